@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds and runs the application. Without NORVANE_API_BASE it starts the development backend
+# on loopback and points the application at it. Without a desktop session it provides one:
+# a D-Bus session with an unlocked keyring for secure storage, and Xvfb when there is no display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ -z "${NORVANE_RUN_INNER:-}" ]; then
+  bash scripts/install-deps.sh
+  preset=${PRESET:-release}
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  export NORVANE_BIN="build/$preset/bin" NORVANE_RUN_INNER=1
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- bash "$0" "$@"
+  fi
+fi
+bin=${NORVANE_BIN:-build/release/bin}
+
+# Secure storage: an unlocked keyring in this session when none answers yet.
+if ! busctl --user status org.freedesktop.secrets >/dev/null 2>&1; then
+  printf '' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+fi
+
+if [ -z "${NORVANE_API_BASE:-}" ]; then
+  port=${DEVSERVER_PORT:-8765}
+  "$bin/norvane-devserver" --port "$port" --fixtures tools/devserver/fixtures &
+  dev=$!
+  trap 'kill $dev 2>/dev/null || true' EXIT
+  export NORVANE_API_BASE="http://127.0.0.1:$port"
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: running under Xvfb (DISPLAY=${XVFB_DISPLAY:-:99})." >&2
+  Xvfb "${XVFB_DISPLAY:-:99}" -screen 0 1600x1000x24 >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb ${dev:-} 2>/dev/null || true' EXIT
+  export DISPLAY=${XVFB_DISPLAY:-:99}
+  sleep 1
+fi
+"$bin/norvane" "$@"

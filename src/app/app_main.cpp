@@ -1,0 +1,58 @@
+#include "app/app_entry.h"
+#include "app/norvane_app.h"
+#include "core/async.h"
+#include "core/net/net.h"
+#include "core/session/api_client.h"
+#include "core/session/auth_service.h"
+#include "core/session/session_watchdog.h"
+#include "core/session/token_storage.h"
+#include "core/theme/app_theme.h"
+#include "platform/platform.h"
+#include "platform/window_manager.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMainWindow>
+
+namespace {
+
+// Session state that must exist before the first screen: the access token in memory and the
+// impersonation badge; then the wrapper's hooks and the watchdog.
+// Never throws: a store that cannot be read starts signed out.
+QCoro::Task<> prepareSession()
+{
+    try {
+        co_await TokenStorage::init();
+        co_await TokenStorage::loadImpersonation();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc, const char *const *argv)
+{
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    if (!window || !qApp)
+        return 1;
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+    QCoro::waitFor(prepareSession());
+    net::setOnRefreshToken([] { return AuthService::refreshAccessToken(); });
+    net::setOnForceLogout([] { return ApiClient::forceLogout(); });
+    SessionWatchdog::start();
+
+    AppTheme::apply(*qApp);
+    window->setCentralWidget(new NorvaneApp);
+
+    try {
+        platform::WindowManager &wm = platform::windowManager();
+        wm.maximize();
+        wm.show();
+        wm.focus();
+    } catch (...) {
+        window->showMaximized();
+    }
+    return 0;
+}

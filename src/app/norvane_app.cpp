@@ -1,0 +1,78 @@
+#include "app/norvane_app.h"
+
+#include "app/impersonation_banner.h"
+#include "app/portal_home_screen.h"
+#include "app/routes.h"
+#include "app/splash_gate.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/widgets/text_selection_keeper.h"
+#include "features/auth/account_routes.h"
+#include "features/auth/auth_routes.h"
+#include "platform/platform.h"
+#include "platform/window_manager.h"
+
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+NorvaneApp::NorvaneApp(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("norvaneApp"));
+    m_stack = new QStackedWidget;
+    auto *keeper = new TextSelectionKeeper(m_stack);
+    auto *banner = new ImpersonationBanner(keeper, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(banner);
+
+    m_navigator = new Navigator(m_stack, this);
+    Navigator::setInstance(m_navigator);
+    registerRoutes(*m_navigator);
+
+    // A burst of page changes leads to one repaint nudge of the window, 450 ms after the last.
+    m_wakeTimer = new QTimer(this);
+    m_wakeTimer->setSingleShot(true);
+    m_wakeTimer->setInterval(450);
+    connect(m_wakeTimer, &QTimer::timeout, this, &NorvaneApp::wake);
+    const auto nudge = [this](const QString &, const QString &, Navigator::RouteKind kind) {
+        if (kind == Navigator::RouteKind::Page)
+            m_wakeTimer->start();
+    };
+    connect(m_navigator, &Navigator::didPush, this, nudge);
+    connect(m_navigator, &Navigator::didPop, this, nudge);
+    connect(m_navigator, &Navigator::didReplace, this, nudge);
+
+    detach(m_navigator->push(routes::splash));
+}
+
+NorvaneApp::~NorvaneApp()
+{
+    if (Navigator::instance() == m_navigator)
+        Navigator::setInstance(nullptr);
+}
+
+void NorvaneApp::registerRoutes(Navigator &nav)
+{
+    nav.registerRoute(routes::splash, [](const QVariantMap &) { return new SplashGate; });
+    nav.registerRoute(routes::crmHome, [](const QVariantMap &) { return new PortalHomeScreen(QStringLiteral("CRM")); });
+    nav.registerRoute(routes::hrmsHome, [](const QVariantMap &) { return new PortalHomeScreen(QStringLiteral("HRMS")); });
+    nav.registerRoute(routes::lmsHome, [](const QVariantMap &) { return new PortalHomeScreen(QStringLiteral("LMS")); });
+    registerAuthRoutes(nav);
+    registerAccountRoutes(nav);
+}
+
+void NorvaneApp::wake()
+{
+    if (m_waking)
+        return;
+    m_waking = true;
+    try {
+        platform::WindowManager &wm = platform::windowManager();
+        const QRect bounds = wm.bounds();
+        wm.setBounds(QRect(bounds.topLeft(), QSize(bounds.width() + 1, bounds.height())));
+        wm.setBounds(bounds);
+    } catch (...) {
+    }
+    m_waking = false;
+}

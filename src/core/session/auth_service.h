@@ -1,0 +1,96 @@
+#pragma once
+
+// Session side of the account service: the one shared token refresh, the headers of
+// authenticated calls, token expiry and the display name.
+
+#include "core/json.h"
+#include "core/net/net.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// ---- Sign-in (with the members of the same name in AuthService)
+struct LoginRecord;
+
+// Thrown by AuthService::login when the server refuses this build (426).
+class UpdateRequiredException : public AppError
+{
+public:
+    UpdateRequiredException(const QString &message, const QString &mobileUrl, const QString &desktopUrl)
+        : AppError(message, 426), m_mobileUrl(mobileUrl), m_desktopUrl(desktopUrl)
+    {
+    }
+    QString mobileUrl() const { return m_mobileUrl; }
+    QString desktopUrl() const { return m_desktopUrl; }
+
+private:
+    QString m_mobileUrl;
+    QString m_desktopUrl;
+};
+// ---- end of sign-in
+
+class AuthService
+{
+public:
+    // Single flight: every caller during a running refresh awaits the same call.
+    static QCoro::Task<std::optional<QString>> refreshAccessToken();
+    // {"Authorization": "Bearer <token>", "Content-Type": "application/json"}, refreshing an
+    // expired token first; empty when there is no token (or the session could not be renewed,
+    // which also ends it).
+    static QCoro::Task<net::Headers> getAuthHeaders();
+    // Expired 20 s before the token's "exp"; every undecodable token is expired.
+    static bool isTokenExpired(const QString &token);
+    static std::optional<QDateTime> tokenExpiry(const QString &token);
+    static QCoro::Task<QString> resolveDisplayName();
+
+    // Set by every refresh answer: whether the server refused the refresh token (400/401).
+    static bool refreshRejected;
+
+    // ---- Account calls without a session (forgotten password) and the e-mail link
+    // administration. A refused answer becomes an AppError carrying errorFrom's text and the
+    // status; transport failures pass through unchanged.
+private:
+    // The user's message for a refused answer: the body's "error", else "detail", else the
+    // first "non_field_errors" entry, else "Request failed (<status>)".
+    static QString errorFrom(const net::Response &response);
+
+public:
+    // Sends the reset code; returns the masked address it went to, or none when the account
+    // has no linked e-mail. No bearer token.
+    static QCoro::Task<std::optional<QString>> forgotPasswordRequest(QString identifier);
+    static QCoro::Task<> forgotPasswordVerify(QString identifier, QString code, QString newPassword);
+
+    // Bearer calls. The two lists hand the server's objects on unchanged, in order; an entry
+    // that is not an object is skipped and counted.
+    static QCoro::Task<json::ListResult<QJsonObject>> listEmailRequests();
+    static QCoro::Task<json::ListResult<QJsonObject>> listEmailManage();
+    static QCoro::Task<> approveEmailRequest(qint64 requestId);
+    static QCoro::Task<> rejectEmailRequest(qint64 requestId);
+    static QCoro::Task<> removeEmailForUser(qint64 userId);
+    static QCoro::Task<> setEmailForUser(qint64 userId, QString email);
+    // ---- end of account calls
+
+    // ---- Sign-in
+    // The build number this application carries; the sign-in sends it and the server answers
+    // 426 to builds it no longer accepts.
+    static constexpr int appBuild = 42;
+    // The built-in download addresses of the desktop and the mobile build: the preferences
+    // "desktop_download_url" and "mobile_download_url", else files under the backend's
+    // "/downloads/".
+    static QString desktopDownloadUrl();
+    static QString mobileDownloadUrl();
+
+    // POST "/api/auth/login/" without a bearer token. A 200 answer holding "access" is stored
+    // at once (TokenStorage::saveLogin) and returned decoded. 426 throws
+    // UpdateRequiredException and touches nothing stored; any other status clears the session
+    // and throws AppError with errorFrom's text. Transport failures pass through unchanged.
+    static QCoro::Task<QJsonObject> login(QString username, QString password, QString portal);
+    // POST "/api/auth/email/request/" with the bearer headers; 200 or 201 is done.
+    static QCoro::Task<> requestEmailLink(QString email);
+    // The session record of a sign-in answer. Throws AppError when "access", "refresh" or the
+    // user's "username" is missing or not text.
+    static LoginRecord loginRecordFrom(const QJsonObject &answer);
+    // ---- end of sign-in
+};

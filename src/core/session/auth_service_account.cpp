@@ -1,0 +1,170 @@
+// Account calls of AuthService: the forgotten-password pair (no session) and the e-mail link
+// administration (bearer), with the one rule that turns a refused answer into a message.
+
+#include "core/session/auth_service.h"
+
+#include "core/api_config.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// The one header of the calls made before any sign-in.
+net::Headers jsonOnlyHeaders()
+{
+    return {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+}
+
+// A value of an error answer as the user reads it: texts as they are, numbers and flags
+// written out, nested values as compact JSON; blank for null or missing.
+QString valueText(const QJsonValue &v)
+{
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return json::text(v);
+}
+
+QByteArray body(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QString idPath(const QString &prefix, qint64 id, const QString &action)
+{
+    return ApiConfig::api(prefix + QString::number(id) + QLatin1Char('/') + action + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString AuthService::errorFrom(const net::Response &response)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &err);
+    if (err.error == QJsonParseError::NoError && doc.isObject()) {
+        const QJsonObject o = doc.object();
+        // A blank text would show an empty message; the next rule speaks instead.
+        for (const QString &key : {QStringLiteral("error"), QStringLiteral("detail")}) {
+            const QString text = valueText(o.value(key));
+            if (!text.trimmed().isEmpty())
+                return text;
+        }
+        const QJsonArray nonField = o.value(QStringLiteral("non_field_errors")).toArray();
+        if (!nonField.isEmpty()) {
+            const QString text = valueText(nonField.first());
+            if (!text.trimmed().isEmpty())
+                return text;
+        }
+    }
+    return QStringLiteral("Request failed (%1)").arg(response.status);
+}
+
+namespace {
+
+// A text as a JSON string literal, quotes included.
+QByteArray jsonString(const QString &text)
+{
+    return QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+}
+
+QCoro::Task<net::Response> authorisedGet(QString url)
+{
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    co_return co_await net::get(url, headers);
+}
+
+QCoro::Task<net::Response> authorisedPost(QString url, std::optional<QByteArray> payload)
+{
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    co_return co_await net::post(url, headers, payload);
+}
+
+// The objects of a list answer, in order; an entry that is not an object is skipped.
+json::ListResult<QJsonObject> objectList(const net::Response &r)
+{
+    if (r.status == 204)
+        return {};
+    const QJsonValue v = json::parse(r.body);
+    if (!v.isArray())
+        throw AppError(QStringLiteral("Unexpected response from the server."), r.status);
+    return json::readList<QJsonObject>(v.toArray(), [](const QJsonObject &o) { return o; });
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> AuthService::forgotPasswordRequest(QString identifier)
+{
+    const QByteArray payload = body(QJsonObject{{QStringLiteral("identifier"), identifier}});
+    const net::Response r = co_await net::post(
+        ApiConfig::api(QStringLiteral("/auth/forgot-password/request/")), jsonOnlyHeaders(), payload);
+    if (!r.isSuccess())
+        throw AppError(errorFrom(r), r.status);
+    if (r.body.trimmed().isEmpty()) // 204: nothing says where a code went
+        co_return std::nullopt;
+    const QJsonValue masked = json::parseObject(r.body).value(QStringLiteral("masked_email"));
+    if (masked.isNull() || masked.isUndefined())
+        co_return std::nullopt;
+    co_return json::text(masked);
+}
+
+QCoro::Task<> AuthService::forgotPasswordVerify(QString identifier, QString code, QString newPassword)
+{
+    // Keys in this order (a QJsonObject would sort them).
+    const QByteArray payload = "{\"identifier\":" + jsonString(identifier) + ",\"otp\":" + jsonString(code)
+        + ",\"new_password\":" + jsonString(newPassword) + '}';
+    const net::Response r = co_await net::post(
+        ApiConfig::api(QStringLiteral("/auth/forgot-password/verify/")), jsonOnlyHeaders(), payload);
+    if (!r.isSuccess())
+        throw AppError(errorFrom(r), r.status);
+}
+
+QCoro::Task<json::ListResult<QJsonObject>> AuthService::listEmailRequests()
+{
+    const net::Response r = co_await authorisedGet(ApiConfig::api(QStringLiteral("/auth/email/requests/")));
+    if (!r.isSuccess())
+        throw AppError(errorFrom(r), r.status);
+    co_return objectList(r);
+}
+
+QCoro::Task<json::ListResult<QJsonObject>> AuthService::listEmailManage()
+{
+    const net::Response r = co_await authorisedGet(ApiConfig::api(QStringLiteral("/auth/email/manage/")));
+    if (!r.isSuccess())
+        throw AppError(errorFrom(r), r.status);
+    co_return objectList(r);
+}
+
+QCoro::Task<> AuthService::approveEmailRequest(qint64 requestId)
+{
+    const net::Response r = co_await authorisedPost(
+        idPath(QStringLiteral("/auth/email/requests/"), requestId, QStringLiteral("approve")), std::nullopt);
+    if (!r.isSuccess())
+        throw AppError(errorFrom(r), r.status);
+}
+
+QCoro::Task<> AuthService::rejectEmailRequest(qint64 requestId)
+{
+    const net::Response r = co_await authorisedPost(
+        idPath(QStringLiteral("/auth/email/requests/"), requestId, QStringLiteral("reject")), std::nullopt);
+    if (!r.isSuccess())
+        throw AppError(errorFrom(r), r.status);
+}
+
+QCoro::Task<> AuthService::removeEmailForUser(qint64 userId)
+{
+    const net::Response r = co_await authorisedPost(
+        idPath(QStringLiteral("/auth/email/manage/"), userId, QStringLiteral("remove")), std::nullopt);
+    if (!r.isSuccess())
+        throw AppError(errorFrom(r), r.status);
+}
+
+QCoro::Task<> AuthService::setEmailForUser(qint64 userId, QString email)
+{
+    const QByteArray payload = body(QJsonObject{{QStringLiteral("email"), email}});
+    const net::Response r = co_await authorisedPost(
+        idPath(QStringLiteral("/auth/email/manage/"), userId, QStringLiteral("set")), payload);
+    if (!r.isSuccess())
+        throw AppError(errorFrom(r), r.status);
+}

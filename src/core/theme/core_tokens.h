@@ -1,0 +1,62 @@
+#pragma once
+
+// Named colours and sizes of the shared controls in core. Widgets use these names, never
+// literal colours or pixel numbers of their own.
+
+#include <QColor>
+
+namespace tokens {
+
+// Brand
+inline constexpr QRgb brandBlue = 0xFF004B93;
+inline constexpr QRgb brandGreen = 0xFF00B853;
+
+// Text
+inline constexpr QRgb textPrimary = 0xFF1E293B;
+inline constexpr QRgb textMuted = 0xFF64748B;
+inline constexpr QRgb textOnDark = 0xFFFFFFFF;
+inline constexpr QRgb textOnWarning = 0xFF3E2723;
+inline constexpr QRgb danger = 0xFFDC2626;
+
+// Surfaces
+inline constexpr QRgb surface = 0xFFFFFFFF;
+inline constexpr QRgb border = 0xFFE2E8F0;
+inline constexpr QRgb scrim = 0x8A000000; // black at 54 %
+
+// Snack bars
+inline constexpr QRgb snackInfo = 0xFF607D8B;    // blue grey
+inline constexpr QRgb snackSuccess = 0xFF16A34A; // green
+inline constexpr QRgb snackError = 0xFFDC2626;   // red
+inline constexpr QRgb snackWarning = 0xFFFFE0B2; // light orange
+inline constexpr int snackRadius = 12;
+inline constexpr int snackMargin = 16;
+inline constexpr int snackMaxWidth = 640;
+inline constexpr int snackPaddingH = 16;
+inline constexpr int snackPaddingV = 12;
+inline constexpr int snackIconSize = 18;
+inline constexpr int snackIconGap = 10;
+inline constexpr int snackDefaultMs = 4000;
+
+// Sheets
+inline constexpr int sheetRadius = 16;
+inline constexpr int sheetMaxWidth = 640;  // bottom sheet
+inline constexpr int sheetSideWidth = 420; // side sheet
+inline constexpr qreal sheetMaxHeightFactor = 0.9;
+
+// Spinner
+inline constexpr QRgb spinnerColor = brandGreen;
+inline constexpr int spinnerDiameter = 22;
+inline constexpr qreal spinnerStroke = 2.4;
+inline constexpr int spinnerFrameMs = 16;
+
+// Spacing
+inline constexpr int spacingS = 8;
+inline constexpr int spacingM = 12;
+inline constexpr int spacingL = 24;
+
+inline QColor color(QRgb argb)
+{
+    return QColor::fromRgba(argb);
+}
+
+} // namespace tokens

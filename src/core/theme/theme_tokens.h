@@ -1,0 +1,97 @@
+#pragma once
+
+// The application's look in named tokens: brand colours, font families, text sizes, radii and
+// paddings of the themed controls, and the properties that pick a control's variant in the
+// application style sheet. Widgets use these names, never literal colours or pixel numbers.
+
+#include <QColor>
+
+namespace theme {
+
+// Colours (ARGB)
+inline constexpr QRgb primary = 0xFF004B93; // deep blue; also the seed of derived colours
+inline constexpr QRgb accent = 0xFF00B853;  // green (secondary)
+inline constexpr QRgb onPrimary = 0xFFFFFFFF;
+inline constexpr QRgb pageBackground = 0xFFF8F9FA;
+inline constexpr QRgb surface = 0xFFFFFFFF; // surfaces and input fill
+inline constexpr QRgb error = 0xFFFF5252;   // red accent
+inline constexpr QRgb textPrimary = 0xFF1E293B;
+inline constexpr QRgb textSecondary = 0xFF64748B; // secondary text, hints, icons in fields
+inline constexpr QRgb fieldBorder = 0xFFE2E8F0;
+inline constexpr QRgb grey50 = 0xFFFAFAFA;
+inline constexpr QRgb grey200 = 0xFFEEEEEE;
+
+// Opacity of disabled controls: their fill and their text (text colour at this opacity).
+inline constexpr qreal disabledFillOpacity = 0.12;
+inline constexpr qreal disabledTextOpacity = 0.38;
+
+// Font families as designed. AppTheme::serifFamily() / sansFamily() give the face in use,
+// which falls back to an installed one when a family is missing.
+inline constexpr char serifFamilyName[] = "Lora"; // display and headline styles, app bar title
+inline constexpr char sansFamilyName[] = "Inter"; // everything else
+inline constexpr char iconFamilyName[] = "Material Icons";
+
+// Font weights
+inline constexpr int weightRegular = 400;
+inline constexpr int weightMedium = 500;
+inline constexpr int weightSemiBold = 600;
+inline constexpr int weightBold = 700;
+
+// Text style sizes (pixels)
+inline constexpr int displayLargeSize = 57;
+inline constexpr int displayMediumSize = 45;
+inline constexpr int displaySmallSize = 36;
+inline constexpr int headlineLargeSize = 32;
+inline constexpr int headlineMediumSize = 28;
+inline constexpr int headlineSmallSize = 24;
+inline constexpr int titleLargeSize = 22;
+inline constexpr int titleMediumSize = 16;
+inline constexpr int titleSmallSize = 14;
+inline constexpr int bodyLargeSize = 16;
+inline constexpr int bodyMediumSize = 14;
+inline constexpr int bodySmallSize = 12;
+inline constexpr int labelLargeSize = 14;
+inline constexpr int labelMediumSize = 12;
+inline constexpr int labelSmallSize = 11;
+inline constexpr int appBarTitleSize = 22;
+inline constexpr int buttonTextSize = 16;
+
+// Controls
+inline constexpr int controlRadius = 12;     // buttons and the theme's fields
+inline constexpr int choiceFieldRadius = 16; // the "Select Type" choice fields of filter panels
+inline constexpr int borderWidth = 1;
+inline constexpr int focusBorderWidth = 2;
+inline constexpr qreal outlinedButtonBorderWidth = 1.5;
+inline constexpr int fieldPadding = 16;
+inline constexpr int buttonPaddingH = 24;
+inline constexpr int buttonPaddingV = 14;
+inline constexpr int textButtonPaddingH = 12;
+inline constexpr int textButtonPaddingV = 8;
+inline constexpr int iconSize = 24;
+inline constexpr int dropArrowSize = 20; // drop-down and spin box arrows
+
+// Style sheet hooks: dynamic properties that select a variant of a control.
+// button->setProperty(variantProperty, variantOutlined) gives an outlined button;
+// AppTheme::setFieldError(field, true) draws a field's error outline.
+inline constexpr char variantProperty[] = "variant";
+inline constexpr char variantOutlined[] = "outlined";
+inline constexpr char variantText[] = "text";
+inline constexpr char roleProperty[] = "themeRole";
+inline constexpr char roleAppBar[] = "appBar";           // the bar's container widget
+inline constexpr char roleAppBarTitle[] = "appBarTitle"; // the QLabel of its title
+inline constexpr char errorProperty[] = "fieldError";
+
+inline QColor color(QRgb argb)
+{
+    return QColor::fromRgba(argb);
+}
+
+// argb at the given opacity (0..1).
+inline QColor color(QRgb argb, qreal opacity)
+{
+    QColor c = QColor::fromRgba(argb);
+    c.setAlphaF(c.alphaF() * opacity);
+    return c;
+}
+
+} // namespace theme

@@ -1,0 +1,78 @@
+#pragma once
+
+// The application's date helper. Business times are shown in India Standard Time, which is
+// always UTC+05:30 (no daylight saving); the machine's own zone is never used for display.
+// Days are counted as calendar days, never as multiples of 86,400 s; dates travel as yyyy-MM-dd.
+//
+// Text is read as ISO 8601: a date, or a date and time with optional fraction and optional "Z"
+// or offset. Text without a zone is the machine's local time. An invalid QDateTime stands for
+// "no date" throughout.
+//
+// Patterns use the common CLDR letters: y, M, d, E (weekday), h, H, m, s, a (AM/PM), 'text'.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDate;
+class QDateTime;
+class QJsonArray;
+class QJsonObject;
+class QJsonValue;
+
+namespace date_utils {
+
+inline constexpr int kIstOffsetSeconds = 19800;
+
+// The moment in India time with `pattern`; empty text for null, blank or unreadable input.
+QString formatIst(const QDateTime &value,
+                  const QString &pattern = QStringLiteral("d MMM y, hh:mm a"));
+QString formatIst(const QString &text, const QString &pattern = QStringLiteral("d MMM y, hh:mm a"));
+QString formatIst(const QJsonValue &value,
+                  const QString &pattern = QStringLiteral("d MMM y, hh:mm a"));
+
+// "dd-MM-yy" of the value's own calendar date (no zone shift: text with a zone gives its UTC
+// date, text without one its local date). Empty for null or blank; unreadable text comes back
+// trimmed.
+QString reportDate(const QDateTime &value);
+QString reportDate(const QDate &date);
+QString reportDate(const QString &text);
+QString reportDate(const QJsonValue &value);
+
+// The trimmed text read as a date-time; invalid for null, blank or unreadable input.
+QDateTime reportDateValue(const QString &text);
+QDateTime reportDateValue(const QJsonValue &value);
+
+// "2024-03-05T09:05:00+05:30": the date's own year, month and day with the hour and minute in
+// India time. Empty for an invalid date.
+QString istIsoAt(const QDate &date, int hour, int minute);
+
+// The first usable date-time under `keys` (a date text, or a number that reads as one);
+// invalid when none. A value that is not an object has no timestamp.
+QDateTime timestampOf(const QJsonObject &record, const QStringList &keys);
+QDateTime timestampOf(const QJsonValue &record, const QStringList &keys);
+
+// Stable sorts in place by timestampOf; records without a timestamp go after all dated ones,
+// in the order they had.
+void sortNewestFirst(QList<QJsonObject> &records,
+                     const QStringList &keys = {QStringLiteral("created_at")});
+void sortNewestFirst(QJsonArray &records, const QStringList &keys = {QStringLiteral("created_at")});
+void sortOldestFirst(QList<QJsonObject> &records,
+                     const QStringList &keys = {QStringLiteral("created_at")});
+void sortOldestFirst(QJsonArray &records, const QStringList &keys = {QStringLiteral("created_at")});
+
+// The moment as India wall-clock time (offset +05:30); invalid stays invalid.
+QDateTime toIst(const QDateTime &moment);
+// The calendar date in India of a moment; invalid for an invalid moment.
+QDate istDate(const QDateTime &moment);
+QDate todayIst();
+// Calendar days from the India date of `now` to that of `moment`: 0 today, -1 yesterday,
+// 1 tomorrow. None for an invalid moment.
+std::optional<int> istDayOffset(const QDateTime &moment);
+std::optional<int> istDayOffset(const QDateTime &moment, const QDateTime &now);
+
+// "yyyy-MM-dd" for a request; empty for an invalid date.
+QString apiDate(const QDate &date);
+
+} // namespace date_utils

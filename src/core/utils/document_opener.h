@@ -1,0 +1,31 @@
+#pragma once
+
+// The one way a document fetched from the server is opened: saved under a plain, sanitised file
+// name in the application's private temporary folder, and handed to the system only when its
+// type is a document or an image (never a program or script).
+
+#include <QByteArray>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace document_opener {
+
+// pdf, images, office documents, csv and txt (lower-case extension without the dot).
+bool isAllowedType(const QString &extension);
+
+// The name the document is saved under: name reduced to a plain file name ("document" when
+// nothing is left); a name without an extension takes the one of contentType when that type
+// is allowed. Empty when the resulting type is not allowed.
+QString safeFileName(const QString &name, const QString &contentType = {});
+
+enum class Result {
+    Opened,      // saved and handed to the system
+    Refused,     // not an allowed type; nothing was written
+    WriteFailed, // the file could not be written
+};
+
+// Saves bytes as safeFileName(name, contentType) in the private temporary folder (replacing a
+// file of that name) and opens it with the system's default application.
+QCoro::Task<Result> openDocument(QString name, QByteArray bytes, QString contentType = {});
+
+} // namespace document_opener

@@ -1,0 +1,243 @@
+#include "core/widgets/profile_photo_dialogs.h"
+
+#include "core/app_error.h"
+#include "core/theme/core_tokens.h"
+#include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
+#include "core/utils/media_auth.h"
+#include "core/utils/profile_photo_service.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+// Look of the photo sheet and preview.
+namespace look {
+constexpr QRgb pickIcon = 0xFF4F46E5;
+constexpr QRgb removeIcon = 0xFFEF4444;
+constexpr QRgb backdrop = 0x99000000; // black at 60 %
+constexpr int previewSide = 260;
+constexpr int previewRadius = 16;
+constexpr int previewGap = 12;
+constexpr int windowInset = 24;
+constexpr int entryIconSize = 22;
+} // namespace look
+
+const QString kChoosePick = QStringLiteral("pick");
+const QString kChooseRemove = QStringLiteral("remove");
+
+QPushButton *sheetEntry(const QString &objectName, const QString &icon, QRgb iconColor, const QString &title,
+                        QWidget *parent)
+{
+    auto *button = new QPushButton(icons::icon(icon, tokens::color(iconColor), look::entryIconSize), title, parent);
+    button->setObjectName(objectName);
+    button->setFlat(true);
+    button->setProperty(theme::variantProperty, theme::variantText);
+    button->setIconSize(QSize(look::entryIconSize, look::entryIconSize));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("text-align: left; padding: %1px %2px;")
+                              .arg(tokens::spacingM)
+                              .arg(tokens::spacingL));
+    return button;
+}
+
+QString failureText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return AppError::userText(app->message());
+    return AppError::userText(QString::fromUtf8(e.what()));
+}
+
+// The enlarged photo: a 260 x 260 picture, cover fit on white with rounded corners.
+class PreviewPicture : public QWidget
+{
+public:
+    explicit PreviewPicture(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("profilePhotoPreviewImage"));
+        setFixedSize(look::previewSide, look::previewSide);
+    }
+    void setPicture(const QImage &image)
+    {
+        m_picture = image;
+        update();
+    }
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), look::previewRadius, look::previewRadius);
+        p.setClipPath(clip);
+        p.fillRect(rect(), tokens::color(tokens::surface));
+        if (m_picture.isNull())
+            return;
+        const QSizeF scaled = QSizeF(m_picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                           scaled.height()),
+                    m_picture);
+    }
+
+private:
+    QImage m_picture;
+};
+
+// A frameless dialog over the whole window: the dimmed backdrop and, centred, the photo and
+// its "Close" button.
+class PreviewDialog : public QDialog
+{
+public:
+    explicit PreviewDialog(QWidget *window) : QDialog(window, Qt::FramelessWindowHint | Qt::Dialog)
+    {
+        setObjectName(QStringLiteral("profilePhotoPreview"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setModal(true);
+
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(look::windowInset, look::windowInset, look::windowInset, look::windowInset);
+        outer->addStretch(1);
+
+        picture = new PreviewPicture(this);
+        auto *stack = new QVBoxLayout(picture);
+        stack->setAlignment(Qt::AlignCenter);
+        spinner = new Spinner(picture);
+        spinner->setObjectName(QStringLiteral("profilePhotoPreviewSpinner"));
+        failed = new QLabel(QStringLiteral("Could not load the photo"), picture);
+        failed->setObjectName(QStringLiteral("profilePhotoPreviewError"));
+        failed->setTextFormat(Qt::PlainText);
+        failed->setAlignment(Qt::AlignCenter);
+        failed->setWordWrap(true);
+        failed->hide();
+        stack->addWidget(spinner, 0, Qt::AlignCenter);
+        stack->addWidget(failed, 0, Qt::AlignCenter);
+        outer->addWidget(picture, 0, Qt::AlignHCenter);
+        outer->addSpacing(look::previewGap);
+
+        auto *close = new QPushButton(QStringLiteral("Close"), this);
+        close->setObjectName(QStringLiteral("profilePhotoPreviewClose"));
+        close->setFlat(true);
+        close->setProperty(theme::variantProperty, theme::variantText);
+        close->setCursor(Qt::PointingHandCursor);
+        close->setStyleSheet(QStringLiteral("color: %1;").arg(tokens::color(tokens::textOnDark).name()));
+        connect(close, &QPushButton::clicked, this, &QDialog::accept);
+        outer->addWidget(close, 0, Qt::AlignHCenter);
+        outer->addStretch(1);
+
+        if (window)
+            setGeometry(window->geometry());
+    }
+
+    void showLoaded(const QImage &image)
+    {
+        spinner->hide();
+        if (image.isNull())
+            failed->show();
+        else
+            picture->setPicture(image);
+    }
+
+    PreviewPicture *picture = nullptr;
+    Spinner *spinner = nullptr;
+    QLabel *failed = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), tokens::color(look::backdrop));
+    }
+};
+
+} // namespace
+
+QCoro::Task<> showProfilePhotoPreview(QWidget *context)
+{
+    const QString address = AccountPhoto::url().value_or(QString());
+    if (address.isEmpty() || !context)
+        co_return;
+    QPointer<PreviewDialog> dialog = new PreviewDialog(context->window());
+    dialog->open();
+    const QImage image = co_await media_auth::loadImage(address);
+    if (!dialog)
+        co_return;
+    dialog->showLoaded(image);
+    if (dialog->isVisible())
+        co_await qCoro(dialog.data(), &QDialog::finished);
+}
+
+QCoro::Task<bool> showProfilePhotoSheet(QWidget *context)
+{
+    if (!context)
+        co_return false;
+    QPointer<QWidget> screen(context);
+    const bool hasPhoto = AccountPhoto::url().has_value();
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("profilePhotoSheet"));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, tokens::spacingS, 0, tokens::spacingL);
+    layout->setSpacing(0);
+    auto *heading = new QLabel(QStringLiteral("Profile photo"), content);
+    heading->setObjectName(QStringLiteral("profilePhotoSheetTitle"));
+    QFont headingFont = heading->font();
+    headingFont.setPixelSize(theme::titleMediumSize);
+    headingFont.setWeight(QFont::Bold);
+    heading->setFont(headingFont);
+    heading->setContentsMargins(tokens::spacingL, tokens::spacingS, tokens::spacingL, tokens::spacingS);
+    layout->addWidget(heading);
+    QPushButton *pick = sheetEntry(QStringLiteral("profilePhotoChoose"), QStringLiteral("photo_library"),
+                                   look::pickIcon,
+                                   hasPhoto ? QStringLiteral("Choose a new photo") : QStringLiteral("Choose a photo"),
+                                   content);
+    layout->addWidget(pick);
+    QPushButton *remove = nullptr;
+    if (hasPhoto) {
+        remove = sheetEntry(QStringLiteral("profilePhotoRemove"), QStringLiteral("delete"), look::removeIcon,
+                            QStringLiteral("Remove photo"), content);
+        layout->addWidget(remove);
+    }
+
+    SheetHost *sheet = SheetHost::open(context->window(), content);
+    QObject::connect(pick, &QPushButton::clicked, sheet, [sheet] { sheet->done(kChoosePick); });
+    if (remove)
+        QObject::connect(remove, &QPushButton::clicked, sheet, [sheet] { sheet->done(kChooseRemove); });
+
+    const QString choice = (co_await sheet->result()).toString();
+    if (choice != kChoosePick && choice != kChooseRemove)
+        co_return false;
+
+    try {
+        if (choice == kChooseRemove) {
+            co_await AccountPhoto::remove();
+            if (screen)
+                SnackBar::show(screen, QStringLiteral("Profile photo removed"), SnackBar::Kind::Success);
+            co_return true;
+        }
+        const auto file = co_await AccountPhoto::pick();
+        if (!file)
+            co_return false;
+        co_await AccountPhoto::upload(*file);
+        if (screen)
+            SnackBar::show(screen, QStringLiteral("Profile photo updated"), SnackBar::Kind::Success);
+        co_return true;
+    } catch (const std::exception &e) {
+        if (screen)
+            SnackBar::show(screen, failureText(e), SnackBar::Kind::Error);
+    }
+    co_return false;
+}

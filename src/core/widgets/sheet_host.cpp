@@ -1,0 +1,236 @@
+#include "core/widgets/sheet_host.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <coroutine>
+#include <utility>
+#include <vector>
+
+struct SheetHost::State
+{
+    bool done = false;
+    QVariant value;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    void deliver(const QVariant &v)
+    {
+        value = v;
+        done = true;
+        for (auto h : std::exchange(waiters, {}))
+            h.resume();
+    }
+};
+
+namespace {
+
+// The white panel: rounded on the edges that face the scrim; swallows clicks so that they do
+// not reach the scrim.
+class SheetPanel : public QWidget
+{
+public:
+    SheetPanel(SheetHost::Side side, QWidget *parent) : QWidget(parent), m_side(side)
+    {
+        setObjectName(QStringLiteral("sheetPanel"));
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tokens::color(tokens::surface));
+        const qreal r = tokens::sheetRadius;
+        // Draw a rounded rectangle that extends past the edges that touch the parent's border.
+        QRectF box = rect();
+        if (m_side == SheetHost::Side::Bottom)
+            box.adjust(0, 0, 0, r);
+        else
+            box.adjust(0, 0, r, 0);
+        QPainterPath path;
+        path.addRoundedRect(box, r, r);
+        p.drawPath(path);
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+
+private:
+    SheetHost::Side m_side;
+};
+
+} // namespace
+
+SheetHost::SheetHost(QWidget *parent, QWidget *content, const Options &options)
+    : QWidget(parent), m_options(options), m_content(content), m_state(std::make_shared<State>())
+{
+    setObjectName(QStringLiteral("sheetHost"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_panel = new SheetPanel(options.side, this);
+    auto *layout = new QVBoxLayout(m_panel);
+    const int pad = tokens::sheetRadius / 2;
+    layout->setContentsMargins(0, pad, 0, 0);
+    if (content)
+        layout->addWidget(content);
+
+    parent->installEventFilter(this);
+}
+
+SheetHost *SheetHost::open(QWidget *parent, QWidget *content, const Options &options)
+{
+    if (!parent) {
+        delete content;
+        return nullptr;
+    }
+    auto *sheet = new SheetHost(parent, content, options);
+    sheet->place();
+    sheet->raise();
+    sheet->show();
+    sheet->focusFirst();
+    return sheet;
+}
+
+SheetHost *SheetHost::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *sheet = qobject_cast<SheetHost *>(const_cast<QWidget *>(w)))
+            return sheet->isOpen() ? sheet : nullptr;
+    }
+    return nullptr;
+}
+
+SheetHost::~SheetHost()
+{
+    // Destroyed with its parent while open: release whoever awaits the result.
+    if (!m_closed) {
+        auto state = m_state;
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [state] { state->deliver({}); },
+                Qt::QueuedConnection);
+    }
+}
+
+QCoro::Task<QVariant> SheetHost::result()
+{
+    struct Awaiter
+    {
+        std::shared_ptr<State> state;
+        bool await_ready() const noexcept { return state->done; }
+        void await_suspend(std::coroutine_handle<> h) { state->waiters.push_back(h); }
+        QVariant await_resume() const { return state->value; }
+    };
+    // Holds the state, not the sheet: the sheet may be gone by the time this resumes. A named
+    // awaiter, because GCC 12 may destroy a temporary in a co_await expression twice.
+    Awaiter awaiter{m_state};
+    co_return co_await awaiter;
+}
+
+bool SheetHost::isOpen() const
+{
+    return !m_closed;
+}
+
+void SheetHost::done(const QVariant &result)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    hide();
+    emit finished(result);
+    auto state = m_state;
+    QPointer<SheetHost> self(this);
+    auto deliver = [state, result, self] {
+        state->deliver(result);
+        if (self)
+            self->deleteLater();
+    };
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), deliver, Qt::QueuedConnection);
+    else
+        deliver();
+}
+
+void SheetHost::focusFirst()
+{
+    if (m_content) {
+        QList<QWidget *> candidates{m_content};
+        candidates += m_content->findChildren<QWidget *>();
+        for (QWidget *w : std::as_const(candidates)) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+                w->setFocus(Qt::PopupFocusReason);
+                return;
+            }
+        }
+    }
+    setFocus(Qt::PopupFocusReason);
+}
+
+void SheetHost::place()
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    setGeometry(parent->rect());
+    const int w = width();
+    const int h = height();
+    if (m_options.side == Side::Right) {
+        const int sheetWidth =
+            qMin(w, m_options.width > 0 ? m_options.width : tokens::sheetSideWidth);
+        m_panel->setGeometry(w - sheetWidth, 0, sheetWidth, h);
+        return;
+    }
+    const int sheetWidth = qMin(w, m_options.width > 0 ? m_options.width : tokens::sheetMaxWidth);
+    const int maxHeight = int(h * qBound<qreal>(0, m_options.maxHeightFactor, 1));
+    int sheetHeight = 0;
+    if (m_options.heightFactor > 0) {
+        sheetHeight = int(h * qMin<qreal>(m_options.heightFactor, 1));
+    } else {
+        QLayout *l = m_panel->layout();
+        sheetHeight =
+            l->hasHeightForWidth() ? l->heightForWidth(sheetWidth) : l->sizeHint().height();
+        sheetHeight = qMin(sheetHeight, maxHeight);
+    }
+    m_panel->setGeometry((w - sheetWidth) / 2, h - sheetHeight, sheetWidth, sheetHeight);
+}
+
+void SheetHost::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), tokens::color(tokens::scrim));
+}
+
+void SheetHost::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_options.dismissOnScrim && !m_panel->geometry().contains(event->position().toPoint()))
+        done();
+}
+
+void SheetHost::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // The sheet is modal: Escape never reaches what lies under it.
+        event->accept();
+        if (m_options.dismissOnEscape)
+            done();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool SheetHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+#include "core/theme/core_tokens.h"
+
+enum class SheetSide { Bottom, Right };
+
+// How a sheet shows and closes (see SheetHost).
+struct SheetOptions
+{
+    SheetSide side = SheetSide::Bottom;
+    bool dismissOnScrim = true;
+    bool dismissOnEscape = true;
+    // Bottom sheet: widest it may be (0: the theme's). Side sheet: its width (0: the theme's).
+    int width = 0;
+    // Bottom sheet height as a share of the parent's height; 0: the content's own height,
+    // up to maxHeightFactor of the parent.
+    qreal heightFactor = 0;
+    qreal maxHeightFactor = tokens::sheetMaxHeightFactor;
+};
+
+// A modal sheet over a parent widget: a dimmed scrim covering the parent and, on it, a panel
+// along the bottom edge (bottom sheet) or the right edge (side sheet) that holds any
+// content widget. It closes with done(result), by a click on the scrim or by Escape (both may
+// be turned off); a sheet closed without a result gives a null QVariant.
+//
+//     auto *sheet = SheetHost::open(this, new PhotoChoices);
+//     const QVariant choice = co_await sheet->result();
+//
+// The sheet and its content are deleted after whoever awaits result() has resumed.
+class SheetHost : public QWidget
+{
+    Q_OBJECT
+public:
+    using Side = SheetSide;
+    using Options = SheetOptions;
+
+    // Opens content in a sheet over parent and takes ownership of content.
+    static SheetHost *open(QWidget *parent, QWidget *content, const Options &options = {});
+    // The open sheet that holds widget (the content or anything inside it), or null.
+    static SheetHost *of(const QWidget *widget);
+
+    ~SheetHost() override;
+
+    // Completes with the result once the sheet is closed (at once when it already is).
+    QCoro::Task<QVariant> result();
+    bool isOpen() const;
+    QWidget *content() const { return m_content; }
+    QWidget *panel() const { return m_panel; }
+    const Options &options() const { return m_options; }
+
+public slots:
+    // Closes the sheet with result. Further calls do nothing.
+    void done(const QVariant &result = {});
+    // Closes the sheet without a result.
+    void dismiss() { done(); }
+
+signals:
+    void finished(const QVariant &result);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct State;
+    SheetHost(QWidget *parent, QWidget *content, const Options &options);
+    void place();
+    void focusFirst();
+
+    Options m_options;
+    QWidget *m_panel = nullptr;
+    QWidget *m_content = nullptr;
+    std::shared_ptr<State> m_state;
+    bool m_closed = false;
+};

@@ -1,0 +1,215 @@
+#include "core/widgets/snack_bar.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const QString kObjectName = QStringLiteral("snackBar");
+} // namespace
+
+SnackBar::SnackBar(QWidget *window, const QString &text, const Options &options)
+    : QWidget(window), m_options(options), m_text(new QLabel(this)), m_timer(new QTimer(this))
+{
+    setObjectName(kObjectName);
+    setAttribute(Qt::WA_TranslucentBackground);
+    const QColor fg = foregroundColor();
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(tokens::snackPaddingH, tokens::snackPaddingV, tokens::snackPaddingH,
+                            tokens::snackPaddingV);
+    row->setSpacing(tokens::snackIconGap);
+
+    if (!options.icon.isNull()) {
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("snackBarIcon"));
+        icon->setPixmap(options.icon.pixmap(tokens::snackIconSize, tokens::snackIconSize));
+        row->addWidget(icon, 0, Qt::AlignTop);
+    }
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    if (!options.title.isEmpty()) {
+        auto *title = new QLabel(this);
+        title->setObjectName(QStringLiteral("snackBarTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setWordWrap(true);
+        title->setText(options.title);
+        QFont f = title->font();
+        f.setBold(true);
+        title->setFont(f);
+        texts->addWidget(title);
+    }
+    m_text->setObjectName(QStringLiteral("snackBarText"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setText(text);
+    texts->addWidget(m_text);
+    row->addLayout(texts, 1);
+
+    if (!options.actionLabel.isEmpty() && options.onAction) {
+        m_action = new QPushButton(options.actionLabel, this);
+        m_action->setObjectName(QStringLiteral("snackBarAction"));
+        m_action->setFlat(true);
+        m_action->setCursor(Qt::PointingHandCursor);
+        connect(m_action, &QPushButton::clicked, this, [this] {
+            // Close first: the callback may show the next snack bar.
+            const auto callback = m_options.onAction;
+            emit actionTriggered();
+            dismiss();
+            if (callback)
+                callback();
+        });
+        row->addWidget(m_action, 0, Qt::AlignVCenter);
+    }
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, fg);
+    pal.setColor(QPalette::ButtonText, fg);
+    setPalette(pal);
+
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &SnackBar::dismiss);
+    window->installEventFilter(this);
+}
+
+SnackBar *SnackBar::show(QWidget *anchor, const QString &text, int durationMs,
+                         const QString &actionLabel, std::function<void()> onAction)
+{
+    Options o;
+    o.durationMs = durationMs;
+    o.actionLabel = actionLabel;
+    o.onAction = std::move(onAction);
+    return show(anchor, text, o);
+}
+
+SnackBar *SnackBar::show(QWidget *anchor, const QString &text, Kind kind, int durationMs)
+{
+    Options o;
+    o.kind = kind;
+    o.durationMs = durationMs;
+    return show(anchor, text, o);
+}
+
+SnackBar *SnackBar::show(QWidget *anchor, const QString &text, const Options &options)
+{
+    if (!anchor)
+        return nullptr;
+    QWidget *window = anchor->window();
+    hideCurrent(window);
+    auto *bar = new SnackBar(window, text, options);
+    bar->place();
+    bar->raise();
+    bar->QWidget::show();
+    if (options.durationMs > 0)
+        bar->m_timer->start(options.durationMs);
+    return bar;
+}
+
+SnackBar *SnackBar::current(const QWidget *anchor)
+{
+    if (!anchor)
+        return nullptr;
+    return anchor->window()->findChild<SnackBar *>(kObjectName, Qt::FindDirectChildrenOnly);
+}
+
+void SnackBar::hideCurrent(const QWidget *anchor)
+{
+    if (SnackBar *bar = current(anchor))
+        bar->dismiss();
+}
+
+void SnackBar::hideAll()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        const auto bars = w->findChildren<SnackBar *>(kObjectName, Qt::FindDirectChildrenOnly);
+        for (SnackBar *bar : bars)
+            bar->dismiss();
+    }
+}
+
+QString SnackBar::text() const
+{
+    return m_text->text();
+}
+
+void SnackBar::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    m_timer->stop();
+    // A closed bar leaves at once for lookups by name; the object goes with the event loop.
+    setObjectName(QString());
+    m_text->setObjectName(QString());
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    hide();
+    emit dismissed();
+    deleteLater();
+}
+
+QColor SnackBar::backgroundColor() const
+{
+    if (m_options.background.isValid())
+        return m_options.background;
+    switch (m_options.kind) {
+    case Kind::Success:
+        return tokens::color(tokens::snackSuccess);
+    case Kind::Error:
+        return tokens::color(tokens::snackError);
+    case Kind::Warning:
+        return tokens::color(tokens::snackWarning);
+    case Kind::Info:
+        break;
+    }
+    return tokens::color(tokens::snackInfo);
+}
+
+QColor SnackBar::foregroundColor() const
+{
+    if (m_options.foreground.isValid())
+        return m_options.foreground;
+    if (!m_options.background.isValid() && m_options.kind == Kind::Warning)
+        return tokens::color(tokens::textOnWarning);
+    return tokens::color(tokens::textOnDark);
+}
+
+void SnackBar::place()
+{
+    QWidget *window = parentWidget();
+    if (!window)
+        return;
+    const int margin = m_options.margin >= 0 ? m_options.margin : tokens::snackMargin;
+    const int maxWidth = m_options.maxWidth > 0 ? m_options.maxWidth : tokens::snackMaxWidth;
+    const int width = qMax(0, qMin(maxWidth, window->width() - 2 * margin));
+    int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width)
+                                               : layout()->sizeHint().height();
+    height = qMax(height, layout()->minimumSize().height());
+    const int x = (window->width() - width) / 2;
+    const int y = m_options.position == Position::Top ? margin : window->height() - margin - height;
+    setGeometry(x, y, width, height);
+}
+
+void SnackBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(backgroundColor());
+    p.drawRoundedRect(rect(), tokens::snackRadius, tokens::snackRadius);
+}
+
+bool SnackBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}

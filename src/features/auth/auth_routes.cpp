@@ -1,0 +1,9 @@
+#include "features/auth/auth_routes.h"
+
+#include "core/navigator.h"
+#include "features/auth/login_screen.h"
+
+void registerAuthRoutes(Navigator &navigator)
+{
+    navigator.registerRoute(auth_routes::login(), [](const QVariantMap &) { return new LoginScreen; });
+}

@@ -1,0 +1,57 @@
+#include "host_window.h"
+
+#include <QEvent>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <dwmapi.h>
+#endif
+
+namespace host {
+
+HostWindow::HostWindow(QWidget *parent) : QMainWindow(parent) {}
+
+void HostWindow::place(const QString &title, const QPoint &origin, const QSize &size)
+{
+    setWindowTitle(title);
+    setGeometry(QRect(origin, size));
+    applyTitleBarTheme(this);
+}
+
+bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+#ifdef Q_OS_WIN
+    const MSG *msg = static_cast<const MSG *>(message);
+    if (msg->message == WM_DWMCOLORIZATIONCOLORCHANGED || msg->message == WM_SETTINGCHANGE)
+        applyTitleBarTheme(this);
+#endif
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+
+void HostWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && centralWidget())
+        centralWidget()->setFocus(Qt::ActiveWindowFocusReason);
+    QMainWindow::changeEvent(event);
+}
+
+#ifdef Q_OS_WIN
+void applyTitleBarTheme(QWidget *window)
+{
+    DWORD light = 1;
+    DWORD size = sizeof(light);
+    const LSTATUS status = ::RegGetValueW(
+        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+    if (status != ERROR_SUCCESS)
+        return;
+    const BOOL dark = light == 0 ? TRUE : FALSE;
+    constexpr DWORD immersiveDarkMode = 20;
+    ::DwmSetWindowAttribute(reinterpret_cast<HWND>(window->winId()), immersiveDarkMode, &dark,
+                            sizeof(dark));
+}
+#else
+void applyTitleBarTheme(QWidget *) {}
+#endif
+
+} // namespace host

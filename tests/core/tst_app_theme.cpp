@@ -1,0 +1,191 @@
+#include "support/norvane_test.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest/QtTest>
+
+namespace {
+
+bool activate(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// The colour shown at (x, y) of w, as drawn in its window.
+QColor pixel(QWidget *w, int x, int y)
+{
+    QWidget *window = w->window();
+    return window->grab().toImage().pixelColor(w->mapTo(window, QPoint(x, y)));
+}
+
+// A window with the application style sheet on it (not on the whole test application), a
+// field to inspect and a second field to move the focus to.
+struct StyledWindow
+{
+    QWidget window;
+    QLineEdit *other = new QLineEdit;
+
+    explicit StyledWindow(QWidget *field)
+    {
+        window.setStyleSheet(AppTheme::applicationStyleSheet());
+        window.setPalette(AppTheme::lightTheme().palette);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(other);
+        window.resize(320, 200);
+    }
+};
+
+} // namespace
+
+class TstAppTheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppTheme::loadFonts(); }
+
+    void bundledFontsResolve()
+    {
+        const QStringList installed = QFontDatabase::families();
+        QCOMPARE(AppTheme::sansFamily(), QStringLiteral("Inter"));
+        QVERIFY(installed.contains(AppTheme::serifFamily()));
+        if (!installed.contains(QLatin1String(theme::serifFamilyName)))
+            QCOMPARE(AppTheme::serifFamily(), QStringLiteral("DejaVu Serif"));
+
+        const AppTheme::Theme theme = AppTheme::lightTheme();
+        QCOMPARE(QFontInfo(theme.headlineMedium.font).family(), AppTheme::serifFamily());
+        QCOMPARE(QFontInfo(theme.bodyMedium.font).family(), AppTheme::sansFamily());
+        QCOMPARE(QFontInfo(theme.titleLarge.font).weight(), theme::weightSemiBold);
+    }
+
+    void lightThemeIsANewValueEachTime()
+    {
+        AppTheme::Theme first = AppTheme::lightTheme();
+        QCOMPARE(first, AppTheme::lightTheme());
+        first.titleLarge.font.setPixelSize(99);
+        first.palette.setColor(QPalette::Window, Qt::black);
+        QVERIFY(!(first == AppTheme::lightTheme()));
+        QCOMPARE(AppTheme::lightTheme().palette.color(QPalette::Window),
+                 theme::color(theme::pageBackground));
+    }
+
+    void iconGlyphsByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<uint>("codepoint"); // 0: unknown
+        QTest::newRow("plain") << "notifications" << 0xe7f4u;
+        QTest::newRow("rounded style") << "notifications_rounded" << 0xe7f4u;
+        QTest::newRow("outlined style") << "search_outlined" << 0xe8b6u;
+        QTest::newRow("logout") << "logout" << 0xe9bau;
+        QTest::newRow("unknown") << "no_such_icon" << 0u;
+        QTest::newRow("suffix only") << "_rounded" << 0u;
+    }
+
+    void iconGlyphsByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(uint, codepoint);
+        const QString glyph = icons::glyph(name);
+        if (codepoint == 0) {
+            QVERIFY(glyph.isEmpty());
+            QVERIFY(icons::icon(name, Qt::red).isNull());
+            return;
+        }
+        QCOMPARE(glyph.toUcs4(), QList<uint>{codepoint});
+        QVERIFY(QFontMetrics(icons::font()).inFontUcs4(codepoint));
+    }
+
+    void iconIsDrawnInItsColour()
+    {
+        QCOMPARE(QFontInfo(icons::font()).family(), QLatin1String(theme::iconFamilyName));
+        const QImage image =
+            icons::icon(QStringLiteral("search"), Qt::red, 24).pixmap(24, 24).toImage();
+        int red = 0, clear = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 255 && c.red() == 255 && c.green() == 0)
+                    ++red;
+                else if (c.alpha() == 0)
+                    ++clear;
+            }
+        }
+        QVERIFY2(red > 20, "the glyph was not drawn");
+        QVERIFY(clear > 100);
+    }
+
+    void themedFieldOutline()
+    {
+        auto *field = new QLineEdit;
+        StyledWindow w(field);
+        QVERIFY(activate(&w.window));
+        w.other->setFocus();
+        QTRY_VERIFY(w.other->hasFocus());
+        const int mid = field->width() / 2;
+
+        QCOMPARE(pixel(field, mid, 0), theme::color(theme::fieldBorder));
+        QCOMPARE(pixel(field, mid, 1), theme::color(theme::surface));
+
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(pixel(field, mid, 0), theme::color(theme::primary));
+        QCOMPARE(pixel(field, mid, 1), theme::color(theme::primary));
+        QCOMPARE(pixel(field, mid, 2), theme::color(theme::surface));
+
+        w.other->setFocus();
+        AppTheme::setFieldError(field, true);
+        QCOMPARE(pixel(field, mid, 0), theme::color(theme::error));
+        AppTheme::setFieldError(field, false);
+        QCOMPARE(pixel(field, mid, 0), theme::color(theme::fieldBorder));
+    }
+
+    void premiumDecoration()
+    {
+        auto *box = new QComboBox;
+        box->addItems({QStringLiteral("Equity"), QStringLiteral("Debt")});
+        box->setCurrentIndex(-1);
+        StyledWindow w(box);
+        const AppTheme::InputDecoration decoration = AppTheme::premiumInputDecoration();
+        decoration.apply(box);
+        QVERIFY(activate(&w.window));
+        w.other->setFocus();
+        QTRY_VERIFY(w.other->hasFocus());
+        const int mid = box->width() / 2;
+
+        QCOMPARE(box->placeholderText(), QStringLiteral("Select Type"));
+        QCOMPARE(pixel(box, mid, 0), theme::color(theme::grey200));
+        QCOMPARE(pixel(box, mid, 1), theme::color(theme::grey50));
+        // Corners rounded 16: well outside the outline at (3, 3), which a 12 radius would touch.
+        QCOMPARE(pixel(box, 3, 3), w.window.palette().color(QPalette::Window));
+
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(pixel(box, mid, 0), theme::color(theme::primary));
+        QCOMPARE(pixel(box, mid, 1), theme::color(theme::primary));
+        QCOMPARE(pixel(box, mid, 2), theme::color(theme::grey50));
+
+        auto *icon = box->findChild<QLabel *>(QStringLiteral("prefixIcon"));
+        QVERIFY(icon);
+        const QImage glyph = icon->pixmap().toImage();
+        bool primaryInk = false;
+        for (int y = 0; y < glyph.height() && !primaryInk; ++y)
+            for (int x = 0; x < glyph.width() && !primaryInk; ++x)
+                primaryInk = glyph.pixelColor(x, y) == theme::color(theme::primary);
+        QVERIFY2(primaryInk, "the prefix icon is not drawn in the primary colour");
+    }
+};
+
+NORVANE_TEST(TstAppTheme)
+#include "tst_app_theme.moc"

@@ -1,0 +1,123 @@
+#include "support/norvane_test.h"
+
+#include "core/utils/currency_format.h"
+
+#include <QJsonObject>
+#include <QtTest/QtTest>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+const QString rupee(QChar(0x20B9));
+}
+
+class TstCurrencyFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formatInr_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "0.00";
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "0.00";
+        QTest::newRow("empty text") << QJsonValue(QString()) << "0.00";
+        QTest::newRow("garbage") << QJsonValue(QStringLiteral("abc")) << "0.00";
+        QTest::newRow("boolean") << QJsonValue(true) << "0.00";
+        QTest::newRow("object") << QJsonValue(QJsonObject{}) << "0.00";
+        QTest::newRow("grouped text") << QJsonValue(QStringLiteral("1,23,456.5")) << "1,23,456.50";
+        QTest::newRow("western grouping")
+            << QJsonValue(QStringLiteral(" 1,234,567 ")) << "12,34,567.00";
+        QTest::newRow("crore") << QJsonValue(12345678) << "1,23,45,678.00";
+        QTest::newRow("one lakh") << QJsonValue(100000) << "1,00,000.00";
+        QTest::newRow("one crore") << QJsonValue(10000000) << "1,00,00,000.00";
+        QTest::newRow("thousand") << QJsonValue(1000) << "1,000.00";
+        QTest::newRow("three digits") << QJsonValue(999) << "999.00";
+        QTest::newRow("zero") << QJsonValue(0) << "0.00";
+        QTest::newRow("six decimals at most") << QJsonValue(0.1234567) << "0.123457";
+        QTest::newRow("half rounds away") << QJsonValue(0.0000005) << "0.000001";
+        QTest::newRow("keeps 1.005") << QJsonValue(1.005) << "1.005";
+        QTest::newRow("float sum") << QJsonValue(0.1 + 0.2) << "0.30";
+        QTest::newRow("negative") << QJsonValue(-1234567.891) << "-12,34,567.891";
+        QTest::newRow("negative text") << QJsonValue(QStringLiteral("-1,00,000")) << "-1,00,000.00";
+        QTest::newRow("tiny negative is zero") << QJsonValue(-0.0000001) << "0.00";
+        QTest::newRow("very large") << QJsonValue(1e15) << "1,00,00,00,00,00,00,000.00";
+    }
+
+    void formatInr()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, expected);
+        QCOMPARE(currency_format::formatInr(value), expected);
+        QCOMPARE(currency_format::formatInrSymbol(value), rupee + expected);
+        if (value.isDouble())
+            QCOMPARE(currency_format::formatInr(value.toDouble()), expected);
+        if (value.isString())
+            QCOMPARE(currency_format::formatInr(value.toString()), expected);
+    }
+
+    void symbolPrecedesTheSign()
+    {
+        QCOMPARE(currency_format::formatInrSymbol(-500), rupee + QStringLiteral("-500.00"));
+        QCOMPARE(currency_format::formatInrSymbol(QStringLiteral("1,200")),
+                 rupee + QStringLiteral("1,200.00"));
+    }
+
+    void exactRupees_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<std::optional<double>>("expected");
+        QTest::newRow("grouped text")
+            << QJsonValue(QStringLiteral("1,000.1234567")) << std::optional<double>(1000.123457);
+        QTest::newRow("number") << QJsonValue(2.5) << std::optional<double>(2.5);
+        QTest::newRow("half away from zero")
+            << QJsonValue(-1.0000005) << std::optional<double>(-1.000001);
+        QTest::newRow("lakh text")
+            << QJsonValue(QStringLiteral("1,50,000")) << std::optional<double>(150000);
+        QTest::newRow("empty text") << QJsonValue(QString()) << std::optional<double>();
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << std::optional<double>();
+        QTest::newRow("garbage") << QJsonValue(QStringLiteral("12abc")) << std::optional<double>();
+    }
+
+    void exactRupees()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(std::optional<double>, expected);
+        const auto got = currency_format::exactRupees(value);
+        QCOMPARE(got.has_value(), expected.has_value());
+        if (expected)
+            QCOMPARE(*got, *expected);
+        if (value.isString()) {
+            const auto fromText = currency_format::exactRupees(value.toString());
+            QCOMPARE(fromText.has_value(), expected.has_value());
+            if (expected)
+                QCOMPARE(*fromText, *expected);
+        }
+    }
+
+    void formatPercent_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("small") << 0.015 << "0.015";
+        QTest::newRow("whole") << 18.0 << "18";
+        QTest::newRow("trailing zero dropped") << 18.50 << "18.5";
+        QTest::newRow("no grouping") << 1234567.5 << "1234567.5";
+        QTest::newRow("six decimals") << 0.1234567 << "0.123457";
+        QTest::newRow("negative") << -2.25 << "-2.25";
+        QTest::newRow("rounds to zero") << 0.0000001 << "0";
+        QTest::newRow("zero") << 0.0 << "0";
+    }
+
+    void formatPercent()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(currency_format::formatPercent(value), expected);
+    }
+};
+
+NORVANE_TEST(TstCurrencyFormat)
+#include "tst_currency_format.moc"

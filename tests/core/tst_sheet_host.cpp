@@ -1,0 +1,161 @@
+#include "support/norvane_test.h"
+
+#include "core/widgets/sheet_host.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest/QtTest>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+QWidget *makeContent()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("choices"));
+    auto *layout = new QVBoxLayout(content);
+    auto *search = new QLineEdit(content);
+    search->setObjectName(QStringLiteral("search"));
+    auto *pick = new QPushButton(QStringLiteral("Choose a photo"), content);
+    pick->setObjectName(QStringLiteral("pick"));
+    layout->addWidget(search);
+    layout->addWidget(pick);
+    QObject::connect(pick, &QPushButton::clicked, content,
+                     [pick] { SheetHost::of(pick)->done(QStringLiteral("pick")); });
+    return content;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SheetSide)
+
+class TstSheetHost : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_parent;
+
+private slots:
+    void init()
+    {
+        m_parent = std::make_unique<QWidget>();
+        m_parent->resize(1000, 700);
+        m_parent->show();
+    }
+
+    void cleanup() { m_parent.reset(); }
+
+    void closing_data()
+    {
+        QTest::addColumn<SheetSide>("side");
+        QTest::addColumn<bool>("scrimCloses");
+        QTest::addColumn<bool>("escapeCloses");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("closed");
+
+        QTest::newRow("bottom, scrim click")
+            << SheetSide::Bottom << true << true << "scrim" << true;
+        QTest::newRow("side, scrim click") << SheetSide::Right << true << true << "scrim" << true;
+        QTest::newRow("scrim turned off") << SheetSide::Bottom << false << true << "scrim" << false;
+        QTest::newRow("click on the panel")
+            << SheetSide::Bottom << true << true << "panel" << false;
+        QTest::newRow("escape in a field") << SheetSide::Right << true << true << "escape" << true;
+        QTest::newRow("escape turned off")
+            << SheetSide::Bottom << true << false << "escape" << false;
+    }
+
+    void closing()
+    {
+        QFETCH(SheetSide, side);
+        QFETCH(bool, scrimCloses);
+        QFETCH(bool, escapeCloses);
+        QFETCH(QString, gesture);
+        QFETCH(bool, closed);
+
+        SheetHost::Options options;
+        options.side = side;
+        options.dismissOnScrim = scrimCloses;
+        options.dismissOnEscape = escapeCloses;
+        SheetHost *sheet = SheetHost::open(m_parent.get(), makeContent(), options);
+        QSignalSpy finished(sheet, &SheetHost::finished);
+        QCoro::Task<QVariant> result = sheet->result();
+
+        if (gesture == u"scrim") {
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
+        } else if (gesture == u"panel") {
+            QTest::mouseClick(sheet->panel(), Qt::LeftButton, {}, QPoint(5, 20));
+        } else {
+            auto *search = sheet->findChild<QLineEdit *>(QStringLiteral("search"));
+            QTest::keyClick(search, Qt::Key_Escape);
+        }
+
+        QCOMPARE(finished.size(), closed ? 1 : 0);
+        QCOMPARE(sheet->isOpen(), !closed);
+        if (closed) {
+            QCOMPARE(QCoro::waitFor(result), QVariant());
+        } else {
+            sheet->done(QStringLiteral("later"));
+            QCOMPARE(QCoro::waitFor(result), QVariant(QStringLiteral("later")));
+        }
+    }
+
+    void resultFromContentAndCleanUp()
+    {
+        QPointer<SheetHost> sheet = SheetHost::open(m_parent.get(), makeContent());
+        QPointer<QWidget> content = sheet->content();
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->geometry(), m_parent->rect()); // the scrim covers the parent
+        QVariant got;
+        bool contentAliveOnResume = false;
+        auto screen = [&]() -> QCoro::Task<> {
+            got = co_await sheet->result();
+            contentAliveOnResume = !content.isNull();
+        };
+        QCoro::Task<> running = screen();
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("pick")), Qt::LeftButton);
+        QCoro::waitFor(running);
+        QCOMPARE(got, QVariant(QStringLiteral("pick")));
+        QVERIFY(contentAliveOnResume);
+        QTRY_VERIFY(sheet.isNull());
+        QVERIFY(content.isNull());
+    }
+
+    void panelPlacement()
+    {
+        SheetHost::Options side;
+        side.side = SheetSide::Right;
+        SheetHost *right = SheetHost::open(m_parent.get(), makeContent(), side);
+        const QRect r = right->panel()->geometry();
+        QCOMPARE(r.right(), m_parent->width() - 1);
+        QCOMPARE(r.top(), 0);
+        QCOMPARE(r.height(), m_parent->height());
+        right->done();
+
+        SheetHost::Options tall;
+        tall.heightFactor = 0.85;
+        SheetHost *bottom = SheetHost::open(m_parent.get(), makeContent(), tall);
+        const QRect b = bottom->panel()->geometry();
+        QCOMPARE(b.bottom(), m_parent->height() - 1);
+        QCOMPARE(b.height(), int(700 * 0.85));
+        QCOMPARE(b.width(), 640);
+        QCOMPARE(b.center().x(), m_parent->rect().center().x());
+
+        m_parent->resize(500, 400); // the sheet follows its parent
+        QCOMPARE(bottom->geometry(), m_parent->rect());
+        QCOMPARE(bottom->panel()->width(), 500);
+        bottom->done();
+    }
+
+    void parentGoneReleasesTheAwaiter()
+    {
+        SheetHost *sheet = SheetHost::open(m_parent.get(), makeContent());
+        QCoro::Task<QVariant> result = sheet->result();
+        m_parent.reset();
+        QCOMPARE(QCoro::waitFor(result), QVariant());
+    }
+};
+
+NORVANE_TEST(TstSheetHost)
+#include "tst_sheet_host.moc"

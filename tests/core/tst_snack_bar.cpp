@@ -1,0 +1,125 @@
+#include "support/norvane_test.h"
+
+#include "core/widgets/snack_bar.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest/QtTest>
+
+class TstSnackBar : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+    QWidget *m_anchor = nullptr;
+
+    QList<QWidget *> bars() const
+    {
+        return m_window->findChildren<QWidget *>(QStringLiteral("snackBar"));
+    }
+    QString shownText() const
+    {
+        auto *label = m_window->findChild<QLabel *>(QStringLiteral("snackBarText"));
+        return label ? label->text() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 600);
+        m_anchor = new QWidget(m_window.get()); // somewhere deep in a screen
+        m_anchor->setGeometry(10, 10, 100, 100);
+        m_window->show();
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void newOneReplacesTheShownOne()
+    {
+        QPointer<SnackBar> first = SnackBar::show(m_anchor, QStringLiteral("Saved"));
+        QVERIFY(first);
+        QCOMPARE(first->parentWidget(), m_window.get());
+        QCOMPARE(shownText(), QStringLiteral("Saved"));
+
+        SnackBar *second =
+            SnackBar::show(m_anchor, QStringLiteral("<b>Deal</b> & co"), SnackBar::Kind::Error);
+        QCOMPARE(bars().size(), 1);
+        QCOMPARE(bars().first(), second);
+        QCOMPARE(SnackBar::current(m_anchor), second);
+        auto *label = m_window->findChild<QLabel *>(QStringLiteral("snackBarText"));
+        QCOMPARE(label->text(), QStringLiteral("<b>Deal</b> & co"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QTRY_VERIFY(first.isNull());
+    }
+
+    void placedOnTheWindowsEdge()
+    {
+        SnackBar *bottom = SnackBar::show(m_anchor, QStringLiteral("Bottom"));
+        const QRect g = bottom->geometry();
+        QVERIFY(g.width() > 0 && g.height() > 0);
+        QVERIFY(g.width() <= 640);
+        QCOMPARE(g.center().x(), m_window->rect().center().x());
+        QVERIFY(g.bottom() < m_window->height() && g.bottom() > m_window->height() - 40);
+
+        SnackBar::Options top;
+        top.kind = SnackBar::Kind::Warning;
+        top.position = SnackBar::Position::Top;
+        top.margin = 12;
+        top.maxWidth = 520;
+        top.title = QStringLiteral("Session expired");
+        SnackBar *warning = SnackBar::show(m_anchor, QStringLiteral("Please log in again."), top);
+        QCOMPARE(warning->geometry().top(), 12);
+        QCOMPARE(warning->width(), 520);
+        QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("snackBarTitle"))->text(),
+                 QStringLiteral("Session expired"));
+
+        m_window->resize(400, 300); // follows the window
+        QTRY_COMPARE(warning->width(), 400 - 2 * 12);
+    }
+
+    void closesAfterItsTime()
+    {
+        QPointer<SnackBar> bar = SnackBar::show(m_anchor, QStringLiteral("Brief"), 50);
+        QSignalSpy dismissed(bar.data(), &SnackBar::dismissed);
+        QVERIFY(bar->isVisible());
+        QTRY_COMPARE(dismissed.size(), 1);
+        QVERIFY(SnackBar::current(m_anchor) == nullptr);
+        QTRY_VERIFY(bar.isNull());
+
+        // The default time is long enough to read.
+        SnackBar::show(m_anchor, QStringLiteral("Stays"));
+        QTest::qWait(200);
+        QCOMPARE(shownText(), QStringLiteral("Stays"));
+    }
+
+    void actionRunsOnceAndCloses()
+    {
+        int runs = 0;
+        SnackBar::show(m_anchor, QStringLiteral("Deleted"), 4000, QStringLiteral("Undo"),
+                       [&] { ++runs; });
+        auto *action = m_window->findChild<QPushButton *>(QStringLiteral("snackBarAction"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Undo"));
+        QTest::mouseClick(action, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QVERIFY(SnackBar::current(m_anchor) == nullptr);
+    }
+
+    void hideAllClosesEveryWindowsBar()
+    {
+        QWidget other;
+        other.resize(300, 200);
+        other.show();
+        SnackBar::show(m_anchor, QStringLiteral("One"));
+        SnackBar::show(&other, QStringLiteral("Two"));
+        SnackBar::hideAll();
+        QVERIFY(SnackBar::current(m_anchor) == nullptr);
+        QVERIFY(SnackBar::current(&other) == nullptr);
+        QVERIFY(SnackBar::show(nullptr, QStringLiteral("nowhere")) == nullptr);
+    }
+};
+
+NORVANE_TEST(TstSnackBar)
+#include "tst_snack_bar.moc"

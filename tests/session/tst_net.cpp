@@ -1,0 +1,202 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/jwt_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/api_config.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/net/net.h"
+#include "core/session/api_client.h"
+#include "core/session/auth_service.h"
+#include "core/session/token_storage.h"
+#include "core/widgets/snack_bar.h"
+
+#include <QJsonDocument>
+#include <QStackedWidget>
+#include <QtTest/QtTest>
+
+using norvane::test::makeJwt;
+
+// The wrapper's 401 rule together with the shared refresh and the shared forced logout.
+class TstNetWrapper : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<QWidget> m_window;
+    QStackedWidget *m_stack = nullptr;
+    Navigator *m_nav = nullptr;
+
+    QString url(const QString &path) const { return m_backend->baseUrl() + path; }
+
+    net::Headers bearer(const QString &token) const
+    {
+        return {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token},
+                {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    }
+
+    int snackBarsWith(const QString &title)
+    {
+        int n = 0;
+        for (SnackBar *s : m_window->findChildren<SnackBar *>()) {
+            if (s->isVisible() && norvane::test::visibleTexts(s).join(u'\n').contains(title))
+                ++n;
+        }
+        return n;
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = std::make_unique<FakeBackend>();
+        ApiConfig::setBaseUrl(m_backend->baseUrl());
+        net::setOnRefreshToken([] { return AuthService::refreshAccessToken(); });
+        net::setOnForceLogout([] { return ApiClient::forceLogout(); });
+        norvane::test::await(TokenStorage::clear());
+        norvane::test::await(TokenStorage::saveAccessToken(makeJwt(3600, QStringLiteral("old"))));
+        norvane::test::await(TokenStorage::saveRefreshToken(makeJwt(86400)));
+
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(800, 600);
+        m_stack = new QStackedWidget(m_window.get());
+        m_stack->resize(800, 600);
+        m_nav = new Navigator(m_stack, m_window.get());
+        Navigator::setInstance(m_nav);
+        m_nav->registerRoute(QStringLiteral("/login"), [](const QVariantMap &) { return new QWidget; });
+        m_nav->registerRoute(QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
+        detach(m_nav->push(QStringLiteral("/home")));
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        Navigator::setInstance(nullptr);
+        m_window.reset();
+        net::setOnRefreshToken({});
+        net::setOnForceLogout({});
+        m_backend.reset();
+    }
+
+    void returnsWithoutRefresh_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("withBearer");
+        QTest::addColumn<int>("status");
+        QTest::newRow("401 on login") << QStringLiteral("/api/auth/login/") << true << 401;
+        QTest::newRow("401 on refresh path") << QStringLiteral("/api/auth/refresh/") << true << 401;
+        QTest::newRow("401 without Authorization") << QStringLiteral("/api/x/") << false << 401;
+        QTest::newRow("403 untouched") << QStringLiteral("/api/x/") << true << 403;
+        QTest::newRow("500 untouched") << QStringLiteral("/api/x/") << true << 500;
+    }
+
+    void returnsWithoutRefresh()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, withBearer);
+        QFETCH(int, status);
+        m_backend->on("POST", path, FakeBackend::json(status, QJsonObject{{QStringLiteral("detail"), QStringLiteral("no")}}));
+        if (!path.contains(QLatin1String("refresh"))) {
+            m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                          FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
+        }
+        net::Headers h = withBearer ? bearer(QStringLiteral("t")) : net::Headers{};
+        const net::Response r = norvane::test::await(net::post(url(path), h, QByteArray("{}")));
+        QCOMPARE(r.status, status);
+        const int refreshCalls = m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size();
+        QCOMPARE(refreshCalls, path.contains(QLatin1String("refresh")) ? 1 : 0);
+        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/home"));
+    }
+
+    void tenRequestsShareOneRefreshAndResend()
+    {
+        const QString fresh = makeJwt(3600, QStringLiteral("fresh"));
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), fresh}}).withDelay(200));
+        m_backend->on("PATCH", QStringLiteral("/api/items/"), [fresh](const RecordedRequest &req) {
+            if (req.header("Authorization") == "Bearer " + fresh.toUtf8())
+                return FakeBackend::json(200, req.json());
+            return FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("expired")}});
+        });
+
+        std::vector<QCoro::Task<net::Response>> tasks;
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("n"), i}}).toJson(QJsonDocument::Compact);
+            tasks.push_back(net::patch(url(QStringLiteral("/api/items/")), body, bearer(QStringLiteral("stale"))));
+        }
+        for (int i = 0; i < 10; ++i) {
+            const net::Response r = norvane::test::await(std::move(tasks[i]));
+            QCOMPARE(r.status, 200);
+            QCOMPARE(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("n")).toInt(), i);
+        }
+        QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size(), 1);
+        const auto sent = m_backend->requests("PATCH", QStringLiteral("/api/items/"));
+        QCOMPARE(sent.size(), 20);
+        int resent = 0;
+        for (const RecordedRequest &req : sent) {
+            if (req.header("Authorization") == "Bearer " + fresh.toUtf8())
+                ++resent;
+        }
+        QCOMPARE(resent, 10);
+        QCOMPARE(norvane::test::await(TokenStorage::getAccessToken()).value_or(QString()), fresh);
+    }
+
+    void secondUnauthorizedLogsOutOnce()
+    {
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}).withDelay(100));
+        m_backend->on("GET", QStringLiteral("/api/items/"),
+                      FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("expired")}}));
+        std::vector<QCoro::Task<net::Response>> tasks;
+        for (int i = 0; i < 10; ++i)
+            tasks.push_back(net::get(url(QStringLiteral("/api/items/")), bearer(QStringLiteral("stale"))));
+        for (auto &t : tasks)
+            QCOMPARE(norvane::test::await(std::move(t)).status, 401);
+        QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size(), 1);
+        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(snackBarsWith(QStringLiteral("Session expired")), 1);
+        QVERIFY(!norvane::test::await(TokenStorage::getRefreshToken()).has_value());
+        QVERIFY(!TokenStorage::cachedAccessToken.has_value());
+    }
+
+    void refreshWithoutTokenReturnsFirstAnswer()
+    {
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("bad refresh")}}));
+        m_backend->on("GET", QStringLiteral("/api/items/"),
+                      FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("first")}}));
+        const net::Response r = norvane::test::await(net::get(url(QStringLiteral("/api/items/")), bearer(QStringLiteral("stale"))));
+        QCOMPARE(r.status, 401);
+        QCOMPARE(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("detail")).toString(), QStringLiteral("first"));
+        QCOMPARE(m_backend->requests("GET", QStringLiteral("/api/items/")).size(), 1);
+        QVERIFY(AuthService::refreshRejected);
+        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
+    }
+
+    void forcedLogoutWithoutSessionIsSilent()
+    {
+        norvane::test::await(TokenStorage::clear());
+        detach(m_nav->pushAndRemoveAll(QStringLiteral("/login")));
+        norvane::test::await(ApiClient::forceLogout());
+        QCOMPARE(snackBarsWith(QStringLiteral("Session expired")), 0);
+        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
+    }
+
+    void transportErrorPropagates()
+    {
+        ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        QVERIFY_THROWS_EXCEPTION(net::TransportError,
+                                 norvane::test::await(net::get(QStringLiteral("http://127.0.0.1:1/api/x/"), {})));
+    }
+
+    void timeoutAbortsRequest()
+    {
+        m_backend->on("GET", QStringLiteral("/api/slow/"), FakeBackend::json(200, QJsonObject{}).withDelay(2000));
+        QVERIFY_THROWS_EXCEPTION(net::TimeoutError,
+                                 norvane::test::await(net::get(url(QStringLiteral("/api/slow/")), {}, std::chrono::milliseconds(200))));
+    }
+};
+
+NORVANE_TEST(TstNetWrapper)
+#include "tst_net.moc"

@@ -1,0 +1,80 @@
+#pragma once
+
+// A real HTTP server on 127.0.0.1 (ephemeral port, own threads) that answers what a test
+// registers and records every request it receives, in arrival order.
+//
+//   FakeBackend backend;
+//   backend.on("POST", "/api/auth/login/", FakeBackend::json(200, QJsonObject{{"token", "t"}}));
+//   backend.onHandler("GET", "/api/me/", [](const RecordedRequest &r) { ... });
+//   ... point the code under test at backend.baseUrl() ...
+//   QVERIFY(backend.waitForRequests(1));
+//   QCOMPARE(backend.requests("POST", "/api/auth/login/").first().json()["username"], ...);
+//
+// Handlers run on a server thread, one at a time (so plain captured counters are safe), and
+// must not touch widgets or other objects of the test's thread. Unregistered paths answer 404
+// {"detail": "Not found"}.
+
+#include "devserver/stub_server.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+using RecordedRequest = norvane::stub::Request;
+
+class FakeBackend
+{
+public:
+    using Response = norvane::stub::Response;
+    using Part = norvane::stub::Part;
+    using Handler = std::function<Response(const RecordedRequest &)>;
+
+    FakeBackend(); // listening when constructed
+    ~FakeBackend();
+    FakeBackend(const FakeBackend &) = delete;
+    FakeBackend &operator=(const FakeBackend &) = delete;
+
+    QString baseUrl() const; // "http://127.0.0.1:PORT"
+    QUrl url(const QString &pathAndQuery) const;
+    int port() const;
+
+    static Response json(int status, const QJsonValue &value);
+    static Response bytes(int status, const QByteArray &body,
+                          const QByteArray &contentType = "application/octet-stream");
+    static Response empty(int status = 204);
+
+    // Routes. A method of "*" matches every method. Exact paths (without the query) win over
+    // prefix and pattern routes; registering the same method and exact path again replaces
+    // the answer; among prefix/pattern routes the latest registered wins.
+    void on(const QByteArray &method, const QString &path, const Response &response);
+    void on(const QByteArray &method, const QString &path, Handler handler);
+    void onHandler(const QByteArray &method, const QString &path, Handler handler);
+    // Answers in turn; the last answer repeats once the list is used up.
+    void onSequence(const QByteArray &method, const QString &path,
+                    const QList<Response> &responses);
+    void onPrefix(const QByteArray &method, const QString &prefix, const Response &response);
+    void onPrefix(const QByteArray &method, const QString &prefix, Handler handler);
+    // Matched against the whole path.
+    void onRegex(const QByteArray &method, const QRegularExpression &pattern,
+                 const Response &response);
+    void onRegex(const QByteArray &method, const QRegularExpression &pattern, Handler handler);
+    void clearRoutes();
+
+    // Recorded requests, oldest first.
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
+    qsizetype requestCount() const;
+    void clear();
+    // Runs the event loop until at least n requests (all, or to method + path) have arrived.
+    bool waitForRequests(int n, int timeoutMs = 5000) const;
+    bool waitForRequests(const QByteArray &method, const QString &path, int n,
+                         int timeoutMs = 5000) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    std::unique_ptr<norvane::stub::Server> m_server;
+};

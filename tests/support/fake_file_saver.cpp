@@ -1,0 +1,85 @@
+#include "support/fake_file_saver.h"
+
+#include "platform/qt_file_saver.h"
+
+#include <QDir>
+
+namespace norvane::test {
+
+FakeFileSaver::FakeFileSaver()
+{
+    for (const char *sub : {"downloads", "documents", "temporary", "dialog"})
+        QDir(m_root.path()).mkpath(QLatin1String(sub));
+}
+
+QString FakeFileSaver::dialogFolder() const
+{
+    return m_root.filePath(QStringLiteral("dialog"));
+}
+QString FakeFileSaver::downloadsFolder() const
+{
+    return m_root.filePath(QStringLiteral("downloads"));
+}
+QString FakeFileSaver::documentsFolder() const
+{
+    return m_root.filePath(QStringLiteral("documents"));
+}
+QString FakeFileSaver::temporaryFolder() const
+{
+    return m_root.filePath(QStringLiteral("temporary"));
+}
+
+FakeFileSaver::SaveResult FakeFileSaver::record(Save save, const QString &folder)
+{
+    if (!failure.isEmpty()) {
+        save.result.error = failure;
+    } else if (save.kind == Save::Kind::Dialog && cancelDialog) {
+        save.result.cancelled = true;
+    } else {
+        const IfExists mode =
+            save.kind == Save::Kind::Downloads ? save.ifExists : IfExists::Replace;
+        save.result = platform::QtFileSaver::writeInto(folder, save.fileName, save.bytes, mode);
+    }
+    saves << save;
+    return save.result;
+}
+
+QCoro::Task<FakeFileSaver::SaveResult>
+FakeFileSaver::saveWithDialog(QString suggestedName, QByteArray bytes, QStringList extensions)
+{
+    Save save;
+    save.kind = Save::Kind::Dialog;
+    save.fileName = suggestedName;
+    save.bytes = bytes;
+    save.extensions = extensions;
+    co_return record(save, dialogFolder());
+}
+
+QCoro::Task<FakeFileSaver::SaveResult>
+FakeFileSaver::saveToDownloads(QString fileName, QByteArray bytes, IfExists ifExists)
+{
+    Save save;
+    save.kind = Save::Kind::Downloads;
+    save.fileName = fileName;
+    save.bytes = bytes;
+    save.ifExists = ifExists;
+    co_return record(save, downloadsFolder());
+}
+
+QCoro::Task<FakeFileSaver::SaveResult> FakeFileSaver::saveToTemporary(QString fileName,
+                                                                      QByteArray bytes)
+{
+    Save save;
+    save.kind = Save::Kind::Temporary;
+    save.fileName = fileName;
+    save.bytes = bytes;
+    co_return record(save, temporaryFolder());
+}
+
+FakeFileSaver::OpenResult FakeFileSaver::openFile(const QString &path)
+{
+    openedFiles << path;
+    return openResult;
+}
+
+} // namespace norvane::test

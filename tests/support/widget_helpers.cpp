@@ -1,0 +1,229 @@
+#include "support/widget_helpers.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QtTest/QtTest>
+
+namespace norvane::test {
+
+namespace {
+
+// "&Save" is shown as "Save"; "&&" as "&".
+QString withoutMnemonic(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out.append(text.at(i));
+    }
+    return out;
+}
+
+QString labelText(const QLabel *label)
+{
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
+void appendTexts(const QWidget *w, QStringList &out)
+{
+    QStringList texts;
+    if (const auto *label = qobject_cast<const QLabel *>(w)) {
+        texts << labelText(label);
+    } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
+        texts << withoutMnemonic(button->text());
+    } else if (const auto *edit = qobject_cast<const QLineEdit *>(w)) {
+        texts << edit->displayText();
+    } else if (const auto *textEdit = qobject_cast<const QTextEdit *>(w)) {
+        texts << textEdit->toPlainText();
+    } else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w)) {
+        texts << plain->toPlainText();
+    } else if (const auto *combo = qobject_cast<const QComboBox *>(w)) {
+        if (!combo->isEditable()) // an editable one shows its line edit
+            texts << combo->currentText();
+    } else if (const auto *group = qobject_cast<const QGroupBox *>(w)) {
+        texts << withoutMnemonic(group->title());
+    } else if (const auto *tabs = qobject_cast<const QTabBar *>(w)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->isTabVisible(i))
+                texts << withoutMnemonic(tabs->tabText(i));
+        }
+    }
+    for (const QString &t : std::as_const(texts)) {
+        if (!t.isEmpty())
+            out << t;
+    }
+}
+
+void collect(const QWidget *root, bool shownOnly, QStringList &out)
+{
+    appendTexts(root, out);
+    const auto children = root->findChildren<QWidget *>();
+    for (const QWidget *w : children) {
+        const bool shown = shownOnly ? w->isVisible() : w->isVisibleTo(root);
+        if (shown)
+            appendTexts(w, out);
+    }
+}
+
+bool matches(const QStringList &texts, const QString &text, TextMatch match)
+{
+    for (const QString &t : texts) {
+        if (match == TextMatch::Exact ? t == text : t.contains(text))
+            return true;
+    }
+    return false;
+}
+
+QString className(const QObject *o)
+{
+    return QString::fromLatin1(o->metaObject()->className());
+}
+
+// QTest::keyClicks only knows Latin-1; other characters (₹, Devanagari, emoji) go as key
+// events that carry their text.
+void typeKeys(QWidget *target, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        const QChar c = text.at(i);
+        if (length == 1 && c.unicode() > 0 && c.unicode() < 0x80)
+            QTest::keyClick(target, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, length),
+                                Qt::NoModifier);
+        i += length;
+    }
+}
+
+// Whether a user could reach the widget: it and its parents up to its window are not hidden.
+bool reachable(const QWidget *w)
+{
+    return w->isWindow() ? !w->isHidden() : w->isVisibleTo(w->window());
+}
+
+} // namespace
+
+QString describeChildren(const QObject *root)
+{
+    if (!root)
+        return QStringLiteral("none");
+    QStringList names;
+    const auto children = root->findChildren<QWidget *>();
+    for (const QWidget *w : children) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            names << QStringLiteral("%1 '%2'").arg(className(w), w->objectName());
+    }
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1String(", "));
+}
+
+void click(QWidget *widget, const std::source_location &where)
+{
+    if (!widget)
+        failTest(QStringLiteral("click: no widget"), where);
+    if (!reachable(widget))
+        failTest(
+            QStringLiteral("click: %1 '%2' is hidden").arg(className(widget), widget->objectName()),
+            where);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void click(const QObject *root, const QString &objectName, const std::source_location &where)
+{
+    click(child<QWidget>(root, objectName, where), where);
+}
+
+void typeText(QWidget *widget, const QString &text, const std::source_location &where)
+{
+    if (!widget)
+        failTest(QStringLiteral("typeText: no widget"), where);
+    if (!reachable(widget))
+        failTest(QStringLiteral("typeText: %1 '%2' is hidden")
+                     .arg(className(widget), widget->objectName()),
+                 where);
+    // A disabled or read-only field keeps its text, as it would for a user; the keys are ignored.
+    QWidget *target = widget;
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        if (edit->isEnabled() && !edit->isReadOnly())
+            edit->clear();
+    } else if (auto *textEdit = qobject_cast<QTextEdit *>(widget)) {
+        if (textEdit->isEnabled() && !textEdit->isReadOnly())
+            textEdit->clear();
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+        if (plain->isEnabled() && !plain->isReadOnly())
+            plain->clear();
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->isEditable()) {
+        if (combo->isEnabled())
+            combo->clearEditText();
+        target = combo->lineEdit();
+    } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget)) {
+        if (spin->isEnabled() && !spin->isReadOnly())
+            spin->clear();
+    } else {
+        failTest(QStringLiteral("typeText: cannot type into %1 '%2'")
+                     .arg(className(widget), widget->objectName()),
+                 where);
+    }
+    typeKeys(target, text);
+}
+
+void typeText(const QObject *root, const QString &objectName, const QString &text,
+              const std::source_location &where)
+{
+    typeText(child<QWidget>(root, objectName, where), text, where);
+}
+
+QStringList visibleTexts(const QWidget *root)
+{
+    QStringList texts;
+    if (root) {
+        collect(root, false, texts);
+        return texts;
+    }
+    const auto windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows) {
+        if (window->isVisible())
+            collect(window, true, texts);
+    }
+    return texts;
+}
+
+bool showsText(const QWidget *root, const QString &text, TextMatch match)
+{
+    return matches(visibleTexts(root), text, match);
+}
+
+bool waitForText(const QWidget *root, const QString &text, int timeoutMs, TextMatch match)
+{
+    if (QTest::qWaitFor([&] { return showsText(root, text, match); }, timeoutMs))
+        return true;
+    qWarning().noquote() << QStringLiteral(
+                                "waitForText: \"%1\" not shown within %2 ms; shown: [%3]")
+                                .arg(text)
+                                .arg(timeoutMs)
+                                .arg(visibleTexts(root).join(QLatin1String(" | ")));
+    return false;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+} // namespace norvane::test

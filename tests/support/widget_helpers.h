@@ -1,0 +1,71 @@
+#pragma once
+
+// Helpers for tests that drive real widgets: find children by objectName, click and type
+// with QTest, and read the texts the user sees.
+
+#include "support/test_failure.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <source_location>
+
+class QWidget;
+
+namespace norvane::test {
+
+QString describeChildren(const QObject *root); // "Type 'name'" of every named child, for messages
+
+// The child (any depth) of root with this objectName and type; nullptr when there is none.
+template <typename T = QWidget> T *findChildWidget(const QObject *root, const QString &objectName)
+{
+    return root ? root->findChild<T *>(objectName) : nullptr;
+}
+
+// As findChildWidget, but a missing child fails the running test with the names that exist.
+template <typename T = QWidget>
+T *child(const QObject *root, const QString &objectName,
+         const std::source_location &where = std::source_location::current())
+{
+    if (T *found = findChildWidget<T>(root, objectName))
+        return found;
+    failTest(QStringLiteral("No %1 named '%2' under %3; named children: %4")
+                 .arg(QString::fromLatin1(T::staticMetaObject.className()), objectName,
+                      root ? QString::fromLatin1(root->metaObject()->className())
+                           : QStringLiteral("(null)"),
+                      describeChildren(root)),
+             where);
+}
+
+// Left click in the middle of the widget, as a user would: a disabled widget ignores it.
+// Clicking a missing or hidden widget fails the test.
+void click(QWidget *widget, const std::source_location &where = std::source_location::current());
+void click(const QObject *root, const QString &objectName,
+           const std::source_location &where = std::source_location::current());
+
+// Clears the field, then types text key by key. Works on QLineEdit, QTextEdit,
+// QPlainTextEdit, editable QComboBox and spin boxes.
+void typeText(QWidget *widget, const QString &text,
+              const std::source_location &where = std::source_location::current());
+void typeText(const QObject *root, const QString &objectName, const QString &text,
+              const std::source_location &where = std::source_location::current());
+
+// Texts shown by visible labels, buttons, line edits (as displayed, so passwords stay
+// masked), text edits, combo boxes, group boxes and tab bars under root, in child order.
+// Rich text is reduced to plain text. A null root means every visible top-level window.
+QStringList visibleTexts(const QWidget *root = nullptr);
+
+enum class TextMatch { Contains, Exact };
+
+// Runs the event loop until some visible text under root shows text. On time-out logs what
+// is shown and returns false.
+bool waitForText(const QWidget *root, const QString &text, int timeoutMs = 5000,
+                 TextMatch match = TextMatch::Contains);
+// Whether some visible text under root shows text right now.
+bool showsText(const QWidget *root, const QString &text, TextMatch match = TextMatch::Contains);
+
+// Runs the event loop until condition holds; false on time-out.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+} // namespace norvane::test

@@ -1,0 +1,89 @@
+// norvane-devserver: serves fixture files on 127.0.0.1 so the application can run end to end
+// on one machine. Routes come from <fixtures>/routes.json (see route_table.h).
+
+#include "route_table.h"
+#include "stub_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// Paths arrive percent-decoded; keep control characters out of the log.
+QByteArray printable(const QByteArray &text)
+{
+    QByteArray out = text;
+    for (char &c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("norvane-devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Development backend: answers the routes listed in <fixtures>/routes.json."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1; 0 picks a free one."),
+                                        QStringLiteral("port"), QStringLiteral("8000"));
+    const QCommandLineOption fixturesOption(
+        QStringLiteral("fixtures"),
+        QStringLiteral("Folder holding routes.json and the answer files."), QStringLiteral("dir"),
+        QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+    parser.addOption(portOption);
+    parser.addOption(fixturesOption);
+    parser.process(app);
+
+    bool portOk = false;
+    const int port = parser.value(portOption).toInt(&portOk);
+    if (!portOk || port < 0 || port > 65535) {
+        std::fprintf(stderr, "norvane-devserver: --port must be a number from 0 to 65535\n");
+        return 2;
+    }
+
+    norvane::devserver::RouteTable routes;
+    QString error;
+    const QString fixtures = parser.value(fixturesOption);
+    if (!routes.load(fixtures, &error)) {
+        std::fprintf(stderr, "norvane-devserver: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    std::mutex logMutex;
+    norvane::stub::Server server([&](const norvane::stub::Request &request) {
+        const auto *route = routes.match(request);
+        const norvane::stub::Response response =
+            route ? norvane::devserver::RouteTable::answer(*route)
+                  : norvane::devserver::RouteTable::notFound();
+        const QByteArray method = printable(request.method);
+        const QByteArray path = printable(request.path.toUtf8());
+        std::lock_guard lock(logMutex);
+        std::fprintf(stdout, "%s %s %d\n", method.constData(), path.constData(), response.status);
+        std::fflush(stdout);
+        if (!route) {
+            std::fprintf(stderr, "norvane-devserver: no route for %s %s (add it to routes.json)\n",
+                         method.constData(), path.constData());
+            std::fflush(stderr);
+        }
+        return response;
+    });
+    if (!server.start(port)) {
+        std::fprintf(stderr, "norvane-devserver: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::fprintf(stdout, "Listening on http://127.0.0.1:%d (%lld routes from %s)\n", server.port(),
+                 static_cast<long long>(routes.size()), qPrintable(fixtures));
+    std::fflush(stdout);
+    return app.exec();
+}
