@@ -34,7 +34,7 @@ ImpersonationBanner::ImpersonationBanner(QWidget *content, QWidget *parent) : QW
     m_bar->setAttribute(Qt::WA_StyledBackground, true);
     m_bar->setStyleSheet(QStringLiteral("#impersonationBar { background: %1; } #impersonationBar QLabel, "
                                         "#impersonationBar QToolButton { color: white; border: none; }")
-                             .arg(theme::tokens::warningStrong.name()));
+                             .arg(theme::color(theme::impersonationBar).name()));
     auto *bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(12, 0, 8, 0);
     m_text = new QLabel(m_bar);

@@ -92,6 +92,7 @@ QCoro::Task<> SplashGate::boot()
 {
     QPointer<SplashGate> self(this);
     QString target = routes::login;
+    bool failed = false;
     try {
         const auto portal = co_await TokenStorage::getCurrentPortal();
         const auto access = co_await TokenStorage::getAccessToken();
@@ -130,6 +131,9 @@ QCoro::Task<> SplashGate::boot()
             }
         }
     } catch (...) {
+        failed = true;
+    }
+    if (failed) {
         target = routes::login;
         try {
             co_await TokenStorage::clear();

@@ -123,6 +123,11 @@ struct Navigator::Private
 Navigator::Navigator(QStackedWidget *host, QObject *parent) : QObject(parent), d(new Private)
 {
     d->host = host;
+    // A stacked widget deletes its layout first when it is destroyed, then its pages; from
+    // then on it must not be touched while the pages report their destruction.
+    if (host && host->layout()) {
+        connect(host->layout(), &QObject::destroyed, this, [this] { d->host = nullptr; });
+    }
     liveNavigators().insert(this);
 }
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QTimer>
 #include <cstdio>
 #include <vector>
 
@@ -81,11 +80,9 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Shown once the application has built its first screen, unless it showed it already.
-    QTimer::singleShot(0, &window, [&window] {
-        if (!window.isVisible())
-            window.show();
-    });
+    // The application has built its first screen: show the window unless it did so itself.
+    if (!window.isVisible())
+        window.show();
 
     const int code = application.exec();
     // The application's widgets live in the library; they go before the library could.

@@ -1,3 +1,4 @@
+#include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
@@ -24,7 +25,8 @@ QJsonObject loginAnswer(const QJsonObject &userExtra = {})
                      {QStringLiteral("crm_role"), QStringLiteral("ADMIN")},
                      {QStringLiteral("lms_role"), QJsonValue::Null},
                      {QStringLiteral("hrms_role"), QStringLiteral("EMPLOYEE")},
-                     {QStringLiteral("allowed_portals"), QJsonArray{QStringLiteral("CRM"), QStringLiteral("HRMS")}},
+                     {QStringLiteral("allowed_portals"),
+                      QJsonArray{QStringLiteral("CRM"), QStringLiteral("HRMS")}},
                      {QStringLiteral("permissions"), QJsonArray{QStringLiteral("crm.view")}},
                      {QStringLiteral("is_superuser"), false},
                      {QStringLiteral("email"), QStringLiteral("asha@example.com")},
@@ -76,7 +78,8 @@ private slots:
     void sendsTheSignInRequest()
     {
         m_backend->on("POST", kLogin, FakeBackend::json(200, loginAnswer()));
-        QCoro::waitFor(AuthService::login(QStringLiteral("asha"), QStringLiteral(" pass word "), QStringLiteral("HRMS")));
+        QCoro::waitFor(AuthService::login(QStringLiteral("asha"), QStringLiteral(" pass word "),
+                                          QStringLiteral("HRMS")));
 
         const auto sent = m_backend->requests("POST", kLogin);
         QCOMPARE(sent.size(), 1);
@@ -97,12 +100,14 @@ private slots:
     {
         const QJsonObject answer = loginAnswer();
         m_backend->on("POST", kLogin, FakeBackend::json(200, answer));
-        const QJsonObject got =
-            QCoro::waitFor(AuthService::login(QStringLiteral("asha"), QStringLiteral("pw"), QStringLiteral("CRM")));
+        const QJsonObject got = QCoro::waitFor(AuthService::login(
+            QStringLiteral("asha"), QStringLiteral("pw"), QStringLiteral("CRM")));
 
         QCOMPARE(got, answer);
-        QCOMPARE(TokenStorage::cachedAccessToken, std::optional<QString>(answer[QStringLiteral("access")].toString()));
-        QCOMPARE(store().value(TokenStorage::kRefreshToken), answer[QStringLiteral("refresh")].toString());
+        QCOMPARE(TokenStorage::cachedAccessToken,
+                 std::optional<QString>(answer[QStringLiteral("access")].toString()));
+        QCOMPARE(store().value(TokenStorage::kRefreshToken),
+                 answer[QStringLiteral("refresh")].toString());
         QCOMPARE(store().value(TokenStorage::kDisplayName), QStringLiteral("Asha Rao"));
         QCOMPARE(store().value(TokenStorage::kCrmRole), QStringLiteral("ADMIN"));
         QCOMPARE(store().value(TokenStorage::kLevel), QStringLiteral("3"));
@@ -118,23 +123,29 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("mobileUrl");
         QTest::addColumn<QString>("desktopUrl");
-        const QString mobile = AuthService::mobileDownloadUrl();
-        const QString desktop = AuthService::desktopDownloadUrl();
+        const QString mobile = QStringLiteral("(built-in)");
+        const QString desktop = QStringLiteral("(built-in)");
         QTest::newRow("all given")
-            << QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("Build 42 is retired")},
-                                         {QStringLiteral("apk_url"), QStringLiteral("https://d.example/a.apk")},
-                                         {QStringLiteral("win_url"), QStringLiteral("https://d.example/w.exe")}})
+            << QJsonDocument(
+                   QJsonObject{
+                       {QStringLiteral("error"), QStringLiteral("Build 42 is retired")},
+                       {QStringLiteral("apk_url"), QStringLiteral("https://d.example/a.apk")},
+                       {QStringLiteral("win_url"), QStringLiteral("https://d.example/w.exe")}})
                    .toJson()
             << QStringLiteral("Build 42 is retired") << QStringLiteral("https://d.example/a.apk")
             << QStringLiteral("https://d.example/w.exe");
         QTest::newRow("only the desktop address")
-            << QJsonDocument(QJsonObject{{QStringLiteral("win_url"), QStringLiteral("https://d.example/w.exe")}}).toJson()
-            << QStringLiteral("Please update your app to continue.")
-            << mobile << QStringLiteral("https://d.example/w.exe");
-        QTest::newRow("not JSON") << QByteArray("Upgrade Required") << QStringLiteral("Please update your app to continue.")
-                                  << mobile << desktop;
-        QTest::newRow("a JSON list") << QByteArray(R"(["old"])") << QStringLiteral("Please update your app to continue.")
-                                     << mobile << desktop;
+            << QJsonDocument(QJsonObject{{QStringLiteral("win_url"),
+                                          QStringLiteral("https://d.example/w.exe")}})
+                   .toJson()
+            << QStringLiteral("Please update your app to continue.") << mobile
+            << QStringLiteral("https://d.example/w.exe");
+        QTest::newRow("not JSON") << QByteArray("Upgrade Required")
+                                  << QStringLiteral("Please update your app to continue.") << mobile
+                                  << desktop;
+        QTest::newRow("a JSON list")
+            << QByteArray(R"(["old"])") << QStringLiteral("Please update your app to continue.")
+            << mobile << desktop;
     }
 
     void updateRequired()
@@ -143,13 +154,18 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, mobileUrl);
         QFETCH(QString, desktopUrl);
+        if (mobileUrl == QLatin1String("(built-in)"))
+            mobileUrl = AuthService::mobileDownloadUrl();
+        if (desktopUrl == QLatin1String("(built-in)"))
+            desktopUrl = AuthService::desktopDownloadUrl();
         seedEarlierSession();
         const auto before = store();
         m_backend->on("POST", kLogin, FakeBackend::bytes(426, body, "application/json"));
 
         bool thrown = false;
         try {
-            QCoro::waitFor(AuthService::login(QStringLiteral("asha"), QStringLiteral("pw"), QStringLiteral("CRM")));
+            norvane::test::await(AuthService::login(QStringLiteral("asha"), QStringLiteral("pw"),
+                                                    QStringLiteral("CRM")));
         } catch (const UpdateRequiredException &e) {
             thrown = true;
             QCOMPARE(e.message(), message);
@@ -167,11 +183,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("wrong password") << 400 << QByteArray(R"({"error":"Invalid credentials"})")
                                         << QStringLiteral("Invalid credentials");
-        QTest::newRow("detail") << 403 << QByteArray(R"({"detail":"Account locked to another device"})")
+        QTest::newRow("detail") << 403
+                                << QByteArray(R"({"detail":"Account locked to another device"})")
                                 << QStringLiteral("Account locked to another device");
-        QTest::newRow("field errors") << 400 << QByteArray(R"({"non_field_errors":["Inactive account","x"]})")
-                                      << QStringLiteral("Inactive account");
-        QTest::newRow("no readable body") << 500 << QByteArray("<html>") << QStringLiteral("Request failed (500)");
+        QTest::newRow("field errors")
+            << 400 << QByteArray(R"({"non_field_errors":["Inactive account","x"]})")
+            << QStringLiteral("Inactive account");
+        QTest::newRow("no readable body")
+            << 500 << QByteArray("<html>") << QStringLiteral("Request failed (500)");
         QTest::newRow("200 without refresh token")
             << 200 << QByteArray(R"({"access":"a.b.c","user":{"username":"asha"}})")
             << QStringLiteral("The server's sign-in answer was incomplete. Please try again.");
@@ -189,7 +208,8 @@ private slots:
 
         QString shown = QStringLiteral("(no failure)");
         try {
-            QCoro::waitFor(AuthService::login(QStringLiteral("asha"), QStringLiteral("pw"), QStringLiteral("CRM")));
+            norvane::test::await(AuthService::login(QStringLiteral("asha"), QStringLiteral("pw"),
+                                                    QStringLiteral("CRM")));
         } catch (const AppError &e) {
             shown = e.message();
         }
@@ -213,7 +233,8 @@ private slots:
         ApiConfig::setBaseUrl(base);
         QVERIFY_THROWS_EXCEPTION(
             net::TransportError,
-            QCoro::waitFor(AuthService::login(QStringLiteral("asha"), QStringLiteral("pw"), QStringLiteral("CRM"))));
+            norvane::test::await(AuthService::login(QStringLiteral("asha"), QStringLiteral("pw"),
+                                                    QStringLiteral("CRM"))));
         QCOMPARE(store(), before);
     }
 
@@ -233,10 +254,12 @@ private slots:
         const QString token = norvane::test::makeJwt(3600);
         QCoro::waitFor(TokenStorage::saveAccessToken(token));
         m_backend->on("POST", QStringLiteral("/api/auth/email/request/"),
-                      FakeBackend::json(status, QJsonObject{{QStringLiteral("error"), QStringLiteral("This email is already linked")}}));
+                      FakeBackend::json(
+                          status, QJsonObject{{QStringLiteral("error"),
+                                               QStringLiteral("This email is already linked")}}));
         QString got;
         try {
-            QCoro::waitFor(AuthService::requestEmailLink(QStringLiteral("me@example.com")));
+            norvane::test::await(AuthService::requestEmailLink(QStringLiteral("me@example.com")));
         } catch (const AppError &e) {
             got = e.message();
         }
@@ -244,7 +267,8 @@ private slots:
         const auto sent = m_backend->requests("POST", QStringLiteral("/api/auth/email/request/"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer ") + token.toUtf8());
-        QCOMPARE(sent[0].json().toObject(), (QJsonObject{{QStringLiteral("email"), QStringLiteral("me@example.com")}}));
+        QCOMPARE(sent[0].json().toObject(),
+                 (QJsonObject{{QStringLiteral("email"), QStringLiteral("me@example.com")}}));
     }
 };
 

@@ -80,7 +80,8 @@ private slots:
     void asksOnceWithoutBearer()
     {
         QCoro::waitFor(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
-        m_backend->on("GET", kVersion, FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 42}}));
+        m_backend->on("GET", kVersion,
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 42}}));
         showBadge();
         m_badge->hide();
         m_badge->show();
@@ -102,22 +103,25 @@ private slots:
         QTest::addColumn<QString>("note");
         const QString outdatedLabel = QStringLiteral("Build 42 - update to 43");
         const QString outdatedTip = QStringLiteral("Build 42 installed - build 43 is live");
-        const QString outdatedNote = QStringLiteral("You are on an older build. Download and install the latest app.");
+        const QString outdatedNote =
+            QStringLiteral("You are on an older build. Download and install the latest app.");
         const QString currentTip = QStringLiteral("Build 42 - this is the latest build");
         const QString currentNote = QStringLiteral("You are on the latest build.");
         const QString unknownTip = QStringLiteral("App build 42 (latest build unknown)");
-        const QString unsetNote = QStringLiteral(
-            "The server has not published a latest build number yet, so this build could not be compared.");
+        const QString unsetNote =
+            QStringLiteral("The server has not published a latest build number yet, so this build "
+                           "could not be compared.");
         const int outdated = int(BuildBadge::Look::Outdated);
         const int current = int(BuildBadge::Look::Current);
         const int unknown = int(BuildBadge::Look::Unknown);
-        QTest::newRow("43 as text") << QJsonValue(QStringLiteral("43")) << outdated << outdatedLabel << outdatedTip
-                                    << QStringLiteral("Build 43") << outdatedNote;
+        QTest::newRow("43 as text") << QJsonValue(QStringLiteral("43")) << outdated << outdatedLabel
+                                    << outdatedTip << QStringLiteral("Build 43") << outdatedNote;
         QTest::newRow("43 as number") << QJsonValue(43) << outdated << outdatedLabel << outdatedTip
                                       << QStringLiteral("Build 43") << outdatedNote;
         QTest::newRow("42") << QJsonValue(42) << current << QStringLiteral("Build 42") << currentTip
                             << QStringLiteral("Build 42") << currentNote;
-        QTest::newRow("41") << QJsonValue(QStringLiteral("41")) << current << QStringLiteral("Build 42") << currentTip
+        QTest::newRow("41") << QJsonValue(QStringLiteral("41")) << current
+                            << QStringLiteral("Build 42") << currentTip
                             << QStringLiteral("Build 41") << currentNote;
         for (const auto &[name, value] : std::initializer_list<std::pair<const char *, QJsonValue>>{
                  {"zero", QJsonValue(0)},
@@ -168,7 +172,8 @@ private slots:
     void unansweredQuestionShowsNoLatestBuild()
     {
         QFETCH(int, status);
-        m_backend->on("GET", kVersion, FakeBackend::json(status, QJsonObject{{QStringLiteral("latest_build"), 50}}));
+        m_backend->on("GET", kVersion,
+                      FakeBackend::json(status, QJsonObject{{QStringLiteral("latest_build"), 50}}));
         showBadge();
         QVERIFY(!m_badge->isAnswered());
         QCOMPARE(m_badge->look(), BuildBadge::Look::Unknown);
@@ -182,7 +187,8 @@ private slots:
     void detailsOpenedBeforeTheAnswerStayAsTheyWere()
     {
         m_backend->on("GET", kVersion,
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 44}}).withDelay(400));
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 44}})
+                          .withDelay(400));
         showBadge(false);
         QDialog *dialog = openDetails();
         QVERIFY(dialog);
@@ -195,36 +201,46 @@ private slots:
 
     void addressesAndReleaseNotes()
     {
-        m_backend->on("GET", kVersion,
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 44},
-                                                         {QStringLiteral("apk_url"), QStringLiteral("https://m.example/a.apk")},
-                                                         {QStringLiteral("win_url"), QJsonValue::Null},
-                                                         {QStringLiteral("release_notes"),
-                                                          QJsonArray{QStringLiteral(" Faster sign-in "), QString(),
-                                                                     QStringLiteral("   "), QStringLiteral("Fixes")}}}));
+        m_backend->on(
+            "GET", kVersion,
+            FakeBackend::json(
+                200,
+                QJsonObject{{QStringLiteral("latest_build"), 44},
+                            {QStringLiteral("apk_url"), QStringLiteral("https://m.example/a.apk")},
+                            {QStringLiteral("win_url"), QJsonValue::Null},
+                            {QStringLiteral("release_notes"),
+                             QJsonArray{QStringLiteral(" Faster sign-in "), QString(),
+                                        QStringLiteral("   "), QStringLiteral("Fixes")}}}));
         showBadge();
         QCOMPARE(m_badge->mobileUrl(), QStringLiteral("https://m.example/a.apk"));
-        QCOMPARE(m_badge->desktopUrl(), AuthService::desktopDownloadUrl()); // null keeps the built-in one
-        QCOMPARE(m_badge->releaseNotes(), (QStringList{QStringLiteral("Faster sign-in"), QStringLiteral("Fixes")}));
+        QCOMPARE(m_badge->desktopUrl(),
+                 AuthService::desktopDownloadUrl()); // null keeps the built-in one
+        QCOMPARE(m_badge->releaseNotes(),
+                 (QStringList{QStringLiteral("Faster sign-in"), QStringLiteral("Fixes")}));
 
         QDialog *dialog = openDetails();
         QVERIFY(dialog);
-        QCOMPARE(textOf(dialog, QStringLiteral("releaseNotesHeading")), QStringLiteral("What's new in Build 44"));
+        QCOMPARE(textOf(dialog, QStringLiteral("releaseNotesHeading")),
+                 QStringLiteral("What's new in Build 44"));
         QStringList notes;
         for (QLabel *l : dialog->findChildren<QLabel *>(QStringLiteral("releaseNote")))
             notes << l->text();
         QCOMPARE(notes, m_badge->releaseNotes());
-        QCOMPARE(textOf(dialog, QStringLiteral("recommendNote")),
-                 QStringLiteral("Your login still works on this build -- updating is recommended, not required."));
+        QCOMPARE(
+            textOf(dialog, QStringLiteral("recommendNote")),
+            QStringLiteral(
+                "Your login still works on this build -- updating is recommended, not required."));
         click(dialog, QStringLiteral("downloadAndroidButton"));
-        QCOMPARE(norvane::test::fakeUrlLauncher().opened, QList<QUrl>{QUrl(QStringLiteral("https://m.example/a.apk"))});
+        QCOMPARE(norvane::test::fakeUrlLauncher().opened,
+                 QList<QUrl>{QUrl(QStringLiteral("https://m.example/a.apk"))});
     }
 
     void blankReleaseNotesShowNoHeading()
     {
         m_backend->on("GET", kVersion,
                       FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 44},
-                                                         {QStringLiteral("release_notes"), QJsonArray{QStringLiteral(" ")}}}));
+                                                         {QStringLiteral("release_notes"),
+                                                          QJsonArray{QStringLiteral(" ")}}}));
         showBadge();
         QDialog *dialog = openDetails();
         QVERIFY(dialog);

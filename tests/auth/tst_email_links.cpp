@@ -1,3 +1,4 @@
+#include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
 #include "support/jwt_fixture.h"
@@ -26,13 +27,13 @@ class TstEmailLinks : public QObject
     {
         try {
             if (action == QLatin1String("approve"))
-                QCoro::waitFor(AuthService::approveEmailRequest(id));
+                norvane::test::await(AuthService::approveEmailRequest(id));
             else if (action == QLatin1String("reject"))
-                QCoro::waitFor(AuthService::rejectEmailRequest(id));
+                norvane::test::await(AuthService::rejectEmailRequest(id));
             else if (action == QLatin1String("remove"))
-                QCoro::waitFor(AuthService::removeEmailForUser(id));
+                norvane::test::await(AuthService::removeEmailForUser(id));
             else
-                QCoro::waitFor(AuthService::setEmailForUser(id, email));
+                norvane::test::await(AuthService::setEmailForUser(id, email));
         } catch (const AppError &e) {
             return e.message();
         }
@@ -52,7 +53,7 @@ private slots:
         m_backend = std::make_unique<FakeBackend>();
         ApiConfig::setBaseUrl(m_backend->baseUrl());
         m_token = norvane::test::makeJwt(3600, QStringLiteral("root"));
-        QCoro::waitFor(TokenStorage::saveAccessToken(m_token));
+        norvane::test::await(TokenStorage::saveAccessToken(m_token));
     }
 
     void cleanup() { m_backend.reset(); }
@@ -80,16 +81,18 @@ private slots:
             {"set", 5, "/api/auth/email/manage/5/set/"},
         };
         for (const auto &c : calls) {
-            const auto row = [&](const char *what, int status, const QByteArray &answer, const QString &failure) {
+            const auto row = [&](const char *what, int status, const QByteArray &answer,
+                                 const QString &failure) {
                 QTest::addRow("%s %s", c.action, what)
-                    << QString::fromLatin1(c.action) << c.id << QString::fromLatin1(c.path) << status << answer
-                    << failure;
+                    << QString::fromLatin1(c.action) << c.id << QString::fromLatin1(c.path)
+                    << status << answer << failure;
             };
             row("200", 200, ok, QString());
             row("201", 201, ok, QString());
             row("204", 204, QByteArray(), QString());
             row("400", 400, refused, QStringLiteral("Request already decided"));
-            row("500", 500, QByteArray("Internal Server Error"), QStringLiteral("Request failed (500)"));
+            row("500", 500, QByteArray("Internal Server Error"),
+                QStringLiteral("Request failed (500)"));
         }
     }
 
@@ -112,19 +115,22 @@ private slots:
         QVERIFY(sent[0].query.isEmpty());
         verifyBearer(sent[0]);
         if (action == QLatin1String("set"))
-            QCOMPARE(sent[0].json().toObject(),
-                     QJsonObject({{QStringLiteral("email"), QStringLiteral("Asha.R@Example.com ")}}));
+            QCOMPARE(
+                sent[0].json().toObject(),
+                QJsonObject({{QStringLiteral("email"), QStringLiteral("Asha.R@Example.com ")}}));
         else
             QVERIFY(sent[0].body.isEmpty());
     }
 
     void forbiddenTextReachesCaller()
     {
-        m_backend->on("POST", QStringLiteral("/api/auth/email/manage/9/remove/"),
-                      FakeBackend::json(403, QJsonObject{{QStringLiteral("error"), QStringLiteral("Only Root can do this")},
-                                                         {QStringLiteral("detail"), QStringLiteral("Forbidden")}}));
+        m_backend->on(
+            "POST", QStringLiteral("/api/auth/email/manage/9/remove/"),
+            FakeBackend::json(
+                403, QJsonObject{{QStringLiteral("error"), QStringLiteral("Only Root can do this")},
+                                 {QStringLiteral("detail"), QStringLiteral("Forbidden")}}));
         try {
-            QCoro::waitFor(AuthService::removeEmailForUser(9));
+            norvane::test::await(AuthService::removeEmailForUser(9));
             QFAIL("a refusal must fail");
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("Only Root can do this"));
@@ -142,12 +148,16 @@ private slots:
     void lists()
     {
         QFETCH(bool, requests);
-        const QString path = requests ? QStringLiteral("/api/auth/email/requests/") : QStringLiteral("/api/auth/email/manage/");
+        const QString path = requests ? QStringLiteral("/api/auth/email/requests/")
+                                      : QStringLiteral("/api/auth/email/manage/");
         const auto fetch = [requests] {
-            return QCoro::waitFor(requests ? AuthService::listEmailRequests() : AuthService::listEmailManage());
+            return norvane::test::await(requests ? AuthService::listEmailRequests()
+                                                 : AuthService::listEmailManage());
         };
-        const QJsonObject first{{QStringLiteral("id"), 3}, {QStringLiteral("email"), QStringLiteral("b@x.in")}};
-        const QJsonObject second{{QStringLiteral("id"), 1}, {QStringLiteral("status"), QStringLiteral("PENDING")}};
+        const QJsonObject first{{QStringLiteral("id"), 3},
+                                {QStringLiteral("email"), QStringLiteral("b@x.in")}};
+        const QJsonObject second{{QStringLiteral("id"), 1},
+                                 {QStringLiteral("status"), QStringLiteral("PENDING")}};
 
         m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{first, second}));
         auto result = fetch();
@@ -167,10 +177,14 @@ private slots:
         QCOMPARE(result.items, (QList<QJsonObject>{first, second}));
         QCOMPARE(result.skipped, 1);
 
-        m_backend->on("GET", path, FakeBackend::json(200, QJsonObject{{QStringLiteral("results"), QJsonArray{}}}));
+        m_backend->on(
+            "GET", path,
+            FakeBackend::json(200, QJsonObject{{QStringLiteral("results"), QJsonArray{}}}));
         QVERIFY_THROWS_EXCEPTION(AppError, fetch());
 
-        m_backend->on("GET", path, FakeBackend::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Bad filter")}}));
+        m_backend->on("GET", path,
+                      FakeBackend::json(400, QJsonObject{{QStringLiteral("detail"),
+                                                          QStringLiteral("Bad filter")}}));
         try {
             fetch();
             QFAIL("a refusal must fail");
@@ -190,7 +204,8 @@ private slots:
     void transportFailurePassesThrough()
     {
         ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
-        QVERIFY_THROWS_EXCEPTION(net::TransportError, QCoro::waitFor(AuthService::approveEmailRequest(1)));
+        QVERIFY_THROWS_EXCEPTION(net::TransportError,
+                                 norvane::test::await(AuthService::approveEmailRequest(1)));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
 #include "support/jwt_fixture.h"
@@ -33,7 +34,7 @@ const QString kVerifyPath = QStringLiteral("/api/auth/forgot-password/verify/");
 QString failureOf(QCoro::Task<> task)
 {
     try {
-        QCoro::waitFor(std::move(task));
+        norvane::test::await(std::move(task));
     } catch (const AppError &e) {
         return e.message();
     }
@@ -70,18 +71,21 @@ private slots:
     void requestSendsIdentifierWithoutBearer()
     {
         norvane::test::installFakePlatform();
-        QCoro::waitFor(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
+        norvane::test::await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
         m_backend->on("POST", kRequestPath,
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("masked_email"), QStringLiteral("r***@mail.com")}}));
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("masked_email"),
+                                                          QStringLiteral("r***@mail.com")}}));
 
-        const auto masked = QCoro::waitFor(AuthService::forgotPasswordRequest(QStringLiteral("Ravi.K")));
+        const auto masked =
+            norvane::test::await(AuthService::forgotPasswordRequest(QStringLiteral("Ravi.K")));
 
         QCOMPARE(masked.value_or(QString()), QStringLiteral("r***@mail.com"));
         const auto sent = m_backend->requests("POST", kRequestPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].header("Content-Type"), QByteArray("application/json"));
         QVERIFY(!sent[0].hasHeader("Authorization"));
-        QCOMPARE(sent[0].json().toObject(), QJsonObject({{QStringLiteral("identifier"), QStringLiteral("Ravi.K")}}));
+        QCOMPARE(sent[0].json().toObject(),
+                 QJsonObject({{QStringLiteral("identifier"), QStringLiteral("Ravi.K")}}));
     }
 
     void requestWithoutMaskedAddressGivesNone_data()
@@ -98,23 +102,26 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         m_backend->on("POST", kRequestPath, FakeBackend::bytes(status, body, "application/json"));
-        QVERIFY(!QCoro::waitFor(AuthService::forgotPasswordRequest(QStringLiteral("ravi"))).has_value());
+        QVERIFY(!norvane::test::await(AuthService::forgotPasswordRequest(QStringLiteral("ravi")))
+                     .has_value());
     }
 
     void verifySendsKeysInOrder()
     {
-        m_backend->on("POST", kVerifyPath, FakeBackend::json(200, QJsonObject{{QStringLiteral("ok"), true}}));
+        m_backend->on("POST", kVerifyPath,
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("ok"), true}}));
         const QString password = QStringLiteral(" p\"w\\ \u00e9 ");
 
-        QCoro::waitFor(AuthService::forgotPasswordVerify(QStringLiteral("ravi"), QStringLiteral("123456"), password));
+        norvane::test::await(AuthService::forgotPasswordVerify(QStringLiteral("ravi"),
+                                                               QStringLiteral("123456"), password));
 
         const auto sent = m_backend->requests("POST", kVerifyPath);
         QCOMPARE(sent.size(), 1);
         QVERIFY(!sent[0].hasHeader("Authorization"));
         QCOMPARE(sent[0].header("Content-Type"), QByteArray("application/json"));
         const QByteArray raw = sent[0].body;
-        QVERIFY2(raw.indexOf("\"identifier\"") < raw.indexOf("\"otp\"")
-                     && raw.indexOf("\"otp\"") < raw.indexOf("\"new_password\""),
+        QVERIFY2(raw.indexOf("\"identifier\"") < raw.indexOf("\"otp\"") &&
+                     raw.indexOf("\"otp\"") < raw.indexOf("\"new_password\""),
                  raw.constData());
         const QJsonObject body = sent[0].json().toObject();
         QCOMPARE(body.value(QStringLiteral("identifier")).toString(), QStringLiteral("ravi"));
@@ -125,8 +132,8 @@ private slots:
     void anySuccessStatusCompletesVerify()
     {
         m_backend->on("POST", kVerifyPath, FakeBackend::empty(204));
-        QCOMPARE(failureOf(AuthService::forgotPasswordVerify(QStringLiteral("a"), QStringLiteral("1"),
-                                                             QStringLiteral("secret"))),
+        QCOMPARE(failureOf(AuthService::forgotPasswordVerify(
+                     QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("secret"))),
                  QStringLiteral("(no failure)"));
     }
 
@@ -138,20 +145,25 @@ private slots:
         QTest::newRow("error before detail")
             << 400 << QByteArray(R"({"detail": "D", "error": "Invalid or expired OTP"})")
             << QStringLiteral("Invalid or expired OTP");
-        QTest::newRow("detail") << 404 << QByteArray(R"({"detail": "Not found."})") << QStringLiteral("Not found.");
+        QTest::newRow("detail") << 404 << QByteArray(R"({"detail": "Not found."})")
+                                << QStringLiteral("Not found.");
         QTest::newRow("null error gives detail")
             << 400 << QByteArray(R"({"error": null, "detail": "D"})") << QStringLiteral("D");
         QTest::newRow("blank error gives detail")
             << 400 << QByteArray(R"({"error": "  ", "detail": "D"})") << QStringLiteral("D");
         QTest::newRow("first non-field error")
-            << 400 << QByteArray(R"({"non_field_errors": ["First", "Second"]})") << QStringLiteral("First");
-        QTest::newRow("number as text") << 429 << QByteArray(R"({"error": 42})") << QStringLiteral("42");
+            << 400 << QByteArray(R"({"non_field_errors": ["First", "Second"]})")
+            << QStringLiteral("First");
+        QTest::newRow("number as text")
+            << 429 << QByteArray(R"({"error": 42})") << QStringLiteral("42");
         QTest::newRow("empty non-field list") << 400 << QByteArray(R"({"non_field_errors": []})")
                                               << QStringLiteral("Request failed (400)");
-        QTest::newRow("list body") << 400 << QByteArray(R"(["error"])") << QStringLiteral("Request failed (400)");
+        QTest::newRow("list body")
+            << 400 << QByteArray(R"(["error"])") << QStringLiteral("Request failed (400)");
         QTest::newRow("not json") << 502 << QByteArray("<html>Bad gateway</html>")
                                   << QStringLiteral("Request failed (502)");
-        QTest::newRow("empty body") << 500 << QByteArray() << QStringLiteral("Request failed (500)");
+        QTest::newRow("empty body")
+            << 500 << QByteArray() << QStringLiteral("Request failed (500)");
     }
 
     void refusalMessage()
@@ -162,10 +174,9 @@ private slots:
         m_backend->on("POST", kRequestPath, FakeBackend::bytes(status, body, "application/json"));
         m_backend->on("POST", kVerifyPath, FakeBackend::bytes(status, body, "application/json"));
 
-        QCOMPARE(failureOf(requestCode(QStringLiteral("ravi"))),
-                 message);
-        QCOMPARE(failureOf(AuthService::forgotPasswordVerify(QStringLiteral("ravi"), QStringLiteral("1"),
-                                                             QStringLiteral("secret"))),
+        QCOMPARE(failureOf(requestCode(QStringLiteral("ravi"))), message);
+        QCOMPARE(failureOf(AuthService::forgotPasswordVerify(
+                     QStringLiteral("ravi"), QStringLiteral("1"), QStringLiteral("secret"))),
                  message);
     }
 
@@ -173,9 +184,9 @@ private slots:
     {
         net::setOnRefreshToken([] { return AuthService::refreshAccessToken(); });
         m_backend->on("POST", kRequestPath,
-                      FakeBackend::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Blocked")}}));
-        QCOMPARE(failureOf(requestCode(QStringLiteral("ravi"))),
-                 QStringLiteral("Blocked"));
+                      FakeBackend::json(
+                          401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Blocked")}}));
+        QCOMPARE(failureOf(requestCode(QStringLiteral("ravi"))), QStringLiteral("Blocked"));
         QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size(), 0);
         QCOMPARE(m_backend->requests("POST", kRequestPath).size(), 1);
     }
@@ -183,8 +194,9 @@ private slots:
     void transportFailurePassesThrough()
     {
         ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
-        QVERIFY_THROWS_EXCEPTION(net::TransportError,
-                                 QCoro::waitFor(AuthService::forgotPasswordRequest(QStringLiteral("ravi"))));
+        QVERIFY_THROWS_EXCEPTION(
+            net::TransportError,
+            norvane::test::await(AuthService::forgotPasswordRequest(QStringLiteral("ravi"))));
     }
 };
 
@@ -203,7 +215,10 @@ class TstForgotPasswordScreen : public QObject
     std::unique_ptr<QWidget> m_window;
     Navigator *m_nav = nullptr;
 
-    ForgotPasswordScreen *screen() const { return qobject_cast<ForgotPasswordScreen *>(m_nav->currentPage()); }
+    ForgotPasswordScreen *screen() const
+    {
+        return qobject_cast<ForgotPasswordScreen *>(m_nav->currentPage());
+    }
 
     QString snackText() const
     {
@@ -243,7 +258,8 @@ private slots:
         stack->resize(800, 700);
         m_nav = new Navigator(stack, m_window.get());
         Navigator::setInstance(m_nav);
-        m_nav->registerRoute(QStringLiteral("/login"), [](const QVariantMap &) { return new QWidget; });
+        m_nav->registerRoute(QStringLiteral("/login"),
+                             [](const QVariantMap &) { return new QWidget; });
         registerAccountRoutes(*m_nav);
         detach(m_nav->push(QStringLiteral("/login")));
         detach(m_nav->push(QStringLiteral("/forgot-password")));
@@ -256,6 +272,7 @@ private slots:
     {
         SnackBar::hideAll();
         Navigator::setInstance(nullptr);
+        delete m_nav; // before its pages: it must not follow their removal while the host dies
         m_window.reset();
         m_backend.reset();
     }
@@ -284,7 +301,8 @@ private slots:
         QTRY_COMPARE(screen()->step(), int(ForgotPasswordScreen::VerifyStep));
         QVERIFY(norvane::test::showsText(screen(), QStringLiteral("Code sent to: r***@mail.com")));
         QCOMPARE(m_backend->requests("POST", kRequestPath).size(), 1);
-        QCOMPARE(m_backend->requests()[0].json()[QStringLiteral("identifier")].toString(), QStringLiteral("ravi"));
+        QCOMPARE(m_backend->requests()[0].json()[QStringLiteral("identifier")].toString(),
+                 QStringLiteral("ravi"));
         QVERIFY(!screen()->isBusy());
     }
 
@@ -302,19 +320,24 @@ private slots:
         answerRequest(answer);
         typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("ravi"));
         click(screen(), QStringLiteral("sendCodeButton"));
-        QTRY_VERIFY(snackText().startsWith(QStringLiteral("No linked email found for this username/email")));
-        QCOMPARE(snackText(),
-                 QStringLiteral("No linked email found for this username/email, so a code can't be sent. Check the "
-                                "spelling, or ask your admin to reset your password."));
+        QTRY_VERIFY(snackText().startsWith(
+            QStringLiteral("No linked email found for this username/email")));
+        QCOMPARE(
+            snackText(),
+            QStringLiteral(
+                "No linked email found for this username/email, so a code can't be sent. Check the "
+                "spelling, or ask your admin to reset your password."));
         QCOMPARE(screen()->step(), int(ForgotPasswordScreen::RequestStep));
         QVERIFY(child<QPushButton>(screen(), QStringLiteral("sendCodeButton"))->isEnabled());
     }
 
     void requestRefusalIsShownWithoutExceptionPrefix()
     {
-        m_backend->on("POST", kRequestPath,
-                      FakeBackend::json(404, QJsonObject{{QStringLiteral("error"),
-                                                          QStringLiteral("Exception: No account Exception: found")}}));
+        m_backend->on(
+            "POST", kRequestPath,
+            FakeBackend::json(
+                404, QJsonObject{{QStringLiteral("error"),
+                                  QStringLiteral("Exception: No account Exception: found")}}));
         typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("ghost"));
         click(screen(), QStringLiteral("sendCodeButton"));
         QTRY_COMPARE(snackText(), QStringLiteral("No account found"));
@@ -328,13 +351,14 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("message");
-        const auto row = [](const char *name, const char *code, const char *password, const char *confirm,
-                            const char *message) {
+        const auto row = [](const char *name, const char *code, const char *password,
+                            const char *confirm, const char *message) {
             QTest::newRow(name) << QString::fromUtf8(code) << QString::fromUtf8(password)
                                 << QString::fromUtf8(confirm) << QString::fromUtf8(message);
         };
         row("blank code", "   ", "secret1", "secret1", "Enter the OTP code");
-        row("five characters", "123456", "12345", "12345", "Password must be at least 6 characters");
+        row("five characters", "123456", "12345", "12345",
+            "Password must be at least 6 characters");
         row("mismatch", "123456", "secret1", "secret2", "Passwords do not match");
         row("code checked first", "", "1", "2", "Enter the OTP code");
     }
@@ -357,10 +381,12 @@ private slots:
     {
         reachVerifyStep(QStringLiteral(" ravi "));
         m_backend->on("POST", kVerifyPath, FakeBackend::json(200, QJsonObject{}).withDelay(200));
-        fillVerify(QStringLiteral(" 123456 "), QStringLiteral(" abc12 "), QStringLiteral(" abc12 "));
+        fillVerify(QStringLiteral(" 123456 "), QStringLiteral(" abc12 "),
+                   QStringLiteral(" abc12 "));
         click(screen(), QStringLiteral("resetPasswordButton"));
         QVERIFY(!child<QPushButton>(screen(), QStringLiteral("resetPasswordButton"))->isEnabled());
-        QVERIFY(!child<QPushButton>(screen(), QStringLiteral("changeIdentifierButton"))->isEnabled());
+        QVERIFY(
+            !child<QPushButton>(screen(), QStringLiteral("changeIdentifierButton"))->isEnabled());
 
         QTRY_COMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
         QCOMPARE(snackText(), QStringLiteral("Password reset successfully. Please log in."));
@@ -385,8 +411,10 @@ private slots:
     void verifyRefusalKeepsTheStepForAnotherTry()
     {
         reachVerifyStep();
-        m_backend->on("POST", kVerifyPath,
-                      FakeBackend::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Invalid or expired OTP")}}));
+        m_backend->on(
+            "POST", kVerifyPath,
+            FakeBackend::json(400, QJsonObject{{QStringLiteral("error"),
+                                                QStringLiteral("Invalid or expired OTP")}}));
         fillVerify(QStringLiteral("000000"), QStringLiteral("secret1"), QStringLiteral("secret1"));
         click(screen(), QStringLiteral("resetPasswordButton"));
         QTRY_COMPARE(snackText(), QStringLiteral("Invalid or expired OTP"));
@@ -402,8 +430,10 @@ private slots:
         typeText(screen(), QStringLiteral("codeField"), QStringLiteral("42"));
         click(screen(), QStringLiteral("changeIdentifierButton"));
         QCOMPARE(screen()->step(), int(ForgotPasswordScreen::RequestStep));
-        QCOMPARE(child<QLineEdit>(screen(), QStringLiteral("identifierField"))->text(), QStringLiteral("ravi"));
-        QCOMPARE(child<QLineEdit>(screen(), QStringLiteral("codeField"))->text(), QStringLiteral("42"));
+        QCOMPARE(child<QLineEdit>(screen(), QStringLiteral("identifierField"))->text(),
+                 QStringLiteral("ravi"));
+        QCOMPARE(child<QLineEdit>(screen(), QStringLiteral("codeField"))->text(),
+                 QStringLiteral("42"));
         click(screen(), QStringLiteral("sendCodeButton"));
         QVERIFY(m_backend->waitForRequests("POST", kRequestPath, 2));
     }
@@ -427,8 +457,10 @@ private slots:
 
     void answerAfterLeavingIsDropped()
     {
-        m_backend->on("POST", kRequestPath,
-                      FakeBackend::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Late")}}).withDelay(300));
+        m_backend->on(
+            "POST", kRequestPath,
+            FakeBackend::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Late")}})
+                .withDelay(300));
         typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("ravi"));
         click(screen(), QStringLiteral("sendCodeButton"));
         click(screen(), QStringLiteral("forgotPasswordBack"));

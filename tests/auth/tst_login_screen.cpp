@@ -56,9 +56,10 @@ QJsonObject answer(const QJsonObject &user, const QJsonObject &top = {})
                   {QStringLiteral("designation"), QStringLiteral("Head")}};
     for (auto it = user.begin(); it != user.end(); ++it)
         u.insert(it.key(), it.value());
-    QJsonObject a{{QStringLiteral("access"), norvane::test::makeJwt(3600, QStringLiteral("asha"))},
-                  {QStringLiteral("refresh"), norvane::test::makeJwt(86400, QStringLiteral("asha"))},
-                  {QStringLiteral("user"), u}};
+    QJsonObject a{
+        {QStringLiteral("access"), norvane::test::makeJwt(3600, QStringLiteral("asha"))},
+        {QStringLiteral("refresh"), norvane::test::makeJwt(86400, QStringLiteral("asha"))},
+        {QStringLiteral("user"), u}};
     for (auto it = top.begin(); it != top.end(); ++it)
         a.insert(it.key(), it.value());
     return a;
@@ -68,7 +69,8 @@ QString savedUsersJson(const QList<QPair<QString, QString>> &users)
 {
     QJsonArray a;
     for (const auto &[name, password] : users)
-        a.append(QJsonObject{{QStringLiteral("username"), name}, {QStringLiteral("password"), password}});
+        a.append(QJsonObject{{QStringLiteral("username"), name},
+                             {QStringLiteral("password"), password}});
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
@@ -87,10 +89,22 @@ class TstLoginScreen : public QObject
 
     LoginScreen *screen() const { return qobject_cast<LoginScreen *>(m_nav->currentPage()); }
     QLineEdit *emailField() { return child<QLineEdit>(screen(), QStringLiteral("emailField")); }
-    QLineEdit *passwordField() { return child<QLineEdit>(screen(), QStringLiteral("passwordField")); }
-    QAction *showPassword() { return child<QAction>(screen(), QStringLiteral("showPasswordAction")); }
-    SavedLoginList *savedList() { return child<SavedLoginList>(screen(), QStringLiteral("savedLogins")); }
-    QPushButton *signInButton() { return child<QPushButton>(screen(), QStringLiteral("signInButton")); }
+    QLineEdit *passwordField()
+    {
+        return child<QLineEdit>(screen(), QStringLiteral("passwordField"));
+    }
+    QAction *showPassword()
+    {
+        return child<QAction>(screen(), QStringLiteral("showPasswordAction"));
+    }
+    SavedLoginList *savedList()
+    {
+        return child<SavedLoginList>(screen(), QStringLiteral("savedLogins"));
+    }
+    QPushButton *signInButton()
+    {
+        return child<QPushButton>(screen(), QStringLiteral("signInButton"));
+    }
 
     // Opens a fresh login screen, as a logout would, and waits for the saved logins.
     void openLogin()
@@ -98,10 +112,12 @@ class TstLoginScreen : public QObject
         detach(m_nav->pushAndRemoveAll(auth_routes::login()));
         QVERIFY(QTest::qWaitFor([this] { return screen() != nullptr; }));
         const int saved = QCoro::waitFor(TokenStorage::getSavedUsers()).size();
-        QVERIFY(QTest::qWaitFor([this, saved] { return screen()->controller()->savedUsers().size() == saved; }));
+        QVERIFY(QTest::qWaitFor(
+            [this, saved] { return screen()->controller()->savedUsers().size() == saved; }));
     }
 
-    void enter(const QString &name, const QString &password, const QString &portal = QStringLiteral("CRM"))
+    void enter(const QString &name, const QString &password,
+               const QString &portal = QStringLiteral("CRM"))
     {
         click(screen(), QStringLiteral("portal") + portal);
         typeText(emailField(), name);
@@ -145,9 +161,10 @@ class TstLoginScreen : public QObject
     // The session left in the secure store.
     bool hasSession()
     {
-        return TokenStorage::cachedAccessToken || store().contains(TokenStorage::kAccessToken)
-               || store().contains(TokenStorage::kRefreshToken) || store().contains(TokenStorage::kCurrentPortal)
-               || store().contains(TokenStorage::kUsername);
+        return TokenStorage::cachedAccessToken || store().contains(TokenStorage::kAccessToken) ||
+               store().contains(TokenStorage::kRefreshToken) ||
+               store().contains(TokenStorage::kCurrentPortal) ||
+               store().contains(TokenStorage::kUsername);
     }
 
 private slots:
@@ -167,7 +184,8 @@ private slots:
         layout->addWidget(stack);
         m_nav = new Navigator(stack, m_window.get());
         Navigator::setInstance(m_nav);
-        for (const QString &home : {auth_routes::crmHome(), auth_routes::hrmsHome(), auth_routes::lmsHome()}) {
+        for (const QString &home :
+             {auth_routes::crmHome(), auth_routes::hrmsHome(), auth_routes::lmsHome()}) {
             m_nav->registerRoute(home, [home](const QVariantMap &) {
                 auto *page = new QWidget;
                 page->setObjectName(home);
@@ -196,8 +214,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("sentName");
-        QTest::newRow("mixed case with blanks") << QStringLiteral("  Asha.Rao ") << QStringLiteral(" p w ")
-                                                << QStringLiteral("asha.rao");
+        QTest::newRow("mixed case with blanks")
+            << QStringLiteral("  Asha.Rao ") << QStringLiteral(" p w ")
+            << QStringLiteral("asha.rao");
         QTest::newRow("blanks only") << QStringLiteral("   ") << QStringLiteral("x") << QString();
     }
 
@@ -206,7 +225,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, password);
         QFETCH(QString, sentName);
-        loginAnswers(QJsonObject{{QStringLiteral("error"), QStringLiteral("Invalid credentials")}}, 400);
+        loginAnswers(QJsonObject{{QStringLiteral("error"), QStringLiteral("Invalid credentials")}},
+                     400);
         enter(typed, password, QStringLiteral("HRMS"));
         click(signInButton());
         QVERIFY(m_backend->waitForRequests("POST", kLogin, 1));
@@ -249,14 +269,18 @@ private slots:
         QTest::newRow("CRM") << QStringLiteral("CRM") << QJsonObject{} << auth_routes::crmHome();
         QTest::newRow("CRM super user without a CRM role")
             << QStringLiteral("CRM")
-            << QJsonObject{{QStringLiteral("crm_role"), QJsonValue::Null}, {QStringLiteral("is_superuser"), true}}
+            << QJsonObject{{QStringLiteral("crm_role"), QJsonValue::Null},
+                           {QStringLiteral("is_superuser"), true}}
             << auth_routes::crmHome();
-        QTest::newRow("HRMS") << QStringLiteral("HRMS")
-                              << QJsonObject{{QStringLiteral("hrms_role"), QStringLiteral("EMPLOYEE")},
-                                             {QStringLiteral("allowed_portals"), QJsonArray{QStringLiteral("CRM"), QStringLiteral("HRMS")}}}
-                              << auth_routes::hrmsHome();
+        QTest::newRow("HRMS")
+            << QStringLiteral("HRMS")
+            << QJsonObject{{QStringLiteral("hrms_role"), QStringLiteral("EMPLOYEE")},
+                           {QStringLiteral("allowed_portals"),
+                            QJsonArray{QStringLiteral("CRM"), QStringLiteral("HRMS")}}}
+            << auth_routes::hrmsHome();
         QTest::newRow("LMS without an LMS role")
-            << QStringLiteral("LMS") << QJsonObject{{QStringLiteral("allowed_portals"), QJsonArray{QStringLiteral("LMS")}}}
+            << QStringLiteral("LMS")
+            << QJsonObject{{QStringLiteral("allowed_portals"), QJsonArray{QStringLiteral("LMS")}}}
             << auth_routes::lmsHome();
     }
 
@@ -266,7 +290,8 @@ private slots:
         QFETCH(QJsonObject, user);
         QFETCH(QString, home);
         // Saved already with this password: nothing to ask.
-        store().insert(TokenStorage::kSavedUsers, savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
         // Leftovers of an earlier account on this machine.
         store().insert(TokenStorage::kLmsRole, QStringLiteral("OLD_ROLE"));
         store().insert(TokenStorage::kImpersonating, QStringLiteral("true"));
@@ -279,7 +304,8 @@ private slots:
 
         QCOMPARE(store().value(TokenStorage::kCurrentPortal), portal);
         QVERIFY(store().contains(TokenStorage::kAccessToken));
-        QCOMPARE(store().value(TokenStorage::kHrmsRole), user.value(QStringLiteral("hrms_role")).toString());
+        QCOMPARE(store().value(TokenStorage::kHrmsRole),
+                 user.value(QStringLiteral("hrms_role")).toString());
         QVERIFY(!store().contains(TokenStorage::kLmsRole));
         QVERIFY(!store().contains(TokenStorage::kImpersonating));
     }
@@ -294,10 +320,12 @@ private slots:
             << QJsonObject{{QStringLiteral("lms_role"), QStringLiteral("RO")},
                            {QStringLiteral("allowed_portals"), QJsonArray{QStringLiteral("CRM")}}}
             << QStringLiteral("No access to LMS");
-        QTest::newRow("no CRM role") << QStringLiteral("CRM") << QJsonObject{{QStringLiteral("crm_role"), QJsonValue::Null}}
-                                     << QStringLiteral("No CRM role");
+        QTest::newRow("no CRM role")
+            << QStringLiteral("CRM") << QJsonObject{{QStringLiteral("crm_role"), QJsonValue::Null}}
+            << QStringLiteral("No CRM role");
         QTest::newRow("no HRMS role")
-            << QStringLiteral("HRMS") << QJsonObject{{QStringLiteral("allowed_portals"), QJsonArray{QStringLiteral("HRMS")}}}
+            << QStringLiteral("HRMS")
+            << QJsonObject{{QStringLiteral("allowed_portals"), QJsonArray{QStringLiteral("HRMS")}}}
             << QStringLiteral("No HRMS role");
     }
 
@@ -321,22 +349,28 @@ private slots:
 
     void updateRequiredShowsTheDialogAndStoresNothing()
     {
-        store().insert(TokenStorage::kSavedUsers, savedUsersJson({{QStringLiteral("other"), QStringLiteral("x")}}));
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("other"), QStringLiteral("x")}}));
         store().insert(TokenStorage::kUsername, QStringLiteral("earlier"));
         const auto before = store();
-        m_backend->on("POST", kLogin,
-                      FakeBackend::json(426, QJsonObject{{QStringLiteral("error"), QStringLiteral("Build 42 is retired")},
-                                                         {QStringLiteral("win_url"), QStringLiteral("https://d.example/w.exe")}}));
+        m_backend->on(
+            "POST", kLogin,
+            FakeBackend::json(
+                426, QJsonObject{
+                         {QStringLiteral("error"), QStringLiteral("Build 42 is retired")},
+                         {QStringLiteral("win_url"), QStringLiteral("https://d.example/w.exe")}}));
         enter(QStringLiteral("asha"), QStringLiteral("pw"));
         click(signInButton());
 
         QDialog *dialog = waitForDialog(QStringLiteral("updateRequiredDialog"));
         QVERIFY(dialog);
-        QCOMPARE(child<QLabel>(dialog, QStringLiteral("updateMessage"))->text(), QStringLiteral("Build 42 is retired"));
+        QCOMPARE(child<QLabel>(dialog, QStringLiteral("updateMessage"))->text(),
+                 QStringLiteral("Build 42 is retired"));
         click(dialog, QStringLiteral("downloadWindowsButton"));
         click(dialog, QStringLiteral("downloadAndroidButton"));
         QCOMPARE(norvane::test::fakeUrlLauncher().opened,
-                 (QList<QUrl>{QUrl(QStringLiteral("https://d.example/w.exe")), QUrl(AuthService::mobileDownloadUrl())}));
+                 (QList<QUrl>{QUrl(QStringLiteral("https://d.example/w.exe")),
+                              QUrl(AuthService::mobileDownloadUrl())}));
         QVERIFY(screen()->controller()->isLoading()); // the sign-in waits for the dialog
         click(dialog, QStringLiteral("closeButton"));
         QVERIFY(waitForIdle());
@@ -348,14 +382,22 @@ private slots:
 
     void severalRolesLeadThroughTheRoleChooser()
     {
-        store().insert(TokenStorage::kSavedUsers, savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
         openLogin();
-        const QJsonArray roles{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("ADMIN")}},
-                               QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("name"), QStringLiteral("SALES_MANAGER")}}};
-        loginAnswers(answer({}, {{QStringLiteral("multiple_roles"), true}, {QStringLiteral("available_roles"), roles}}));
-        m_backend->on("POST", QStringLiteral("/api/auth/set-active-role/"),
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("crm_role"), QStringLiteral("SALES_MANAGER")},
-                                                         {QStringLiteral("permissions"), QJsonArray{QStringLiteral("leads.view")}}}));
+        const QJsonArray roles{
+            QJsonObject{{QStringLiteral("id"), 1},
+                        {QStringLiteral("name"), QStringLiteral("ADMIN")}},
+            QJsonObject{{QStringLiteral("id"), 2},
+                        {QStringLiteral("name"), QStringLiteral("SALES_MANAGER")}}};
+        loginAnswers(answer({}, {{QStringLiteral("multiple_roles"), true},
+                                 {QStringLiteral("available_roles"), roles}}));
+        m_backend->on(
+            "POST", QStringLiteral("/api/auth/set-active-role/"),
+            FakeBackend::json(
+                200, QJsonObject{{QStringLiteral("crm_role"), QStringLiteral("SALES_MANAGER")},
+                                 {QStringLiteral("permissions"),
+                                  QJsonArray{QStringLiteral("leads.view")}}}));
         enter(QStringLiteral("asha"), QStringLiteral("pw"));
         click(signInButton());
 
@@ -376,18 +418,21 @@ private slots:
 
     void savedLoginsShowUserNamesOnly()
     {
-        store().insert(TokenStorage::kSavedUsers, savedUsersJson({{QStringLiteral("alice.admin"), kSecret},
-                                                                  {QStringLiteral("bob"), QStringLiteral("hunter2")}}));
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("alice.admin"), kSecret},
+                                       {QStringLiteral("bob"), QStringLiteral("hunter2")}}));
         openLogin();
         QVERIFY(!savedList()->isVisible()); // not before the first edit
 
         typeText(emailField(), QStringLiteral("ADM"));
         QVERIFY(savedList()->isVisible());
-        QCOMPARE(savedList()->savedLogins()->usernames(), QStringList{QStringLiteral("alice.admin")});
+        QCOMPARE(savedList()->savedLogins()->usernames(),
+                 QStringList{QStringLiteral("alice.admin")});
         typeText(emailField(), QString());
         QTest::keyClick(emailField(), Qt::Key_A);
         QTest::keyClick(emailField(), Qt::Key_Backspace);
-        QCOMPARE(savedList()->savedLogins()->usernames(), (QStringList{QStringLiteral("alice.admin"), QStringLiteral("bob")}));
+        QCOMPARE(savedList()->savedLogins()->usernames(),
+                 (QStringList{QStringLiteral("alice.admin"), QStringLiteral("bob")}));
 
         // Pick the first row.
         QTest::mouseClick(savedList()->viewport(), Qt::LeftButton, {},
@@ -417,7 +462,8 @@ private slots:
 
     void choosingAnotherPortalClosesTheSuggestions()
     {
-        store().insert(TokenStorage::kSavedUsers, savedUsersJson({{QStringLiteral("alice"), QStringLiteral("a")}}));
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("alice"), QStringLiteral("a")}}));
         openLogin();
         click(screen(), QStringLiteral("portalCRM"));
         typeText(emailField(), QStringLiteral("al"));
@@ -432,20 +478,25 @@ private slots:
 
     void removingASavedLoginAsksFirst()
     {
-        store().insert(TokenStorage::kSavedUsers, savedUsersJson({{QStringLiteral("alice.admin"), QStringLiteral("a")},
-                                                                  {QStringLiteral("carla"), QStringLiteral("c")}}));
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("alice.admin"), QStringLiteral("a")},
+                                       {QStringLiteral("carla"), QStringLiteral("c")}}));
         openLogin();
         typeText(emailField(), QStringLiteral("a"));
-        QTest::mouseClick(savedList()->viewport(), Qt::LeftButton, {}, savedList()->removeButtonRect(0).center());
+        QTest::mouseClick(savedList()->viewport(), Qt::LeftButton, {},
+                          savedList()->removeButtonRect(0).center());
 
         QDialog *dialog = waitForDialog(QStringLiteral("removeSavedLoginDialog"));
         QVERIFY(dialog);
         QCOMPARE(child<QLabel>(dialog, QStringLiteral("dialogText"))->text(),
-                 QStringLiteral("alice.admin will no longer be suggested on this device. The account itself is not affected."));
+                 QStringLiteral("alice.admin will no longer be suggested on this device. The "
+                                "account itself is not affected."));
         click(dialog, QStringLiteral("acceptButton"));
 
-        QVERIFY(QTest::qWaitFor([this] { return snackText() == QStringLiteral("Saved login removed"); }));
-        QCOMPARE(store().value(TokenStorage::kSavedUsers), savedUsersJson({{QStringLiteral("carla"), QStringLiteral("c")}}));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return snackText() == QStringLiteral("Saved login removed"); }));
+        QCOMPARE(store().value(TokenStorage::kSavedUsers),
+                 savedUsersJson({{QStringLiteral("carla"), QStringLiteral("c")}}));
         QVERIFY(savedList()->isVisible());
         QCOMPARE(savedList()->savedLogins()->usernames(), QStringList{QStringLiteral("carla")});
         QCOMPARE(emailField()->text(), QStringLiteral("a"));
@@ -458,11 +509,15 @@ private slots:
         QTest::addColumn<QString>("savedAfter");
         const QString none = savedUsersJson({});
         QTest::newRow("new, Yes") << none << QStringLiteral("acceptButton")
-                                  << savedUsersJson({{QStringLiteral("Asha"), QStringLiteral("pw")}});
+                                  << savedUsersJson(
+                                         {{QStringLiteral("Asha"), QStringLiteral("pw")}});
         QTest::newRow("new, No") << none << QStringLiteral("rejectButton") << none;
         QTest::newRow("saved with another password")
-            << savedUsersJson({{QStringLiteral("x"), QStringLiteral("1")}, {QStringLiteral("Asha"), QStringLiteral("old")}})
-            << QString() << savedUsersJson({{QStringLiteral("x"), QStringLiteral("1")}, {QStringLiteral("Asha"), QStringLiteral("pw")}});
+            << savedUsersJson({{QStringLiteral("x"), QStringLiteral("1")},
+                               {QStringLiteral("Asha"), QStringLiteral("old")}})
+            << QString()
+            << savedUsersJson({{QStringLiteral("x"), QStringLiteral("1")},
+                               {QStringLiteral("Asha"), QStringLiteral("pw")}});
     }
 
     void rememberingTheLogin()
@@ -478,8 +533,9 @@ private slots:
         if (!dialogButton.isEmpty()) {
             QDialog *dialog = waitForDialog(QStringLiteral("saveLoginDialog"));
             QVERIFY(dialog);
-            QCOMPARE(child<QLabel>(dialog, QStringLiteral("dialogText"))->text(),
-                     QStringLiteral("Do you want to save your username and password for next time?"));
+            QCOMPARE(
+                child<QLabel>(dialog, QStringLiteral("dialogText"))->text(),
+                QStringLiteral("Do you want to save your username and password for next time?"));
             QCOMPARE(m_nav->currentRoute(), auth_routes::login());
             click(dialog, dialogButton);
         }
@@ -499,9 +555,11 @@ private slots:
     {
         QFETCH(QString, typedPassword);
         QFETCH(bool, offered);
-        store().insert(TokenStorage::kSavedUsers, savedUsersJson({{QStringLiteral("Asha"), QStringLiteral("old-pw")}}));
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("Asha"), QStringLiteral("old-pw")}}));
         openLogin();
-        loginAnswers(QJsonObject{{QStringLiteral("error"), QStringLiteral("Invalid credentials")}}, 400);
+        loginAnswers(QJsonObject{{QStringLiteral("error"), QStringLiteral("Invalid credentials")}},
+                     400);
         enter(QStringLiteral("asha "), typedPassword);
         click(signInButton());
 
@@ -514,12 +572,15 @@ private slots:
         QDialog *dialog = waitForDialog(QStringLiteral("forgetSavedLoginDialog"));
         QVERIFY(dialog);
         QCOMPARE(child<QLabel>(dialog, QStringLiteral("dialogText"))->text(),
-                 QStringLiteral("The password saved for Asha was not accepted -- it may have been changed. Remove this "
+                 QStringLiteral("The password saved for Asha was not accepted -- it may have been "
+                                "changed. Remove this "
                                 "saved login from this device?"));
         click(dialog, QStringLiteral("acceptButton"));
 
-        QVERIFY(QTest::qWaitFor(
-            [this] { return snackText() == QStringLiteral("Saved login removed. Enter your current password."); }));
+        QVERIFY(QTest::qWaitFor([this] {
+            return snackText() ==
+                   QStringLiteral("Saved login removed. Enter your current password.");
+        }));
         QCOMPARE(store().value(TokenStorage::kSavedUsers), savedUsersJson({}));
         QCOMPARE(passwordField()->text(), QString());
         QVERIFY(screen()->controller()->savedUsers().isEmpty());
@@ -528,7 +589,8 @@ private slots:
 
     void accountWithoutLinkedEmailIsAskedToLinkOne()
     {
-        store().insert(TokenStorage::kSavedUsers, savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
         openLogin();
         loginAnswers(answer({{QStringLiteral("email_linked"), false}}));
         m_backend->on("POST", kEmailRequest, FakeBackend::json(201, QJsonObject{}).withDelay(200));
@@ -552,15 +614,20 @@ private slots:
         QVERIFY(waitForRoutes({auth_routes::crmHome()}));
         const auto sent = m_backend->requests("POST", kEmailRequest);
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].json().toObject(), (QJsonObject{{QStringLiteral("email"), QStringLiteral("me@example.com")}}));
-        QCOMPARE(snackText(), QStringLiteral("Email sent to Root for approval. It will be linked once approved."));
+        QCOMPARE(sent[0].json().toObject(),
+                 (QJsonObject{{QStringLiteral("email"), QStringLiteral("me@example.com")}}));
+        QCOMPARE(
+            snackText(),
+            QStringLiteral("Email sent to Root for approval. It will be linked once approved."));
     }
 
     void pendingEmailLinkIsOnlyMentioned()
     {
-        store().insert(TokenStorage::kSavedUsers, savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
         openLogin();
-        loginAnswers(answer({{QStringLiteral("email_linked"), false}, {QStringLiteral("email_request_status"), QStringLiteral("PENDING")}}));
+        loginAnswers(answer({{QStringLiteral("email_linked"), false},
+                             {QStringLiteral("email_request_status"), QStringLiteral("PENDING")}}));
         enter(QStringLiteral("asha"), QStringLiteral("pw"));
         click(signInButton());
         QVERIFY(waitForRoutes({auth_routes::crmHome()}));
@@ -571,7 +638,8 @@ private slots:
     void enterTwiceStartsOneSignIn()
     {
         m_backend->on("POST", kLogin,
-                      FakeBackend::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Invalid credentials")}})
+                      FakeBackend::json(400, QJsonObject{{QStringLiteral("error"),
+                                                          QStringLiteral("Invalid credentials")}})
                           .withDelay(300));
         enter(QStringLiteral("asha"), QStringLiteral("pw"));
         QTest::keyClick(passwordField(), Qt::Key_Return);

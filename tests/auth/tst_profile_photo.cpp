@@ -42,8 +42,7 @@ QByteArray pngOf(const QColor &color, int side = 40)
 
 // The error message a task ends with; empty when it succeeds (QCoro::waitFor does not pass
 // errors on).
-template <typename T>
-QCoro::Task<QString> failureOf(QCoro::Task<T> task)
+template <typename T> QCoro::Task<QString> failureOf(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
@@ -59,6 +58,13 @@ QColor centreOf(QWidget *widget)
 {
     const QImage shot = widget->grab().toImage();
     return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+}
+
+// A point inside the circle but clear of the fallback letter.
+QColor nearTopOf(QWidget *widget)
+{
+    const QImage shot = widget->grab().toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 6);
 }
 
 QWidget *topLevelNamed(const QString &name)
@@ -85,7 +91,10 @@ class TstProfilePhoto : public QObject
 
     const QString kEndpoint = QStringLiteral("/api/auth/profile-photo/");
 
-    QString storedPhoto() { return QCoro::waitFor(TokenStorage::getProfilePhoto()).value_or(QString()); }
+    QString storedPhoto()
+    {
+        return QCoro::waitFor(TokenStorage::getProfilePhoto()).value_or(QString());
+    }
 
     void pickNext()
     {
@@ -95,11 +104,21 @@ class TstProfilePhoto : public QObject
         fakeFileSelector().nextFiles = {file};
     }
 
+    // The sheet now open over the screen (closed ones wait for their deletion).
+    SheetHost *openSheet() const
+    {
+        for (SheetHost *sheet : m_screen->findChildren<SheetHost *>()) {
+            if (sheet->isOpen())
+                return sheet;
+        }
+        return nullptr;
+    }
+
     // Opens the sheet over the screen and clicks the entry named entry (none: dismisses it).
     bool runSheet(const QString &entry)
     {
         auto task = showProfilePhotoSheet(m_screen.get());
-        auto *sheet = m_screen->findChild<SheetHost *>();
+        SheetHost *sheet = openSheet();
         if (!sheet)
             return false;
         if (entry.isEmpty())
@@ -160,14 +179,17 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("separator");
-        QTest::newRow("plain address") << "https://cdn.example/media/p/7.png" << "?";
-        QTest::newRow("address with a query") << "/media/p/7.png?sig=ab" << "&";
+        QTest::newRow("plain address") << "https://cdn.example/media/p/7.png"
+                                       << "?";
+        QTest::newRow("address with a query") << "/media/p/7.png?sig=ab"
+                                              << "&";
     }
     void uploadRoundTrip()
     {
         QFETCH(QString, answer);
         QFETCH(QString, separator);
-        m_backend->on("POST", kEndpoint, FakeBackend::json(200, QJsonObject{{"profile_photo", answer}}));
+        m_backend->on("POST", kEndpoint,
+                      FakeBackend::json(200, QJsonObject{{"profile_photo", answer}}));
         QSignalSpy changed(&AccountPhoto::instance(), &AccountPhoto::urlChanged);
         platform::FileSelector::PickedFile file;
         file.name = QStringLiteral("me.png");
@@ -177,10 +199,12 @@ private slots:
         const QString published = QCoro::waitFor(AccountPhoto::upload(file));
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
-        const auto match = QRegularExpression(QStringLiteral("^(.*)[?&]v=(\\d+)$")).match(published);
+        const auto match =
+            QRegularExpression(QStringLiteral("^(.*)[?&]v=(\\d+)$")).match(published);
         QVERIFY2(match.hasMatch(), qPrintable(published));
         QCOMPARE(published, answer + separator + QStringLiteral("v=") + match.captured(2));
-        QVERIFY(match.captured(2).toLongLong() >= before && match.captured(2).toLongLong() <= after);
+        QVERIFY(match.captured(2).toLongLong() >= before &&
+                match.captured(2).toLongLong() <= after);
         QCOMPARE(AccountPhoto::url(), std::optional<QString>(published));
         QCOMPARE(storedPhoto(), published);
         QCOMPARE(changed.count(), 1);
@@ -202,13 +226,19 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        const QString missing = QStringLiteral("Upload failed: the server did not return the new photo.");
-        QTest::newRow("error field") << 400 << QByteArray(R"({"error":"File too large"})") << "File too large";
-        QTest::newRow("error is null") << 413 << QByteArray(R"({"error":null,"detail":"x"})") << "Upload failed (413)";
-        QTest::newRow("not JSON") << 500 << QByteArray("<html>oops</html>") << "Upload failed (500)";
+        const QString missing =
+            QStringLiteral("Upload failed: the server did not return the new photo.");
+        QTest::newRow("error field")
+            << 400 << QByteArray(R"({"error":"File too large"})") << "File too large";
+        QTest::newRow("error is null")
+            << 413 << QByteArray(R"({"error":null,"detail":"x"})") << "Upload failed (413)";
+        QTest::newRow("not JSON") << 500 << QByteArray("<html>oops</html>")
+                                  << "Upload failed (500)";
         QTest::newRow("200 without profile_photo") << 200 << QByteArray("{}") << missing;
-        QTest::newRow("200 with a null photo") << 200 << QByteArray(R"({"profile_photo":null})") << missing;
-        QTest::newRow("200 with an empty photo") << 200 << QByteArray(R"({"profile_photo":""})") << missing;
+        QTest::newRow("200 with a null photo")
+            << 200 << QByteArray(R"({"profile_photo":null})") << missing;
+        QTest::newRow("200 with an empty photo")
+            << 200 << QByteArray(R"({"profile_photo":""})") << missing;
         QTest::newRow("201 without a body") << 201 << QByteArray() << "";
     }
     void failedUploadKeepsThePhoto()
@@ -233,12 +263,15 @@ private slots:
 
     void uploadIsNotResentAfter401()
     {
-        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"), FakeBackend::json(200, QJsonObject{{"access", "t2"}}));
-        m_backend->on("POST", kEndpoint, FakeBackend::json(401, QJsonObject{{"detail", "expired"}}));
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(200, QJsonObject{{"access", "t2"}}));
+        m_backend->on("POST", kEndpoint,
+                      FakeBackend::json(401, QJsonObject{{"detail", "expired"}}));
         platform::FileSelector::PickedFile file;
         file.name = QStringLiteral("me.png");
         file.path = m_photoPath;
-        QCOMPARE(QCoro::waitFor(failureOf(AccountPhoto::upload(file))), QStringLiteral("Upload failed (401)"));
+        QCOMPARE(QCoro::waitFor(failureOf(AccountPhoto::upload(file))),
+                 QStringLiteral("Upload failed (401)"));
         QCOMPARE(m_backend->requests("POST", kEndpoint).size(), 1);
         QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size(), 0);
     }
@@ -259,17 +292,20 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, deletes);
         QCoro::waitFor(AccountPhoto::set(QStringLiteral("/media/old.png?v=1")));
-        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"), FakeBackend::json(200, QJsonObject{{"access", "t2"}}));
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(200, QJsonObject{{"access", "t2"}}));
         QList<FakeBackend::Response> answers;
         for (int status : statuses)
-            answers << (status == 403 ? FakeBackend::json(403, QJsonObject{{"error", "Not allowed"}})
-                                      : FakeBackend::json(status, QJsonObject{}));
+            answers << (status == 403
+                            ? FakeBackend::json(403, QJsonObject{{"error", "Not allowed"}})
+                            : FakeBackend::json(status, QJsonObject{}));
         m_backend->onSequence("DELETE", kEndpoint, answers);
 
         QCOMPARE(QCoro::waitFor(failureOf(AccountPhoto::remove())), message);
         const auto sent = m_backend->requests("DELETE", kEndpoint);
         QCOMPARE(sent.size(), deletes);
-        QCOMPARE(sent.last().header("Authorization"), deletes == 2 ? QByteArray("Bearer t2") : ("Bearer " + m_token).toUtf8());
+        QCOMPARE(sent.last().header("Authorization"),
+                 deletes == 2 ? QByteArray("Bearer t2") : ("Bearer " + m_token).toUtf8());
         if (message.isEmpty()) {
             QCOMPARE(AccountPhoto::url(), std::nullopt);
             QCOMPARE(storedPhoto(), QString());
@@ -292,20 +328,22 @@ private slots:
     {
         auto entries = [this] {
             auto task = showProfilePhotoSheet(m_screen.get());
-            auto *sheet = m_screen->findChild<SheetHost *>();
+            SheetHost *sheet = openSheet();
             QStringList titles;
             if (sheet) {
                 for (auto *b : sheet->findChildren<QPushButton *>())
                     titles << b->text();
                 sheet->dismiss();
             }
-            titles << (QCoro::waitFor(std::move(task)) ? QStringLiteral("true") : QStringLiteral("false"));
+            titles << (QCoro::waitFor(std::move(task)) ? QStringLiteral("true")
+                                                       : QStringLiteral("false"));
             return titles;
         };
-        QCOMPARE(entries(), (QStringList{QStringLiteral("Choose a photo"), QStringLiteral("false")}));
-        AccountPhoto::setUrl(QStringLiteral("/media/p.png"));
         QCOMPARE(entries(),
-                 (QStringList{QStringLiteral("Choose a new photo"), QStringLiteral("Remove photo"), QStringLiteral("false")}));
+                 (QStringList{QStringLiteral("Choose a photo"), QStringLiteral("false")}));
+        AccountPhoto::setUrl(QStringLiteral("/media/p.png"));
+        QCOMPARE(entries(), (QStringList{QStringLiteral("Choose a new photo"),
+                                         QStringLiteral("Remove photo"), QStringLiteral("false")}));
         QCOMPARE(m_backend->requestCount(), 0);
         QCOMPARE(snackText(), QString());
     }
@@ -330,7 +368,8 @@ private slots:
         QTest::newRow("updated") << QByteArray(R"({"profile_photo":"/media/n.png"})") << 200 << true
                                  << "Profile photo updated";
         QTest::newRow("answer without the photo")
-            << QByteArray("{}") << 200 << false << "Upload failed: the server did not return the new photo.";
+            << QByteArray("{}") << 200 << false
+            << "Upload failed: the server did not return the new photo.";
         QTest::newRow("error text loses its Exception prefix")
             << QByteArray(R"({"error":"Exception: Bad image"})") << 400 << false << "Bad image";
     }
@@ -363,10 +402,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("name") << "  asha rao " << "A";
-        QTest::newRow("only spaces") << "   " << "?";
-        QTest::newRow("empty") << "" << "?";
-        QTest::newRow("accented") << "émile" << "É";
+        QTest::newRow("name") << "  asha rao "
+                              << "A";
+        QTest::newRow("only spaces") << "   "
+                                     << "?";
+        QTest::newRow("empty") << ""
+                               << "?";
+        QTest::newRow("accented") << "émile"
+                                  << "É";
     }
     void avatarLetter()
     {
@@ -382,7 +425,8 @@ private slots:
     // wins over it, and signing out clears every avatar at once.
     void avatarsFollowTheAccountPhoto()
     {
-        m_backend->on("GET", QStringLiteral("/media/p.png"), FakeBackend::bytes(200, m_photoBytes, "image/png"));
+        m_backend->on("GET", QStringLiteral("/media/p.png"),
+                      FakeBackend::bytes(200, m_photoBytes, "image/png"));
         auto *plain = new ProfileAvatar(m_screen.get());
         plain->setRadius(20);
         auto *withImage = new ProfileAvatar(m_screen.get());
@@ -398,21 +442,22 @@ private slots:
         AccountPhoto::setUrl(m_backend->baseUrl() + QStringLiteral("/media/p.png?v=5"));
         QVERIFY(loaded.wait(5000));
         QVERIFY(plain->hasPicture());
-        QCOMPARE(centreOf(plain), QColor(Qt::blue));
-        QCOMPARE(centreOf(withImage), QColor(Qt::red));
+        QCOMPARE(nearTopOf(plain), QColor(Qt::blue));
+        QCOMPARE(nearTopOf(withImage), QColor(Qt::red));
         const auto gets = m_backend->requests("GET", QStringLiteral("/media/p.png"));
         QVERIFY(!gets.isEmpty());
         QCOMPARE(gets.first().header("Authorization"), ("Bearer " + m_token).toUtf8());
 
         AccountPhoto::setUrl(std::nullopt); // what sign-out does
         QVERIFY(!plain->hasPicture());
-        QCOMPARE(centreOf(plain), plain->backgroundColor());
+        QCOMPARE(nearTopOf(plain), plain->backgroundColor());
         QCOMPARE(centreOf(withImage), QColor(Qt::red));
     }
 
     void avatarWithAnUnloadablePhotoStaysPlain()
     {
-        m_backend->on("GET", QStringLiteral("/media/gone.png"), FakeBackend::json(404, QJsonObject{}));
+        m_backend->on("GET", QStringLiteral("/media/gone.png"),
+                      FakeBackend::json(404, QJsonObject{}));
         ProfileAvatar avatar(m_screen.get());
         avatar.setName(QStringLiteral("Ravi"));
         QSignalSpy loaded(&avatar, &ProfileAvatar::photoLoaded);
@@ -436,7 +481,8 @@ private slots:
         QFETCH(bool, previewOnTap);
         QFETCH(bool, hasPhoto);
         QFETCH(bool, opens);
-        m_backend->on("GET", QStringLiteral("/media/p.png"), FakeBackend::bytes(200, m_photoBytes, "image/png"));
+        m_backend->on("GET", QStringLiteral("/media/p.png"),
+                      FakeBackend::bytes(200, m_photoBytes, "image/png"));
         if (hasPhoto)
             AccountPhoto::setUrl(QStringLiteral("/media/p.png"));
         auto *avatar = new ProfileAvatar(m_screen.get());
@@ -448,19 +494,24 @@ private slots:
         QCOMPARE(preview != nullptr, opens);
         if (!preview)
             return;
-        auto *picture = norvane::test::child<QWidget>(preview, QStringLiteral("profilePhotoPreviewImage"));
+        auto *picture =
+            norvane::test::child<QWidget>(preview, QStringLiteral("profilePhotoPreviewImage"));
         QVERIFY(QTest::qWaitFor([&] { return centreOf(picture) == QColor(Qt::blue); }, 5000));
         norvane::test::click(preview, QStringLiteral("profilePhotoPreviewClose"));
-        QVERIFY(QTest::qWaitFor([] { return !topLevelNamed(QStringLiteral("profilePhotoPreview")); }, 2000));
+        QVERIFY(QTest::qWaitFor(
+            [] { return !topLevelNamed(QStringLiteral("profilePhotoPreview")); }, 2000));
     }
 
     void previewThatCannotLoadSaysSo()
     {
-        m_backend->on("GET", QStringLiteral("/media/p.png"), FakeBackend::bytes(200, "not an image", "image/png"));
+        m_backend->on("GET", QStringLiteral("/media/p.png"),
+                      FakeBackend::bytes(200, "not an image", "image/png"));
         AccountPhoto::setUrl(QStringLiteral("/media/p.png"));
         auto task = showProfilePhotoPreview(m_screen.get());
         QWidget *preview = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (preview = topLevelNamed(QStringLiteral("profilePhotoPreview"))); }, 2000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (preview = topLevelNamed(QStringLiteral("profilePhotoPreview"))); },
+            2000));
         QVERIFY(norvane::test::waitForText(preview, QStringLiteral("Could not load the photo")));
         norvane::test::click(preview, QStringLiteral("profilePhotoPreviewClose"));
         QCoro::waitFor(std::move(task));

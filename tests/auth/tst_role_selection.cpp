@@ -1,3 +1,4 @@
+#include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
@@ -33,7 +34,8 @@ QJsonObject role(qint64 id, const QString &name)
     return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
 }
 
-const QList<QJsonObject> kRoles{role(1, QStringLiteral("ADMIN")), role(2, QStringLiteral("SALES_MANAGER")),
+const QList<QJsonObject> kRoles{role(1, QStringLiteral("ADMIN")),
+                                role(2, QStringLiteral("SALES_MANAGER")),
                                 role(3, QStringLiteral("RELATIONSHIP_OFFICER"))};
 
 } // namespace
@@ -48,7 +50,7 @@ class TstRoleService : public QObject
     QString failure()
     {
         try {
-            QCoro::waitFor(RoleService::setActiveRole(7));
+            norvane::test::await(RoleService::setActiveRole(7));
         } catch (const AppError &e) {
             return e.message();
         }
@@ -68,12 +70,13 @@ private slots:
     void postsRoleIdWithBearer()
     {
         const QString token = norvane::test::makeJwt(3600);
-        QCoro::waitFor(TokenStorage::saveAccessToken(token));
-        const QJsonObject answer{{QStringLiteral("crm_role"), QStringLiteral("SALES_MANAGER")},
-                                 {QStringLiteral("permissions"), QJsonArray{QStringLiteral("leads.view")}}};
+        norvane::test::await(TokenStorage::saveAccessToken(token));
+        const QJsonObject answer{
+            {QStringLiteral("crm_role"), QStringLiteral("SALES_MANAGER")},
+            {QStringLiteral("permissions"), QJsonArray{QStringLiteral("leads.view")}}};
         m_backend->on("POST", kPath, FakeBackend::json(201, answer));
 
-        QCOMPARE(QCoro::waitFor(RoleService::setActiveRole(7)), answer);
+        QCOMPARE(norvane::test::await(RoleService::setActiveRole(7)), answer);
 
         const auto sent = m_backend->requests("POST", kPath);
         QCOMPARE(sent.size(), 1);
@@ -87,11 +90,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("server's error") << 403 << QByteArray(R"({"error": "Role not assigned to you"})")
-                                        << QStringLiteral("Role not assigned to you");
-        QTest::newRow("no error text") << 400 << QByteArray(R"({"detail": "x"})") << QStringLiteral("Failed to switch role");
-        QTest::newRow("server error") << 500 << QByteArray("{}") << QStringLiteral("Failed to switch role");
-        QTest::newRow("unreadable") << 502 << QByteArray("<html/>") << QStringLiteral("Unexpected response from the server.");
+        QTest::newRow("server's error")
+            << 403 << QByteArray(R"({"error": "Role not assigned to you"})")
+            << QStringLiteral("Role not assigned to you");
+        QTest::newRow("no error text")
+            << 400 << QByteArray(R"({"detail": "x"})") << QStringLiteral("Failed to switch role");
+        QTest::newRow("server error")
+            << 500 << QByteArray("{}") << QStringLiteral("Failed to switch role");
+        QTest::newRow("unreadable") << 502 << QByteArray("<html/>")
+                                    << QStringLiteral("Unexpected response from the server.");
     }
 
     void refusals()
@@ -110,7 +117,8 @@ namespace {
 
 // Shows the chooser over context and records its outcome once it closes.
 QCoro::Task<> runChooser(QWidget *context, bool dismissible, std::optional<QString> current,
-                         QList<QJsonObject> roles, std::shared_ptr<std::optional<std::optional<bool>>> outcome)
+                         QList<QJsonObject> roles,
+                         std::shared_ptr<std::optional<std::optional<bool>>> outcome)
 {
     *outcome = co_await RoleSelectionScreen::show(context, dismissible, current, roles);
 }
@@ -130,7 +138,8 @@ class TstRoleSelectionScreen : public QObject
     Navigator *m_nav = nullptr;
     std::shared_ptr<std::optional<std::optional<bool>>> m_outcome;
 
-    RoleSelectionScreen *open(bool dismissible, std::optional<QString> current = QStringLiteral("ADMIN"),
+    RoleSelectionScreen *open(bool dismissible,
+                              std::optional<QString> current = QStringLiteral("ADMIN"),
                               QList<QJsonObject> roles = kRoles)
     {
         m_outcome = std::make_shared<std::optional<std::optional<bool>>>();
@@ -159,7 +168,10 @@ class TstRoleSelectionScreen : public QObject
         m_backend->on("POST", kPath, FakeBackend::json(status, body).withDelay(delayMs));
     }
 
-    QString storedRole() { return QCoro::waitFor(TokenStorage::getCRMRole()).value_or(QString()); }
+    QString storedRole()
+    {
+        return norvane::test::await(TokenStorage::getCRMRole()).value_or(QString());
+    }
 
 private slots:
     void init()
@@ -167,8 +179,9 @@ private slots:
         norvane::test::installFakePlatform();
         m_backend = std::make_unique<FakeBackend>();
         ApiConfig::setBaseUrl(m_backend->baseUrl());
-        QCoro::waitFor(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
-        QCoro::waitFor(TokenStorage::updateActiveCrmRole(QStringLiteral("ADMIN"), {QStringLiteral("all")}));
+        norvane::test::await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
+        norvane::test::await(
+            TokenStorage::updateActiveCrmRole(QStringLiteral("ADMIN"), {QStringLiteral("all")}));
 
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 700);
@@ -176,7 +189,8 @@ private slots:
         stack->resize(900, 700);
         m_nav = new Navigator(stack, m_window.get());
         Navigator::setInstance(m_nav);
-        m_nav->registerRoute(QStringLiteral("/crm/home"), [](const QVariantMap &) { return new QWidget; });
+        m_nav->registerRoute(QStringLiteral("/crm/home"),
+                             [](const QVariantMap &) { return new QWidget; });
         registerAccountRoutes(*m_nav);
         detach(m_nav->push(QStringLiteral("/crm/home")));
         m_window->show();
@@ -187,6 +201,7 @@ private slots:
     {
         SnackBar::hideAll();
         Navigator::setInstance(nullptr);
+        delete m_nav; // before its pages: it must not follow their removal while the host dies
         m_window.reset();
         m_backend.reset();
     }
@@ -196,7 +211,8 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("shown");
         QTest::newRow("one word") << QStringLiteral("ADMIN") << QStringLiteral("Admin");
-        QTest::newRow("two words") << QStringLiteral("SALES_MANAGER") << QStringLiteral("Sales Manager");
+        QTest::newRow("two words")
+            << QStringLiteral("SALES_MANAGER") << QStringLiteral("Sales Manager");
         QTest::newRow("lower case") << QStringLiteral("sales") << QStringLiteral("Sales");
         QTest::newRow("empty piece") << QStringLiteral("A__B") << QStringLiteral("A  B");
     }
@@ -212,7 +228,8 @@ private slots:
     {
         QSignalSpy roleChanged(&CrmRoleState::instance(), &CrmRoleState::activeChanged);
         answer({{QStringLiteral("crm_role"), QStringLiteral("SALES_MANAGER")},
-                {QStringLiteral("permissions"), QJsonArray{QStringLiteral("leads.view"), QStringLiteral("leads.edit")}}});
+                {QStringLiteral("permissions"),
+                 QJsonArray{QStringLiteral("leads.view"), QStringLiteral("leads.edit")}}});
         RoleSelectionScreen *dialog = open(true);
         QVERIFY(dialog);
 
@@ -231,9 +248,10 @@ private slots:
         QTRY_VERIFY(m_outcome->has_value());
         QCOMPARE(**m_outcome, std::optional<bool>(true));
         QCOMPARE(m_backend->requests("POST", kPath).size(), 1);
-        QCOMPARE(m_backend->requests("POST", kPath)[0].json()[QStringLiteral("role_id")].toInt(), 2);
+        QCOMPARE(m_backend->requests("POST", kPath)[0].json()[QStringLiteral("role_id")].toInt(),
+                 2);
         QCOMPARE(storedRole(), QStringLiteral("SALES_MANAGER"));
-        QCOMPARE(QCoro::waitFor(TokenStorage::getPermissions()),
+        QCOMPARE(norvane::test::await(TokenStorage::getPermissions()),
                  (QStringList{QStringLiteral("leads.view"), QStringLiteral("leads.edit")}));
         QCOMPARE(CrmRoleState::active(), QStringLiteral("SALES_MANAGER"));
         QCOMPARE(roleChanged.size(), 1);
@@ -243,7 +261,8 @@ private slots:
 
     void afterSignInTheCurrentRoleConfirms()
     {
-        answer({{QStringLiteral("crm_role"), QStringLiteral("ADMIN")}, {QStringLiteral("permissions"), QJsonArray{}}});
+        answer({{QStringLiteral("crm_role"), QStringLiteral("ADMIN")},
+                {QStringLiteral("permissions"), QJsonArray{}}});
         RoleSelectionScreen *dialog = open(false);
         QVERIFY(dialog);
         QVERIFY(!child<QToolButton>(dialog, QStringLiteral("roleSelectionClose"))->isVisible());
@@ -260,7 +279,8 @@ private slots:
         click(current);
         QTRY_VERIFY(m_outcome->has_value());
         QCOMPARE(**m_outcome, std::optional<bool>(true));
-        QCOMPARE(m_backend->requests("POST", kPath)[0].json()[QStringLiteral("role_id")].toInt(), 1);
+        QCOMPARE(m_backend->requests("POST", kPath)[0].json()[QStringLiteral("role_id")].toInt(),
+                 1);
     }
 
     void answerWithoutRoleOrPermissionsStoresTileName()
@@ -270,7 +290,7 @@ private slots:
         click(tile(dialog, 3));
         QTRY_VERIFY(m_outcome->has_value());
         QCOMPARE(storedRole(), QStringLiteral("RELATIONSHIP_OFFICER"));
-        QCOMPARE(QCoro::waitFor(TokenStorage::getPermissions()), QStringList());
+        QCOMPARE(norvane::test::await(TokenStorage::getPermissions()), QStringList());
         QCOMPARE(CrmRoleState::active(), QStringLiteral("RELATIONSHIP_OFFICER"));
     }
 
@@ -280,7 +300,8 @@ private slots:
         RoleSelectionScreen *dialog = open(true);
         click(tile(dialog, 2));
         QTRY_VERIFY(SnackBar::current(dialog));
-        QCOMPARE(SnackBar::current(dialog)->text(), QStringLiteral("Error: Role not assigned to you"));
+        QCOMPARE(SnackBar::current(dialog)->text(),
+                 QStringLiteral("Error: Role not assigned to you"));
         QCOMPARE(SnackBar::current(dialog)->kind(), SnackBar::Kind::Error);
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->isBusy());

@@ -82,7 +82,7 @@ private slots:
             << QStringList{QStringLiteral("first"), QStringLiteral("two words"), QString::fromUtf8("\xC3\xA4")};
         QTest::newRow("options Qt would take")
             << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-platform"),
-                           QStringLiteral("xcb")};
+                           QStringLiteral("offscreen")};
         QTest::newRow("empty argument") << QStringList{QString(), QStringLiteral("x")};
     }
 

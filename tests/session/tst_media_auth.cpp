@@ -66,13 +66,16 @@ private slots:
         QTest::addColumn<QString>("address"); // "{base}" and "{port}" are filled in
         QTest::addColumn<bool>("withToken");
         QTest::newRow("same origin") << "{base}/media/a.jpg" << true;
-        QTest::newRow("same origin, upper-case scheme") << "HTTP://127.0.0.1:{port}/media/a.jpg" << true;
+        QTest::newRow("same origin, upper-case scheme")
+            << "HTTP://127.0.0.1:{port}/media/a.jpg" << true;
         QTest::newRow("path from the root") << "/media/a.jpg" << true;
         QTest::newRow("other port") << "http://127.0.0.1:{other}/media/a.jpg" << false;
         QTest::newRow("other host") << "http://localhost:{port}/media/a.jpg" << false;
         QTest::newRow("https instead of http") << "https://127.0.0.1:{port}/media/a.jpg" << false;
-        QTest::newRow("host with the backend as prefix") << "http://127.0.0.1.evil.example:{port}/a.jpg" << false;
-        QTest::newRow("backend as user info") << "http://127.0.0.1:{port}@evil.example/a.jpg" << false;
+        QTest::newRow("host with the backend as prefix")
+            << "http://127.0.0.1.evil.example:{port}/a.jpg" << false;
+        QTest::newRow("backend as user info")
+            << "http://127.0.0.1:{port}@evil.example/a.jpg" << false;
         QTest::newRow("protocol-relative") << "//evil.example/a.jpg" << false;
         QTest::newRow("relative without a slash") << "media/a.jpg" << false;
         QTest::newRow("empty") << "" << false;
@@ -87,7 +90,8 @@ private slots:
             .replace(QLatin1String("{other}"), QString::number(port + 1));
         const net::Headers headers = media_auth::mediaAuthHeaders(address);
         if (withToken)
-            QCOMPARE(headers, (net::Headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer tok")}}));
+            QCOMPARE(headers, (net::Headers{{QStringLiteral("Authorization"),
+                                             QStringLiteral("Bearer tok")}}));
         else
             QVERIFY2(headers.isEmpty(), qPrintable(address));
     }
@@ -104,7 +108,8 @@ private slots:
     {
         m_backend->on("GET", QStringLiteral("/media/docs/deed.pdf"),
                       FakeBackend::bytes(200, "%PDF-1.4 deed", "application/pdf"));
-        QCoro::waitFor(media_auth::openRemoteDocument(m_screen.get(), QStringLiteral("media/docs/deed.pdf")));
+        QCoro::waitFor(
+            media_auth::openRemoteDocument(m_screen.get(), QStringLiteral("media/docs/deed.pdf")));
 
         QCOMPARE(m_backend->requestCount(), 1);
         QCOMPARE(m_backend->requests().first().header("Authorization"), QByteArray("Bearer tok"));
@@ -113,7 +118,8 @@ private slots:
         QCOMPARE(save.kind, norvane::test::FakeFileSaver::Save::Kind::Temporary);
         QCOMPARE(save.fileName, QStringLiteral("deed.pdf"));
         QCOMPARE(save.bytes, QByteArray("%PDF-1.4 deed"));
-        QCOMPARE(QFileInfo(save.result.path).absolutePath(), QDir(fakeFileSaver().temporaryFolder()).absolutePath());
+        QCOMPARE(QFileInfo(save.result.path).absolutePath(),
+                 QDir(fakeFileSaver().temporaryFolder()).absolutePath());
         QCOMPARE(fakeFileSaver().openedFiles, QStringList{save.result.path});
         QCOMPARE(snackText(m_screen.get()), QString());
     }
@@ -126,7 +132,8 @@ private slots:
         QTest::addColumn<bool>("opened");
         QTest::newRow("then allowed") << 200 << "" << true;
         QTest::newRow("still forbidden")
-            << 403 << "This link is no longer valid for your account. Open it again from here." << false;
+            << 403 << "This link is no longer valid for your account. Open it again from here."
+            << false;
         QTest::newRow("then gone") << 410 << "Could not open file (410)." << false;
     }
     void forbiddenRefreshesOnceAndRetries()
@@ -140,7 +147,8 @@ private slots:
                               {FakeBackend::json(403, QJsonObject{{"detail", "no"}}),
                                FakeBackend::bytes(secondStatus, "%PDF", "application/pdf")});
 
-        QCoro::waitFor(media_auth::openRemoteDocument(m_screen.get(), at(QStringLiteral("/media/r.pdf"))));
+        QCoro::waitFor(
+            media_auth::openRemoteDocument(m_screen.get(), at(QStringLiteral("/media/r.pdf"))));
 
         const auto gets = m_backend->requests("GET", QStringLiteral("/media/r.pdf"));
         QCOMPARE(gets.size(), 2);
@@ -155,10 +163,12 @@ private slots:
     {
         net::setOnRefreshToken({});
         m_backend->on("GET", QStringLiteral("/media/r.pdf"), FakeBackend::json(403, QJsonObject{}));
-        QCoro::waitFor(media_auth::openRemoteDocument(m_screen.get(), QStringLiteral("/media/r.pdf")));
+        QCoro::waitFor(
+            media_auth::openRemoteDocument(m_screen.get(), QStringLiteral("/media/r.pdf")));
         QCOMPARE(m_backend->requestCount(), 1);
         QCOMPARE(snackText(m_screen.get()),
-                 QStringLiteral("This link is no longer valid for your account. Open it again from here."));
+                 QStringLiteral(
+                     "This link is no longer valid for your account. Open it again from here."));
     }
 
     // Anything off the backend's origin goes to the browser, without the token and without a
@@ -180,14 +190,16 @@ private slots:
         QCOMPARE(m_backend->requestCount(), 0);
         QVERIFY(fakeFileSaver().saves.isEmpty());
         QCOMPARE(fakeUrlLauncher().opened, handedOver ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
-        QCOMPARE(snackText(m_screen.get()), handedOver ? QString() : QStringLiteral("Failed to open file"));
+        QCOMPARE(snackText(m_screen.get()),
+                 handedOver ? QString() : QStringLiteral("Failed to open file"));
     }
 
     void executableIsNeverSavedOrOpened()
     {
         m_backend->on("GET", QStringLiteral("/media/setup.exe"),
                       FakeBackend::bytes(200, "MZ\x90\x00", "application/x-msdownload"));
-        QCoro::waitFor(media_auth::openRemoteDocument(m_screen.get(), QStringLiteral("/media/setup.exe")));
+        QCoro::waitFor(
+            media_auth::openRemoteDocument(m_screen.get(), QStringLiteral("/media/setup.exe")));
         QCOMPARE(m_backend->requestCount(), 1);
         QVERIFY(fakeFileSaver().saves.isEmpty());
         QVERIFY(fakeFileSaver().openedFiles.isEmpty());
@@ -197,19 +209,23 @@ private slots:
 
     void documentNameFromAnEncodedPathIsPlain()
     {
-        m_backend->onPrefix("GET", QStringLiteral("/media/"), FakeBackend::bytes(200, "%PDF", "application/pdf"));
-        QCoro::waitFor(media_auth::openRemoteDocument(m_screen.get(), QStringLiteral("/media/..%2F..%2Fx.pdf")));
+        m_backend->onPrefix("GET", QStringLiteral("/media/"),
+                            FakeBackend::bytes(200, "%PDF", "application/pdf"));
+        QCoro::waitFor(media_auth::openRemoteDocument(m_screen.get(),
+                                                      QStringLiteral("/media/..%2F..%2Fx.pdf")));
         QCOMPARE(fakeFileSaver().saves.size(), 1);
         const QString path = fakeFileSaver().saves.first().result.path;
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("x.pdf"));
-        QCOMPARE(QFileInfo(path).absolutePath(), QDir(fakeFileSaver().temporaryFolder()).absolutePath());
+        QCOMPARE(QFileInfo(path).absolutePath(),
+                 QDir(fakeFileSaver().temporaryFolder()).absolutePath());
     }
 
     void transportFailureSaysFailedToOpen()
     {
         const QString base = m_backend->baseUrl();
         m_backend.reset(); // nothing listens any more
-        QCoro::waitFor(media_auth::openRemoteDocument(m_screen.get(), base + QStringLiteral("/media/a.pdf")));
+        QCoro::waitFor(
+            media_auth::openRemoteDocument(m_screen.get(), base + QStringLiteral("/media/a.pdf")));
         QCOMPARE(snackText(m_screen.get()), QStringLiteral("Failed to open file"));
     }
 
@@ -230,19 +246,42 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QString>("saved"); // empty: refused
-        QTest::newRow("climbing out of the folder") << "../../x.pdf" << "" << "x.pdf";
-        QTest::newRow("Windows folders") << "..\\..\\report.xlsx" << "" << "report.xlsx";
-        QTest::newRow("upper-case type") << "Scan.JPG" << "" << "Scan.JPG";
-        QTest::newRow("csv") << "leads.csv" << "text/csv" << "leads.csv";
-        QTest::newRow("no type, PDF by content type") << "document" << "application/pdf; charset=binary"
-                                                    << "document.pdf";
-        QTest::newRow("no type, unknown content") << "document" << "application/octet-stream" << "";
-        QTest::newRow("program") << "setup.exe" << "application/pdf" << "";
-        QTest::newRow("program behind a document name") << "invoice.pdf.exe" << "" << "";
-        QTest::newRow("script") << "run.sh" << "" << "";
-        QTest::newRow("shortcut") << "x.lnk" << "" << "";
-        QTest::newRow("web page") << "page.html" << "text/html" << "";
-        QTest::newRow("macro workbook") << "book.xlsm" << "" << "";
+        QTest::newRow("climbing out of the folder") << "../../x.pdf"
+                                                    << ""
+                                                    << "x.pdf";
+        QTest::newRow("Windows folders") << "..\\..\\report.xlsx"
+                                         << ""
+                                         << "report.xlsx";
+        QTest::newRow("upper-case type") << "Scan.JPG"
+                                         << ""
+                                         << "Scan.JPG";
+        QTest::newRow("csv") << "leads.csv"
+                             << "text/csv"
+                             << "leads.csv";
+        QTest::newRow("no type, PDF by content type") << "document"
+                                                      << "application/pdf; charset=binary"
+                                                      << "document.pdf";
+        QTest::newRow("no type, unknown content") << "document"
+                                                  << "application/octet-stream"
+                                                  << "";
+        QTest::newRow("program") << "setup.exe"
+                                 << "application/pdf"
+                                 << "";
+        QTest::newRow("program behind a document name") << "invoice.pdf.exe"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("script") << "run.sh"
+                                << ""
+                                << "";
+        QTest::newRow("shortcut") << "x.lnk"
+                                  << ""
+                                  << "";
+        QTest::newRow("web page") << "page.html"
+                                  << "text/html"
+                                  << "";
+        QTest::newRow("macro workbook") << "book.xlsm"
+                                        << ""
+                                        << "";
     }
     void safeFileNames()
     {
@@ -277,9 +316,12 @@ private slots:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("url");
-        QTest::newRow("spaces and dash") << "+91 98765-43210" << "tel:+919876543210";
-        QTest::newRow("injected text") << "123;rm -rf x&a=b" << "tel:123";
-        QTest::newRow("no digit") << "call me" << "";
+        QTest::newRow("spaces and dash") << "+91 98765-43210"
+                                         << "tel:+919876543210";
+        QTest::newRow("injected text") << "123;rm -rf x&a=b"
+                                       << "tel:123";
+        QTest::newRow("no digit") << "call me"
+                                  << "";
     }
     void phoneAddressIsBuiltFromDigits()
     {

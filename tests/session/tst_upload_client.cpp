@@ -26,7 +26,8 @@ QByteArray jpegOf(int w, int h, int grain, int quality)
             s ^= s >> 17;
             s ^= s << 5;
             const int n = grain ? int(s % quint32(2 * grain + 1)) - grain : 0;
-            line[x] = qRgb(std::clamp(x * 255 / w + n, 0, 255), std::clamp(y * 255 / h + n, 0, 255), 128);
+            line[x] =
+                qRgb(std::clamp(x * 255 / w + n, 0, 255), std::clamp(y * 255 / h + n, 0, 255), 128);
         }
     }
     QByteArray out;
@@ -51,8 +52,7 @@ struct Failure
 {
     std::exception_ptr error;
 };
-template <typename T>
-QCoro::Task<Failure> failureOf(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Failure> failureOf(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
@@ -82,7 +82,8 @@ private slots:
     void multipartUploadAsReceived()
     {
         FakeBackend backend;
-        backend.on("POST", QStringLiteral("/api/docs/upload/"), FakeBackend::json(201, QJsonObject{{"id", 9}}));
+        backend.on("POST", QStringLiteral("/api/docs/upload/"),
+                   FakeBackend::json(201, QJsonObject{{"id", 9}}));
         QTemporaryDir dir;
         const QByteArray small = jpegOf(1200, 900, 0, 100);
         QVERIFY(small.size() < upload_compress::kMinBytes);
@@ -92,14 +93,18 @@ private slots:
 
         MultipartRequest request("POST", backend.url(QStringLiteral("/api/docs/upload/")));
         request.headers().insert(QStringLiteral("Authorization"), QStringLiteral("Bearer tok"));
-        request.headers().insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+        request.headers().insert(QStringLiteral("Content-Type"),
+                                 QStringLiteral("application/json"));
         request.headers().insert(QStringLiteral("X-Trace"), QStringLiteral("42"));
         request.addField(QStringLiteral("title"), QStringLiteral("Säle deed"));
-        request.addFile(MultipartFile::fromPath(QStringLiteral("small"), writeFile(dir, QStringLiteral("s.jpg"), small),
-                                                QStringLiteral("s.jpg"), QStringLiteral("image/jpeg")));
-        request.addFile(MultipartFile::fromBytes(QStringLiteral("large"), large, QStringLiteral("Scan.JPG?token=1"),
+        request.addFile(MultipartFile::fromPath(
+            QStringLiteral("small"), writeFile(dir, QStringLiteral("s.jpg"), small),
+            QStringLiteral("s.jpg"), QStringLiteral("image/jpeg")));
+        request.addFile(MultipartFile::fromBytes(QStringLiteral("large"), large,
+                                                 QStringLiteral("Scan.JPG?token=1"),
                                                  QStringLiteral("image/jpeg")));
-        request.addFile(MultipartFile::fromPath(QStringLiteral("doc"), writeFile(dir, QStringLiteral("d.pdf"), pdf),
+        request.addFile(MultipartFile::fromPath(QStringLiteral("doc"),
+                                                writeFile(dir, QStringLiteral("d.pdf"), pdf),
                                                 QStringLiteral("deed \"final\".pdf")));
 
         const net::Response response = QCoro::waitFor(request.send());
@@ -110,7 +115,8 @@ private slots:
         const RecordedRequest got = backend.requests().first();
         QCOMPARE(got.header("Authorization"), QByteArray("Bearer tok"));
         QCOMPARE(got.header("X-Trace"), QByteArray("42"));
-        QVERIFY2(got.header("Content-Type").startsWith("multipart/form-data; boundary="), got.header("Content-Type"));
+        QVERIFY2(got.header("Content-Type").startsWith("multipart/form-data; boundary="),
+                 got.header("Content-Type"));
 
         QCOMPARE(got.parts.size(), 4);
         QCOMPARE(got.part(QStringLiteral("title"))->data, QStringLiteral("Säle deed").toUtf8());
@@ -140,7 +146,8 @@ private slots:
     void uploadIsNotResentAfter401()
     {
         FakeBackend backend;
-        backend.on("POST", QStringLiteral("/api/up/"), FakeBackend::json(401, QJsonObject{{"detail", "expired"}}));
+        backend.on("POST", QStringLiteral("/api/up/"),
+                   FakeBackend::json(401, QJsonObject{{"detail", "expired"}}));
         int refreshes = 0;
         net::setOnRefreshToken([&refreshes]() -> QCoro::Task<std::optional<QString>> {
             ++refreshes;
@@ -149,7 +156,8 @@ private slots:
 
         MultipartRequest request("POST", backend.url(QStringLiteral("/api/up/")));
         request.headers().insert(QStringLiteral("Authorization"), QStringLiteral("Bearer old"));
-        request.addFile(MultipartFile::fromBytes(QStringLiteral("f"), "abc", QStringLiteral("a.txt")));
+        request.addFile(
+            MultipartFile::fromBytes(QStringLiteral("f"), "abc", QStringLiteral("a.txt")));
         const net::Response response = QCoro::waitFor(request.send());
 
         QCOMPARE(response.status, 401);
@@ -163,7 +171,8 @@ private slots:
         FakeBackend backend;
         backend.on("PUT", QStringLiteral("/api/up/"), FakeBackend::empty(204));
         MultipartRequest request("PUT", backend.url(QStringLiteral("/api/up/")));
-        request.addFile(MultipartFile::fromBytes(QStringLiteral("f"), "abc", QStringLiteral("a.txt")));
+        request.addFile(
+            MultipartFile::fromBytes(QStringLiteral("f"), "abc", QStringLiteral("a.txt")));
         QCOMPARE(QCoro::waitFor(request.send()).status, 204);
         QCOMPARE(backend.requests().first().method, QByteArray("PUT"));
         const std::exception_ptr failure = QCoro::waitFor(failureOf(request.send())).error;
@@ -183,7 +192,8 @@ private slots:
             FakeBackend closed;
             port = closed.port();
         }
-        MultipartRequest request("POST", QUrl(QStringLiteral("http://127.0.0.1:%1/api/up/").arg(port)));
+        MultipartRequest request("POST",
+                                 QUrl(QStringLiteral("http://127.0.0.1:%1/api/up/").arg(port)));
         request.addField(QStringLiteral("a"), QStringLiteral("b"));
         const std::exception_ptr failure = QCoro::waitFor(failureOf(request.send())).error;
         QVERIFY(failure);
@@ -198,7 +208,8 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("taken");
         QTest::newRow("photo.jpeg") << QStringLiteral("photo.jpeg") << qint64(400'000) << true;
-        QTest::newRow("scan.JPG?token=1") << QStringLiteral("scan.JPG?token=1") << qint64(400'000) << true;
+        QTest::newRow("scan.JPG?token=1")
+            << QStringLiteral("scan.JPG?token=1") << qint64(400'000) << true;
         QTest::newRow("photo.jfif") << QStringLiteral("photo.jfif") << qint64(400'000) << true;
         QTest::newRow("scan.jpg.pdf") << QStringLiteral("scan.jpg.pdf") << qint64(400'000) << false;
         QTest::newRow("photo.png") << QStringLiteral("photo.png") << qint64(400'000) << false;

@@ -30,7 +30,8 @@ QImage photo(int w, int h, int grain, quint32 seed = 1)
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
             auto c = [](int v) { return std::clamp(v, 0, 255); };
-            line[x] = qRgb(c(x * 255 / w + next()), c(y * 255 / h + next()), c((x + y) * 255 / (w + h) + next()));
+            line[x] = qRgb(c(x * 255 / w + next()), c(y * 255 / h + next()),
+                           c((x + y) * 255 / (w + h) + next()));
         }
     }
     return img;
@@ -52,9 +53,9 @@ QByteArray jpeg(const QImage &image, int quality, bool optimized = false)
 QByteArray withExifRotation(const QByteArray &jpegBytes)
 {
     QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);
-    tiff.append("\x00\x01", 2);                                  // one entry
+    tiff.append("\x00\x01", 2);                                          // one entry
     tiff.append("\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00", 12); // Orientation = 6
-    tiff.append("\x00\x00\x00\x00", 4);                          // no next directory
+    tiff.append("\x00\x00\x00\x00", 4);                                  // no next directory
     QByteArray app1 = QByteArray("Exif\x00\x00", 6) + tiff;
     const int len = int(app1.size()) + 2;
     QByteArray segment("\xFF\xE1", 2);
@@ -97,7 +98,8 @@ private slots:
         QImage other(2, 2, QImage::Format_RGB32); // only the common 1 x 1 area counts
         other.fill(qRgb(110, 100, 100));
         // Squared error 100 over 3 samples.
-        QVERIFY(qAbs(upload_compress::psnrDb(one, other) - 10.0 * std::log10(65025.0 / (100.0 / 3.0))) < 1e-9);
+        QVERIFY(qAbs(upload_compress::psnrDb(one, other) -
+                     10.0 * std::log10(65025.0 / (100.0 / 3.0))) < 1e-9);
     }
 
     void markerIsLookedForInTheFirst1024Bytes_data()
@@ -124,7 +126,8 @@ private slots:
     void largePhotoIsScaledAndMarkedOffTheUiThread()
     {
         const QByteArray input = jpeg(photo(4000, 3000, 4), 100);
-        QVERIFY(input.size() >= upload_compress::kMinBytes && input.size() <= upload_compress::kMaxBytes);
+        QVERIFY(input.size() >= upload_compress::kMinBytes &&
+                input.size() <= upload_compress::kMaxBytes);
 
         int ticks = 0;
         bool poolBusy = false;
@@ -137,7 +140,8 @@ private slots:
         ticker.start();
         QElapsedTimer clock;
         clock.start();
-        const std::optional<QByteArray> out = QCoro::waitFor(upload_compress::compressImageBytesForUpload(input));
+        const std::optional<QByteArray> out =
+            QCoro::waitFor(upload_compress::compressImageBytesForUpload(input));
         const qint64 elapsed = clock.elapsed();
         ticker.stop();
 
@@ -149,7 +153,8 @@ private slots:
         QCOMPARE(lumaDcStep(*out), 5); // fine grain keeps 38 dB at quality 85
         // The UI loop ran all along (about one tick per 5 ms) and the work sat in the pool.
         QVERIFY2(poolBusy, "the recompression did not run on a worker thread");
-        QVERIFY2(ticks >= elapsed / 5 / 4, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+        QVERIFY2(ticks >= elapsed / 5 / 4,
+                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
         // The original JPEG after the marker segment: still a valid JPEG stream.
         QCOMPARE(out->mid(18, 2), QByteArray("\xFF\xE0", 2));
 
@@ -165,7 +170,8 @@ private slots:
         const std::optional<QByteArray> out = upload_compress::compressJpegSync(input);
         QVERIFY(out.has_value());
         QCOMPARE(lumaDcStep(*out), 3); // quality 90
-        QVERIFY(upload_compress::psnrDb(QImage::fromData(input, "JPEG"), QImage::fromData(*out, "JPEG")) >= 38.0);
+        QVERIFY(upload_compress::psnrDb(QImage::fromData(input, "JPEG"),
+                                        QImage::fromData(*out, "JPEG")) >= 38.0);
     }
 
     void photoIsTurnedUpright()
@@ -270,12 +276,14 @@ private slots:
             f.write(bytes);
             return f.fileName();
         };
-        const auto out = QCoro::waitFor(upload_compress::compressFileForUpload(write(QStringLiteral("a.JPEG"), big)));
+        const auto out = QCoro::waitFor(
+            upload_compress::compressFileForUpload(write(QStringLiteral("a.JPEG"), big)));
         QVERIFY(out.has_value() && out->startsWith(markPrefix()));
-        QVERIFY(!QCoro::waitFor(upload_compress::compressFileForUpload(write(QStringLiteral("a.pdf"), big))));
-        QVERIFY(!QCoro::waitFor(upload_compress::compressFileForUpload(dir.filePath(QStringLiteral("missing.jpg")))));
+        QVERIFY(!QCoro::waitFor(
+            upload_compress::compressFileForUpload(write(QStringLiteral("a.pdf"), big))));
+        QVERIFY(!QCoro::waitFor(
+            upload_compress::compressFileForUpload(dir.filePath(QStringLiteral("missing.jpg")))));
     }
-
 };
 
 NORVANE_TEST(TstUploadCompress)

@@ -34,12 +34,18 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("query and fragment") << "/media/docs/Report.PDF?x=1#p2" << "pdf";
-        QTest::newRow("no dot") << "/media/docs/README" << "";
-        QTest::newRow("dot in a Windows folder") << "C:\\Users\\a\\Scans\\a.b\\photo.jpg" << "jpg";
-        QTest::newRow("dot in a folder, none in the name") << "/home/a.b/notes" << "";
-        QTest::newRow("ends with a dot") << "scan." << "";
-        QTest::newRow("address") << "https://x.example/a/b.webp?sig=1.2" << "webp";
+        QTest::newRow("query and fragment") << "/media/docs/Report.PDF?x=1#p2"
+                                            << "pdf";
+        QTest::newRow("no dot") << "/media/docs/README"
+                                << "";
+        QTest::newRow("dot in a Windows folder") << "C:\\Users\\a\\Scans\\a.b\\photo.jpg"
+                                                 << "jpg";
+        QTest::newRow("dot in a folder, none in the name") << "/home/a.b/notes"
+                                                           << "";
+        QTest::newRow("ends with a dot") << "scan."
+                                         << "";
+        QTest::newRow("address") << "https://x.example/a/b.webp?sig=1.2"
+                                 << "webp";
     }
     void extensionOf()
     {
@@ -78,17 +84,27 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no local path") << "a.pdf" << ""
-                                       << "Could not read that file. Try picking it from Files or Downloads instead.";
-        QTest::newRow("HEIC") << "photo.HEIC" << "/tmp/photo.HEIC"
-                              << "iPhone HEIC photos are not supported. Share the photo on WhatsApp (or save it as "
-                                 "JPG) and upload that.";
+        QTest::newRow("no local path")
+            << "a.pdf"
+            << ""
+            << "Could not read that file. Try picking it from Files or Downloads instead.";
+        QTest::newRow("HEIC")
+            << "photo.HEIC"
+            << "/tmp/photo.HEIC"
+            << "iPhone HEIC photos are not supported. Share the photo on WhatsApp (or save it as "
+               "JPG) and upload that.";
         QTest::newRow("no dot: the whole name is the type")
-            << "invoice" << "/tmp/invoice" << "A .invoice file cannot be uploaded. Allowed: PDF, JPG, JPEG, PNG, WEBP.";
-        QTest::newRow("docx") << "cv.docx" << "/tmp/cv.docx"
-                              << "A .docx file cannot be uploaded. Allowed: PDF, JPG, JPEG, PNG, WEBP.";
+            << "invoice"
+            << "/tmp/invoice"
+            << "A .invoice file cannot be uploaded. Allowed: PDF, JPG, JPEG, PNG, WEBP.";
+        QTest::newRow("docx")
+            << "cv.docx"
+            << "/tmp/cv.docx"
+            << "A .docx file cannot be uploaded. Allowed: PDF, JPG, JPEG, PNG, WEBP.";
         QTest::newRow("name ends with a dot, path has none")
-            << "scan." << "/tmp/scan" << "That file has no file type. Allowed: PDF, JPG, JPEG, PNG, WEBP.";
+            << "scan."
+            << "/tmp/scan"
+            << "That file has no file type. Allowed: PDF, JPG, JPEG, PNG, WEBP.";
     }
     void pickDocumentRefusals()
     {
@@ -114,7 +130,8 @@ private slots:
         QVERIFY(QCoro::waitFor(upload_file_utils::pickDocument()).cancelled());
 
         // The path already carries the type.
-        fakeFileSelector().nextFiles = {picked(QStringLiteral("Deed.PDF"), dir.filePath(QStringLiteral("Deed.pdf")))};
+        fakeFileSelector().nextFiles = {
+            picked(QStringLiteral("Deed.PDF"), dir.filePath(QStringLiteral("Deed.pdf")))};
         QCOMPARE(QCoro::waitFor(upload_file_utils::pickDocument()).path.value_or(QString()),
                  dir.filePath(QStringLiteral("Deed.pdf")));
 
@@ -128,7 +145,8 @@ private slots:
         QCOMPARE(copy.readAll(), QByteArray("%PDF-1.4"));
 
         // The copy exists now: a second copy fails and the picked path is used.
-        QCOMPARE(QCoro::waitFor(upload_file_utils::pickDocument()).path.value_or(QString()), plain.fileName());
+        QCOMPARE(QCoro::waitFor(upload_file_utils::pickDocument()).path.value_or(QString()),
+                 plain.fileName());
     }
 
     void viewPickedFileMessages_data()
@@ -138,7 +156,8 @@ private slots:
         QTest::newRow("opened") << int(platform::FileSaver::OpenResult::Opened) << "";
         QTest::newRow("no application") << int(platform::FileSaver::OpenResult::NoApplication)
                                         << "No app on this device can open deed.pdf.";
-        QTest::newRow("failed") << int(platform::FileSaver::OpenResult::Failed) << "Could not open deed.pdf.";
+        QTest::newRow("failed") << int(platform::FileSaver::OpenResult::Failed)
+                                << "Could not open deed.pdf.";
     }
     void viewPickedFileMessages()
     {
@@ -148,7 +167,8 @@ private slots:
         screen.resize(400, 300);
         screen.show();
         fakeFileSaver().openResult = platform::FileSaver::OpenResult(result);
-        QCoro::waitFor(picked_file_viewer::viewPickedFile(&screen, picked(QStringLiteral("deed.pdf"), "/tmp/x1")));
+        QCoro::waitFor(picked_file_viewer::viewPickedFile(
+            &screen, picked(QStringLiteral("deed.pdf"), "/tmp/x1")));
         QCOMPARE(fakeFileSaver().openedFiles, QStringList{QStringLiteral("/tmp/x1")});
         SnackBar *snack = SnackBar::current(&screen);
         QCOMPARE(snack ? snack->text() : QString(), message);

@@ -57,7 +57,8 @@ public:
         auto multiPart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         for (const auto &[name, value] : request.fields()) {
             QHttpPart part;
-            part.setRawHeader("Content-Disposition", "form-data; name=\"" + dispositionValue(name) + '"');
+            part.setRawHeader("Content-Disposition",
+                              "form-data; name=\"" + dispositionValue(name) + '"');
             part.setBody(value.toUtf8());
             multiPart->append(part);
         }
@@ -71,7 +72,8 @@ public:
             netRequest.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
         }
 
-        QNetworkReply *reply = net::client().sendCustomRequest(netRequest, request.method(), multiPart.get());
+        QNetworkReply *reply =
+            net::client().sendCustomRequest(netRequest, request.method(), multiPart.get());
         multiPart.release()->setParent(reply);
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(
             reply, [](QNetworkReply *r) { r->deleteLater(); });
@@ -108,8 +110,8 @@ struct MultipartFile::State
     bool finalized = false;
 };
 
-MultipartFile MultipartFile::fromBytes(const QString &field, const QByteArray &bytes, const QString &filename,
-                                       const QString &contentType)
+MultipartFile MultipartFile::fromBytes(const QString &field, const QByteArray &bytes,
+                                       const QString &filename, const QString &contentType)
 {
     MultipartFile f;
     f.d = std::make_shared<State>();
@@ -121,8 +123,8 @@ MultipartFile MultipartFile::fromBytes(const QString &field, const QByteArray &b
     return f;
 }
 
-MultipartFile MultipartFile::fromPath(const QString &field, const QString &path, const QString &filename,
-                                      const QString &contentType)
+MultipartFile MultipartFile::fromPath(const QString &field, const QString &path,
+                                      const QString &filename, const QString &contentType)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -171,15 +173,17 @@ QByteArray MultipartFile::finalize()
         return std::exchange(d->bytes, QByteArray());
     QFile file(d->path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Could not read the file %1.").arg(QFileInfo(d->path).fileName()));
+        throw AppError(
+            QStringLiteral("Could not read the file %1.").arg(QFileInfo(d->path).fileName()));
     return file.readAll();
 }
 
 QHttpPart MultipartFile::toHttpPart(QObject *owner)
 {
     QHttpPart part;
-    part.setRawHeader("Content-Disposition", "form-data; name=\"" + dispositionValue(d->field) + "\"; filename=\""
-                                                 + dispositionValue(d->filename) + '"');
+    part.setRawHeader("Content-Disposition", "form-data; name=\"" + dispositionValue(d->field) +
+                                                 "\"; filename=\"" + dispositionValue(d->filename) +
+                                                 '"');
     part.setRawHeader("Content-Type", contentType().toUtf8());
     if (d->path.isEmpty()) {
         part.setBody(finalize());
@@ -190,14 +194,15 @@ QHttpPart MultipartFile::toHttpPart(QObject *owner)
     d->finalized = true;
     auto *file = new QFile(d->path, owner);
     if (!file->open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Could not read the file %1.").arg(QFileInfo(d->path).fileName()));
+        throw AppError(
+            QStringLiteral("Could not read the file %1.").arg(QFileInfo(d->path).fileName()));
     part.setBodyDevice(file);
     return part;
 }
 
-MultipartRequest::MultipartRequest(QByteArray method, QUrl url) : m_method(std::move(method)), m_url(std::move(url))
-{
-}
+MultipartRequest::MultipartRequest(QByteArray method, QUrl url)
+    : m_method(std::move(method)), m_url(std::move(url))
+{}
 
 QCoro::Task<net::Response> MultipartRequest::send()
 {

@@ -22,12 +22,12 @@ class QObject;
 class MultipartFile
 {
 public:
-    static MultipartFile fromBytes(const QString &field, const QByteArray &bytes, const QString &filename,
-                                   const QString &contentType = {});
+    static MultipartFile fromBytes(const QString &field, const QByteArray &bytes,
+                                   const QString &filename, const QString &contentType = {});
     // The length is read from the file system now; the contents when the stream is taken.
     // Throws AppError when the file cannot be found.
-    static MultipartFile fromPath(const QString &field, const QString &path, const QString &filename = {},
-                                  const QString &contentType = {});
+    static MultipartFile fromPath(const QString &field, const QString &path,
+                                  const QString &filename = {}, const QString &contentType = {});
 
     QString field() const;
     qint64 length() const;

@@ -122,6 +122,11 @@ QCoro::Task<Response> sendRaw(QByteArray method, QString url, Headers headers,
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
+    // A POST, PUT or PATCH without a body is sent with an empty one (Content-Length: 0), which
+    // is the same message on the wire and is accepted by strict servers.
+    if (!body && (method == "POST" || method == "PUT" || method == "PATCH"))
+        body = QByteArray();
+
     QNetworkReply *reply = nullptr;
     if (body)
         reply = client().sendCustomRequest(request, method, *body);

@@ -18,10 +18,10 @@ struct LoginRecord;
 class UpdateRequiredException : public AppError
 {
 public:
-    UpdateRequiredException(const QString &message, const QString &mobileUrl, const QString &desktopUrl)
+    UpdateRequiredException(const QString &message, const QString &mobileUrl,
+                            const QString &desktopUrl)
         : AppError(message, 426), m_mobileUrl(mobileUrl), m_desktopUrl(desktopUrl)
-    {
-    }
+    {}
     QString mobileUrl() const { return m_mobileUrl; }
     QString desktopUrl() const { return m_desktopUrl; }
 

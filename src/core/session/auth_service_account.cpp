@@ -34,7 +34,8 @@ QByteArray body(const QJsonObject &o)
 
 QString idPath(const QString &prefix, qint64 id, const QString &action)
 {
-    return ApiConfig::api(prefix + QString::number(id) + QLatin1Char('/') + action + QLatin1Char('/'));
+    return ApiConfig::api(prefix + QString::number(id) + QLatin1Char('/') + action +
+                          QLatin1Char('/'));
 }
 
 } // namespace
@@ -75,7 +76,9 @@ QCoro::Task<net::Response> authorisedGet(QString url)
     co_return co_await net::get(url, headers);
 }
 
-QCoro::Task<net::Response> authorisedPost(QString url, std::optional<QByteArray> payload)
+// An action without a body still sends an empty one (Content-Length: 0): servers and proxies
+// may refuse a POST that has no length at all.
+QCoro::Task<net::Response> authorisedPost(QString url, QByteArray payload)
 {
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     co_return co_await net::post(url, headers, payload);
@@ -97,8 +100,9 @@ json::ListResult<QJsonObject> objectList(const net::Response &r)
 QCoro::Task<std::optional<QString>> AuthService::forgotPasswordRequest(QString identifier)
 {
     const QByteArray payload = body(QJsonObject{{QStringLiteral("identifier"), identifier}});
-    const net::Response r = co_await net::post(
-        ApiConfig::api(QStringLiteral("/auth/forgot-password/request/")), jsonOnlyHeaders(), payload);
+    const net::Response r =
+        co_await net::post(ApiConfig::api(QStringLiteral("/auth/forgot-password/request/")),
+                           jsonOnlyHeaders(), payload);
     if (!r.isSuccess())
         throw AppError(errorFrom(r), r.status);
     if (r.body.trimmed().isEmpty()) // 204: nothing says where a code went
@@ -109,20 +113,24 @@ QCoro::Task<std::optional<QString>> AuthService::forgotPasswordRequest(QString i
     co_return json::text(masked);
 }
 
-QCoro::Task<> AuthService::forgotPasswordVerify(QString identifier, QString code, QString newPassword)
+QCoro::Task<> AuthService::forgotPasswordVerify(QString identifier, QString code,
+                                                QString newPassword)
 {
     // Keys in this order (a QJsonObject would sort them).
-    const QByteArray payload = "{\"identifier\":" + jsonString(identifier) + ",\"otp\":" + jsonString(code)
-        + ",\"new_password\":" + jsonString(newPassword) + '}';
-    const net::Response r = co_await net::post(
-        ApiConfig::api(QStringLiteral("/auth/forgot-password/verify/")), jsonOnlyHeaders(), payload);
+    const QByteArray payload = "{\"identifier\":" + jsonString(identifier) +
+                               ",\"otp\":" + jsonString(code) +
+                               ",\"new_password\":" + jsonString(newPassword) + '}';
+    const net::Response r =
+        co_await net::post(ApiConfig::api(QStringLiteral("/auth/forgot-password/verify/")),
+                           jsonOnlyHeaders(), payload);
     if (!r.isSuccess())
         throw AppError(errorFrom(r), r.status);
 }
 
 QCoro::Task<json::ListResult<QJsonObject>> AuthService::listEmailRequests()
 {
-    const net::Response r = co_await authorisedGet(ApiConfig::api(QStringLiteral("/auth/email/requests/")));
+    const net::Response r =
+        co_await authorisedGet(ApiConfig::api(QStringLiteral("/auth/email/requests/")));
     if (!r.isSuccess())
         throw AppError(errorFrom(r), r.status);
     co_return objectList(r);
@@ -130,7 +138,8 @@ QCoro::Task<json::ListResult<QJsonObject>> AuthService::listEmailRequests()
 
 QCoro::Task<json::ListResult<QJsonObject>> AuthService::listEmailManage()
 {
-    const net::Response r = co_await authorisedGet(ApiConfig::api(QStringLiteral("/auth/email/manage/")));
+    const net::Response r =
+        co_await authorisedGet(ApiConfig::api(QStringLiteral("/auth/email/manage/")));
     if (!r.isSuccess())
         throw AppError(errorFrom(r), r.status);
     co_return objectList(r);
@@ -139,7 +148,8 @@ QCoro::Task<json::ListResult<QJsonObject>> AuthService::listEmailManage()
 QCoro::Task<> AuthService::approveEmailRequest(qint64 requestId)
 {
     const net::Response r = co_await authorisedPost(
-        idPath(QStringLiteral("/auth/email/requests/"), requestId, QStringLiteral("approve")), std::nullopt);
+        idPath(QStringLiteral("/auth/email/requests/"), requestId, QStringLiteral("approve")),
+        QByteArray());
     if (!r.isSuccess())
         throw AppError(errorFrom(r), r.status);
 }
@@ -147,7 +157,8 @@ QCoro::Task<> AuthService::approveEmailRequest(qint64 requestId)
 QCoro::Task<> AuthService::rejectEmailRequest(qint64 requestId)
 {
     const net::Response r = co_await authorisedPost(
-        idPath(QStringLiteral("/auth/email/requests/"), requestId, QStringLiteral("reject")), std::nullopt);
+        idPath(QStringLiteral("/auth/email/requests/"), requestId, QStringLiteral("reject")),
+        QByteArray());
     if (!r.isSuccess())
         throw AppError(errorFrom(r), r.status);
 }
@@ -155,7 +166,8 @@ QCoro::Task<> AuthService::rejectEmailRequest(qint64 requestId)
 QCoro::Task<> AuthService::removeEmailForUser(qint64 userId)
 {
     const net::Response r = co_await authorisedPost(
-        idPath(QStringLiteral("/auth/email/manage/"), userId, QStringLiteral("remove")), std::nullopt);
+        idPath(QStringLiteral("/auth/email/manage/"), userId, QStringLiteral("remove")),
+        QByteArray());
     if (!r.isSuccess())
         throw AppError(errorFrom(r), r.status);
 }

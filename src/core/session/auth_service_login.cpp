@@ -42,6 +42,18 @@ QJsonObject lenientObject(const QByteArray &body)
     return doc.object();
 }
 
+// The machine identifier; none when it cannot be had.
+QCoro::Task<std::optional<QString>> machineIdOrNone()
+{
+    std::optional<QString> id;
+    try {
+        id = co_await MachineId::resolve();
+    } catch (...) {
+        id.reset();
+    }
+    co_return id;
+}
+
 QString textOr(const QJsonObject &o, const QString &key, const QString &fallback)
 {
     const QString v = json::text(o, key);
@@ -53,13 +65,15 @@ QString textOr(const QJsonObject &o, const QString &key, const QString &fallback
 QString AuthService::desktopDownloadUrl()
 {
     return Preferences::instance().getString(QStringLiteral("desktop_download_url"),
-                                             ApiConfig::baseUrl() + QStringLiteral("/downloads/norvane-setup.exe"));
+                                             ApiConfig::baseUrl() +
+                                                 QStringLiteral("/downloads/norvane-setup.exe"));
 }
 
 QString AuthService::mobileDownloadUrl()
 {
     return Preferences::instance().getString(QStringLiteral("mobile_download_url"),
-                                             ApiConfig::baseUrl() + QStringLiteral("/downloads/norvane.apk"));
+                                             ApiConfig::baseUrl() +
+                                                 QStringLiteral("/downloads/norvane.apk"));
 }
 
 LoginRecord AuthService::loginRecordFrom(const QJsonObject &answer)
@@ -69,7 +83,8 @@ LoginRecord AuthService::loginRecordFrom(const QJsonObject &answer)
     const QJsonValue user = answer.value(QStringLiteral("user"));
     const QJsonValue username = user.toObject().value(QStringLiteral("username"));
     if (!access.isString() || !refresh.isString() || !user.isObject() || !username.isString())
-        throw AppError(QStringLiteral("The server's sign-in answer was incomplete. Please try again."));
+        throw AppError(
+            QStringLiteral("The server's sign-in answer was incomplete. Please try again."));
 
     const QJsonObject u = user.toObject();
     LoginRecord r;
@@ -77,7 +92,8 @@ LoginRecord AuthService::loginRecordFrom(const QJsonObject &answer)
     r.refreshToken = refresh.toString();
     r.username = username.toString();
     r.displayName = json::text(u, QStringLiteral("display_name"));
-    if (!u.contains(QStringLiteral("display_name")) || u.value(QStringLiteral("display_name")).isNull())
+    if (!u.contains(QStringLiteral("display_name")) ||
+        u.value(QStringLiteral("display_name")).isNull())
         r.displayName = json::text(u, QStringLiteral("full_name"));
     r.email = optText(u, QStringLiteral("email"));
     r.emailLinked = u.value(QStringLiteral("email_linked")).toBool(false);
@@ -99,12 +115,7 @@ LoginRecord AuthService::loginRecordFrom(const QJsonObject &answer)
 
 QCoro::Task<QJsonObject> AuthService::login(QString username, QString password, QString portal)
 {
-    std::optional<QString> machineId;
-    try {
-        machineId = co_await MachineId::resolve();
-    } catch (...) {
-        machineId.reset();
-    }
+    const std::optional<QString> machineId = co_await machineIdOrNone();
 
     QJsonObject body;
     body.insert(QStringLiteral("username"), username);
@@ -119,14 +130,16 @@ QCoro::Task<QJsonObject> AuthService::login(QString username, QString password, 
     headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
     headers.insert(QStringLiteral("Accept"), QStringLiteral("application/json"));
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    const net::Response r = co_await net::post(ApiConfig::api(QStringLiteral("/auth/login/")), headers, payload);
+    const net::Response r =
+        co_await net::post(ApiConfig::api(QStringLiteral("/auth/login/")), headers, payload);
 
     if (r.status == 426) {
         const QJsonObject o = lenientObject(r.body);
-        throw UpdateRequiredException(
-            textOr(o, QStringLiteral("error"), QStringLiteral("Please update your app to continue.")),
-            textOr(o, QStringLiteral("apk_url"), mobileDownloadUrl()),
-            textOr(o, QStringLiteral("win_url"), desktopDownloadUrl()));
+        const QString message = textOr(o, QStringLiteral("error"),
+                                       QStringLiteral("Please update your app to continue."));
+        const QString mobile = textOr(o, QStringLiteral("apk_url"), mobileDownloadUrl());
+        const QString desktop = textOr(o, QStringLiteral("win_url"), desktopDownloadUrl());
+        throw UpdateRequiredException(message, mobile, desktop);
     }
     if (!r.isSuccess()) {
         co_await TokenStorage::clear();
@@ -165,8 +178,8 @@ QCoro::Task<> AuthService::requestEmailLink(QString email)
     QJsonObject body;
     body.insert(QStringLiteral("email"), email);
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    const net::Response r =
-        co_await net::post(ApiConfig::api(QStringLiteral("/auth/email/request/")), headers, payload);
+    const net::Response r = co_await net::post(
+        ApiConfig::api(QStringLiteral("/auth/email/request/")), headers, payload);
     if (r.status != 200 && r.status != 201)
         throw AppError(errorFrom(r), r.status);
 }

@@ -1,26 +1,28 @@
 #pragma once
 
 // Named colours and sizes of the shared controls in core. Widgets use these names, never
-// literal colours or pixel numbers of their own.
+// literal colours or pixel numbers of their own. Brand colours come from the theme.
+
+#include "core/theme/theme_tokens.h"
 
 #include <QColor>
 
 namespace tokens {
 
 // Brand
-inline constexpr QRgb brandBlue = 0xFF004B93;
-inline constexpr QRgb brandGreen = 0xFF00B853;
+inline constexpr QRgb brandBlue = theme::primary;
+inline constexpr QRgb brandGreen = theme::accent;
 
 // Text
-inline constexpr QRgb textPrimary = 0xFF1E293B;
-inline constexpr QRgb textMuted = 0xFF64748B;
+inline constexpr QRgb textPrimary = theme::textPrimary;
+inline constexpr QRgb textMuted = theme::textSecondary;
 inline constexpr QRgb textOnDark = 0xFFFFFFFF;
 inline constexpr QRgb textOnWarning = 0xFF3E2723;
 inline constexpr QRgb danger = 0xFFDC2626;
 
 // Surfaces
-inline constexpr QRgb surface = 0xFFFFFFFF;
-inline constexpr QRgb border = 0xFFE2E8F0;
+inline constexpr QRgb surface = theme::surface;
+inline constexpr QRgb border = theme::fieldBorder;
 inline constexpr QRgb scrim = 0x8A000000; // black at 54 %
 
 // Snack bars
@@ -54,9 +56,6 @@ inline constexpr int spacingS = 8;
 inline constexpr int spacingM = 12;
 inline constexpr int spacingL = 24;
 
-inline QColor color(QRgb argb)
-{
-    return QColor::fromRgba(argb);
-}
+using theme::color;
 
 } // namespace tokens

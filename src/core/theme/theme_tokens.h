@@ -20,6 +20,7 @@ inline constexpr QRgb textSecondary = 0xFF64748B; // secondary text, hints, icon
 inline constexpr QRgb fieldBorder = 0xFFE2E8F0;
 inline constexpr QRgb grey50 = 0xFFFAFAFA;
 inline constexpr QRgb grey200 = 0xFFEEEEEE;
+inline constexpr QRgb impersonationBar = 0xFFB45309; // amber bar while acting as another user
 
 // Opacity of disabled controls: their fill and their text (text colour at this opacity).
 inline constexpr qreal disabledFillOpacity = 0.12;

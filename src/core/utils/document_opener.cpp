@@ -20,11 +20,12 @@ QString extensionOfName(const QString &name)
 bool isAllowedType(const QString &extension)
 {
     static const QStringList allowed = {
-        QStringLiteral("pdf"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
-        QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("doc"),
-        QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"), QStringLiteral("ppt"),
-        QStringLiteral("pptx"), QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),
-        QStringLiteral("csv"),  QStringLiteral("txt"),
+        QStringLiteral("pdf"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+        QStringLiteral("png"),  QStringLiteral("webp"), QStringLiteral("gif"),
+        QStringLiteral("bmp"),  QStringLiteral("doc"),  QStringLiteral("docx"),
+        QStringLiteral("xls"),  QStringLiteral("xlsx"), QStringLiteral("ppt"),
+        QStringLiteral("pptx"), QStringLiteral("odt"),  QStringLiteral("ods"),
+        QStringLiteral("odp"),  QStringLiteral("csv"),  QStringLiteral("txt"),
     };
     return allowed.contains(extension.toLower());
 }

@@ -10,10 +10,10 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 #include <QUrl>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace media_auth {
 
@@ -33,7 +33,8 @@ bool isOwnBackend(const QString &address)
 {
     // "//host/x" and "/\host/x" name another host, not a path.
     if (address.startsWith(QLatin1Char('/')))
-        return !address.startsWith(QLatin1String("//")) && !address.startsWith(QLatin1String("/\\"));
+        return !address.startsWith(QLatin1String("//")) &&
+               !address.startsWith(QLatin1String("/\\"));
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return false;
@@ -53,13 +54,15 @@ QCoro::Task<QImage> loadImage(QString address)
     const QString absolute = ApiConfig::mediaUrl(address);
     net::Response response;
     try {
-        response = co_await net::sendRaw(QByteArrayLiteral("GET"), absolute, mediaAuthHeaders(absolute), std::nullopt);
+        response = co_await net::sendRaw(QByteArrayLiteral("GET"), absolute,
+                                         mediaAuthHeaders(absolute), std::nullopt);
     } catch (const std::exception &) {
         co_return QImage();
     }
     if (!response.isSuccess() || response.body.isEmpty())
         co_return QImage();
-    co_return co_await QtConcurrent::run([body = response.body]() {
+    // Decoded on a worker thread; the future is named (not a temporary of the co_await).
+    QFuture<QImage> decoding = QtConcurrent::run([body = response.body]() {
         QBuffer buffer;
         buffer.setData(body);
         buffer.open(QIODevice::ReadOnly);
@@ -67,6 +70,7 @@ QCoro::Task<QImage> loadImage(QString address)
         reader.setAutoTransform(true);
         return reader.read();
     });
+    co_return co_await qCoro(decoding).waitForFinished();
 }
 
 QCoro::Task<> openRemoteDocument(QWidget *context, QString pathOrUrl)
@@ -86,21 +90,25 @@ QCoro::Task<> openRemoteDocument(QWidget *context, QString pathOrUrl)
         if (response.status == 403 && net::hasRefreshHook()) {
             const std::optional<QString> token = co_await AuthService::refreshAccessToken();
             if (token && !token->isEmpty()) {
-                const net::Headers retry{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token}};
+                const net::Headers retry{
+                    {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token}};
                 response = co_await net::get(address, retry);
             }
         }
         if (response.status != 200) {
-            showMessage(screen, response.status == 403
-                                    ? QStringLiteral("This link is no longer valid for your account. Open it "
-                                                     "again from here.")
-                                    : QStringLiteral("Could not open file (%1).").arg(response.status));
+            showMessage(
+                screen,
+                response.status == 403
+                    ? QStringLiteral("This link is no longer valid for your account. Open it "
+                                     "again from here.")
+                    : QStringLiteral("Could not open file (%1).").arg(response.status));
             co_return;
         }
         QString name = QUrl(address).fileName(QUrl::FullyDecoded);
         if (name.isEmpty())
             name = QStringLiteral("document");
-        const QString contentType = QString::fromLatin1(response.header(QByteArrayLiteral("Content-Type")));
+        const QString contentType =
+            QString::fromLatin1(response.header(QByteArrayLiteral("Content-Type")));
         const document_opener::Result result =
             co_await document_opener::openDocument(name, response.body, contentType);
         if (result != document_opener::Result::Opened)

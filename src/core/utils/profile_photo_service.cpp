@@ -31,8 +31,8 @@ QString errorFrom(const net::Response &response)
 // Every upload gives a new address, so image caches load the new photo.
 QString cacheBusted(const QString &address)
 {
-    return address + (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
-        + QStringLiteral("v=") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    return address + (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+           QStringLiteral("v=") + QString::number(QDateTime::currentMSecsSinceEpoch());
 }
 
 } // namespace
@@ -77,7 +77,8 @@ QCoro::Task<std::optional<platform::FileSelector::PickedFile>> AccountPhoto::pic
 {
     platform::FileSelector::Options options;
     options.extensions = upload_file_utils::imageExtensions();
-    std::optional<platform::FileSelector::PickedFile> file = co_await platform::fileSelector().pickFile(options);
+    std::optional<platform::FileSelector::PickedFile> file =
+        co_await platform::fileSelector().pickFile(options);
     if (!file || file->path.isEmpty())
         co_return std::nullopt;
     co_return file;

@@ -28,8 +28,8 @@ bool inSizeLimits(qint64 size)
 
 bool isJpegBytes(const QByteArray &bytes)
 {
-    return bytes.size() >= 4 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xD8
-        && static_cast<uchar>(bytes[2]) == 0xFF;
+    return bytes.size() >= 4 && static_cast<uchar>(bytes[0]) == 0xFF &&
+           static_cast<uchar>(bytes[1]) == 0xD8 && static_cast<uchar>(bytes[2]) == 0xFF;
 }
 
 bool looksLikeJpegName(const QString &name)
@@ -38,8 +38,8 @@ bool looksLikeJpegName(const QString &name)
     const qsizetype q = n.indexOf(QLatin1Char('?'));
     if (q >= 0)
         n.truncate(q);
-    return n.endsWith(QLatin1String(".jpg")) || n.endsWith(QLatin1String(".jpeg"))
-        || n.endsWith(QLatin1String(".jfif"));
+    return n.endsWith(QLatin1String(".jpg")) || n.endsWith(QLatin1String(".jpeg")) ||
+           n.endsWith(QLatin1String(".jfif"));
 }
 
 // A comment segment holding the marker text, right after the start-of-image marker.
@@ -87,8 +87,9 @@ QImage boxScale(const QImage &src, int tw, int th)
         for (int tx = 0; tx < tw; ++tx) {
             const quint64 n = colCount[tx] * rows;
             const quint64 *a = &acc[size_t(tx) * 3];
-            out[tx] = n ? qRgb(int((a[0] + n / 2) / n), int((a[1] + n / 2) / n), int((a[2] + n / 2) / n))
-                        : qRgb(0, 0, 0);
+            out[tx] =
+                n ? qRgb(int((a[0] + n / 2) / n), int((a[1] + n / 2) / n), int((a[2] + n / 2) / n))
+                  : qRgb(0, 0, 0);
         }
     }
     return dst;
@@ -116,8 +117,10 @@ bool hasCompressionMark(const QByteArray &bytes)
 
 double psnrDb(const QImage &a, const QImage &b)
 {
-    const QImage ia = a.format() == QImage::Format_RGB32 ? a : a.convertToFormat(QImage::Format_RGB32);
-    const QImage ib = b.format() == QImage::Format_RGB32 ? b : b.convertToFormat(QImage::Format_RGB32);
+    const QImage ia =
+        a.format() == QImage::Format_RGB32 ? a : a.convertToFormat(QImage::Format_RGB32);
+    const QImage ib =
+        b.format() == QImage::Format_RGB32 ? b : b.convertToFormat(QImage::Format_RGB32);
     const int w = std::min(ia.width(), ib.width());
     const int h = std::min(ia.height(), ib.height());
     quint64 sum = 0;
@@ -192,18 +195,20 @@ std::optional<QByteArray> compressJpegSync(const QByteArray &bytes)
     return withCompressionMark(*candidate);
 }
 
-QCoro::Task<std::optional<QByteArray>> compressImageBytesForUpload(QByteArray bytes, std::chrono::milliseconds limit)
+QCoro::Task<std::optional<QByteArray>> compressImageBytesForUpload(QByteArray bytes,
+                                                                   std::chrono::milliseconds limit)
 {
     if (!inSizeLimits(bytes.size()) || !isJpegBytes(bytes))
         co_return std::nullopt;
 
-    QFuture<std::optional<QByteArray>> future = QtConcurrent::run([bytes]() -> std::optional<QByteArray> {
-        try {
-            return compressJpegSync(bytes);
-        } catch (...) {
-            return std::nullopt;
-        }
-    });
+    QFuture<std::optional<QByteArray>> future =
+        QtConcurrent::run([bytes]() -> std::optional<QByteArray> {
+            try {
+                return compressJpegSync(bytes);
+            } catch (...) {
+                return std::nullopt;
+            }
+        });
     // The watcher lives in this frame: once the limit passes (or the awaiting task is gone) it
     // is destroyed and a late result goes nowhere.
     QFutureWatcher<std::optional<QByteArray>> watcher;
@@ -239,8 +244,8 @@ QCoro::Task<> compressMultipartRequestFiles(MultipartRequest &request)
             continue;
         QByteArray original = part.finalize();
         std::optional<QByteArray> compressed = co_await compressImageBytesForUpload(original);
-        files[i] = MultipartFile::fromBytes(part.field(), compressed ? *compressed : original, part.filename(),
-                                            part.contentType());
+        files[i] = MultipartFile::fromBytes(part.field(), compressed ? *compressed : original,
+                                            part.filename(), part.contentType());
     }
 }
 

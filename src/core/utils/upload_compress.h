@@ -34,8 +34,8 @@ QCoro::Task<> compressMultipartRequestFiles(MultipartRequest &request);
 
 // The recompressed bytes, or nothing when they should not be used (not a JPEG, outside the
 // size limits, no gain, failure, or the worker ran past limit).
-QCoro::Task<std::optional<QByteArray>> compressImageBytesForUpload(QByteArray bytes,
-                                                                   std::chrono::milliseconds limit = kWorkerLimit);
+QCoro::Task<std::optional<QByteArray>>
+compressImageBytesForUpload(QByteArray bytes, std::chrono::milliseconds limit = kWorkerLimit);
 
 // The same for the file at path; nothing also on any file-system error.
 QCoro::Task<std::optional<QByteArray>> compressFileForUpload(QString path);

@@ -22,8 +22,9 @@ QString afterLastDot(const QString &name)
 
 const QStringList &allowedUploadExtensions()
 {
-    static const QStringList list = {QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                     QStringLiteral("png"), QStringLiteral("webp")};
+    static const QStringList list = {QStringLiteral("pdf"), QStringLiteral("jpg"),
+                                     QStringLiteral("jpeg"), QStringLiteral("png"),
+                                     QStringLiteral("webp")};
     return list;
 }
 
@@ -34,8 +35,9 @@ QString allowedUploadLabel()
 
 const QStringList &imageExtensions()
 {
-    static const QStringList list = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                     QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
+    static const QStringList list = {QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                     QStringLiteral("png"), QStringLiteral("webp"),
+                                     QStringLiteral("gif"), QStringLiteral("bmp")};
     return list;
 }
 
@@ -48,7 +50,8 @@ QString extensionOf(const QString &pathOrUrl)
     cut = s.indexOf(QLatin1Char('#'));
     if (cut >= 0)
         s.truncate(cut);
-    const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype sep =
+        std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
     if (sep >= 0)
         s = s.mid(sep + 1);
     const qsizetype dot = s.lastIndexOf(QLatin1Char('.'));
@@ -85,7 +88,9 @@ QCoro::Task<PickedDocument> pickDocument()
         co_return PickedDocument{};
     if (picked->path.isEmpty())
         co_return PickedDocument{
-            std::nullopt, QStringLiteral("Could not read that file. Try picking it from Files or Downloads instead.")};
+            std::nullopt,
+            QStringLiteral(
+                "Could not read that file. Try picking it from Files or Downloads instead.")};
 
     QString ext = afterLastDot(picked->name);
     if (ext.isEmpty())
@@ -94,16 +99,19 @@ QCoro::Task<PickedDocument> pickDocument()
         ext = extensionOf(picked->path);
 
     if (ext == u"heic" || ext == u"heif")
-        co_return PickedDocument{std::nullopt,
-                                 QStringLiteral("iPhone HEIC photos are not supported. Share the photo on WhatsApp "
-                                                "(or save it as JPG) and upload that.")};
+        co_return PickedDocument{
+            std::nullopt,
+            QStringLiteral("iPhone HEIC photos are not supported. Share the photo on WhatsApp "
+                           "(or save it as JPG) and upload that.")};
     if (!allowedUploadExtensions().contains(ext)) {
         if (ext.isEmpty())
-            co_return PickedDocument{std::nullopt, QStringLiteral("That file has no file type. Allowed: ")
-                                                       + allowedUploadLabel() + QLatin1Char('.')};
-        co_return PickedDocument{std::nullopt, QStringLiteral("A .") + ext
-                                                   + QStringLiteral(" file cannot be uploaded. Allowed: ")
-                                                   + allowedUploadLabel() + QLatin1Char('.')};
+            co_return PickedDocument{std::nullopt,
+                                     QStringLiteral("That file has no file type. Allowed: ") +
+                                         allowedUploadLabel() + QLatin1Char('.')};
+        co_return PickedDocument{std::nullopt,
+                                 QStringLiteral("A .") + ext +
+                                     QStringLiteral(" file cannot be uploaded. Allowed: ") +
+                                     allowedUploadLabel() + QLatin1Char('.')};
     }
     if (extensionOf(picked->path) == ext)
         co_return PickedDocument{picked->path, std::nullopt};

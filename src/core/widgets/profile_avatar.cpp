@@ -16,11 +16,13 @@ constexpr qreal kPressedOverlay = 0.12; // the ink of a pressed avatar
 }
 
 ProfileAvatar::ProfileAvatar(QWidget *parent)
-    : QWidget(parent), m_background(tokens::color(tokens::brandBlue)), m_foreground(tokens::color(tokens::textOnDark))
+    : QWidget(parent), m_background(tokens::color(tokens::brandBlue)),
+      m_foreground(tokens::color(tokens::textOnDark))
 {
     setObjectName(QStringLiteral("profileAvatar"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&AccountPhoto::instance(), &AccountPhoto::urlChanged, this, &ProfileAvatar::followAccountPhoto);
+    connect(&AccountPhoto::instance(), &AccountPhoto::urlChanged, this,
+            &ProfileAvatar::followAccountPhoto);
     followAccountPhoto();
 }
 
@@ -159,9 +161,11 @@ void ProfileAvatar::paintEvent(QPaintEvent *)
         p.save();
         p.setClipPath(clip);
         // Cover: fill the circle, cropping the longer side.
-        const QSizeF scaled = QSizeF(picture.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(circle.center().x() - scaled.width() / 2, circle.center().y() - scaled.height() / 2,
-                            scaled.width(), scaled.height());
+        const QSizeF scaled =
+            QSizeF(picture.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(circle.center().x() - scaled.width() / 2,
+                            circle.center().y() - scaled.height() / 2, scaled.width(),
+                            scaled.height());
         p.drawImage(target, picture);
         p.restore();
     } else {
@@ -184,7 +188,8 @@ void ProfileAvatar::paintEvent(QPaintEvent *)
 
 void ProfileAvatar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && isTappable() && insideCircle(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && isTappable() &&
+        insideCircle(event->position().toPoint())) {
         m_pressed = true;
         update();
         event->accept();
@@ -198,8 +203,8 @@ void ProfileAvatar::mouseReleaseEvent(QMouseEvent *event)
     const bool wasPressed = std::exchange(m_pressed, false);
     if (wasPressed)
         update();
-    if (wasPressed && event->button() == Qt::LeftButton && isTappable()
-        && insideCircle(event->position().toPoint())) {
+    if (wasPressed && event->button() == Qt::LeftButton && isTappable() &&
+        insideCircle(event->position().toPoint())) {
         event->accept();
         QCoro::connect(showProfilePhotoPreview(this), this, [] {});
         return;

@@ -36,10 +36,11 @@ constexpr int entryIconSize = 22;
 const QString kChoosePick = QStringLiteral("pick");
 const QString kChooseRemove = QStringLiteral("remove");
 
-QPushButton *sheetEntry(const QString &objectName, const QString &icon, QRgb iconColor, const QString &title,
-                        QWidget *parent)
+QPushButton *sheetEntry(const QString &objectName, const QString &icon, QRgb iconColor,
+                        const QString &title, QWidget *parent)
 {
-    auto *button = new QPushButton(icons::icon(icon, tokens::color(iconColor), look::entryIconSize), title, parent);
+    auto *button = new QPushButton(icons::icon(icon, tokens::color(iconColor), look::entryIconSize),
+                                   title, parent);
     button->setObjectName(objectName);
     button->setFlat(true);
     button->setProperty(theme::variantProperty, theme::variantText);
@@ -86,9 +87,10 @@ protected:
         p.fillRect(rect(), tokens::color(tokens::surface));
         if (m_picture.isNull())
             return;
-        const QSizeF scaled = QSizeF(m_picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                           scaled.height()),
+        const QSizeF scaled =
+            QSizeF(m_picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
+                           scaled.width(), scaled.height()),
                     m_picture);
     }
 
@@ -109,7 +111,8 @@ public:
         setModal(true);
 
         auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(look::windowInset, look::windowInset, look::windowInset, look::windowInset);
+        outer->setContentsMargins(look::windowInset, look::windowInset, look::windowInset,
+                                  look::windowInset);
         outer->addStretch(1);
 
         picture = new PreviewPicture(this);
@@ -133,7 +136,8 @@ public:
         close->setFlat(true);
         close->setProperty(theme::variantProperty, theme::variantText);
         close->setCursor(Qt::PointingHandCursor);
-        close->setStyleSheet(QStringLiteral("color: %1;").arg(tokens::color(tokens::textOnDark).name()));
+        close->setStyleSheet(
+            QStringLiteral("color: %1;").arg(tokens::color(tokens::textOnDark).name()));
         connect(close, &QPushButton::clicked, this, &QDialog::accept);
         outer->addWidget(close, 0, Qt::AlignHCenter);
         outer->addStretch(1);
@@ -198,24 +202,26 @@ QCoro::Task<bool> showProfilePhotoSheet(QWidget *context)
     headingFont.setPixelSize(theme::titleMediumSize);
     headingFont.setWeight(QFont::Bold);
     heading->setFont(headingFont);
-    heading->setContentsMargins(tokens::spacingL, tokens::spacingS, tokens::spacingL, tokens::spacingS);
+    heading->setContentsMargins(tokens::spacingL, tokens::spacingS, tokens::spacingL,
+                                tokens::spacingS);
     layout->addWidget(heading);
-    QPushButton *pick = sheetEntry(QStringLiteral("profilePhotoChoose"), QStringLiteral("photo_library"),
-                                   look::pickIcon,
-                                   hasPhoto ? QStringLiteral("Choose a new photo") : QStringLiteral("Choose a photo"),
-                                   content);
+    QPushButton *pick = sheetEntry(
+        QStringLiteral("profilePhotoChoose"), QStringLiteral("photo_library"), look::pickIcon,
+        hasPhoto ? QStringLiteral("Choose a new photo") : QStringLiteral("Choose a photo"),
+        content);
     layout->addWidget(pick);
     QPushButton *remove = nullptr;
     if (hasPhoto) {
-        remove = sheetEntry(QStringLiteral("profilePhotoRemove"), QStringLiteral("delete"), look::removeIcon,
-                            QStringLiteral("Remove photo"), content);
+        remove = sheetEntry(QStringLiteral("profilePhotoRemove"), QStringLiteral("delete"),
+                            look::removeIcon, QStringLiteral("Remove photo"), content);
         layout->addWidget(remove);
     }
 
     SheetHost *sheet = SheetHost::open(context->window(), content);
     QObject::connect(pick, &QPushButton::clicked, sheet, [sheet] { sheet->done(kChoosePick); });
     if (remove)
-        QObject::connect(remove, &QPushButton::clicked, sheet, [sheet] { sheet->done(kChooseRemove); });
+        QObject::connect(remove, &QPushButton::clicked, sheet,
+                         [sheet] { sheet->done(kChooseRemove); });
 
     const QString choice = (co_await sheet->result()).toString();
     if (choice != kChoosePick && choice != kChooseRemove)
@@ -225,7 +231,8 @@ QCoro::Task<bool> showProfilePhotoSheet(QWidget *context)
         if (choice == kChooseRemove) {
             co_await AccountPhoto::remove();
             if (screen)
-                SnackBar::show(screen, QStringLiteral("Profile photo removed"), SnackBar::Kind::Success);
+                SnackBar::show(screen, QStringLiteral("Profile photo removed"),
+                               SnackBar::Kind::Success);
             co_return true;
         }
         const auto file = co_await AccountPhoto::pick();
@@ -233,7 +240,8 @@ QCoro::Task<bool> showProfilePhotoSheet(QWidget *context)
             co_return false;
         co_await AccountPhoto::upload(*file);
         if (screen)
-            SnackBar::show(screen, QStringLiteral("Profile photo updated"), SnackBar::Kind::Success);
+            SnackBar::show(screen, QStringLiteral("Profile photo updated"),
+                           SnackBar::Kind::Success);
         co_return true;
     } catch (const std::exception &e) {
         if (screen)

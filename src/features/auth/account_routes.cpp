@@ -8,8 +8,9 @@
 
 void registerAccountRoutes(Navigator &navigator)
 {
-    navigator.registerRoute(QStringLiteral("/forgot-password"),
-                            [](const QVariantMap &) -> QWidget * { return new ForgotPasswordScreen; });
+    navigator.registerRoute(
+        QStringLiteral("/forgot-password"),
+        [](const QVariantMap &) -> QWidget * { return new ForgotPasswordScreen; });
 
     navigator.registerRoute(
         QStringLiteral("/role-selection"),
@@ -21,7 +22,8 @@ void registerAccountRoutes(Navigator &navigator)
             QList<QJsonObject> roles;
             for (const QVariant &role : args.value(QStringLiteral("roles")).toList())
                 roles.append(QJsonObject::fromVariantMap(role.toMap()));
-            return new RoleSelectionScreen(args.value(QStringLiteral("dismissible")).toBool(), current, roles);
+            return new RoleSelectionScreen(args.value(QStringLiteral("dismissible")).toBool(),
+                                           current, roles);
         },
         Navigator::RouteKind::Dialog);
 }

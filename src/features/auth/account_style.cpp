@@ -25,7 +25,7 @@ QString css(const QColor &c)
 
 TextStyle styleFor(Text style)
 {
-    const AppTheme::Theme t = AppTheme::lightTheme();
+    static const AppTheme::Theme t = AppTheme::lightTheme();
     switch (style) {
     case Text::LargeTitle: {
         TextStyle s = t.titleLarge;
@@ -136,8 +136,9 @@ QLabel#roleCurrentBadge {
 }
 )")
         .arg(css(color(surface)), QString::number(kTileRadius), css(color(textPrimary)),
-             QString::number(borderWidth), css(color(fieldBorder)), QString::number(textButtonPaddingV + 4),
-             QString::number(fieldPadding), QString::number(weightMedium), css(color(primary, 0.08)))
+             QString::number(borderWidth), css(color(fieldBorder)),
+             QString::number(textButtonPaddingV + 4), QString::number(fieldPadding),
+             QString::number(weightMedium), css(color(primary, 0.08)))
         .arg(QString::number(focusBorderWidth), css(color(primary)), css(color(onPrimary)),
              QString::number(kBadgeRadius));
 }

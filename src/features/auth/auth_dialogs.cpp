@@ -47,7 +47,8 @@ QDialog *confirmDialog(const QString &objectName, const QString &title, const QS
 {
     QDialog *dialog = newDialog(objectName, title);
     auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH, theme::fieldPadding);
+    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH,
+                               theme::fieldPadding);
     layout->setSpacing(theme::fieldPadding);
 
     auto *titleLabel = new QLabel(title, dialog);

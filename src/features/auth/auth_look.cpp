@@ -7,21 +7,30 @@ namespace {
 QString css(QRgb argb)
 {
     const QColor c = QColor::fromRgba(argb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
 }
 
 QString build()
 {
     using namespace theme;
     QString s;
-    s += QStringLiteral("#loginCard { background: %1; border-radius: %2px; }\n").arg(css(surface)).arg(cardRadius);
-    s += QStringLiteral("#logoTile { background: %1; border-radius: %2px; }\n").arg(css(surface)).arg(logoTileRadius);
+    s += QStringLiteral("#loginCard { background: %1; border-radius: %2px; }\n")
+             .arg(css(surface))
+             .arg(cardRadius);
+    s += QStringLiteral("#logoTile { background: %1; border-radius: %2px; }\n")
+             .arg(css(surface))
+             .arg(logoTileRadius);
     s += QStringLiteral("#brandTitle { color: %1; }\n#brandTagline { color: %2; }\n")
              .arg(css(textPrimary), css(textSecondary));
     s += QStringLiteral("#loginTitle { color: %1; }\n#loginSubtitle { color: %2; }\n")
              .arg(css(textPrimary), css(textSecondary));
 
-    s += QStringLiteral("QLineEdit[authField=\"true\"] { background: %1; border: %2px solid %3; border-radius: %4px;"
+    s += QStringLiteral("QLineEdit[authField=\"true\"] { background: %1; border: %2px solid %3; "
+                        "border-radius: %4px;"
                         " padding: 0 8px; min-height: %5px; color: %6; }\n")
              .arg(css(fieldFill))
              .arg(borderWidth)
@@ -33,32 +42,39 @@ QString build()
              .arg(focusBorderWidth)
              .arg(css(primary));
 
-    s += QStringLiteral("#signInButton { background: %1; color: %2; border: none; border-radius: %3px;"
-                        " min-height: %4px; font-weight: %5; font-size: %6px; }\n")
+    s += QStringLiteral(
+             "#signInButton { background: %1; color: %2; border: none; border-radius: %3px;"
+             " min-height: %4px; font-weight: %5; font-size: %6px; }\n")
              .arg(css(primary), css(onPrimary))
              .arg(controlRadius)
              .arg(signInHeight)
              .arg(weightSemiBold)
              .arg(buttonTextSize);
     s += QStringLiteral("#signInButton:disabled { background: %1; }\n").arg(css(primary));
-    s += QStringLiteral("#forgotPasswordButton { background: transparent; border: none; color: %1; padding: %2px %3px; }\n")
+    s += QStringLiteral("#forgotPasswordButton { background: transparent; border: none; color: %1; "
+                        "padding: %2px %3px; }\n")
              .arg(css(primary))
              .arg(textButtonPaddingV)
              .arg(textButtonPaddingH);
 
-    s += QStringLiteral("#portalToggle { background: %1; border-radius: %2px; }\n").arg(css(toggleTrack)).arg(toggleRadius);
+    s += QStringLiteral("#portalToggle { background: %1; border-radius: %2px; }\n")
+             .arg(css(toggleTrack))
+             .arg(toggleRadius);
     s += QStringLiteral("#portalPill { background: %1; border-radius: %2px; }\n")
              .arg(css(surface))
              .arg(toggleRadius - toggleInset / 2);
-    s += QStringLiteral("QPushButton[portalSegment=\"true\"] { background: transparent; border: none; color: %1;"
+    s += QStringLiteral("QPushButton[portalSegment=\"true\"] { background: transparent; border: "
+                        "none; color: %1;"
                         " font-weight: %2; }\n")
              .arg(css(toggleText))
              .arg(weightRegular);
-    s += QStringLiteral("QPushButton[portalSegment=\"true\"]:checked { color: %1; font-weight: %2; }\n")
+    s += QStringLiteral(
+             "QPushButton[portalSegment=\"true\"]:checked { color: %1; font-weight: %2; }\n")
              .arg(css(primary))
              .arg(weightBold);
 
-    s += QStringLiteral("#savedLogins { background: %1; border: %2px solid %3; border-radius: %4px; }\n")
+    s += QStringLiteral(
+             "#savedLogins { background: %1; border: %2px solid %3; border-radius: %4px; }\n")
              .arg(css(surface))
              .arg(borderWidth)
              .arg(css(fieldBorder))
@@ -70,7 +86,8 @@ QString build()
              .arg(controlRadius)
              .arg(textButtonPaddingV)
              .arg(textButtonPaddingH);
-    s += QStringLiteral("#downloadDividerLine { background: %1; }\n#downloadDividerText { color: %2; }\n")
+    s += QStringLiteral(
+             "#downloadDividerLine { background: %1; }\n#downloadDividerText { color: %2; }\n")
              .arg(css(dividerColor), css(textSecondary));
 
     s += QStringLiteral("QDialog[authDialog=\"true\"] { background: %1; }\n").arg(css(surface));

@@ -5,5 +5,6 @@
 
 void registerAuthRoutes(Navigator &navigator)
 {
-    navigator.registerRoute(auth_routes::login(), [](const QVariantMap &) { return new LoginScreen; });
+    navigator.registerRoute(auth_routes::login(),
+                            [](const QVariantMap &) { return new LoginScreen; });
 }

@@ -36,8 +36,9 @@ QString buildText(int build)
 
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    return QColor::fromRgbF(
+        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 QLabel *plain(const QString &text, const QString &name, QWidget *parent)
@@ -117,8 +118,8 @@ BuildBadge::Colours BuildBadge::coloursFor(Look look) const
     using auth_look::color;
     switch (look) {
     case Look::Outdated:
-        return {color(auth_look::badgeAmber), color(auth_look::badgeAmberFill), color(auth_look::badgeAmber),
-                color(auth_look::badgeAmber)};
+        return {color(auth_look::badgeAmber), color(auth_look::badgeAmberFill),
+                color(auth_look::badgeAmber), color(auth_look::badgeAmber)};
     case Look::Current:
         return {color(auth_look::badgeGreyText), color(auth_look::badgeGreyFill), Qt::transparent,
                 color(auth_look::badgeGreen)};
@@ -148,8 +149,8 @@ void BuildBadge::applyLook(bool animate)
     switch (look()) {
     case Look::Outdated:
         setText(buildText(mine) + QStringLiteral(" - update to ") + QString::number(*m_latest));
-        setToolTip(buildText(mine) + QStringLiteral(" installed - build ") + QString::number(*m_latest)
-                   + QStringLiteral(" is live"));
+        setToolTip(buildText(mine) + QStringLiteral(" installed - build ") +
+                   QString::number(*m_latest) + QStringLiteral(" is live"));
         break;
     case Look::Current:
         setText(buildText(mine));
@@ -167,8 +168,9 @@ void BuildBadge::applyLook(bool animate)
 
     const Colours target = coloursFor(look());
     if (animate) {
-        const Colours now{mix(m_from.text, m_to.text, m_progress), mix(m_from.fill, m_to.fill, m_progress),
-                          mix(m_from.border, m_to.border, m_progress), mix(m_from.icon, m_to.icon, m_progress)};
+        const Colours now{
+            mix(m_from.text, m_to.text, m_progress), mix(m_from.fill, m_to.fill, m_progress),
+            mix(m_from.border, m_to.border, m_progress), mix(m_from.icon, m_to.icon, m_progress)};
         m_from = now;
         m_to = target;
         m_progress = 0.0;
@@ -208,7 +210,8 @@ void BuildBadge::paintEvent(QPaintEvent *)
     icons::icon(iconName(), iconColour, iconSize).paint(&p, iconRect);
     p.setPen(text);
     p.setFont(font());
-    p.drawText(QRect(iconRect.right() + 1 + kIconGap, 0, width() - iconRect.right() - kIconGap - kPadH, height()),
+    p.drawText(QRect(iconRect.right() + 1 + kIconGap, 0,
+                     width() - iconRect.right() - kIconGap - kPadH, height()),
                Qt::AlignVCenter | Qt::AlignLeft, this->text());
 }
 
@@ -228,8 +231,8 @@ QCoro::Task<> BuildBadge::fetchLatest()
     net::Headers headers;
     headers.insert(QStringLiteral("Accept"), QStringLiteral("application/json"));
     try {
-        const net::Response r =
-            co_await net::get(ApiConfig::api(QStringLiteral("/auth/app-version/")), headers, kVersionTimeout);
+        const net::Response r = co_await net::get(
+            ApiConfig::api(QStringLiteral("/auth/app-version/")), headers, kVersionTimeout);
         if (!r.isSuccess())
             co_return;
         answer = json::parseObject(r.body);
@@ -263,17 +266,21 @@ QCoro::Task<> BuildBadge::fetchLatest()
 QDialog *BuildBadge::makeDetailsDialog() const
 {
     const bool outdated = isOutdated();
-    QDialog *dialog = auth_dialogs::newDialog(QStringLiteral("buildDetailsDialog"), QStringLiteral("App version"));
+    QDialog *dialog = auth_dialogs::newDialog(QStringLiteral("buildDetailsDialog"),
+                                              QStringLiteral("App version"));
     auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH, theme::fieldPadding);
+    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH,
+                               theme::fieldPadding);
     layout->setSpacing(theme::fieldPadding);
 
     auto *titleRow = new QHBoxLayout;
     auto *icon = new QLabel(dialog);
-    const QColor iconColour = outdated ? auth_look::color(auth_look::badgeAmber) : theme::color(theme::primary);
-    icon->setPixmap(icons::icon(outdated ? QStringLiteral("system_update") : QStringLiteral("info_outline"), iconColour,
-                                auth_look::dialogIconSize)
-                        .pixmap(auth_look::dialogIconSize, auth_look::dialogIconSize));
+    const QColor iconColour =
+        outdated ? auth_look::color(auth_look::badgeAmber) : theme::color(theme::primary);
+    icon->setPixmap(
+        icons::icon(outdated ? QStringLiteral("system_update") : QStringLiteral("info_outline"),
+                    iconColour, auth_look::dialogIconSize)
+            .pixmap(auth_look::dialogIconSize, auth_look::dialogIconSize));
     auto *title = plain(QStringLiteral("App version"), QStringLiteral("dialogTitle"), dialog);
     QFont bold = title->font();
     bold.setBold(true);
@@ -300,23 +307,26 @@ QDialog *BuildBadge::makeDetailsDialog() const
         line->addWidget(v, 0, Qt::AlignRight);
         layout->addLayout(line);
     };
-    const QColor valueColour = !m_latest ? auth_look::color(auth_look::badgeGreyText)
+    const QColor valueColour = !m_latest  ? auth_look::color(auth_look::badgeGreyText)
                                : outdated ? auth_look::color(auth_look::badgeAmber)
                                           : auth_look::color(auth_look::badgeGreen);
-    row(QStringLiteral("You are using"), buildText(AuthService::appBuild), QStringLiteral("usingValue"), valueColour);
-    const QString latestText = m_latest  ? buildText(*m_latest)
+    row(QStringLiteral("You are using"), buildText(AuthService::appBuild),
+        QStringLiteral("usingValue"), valueColour);
+    const QString latestText = m_latest     ? buildText(*m_latest)
                                : m_answered ? QStringLiteral("Not set")
                                             : QStringLiteral("Checking...");
-    row(QStringLiteral("Latest live build"), latestText, QStringLiteral("latestValue"), valueColour);
+    row(QStringLiteral("Latest live build"), latestText, QStringLiteral("latestValue"),
+        valueColour);
 
     QString noteText;
     if (outdated)
-        noteText = QStringLiteral("You are on an older build. Download and install the latest app.");
+        noteText =
+            QStringLiteral("You are on an older build. Download and install the latest app.");
     else if (m_latest)
         noteText = QStringLiteral("You are on the latest build.");
     else if (m_answered)
-        noteText = QStringLiteral(
-            "The server has not published a latest build number yet, so this build could not be compared.");
+        noteText = QStringLiteral("The server has not published a latest build number yet, so this "
+                                  "build could not be compared.");
     else
         noteText = QStringLiteral("Could not reach the server to check the live build.");
     layout->addWidget(note(noteText, QStringLiteral("detailsNote"), dialog));
@@ -344,8 +354,10 @@ QDialog *BuildBadge::makeDetailsDialog() const
             layout->addWidget(scroll);
         }
         layout->addWidget(new DownloadButtons(m_mobileUrl, m_desktopUrl, dialog));
-        layout->addWidget(note(QStringLiteral("Your login still works on this build -- updating is recommended, not required."),
-                               QStringLiteral("recommendNote"), dialog));
+        layout->addWidget(note(
+            QStringLiteral(
+                "Your login still works on this build -- updating is recommended, not required."),
+            QStringLiteral("recommendNote"), dialog));
     }
 
     auto *actions = new QHBoxLayout;

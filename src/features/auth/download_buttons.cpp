@@ -16,7 +16,8 @@ void openDownload(const QString &address)
     }
 }
 
-DownloadButtons::DownloadButtons(const QString &mobileUrl, const QString &desktopUrl, QWidget *parent)
+DownloadButtons::DownloadButtons(const QString &mobileUrl, const QString &desktopUrl,
+                                 QWidget *parent)
     : QWidget(parent), m_mobileUrl(mobileUrl), m_desktopUrl(desktopUrl)
 {
     setObjectName(QStringLiteral("downloadButtons"));
@@ -25,8 +26,8 @@ DownloadButtons::DownloadButtons(const QString &mobileUrl, const QString &deskto
     row->setSpacing(auth_look::downloadGap);
 
     auto make = [this, row](const QString &label, const QString &icon, const QString &name) {
-        auto *button = new QPushButton(icons::icon(icon, theme::color(theme::primary), auth_look::fieldIconSize),
-                                       label, this);
+        auto *button = new QPushButton(
+            icons::icon(icon, theme::color(theme::primary), auth_look::fieldIconSize), label, this);
         button->setObjectName(name);
         button->setProperty("downloadButton", true);
         button->setCursor(Qt::PointingHandCursor);

@@ -35,7 +35,8 @@ EmailLinkDialog::EmailLinkDialog(QWidget *screen) : m_screen(screen)
     setMinimumWidth(auth_look::dialogWidth);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH, theme::fieldPadding);
+    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH,
+                               theme::fieldPadding);
     layout->setSpacing(theme::fieldPadding);
 
     auto *title = new QLabel(QStringLiteral("Link your email"), this);
@@ -46,9 +47,10 @@ EmailLinkDialog::EmailLinkDialog(QWidget *screen) : m_screen(screen)
     title->setFont(bold);
     layout->addWidget(title);
 
-    auto *text = new QLabel(QStringLiteral("Link your email to enable password reset. Once Root approves, it will be "
-                                           "tied to your account and you can also log in using your email."),
-                            this);
+    auto *text = new QLabel(
+        QStringLiteral("Link your email to enable password reset. Once Root approves, it will be "
+                       "tied to your account and you can also log in using your email."),
+        this);
     text->setObjectName(QStringLiteral("dialogText"));
     text->setWordWrap(true);
     layout->addWidget(text);
@@ -58,7 +60,8 @@ EmailLinkDialog::EmailLinkDialog(QWidget *screen) : m_screen(screen)
     m_email->setPlaceholderText(QStringLiteral("Email"));
     m_email->setProperty("authField", true);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_email->addAction(icons::icon(QStringLiteral("email"), theme::color(theme::textSecondary), auth_look::fieldIconSize),
+    m_email->addAction(icons::icon(QStringLiteral("email"), theme::color(theme::textSecondary),
+                                   auth_look::fieldIconSize),
                        QLineEdit::LeadingPosition);
     layout->addWidget(m_email);
 
@@ -72,7 +75,8 @@ EmailLinkDialog::EmailLinkDialog(QWidget *screen) : m_screen(screen)
     m_submit->setDefault(true);
     auto *submitLayout = new QHBoxLayout(m_submit);
     submitLayout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new Spinner(auth_look::buttonSpinner, tokens::spinnerStroke, theme::color(theme::onPrimary), m_submit);
+    m_spinner = new Spinner(auth_look::buttonSpinner, tokens::spinnerStroke,
+                            theme::color(theme::onPrimary), m_submit);
     m_spinner->setObjectName(QStringLiteral("submitSpinner"));
     m_spinner->hide();
     submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
@@ -111,7 +115,8 @@ QCoro::Task<> EmailLinkDialog::submit()
     const QString email = m_email->text().trimmed().toLower();
     if (!isEmailAddress(email)) {
         if (m_screen)
-            SnackBar::show(m_screen, QStringLiteral("Enter a valid email address"), SnackBar::Kind::Error);
+            SnackBar::show(m_screen, QStringLiteral("Enter a valid email address"),
+                           SnackBar::Kind::Error);
         co_return;
     }
     QPointer<EmailLinkDialog> self(this);
@@ -132,12 +137,15 @@ QCoro::Task<> EmailLinkDialog::submit()
         if (self)
             setSubmitting(false);
         if (screen)
-            SnackBar::show(screen, error.replace(QStringLiteral("Exception: "), QString()), SnackBar::Kind::Error);
+            SnackBar::show(screen, error.replace(QStringLiteral("Exception: "), QString()),
+                           SnackBar::Kind::Error);
         co_return;
     }
     if (self)
         done(QDialog::Accepted);
     if (screen)
-        SnackBar::show(screen, QStringLiteral("Email sent to Root for approval. It will be linked once approved."),
-                       SnackBar::Kind::Info);
+        SnackBar::show(
+            screen,
+            QStringLiteral("Email sent to Root for approval. It will be linked once approved."),
+            SnackBar::Kind::Info);
 }

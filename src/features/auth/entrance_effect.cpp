@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 
-EntranceEffect::EntranceEffect(QPoint offset, QObject *parent) : QGraphicsEffect(parent), m_offset(offset) {}
+EntranceEffect::EntranceEffect(QPoint offset, QObject *parent)
+    : QGraphicsEffect(parent), m_offset(offset)
+{}
 
 void EntranceEffect::play(QWidget *widget, int delayMs, int durationMs, QPoint offset)
 {

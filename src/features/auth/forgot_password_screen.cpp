@@ -4,8 +4,8 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/auth_service.h"
-#include "core/theme/icons.h"
 #include "core/theme/core_tokens.h"
+#include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -89,9 +89,10 @@ QWidget *ForgotPasswordScreen::buildRequestStep()
     title->setAlignment(Qt::AlignCenter);
     account_style::applyText(title, account_style::Text::LargeTitle);
     layout->addWidget(title);
-    auto *hint = new QLabel(QStringLiteral("Enter your username or linked email. A 6-digit code will be "
-                                           "sent to your registered email."),
-                            step);
+    auto *hint =
+        new QLabel(QStringLiteral("Enter your username or linked email. A 6-digit code will be "
+                                  "sent to your registered email."),
+                   step);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     account_style::applyText(hint, account_style::Text::Small);
@@ -100,7 +101,8 @@ QWidget *ForgotPasswordScreen::buildRequestStep()
     m_identifier = new QLineEdit(step);
     m_identifier->setObjectName(QStringLiteral("identifierField"));
     m_identifier->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    account_style::decorateField(m_identifier, QStringLiteral("Username or Email"), QStringLiteral("person"));
+    account_style::decorateField(m_identifier, QStringLiteral("Username or Email"),
+                                 QStringLiteral("person"));
     layout->addWidget(m_identifier);
 
     m_sendCode = primaryButton(QStringLiteral("Send Code"), QStringLiteral("sendCodeButton"), step);
@@ -140,7 +142,8 @@ QWidget *ForgotPasswordScreen::buildVerifyStep()
     m_newPassword = new QLineEdit(step);
     m_newPassword->setObjectName(QStringLiteral("newPasswordField"));
     m_newPassword->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    account_style::decorateField(m_newPassword, QStringLiteral("New Password"), QStringLiteral("lock"));
+    account_style::decorateField(m_newPassword, QStringLiteral("New Password"),
+                                 QStringLiteral("lock"));
     m_eye = m_newPassword->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_eye->setObjectName(QStringLiteral("togglePasswordVisibility"));
     connect(m_eye, &QAction::triggered, this, &ForgotPasswordScreen::toggleObscured);
@@ -149,17 +152,20 @@ QWidget *ForgotPasswordScreen::buildVerifyStep()
     m_confirmPassword = new QLineEdit(step);
     m_confirmPassword->setObjectName(QStringLiteral("confirmPasswordField"));
     m_confirmPassword->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    account_style::decorateField(m_confirmPassword, QStringLiteral("Confirm Password"), QStringLiteral("lock"));
+    account_style::decorateField(m_confirmPassword, QStringLiteral("Confirm Password"),
+                                 QStringLiteral("lock"));
     layout->addWidget(m_confirmPassword);
 
-    m_resetPassword = primaryButton(QStringLiteral("Reset Password"), QStringLiteral("resetPasswordButton"), step);
+    m_resetPassword = primaryButton(QStringLiteral("Reset Password"),
+                                    QStringLiteral("resetPasswordButton"), step);
     connect(m_resetPassword, &QPushButton::clicked, this, [this] { detach(resetPassword()); });
     layout->addWidget(m_resetPassword);
 
     m_changeIdentifier = new QPushButton(QStringLiteral("Change username/email"), step);
     m_changeIdentifier->setObjectName(QStringLiteral("changeIdentifierButton"));
     m_changeIdentifier->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    connect(m_changeIdentifier, &QPushButton::clicked, this, &ForgotPasswordScreen::changeIdentifier);
+    connect(m_changeIdentifier, &QPushButton::clicked, this,
+            &ForgotPasswordScreen::changeIdentifier);
     layout->addWidget(m_changeIdentifier, 0, Qt::AlignHCenter);
     layout->addStretch();
 
@@ -167,7 +173,8 @@ QWidget *ForgotPasswordScreen::buildVerifyStep()
     return step;
 }
 
-QPushButton *ForgotPasswordScreen::primaryButton(const QString &text, const QString &objectName, QWidget *parent)
+QPushButton *ForgotPasswordScreen::primaryButton(const QString &text, const QString &objectName,
+                                                 QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -175,7 +182,8 @@ QPushButton *ForgotPasswordScreen::primaryButton(const QString &text, const QStr
     button->setCursor(Qt::PointingHandCursor);
     auto *layout = new QHBoxLayout(button);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *spinner = new Spinner(kButtonSpinnerDiameter, kButtonSpinnerStroke, theme::color(theme::onPrimary), button);
+    auto *spinner = new Spinner(kButtonSpinnerDiameter, kButtonSpinnerStroke,
+                                theme::color(theme::onPrimary), button);
     spinner->setObjectName(objectName + QStringLiteral("Spinner"));
     spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     spinner->hide();
@@ -225,13 +233,15 @@ QCoro::Task<> ForgotPasswordScreen::requestOtp()
     setBusy(true);
     QPointer<ForgotPasswordScreen> self(this);
     try {
-        const std::optional<QString> masked = co_await AuthService::forgotPasswordRequest(identifier);
+        const std::optional<QString> masked =
+            co_await AuthService::forgotPasswordRequest(identifier);
         if (!self || !self->isLive())
             co_return;
         if (!masked || masked->isEmpty()) {
             setBusy(false);
-            showError(QStringLiteral("No linked email found for this username/email, so a code can't be "
-                                     "sent. Check the spelling, or ask your admin to reset your password."));
+            showError(QStringLiteral(
+                "No linked email found for this username/email, so a code can't be "
+                "sent. Check the spelling, or ask your admin to reset your password."));
             co_return;
         }
         m_maskedEmail = *masked;
@@ -298,8 +308,10 @@ void ForgotPasswordScreen::applyObscured()
     const QLineEdit::EchoMode mode = m_obscured ? QLineEdit::Password : QLineEdit::Normal;
     m_newPassword->setEchoMode(mode);
     m_confirmPassword->setEchoMode(mode);
-    m_eye->setIcon(icons::icon(m_obscured ? QStringLiteral("visibility_off") : QStringLiteral("visibility")));
-    m_eye->setToolTip(m_obscured ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
+    m_eye->setIcon(
+        icons::icon(m_obscured ? QStringLiteral("visibility_off") : QStringLiteral("visibility")));
+    m_eye->setToolTip(m_obscured ? QStringLiteral("Show password")
+                                 : QStringLiteral("Hide password"));
     m_eye->setProperty("obscured", m_obscured);
 }
 

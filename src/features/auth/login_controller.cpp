@@ -6,6 +6,7 @@
 #include "core/session/account_level.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
+#include "core/session/live_state.h"
 #include "core/utils/profile_photo_service.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/auth_dialogs.h"
@@ -25,15 +26,24 @@ namespace {
 
 const QString kInvalidCredentials = QStringLiteral("Invalid credentials");
 
-void showInfo(QWidget *screen, const QString &text)
+// The login screen still exists and is in the tree (its LiveState, when it has one, is on).
+bool isShown(const QPointer<QWidget> &screen)
 {
-    if (screen)
+    if (!screen)
+        return false;
+    const auto *live = screen->findChild<LiveState *>(QString(), Qt::FindDirectChildrenOnly);
+    return !live || live->isLive();
+}
+
+void showInfo(const QPointer<QWidget> &screen, const QString &text)
+{
+    if (isShown(screen))
         SnackBar::show(screen, text, SnackBar::Kind::Info);
 }
 
-void showError(QWidget *screen, const QString &text)
+void showError(const QPointer<QWidget> &screen, const QString &text)
 {
-    if (screen)
+    if (isShown(screen))
         SnackBar::show(screen, text, SnackBar::Kind::Error);
 }
 
@@ -164,8 +174,9 @@ QCoro::Task<> LoginController::removeSavedUser(QWidget *context, SavedLogin logi
     QPointer<QWidget> screen(context);
     QDialog *dialog = auth_dialogs::confirmDialog(
         QStringLiteral("removeSavedLoginDialog"), QStringLiteral("Remove saved login?"),
-        login.username
-            + QStringLiteral(" will no longer be suggested on this device. The account itself is not affected."),
+        login.username +
+            QStringLiteral(
+                " will no longer be suggested on this device. The account itself is not affected."),
         QStringLiteral("Cancel"), QStringLiteral("Remove"));
     const int code = co_await auth_dialogs::run(context, dialog);
     if (code != QDialog::Accepted || !self)
@@ -207,7 +218,8 @@ QCoro::Task<> LoginController::login(QWidget *context)
 
     std::exception_ptr failure;
     try {
-        const QJsonObject answer = co_await AuthService::login(typedName.trimmed().toLower(), password, portal);
+        const QJsonObject answer =
+            co_await AuthService::login(typedName.trimmed().toLower(), password, portal);
         if (screen && self)
             co_await completeLogin(screen, answer, portal, typedName, password);
     } catch (...) {
@@ -223,15 +235,16 @@ QCoro::Task<> LoginController::login(QWidget *context)
         } catch (...) {
         }
         if (outdated) {
-            if (screen)
+            if (isShown(screen))
                 co_await showUpdateRequiredDialog(screen, *outdated);
         } else {
             QString message = failureText(failure);
             bool handled = false;
-            if (screen && self) {
+            if (isShown(screen) && self) {
                 std::exception_ptr forgetFailure;
                 try {
-                    handled = co_await offerToForgetRejectedLogin(screen, message, typedName, password);
+                    handled =
+                        co_await offerToForgetRejectedLogin(screen, message, typedName, password);
                 } catch (...) {
                     forgetFailure = std::current_exception();
                 }
@@ -247,8 +260,8 @@ QCoro::Task<> LoginController::login(QWidget *context)
         setLoading(false);
 }
 
-QCoro::Task<> LoginController::completeLogin(QPointer<QWidget> screen, QJsonObject answer, QString portal,
-                                             QString typedName, QString password)
+QCoro::Task<> LoginController::completeLogin(QPointer<QWidget> screen, QJsonObject answer,
+                                             QString portal, QString typedName, QString password)
 {
     // Anything that goes wrong from here on leaves no session behind: the user stays on the
     // login screen signed out.
@@ -286,23 +299,25 @@ QCoro::Task<> LoginController::completeLogin(QPointer<QWidget> screen, QJsonObje
             home = auth_routes::lmsHome();
         }
 
-        if (!screen)
+        if (!isShown(screen))
             co_return;
         co_await rememberLogin(screen, typedName, password);
 
-        if (answer.value(QStringLiteral("multiple_roles")).toBool(false)) {
-            co_await RoleSelectionScreen::show(screen, false, record.crmRole, record.availableRoles);
+        if (isShown(screen) && answer.value(QStringLiteral("multiple_roles")).toBool(false)) {
+            co_await RoleSelectionScreen::show(screen, false, record.crmRole,
+                                               record.availableRoles);
         }
 
-        if (screen && !record.emailLinked) {
+        if (isShown(screen) && !record.emailLinked) {
             const QJsonObject user = answer.value(QStringLiteral("user")).toObject();
-            if (user.value(QStringLiteral("email_request_status")).toString() == QLatin1String("PENDING"))
+            if (user.value(QStringLiteral("email_request_status")).toString() ==
+                QLatin1String("PENDING"))
                 showInfo(screen, QStringLiteral("Your email is pending approval with Root."));
             else
                 co_await promptLinkEmail(screen);
         }
 
-        if (screen) {
+        if (isShown(screen)) {
             if (Navigator *nav = Navigator::of(screen))
                 detach(nav->pushAndRemoveAll(home));
         }
@@ -315,7 +330,8 @@ QCoro::Task<> LoginController::completeLogin(QPointer<QWidget> screen, QJsonObje
     }
 }
 
-QCoro::Task<> LoginController::rememberLogin(QPointer<QWidget> screen, QString typedName, QString password)
+QCoro::Task<> LoginController::rememberLogin(QPointer<QWidget> screen, QString typedName,
+                                             QString password)
 {
     const QString name = typedName.trimmed();
     std::optional<SavedLogin> saved;
@@ -330,18 +346,19 @@ QCoro::Task<> LoginController::rememberLogin(QPointer<QWidget> screen, QString t
             co_await TokenStorage::upsertSavedCredentials(name, password);
         co_return;
     }
-    if (!screen)
+    if (!isShown(screen))
         co_return;
     QDialog *dialog = auth_dialogs::confirmDialog(
         QStringLiteral("saveLoginDialog"), QStringLiteral("Save Login Details?"),
-        QStringLiteral("Do you want to save your username and password for next time?"), QStringLiteral("No"),
-        QStringLiteral("Yes"));
+        QStringLiteral("Do you want to save your username and password for next time?"),
+        QStringLiteral("No"), QStringLiteral("Yes"));
     if (co_await auth_dialogs::run(screen, dialog) == QDialog::Accepted)
         co_await TokenStorage::saveCredentialsIfNew(name, password);
 }
 
-QCoro::Task<bool> LoginController::offerToForgetRejectedLogin(QPointer<QWidget> screen, QString message,
-                                                              QString typedName, QString password)
+QCoro::Task<bool> LoginController::offerToForgetRejectedLogin(QPointer<QWidget> screen,
+                                                              QString message, QString typedName,
+                                                              QString password)
 {
     if (message != kInvalidCredentials)
         co_return false;
@@ -354,14 +371,15 @@ QCoro::Task<bool> LoginController::offerToForgetRejectedLogin(QPointer<QWidget> 
             break;
         }
     }
-    if (!saved || saved->password != password || !screen)
+    if (!saved || saved->password != password || !isShown(screen))
         co_return false;
 
     setLoading(false);
     QDialog *dialog = auth_dialogs::confirmDialog(
         QStringLiteral("forgetSavedLoginDialog"), QStringLiteral("Saved password didn't work"),
-        QStringLiteral("The password saved for ") + saved->username
-            + QStringLiteral(" was not accepted -- it may have been changed. Remove this saved login from this device?"),
+        QStringLiteral("The password saved for ") + saved->username +
+            QStringLiteral(" was not accepted -- it may have been changed. Remove this saved login "
+                           "from this device?"),
         QStringLiteral("Keep"), QStringLiteral("Remove"));
     if (co_await auth_dialogs::run(screen, dialog) != QDialog::Accepted || !self)
         co_return false;

@@ -59,8 +59,8 @@ private:
     void setLoading(bool loading);
     // Stores the session and opens the portal's home. Throws when the sign-in fails or is
     // refused ("No access to ...", "No CRM role"); the session is cleared first.
-    QCoro::Task<> completeLogin(QPointer<QWidget> screen, QJsonObject answer, QString portal, QString typedName,
-                                QString password);
+    QCoro::Task<> completeLogin(QPointer<QWidget> screen, QJsonObject answer, QString portal,
+                                QString typedName, QString password);
     QCoro::Task<bool> offerToForgetRejectedLogin(QPointer<QWidget> screen, QString message,
                                                  QString typedName, QString password);
     QCoro::Task<> promptLinkEmail(QPointer<QWidget> screen);

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/service_locator.h"
 #include "core/session/auth_service.h"
+#include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/snack_bar.h"
@@ -62,6 +63,8 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("loginScreen"));
     setStyleSheet(auth_look::styleSheet());
     m_logo.load(QString::fromLatin1(auth_look::logoResource));
+    // The sign-in checks it before it touches this screen after an await.
+    m_live = new LiveState(this, this);
 
     m_controller = ServiceLocator::getOrCreate<LoginController>();
 
@@ -88,8 +91,8 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     m_narrowContent = new QWidget;
     m_narrowContent->setObjectName(QStringLiteral("loginScrollContent"));
     auto *column = new QVBoxLayout(m_narrowContent);
-    column->setContentsMargins(auth_look::narrowMarginH, auth_look::narrowMarginV, auth_look::narrowMarginH,
-                               auth_look::narrowMarginV);
+    column->setContentsMargins(auth_look::narrowMarginH, auth_look::narrowMarginV,
+                               auth_look::narrowMarginH, auth_look::narrowMarginV);
     column->setSpacing(auth_look::sectionGap);
     m_narrowScroll->setWidget(m_narrowContent);
 
@@ -100,8 +103,10 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     applyLayout(false);
 
     connect(m_controller.get(), &LoginController::changed, this, &LoginScreen::rebuild);
-    connect(m_controller->usernameController(), &TextController::textChanged, this, &LoginScreen::rebuild);
-    connect(m_controller->passwordController(), &TextController::textChanged, this, &LoginScreen::rebuild);
+    connect(m_controller->usernameController(), &TextController::textChanged, this,
+            &LoginScreen::rebuild);
+    connect(m_controller->passwordController(), &TextController::textChanged, this,
+            &LoginScreen::rebuild);
     m_controller->resetForNewLogin();
     rebuild();
 }
@@ -119,8 +124,8 @@ QWidget *LoginScreen::buildBrandingSection()
 
     auto *tile = new QLabel(block);
     tile->setObjectName(QStringLiteral("logoTile"));
-    tile->setContentsMargins(auth_look::logoTilePadding, auth_look::logoTilePadding, auth_look::logoTilePadding,
-                             auth_look::logoTilePadding);
+    tile->setContentsMargins(auth_look::logoTilePadding, auth_look::logoTilePadding,
+                             auth_look::logoTilePadding, auth_look::logoTilePadding);
     if (!m_logo.isNull()) {
         tile->setPixmap(m_logo.scaledToHeight(auth_look::logoHeight, Qt::SmoothTransformation));
     } else {
@@ -131,9 +136,10 @@ QWidget *LoginScreen::buildBrandingSection()
 
     TextStyle headline = t.headlineMedium;
     headline.font.setBold(true);
-    QLabel *title = textLabel(QStringLiteral("Welcome to Pelliton"), QStringLiteral("brandTitle"), headline, block);
-    QLabel *tagline = textLabel(QStringLiteral("The future of enterprise tracking."), QStringLiteral("brandTagline"),
-                                t.titleMedium, block);
+    QLabel *title = textLabel(QStringLiteral("Welcome to Pelliton"), QStringLiteral("brandTitle"),
+                              headline, block);
+    QLabel *tagline = textLabel(QStringLiteral("The future of enterprise tracking."),
+                                QStringLiteral("brandTagline"), t.titleMedium, block);
     layout->addWidget(title);
     layout->addWidget(tagline);
     layout->addStretch();
@@ -143,16 +149,17 @@ QWidget *LoginScreen::buildBrandingSection()
     return block;
 }
 
-QLineEdit *LoginScreen::buildTextField(const QString &label, const QString &iconName, const QString &objectName,
-                                       QWidget *parent)
+QLineEdit *LoginScreen::buildTextField(const QString &label, const QString &iconName,
+                                       const QString &objectName, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setProperty("authField", true);
     field->setPlaceholderText(label);
     field->setAccessibleName(label);
-    field->addAction(icons::icon(iconName, theme::color(theme::textSecondary), auth_look::fieldIconSize),
-                     QLineEdit::LeadingPosition);
+    field->addAction(
+        icons::icon(iconName, theme::color(theme::textSecondary), auth_look::fieldIconSize),
+        QLineEdit::LeadingPosition);
     return field;
 }
 
@@ -177,7 +184,8 @@ QWidget *LoginScreen::buildLoginCard()
     headerLayout->setContentsMargins(0, 0, 0, 0);
     TextStyle headline = t.headlineMedium;
     headline.font.setBold(true);
-    headerLayout->addWidget(textLabel(QStringLiteral("Login"), QStringLiteral("loginTitle"), headline, header));
+    headerLayout->addWidget(
+        textLabel(QStringLiteral("Login"), QStringLiteral("loginTitle"), headline, header));
     headerLayout->addWidget(textLabel(QStringLiteral("Access your dashboard and metrics"),
                                       QStringLiteral("loginSubtitle"), t.bodyMedium, header));
 
@@ -187,7 +195,8 @@ QWidget *LoginScreen::buildLoginCard()
             [this](const QString &portal) { m_controller->setPortal(portal); });
 
     // 3. E-mail field
-    m_email = buildTextField(QStringLiteral("Email"), QStringLiteral("email"), QStringLiteral("emailField"), card);
+    m_email = buildTextField(QStringLiteral("Email"), QStringLiteral("email"),
+                             QStringLiteral("emailField"), card);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     connect(m_email, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_syncing)
@@ -210,18 +219,21 @@ QWidget *LoginScreen::buildLoginCard()
     });
 
     // 5. Password field
-    m_password = buildTextField(QStringLiteral("Password"), QStringLiteral("lock"), QStringLiteral("passwordField"), card);
+    m_password = buildTextField(QStringLiteral("Password"), QStringLiteral("lock"),
+                                QStringLiteral("passwordField"), card);
     m_password->setEchoMode(QLineEdit::Password);
     m_showPassword = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_showPassword->setObjectName(QStringLiteral("showPasswordAction"));
     m_showPassword->setToolTip(QStringLiteral("Show password"));
-    connect(m_showPassword, &QAction::triggered, this, [this] { m_controller->toggleObscureText(); });
+    connect(m_showPassword, &QAction::triggered, this,
+            [this] { m_controller->toggleObscureText(); });
     connect(m_password, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_syncing)
             m_controller->passwordController()->setText(text);
     });
     connect(m_password, &QLineEdit::returnPressed, this, &LoginScreen::startSignIn);
-    connect(m_email, &QLineEdit::returnPressed, this, [this] { m_password->setFocus(Qt::TabFocusReason); });
+    connect(m_email, &QLineEdit::returnPressed, this,
+            [this] { m_password->setFocus(Qt::TabFocusReason); });
     QWidget::setTabOrder(m_email, m_password);
 
     // 6. Forgotten password
@@ -251,21 +263,23 @@ QWidget *LoginScreen::buildLoginCard()
         return l;
     };
     dividerLayout->addWidget(line(), 1);
-    QLabel *dividerText = textLabel(QStringLiteral("Download the app"), QStringLiteral("downloadDividerText"),
-                                    t.bodySmall, divider);
+    QLabel *dividerText = textLabel(QStringLiteral("Download the app"),
+                                    QStringLiteral("downloadDividerText"), t.bodySmall, divider);
     dividerText->setWordWrap(false);
     dividerLayout->addWidget(dividerText);
     dividerLayout->addWidget(line(), 1);
 
     // 9. Downloads, 10. build badge
-    auto *downloads = new DownloadButtons(AuthService::mobileDownloadUrl(), AuthService::desktopDownloadUrl(), card);
+    auto *downloads = new DownloadButtons(AuthService::mobileDownloadUrl(),
+                                          AuthService::desktopDownloadUrl(), card);
     auto *badgeRow = new QWidget(card);
     auto *badgeLayout = new QHBoxLayout(badgeRow);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     m_badge = new BuildBadge(badgeRow);
     badgeLayout->addWidget(m_badge, 0, Qt::AlignHCenter);
 
-    m_cardItems = {header, m_portals, m_email, m_savedLogins, m_password, forgotRow, m_signIn, divider, downloads, badgeRow};
+    m_cardItems = {header,    m_portals, m_email, m_savedLogins, m_password,
+                   forgotRow, m_signIn,  divider, downloads,     badgeRow};
     for (QWidget *item : std::as_const(m_cardItems))
         layout->addWidget(item);
     layout->addStretch();
@@ -328,9 +342,11 @@ void LoginScreen::rebuild()
     const bool hidden = c->obscureText() || c->fromSavedLogin();
     m_password->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
     m_showPassword->setVisible(!c->fromSavedLogin());
-    m_showPassword->setIcon(icons::icon(hidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                                        theme::color(theme::textSecondary), auth_look::fieldIconSize));
-    m_showPassword->setToolTip(hidden ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
+    m_showPassword->setIcon(
+        icons::icon(hidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                    theme::color(theme::textSecondary), auth_look::fieldIconSize));
+    m_showPassword->setToolTip(hidden ? QStringLiteral("Show password")
+                                      : QStringLiteral("Hide password"));
 
     m_portals->setSelected(c->selectedPortal());
 
@@ -360,12 +376,14 @@ void LoginScreen::playEntrance()
 {
     int delay = 0;
     for (QWidget *item : std::as_const(m_brandItems)) {
-        EntranceEffect::play(item, delay, auth_look::brandDurationMs, QPoint(0, auth_look::brandSlide));
+        EntranceEffect::play(item, delay, auth_look::brandDurationMs,
+                             QPoint(0, auth_look::brandSlide));
         delay += auth_look::brandStaggerMs;
     }
     delay = auth_look::cardFirstDelayMs;
     for (QWidget *item : std::as_const(m_cardItems)) {
-        EntranceEffect::play(item, delay, auth_look::cardDurationMs, QPoint(auth_look::cardSlide, 0));
+        EntranceEffect::play(item, delay, auth_look::cardDurationMs,
+                             QPoint(auth_look::cardSlide, 0));
         delay += auth_look::cardStaggerMs;
     }
     QTimer::singleShot(auth_look::shimmerDelayMs, m_signIn,
@@ -380,8 +398,8 @@ void LoginScreen::paintEvent(QPaintEvent *)
         return;
     p.setOpacity(auth_look::watermarkOpacity);
     const QSizeF size = QSizeF(m_logo.deviceIndependentSize()) * auth_look::watermarkScale;
-    p.drawPixmap(QRectF(QPointF(auth_look::watermarkOffset, auth_look::watermarkOffset), size), m_logo,
-                 QRectF(m_logo.rect()));
+    p.drawPixmap(QRectF(QPointF(auth_look::watermarkOffset, auth_look::watermarkOffset), size),
+                 m_logo, QRectF(m_logo.rect()));
 }
 
 void LoginScreen::resizeEvent(QResizeEvent *event)

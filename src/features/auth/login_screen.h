@@ -5,6 +5,7 @@
 #include <memory>
 
 class BuildBadge;
+class LiveState;
 class LoginController;
 class PortalToggle;
 class QAction;
@@ -42,8 +43,8 @@ protected:
 private:
     QWidget *buildBrandingSection();
     QWidget *buildLoginCard();
-    QLineEdit *buildTextField(const QString &label, const QString &iconName, const QString &objectName,
-                              QWidget *parent);
+    QLineEdit *buildTextField(const QString &label, const QString &iconName,
+                              const QString &objectName, QWidget *parent);
     void applyLayout(bool wide);
     // Shows the controller's state.
     void rebuild();
@@ -52,6 +53,7 @@ private:
     void playEntrance();
 
     std::shared_ptr<LoginController> m_controller;
+    LiveState *m_live = nullptr;
     QPixmap m_logo;
     bool m_wide = false;
     bool m_layoutApplied = false;

@@ -92,5 +92,6 @@ void PortalToggle::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_slide->stop();
     // Segment geometry is settled by the layout once this event is handled.
-    QMetaObject::invokeMethod(this, [this] { m_pill->setGeometry(pillRect(m_selected)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_pill->setGeometry(pillRect(m_selected)); }, Qt::QueuedConnection);
 }

@@ -55,7 +55,8 @@ QLabel *iconLabel(const QString &name, const QColor &color, QWidget *parent)
 
 RoleSelectionScreen::RoleSelectionScreen(bool dismissible, std::optional<QString> currentRole,
                                          QList<QJsonObject> roles, QWidget *parent)
-    : QDialog(parent), m_dismissible(dismissible), m_currentRole(std::move(currentRole)), m_roles(std::move(roles))
+    : QDialog(parent), m_dismissible(dismissible), m_currentRole(std::move(currentRole)),
+      m_roles(std::move(roles))
 {
     setObjectName(QStringLiteral("roleSelectionScreen"));
     setWindowTitle(QStringLiteral("Choose a Role"));
@@ -139,7 +140,8 @@ QPushButton *RoleSelectionScreen::buildTile(const QJsonObject &role, QWidget *pa
         row->addWidget(badge);
     }
     row->addStretch();
-    auto *chevron = iconLabel(QStringLiteral("chevron_right"), theme::color(theme::textSecondary), tile);
+    auto *chevron =
+        iconLabel(QStringLiteral("chevron_right"), theme::color(theme::textSecondary), tile);
     chevron->setObjectName(QStringLiteral("roleTileChevron"));
     chevron->setVisible(isPickable(role));
     row->addWidget(chevron);
@@ -257,7 +259,8 @@ QCoro::Task<> RoleSelectionScreen::pick(QJsonObject role)
             co_return;
         setBusy(false);
         const auto *app = dynamic_cast<const AppError *>(&e);
-        SnackBar::show(this, QStringLiteral("Error: ") + (app ? app->message() : QString::fromUtf8(e.what())),
-                       SnackBar::Kind::Error);
+        SnackBar::show(
+            this, QStringLiteral("Error: ") + (app ? app->message() : QString::fromUtf8(e.what())),
+            SnackBar::Kind::Error);
     }
 }

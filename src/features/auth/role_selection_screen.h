@@ -22,8 +22,8 @@ public:
     enum Outcome { Dismissed = QDialog::Rejected, Picked = QDialog::Accepted, ClosedByButton = 2 };
 
     // roles: each with "id" (integer) and "name" (the role code), shown in this order.
-    RoleSelectionScreen(bool dismissible, std::optional<QString> currentRole, QList<QJsonObject> roles,
-                        QWidget *parent = nullptr);
+    RoleSelectionScreen(bool dismissible, std::optional<QString> currentRole,
+                        QList<QJsonObject> roles, QWidget *parent = nullptr);
 
     using QDialog::show;
     // Shows the chooser over context's window and completes when it closes: true when a role

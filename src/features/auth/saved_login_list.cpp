@@ -17,7 +17,8 @@ const QString kRemoveTooltip = QStringLiteral("Remove saved login");
 QRect closeRectIn(const QRect &row)
 {
     const int size = auth_look::savedCloseSize;
-    return QRect(row.right() - auth_look::savedRowPadding - size, row.center().y() - size / 2, size, size);
+    return QRect(row.right() - auth_look::savedRowPadding - size, row.center().y() - size / 2, size,
+                 size);
 }
 
 class SavedLoginDelegate : public QStyledItemDelegate
@@ -27,10 +28,12 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), auth_look::savedRowHeight);
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
+                     auth_look::savedRowHeight);
     }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -39,16 +42,18 @@ public:
 
         const int pad = auth_look::savedRowPadding;
         const int iconSize = auth_look::savedIconSize;
-        const QRect iconRect(option.rect.left() + pad, option.rect.center().y() - iconSize / 2, iconSize, iconSize);
+        const QRect iconRect(option.rect.left() + pad, option.rect.center().y() - iconSize / 2,
+                             iconSize, iconSize);
         icons::icon(QStringLiteral("person"), theme::color(theme::textSecondary), iconSize)
             .paint(painter, iconRect);
 
         const QRect close = closeRectIn(option.rect);
-        icons::icon(QStringLiteral("close"), theme::color(theme::textSecondary), auth_look::savedCloseSize)
+        icons::icon(QStringLiteral("close"), theme::color(theme::textSecondary),
+                    auth_look::savedCloseSize)
             .paint(painter, close);
 
-        const QRect textRect(iconRect.right() + pad, option.rect.top(), close.left() - pad - iconRect.right() - pad,
-                             option.rect.height());
+        const QRect textRect(iconRect.right() + pad, option.rect.top(),
+                             close.left() - pad - iconRect.right() - pad, option.rect.height());
         painter->setPen(theme::color(theme::textPrimary));
         painter->setFont(option.font);
         const QString name = index.data(Qt::DisplayRole).toString();
@@ -83,7 +88,8 @@ QVariant SavedLoginModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-SavedLoginList::SavedLoginList(QWidget *parent) : QListView(parent), m_model(new SavedLoginModel(this))
+SavedLoginList::SavedLoginList(QWidget *parent)
+    : QListView(parent), m_model(new SavedLoginModel(this))
 {
     setObjectName(QStringLiteral("savedLogins"));
     setModel(m_model);
@@ -136,7 +142,8 @@ void SavedLoginList::mouseReleaseEvent(QMouseEvent *event)
 
 void SavedLoginList::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid()) {
         emit picked(currentIndex().row());
         return;
     }

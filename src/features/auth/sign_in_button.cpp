@@ -1,7 +1,7 @@
 #include "features/auth/sign_in_button.h"
 
-#include "core/theme/theme_tokens.h"
 #include "core/theme/core_tokens.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/auth_look.h"
 
@@ -22,7 +22,8 @@ SignInButton::SignInButton(QWidget *parent) : QPushButton(kLabel, parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new Spinner(auth_look::signInSpinner, tokens::spinnerStroke, theme::color(theme::onPrimary), this);
+    m_spinner = new Spinner(auth_look::signInSpinner, tokens::spinnerStroke,
+                            theme::color(theme::onPrimary), this);
     m_spinner->setObjectName(QStringLiteral("signInSpinner"));
     m_spinner->hide();
     layout->addWidget(m_spinner, 0, Qt::AlignCenter);

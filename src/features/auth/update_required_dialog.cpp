@@ -14,14 +14,17 @@
 
 QDialog *makeUpdateRequiredDialog(const UpdateRequiredException &update)
 {
-    QDialog *dialog = auth_dialogs::newDialog(QStringLiteral("updateRequiredDialog"), QStringLiteral("Update Required"));
+    QDialog *dialog = auth_dialogs::newDialog(QStringLiteral("updateRequiredDialog"),
+                                              QStringLiteral("Update Required"));
     auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH, theme::fieldPadding);
+    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH,
+                               theme::fieldPadding);
     layout->setSpacing(theme::fieldPadding);
 
     auto *titleRow = new QHBoxLayout;
     auto *icon = new QLabel(dialog);
-    icon->setPixmap(icons::icon(QStringLiteral("system_update"), theme::color(theme::primary), auth_look::dialogIconSize)
+    icon->setPixmap(icons::icon(QStringLiteral("system_update"), theme::color(theme::primary),
+                                auth_look::dialogIconSize)
                         .pixmap(auth_look::dialogIconSize, auth_look::dialogIconSize));
     auto *title = new QLabel(QStringLiteral("Update Required"), dialog);
     title->setObjectName(QStringLiteral("dialogTitle"));
@@ -41,7 +44,8 @@ QDialog *makeUpdateRequiredDialog(const UpdateRequiredException &update)
 
     layout->addWidget(new DownloadButtons(update.mobileUrl(), update.desktopUrl(), dialog));
 
-    auto *note = new QLabel(QStringLiteral("Download & install the latest app, then log in again."), dialog);
+    auto *note =
+        new QLabel(QStringLiteral("Download & install the latest app, then log in again."), dialog);
     note->setObjectName(QStringLiteral("updateNote"));
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);

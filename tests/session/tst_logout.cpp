@@ -1,0 +1,161 @@
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/fake_secure_store.h"
+#include "support/jwt_fixture.h"
+#include "support/norvane_test.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/account_level.h"
+#include "core/session/api_client.h"
+#include "core/session/logout_service.h"
+#include "core/session/session_state.h"
+#include "core/session/token_storage.h"
+#include "core/utils/profile_photo_service.h"
+#include "core/widgets/snack_bar.h"
+
+#include <QStackedWidget>
+#include <QtTest/QtTest>
+
+using norvane::test::await;
+using norvane::test::makeJwt;
+
+namespace {
+// Calls of the clearer this test registers with ApiClient (registrations last for the process).
+int g_clearerCalls = 0;
+} // namespace
+
+class TstLogout : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+    Navigator *m_nav = nullptr;
+
+    void signIn()
+    {
+        LoginRecord login;
+        login.accessToken = makeJwt(3600);
+        login.refreshToken = makeJwt(86400);
+        login.username = QStringLiteral("asha");
+        login.displayName = QStringLiteral("Asha R");
+        login.level = QStringLiteral("Manager");
+        login.designation = QStringLiteral("Lead");
+        login.crmRole = QStringLiteral("SALES");
+        login.lmsRole = QStringLiteral("TL");
+        login.allowedPortals = {QStringLiteral("CRM"), QStringLiteral("LMS")};
+        login.permissions = {QStringLiteral("lms_leads_edit")};
+        await(TokenStorage::saveLogin(login));
+        await(TokenStorage::upsertSavedCredentials(QStringLiteral("asha"), QStringLiteral("pw-1")));
+        norvane::test::fakeSecureStore().values.insert(TokenStorage::kMachineId, QStringLiteral("machine-7"));
+        AccountPhoto::setUrl(QStringLiteral("http://127.0.0.1:1/media/p.jpg?v=2"));
+        crmShellActive = true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        static bool registered = false;
+        if (!registered) {
+            ApiClient::addSessionClearer([] { ++g_clearerCalls; });
+            registered = true;
+        }
+    }
+
+    void init()
+    {
+        norvane::test::installFakePlatform();
+        g_clearerCalls = 0;
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(800, 600);
+        auto *stack = new QStackedWidget(m_window.get());
+        m_nav = new Navigator(stack, m_window.get());
+        Navigator::setInstance(m_nav);
+        m_nav->registerRoute(QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
+        m_nav->registerRoute(QStringLiteral("/login"), [](const QVariantMap &) { return new QWidget; });
+        detach(m_nav->push(QStringLiteral("/home")));
+        m_window->show();
+        QTest::qWait(10);
+    }
+
+    void cleanup()
+    {
+        Navigator::setInstance(nullptr);
+        m_window.reset();
+        crmShellActive = false;
+        AccountPhoto::setUrl(std::nullopt);
+    }
+
+    void clearsSessionButKeepsDeviceData()
+    {
+        signIn();
+        const auto levelBefore = AccountLevel::label();
+        QSignalSpy photoSpy(&AccountPhoto::instance(), &AccountPhoto::urlChanged);
+
+        await(LogoutService::logout());
+
+        QCOMPARE(g_clearerCalls, 1);
+        QVERIFY(!crmShellActive);
+        QVERIFY(!await(TokenStorage::getAccessToken()).has_value());
+        QVERIFY(!await(TokenStorage::getRefreshToken()).has_value());
+        QVERIFY(!TokenStorage::cachedAccessToken.has_value());
+        QVERIFY(!await(TokenStorage::getUsername()).has_value());
+        QVERIFY(!await(TokenStorage::getLevel()).has_value());
+        QVERIFY(await(TokenStorage::getPermissions()).isEmpty());
+        QVERIFY(CrmRoleState::active().isEmpty());
+        QVERIFY(!AccountPhoto::url().has_value());
+        QCOMPARE(photoSpy.count(), 1);
+
+        // Saved logins and the machine identifier stay.
+        const QList<SavedLogin> saved = await(TokenStorage::getSavedUsers());
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().username, QStringLiteral("asha"));
+        QCOMPARE(saved.first().password, QStringLiteral("pw-1"));
+        QCOMPARE(norvane::test::fakeSecureStore().values.value(TokenStorage::kMachineId), QStringLiteral("machine-7"));
+
+        // No navigation and no message: the caller opens the login route.
+        QTest::qWait(20);
+        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/home"));
+        QVERIFY(!SnackBar::current(m_window.get()));
+        QCOMPARE(AccountLevel::label(), levelBefore);
+    }
+
+    // A keychain that refuses to change still gets every other part cleared, and the failure
+    // reaches the caller instead of passing for a clean sign-out.
+    void failingStoreStillClearsTheRest()
+    {
+        signIn();
+        norvane::test::fakeSecureStore().failWrites = true;
+        QVERIFY_THROWS_EXCEPTION(AppError, await(LogoutService::logout()));
+        QCOMPARE(g_clearerCalls, 1);
+        QVERIFY(!crmShellActive);
+        QVERIFY(!AccountPhoto::url().has_value());
+        QVERIFY(!TokenStorage::cachedAccessToken.has_value());
+    }
+
+    void signOutStepsRunLastInOrder()
+    {
+        // Registered for the rest of the process; harmless to the other tests.
+        static QStringList *log = new QStringList;
+        static bool registered = false;
+        if (!registered) {
+            LogoutService::addSignOutStep([]() -> QCoro::Task<> {
+                log->append(QStringLiteral("first:%1").arg(AccountPhoto::url().has_value()));
+                co_return;
+            });
+            LogoutService::addSignOutStep([]() -> QCoro::Task<> {
+                log->append(QStringLiteral("second"));
+                co_return;
+            });
+            registered = true;
+        }
+        log->clear();
+        signIn();
+        await(LogoutService::logout());
+        QCOMPARE(*log, (QStringList{QStringLiteral("first:0"), QStringLiteral("second")}));
+    }
+};
+
+NORVANE_TEST(TstLogout)
+#include "tst_logout.moc"
