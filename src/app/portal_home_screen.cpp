@@ -1,6 +1,8 @@
 #include "app/portal_home_screen.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
+#include "core/widgets/snack_bar.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
 #include "core/session/logout_service.h"
@@ -65,8 +67,18 @@ QCoro::Task<> PortalHomeScreen::signOut()
 {
     QPointer<PortalHomeScreen> self(this);
     m_signOut->setEnabled(false);
-    co_await LogoutService::logout();
+    QString failure;
+    try {
+        co_await LogoutService::logout();
+    } catch (const std::exception &e) {
+        failure = AppError::userText(QString::fromUtf8(e.what()));
+    }
     if (!self)
         co_return;
+    if (!failure.isEmpty()) {
+        m_signOut->setEnabled(true);
+        SnackBar::show(this, failure, SnackBar::Kind::Error);
+        co_return;
+    }
     NavigationService::goToLogin();
 }

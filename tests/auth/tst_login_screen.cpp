@@ -10,9 +10,12 @@
 #include "core/async.h"
 #include "core/machine_id/machine_id.h"
 #include "core/navigator.h"
+#include "core/preferences.h"
 #include "core/service_locator.h"
+#include "core/session/api_client.h"
 #include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
+#include "core/utils/profile_photo_service.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/account_routes.h"
 #include "features/auth/auth_routes.h"
@@ -20,6 +23,7 @@
 #include "features/auth/login_screen.h"
 #include "features/auth/role_selection_screen.h"
 #include "features/auth/saved_login_list.h"
+#include "features/leads/services/product_catalog_service.h"
 
 #include <QAction>
 #include <QApplication>
@@ -297,10 +301,22 @@ private slots:
         store().insert(TokenStorage::kImpersonating, QStringLiteral("true"));
         openLogin();
         loginAnswers(answer(user));
+        // The earlier account's catalogue and in-memory notification stores.
+        Preferences::instance().setString(ProductCatalogService::kPayloadKey, QStringLiteral("{}"));
+        static int storesCleared = 0;
+        static const bool counting = [] {
+            ApiClient::addSessionClearer([] { ++storesCleared; });
+            return true;
+        }();
+        Q_UNUSED(counting);
+        const int clearedBefore = storesCleared;
 
         enter(QStringLiteral("asha"), QStringLiteral("pw"), portal);
         click(signInButton());
         QVERIFY(waitForRoutes({home}));
+        QCOMPARE(storesCleared, clearedBefore + 1);
+        QVERIFY(!Preferences::instance().contains(ProductCatalogService::kPayloadKey));
+        QVERIFY(m_backend->waitForRequests("GET", QStringLiteral("/api/product-catalog/"), 1));
 
         QCOMPARE(store().value(TokenStorage::kCurrentPortal), portal);
         QVERIFY(store().contains(TokenStorage::kAccessToken));
@@ -334,7 +350,12 @@ private slots:
         QFETCH(QString, portal);
         QFETCH(QJsonObject, user);
         QFETCH(QString, message);
+        user.insert(QStringLiteral("profile_photo"), QStringLiteral("/media/asha.jpg"));
         loginAnswers(answer(user));
+        m_backend->on(
+            "GET", QStringLiteral("/api/product-catalog/"),
+            FakeBackend::json(200, QJsonObject{{QStringLiteral("categories"), QJsonArray{}}})
+                .withDelay(300));
         enter(QStringLiteral("asha"), QStringLiteral("pw"), portal);
         click(signInButton());
         QVERIFY(m_backend->waitForRequests("POST", kLogin, 1));
@@ -345,6 +366,9 @@ private slots:
         QVERIFY(!hasSession());
         QVERIFY(!QCoro::waitFor(TokenStorage::getAccessToken()));
         QVERIFY(!m_window->findChild<QDialog *>(QStringLiteral("saveLoginDialog")));
+        QVERIFY(!AccountPhoto::url());
+        QTest::qWait(400); // the refused account's catalogue answer arrives and is dropped
+        QVERIFY(!Preferences::instance().contains(ProductCatalogService::kPayloadKey));
     }
 
     void updateRequiredShowsTheDialogAndStoresNothing()

@@ -24,9 +24,11 @@ const QString kPath = QStringLiteral("/api/product-catalog/");
 
 QJsonObject catalogue(const QString &product, bool canManage)
 {
-    const QJsonObject item{{QStringLiteral("code"), product}, {QStringLiteral("label"), product.toUpper()}};
-    return {{QStringLiteral("categories"), QJsonArray{QJsonObject{{QStringLiteral("label"), QStringLiteral("Equity")},
-                                                                  {QStringLiteral("products"), QJsonArray{item}}}}},
+    const QJsonObject item{{QStringLiteral("code"), product},
+                           {QStringLiteral("label"), product.toUpper()}};
+    return {{QStringLiteral("categories"),
+             QJsonArray{QJsonObject{{QStringLiteral("label"), QStringLiteral("Equity")},
+                                    {QStringLiteral("products"), QJsonArray{item}}}}},
             {QStringLiteral("can_manage"), canManage},
             {QStringLiteral("field_flags"), QJsonObject{{QStringLiteral("pan_required"), true}}}};
 }
@@ -95,7 +97,8 @@ private slots:
         QCOMPARE(ProductCatalogService::revision(), revision + (applies ? 1 : 0));
         QCOMPARE(spy.count(), applies ? 1 : 0);
         const QString expected = applies ? QStringLiteral("pms") : QStringLiteral("before");
-        QCOMPARE(compact(ProductOptions::catalog()), compact(catalogue(expected, expected == QLatin1String("pms"))));
+        QCOMPARE(compact(ProductOptions::catalog()),
+                 compact(catalogue(expected, expected == QLatin1String("pms"))));
         QCOMPARE(m_backend->requestCount(), 0);
         QVERIFY(!ProductOptions::canManage()); // only a server answer grants it
     }
@@ -108,19 +111,25 @@ private slots:
 
         await(ProductCatalogService::ensureLoaded());
         QCOMPARE(fetches(), 1);
-        QCOMPARE(m_backend->requests("GET", kPath).first().header("Authorization"), "Bearer " + m_token.toUtf8());
+        QCOMPARE(m_backend->requests("GET", kPath).first().header("Authorization"),
+                 "Bearer " + m_token.toUtf8());
         QCOMPARE(ProductOptions::catalog(), answer);
         QVERIFY(ProductOptions::canManage());
-        QCOMPARE(ProductOptions::fieldFlags(), (QJsonObject{{QStringLiteral("pan_required"), true}}));
+        QCOMPARE(ProductOptions::fieldFlags(),
+                 (QJsonObject{{QStringLiteral("pan_required"), true}}));
         QCOMPARE(ProductCatalogService::revision(), revision + 1);
-        QCOMPARE(QJsonDocument::fromJson(prefs().getString(ProductCatalogService::kPayloadKey).toUtf8()).object(), answer);
+        QCOMPARE(
+            QJsonDocument::fromJson(prefs().getString(ProductCatalogService::kPayloadKey).toUtf8())
+                .object(),
+            answer);
 
         await(ProductCatalogService::ensureLoaded());
         await(ProductCatalogService::ensureLoaded(false));
         QCOMPARE(fetches(), 1);
 
         // Forced: the cached payload first (one more revision), then the server's.
-        m_backend->on("GET", kPath, FakeBackend::json(200, catalogue(QStringLiteral("pms"), false)));
+        m_backend->on("GET", kPath,
+                      FakeBackend::json(200, catalogue(QStringLiteral("pms"), false)));
         await(ProductCatalogService::ensureLoaded(true));
         QCOMPARE(fetches(), 2);
         QCOMPARE(ProductCatalogService::revision(), revision + 3);
@@ -148,7 +157,8 @@ private slots:
         QTest::addColumn<QByteArray>("body"); // empty with status 0: no connection
         QTest::newRow("server error") << 500 << QByteArray("{\"detail\":\"down\"}");
         QTest::newRow("forbidden") << 403 << QByteArray("{\"detail\":\"no\"}");
-        QTest::newRow("201 is not 200") << 201 << QByteArray(compact(catalogue(QStringLiteral("x"), false)).toUtf8());
+        QTest::newRow("201 is not 200")
+            << 201 << QByteArray(compact(catalogue(QStringLiteral("x"), false)).toUtf8());
         QTest::newRow("200 array") << 200 << QByteArray("[{\"code\":\"x\"}]");
         QTest::newRow("200 garbage") << 200 << QByteArray("<html>");
         QTest::newRow("no connection") << 0 << QByteArray();
@@ -187,7 +197,9 @@ private slots:
     void answerAfterClearIsDropped()
     {
         ProductOptions::applyCatalog(catalogue(QStringLiteral("before"), false));
-        m_backend->on("GET", kPath, FakeBackend::json(200, catalogue(QStringLiteral("old"), true)).withDelay(300));
+        m_backend->on(
+            "GET", kPath,
+            FakeBackend::json(200, catalogue(QStringLiteral("old"), true)).withDelay(300));
         QCoro::Task<> running = ProductCatalogService::ensureLoaded(true);
         QVERIFY(m_backend->waitForRequests("GET", kPath, 1));
         const int revision = ProductCatalogService::revision();

@@ -61,12 +61,17 @@ private slots:
         QTest::newRow("none") << none() << none();
         QTest::newRow("empty") << std::optional<QString>(QString()) << none();
         QTest::newRow("blank") << std::optional<QString>(QStringLiteral("  ")) << none();
-        QTest::newRow(" admin ") << std::optional<QString>(QStringLiteral(" admin ")) << std::optional<QString>(QStringLiteral("Admin"));
-        QTest::newRow("ADMIN") << std::optional<QString>(QStringLiteral("ADMIN")) << std::optional<QString>(QStringLiteral("Admin"));
-        QTest::newRow("Manager ") << std::optional<QString>(QStringLiteral("Manager ")) << std::optional<QString>(QStringLiteral("Manager"));
-        QTest::newRow("Product Manager") << std::optional<QString>(QStringLiteral("Product Manager"))
-                                         << std::optional<QString>(QStringLiteral("Product Manager"));
-        QTest::newRow("sub admin") << std::optional<QString>(QStringLiteral("sub admin")) << std::optional<QString>(QStringLiteral("sub admin"));
+        QTest::newRow(" admin ") << std::optional<QString>(QStringLiteral(" admin "))
+                                 << std::optional<QString>(QStringLiteral("Admin"));
+        QTest::newRow("ADMIN") << std::optional<QString>(QStringLiteral("ADMIN"))
+                               << std::optional<QString>(QStringLiteral("Admin"));
+        QTest::newRow("Manager ") << std::optional<QString>(QStringLiteral("Manager "))
+                                  << std::optional<QString>(QStringLiteral("Manager"));
+        QTest::newRow("Product Manager")
+            << std::optional<QString>(QStringLiteral("Product Manager"))
+            << std::optional<QString>(QStringLiteral("Product Manager"));
+        QTest::newRow("sub admin") << std::optional<QString>(QStringLiteral("sub admin"))
+                                   << std::optional<QString>(QStringLiteral("sub admin"));
     }
 
     void labelFor()
@@ -81,15 +86,19 @@ private slots:
     {
         stored().insert(TokenStorage::kLevel, QStringLiteral(" admin "));
         stored().insert(TokenStorage::kDesignation, QString());
-        m_backend->on("GET", kMe, FakeBackend::json(200, QJsonObject{{QStringLiteral("level"), QStringLiteral("Officer")},
-                                                                     {QStringLiteral("managed_product"), QStringLiteral("PMS")}}));
+        m_backend->on(
+            "GET", kMe,
+            FakeBackend::json(
+                200, QJsonObject{{QStringLiteral("level"), QStringLiteral("Officer")},
+                                 {QStringLiteral("managed_product"), QStringLiteral("PMS")}}));
         load(1);
         QCOMPARE(profileRequests(), 1);
         QCOMPARE(AccountLevel::label(), std::optional<QString>(QStringLiteral("Admin")));
         QCOMPARE(AccountLevel::designation(), none());
         QCOMPARE(AccountLevel::managedProduct(), std::optional<QString>(QStringLiteral("PMS")));
         QCOMPARE(stored().value(TokenStorage::kLevel), QStringLiteral(" admin "));
-        QVERIFY(m_backend->requests("GET", kMe).first().header("Authorization").startsWith("Bearer "));
+        QVERIFY(
+            m_backend->requests("GET", kMe).first().header("Authorization").startsWith("Bearer "));
     }
 
     void missingValuesAreFetchedAndStored_data()
@@ -100,17 +109,20 @@ private slots:
         QTest::addColumn<std::optional<QString>>("label");
         QTest::addColumn<std::optional<QString>>("designation");
         QTest::newRow("both given")
-            << QJsonObject{{QStringLiteral("level"), QStringLiteral("Manager")}, {QStringLiteral("designation"), QStringLiteral(" Team Lead ")}}
+            << QJsonObject{{QStringLiteral("level"), QStringLiteral("Manager")},
+                           {QStringLiteral("designation"), QStringLiteral(" Team Lead ")}}
             << QStringLiteral("Manager") << QStringLiteral(" Team Lead ")
-            << std::optional<QString>(QStringLiteral("Manager")) << std::optional<QString>(QStringLiteral("Team Lead"));
+            << std::optional<QString>(QStringLiteral("Manager"))
+            << std::optional<QString>(QStringLiteral("Team Lead"));
         QTest::newRow("no designation")
             << QJsonObject{{QStringLiteral("level"), QStringLiteral("ADMIN")}}
             << QStringLiteral("ADMIN") << QString()
             << std::optional<QString>(QStringLiteral("Admin")) << none();
         QTest::newRow("null level")
-            << QJsonObject{{QStringLiteral("level"), QJsonValue::Null}, {QStringLiteral("designation"), QStringLiteral("Analyst")}}
-            << QString() << QStringLiteral("Analyst")
-            << none() << std::optional<QString>(QStringLiteral("Analyst"));
+            << QJsonObject{{QStringLiteral("level"), QJsonValue::Null},
+                           {QStringLiteral("designation"), QStringLiteral("Analyst")}}
+            << QString() << QStringLiteral("Analyst") << none()
+            << std::optional<QString>(QStringLiteral("Analyst"));
     }
 
     void missingValuesAreFetchedAndStored()
@@ -125,7 +137,8 @@ private slots:
         load(2);
         QCOMPARE(profileRequests(), 2);
         QCOMPARE(stored().value(TokenStorage::kLevel, QStringLiteral("<missing>")), storedLevel);
-        QCOMPARE(stored().value(TokenStorage::kDesignation, QStringLiteral("<missing>")), storedDesignation);
+        QCOMPARE(stored().value(TokenStorage::kDesignation, QStringLiteral("<missing>")),
+                 storedDesignation);
         QCOMPARE(AccountLevel::label(), label);
         QCOMPARE(AccountLevel::designation(), designation);
         QCOMPARE(AccountLevel::managedProduct(), none());
@@ -134,7 +147,9 @@ private slots:
     void failedProfileKeepsStoredValues()
     {
         stored().insert(TokenStorage::kLevel, QStringLiteral("Officer"));
-        m_backend->on("GET", kMe, FakeBackend::json(500, QJsonObject{{QStringLiteral("detail"), QStringLiteral("down")}}));
+        m_backend->on("GET", kMe,
+                      FakeBackend::json(
+                          500, QJsonObject{{QStringLiteral("detail"), QStringLiteral("down")}}));
         load(2);
         QVERIFY(!stored().contains(TokenStorage::kDesignation));
         QCOMPARE(stored().value(TokenStorage::kLevel), QStringLiteral("Officer"));
@@ -149,19 +164,27 @@ private slots:
     {
         stored().insert(TokenStorage::kLevel, QStringLiteral("Manager"));
         stored().insert(TokenStorage::kDesignation, QStringLiteral("Lead"));
-        m_backend->onSequence("GET", kMe,
-                              {FakeBackend::json(200, QJsonObject{{QStringLiteral("managed_product"), QStringLiteral("OLD")}}).withDelay(400),
-                               FakeBackend::json(200, QJsonObject{{QStringLiteral("managed_product"), QStringLiteral("NEW")}})});
+        m_backend->onSequence(
+            "GET", kMe,
+            {FakeBackend::json(
+                 200, QJsonObject{{QStringLiteral("managed_product"), QStringLiteral("OLD")}})
+                 .withDelay(400),
+             FakeBackend::json(
+                 200, QJsonObject{{QStringLiteral("managed_product"), QStringLiteral("NEW")}})});
         await(AccountLevel::load());
         QVERIFY(m_backend->waitForRequests("GET", kMe, 1));
         QSignalSpy spy(&AccountLevel::instance(), &AccountLevel::managedProductChanged);
         await(AccountLevel::load());
-        QVERIFY(QTest::qWaitFor([] { return AccountLevel::managedProduct() == std::optional<QString>(QStringLiteral("NEW")); }));
+        QVERIFY(QTest::qWaitFor([] {
+            return AccountLevel::managedProduct() == std::optional<QString>(QStringLiteral("NEW"));
+        }));
         QTest::qWait(600);
         QCOMPARE(AccountLevel::managedProduct(), std::optional<QString>(QStringLiteral("NEW")));
 
         // An empty managed product publishes none.
-        m_backend->on("GET", kMe, FakeBackend::json(200, QJsonObject{{QStringLiteral("managed_product"), QString()}}));
+        m_backend->on(
+            "GET", kMe,
+            FakeBackend::json(200, QJsonObject{{QStringLiteral("managed_product"), QString()}}));
         load(3);
         QCOMPARE(AccountLevel::managedProduct(), none());
         QVERIFY(spy.count() >= 2);

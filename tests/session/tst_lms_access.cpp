@@ -15,19 +15,24 @@ using norvane::test::await;
 namespace {
 
 const QStringList kOfficerDefaults{
-    QStringLiteral("leads_edit"),     QStringLiteral("lead_insights_view"), QStringLiteral("followups_edit"),
-    QStringLiteral("meetings_edit"),  QStringLiteral("campaigns_view"),     QStringLiteral("whatsapp_inbox_view"),
+    QStringLiteral("leads_edit"),     QStringLiteral("lead_insights_view"),
+    QStringLiteral("followups_edit"), QStringLiteral("meetings_edit"),
+    QStringLiteral("campaigns_view"), QStringLiteral("whatsapp_inbox_view"),
     QStringLiteral("mailbox_view")};
-const QStringList kManagingDefaults{QStringLiteral("campaigns_edit"), QStringLiteral("targets_edit"),
-                                    QStringLiteral("whatsapp_templates_edit"),
-                                    QStringLiteral("email_templates_edit"), QStringLiteral("onboarding_view")};
-const QStringList kAdminOnly{QStringLiteral("whatsapp_control_view"), QStringLiteral("pipeline_view"),
-                             QStringLiteral("calls_edit"), QStringLiteral("roles_edit")};
-const QStringList kTeamLeaderOnly{QStringLiteral("onboarding_clients_view"), QStringLiteral("onboarded_bas_view"),
+const QStringList kManagingDefaults{
+    QStringLiteral("campaigns_edit"), QStringLiteral("targets_edit"),
+    QStringLiteral("whatsapp_templates_edit"), QStringLiteral("email_templates_edit"),
+    QStringLiteral("onboarding_view")};
+const QStringList kAdminOnly{QStringLiteral("whatsapp_control_view"),
+                             QStringLiteral("pipeline_view"), QStringLiteral("calls_edit"),
+                             QStringLiteral("roles_edit")};
+const QStringList kTeamLeaderOnly{QStringLiteral("onboarding_clients_view"),
+                                  QStringLiteral("onboarded_bas_view"),
                                   QStringLiteral("ba_search_view"), QStringLiteral("team_view")};
 
 // A stored session: its permission codes, LMS role (empty: none) and current portal.
-void storeSession(const QStringList &permissions, const QString &lmsRole, const QString &portal = QStringLiteral("LMS"))
+void storeSession(const QStringList &permissions, const QString &lmsRole,
+                  const QString &portal = QStringLiteral("LMS"))
 {
     norvane::test::installFakePlatform();
     LoginRecord login;
@@ -78,11 +83,13 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QStringList>("granted"); // "module_action" codes
         QTest::addColumn<QStringList>("denied");
-        const QStringList others{QStringLiteral("crm_leads_view"), QStringLiteral("hrms_leave_apply")};
-        QTest::newRow("ADMIN") << others << QStringLiteral("ADMIN") << kOfficerDefaults + kManagingDefaults + kAdminOnly
+        const QStringList others{QStringLiteral("crm_leads_view"),
+                                 QStringLiteral("hrms_leave_apply")};
+        QTest::newRow("ADMIN") << others << QStringLiteral("ADMIN")
+                               << kOfficerDefaults + kManagingDefaults + kAdminOnly
                                << kTeamLeaderOnly;
-        QTest::newRow("TL") << others << QStringLiteral("TL") << kOfficerDefaults + kManagingDefaults + kTeamLeaderOnly
-                            << kAdminOnly;
+        QTest::newRow("TL") << others << QStringLiteral("TL")
+                            << kOfficerDefaults + kManagingDefaults + kTeamLeaderOnly << kAdminOnly;
         QTest::newRow("OFFICER") << QStringList() << QStringLiteral("OFFICER") << kOfficerDefaults
                                  << kManagingDefaults + kAdminOnly + kTeamLeaderOnly;
         QTest::newRow("USER") << QStringList() << QStringLiteral("USER") << kOfficerDefaults
@@ -92,16 +99,18 @@ private slots:
         QTest::newRow("no role") << others << QString() << kOfficerDefaults
                                  << kManagingDefaults + kAdminOnly + kTeamLeaderOnly;
         // Any stored LMS code wins over the defaults, whatever the role.
-        QTest::newRow("stored view code only") << (others + QStringList{QStringLiteral("lms_leads_view")}) << QStringLiteral("ADMIN")
-                                               << QStringList{QStringLiteral("leads_view")}
-                                               << QStringList{QStringLiteral("leads_edit"), QStringLiteral("campaigns_view"),
-                                                              QStringLiteral("roles_edit")};
-        QTest::newRow("edit implies view") << QStringList{QStringLiteral("lms_leads_edit"), QStringLiteral("lms_team_view")}
-                                           << QStringLiteral("USER")
-                                           << QStringList{QStringLiteral("leads_edit"), QStringLiteral("leads_view"),
-                                                          QStringLiteral("team_view")}
-                                           << QStringList{QStringLiteral("leads_delete"), QStringLiteral("team_edit"),
-                                                          QStringLiteral("mailbox_view")};
+        QTest::newRow("stored view code only")
+            << (others + QStringList{QStringLiteral("lms_leads_view")}) << QStringLiteral("ADMIN")
+            << QStringList{QStringLiteral("leads_view")}
+            << QStringList{QStringLiteral("leads_edit"), QStringLiteral("campaigns_view"),
+                           QStringLiteral("roles_edit")};
+        QTest::newRow("edit implies view")
+            << QStringList{QStringLiteral("lms_leads_edit"), QStringLiteral("lms_team_view")}
+            << QStringLiteral("USER")
+            << QStringList{QStringLiteral("leads_edit"), QStringLiteral("leads_view"),
+                           QStringLiteral("team_view")}
+            << QStringList{QStringLiteral("leads_delete"), QStringLiteral("team_edit"),
+                           QStringLiteral("mailbox_view")};
     }
 
     void defaultsByRole()
@@ -138,13 +147,22 @@ private slots:
         QTest::addColumn<QString>("module");
         QTest::addColumn<bool>("canEdit");
         QTest::addColumn<bool>("loads");
-        QTest::newRow("HRMS, officer, targets") << QStringLiteral("HRMS") << QStringLiteral("OFFICER") << QStringLiteral("targets") << true << false;
-        QTest::newRow("CRM, officer, targets") << QStringLiteral("CRM") << QStringLiteral("OFFICER") << QStringLiteral("targets") << true << false;
-        QTest::newRow("LMS, officer, targets") << QStringLiteral("LMS") << QStringLiteral("OFFICER") << QStringLiteral("targets") << false << true;
-        QTest::newRow("lms, officer, meetings") << QStringLiteral("lms") << QStringLiteral("OFFICER") << QStringLiteral("meetings") << true << true;
-        QTest::newRow("LMS, TL, targets") << QStringLiteral("LMS") << QStringLiteral("TL") << QStringLiteral("targets") << true << true;
-        QTest::newRow("LMS, ADMIN, calls") << QStringLiteral("LMS") << QStringLiteral("ADMIN") << QStringLiteral("calls") << true << true;
-        QTest::newRow("LMS, TL, calls") << QStringLiteral("LMS") << QStringLiteral("TL") << QStringLiteral("calls") << false << true;
+        QTest::newRow("HRMS, officer, targets")
+            << QStringLiteral("HRMS") << QStringLiteral("OFFICER") << QStringLiteral("targets")
+            << true << false;
+        QTest::newRow("CRM, officer, targets") << QStringLiteral("CRM") << QStringLiteral("OFFICER")
+                                               << QStringLiteral("targets") << true << false;
+        QTest::newRow("LMS, officer, targets") << QStringLiteral("LMS") << QStringLiteral("OFFICER")
+                                               << QStringLiteral("targets") << false << true;
+        QTest::newRow("lms, officer, meetings")
+            << QStringLiteral("lms") << QStringLiteral("OFFICER") << QStringLiteral("meetings")
+            << true << true;
+        QTest::newRow("LMS, TL, targets") << QStringLiteral("LMS") << QStringLiteral("TL")
+                                          << QStringLiteral("targets") << true << true;
+        QTest::newRow("LMS, ADMIN, calls") << QStringLiteral("LMS") << QStringLiteral("ADMIN")
+                                           << QStringLiteral("calls") << true << true;
+        QTest::newRow("LMS, TL, calls") << QStringLiteral("LMS") << QStringLiteral("TL")
+                                        << QStringLiteral("calls") << false << true;
     }
 
     void canEditScreen()

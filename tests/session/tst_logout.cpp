@@ -48,7 +48,8 @@ class TstLogout : public QObject
         login.permissions = {QStringLiteral("lms_leads_edit")};
         await(TokenStorage::saveLogin(login));
         await(TokenStorage::upsertSavedCredentials(QStringLiteral("asha"), QStringLiteral("pw-1")));
-        norvane::test::fakeSecureStore().values.insert(TokenStorage::kMachineId, QStringLiteral("machine-7"));
+        norvane::test::fakeSecureStore().values.insert(TokenStorage::kMachineId,
+                                                       QStringLiteral("machine-7"));
         AccountPhoto::setUrl(QStringLiteral("http://127.0.0.1:1/media/p.jpg?v=2"));
         crmShellActive = true;
     }
@@ -72,8 +73,10 @@ private slots:
         auto *stack = new QStackedWidget(m_window.get());
         m_nav = new Navigator(stack, m_window.get());
         Navigator::setInstance(m_nav);
-        m_nav->registerRoute(QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
-        m_nav->registerRoute(QStringLiteral("/login"), [](const QVariantMap &) { return new QWidget; });
+        m_nav->registerRoute(QStringLiteral("/home"),
+                             [](const QVariantMap &) { return new QWidget; });
+        m_nav->registerRoute(QStringLiteral("/login"),
+                             [](const QVariantMap &) { return new QWidget; });
         detach(m_nav->push(QStringLiteral("/home")));
         m_window->show();
         QTest::qWait(10);
@@ -112,7 +115,8 @@ private slots:
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved.first().username, QStringLiteral("asha"));
         QCOMPARE(saved.first().password, QStringLiteral("pw-1"));
-        QCOMPARE(norvane::test::fakeSecureStore().values.value(TokenStorage::kMachineId), QStringLiteral("machine-7"));
+        QCOMPARE(norvane::test::fakeSecureStore().values.value(TokenStorage::kMachineId),
+                 QStringLiteral("machine-7"));
 
         // No navigation and no message: the caller opens the login route.
         QTest::qWait(20);

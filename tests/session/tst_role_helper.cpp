@@ -53,15 +53,24 @@ private slots:
         QTest::addColumn<std::optional<QString>>("lmsCode");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("roleLevel");
-        QTest::newRow("ADMIN") << "ADMIN" << opt("ADMIN") << "Admin" << "ADMIN";
-        QTest::newRow("Manager") << "Manager" << opt("TL") << "Manager" << "Manager";
-        QTest::newRow("Product Manager") << "Product Manager" << opt("TL") << "Product Manager" << "Manager";
-        QTest::newRow("Officer") << "Officer" << opt("OFFICER") << "Officer" << "Officer";
-        QTest::newRow("Executive") << "Executive" << opt("USER") << "Executive" << "Executive";
-        QTest::newRow("manager lower case") << "manager" << opt(nullptr) << "manager" << "manager";
-        QTest::newRow("Admin") << "Admin" << opt(nullptr) << "Admin" << "Admin";
-        QTest::newRow("padded") << " Officer" << opt(nullptr) << " Officer" << " Officer";
-        QTest::newRow("empty") << "" << opt(nullptr) << "" << "";
+        QTest::newRow("ADMIN") << "ADMIN" << opt("ADMIN") << "Admin"
+                               << "ADMIN";
+        QTest::newRow("Manager") << "Manager" << opt("TL") << "Manager"
+                                 << "Manager";
+        QTest::newRow("Product Manager") << "Product Manager" << opt("TL") << "Product Manager"
+                                         << "Manager";
+        QTest::newRow("Officer") << "Officer" << opt("OFFICER") << "Officer"
+                                 << "Officer";
+        QTest::newRow("Executive") << "Executive" << opt("USER") << "Executive"
+                                   << "Executive";
+        QTest::newRow("manager lower case") << "manager" << opt(nullptr) << "manager"
+                                            << "manager";
+        QTest::newRow("Admin") << "Admin" << opt(nullptr) << "Admin"
+                               << "Admin";
+        QTest::newRow("padded") << " Officer" << opt(nullptr) << " Officer"
+                                << " Officer";
+        QTest::newRow("empty") << "" << opt(nullptr) << ""
+                               << "";
     }
 
     void levels()
@@ -81,8 +90,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("sorted");
-        QTest::newRow("mixed") << QStringList{"Officer", "Analyst", "  admin ", "Manager", "Beta", "Sub Admin"}
-                               << QStringList{"  admin ", "Sub Admin", "Manager", "Officer", "Analyst", "Beta"};
+        QTest::newRow("mixed") << QStringList{"Officer", "Analyst", "  admin ",
+                                              "Manager", "Beta",    "Sub Admin"}
+                               << QStringList{"  admin ", "Sub Admin", "Manager",
+                                              "Officer",  "Analyst",   "Beta"};
         QTest::newRow("equal ranks by trimmed lower-case name")
             << QStringList{"zeta", " Alpha", "EXECUTIVE", "beta", "executive "}
             << QStringList{"EXECUTIVE", "executive ", " Alpha", "beta", "zeta"};
@@ -95,7 +106,8 @@ private slots:
         QFETCH(QStringList, sorted);
         QList<QJsonObject> roles;
         for (int i = 0; i < names.size(); ++i)
-            roles.append(QJsonObject{{QStringLiteral("name"), names.at(i)}, {QStringLiteral("id"), i}});
+            roles.append(
+                QJsonObject{{QStringLiteral("name"), names.at(i)}, {QStringLiteral("id"), i}});
         const QList<QJsonObject> before = roles;
         const QList<QJsonObject> result = RoleHelper::sortByLadder(roles);
         QStringList got;
@@ -108,10 +120,11 @@ private slots:
     // Records without a usable name rank after the ladder, as empty text.
     void recordsWithoutName()
     {
-        const QList<QJsonObject> roles{QJsonObject{{QStringLiteral("name"), QStringLiteral("b")}},
-                                       QJsonObject{{QStringLiteral("id"), 3}},
-                                       QJsonObject{{QStringLiteral("name"), QStringLiteral("officer")}},
-                                       QJsonObject{{QStringLiteral("name"), QJsonValue::Null}}};
+        const QList<QJsonObject> roles{
+            QJsonObject{{QStringLiteral("name"), QStringLiteral("b")}},
+            QJsonObject{{QStringLiteral("id"), 3}},
+            QJsonObject{{QStringLiteral("name"), QStringLiteral("officer")}},
+            QJsonObject{{QStringLiteral("name"), QJsonValue::Null}}};
         const QList<QJsonObject> result = RoleHelper::sortByLadder(roles);
         QCOMPARE(result.at(0), roles.at(2));
         QCOMPARE(result.at(1), roles.at(1));
@@ -128,7 +141,8 @@ private slots:
         login.refreshToken = QStringLiteral("d.e.f");
         login.username = QStringLiteral("meera");
         login.lmsRole = QStringLiteral("ADMIN");
-        login.permissions = {QStringLiteral("lms_leads_view"), QStringLiteral("lms_campaigns_edit")};
+        login.permissions = {QStringLiteral("lms_leads_view"),
+                             QStringLiteral("lms_campaigns_edit")};
         await(TokenStorage::saveLogin(login));
         await(LmsAccess::load());
         QVERIFY(!RoleHelper::canAddLead(QStringLiteral("ADMIN")));

@@ -26,10 +26,12 @@ namespace {
 // A token whose payload has no "exp".
 QString jwtWithoutExpiry()
 {
-    const QByteArray payload = QJsonDocument(QJsonObject{{QStringLiteral("sub"), QStringLiteral("u")}})
-                                   .toJson(QJsonDocument::Compact)
-                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QString::fromLatin1(payload) + QStringLiteral(".c2ln");
+    const QByteArray payload =
+        QJsonDocument(QJsonObject{{QStringLiteral("sub"), QStringLiteral("u")}})
+            .toJson(QJsonDocument::Compact)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QString::fromLatin1(payload) +
+           QStringLiteral(".c2ln");
 }
 
 const QString kRefreshPath = QStringLiteral("/api/auth/refresh/");
@@ -62,8 +64,10 @@ class TstSessionWatchdog : public QObject
 
     void answerRefresh(int status)
     {
-        const QJsonObject body = status == 200 ? QJsonObject{{QStringLiteral("access"), makeJwt(7200, QStringLiteral("renewed"))}}
-                                               : QJsonObject{{QStringLiteral("detail"), QStringLiteral("Token is invalid")}};
+        const QJsonObject body =
+            status == 200
+                ? QJsonObject{{QStringLiteral("access"), makeJwt(7200, QStringLiteral("renewed"))}}
+                : QJsonObject{{QStringLiteral("detail"), QStringLiteral("Token is invalid")}};
         m_backend->on("POST", kRefreshPath, FakeBackend::json(status, body));
     }
 
@@ -122,7 +126,11 @@ private slots:
         const QString stored = await(TokenStorage::getAccessToken()).value_or(QString());
         QCOMPARE(stored == m_access, !renews);
         if (renews)
-            QCOMPARE(m_backend->requests("POST", kRefreshPath).first().json()[QStringLiteral("refresh")].toString(), m_refresh);
+            QCOMPARE(m_backend->requests("POST", kRefreshPath)
+                         .first()
+                         .json()[QStringLiteral("refresh")]
+                         .toString(),
+                     m_refresh);
         QVERIFY(m_warnings.isEmpty());
         QCOMPARE(m_expired, 0);
     }
@@ -133,10 +141,14 @@ private slots:
         QTest::addColumn<QString>("message"); // empty: no warning
         const QString tail = QStringLiteral(" Save or submit what you are working on.");
         QTest::newRow("601 s") << 601 << QString();
-        QTest::newRow("600 s") << 600 << QStringLiteral("You will be logged out in about 10 min.") + tail;
-        QTest::newRow("119 s") << 119 << QStringLiteral("You will be logged out in about 1 min.") + tail;
-        QTest::newRow("30 s") << 30 << QStringLiteral("You will be logged out in about 1 min.") + tail;
-        QTest::newRow("299 s") << 299 << QStringLiteral("You will be logged out in about 4 min.") + tail;
+        QTest::newRow("600 s") << 600
+                               << QStringLiteral("You will be logged out in about 10 min.") + tail;
+        QTest::newRow("119 s") << 119
+                               << QStringLiteral("You will be logged out in about 1 min.") + tail;
+        QTest::newRow("30 s") << 30
+                              << QStringLiteral("You will be logged out in about 1 min.") + tail;
+        QTest::newRow("299 s") << 299
+                               << QStringLiteral("You will be logged out in about 4 min.") + tail;
     }
 
     void warnsOncePerRefreshToken()
@@ -219,7 +231,8 @@ private slots:
     {
         storeSession(makeJwt(10), makeJwt(86400));
         m_backend->on("POST", kRefreshPath,
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}).withDelay(200));
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}})
+                          .withDelay(200));
         QCoro::Task<> first = SessionWatchdog::check();
         QCoro::Task<> second = SessionWatchdog::check();
         await(std::move(first));
@@ -268,7 +281,8 @@ private slots:
         Navigator nav(stack);
         Navigator::setInstance(&nav);
         window.show();
-        SessionWatchdog::snackbar(QStringLiteral("Session ending soon"), QStringLiteral("You will be logged out in about 3 min."));
+        SessionWatchdog::snackbar(QStringLiteral("Session ending soon"),
+                                  QStringLiteral("You will be logged out in about 3 min."));
         SnackBar *bar = SnackBar::current(stack);
         Navigator::setInstance(nullptr);
         QVERIFY(bar);

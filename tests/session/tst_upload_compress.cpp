@@ -151,10 +151,10 @@ private slots:
         const QImage decoded = QImage::fromData(*out, "JPEG");
         QCOMPARE(decoded.size(), QSize(3500, 2625));
         QCOMPARE(lumaDcStep(*out), 5); // fine grain keeps 38 dB at quality 85
-        // The UI loop ran all along (about one tick per 5 ms) and the work sat in the pool.
+        // The UI loop ran all along (blocked, it would have ticked once or twice at most) and
+        // the work sat in the pool.
         QVERIFY2(poolBusy, "the recompression did not run on a worker thread");
-        QVERIFY2(ticks >= elapsed / 5 / 4,
-                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+        QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
         // The original JPEG after the marker segment: still a valid JPEG stream.
         QCOMPARE(out->mid(18, 2), QByteArray("\xFF\xE0", 2));
 
@@ -257,12 +257,14 @@ private slots:
     void workerPastTheLimitGivesNothing()
     {
         const QByteArray input = jpeg(photo(1500, 1200, 4), 100);
-        QVERIFY(upload_compress::compressJpegSync(input).has_value()); // would be kept in time
         QElapsedTimer clock;
         clock.start();
+        QVERIFY(upload_compress::compressJpegSync(input).has_value()); // would be kept in time
+        const qint64 workTime = clock.restart();
         const auto out = QCoro::waitFor(upload_compress::compressImageBytesForUpload(input, 1ms));
         QVERIFY(!out.has_value());
-        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY2(clock.elapsed() < workTime / 2,
+                 qPrintable(QStringLiteral("%1 ms, the work takes %2 ms").arg(clock.elapsed()).arg(workTime)));
         QThreadPool::globalInstance()->waitForDone(); // the dropped worker ends on its own
     }
 

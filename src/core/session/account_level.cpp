@@ -110,7 +110,8 @@ QCoro::Task<> AccountLevel::load()
 
     setLabel(labelFor(level));
     const QString shownDesignation = designation.value_or(QString()).trimmed();
-    setDesignation(shownDesignation.isEmpty() ? std::nullopt : std::optional<QString>(shownDesignation));
+    setDesignation(shownDesignation.isEmpty() ? std::nullopt
+                                              : std::optional<QString>(shownDesignation));
 }
 
 QCoro::Task<> AccountLevel::loadManagedProduct(int generation)

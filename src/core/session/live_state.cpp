@@ -4,9 +4,7 @@
 #include <QStackedWidget>
 #include <QWidget>
 
-LiveState::LiveState(QWidget *screen, QObject *parent)
-    : QObject(parent)
-    , m_screen(screen)
+LiveState::LiveState(QWidget *screen, QObject *parent) : QObject(parent), m_screen(screen)
 {
     if (m_screen) {
         m_screen->installEventFilter(this);

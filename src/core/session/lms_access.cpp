@@ -18,24 +18,24 @@ const QString kPrefix = QStringLiteral("lms_");
 QStringList defaultCodes(const QString &role)
 {
     static const QStringList officer{
-        QStringLiteral("lms_leads_edit"),       QStringLiteral("lms_lead_insights_view"),
-        QStringLiteral("lms_followups_edit"),   QStringLiteral("lms_meetings_edit"),
-        QStringLiteral("lms_campaigns_view"),   QStringLiteral("lms_whatsapp_inbox_view"),
+        QStringLiteral("lms_leads_edit"),     QStringLiteral("lms_lead_insights_view"),
+        QStringLiteral("lms_followups_edit"), QStringLiteral("lms_meetings_edit"),
+        QStringLiteral("lms_campaigns_view"), QStringLiteral("lms_whatsapp_inbox_view"),
         QStringLiteral("lms_mailbox_view")};
     static const QStringList managing{
         QStringLiteral("lms_campaigns_edit"), QStringLiteral("lms_targets_edit"),
         QStringLiteral("lms_whatsapp_templates_edit"), QStringLiteral("lms_email_templates_edit"),
         QStringLiteral("lms_onboarding_view")};
-    static const QStringList admin = officer + managing
-                                     + QStringList{QStringLiteral("lms_whatsapp_control_view"),
-                                                   QStringLiteral("lms_pipeline_view"),
-                                                   QStringLiteral("lms_calls_edit"),
-                                                   QStringLiteral("lms_roles_edit")};
-    static const QStringList teamLeader = officer + managing
-                                          + QStringList{QStringLiteral("lms_onboarding_clients_view"),
-                                                        QStringLiteral("lms_onboarded_bas_view"),
-                                                        QStringLiteral("lms_ba_search_view"),
-                                                        QStringLiteral("lms_team_view")};
+    static const QStringList admin =
+        officer + managing +
+        QStringList{QStringLiteral("lms_whatsapp_control_view"),
+                    QStringLiteral("lms_pipeline_view"), QStringLiteral("lms_calls_edit"),
+                    QStringLiteral("lms_roles_edit")};
+    static const QStringList teamLeader =
+        officer + managing +
+        QStringList{QStringLiteral("lms_onboarding_clients_view"),
+                    QStringLiteral("lms_onboarded_bas_view"), QStringLiteral("lms_ba_search_view"),
+                    QStringLiteral("lms_team_view")};
     if (role == QLatin1String("ADMIN"))
         return admin;
     if (role == QLatin1String("TL"))

@@ -14,7 +14,8 @@
 #include <QTimer>
 #include <algorithm>
 
-std::function<void(const QString &, const QString &)> SessionWatchdog::notify = SessionWatchdog::snackbar;
+std::function<void(const QString &, const QString &)> SessionWatchdog::notify =
+    SessionWatchdog::snackbar;
 std::function<QCoro::Task<>()> SessionWatchdog::onExpired = [] { return ApiClient::forceLogout(); };
 
 namespace {
@@ -66,13 +67,15 @@ QCoro::Task<> runCheck(std::optional<QDateTime> given)
         }
     }
 
-    if (refreshExpiry && now.secsTo(*refreshExpiry) <= SessionWatchdog::warningHorizonSecs
-        && state().warnedToken != refresh) {
+    if (refreshExpiry && now.secsTo(*refreshExpiry) <= SessionWatchdog::warningHorizonSecs &&
+        state().warnedToken != refresh) {
         state().warnedToken = refresh;
         const qint64 minutes = std::max<qint64>(1, now.secsTo(*refreshExpiry) / 60);
         const QString title = QStringLiteral("Session ending soon");
-        const QString message = QStringLiteral("You will be logged out in about %1 min. Save or submit what you are working on.")
-                                    .arg(minutes);
+        const QString message =
+            QStringLiteral(
+                "You will be logged out in about %1 min. Save or submit what you are working on.")
+                .arg(minutes);
         if (SessionWatchdog::notify)
             SessionWatchdog::notify(title, message);
     }
@@ -120,7 +123,8 @@ void SessionWatchdog::start()
 void SessionWatchdog::snackbar(const QString &title, const QString &message)
 {
     Navigator *nav = Navigator::instance();
-    QWidget *anchor = nav && nav->host() ? static_cast<QWidget *>(nav->host()) : QApplication::activeWindow();
+    QWidget *anchor =
+        nav && nav->host() ? static_cast<QWidget *>(nav->host()) : QApplication::activeWindow();
     if (!anchor)
         return;
     SnackBar::Options o;

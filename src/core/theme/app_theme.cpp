@@ -102,7 +102,7 @@ TextStyle textStyle(const QString &family, QFont::StyleHint hint, int pixelSize,
 {
     QFont font(family);
     font.setStyleHint(hint);
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(textPx(pixelSize));
     font.setWeight(static_cast<QFont::Weight>(weight));
     return {font, color(colour)};
 }
@@ -234,9 +234,9 @@ QLabel[{role}="{appBarTitle}"] {
                     {QStringLiteral("textPadV"), QString::number(textButtonPaddingV)},
                     {QStringLiteral("textPadH"), QString::number(textButtonPaddingH)},
                     {QStringLiteral("iconSize"), QString::number(iconSize)},
-                    {QStringLiteral("bodyLarge"), QString::number(bodyLargeSize)},
-                    {QStringLiteral("buttonText"), QString::number(buttonTextSize)},
-                    {QStringLiteral("appBarTitleSize"), QString::number(appBarTitleSize)},
+                    {QStringLiteral("bodyLarge"), QString::number(textPx(bodyLargeSize))},
+                    {QStringLiteral("buttonText"), QString::number(textPx(buttonTextSize))},
+                    {QStringLiteral("appBarTitleSize"), QString::number(textPx(appBarTitleSize))},
                     {QStringLiteral("semiBold"), QString::number(weightSemiBold)},
                     {QStringLiteral("sans"), sans},
                     {QStringLiteral("serif"), serif},

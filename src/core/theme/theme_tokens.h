@@ -39,6 +39,13 @@ inline constexpr int weightSemiBold = 600;
 inline constexpr int weightBold = 700;
 
 // Text style sizes (pixels)
+// Text is drawn at 90 % of its nominal size, whatever the system's text scale.
+inline constexpr qreal textScale = 0.9;
+constexpr int textPx(int nominal)
+{
+    return static_cast<int>(nominal * textScale + 0.5);
+}
+
 inline constexpr int displayLargeSize = 57;
 inline constexpr int displayMediumSize = 45;
 inline constexpr int displaySmallSize = 36;

@@ -63,13 +63,6 @@ QString failureText(const std::exception_ptr &failure)
     return text.replace(QStringLiteral("Exception: "), QString());
 }
 
-// Raised inside the completion when the signed-in account may not enter the chosen portal.
-class Refused : public AppError
-{
-public:
-    using AppError::AppError;
-};
-
 } // namespace
 
 LoginController::LoginController(QObject *parent)
@@ -220,7 +213,7 @@ QCoro::Task<> LoginController::login(QWidget *context)
     try {
         const QJsonObject answer =
             co_await AuthService::login(typedName.trimmed().toLower(), password, portal);
-        if (screen && self)
+        if (isShown(screen) && self)
             co_await completeLogin(screen, answer, portal, typedName, password);
     } catch (...) {
         failure = std::current_exception();
@@ -283,17 +276,17 @@ QCoro::Task<> LoginController::completeLogin(QPointer<QWidget> screen, QJsonObje
         co_await AccountLevel::load();
 
         if (!record.allowedPortals.contains(portal))
-            throw Refused(QStringLiteral("No access to ") + portal);
+            throw AppError(QStringLiteral("No access to ") + portal);
         co_await TokenStorage::saveCurrentPortal(portal);
 
         QString home;
         if (portal == QLatin1String("CRM")) {
             if (!record.crmRole && !record.isSuperUser)
-                throw Refused(QStringLiteral("No CRM role"));
+                throw AppError(QStringLiteral("No CRM role"));
             home = auth_routes::crmHome();
         } else if (portal == QLatin1String("HRMS")) {
             if (!record.hrmsRole && !record.isSuperUser)
-                throw Refused(QStringLiteral("No HRMS role"));
+                throw AppError(QStringLiteral("No HRMS role"));
             home = auth_routes::hrmsHome();
         } else {
             home = auth_routes::lmsHome();
@@ -326,6 +319,10 @@ QCoro::Task<> LoginController::completeLogin(QPointer<QWidget> screen, QJsonObje
     }
     if (failure) {
         co_await TokenStorage::clear();
+        // Also what was loaded for the refused account: a catalogue load still running is
+        // dropped, and its photo is no longer published.
+        co_await ProductCatalogService::clear();
+        AccountPhoto::setUrl(std::nullopt);
         std::rethrow_exception(failure);
     }
 }
