@@ -82,10 +82,12 @@ public:
     static QString desktopDownloadUrl();
     static QString mobileDownloadUrl();
 
-    // POST "/api/auth/login/" without a bearer token. A 200 answer holding "access" is stored
-    // at once (TokenStorage::saveLogin) and returned decoded. 426 throws
-    // UpdateRequiredException and touches nothing stored; any other status clears the session
-    // and throws AppError with errorFrom's text. Transport failures pass through unchanged.
+    // POST "/api/auth/login/" without a bearer token. A 2xx answer holding "access" is stored
+    // at once (TokenStorage::saveLogin) and returned decoded; one that cannot be read, or
+    // holds "access" without "refresh" or the user's name, clears the session and throws.
+    // 426 throws UpdateRequiredException and touches nothing stored; any other status clears
+    // the session and throws AppError with errorFrom's text. Transport failures pass through
+    // unchanged.
     static QCoro::Task<QJsonObject> login(QString username, QString password, QString portal);
     // POST "/api/auth/email/request/" with the bearer headers; 200 or 201 is done.
     static QCoro::Task<> requestEmailLink(QString email);

@@ -264,7 +264,6 @@ QCoro::Task<> LoginController::completeLogin(QPointer<QWidget> screen, QJsonObje
         // stays in memory.
         co_await TokenStorage::clearImpersonation();
         ApiClient::runSessionClearers();
-        crmShellActive = false;
 
         const LoginRecord record = AuthService::loginRecordFrom(answer);
         co_await TokenStorage::saveLogin(record);
