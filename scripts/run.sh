@@ -11,6 +11,10 @@ if [ -z "${NORVANE_RUN_INNER:-}" ]; then
   cmake --build --preset "$preset"
   export NORVANE_BIN="build/$preset/bin" NORVANE_RUN_INNER=1
   if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    # A session of our own: its keyring lives in the build folder, never in the user's.
+    export XDG_DATA_HOME="$PWD/build/$preset/session-data"
+    mkdir -p "$XDG_DATA_HOME/keyrings"
+    [ -f "$XDG_DATA_HOME/keyrings/default" ] || printf 'login' > "$XDG_DATA_HOME/keyrings/default"
     exec dbus-run-session -- bash "$0" "$@"
   fi
 fi
@@ -18,7 +22,8 @@ bin=${NORVANE_BIN:-build/release/bin}
 
 # Secure storage: an unlocked keyring in this session when none answers yet.
 if ! busctl --user status org.freedesktop.secrets >/dev/null 2>&1; then
-  printf '' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+  printf '\n' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+  printf '\n' | gnome-keyring-daemon --start --components=secrets >/dev/null 2>&1 || true
 fi
 
 if [ -z "${NORVANE_API_BASE:-}" ]; then

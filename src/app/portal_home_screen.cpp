@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/snack_bar.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
@@ -25,10 +26,7 @@ PortalHomeScreen::PortalHomeScreen(const QString &portal, QWidget *parent)
     auto *title = new QLabel(QStringLiteral("%1 portal").arg(portal), this);
     title->setObjectName(QStringLiteral("portalHomeTitle"));
     title->setTextFormat(Qt::PlainText);
-    QFont f = title->font();
-    f.setPointSizeF(f.pointSizeF() * 1.8);
-    f.setBold(true);
-    title->setFont(f);
+    title->setFont(AppTheme::lightTheme().headlineMedium.font);
     m_who = new QLabel(this);
     m_who->setObjectName(QStringLiteral("portalHomeWho"));
     m_who->setTextFormat(Qt::PlainText);

@@ -83,7 +83,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     wideRow->setSpacing(auth_look::sectionGap);
     m_cardScroll = transparentScroll(QStringLiteral("cardScroll"), m_wideBox);
     m_cardScroll->setFixedWidth(auth_look::cardWidth);
-    wideOuter->addWidget(m_wideBox, 0, Qt::AlignCenter);
+    wideOuter->addWidget(m_wideBox); // grows up to its maximum size, centred
     wideRow->addWidget(m_cardScroll);
 
     // Narrow: one scrolling column.
@@ -144,6 +144,7 @@ QWidget *LoginScreen::buildBrandingSection()
     layout->addWidget(tagline);
     layout->addStretch();
 
+    layout->insertStretch(0); // centred vertically beside the card
     m_brandTexts = {title, tagline};
     m_brandItems = {tile, title, tagline};
     return block;
@@ -306,11 +307,15 @@ void LoginScreen::applyLayout(bool wide)
     for (QLabel *label : std::as_const(m_brandTexts))
         label->setAlignment(textAlign);
     auto *brandLayout = static_cast<QVBoxLayout *>(m_branding->layout());
-    for (QWidget *item : std::as_const(m_brandItems))
-        brandLayout->setAlignment(item, textAlign);
+    // Only the logo tile is placed by the layout; wrapped texts fill the width and align
+    // their own lines, so their height follows their width.
+    for (QWidget *item : std::as_const(m_brandItems)) {
+        if (!qobject_cast<QLabel *>(item) || !static_cast<QLabel *>(item)->wordWrap())
+            brandLayout->setAlignment(item, textAlign);
+    }
 
     if (wide) {
-        row->insertWidget(0, m_branding, 1, Qt::AlignVCenter);
+        row->insertWidget(0, m_branding, 1);
         m_cardScroll->setWidget(m_card);
         m_views->setCurrentWidget(m_wideView);
     } else {

@@ -1,0 +1,162 @@
+#pragma once
+
+// An Excel workbook held in memory: sheets of typed cells with shared styles, column widths,
+// frozen panes and tables. It is written to .xlsx with libxlsxwriter in one pass at the end,
+// so a layout may still insert rows or drop a sheet before writing, which the library cannot
+// do once a row has been written.
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QDate;
+class QDateTime;
+
+// One cell format. Index 0 of a workbook's styles is the default (no format).
+struct XlStyle
+{
+    enum class HAlign : quint8 { General, Left, Center, Right };
+    enum class VAlign : quint8 { Bottom, Top, Center };
+
+    bool bold = false;
+    double fontSize = 0; // points; 0 keeps the default
+    QColor fontColor;    // invalid: the default colour
+    QColor fillColor;    // invalid: no fill
+    HAlign hAlign = HAlign::General;
+    VAlign vAlign = VAlign::Bottom;
+    bool wrap = false;
+    bool border = false;  // thin lines on all four sides
+    QString numberFormat; // empty: General
+
+    bool operator==(const XlStyle &other) const;
+    bool operator!=(const XlStyle &other) const { return !(*this == other); }
+};
+size_t qHash(const XlStyle &style, size_t seed = 0);
+
+class XlWorksheet
+{
+public:
+    enum class Kind : quint8 { Blank, Text, Number, Formula };
+
+    struct Cell
+    {
+        QString text; // the text, or the formula of a formula cell
+        double number = 0; // the value, or the cached result of a formula
+        quint32 style = 0;
+        Kind kind = Kind::Blank;
+    };
+
+    // An Excel table over rows firstRow..lastRow (the first one holds the headings).
+    struct Table
+    {
+        QString name;
+        int firstRow = 0;
+        int firstColumn = 0;
+        int lastRow = 0;
+        int lastColumn = 0;
+        QStringList headers; // must be unique (case-insensitive) and not empty
+        quint32 headerStyle = 0;
+        int mediumStyle = 2; // TableStyleMediumN
+        bool bandedRows = true;
+    };
+
+    explicit XlWorksheet(const QString &name);
+
+    QString name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+
+    // Rows and columns are 0-based. Text is always stored as text, never as a formula.
+    void setText(int row, int column, const QString &text, quint32 style = 0);
+    void setNumber(int row, int column, double value, quint32 style = 0);
+    // The wall-clock date and time of value, as an Excel serial number; a date before 1900
+    // (which Excel cannot hold) is written as ISO text instead.
+    void setDateTime(int row, int column, const QDateTime &value, quint32 style = 0);
+    void setDate(int row, int column, const QDate &value, quint32 style = 0);
+    void setFormula(int row, int column, const QString &formula, double cachedValue,
+                    quint32 style = 0);
+    // Gives a cell a style, keeping its value (a blank cell becomes a styled blank).
+    void setStyle(int row, int column, quint32 style);
+    void clearCell(int row, int column);
+
+    // Moves every row from `before` on down by count rows (tables and frozen panes are kept
+    // where they are).
+    void insertRows(int before, int count);
+    void reserveRows(int count);
+
+    int rowCount() const { return int(m_rows.size()); }
+    int columnCount() const;
+    // Null when the cell was never set.
+    const Cell *cell(int row, int column) const;
+    const std::vector<Cell> &row(int row) const { return m_rows.at(std::size_t(row)); }
+
+    void setColumnWidth(int column, double width);
+    // 0 when the column keeps the default width.
+    double columnWidth(int column) const;
+    int widthCount() const { return int(m_widths.size()); }
+
+    // Rows above `row` and columns left of `column` stay in view.
+    void freezePanes(int row, int column);
+    int frozenRows() const { return m_freezeRow; }
+    int frozenColumns() const { return m_freezeColumn; }
+
+    void addTable(const Table &table);
+    const QList<Table> &tables() const { return m_tables; }
+
+    // The Excel serial number of a wall-clock date and time; -1 before 1900-01-01.
+    static double excelSerial(const QDateTime &value);
+    static double excelSerial(const QDate &date);
+
+private:
+    Cell &at(int row, int column);
+
+    QString m_name;
+    std::vector<std::vector<Cell>> m_rows;
+    std::vector<double> m_widths;
+    int m_freezeRow = 0;
+    int m_freezeColumn = 0;
+    QList<Table> m_tables;
+};
+
+class XlWorkbook
+{
+public:
+    XlWorkbook();
+    ~XlWorkbook();
+    XlWorkbook(const XlWorkbook &) = delete;
+    XlWorkbook &operator=(const XlWorkbook &) = delete;
+
+    XlWorksheet &addSheet(const QString &name);
+    void removeSheet(int index);
+    int sheetCount() const { return int(m_sheets.size()); }
+    XlWorksheet &sheet(int index) { return *m_sheets.at(std::size_t(index)); }
+    const XlWorksheet &sheet(int index) const { return *m_sheets.at(std::size_t(index)); }
+    // -1 when no sheet has that name (compared without regard to case).
+    int indexOf(const QString &name) const;
+
+    // The sheet shown when the file is opened (the first by default).
+    void setActiveSheet(int index) { m_active = index; }
+    int activeSheet() const { return m_active; }
+
+    // The index of the style, adding it when it is new. Index 0 is the default style.
+    quint32 addStyle(const XlStyle &style);
+    const XlStyle &style(quint32 index) const { return m_styles.at(index); }
+    int styleCount() const { return int(m_styles.size()); }
+
+    // Writes the workbook to path. Uses the library's constant-memory mode when no sheet
+    // holds a table (tables need the whole sheet in memory). Throws AppError
+    // ("Excel generation failed") when the library refuses the workbook.
+    void save(const QString &path) const;
+    // The bytes of the .xlsx file, written through a private temporary file.
+    QByteArray toBytes() const;
+
+private:
+    std::vector<std::unique_ptr<XlWorksheet>> m_sheets;
+    QList<XlStyle> m_styles;
+    QHash<XlStyle, quint32> m_styleIndex;
+    int m_active = 0;
+};
