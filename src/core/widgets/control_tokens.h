@@ -81,6 +81,16 @@ inline constexpr qreal filterTextSize = 13;
 inline constexpr qreal filterInputTextSize = 12;
 inline constexpr int filterInputPadding = 10;
 
+// Time picker
+inline constexpr int timeDialSize = 256;
+inline constexpr int timeDialSelector = 24; // radius of the selected value's disc
+inline constexpr int timeDialInnerRing = 68; // distance of the inner ring of a 24-hour dial
+inline constexpr QRgb timeDialFace = slate100;
+inline constexpr qreal timeDialLabelSize = 16;
+inline constexpr qreal timeDisplaySize = 44;
+inline constexpr qreal timeHeadingSize = 12;
+inline constexpr int timePickerPadding = 24;
+
 // Loader
 inline constexpr QRgb loaderColor = theme::primary;
 
@@ -129,7 +139,7 @@ inline constexpr int appMessageMs = 3000;
 
 // The sans-serif face at a nominal size (drawn at the theme's text scale), weight and
 // letter spacing in pixels.
-inline QFont font(qreal size, int weight = theme::weightRegular, qreal letterSpacing = 0)
+inline QFont textFont(qreal size, int weight = theme::weightRegular, qreal letterSpacing = 0)
 {
     QFont f(AppTheme::sansFamily());
     f.setPixelSize(std::max(1, int(std::lround(size * theme::textScale))));

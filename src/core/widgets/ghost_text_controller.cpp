@@ -174,7 +174,8 @@ QRect GhostTextController::ghostRect() const
     const QFontMetrics fm(m_field->font());
     const QString shown = m_field->displayText();
     const int caret = qBound(0, m_field->cursorPosition(), int(shown.size()));
-    const QRect caretBox = m_field->cursorRect();
+    // The caret box, as QLineEdit::cursorRect() gives it.
+    const QRect caretBox = m_field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     // The end of the whole text, wherever the caret stands (and however far the text scrolled).
     const int endX = caretBox.left() + kCaretRectInset + fm.horizontalAdvance(shown) -
                      fm.horizontalAdvance(shown.left(caret));

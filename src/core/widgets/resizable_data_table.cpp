@@ -33,12 +33,12 @@ DataTableTheme TableDensity::dataTableTheme()
     t.headingBackground = color(tableHeadingBackground);
     t.headingBottomLine = color(tableDivider);
     t.headingBottomLineWidth = tableHeadingBottomLine;
-    t.headingFont = font(tableHeadingTextSize, theme::weightBold, tableHeadingLetterSpacing);
+    t.headingFont = textFont(tableHeadingTextSize, theme::weightBold, tableHeadingLetterSpacing);
     t.headingTextColor = color(tableHeadingText);
     t.headingIconColor = color(tableHeadingText);
     t.headingIconSize = tableHeadingIconSize;
     t.headingIconGap = tableHeadingIconGap;
-    t.cellFont = font(tableCellTextSize);
+    t.cellFont = textFont(tableCellTextSize);
     t.cellTextColor = color(tableCellText);
     t.cellPaddingH = tableCellPaddingH;
     t.cellPaddingV = tableCellPaddingV;

@@ -340,6 +340,10 @@ QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *p
 // Replaces the icon an iconLabel shows.
 void setIcon(QLabel *label, const QString &name, const QColor &color, int size);
 
+// Takes widget out of its parent's layout, hides it and deletes it once the event loop runs
+// again (it may be the sender of the signal being handled).
+void retire(QWidget *widget);
+
 // The style sheet of a filled button in an arbitrary colour (Pelliton buttons).
 QString filledButtonSheet(const QColor &fill);
 

@@ -1,6 +1,7 @@
 #include "features/crm/recovery/recovery_tap_area.h"
 
 #include <QChildEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QStyleOption>
@@ -56,10 +57,10 @@ void RecoveryTapArea::paintEvent(QPaintEvent *)
 void RecoveryTapArea::childEvent(QChildEvent *event)
 {
     QAbstractButton::childEvent(event);
-    if (event->added()) {
-        // Plain children (labels, icons) pass clicks on to the area; buttons keep their own.
-        if (auto *w = qobject_cast<QWidget *>(event->child());
-            w && !qobject_cast<QAbstractButton *>(w) && !w->property("keepsMouse").toBool())
-            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Labels and icons pass clicks on to the area; other controls keep their own. Checked on
+    // polish, when the child's type is complete.
+    if (event->polished()) {
+        if (auto *label = qobject_cast<QLabel *>(event->child()))
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 }

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 
 // A tappable area that holds other widgets in its own layout (a row, a card, a field box) and
-// is drawn by the style sheet: clicks anywhere on it emit clicked(). Its children let mouse
-// events through to it unless they are buttons of their own.
+// is drawn by the style sheet: clicks anywhere on it emit clicked(). Labels inside let mouse
+// events through to it; other controls inside keep their own.
 class RecoveryTapArea : public QAbstractButton
 {
     Q_OBJECT

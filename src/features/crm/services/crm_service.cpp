@@ -123,7 +123,9 @@ QCoro::Task<CrmList> CRMService::getList(QString path)
             result.error = failureText(r);
             co_return result;
         }
-        const QJsonValue value = decodeJson(r.body);
+        // No content is an empty list.
+        const QJsonValue value =
+            r.body.trimmed().isEmpty() ? QJsonValue(QJsonArray()) : decodeJson(r.body);
         if (!value.isArray()) {
             result.error = kUnexpectedAnswer;
             co_return result;
@@ -152,7 +154,8 @@ QCoro::Task<CrmObject> CRMService::getObject(QString path)
             result.error = failureText(r);
             co_return result;
         }
-        const QJsonValue value = decodeJson(r.body);
+        const QJsonValue value =
+            r.body.trimmed().isEmpty() ? QJsonValue(QJsonObject()) : decodeJson(r.body);
         if (!value.isObject()) {
             result.error = kUnexpectedAnswer;
             co_return result;

@@ -175,7 +175,7 @@ void writeTable(lxw_worksheet *ws, const XlWorksheet::Table &table,
     const int count = table.lastColumn - table.firstColumn + 1;
     std::vector<QByteArray> headers;
     headers.reserve(std::size_t(count));
-    std::vector<lxw_table_column> columns(std::size_t(count));
+    std::vector<lxw_table_column> columns(static_cast<std::size_t>(count));
     std::vector<lxw_table_column *> pointers;
     for (int i = 0; i < count; ++i) {
         headers.push_back(table.headers.value(i).toUtf8());
@@ -300,9 +300,20 @@ void XlWorksheet::clearCell(int row, int column)
 
 void XlWorksheet::insertRows(int before, int count)
 {
-    if (count <= 0 || before < 0 || std::size_t(before) >= m_rows.size())
+    if (count <= 0 || before < 0)
         return;
-    m_rows.insert(m_rows.begin() + before, std::size_t(count), std::vector<Cell>{});
+    if (std::size_t(before) < m_rows.size())
+        m_rows.insert(m_rows.begin() + before, std::size_t(count), std::vector<Cell>{});
+    for (Table &table : m_tables) {
+        if (table.firstRow >= before) {
+            table.firstRow += count;
+            table.lastRow += count;
+        } else if (table.lastRow >= before) {
+            table.lastRow += count;
+        }
+    }
+    if (m_freezeRow > before)
+        m_freezeRow += count;
 }
 
 void XlWorksheet::reserveRows(int count)

@@ -83,8 +83,8 @@ public:
     void setStyle(int row, int column, quint32 style);
     void clearCell(int row, int column);
 
-    // Moves every row from `before` on down by count rows (tables and frozen panes are kept
-    // where they are).
+    // Moves every row from `before` on down by count rows; tables and the frozen line below
+    // that point move with them, a table that spans it grows.
     void insertRows(int before, int count);
     void reserveRows(int count);
 

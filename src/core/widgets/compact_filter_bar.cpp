@@ -1,0 +1,81 @@
+#include "core/widgets/compact_filter_bar.h"
+
+#include "core/widgets/control_tokens.h"
+#include "core/widgets/flow_layout.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+// A sideways-scrolling row as tall as its content (and its scroll bar when shown).
+class FilterScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->sizeHint().height() : 0;
+        return {content.width(), content.height() + bar + 2 * frameWidth()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+};
+
+} // namespace
+
+CompactFilterBar::CompactFilterBar(const QList<QWidget *> &children, int spacing, int runSpacing,
+                                   bool compact, QWidget *parent)
+    : QWidget(parent), m_children(children), m_compact(compact)
+{
+    setObjectName(QStringLiteral("compactFilterBar"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    if (!compact) {
+        auto *holder = new QWidget(this);
+        holder->setObjectName(QStringLiteral("filterBarContent"));
+        auto *flow = new FlowLayout(holder, spacing, runSpacing);
+        for (QWidget *w : children) {
+            if (w)
+                flow->addWidget(w);
+        }
+        outer->addWidget(holder);
+        return;
+    }
+
+    setStyleSheet(compactStyleSheet());
+    auto *scroll = new FilterScroll(this);
+    scroll->setObjectName(QStringLiteral("filterBarScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *holder = new QWidget(scroll);
+    holder->setObjectName(QStringLiteral("filterBarContent"));
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    for (QWidget *w : children) {
+        if (w)
+            row->addWidget(w);
+    }
+    row->addStretch();
+    scroll->setWidget(holder);
+    outer->addWidget(scroll);
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QString CompactFilterBar::compactStyleSheet()
+{
+    using namespace controls;
+    const int text = int(std::lround(filterTextSize * theme::textScale));
+    const int input = int(std::lround(filterInputTextSize * theme::textScale));
+    return QStringLiteral("QLabel, QCheckBox, QRadioButton, QPushButton, QToolButton { font-size: %1px; }"
+                          "QLineEdit, QComboBox, QAbstractSpinBox { font-size: %2px; padding: %3px; }"
+                          "QComboBox QLineEdit, QAbstractSpinBox QLineEdit { padding: 0; }")
+        .arg(text)
+        .arg(input)
+        .arg(filterInputPadding);
+}

@@ -1,0 +1,756 @@
+#include "core/widgets/searchable_dropdown.h"
+
+#include "core/async.h"
+#include "core/theme/core_tokens.h"
+#include "core/theme/icons.h"
+#include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/sheet_host.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+namespace look {
+constexpr QRgb selectedTint = tokens::brandGreen; // chosen row at 8 %, check mark in full
+constexpr qreal selectedTintOpacity = 0.08;
+constexpr QRgb separator = tokens::border;
+constexpr QRgb searchFill = 0xFFF1F5F9;
+constexpr QRgb handle = 0xFFCBD5E1;
+constexpr qreal rowTextSize = 13.5;
+constexpr int rowPadH = 16;
+constexpr int rowPadV = 12;
+constexpr int rowGap = 10;
+constexpr int iconSize = 20;
+constexpr int arrowSize = 20;
+constexpr int fieldRadius = 8;
+constexpr int plainRadius = 6;
+constexpr int handleWidth = 40;
+constexpr int handleHeight = 4;
+constexpr qreal sheetMaxHeightFactor = 0.72;
+} // namespace look
+
+QFont textFont(qreal size, int weight = theme::weightRegular)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(std::max(1, int(std::lround(size * theme::textScale))));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QStringList tokensOf(const QString &q)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return q.split(blanks, Qt::SkipEmptyParts);
+}
+
+QString colorCss(QRgb argb)
+{
+    return tokens::color(argb).name(QColor::HexArgb);
+}
+
+// Rows of the sheet: item indexes in match order.
+class DropdownMatchModel : public QAbstractListModel
+{
+public:
+    enum Role { DetailRole = Qt::UserRole + 1, IconRole, SelectedRole, ItemIndexRole };
+
+    DropdownMatchModel(const QList<DropdownItem> &items, int selectedIndex, QObject *parent)
+        : QAbstractListModel(parent), m_items(items), m_selected(selectedIndex)
+    {
+    }
+
+    void setMatches(const QList<int> &rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const int item = m_rows.at(index.row());
+        const DropdownItem &it = m_items.at(item);
+        switch (role) {
+        case Qt::DisplayRole:
+            return it.text;
+        case DetailRole:
+            return it.detail;
+        case IconRole:
+            return it.icon;
+        case SelectedRole:
+            return item == m_selected;
+        case ItemIndexRole:
+            return item;
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<DropdownItem> m_items;
+    int m_selected = -1;
+    QList<int> m_rows;
+};
+
+class DropdownRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(),
+                QFontMetrics(textFont(look::rowTextSize, theme::weightSemiBold)).height() +
+                    2 * look::rowPadV};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        p->save();
+        const QRect r = option.rect;
+        const bool selected = index.data(DropdownMatchModel::SelectedRole).toBool();
+        if (selected)
+            p->fillRect(r, tokens::color(look::selectedTint, look::selectedTintOpacity));
+        else if (option.state & QStyle::State_MouseOver)
+            p->fillRect(r, tokens::color(look::searchFill));
+        if (index.row() > 0) {
+            p->setPen(QPen(tokens::color(look::separator), 1));
+            p->drawLine(r.left(), r.top(), r.right(), r.top());
+        }
+        int x = r.left() + look::rowPadH;
+        int right = r.right() - look::rowPadH;
+        if (selected) {
+            icons::icon(QStringLiteral("check"), tokens::color(look::selectedTint), look::iconSize)
+                .paint(p, QRect(right - look::iconSize, r.center().y() - look::iconSize / 2,
+                                look::iconSize, look::iconSize));
+            right -= look::iconSize + look::rowGap;
+        }
+        const QString icon = index.data(DropdownMatchModel::IconRole).toString();
+        if (!icon.isEmpty()) {
+            icons::icon(icon, tokens::color(tokens::textMuted), look::iconSize)
+                .paint(p, QRect(x, r.center().y() - look::iconSize / 2, look::iconSize,
+                                look::iconSize));
+            x += look::iconSize + look::rowGap;
+        }
+        const QFont font = textFont(look::rowTextSize,
+                                    selected ? theme::weightSemiBold : theme::weightRegular);
+        const QFontMetrics fm(font);
+        const QString text = index.data().toString();
+        const QString detail = index.data(DropdownMatchModel::DetailRole).toString();
+        p->setFont(font);
+        p->setPen(tokens::color(tokens::textPrimary));
+        const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(0, right - x));
+        p->drawText(QRect(x, r.top(), right - x, r.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        x += fm.horizontalAdvance(shown) + look::rowGap;
+        if (!detail.isEmpty() && x < right) {
+            const QFont small = textFont(look::rowTextSize - 1.5);
+            p->setFont(small);
+            p->setPen(tokens::color(tokens::textMuted));
+            p->drawText(QRect(x, r.top(), right - x, r.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        QFontMetrics(small).elidedText(detail, Qt::ElideRight, right - x));
+        }
+        p->restore();
+    }
+};
+
+// Tab accepts the search box's ghost; nothing else is special in the sheet.
+class TabAcceptsGhost : public QObject
+{
+public:
+    TabAcceptsGhost(QLineEdit *field, GhostTextController *ghost, std::function<void()> onAccepted)
+        : QObject(field), m_field(field), m_ghost(ghost), m_onAccepted(std::move(onAccepted))
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_field || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::NoModifier ||
+            m_ghost->ghost().isEmpty())
+            return false;
+        m_ghost->acceptGhost();
+        m_onAccepted();
+        return true;
+    }
+
+private:
+    QLineEdit *m_field;
+    GhostTextController *m_ghost;
+    std::function<void()> m_onAccepted;
+};
+
+// The sheet's content. It closes its sheet with an item index (int) or a custom text.
+class DropdownSheet : public QWidget
+{
+public:
+    DropdownSheet(const QList<DropdownItem> &items, const QStringList &labels,
+                  const QStringList &keywords, int selectedIndex, const QString &title,
+                  const QString &searchHint, bool allowCustom)
+        : m_labels(labels), m_keywords(keywords), m_allowCustom(allowCustom)
+    {
+        setObjectName(QStringLiteral("dropdownSheet"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+
+        auto *header = new QWidget(this);
+        auto *headerLayout = new QVBoxLayout(header);
+        headerLayout->setContentsMargins(look::rowPadH, 0, look::rowPadH, tokens::spacingM);
+        headerLayout->setSpacing(tokens::spacingS);
+        auto *grip = new QFrame(header);
+        grip->setFixedSize(look::handleWidth, look::handleHeight);
+        grip->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                                .arg(colorCss(look::handle)));
+        headerLayout->addWidget(grip, 0, Qt::AlignHCenter);
+        auto *titleRow = new QHBoxLayout;
+        auto *titleLabel = new QLabel(title, header);
+        titleLabel->setObjectName(QStringLiteral("dropdownTitle"));
+        titleLabel->setTextFormat(Qt::PlainText);
+        titleLabel->setFont(textFont(theme::titleMediumSize, theme::weightSemiBold));
+        titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::brandBlue)));
+        titleRow->addWidget(titleLabel, 1);
+        m_count = new QLabel(header);
+        m_count->setObjectName(QStringLiteral("dropdownCount"));
+        m_count->setTextFormat(Qt::PlainText);
+        m_count->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::textMuted)));
+        titleRow->addWidget(m_count);
+        headerLayout->addLayout(titleRow);
+
+        m_search = new QLineEdit(header);
+        m_search->setObjectName(QStringLiteral("dropdownSearch"));
+        m_search->setPlaceholderText(searchHint);
+        m_search->addAction(icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted),
+                                        look::iconSize),
+                            QLineEdit::LeadingPosition);
+        m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; "
+                                               "border-radius: %2px; padding: 8px; }")
+                                    .arg(colorCss(look::searchFill))
+                                    .arg(theme::controlRadius));
+        m_clearQuery = m_search->addAction(icons::icon(QStringLiteral("close"),
+                                                       tokens::color(tokens::textMuted),
+                                                       look::iconSize),
+                                           QLineEdit::TrailingPosition);
+        m_clearQuery->setObjectName(QStringLiteral("dropdownSearchClear"));
+        m_clearQuery->setToolTip(QStringLiteral("Clear"));
+        m_ghost = new GhostTextController(m_search);
+        new TabAcceptsGhost(m_search, m_ghost, [this] { onQuery(m_search->text()); });
+        connect(m_clearQuery, &QAction::triggered, this, [this] {
+            m_ghost->clear();
+            onQuery(QString());
+        });
+        connect(m_search, &QLineEdit::textEdited, this, [this](const QString &t) { onQuery(t); });
+        connect(m_search, &QLineEdit::returnPressed, this, [this] { submit(); });
+        headerLayout->addWidget(m_search);
+        layout->addWidget(header);
+
+        auto *divider = new QFrame(this);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(look::separator)));
+        layout->addWidget(divider);
+
+        // "Use “text”" and the note "Not in list".
+        m_custom = new QPushButton(this);
+        m_custom->setObjectName(QStringLiteral("dropdownCustom"));
+        m_custom->setFocusPolicy(Qt::NoFocus);
+        m_custom->setCursor(Qt::PointingHandCursor);
+        m_custom->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; "
+                                               "text-align: left; } QPushButton:hover { background: %1; }")
+                                    .arg(colorCss(look::searchFill)));
+        auto *customLayout = new QHBoxLayout(m_custom);
+        customLayout->setContentsMargins(look::rowPadH, look::rowPadV, look::rowPadH, look::rowPadV);
+        auto *add = new QLabel(m_custom);
+        add->setPixmap(icons::icon(QStringLiteral("add"), tokens::color(tokens::brandBlue), look::iconSize)
+                           .pixmap(look::iconSize, look::iconSize));
+        auto *use = new QLabel(QStringLiteral("Use "), m_custom);
+        use->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::brandBlue)));
+        m_customText = new QLabel(m_custom);
+        m_customText->setObjectName(QStringLiteral("dropdownCustomText"));
+        m_customText->setTextFormat(Qt::PlainText);
+        m_customText->setFont(textFont(theme::bodyMediumSize, theme::weightBold));
+        m_customText->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::brandBlue)));
+        auto *note = new QLabel(QStringLiteral("Not in list"), m_custom);
+        note->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::textMuted)));
+        for (QLabel *l : {add, use, m_customText, note})
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        customLayout->addWidget(add);
+        customLayout->addWidget(use);
+        customLayout->addWidget(m_customText);
+        customLayout->addStretch(1);
+        customLayout->addWidget(note);
+        m_custom->setMinimumHeight(customLayout->sizeHint().height());
+        connect(m_custom, &QPushButton::clicked, this, [this] { finish(m_customValue); });
+        layout->addWidget(m_custom);
+
+        m_model = new DropdownMatchModel(items, selectedIndex, this);
+        m_list = new QListView(this);
+        m_list->setObjectName(QStringLiteral("dropdownList"));
+        m_list->setModel(m_model);
+        m_list->setItemDelegate(new DropdownRowDelegate(m_list));
+        m_list->setFrameShape(QFrame::NoFrame);
+        m_list->setFocusPolicy(Qt::NoFocus);
+        m_list->setMouseTracking(true);
+        m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+            finish(index.data(DropdownMatchModel::ItemIndexRole).toInt());
+        });
+        layout->addWidget(m_list, 1);
+
+        m_empty = new QLabel(this);
+        m_empty->setObjectName(QStringLiteral("dropdownEmpty"));
+        m_empty->setTextFormat(Qt::PlainText);
+        m_empty->setAlignment(Qt::AlignCenter);
+        m_empty->setWordWrap(true);
+        m_empty->setMinimumHeight(4 * look::rowPadV + look::iconSize);
+        m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::textMuted)));
+        layout->addWidget(m_empty, 1);
+
+        m_total = int(items.size());
+        onQuery(QString());
+    }
+
+    QLineEdit *search() const { return m_search; }
+
+private:
+    void onQuery(const QString &query)
+    {
+        m_matches = SearchableDropdown::rank(query, m_labels, m_keywords);
+        m_model->setMatches(m_matches);
+        m_customValue = SearchableDropdown::customText(query, m_labels, m_allowCustom);
+        m_count->setText(QStringLiteral("%1 of %2").arg(m_matches.size()).arg(m_total));
+        m_clearQuery->setVisible(!query.isEmpty());
+        const bool custom = !m_customValue.isEmpty();
+        m_custom->setVisible(custom);
+        m_customText->setText(QStringLiteral("\u201C") + m_customValue + QStringLiteral("\u201D"));
+        m_list->setVisible(!m_matches.isEmpty());
+        m_empty->setVisible(m_matches.isEmpty() && !custom);
+        m_empty->setText(QStringLiteral("Nothing matches \"%1\"").arg(query.trimmed()));
+        QStringList candidates;
+        for (int i : std::as_const(m_matches))
+            candidates << m_labels.at(i);
+        m_ghost->setGhost(GhostTextController::completionFor(query, candidates));
+    }
+
+    void submit()
+    {
+        if (!m_matches.isEmpty())
+            finish(m_matches.first());
+        else if (!m_customValue.isEmpty())
+            finish(m_customValue);
+    }
+
+    void finish(const QVariant &result)
+    {
+        if (SheetHost *sheet = SheetHost::of(this))
+            sheet->done(result);
+    }
+
+    QStringList m_labels;
+    QStringList m_keywords;
+    bool m_allowCustom = false;
+    int m_total = 0;
+    QList<int> m_matches;
+    QString m_customValue;
+    QLineEdit *m_search = nullptr;
+    QAction *m_clearQuery = nullptr;
+    GhostTextController *m_ghost = nullptr;
+    QLabel *m_count = nullptr;
+    QPushButton *m_custom = nullptr;
+    QLabel *m_customText = nullptr;
+    DropdownMatchModel *m_model = nullptr;
+    QListView *m_list = nullptr;
+    QLabel *m_empty = nullptr;
+};
+
+} // namespace
+
+QString dropdownItemText(const DropdownItem &item)
+{
+    QStringList parts;
+    for (const QString &t : {item.text, item.detail}) {
+        if (!t.isEmpty())
+            parts << t;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+SearchableDropdown::SearchableDropdown(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("searchableDropdown"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_box = new QWidget(this);
+    m_box->setObjectName(QStringLiteral("dropdownBox"));
+    m_box->setAttribute(Qt::WA_StyledBackground);
+    auto *boxLayout = new QVBoxLayout(m_box);
+    boxLayout->setSpacing(0);
+    m_captionLabel = new QLabel(m_box);
+    m_captionLabel->setObjectName(QStringLiteral("dropdownCaption"));
+    m_captionLabel->setTextFormat(Qt::PlainText);
+    m_captionLabel->setFont(textFont(theme::labelMediumSize));
+    boxLayout->addWidget(m_captionLabel);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(tokens::spacingS);
+    m_icon = new QLabel(m_box);
+    row->addWidget(m_icon);
+    m_text = new QLabel(m_box);
+    m_text->setObjectName(QStringLiteral("dropdownValue"));
+    m_text->setTextFormat(Qt::PlainText);
+    row->addWidget(m_text);
+    m_detail = new QLabel(m_box);
+    m_detail->setObjectName(QStringLiteral("dropdownDetail"));
+    m_detail->setTextFormat(Qt::PlainText);
+    row->addWidget(m_detail);
+    row->addStretch(1);
+    m_arrow = new QLabel(m_box);
+    row->addWidget(m_arrow);
+    boxLayout->addLayout(row);
+    outer->addWidget(m_box);
+
+    refresh();
+}
+
+void SearchableDropdown::setItems(const QList<DropdownItem> &items)
+{
+    m_items = items;
+    refresh();
+}
+
+void SearchableDropdown::setValue(const QVariant &value)
+{
+    m_value = value;
+    refresh();
+}
+
+void SearchableDropdown::setInitialValue(const QVariant &value)
+{
+    m_initialValue = value;
+    refresh();
+}
+
+QVariant SearchableDropdown::currentValue() const
+{
+    return m_value.isValid() ? m_value : m_initialValue;
+}
+
+int SearchableDropdown::selectedIndex() const
+{
+    const QVariant current = currentValue();
+    if (!current.isValid())
+        return -1;
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).value == current)
+            return i;
+    }
+    return -1;
+}
+
+void SearchableDropdown::setLabel(const QString &label)
+{
+    m_label = label;
+    refresh();
+}
+
+void SearchableDropdown::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    refresh();
+}
+
+void SearchableDropdown::setSearchHint(const QString &hint)
+{
+    m_searchHint = hint;
+}
+
+void SearchableDropdown::setHint(const QString &hint)
+{
+    m_hint = hint;
+    refresh();
+}
+
+void SearchableDropdown::setPlain(bool plain)
+{
+    m_plain = plain;
+    refresh();
+}
+
+void SearchableDropdown::setExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    refresh();
+}
+
+void SearchableDropdown::setItemLabel(TextOf itemLabel)
+{
+    m_itemLabel = std::move(itemLabel);
+}
+
+void SearchableDropdown::setItemKeywords(TextOf itemKeywords)
+{
+    m_itemKeywords = std::move(itemKeywords);
+}
+
+void SearchableDropdown::setCustomAllowed(bool allowed)
+{
+    m_customAllowed = allowed;
+}
+
+QString SearchableDropdown::title() const
+{
+    if (!m_label.isEmpty())
+        return m_label;
+    if (!m_caption.isEmpty())
+        return m_caption;
+    return QStringLiteral("Select");
+}
+
+QString SearchableDropdown::labelAt(int index) const
+{
+    if (index < 0 || index >= m_items.size())
+        return {};
+    const DropdownItem &item = m_items.at(index);
+    if (m_itemLabel) {
+        const QString text = m_itemLabel(item.value);
+        if (!text.isEmpty())
+            return text;
+    }
+    return dropdownItemText(item);
+}
+
+QString SearchableDropdown::keywordsAt(int index) const
+{
+    if (index < 0 || index >= m_items.size() || !m_itemKeywords)
+        return {};
+    return m_itemKeywords(m_items.at(index).value);
+}
+
+void SearchableDropdown::refresh()
+{
+    const bool enabled = isEnabled();
+    const QString labelText = !m_label.isEmpty() ? m_label : m_caption;
+    const int index = selectedIndex();
+    const QColor ink = enabled ? tokens::color(tokens::textPrimary)
+                               : tokens::color(tokens::textPrimary, theme::disabledTextOpacity);
+    const QColor muted = enabled ? tokens::color(tokens::textMuted)
+                                 : tokens::color(tokens::textMuted, theme::disabledTextOpacity);
+
+    m_captionLabel->setVisible(!m_plain && !m_caption.isEmpty());
+    m_captionLabel->setText(m_caption);
+    m_captionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
+
+    if (index < 0) {
+        m_icon->hide();
+        m_detail->hide();
+        m_text->setText(!m_hint.isEmpty()        ? m_hint
+                        : labelText.isEmpty()    ? QStringLiteral("Select")
+                                                 : QStringLiteral("Select ") + labelText);
+        m_text->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
+    } else {
+        const DropdownItem &item = m_items.at(index);
+        m_icon->setVisible(!item.icon.isEmpty());
+        if (!item.icon.isEmpty())
+            m_icon->setPixmap(icons::icon(item.icon, muted, look::iconSize)
+                                  .pixmap(look::iconSize, look::iconSize));
+        m_text->setText(item.text);
+        m_text->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name(QColor::HexArgb)));
+        m_detail->setVisible(!item.detail.isEmpty());
+        m_detail->setText(item.detail);
+        m_detail->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
+    }
+    m_text->setSizePolicy(m_expanded ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                          QSizePolicy::Preferred);
+    m_arrow->setPixmap(icons::icon(QStringLiteral("expand_more"), muted, look::arrowSize)
+                           .pixmap(look::arrowSize, look::arrowSize));
+
+    auto *boxLayout = static_cast<QVBoxLayout *>(m_box->layout());
+    if (m_plain) {
+        boxLayout->setContentsMargins(tokens::spacingS / 2, 2, tokens::spacingS / 2, 2);
+        m_box->setStyleSheet(QStringLiteral("#dropdownBox { border: none; border-radius: %1px; }")
+                                 .arg(look::plainRadius));
+        setSizePolicy(m_expanded ? QSizePolicy::Expanding : QSizePolicy::Maximum,
+                      QSizePolicy::Fixed);
+    } else {
+        boxLayout->setContentsMargins(tokens::spacingM, tokens::spacingS, tokens::spacingS,
+                                      tokens::spacingS);
+        m_box->setStyleSheet(QStringLiteral("#dropdownBox { background: %1; border: 1px solid %2; "
+                                            "border-radius: %3px; }")
+                                 .arg(colorCss(tokens::surface), colorCss(tokens::border))
+                                 .arg(look::fieldRadius));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void SearchableDropdown::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        refresh();
+    QWidget::changeEvent(event);
+}
+
+void SearchableDropdown::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        detach(open());
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SearchableDropdown::keyPressEvent(QKeyEvent *event)
+{
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter || altDown) {
+        detach(open());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<> SearchableDropdown::open()
+{
+    if (!isEnabled() || (m_items.isEmpty() && !m_customAllowed))
+        co_return;
+    QStringList labels;
+    QStringList keywords;
+    for (int i = 0; i < m_items.size(); ++i) {
+        labels << labelAt(i);
+        keywords << keywordsAt(i);
+    }
+    const QString sheetTitle = title();
+    const QString hint = !m_searchHint.isEmpty()
+                             ? m_searchHint
+                             : (QStringLiteral("Search ") + sheetTitle).trimmed();
+    auto *content = new DropdownSheet(m_items, labels, keywords, selectedIndex(), sheetTitle,
+                                      hint, m_customAllowed);
+    SheetHost::Options options;
+    options.side = SheetSide::Bottom;
+    options.width = tokens::sheetMaxWidth;
+    options.maxHeightFactor = look::sheetMaxHeightFactor;
+    SheetHost *sheet = SheetHost::open(window(), content, options);
+    if (!sheet)
+        co_return;
+    content->search()->setFocus(Qt::PopupFocusReason);
+
+    QPointer<SearchableDropdown> self(this);
+    const QVariant result = co_await sheet->result();
+    if (!self || !result.isValid())
+        co_return;
+    if (result.typeId() == QMetaType::QString) {
+        emit customChosen(result.toString());
+        co_return;
+    }
+    if (result.typeId() != QMetaType::Int)
+        co_return;
+    const int index = result.toInt();
+    if (index < 0 || index >= m_items.size())
+        co_return;
+    const QVariant chosen = m_items.at(index).value;
+    if (chosen == currentValue())
+        co_return;
+    m_value = chosen;
+    refresh();
+    emit changed(chosen);
+}
+
+QList<int> SearchableDropdown::rank(const QString &query, const QStringList &labels,
+                                    const QStringList &keywords)
+{
+    const QString q = query.trimmed().toLower();
+    QList<int> out;
+    if (q.isEmpty()) {
+        for (int i = 0; i < labels.size(); ++i)
+            out << i;
+        return out;
+    }
+    const QStringList tokens = tokensOf(q);
+    QList<std::pair<int, int>> scored;
+    for (int i = 0; i < labels.size(); ++i) {
+        const int s = score(labels.at(i), keywords.value(i), q, tokens);
+        if (s >= 0)
+            scored.append({s, i});
+    }
+    std::stable_sort(scored.begin(), scored.end(), [&](const auto &a, const auto &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return labels.at(a.second) < labels.at(b.second);
+    });
+    for (const auto &[s, i] : std::as_const(scored))
+        out << i;
+    return out;
+}
+
+int SearchableDropdown::score(const QString &label, const QString &keywords, const QString &q,
+                              const QStringList &tokens)
+{
+    const QString l = label.toLower();
+    const QString k = keywords.toLower();
+    if (l == q)
+        return 0;
+    if (l.startsWith(q))
+        return 1;
+    if (k.startsWith(q))
+        return 2;
+    const QRegularExpression wordStart(QStringLiteral("\\b") + QRegularExpression::escape(q));
+    if (wordStart.match(l).hasMatch())
+        return 3;
+    if (l.contains(q) || k.contains(q))
+        return 4;
+    if (tokens.size() >= 2) {
+        const QString both = l + QLatin1Char(' ') + k;
+        if (std::all_of(tokens.begin(), tokens.end(),
+                        [&](const QString &t) { return both.contains(t); }))
+            return 5;
+    }
+    return -1;
+}
+
+QString SearchableDropdown::customText(const QString &query, const QStringList &labels,
+                                       bool allowed)
+{
+    if (!allowed)
+        return {};
+    const QString t = query.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QString lower = t.toLower();
+    for (const QString &label : labels) {
+        if (label.trimmed().toLower() == lower)
+            return {};
+    }
+    return t;
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+// The shared choice field: looks like a read-only input (or, plain, a bare text with an arrow)
+// showing the chosen item. A click opens a bottom sheet with a search box over the items,
+// ranked by how well their text matches; the best completion is drawn as a grey ghost and
+// taken with Tab; Enter or a click chooses. Where the screen allows it, the typed text can be
+// used as a value that is not in the list.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+
+// One choice: its value and what shows it.
+struct DropdownItem
+{
+    QVariant value;
+    QString text;   // shown in the field and the sheet
+    QString detail; // optional second text shown after the first, in grey
+    QString icon;   // optional Material icon name shown before the text
+};
+
+// The plain text an item shows: its texts joined by one blank, empty ones dropped (the icon
+// gives nothing).
+QString dropdownItemText(const DropdownItem &item);
+
+class SearchableDropdown : public QWidget
+{
+    Q_OBJECT
+public:
+    using TextOf = std::function<QString(const QVariant &value)>;
+
+    explicit SearchableDropdown(QWidget *parent = nullptr);
+
+    QList<DropdownItem> items() const { return m_items; }
+    void setItems(const QList<DropdownItem> &items);
+
+    // The current value is value() when set (valid), else initialValue().
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant &value);
+    QVariant initialValue() const { return m_initialValue; }
+    void setInitialValue(const QVariant &value);
+    QVariant currentValue() const;
+    // Index of the first item whose value is the current value; -1 for none.
+    int selectedIndex() const;
+
+    // The name of what is chosen: the empty field's "Select <label>", the sheet's title and
+    // its search hint.
+    QString label() const { return m_label; }
+    void setLabel(const QString &label);
+    // The framed field's caption; also the label when none is set.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    void setSearchHint(const QString &hint);
+    // Shown while nothing is chosen instead of "Select <label>".
+    void setHint(const QString &hint);
+    // Plain form: no frame, only the shown item and an arrow (tool bars, period selectors).
+    void setPlain(bool plain);
+    // The shown item takes the field's whole width.
+    void setExpanded(bool expanded);
+    // Search text of an item (when it gives a non-empty text) instead of dropdownItemText.
+    void setItemLabel(TextOf itemLabel);
+    // Extra hidden search text of an item.
+    void setItemKeywords(TextOf itemKeywords);
+    // Whether the sheet offers the typed text as a value that is not in the list
+    // (customChosen).
+    bool isCustomAllowed() const { return m_customAllowed; }
+    void setCustomAllowed(bool allowed);
+
+    // The sheet's title: label, else caption, else "Select".
+    QString title() const;
+    // The search text and keywords of the item at index.
+    QString labelAt(int index) const;
+    QString keywordsAt(int index) const;
+
+    // Item indexes matching query, best first (no cap); every item in its own order for a
+    // blank query.
+    static QList<int> rank(const QString &query, const QStringList &labels,
+                           const QStringList &keywords);
+    // 0 label equals q, 1 label starts with q, 2 keywords start with q, 3 q starts a word of
+    // the label, 4 label or keywords hold q, 5 two or more tokens all in label + keywords;
+    // -1 none. q is trimmed and lower-cased; tokens are its words.
+    static int score(const QString &label, const QString &keywords, const QString &q,
+                     const QStringList &tokens);
+    // The trimmed query when custom values are allowed and no item's text equals it ignoring
+    // case and surrounding blanks; empty otherwise.
+    static QString customText(const QString &query, const QStringList &labels, bool allowed);
+
+    // Opens the sheet and applies its result; does nothing while disabled or with no items
+    // and no custom values.
+    QCoro::Task<> open();
+
+signals:
+    // The chosen item's value; not emitted when the current item is chosen again.
+    void changed(const QVariant &value);
+    // A typed text that is not in the list (only when custom values are allowed).
+    void customChosen(const QString &text);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+
+    QList<DropdownItem> m_items;
+    QVariant m_value;
+    QVariant m_initialValue;
+    QString m_label;
+    QString m_caption;
+    QString m_searchHint;
+    QString m_hint;
+    bool m_plain = false;
+    bool m_expanded = false;
+    bool m_customAllowed = false;
+    TextOf m_itemLabel;
+    TextOf m_itemKeywords;
+
+    QLabel *m_captionLabel = nullptr;
+    QLabel *m_icon = nullptr;
+    QLabel *m_text = nullptr;
+    QLabel *m_detail = nullptr;
+    QLabel *m_arrow = nullptr;
+    QWidget *m_box = nullptr;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+// How notification types look and how notification times read: the one source of a type's
+// label, icon and tone, of the day groups and of the relative times of every notification list.
+// Pure functions over constant tables. Dates are counted in India time (see date_utils).
+
+#include <QColor>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace notification_style {
+
+// The tones of the notification types.
+namespace tone {
+inline constexpr QRgb sky = 0xFF0EA5E9;
+inline constexpr QRgb indigo = 0xFF6366F1; // also the fallback
+inline constexpr QRgb emerald = 0xFF10B981;
+inline constexpr QRgb amber = 0xFFF59E0B;
+inline constexpr QRgb violet = 0xFF7C3AED;
+inline constexpr QRgb teal = 0xFF14B8A6;
+inline constexpr QRgb rose = 0xFFF43F5E;
+} // namespace tone
+
+// The notice of the notification router (orange, white text).
+inline constexpr QRgb noticeBackground = 0xFFFF9800;
+inline constexpr QRgb noticeForeground = 0xFFFFFFFF;
+
+// Shows text as the router's floating notice over anchor's window.
+void showNotice(QWidget *anchor, const QString &text);
+
+// The type of an item as the lists pass it: its "type" as text, a null QString when missing.
+QString typeOf(const QJsonObject &item);
+
+// A null type reads "Other"; a type outside the table reads as itself.
+QString notifTypeLabel(const QString &type);
+// Material icon name; "notifications_rounded" outside the table (null included).
+QString notifTypeIcon(const QString &type);
+// The type's tone; tone::indigo outside the table (null included).
+QColor notifTypeColor(const QString &type);
+// Every type that has a look, in table order.
+QStringList styledTypes();
+
+// A created_at value read as ISO 8601; invalid when it does not read.
+QDateTime parse(const QJsonValue &value);
+
+// "Today", "Yesterday", "This Week" (2 to 6 days ago) or "Earlier" (also for a value that does
+// not read). A moment later than today counts as today.
+QString dateGroupFor(const QJsonValue &createdAt);
+QString dateGroupFor(const QJsonValue &createdAt, const QDateTime &now);
+
+struct DayGroup
+{
+    QString label;
+    QList<QJsonObject> items;
+};
+// The non-empty day groups in the order Today, Yesterday, This Week, Earlier; each sorted
+// unread first, then by priority (HIGH, then MEDIUM or anything else, then LOW), then newest
+// first (an unreadable time counts as the oldest).
+QList<DayGroup> groupForDisplay(const QList<QJsonObject> &items);
+QList<DayGroup> groupForDisplay(const QList<QJsonObject> &items, const QDateTime &now);
+
+// "Just now" (under a minute, or in the future), "<n> min ago", "<n> hr ago", the weekday
+// ("Mon") for 1 to 6 days, then "dd MMM yyyy"; empty when the value does not read.
+QString relativeTime(const QJsonValue &createdAt);
+QString relativeTime(const QJsonValue &createdAt, const QDateTime &now);
+
+} // namespace notification_style

@@ -1,0 +1,86 @@
+#include "features/crm/recovery/recovery_file_parts.h"
+
+#include "core/theme/icons.h"
+#include "features/crm/recovery/recovery_elided_label.h"
+#include "features/crm/recovery/recovery_look.h"
+#include "features/crm/recovery/recovery_tap_area.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QUrl>
+
+namespace recovery_file_parts {
+
+QString plainFileName(const QString &name)
+{
+    QString s = name.trimmed();
+    const bool address = s.contains(QStringLiteral("://")) || s.startsWith(QLatin1Char('/'));
+    if (address) {
+        qsizetype cut = s.indexOf(QLatin1Char('?'));
+        if (cut >= 0)
+            s.truncate(cut);
+        cut = s.indexOf(QLatin1Char('#'));
+        if (cut >= 0)
+            s.truncate(cut);
+    }
+    const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
+    if (sep >= 0)
+        s = s.mid(sep + 1);
+    if (address)
+        s = QUrl::fromPercentEncoding(s.toUtf8());
+    // A decoded name may hold separators again; keep its last part.
+    const qsizetype sep2 =
+        std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
+    if (sep2 >= 0)
+        s = s.mid(sep2 + 1);
+    QString clean;
+    clean.reserve(s.size());
+    for (const QChar c : std::as_const(s)) {
+        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            clean.append(c);
+    }
+    return clean.trimmed();
+}
+
+QAbstractButton *fileLink(const QString &name, const QString &tooltipPrefix,
+                          std::function<void()> onOpen, QWidget *parent)
+{
+    using namespace recovery_look;
+    auto *link = new RecoveryTapArea(parent);
+    link->setObjectName(QStringLiteral("fileLink"));
+    setRole(link, "fileLink");
+    link->setToolTip(tooltipPrefix + name);
+    auto *row = new QHBoxLayout(link);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *text = new RecoveryElidedLabel(name, link);
+    text->setObjectName(QStringLiteral("fileLinkText"));
+    setRole(text, "fileLinkText");
+    QFont f = text->font();
+    f.setUnderline(true);
+    text->setFont(f);
+    row->addWidget(text);
+    link->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    link->setInert(!onOpen);
+    if (onOpen)
+        QObject::connect(link, &QAbstractButton::clicked, link, std::move(onOpen));
+    return link;
+}
+
+QToolButton *removeButton(std::function<void()> onRemove, bool enabled, QWidget *parent,
+                          int iconSize)
+{
+    using namespace recovery_look;
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("fileRemove"));
+    setRole(button, "iconButton");
+    button->setToolTip(QStringLiteral("Remove"));
+    button->setIcon(icons::icon(QStringLiteral("close"), color(slate), iconSize));
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setEnabled(enabled && onRemove);
+    if (onRemove)
+        QObject::connect(button, &QToolButton::clicked, button, std::move(onRemove));
+    return button;
+}
+
+} // namespace recovery_file_parts

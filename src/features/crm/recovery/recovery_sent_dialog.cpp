@@ -1,0 +1,53 @@
+#include "features/crm/recovery/recovery_sent_dialog.h"
+
+#include "features/crm/recovery/recovery_dialog_support.h"
+#include "features/crm/recovery/recovery_look.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RecoverySentForApprovalDialog::RecoverySentForApprovalDialog(const QString &approvers,
+                                                             const QString &what,
+                                                             const QString &title, QWidget *parent)
+    : QDialog(parent)
+{
+    using namespace recovery_look;
+    setObjectName(QStringLiteral("recoverySentForApproval"));
+    QLabel *icon = iconLabel(QStringLiteral("check_circle"), color(sentGreen), sentIcon, this);
+    icon->setObjectName(QStringLiteral("sentIcon"));
+    const recovery_dialogs::Frame frame = recovery_dialogs::buildFrame(this, title, icon, sentWidth);
+
+    QLabel *whatLabel = label(what, "sentWhat", this);
+    whatLabel->setObjectName(QStringLiteral("sentWhat"));
+    whatLabel->setAlignment(Qt::AlignHCenter);
+    whatLabel->setWordWrap(true);
+    whatLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    frame.content->addWidget(whatLabel);
+    frame.content->addSpacing(cardGap);
+
+    const QString line = approvers.isEmpty()
+                             ? QStringLiteral("Sent for approval.")
+                             : QStringLiteral("Sent to ") + approvers + QStringLiteral(" for approval.");
+    QLabel *text = label(line, "sentLine", this);
+    text->setObjectName(QStringLiteral("sentLine"));
+    text->setAlignment(Qt::AlignHCenter);
+    text->setWordWrap(true);
+    frame.content->addWidget(text);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("sentOk"));
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    frame.actions->addWidget(ok);
+}
+
+void RecoverySentForApprovalDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+class XlWorksheet;
+
+// One payment of the register as the payment list shows it: the fields of a share payment
+// that the register prints. Texts the server left out are empty; amounts are rupees.
+struct PaymentExportRow
+{
+    QString status;
+    QString groupCode;
+    QString paymentType; // "PAY" or "RECEIVE"
+    QString payeeKind;   // "Vendor Payment", "Client Receipt", ...
+    QString paymentDate; // as received (an ISO date)
+    QString paymentMode;
+    QString bankName;
+    QString utrNo;
+    QString vendorName;
+    QString clientName;
+    QString associateName;
+    QString purchaseCode;
+    QString saleCode;
+    double amount = 0;
+    double alreadyPaid = 0;
+    double pendingApprovalAmount = 0;
+    double netPayable = 0;
+    double alreadyReceived = 0;
+    double netReceivable = 0;
+    double associateRate = 0;
+    bool hasAssociate = false;
+    double remainingVendor = 0;
+    double remainingAssociate = 0;
+    double remainingClient = 0;
+    QString remarks;
+    QString processedByName;
+    QString approvedByName;
+    QString approvedAt; // ISO date-time, empty when not approved
+};
+
+// The payment register: the payments the list shows, as an Excel workbook or a PDF saved
+// into Downloads as payment_report_<India yyyyMMdd_HHmm>.<xlsx|pdf> (a second export in the
+// same minute replaces the first). Both return the file name written.
+class PaymentExportHelper
+{
+public:
+    static QCoro::Task<QString> exportExcel(QList<PaymentExportRow> payments, QString filterText);
+    static QCoro::Task<QString> exportPdf(QList<PaymentExportRow> payments, QString filterText);
+
+    // The .xlsx bytes; throws AppError ("Excel generation failed") when they cannot be made.
+    static QByteArray buildExcelBytes(const QList<PaymentExportRow> &payments,
+                                      const QString &filterText);
+    static QByteArray buildPdfBytes(const QList<PaymentExportRow> &payments,
+                                    const QString &filterText);
+
+    // The value in Indian digit grouping with two decimals: 1234567.5 gives 12,34,567.50.
+    static QString money(double value);
+
+private:
+    static QCoro::Task<QString> save(QByteArray bytes, QString extension);
+    static QDateTime nowIst();
+    static QString generatedAt();
+    static QString scopeText(const QString &filterText);
+    // The amount as shown: rounded once to paise.
+    static double rupees(double value);
+    static QString dealCode(const PaymentExportRow &payment);
+};

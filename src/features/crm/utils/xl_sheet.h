@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One typed cell of an export. It is written as the first of date, number and text that is
+// present; a cell with none of them, or with empty text, stays blank. Text is always written
+// as text, never as a formula.
+struct XlCell
+{
+    QString text;                 // null when absent
+    std::optional<double> number; // written as a double
+    QDateTime date;               // invalid when absent; its wall-clock fields are written
+    QString numberFormat;         // an Excel format code ("0.00", "dd-mm-yyyy"); empty: none
+
+    static XlCell fromText(const QString &text);
+    static XlCell fromNumber(double value, const QString &numberFormat = {});
+    static XlCell fromDate(const QDateTime &value, const QString &numberFormat);
+};
+Q_DECLARE_METATYPE(XlCell)
+
+// One sheet to write: its wanted name, the column headings (their count fixes the columns),
+// the data rows, and the headings of the columns that get a subtotal or are wrapped.
+struct XlSheet
+{
+    QString title;
+    QStringList headers;
+    QList<QList<XlCell>> rows;
+    QSet<QString> totalColumns;
+    QSet<QString> wrapColumns;
+};

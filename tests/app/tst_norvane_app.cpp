@@ -1,0 +1,67 @@
+#include "support/fake_backend.h"
+#include "support/fake_platform.h"
+#include "support/fake_window_manager.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "app/norvane_app.h"
+#include "app/routes.h"
+#include "core/api_config.h"
+#include "core/async.h"
+#include "core/navigator.h"
+
+#include <QDialog>
+#include <QtTest/QtTest>
+
+// The root component: first route, the repaint nudge after page changes.
+class TstNorvaneApp : public QObject
+{
+    Q_OBJECT
+
+    int nudges() const
+    {
+        return norvane::test::fakeWindowManager().calls.count(QStringLiteral("setBounds")) / 2;
+    }
+
+private slots:
+    void startsAtLoginWithoutSessionAndNudgesOncePerBurst()
+    {
+        norvane::test::installFakePlatform();
+        FakeBackend backend;
+        ApiConfig::setBaseUrl(backend.baseUrl());
+        auto app = std::make_unique<NorvaneApp>();
+        app->resize(1280, 720);
+        app->show();
+        Navigator *nav = app->navigator();
+        QCOMPARE(Navigator::instance(), nav);
+        QVERIFY(norvane::test::waitUntil([nav] { return nav->currentRoute() == routes::login; }));
+
+        // The splash push and its replacement by the login screen: one nudge, 450 ms later.
+        QVERIFY(norvane::test::waitUntil([this] { return nudges() == 1; }, 2000));
+        const QRect before = norvane::test::fakeWindowManager().windowBounds;
+
+        // Three page changes in a burst give one more nudge; the bounds end where they were.
+        nav->registerRoute(QStringLiteral("/a"), [](const QVariantMap &) { return new QWidget; });
+        detach(nav->push(QStringLiteral("/a")));
+        detach(nav->push(QStringLiteral("/a")));
+        nav->pop();
+        QTest::qWait(200);
+        QCOMPARE(nudges(), 1);
+        QVERIFY(norvane::test::waitUntil([this] { return nudges() == 2; }, 2000));
+        QTest::qWait(600);
+        QCOMPARE(nudges(), 2);
+        QCOMPARE(norvane::test::fakeWindowManager().windowBounds, before);
+
+        // A dialog is not a page: no nudge.
+        auto *dialog = new QDialog;
+        detach(nav->showDialog(dialog));
+        QTest::qWait(700);
+        QCOMPARE(nudges(), 2);
+        dialog->reject();
+        app.reset();
+        QVERIFY(!Navigator::instance());
+    }
+};
+
+NORVANE_TEST(TstNorvaneApp)
+#include "tst_norvane_app.moc"
