@@ -74,8 +74,8 @@ private slots:
             status == 204 ? FakeBackend::empty(204)
                           : FakeBackend::json(status, QJsonObject{{"detail", "said by server"}});
         m_backend->on("POST", QStringLiteral("/api/crm/notifications/9/read/"), answer);
-        m_backend->on("GET", kList, ok && status != 204 ? FakeBackend::json(status, QJsonArray{})
-                                                        : answer);
+        m_backend->on("GET", kList,
+                      ok && status != 204 ? FakeBackend::json(status, QJsonArray{}) : answer);
 
         const CrmOutcome mark = await(CRMService::markNotificationRead(9));
         QCOMPARE(mark.ok, ok);
@@ -89,7 +89,8 @@ private slots:
         if (!ok)
             QCOMPARE(list.error, QStringLiteral("said by server")); // a refusal is not "empty"
 
-        const RecordedRequest sent = m_backend->requests("POST", "/api/crm/notifications/9/read/").first();
+        const RecordedRequest sent =
+            m_backend->requests("POST", "/api/crm/notifications/9/read/").first();
         QCOMPARE(sent.header("Authorization"), QByteArray("Bearer ") + m_token.toUtf8());
         QCOMPARE(sent.header("Content-Type"), QByteArray("application/json"));
         QVERIFY(sent.body.isEmpty());
@@ -101,10 +102,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all three") << QByteArray(R"({"detail":"d","error":"e","message":"m"})") << "m";
-        QTest::newRow("null message, error text") << QByteArray(R"({"message":null,"error":"e","detail":"d"})") << "e";
+        QTest::newRow("all three")
+            << QByteArray(R"({"detail":"d","error":"e","message":"m"})") << "m";
+        QTest::newRow("null message, error text")
+            << QByteArray(R"({"message":null,"error":"e","detail":"d"})") << "e";
         QTest::newRow("detail only") << QByteArray(R"({"detail":"d"})") << "d";
-        QTest::newRow("empty message is present") << QByteArray(R"({"message":"","error":"e"})") << "";
+        QTest::newRow("empty message is present")
+            << QByteArray(R"({"message":"","error":"e"})") << "";
         QTest::newRow("list") << QByteArray(R"({"error":["one","two"]})") << "one, two";
         QTest::newRow("number") << QByteArray(R"({"error":12})") << "12";
         QTest::newRow("array answer") << QByteArray(R"(["m"])") << "";
@@ -116,19 +120,22 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         m_backend->on("POST", kProbe, FakeBackend::bytes(400, body, "application/json"));
-        const CrmOutcome o = await(CRMService::postResult(QStringLiteral("/crm/probe/"), {{"a", 1}}));
+        const CrmOutcome o =
+            await(CRMService::postResult(QStringLiteral("/crm/probe/"), {{"a", 1}}));
         QCOMPARE(o.ok, false);
         QCOMPARE(o.status, 400);
         QCOMPARE(o.message, message);
-        QCOMPARE(m_backend->requests("POST", kProbe).first().json(), QJsonValue(QJsonObject{{"a", 1}}));
+        QCOMPARE(m_backend->requests("POST", kProbe).first().json(),
+                 QJsonValue(QJsonObject{{"a", 1}}));
     }
 
     // The caller sees the HTTP status, not a reply field of the same name.
     void postJsonKeepsReplyFields()
     {
-        m_backend->on("POST", kProbe,
-                      FakeBackend::json(200, QJsonObject{{"status", "APPROVED"}, {"id", 7},
-                                                         {"message", "Saved"}}));
+        m_backend->on(
+            "POST", kProbe,
+            FakeBackend::json(
+                200, QJsonObject{{"status", "APPROVED"}, {"id", 7}, {"message", "Saved"}}));
         const CrmOutcome o = await(CRMService::postJson(QStringLiteral("/crm/probe/"), {}));
         QVERIFY(o.ok);
         QCOMPARE(o.status, 200);
@@ -146,7 +153,8 @@ private slots:
                                                              std::chrono::milliseconds(300)));
         QCOMPARE(late.ok, false);
         QCOMPARE(late.status, 0);
-        QCOMPARE(late.message, QStringLiteral("Request timed out. Check your connection and try again."));
+        QCOMPARE(late.message,
+                 QStringLiteral("Request timed out. Check your connection and try again."));
 
         m_backend->on("POST", kProbe, FakeBackend::json(201, QJsonObject{}).withDelay(200));
         const CrmOutcome slow = await(CRMService::postResult(QStringLiteral("/crm/probe/"), {},
@@ -168,7 +176,8 @@ private slots:
         const CrmOutcome mark = await(CRMService::markNotificationRead(1));
         QVERIFY(!mark.ok);
         QCOMPARE(mark.status, 0);
-        QVERIFY2(mark.message.startsWith(QStringLiteral("Network error: ")), qPrintable(mark.message));
+        QVERIFY2(mark.message.startsWith(QStringLiteral("Network error: ")),
+                 qPrintable(mark.message));
 
         const CrmList list = await(CRMService::fetchNotifications(QStringLiteral("CRM")));
         QVERIFY(!list.ok);
@@ -192,8 +201,9 @@ private slots:
         list = await(CRMService::fetchNotifications(QStringLiteral("CRM")));
         QVERIFY(!list.ok);
 
-        m_backend->on("GET", kList,
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}}, 5, QJsonObject{{"id", 2}}}));
+        m_backend->on(
+            "GET", kList,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}}, 5, QJsonObject{{"id", 2}}}));
         list = await(CRMService::fetchNotifications(QStringLiteral("CRM")));
         QVERIFY(list.ok);
         QCOMPARE(list.value.size(), 2);
@@ -201,7 +211,8 @@ private slots:
         QCOMPARE(list.skipped, 1);
 
         m_backend->on("GET", kBriefing, FakeBackend::json(200, QJsonArray{}));
-        const CrmObject briefing = await(CRMService::fetchNotificationBriefing(QStringLiteral("CRM")));
+        const CrmObject briefing =
+            await(CRMService::fetchNotificationBriefing(QStringLiteral("CRM")));
         QVERIFY(!briefing.ok);
     }
 
@@ -265,7 +276,8 @@ private slots:
                  QStringLiteral("/crm/x/?n=0&s=+"));
         QCOMPARE(CRMService::withQuery("/crm/x/", QV{{"q", QStringLiteral("a&b=c#d+e")}}),
                  QStringLiteral("/crm/x/?q=a%26b%3Dc%23d%2Be"));
-        QCOMPARE(CRMService::query(QT{{"blank", "   "}, {"kept", " x "}}), QStringLiteral("?kept=+x+"));
+        QCOMPARE(CRMService::query(QT{{"blank", "   "}, {"kept", " x "}}),
+                 QStringLiteral("?kept=+x+"));
         QCOMPARE(CRMService::query(QT{{"blank", ""}}), QString());
         QCOMPARE(CRMService::portalQuery(QString()), QString());
         QCOMPARE(CRMService::portalQuery(QStringLiteral("LMS")), QStringLiteral("?portal=LMS"));
@@ -297,12 +309,14 @@ private slots:
         QCOMPARE(sent.at(1).query.query(), QStringLiteral("portal=CRM&refresh=1"));
 
         await(CRMService::markAllNotificationsRead(QStringLiteral("LMS")));
-        await(CRMService::markAllNotificationsRead(QStringLiteral("CRM"), QStringLiteral("TASK_DUE_SOON"), {3, 5}));
+        await(CRMService::markAllNotificationsRead(QStringLiteral("CRM"),
+                                                   QStringLiteral("TASK_DUE_SOON"), {3, 5}));
         await(CRMService::markAllNotificationsRead(QString()));
         sent = m_backend->requests("POST", kMarkAll);
         QCOMPARE(sent.at(0).json().toObject(), (QJsonObject{{"portal", "LMS"}}));
-        QCOMPARE(QJsonDocument::fromJson(sent.at(1).body).object(),
-                 (QJsonObject{{"type", "TASK_DUE_SOON"}, {"ids", QJsonArray{3, 5}}, {"portal", "CRM"}}));
+        QCOMPARE(
+            QJsonDocument::fromJson(sent.at(1).body).object(),
+            (QJsonObject{{"type", "TASK_DUE_SOON"}, {"ids", QJsonArray{3, 5}}, {"portal", "CRM"}}));
         QCOMPARE(sent.at(2).body, QByteArray("{}"));
     }
 
@@ -317,8 +331,8 @@ private slots:
 
         m_backend->on("POST", QStringLiteral("/api/crm/notification-settings/"),
                       FakeBackend::json(201, QJsonObject{}));
-        const CrmOutcome saved = await(CRMService::saveNotificationSetting(
-            QStringLiteral("LEAVE_APPROVED"), {1, 2}, {}));
+        const CrmOutcome saved = await(
+            CRMService::saveNotificationSetting(QStringLiteral("LEAVE_APPROVED"), {1, 2}, {}));
         QVERIFY(saved.ok);
         QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/crm/notification-settings/"))
                      .first()

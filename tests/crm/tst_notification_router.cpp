@@ -106,7 +106,8 @@ class TstNotificationRouter : public QObject
     Opened open(const QJsonObject &item, QWidget *context)
     {
         bool done = false;
-        QCoro::Task<> running = track(notification_router::openNotificationTarget(context, item), &done);
+        QCoro::Task<> running =
+            track(notification_router::openNotificationTarget(context, item), &done);
         const bool settled =
             QTest::qWaitFor([&] { return done || m_nav->currentRoute() != kHome; }, 5000);
         Opened out;
@@ -116,7 +117,9 @@ class TstNotificationRouter : public QObject
             out.route = m_nav->currentRoute();
             out.args = Navigator::arguments(m_nav->currentPage());
             m_nav->pop();
-            QTest::qWaitFor([&] { return done; }, 5000);
+            if (!QTest::qWaitFor([&] { return done; }, 5000))
+                out.message = QStringLiteral("(still running after the page closed)");
+            return out;
         }
         out.message = snackText();
         return out;
@@ -169,8 +172,12 @@ private slots:
                 ++permission;
                 QVERIFY(!entry.second.gate.permission.isEmpty());
                 break;
-            case NotificationGate::Kind::AdminOnly: ++adminOnly; break;
-            case NotificationGate::Kind::NoGate: ++open; break;
+            case NotificationGate::Kind::AdminOnly:
+                ++adminOnly;
+                break;
+            case NotificationGate::Kind::NoGate:
+                ++open;
+                break;
             }
             QVERIFY2(!entry.second.route.isEmpty(), qPrintable(entry.first));
         }
@@ -206,53 +213,64 @@ private slots:
 
         QJsonObject sale = readItem("SHARE_SALE_APPROVED");
         QTest::newRow("permission: none refused") << sale << none << QString() << QVariantMap();
-        QTest::newRow("permission: ADMIN passes") << sale << admin << r::saleShareList << QVariantMap();
-        QTest::newRow("permission: super user passes") << sale << superUser << r::saleShareList << QVariantMap();
-        QTest::newRow("permission: holder passes") << sale << viewSales << r::saleShareList << QVariantMap();
+        QTest::newRow("permission: ADMIN passes")
+            << sale << admin << r::saleShareList << QVariantMap();
+        QTest::newRow("permission: super user passes")
+            << sale << superUser << r::saleShareList << QVariantMap();
+        QTest::newRow("permission: holder passes")
+            << sale << viewSales << r::saleShareList << QVariantMap();
 
         const QJsonObject master = readItem("MASTER_APPROVAL");
-        QTest::newRow("admin only: every permission refused") << master << everything << QString() << QVariantMap();
-        QTest::newRow("admin only: ADMIN") << master << admin << r::onboardingApproval << QVariantMap();
-        QTest::newRow("admin only: super user") << master << superUser << r::onboardingApproval << QVariantMap();
+        QTest::newRow("admin only: every permission refused")
+            << master << everything << QString() << QVariantMap();
+        QTest::newRow("admin only: ADMIN")
+            << master << admin << r::onboardingApproval << QVariantMap();
+        QTest::newRow("admin only: super user")
+            << master << superUser << r::onboardingApproval << QVariantMap();
 
         QJsonObject note = readItem("DEAL_NOTE_SIGNED");
         note.insert("object_id", 42);
-        QTest::newRow("object id opens the sale") << note << viewSales << r::saleDetail
-                                                  << QVariantMap{{r::argSaleId, 42}};
+        QTest::newRow("object id opens the sale")
+            << note << viewSales << r::saleDetail << QVariantMap{{r::argSaleId, 42}};
         note.insert("object_id", "42");
-        QTest::newRow("object id as text opens the list") << note << viewSales << r::saleShareList << QVariantMap();
+        QTest::newRow("object id as text opens the list")
+            << note << viewSales << r::saleShareList << QVariantMap();
 
         QJsonObject chat = readItem("WHATSAPP_CHAT_WAITING");
         QTest::newRow("chat without redirect") << chat << none << r::whatsAppInbox << QVariantMap();
-        chat.insert("redirect_url", "https://crm.example/whatsapp/?source=whatsapp&phone=%2B919800012345");
-        QTest::newRow("chat on the redirect's phone") << chat << none << r::whatsAppInbox
-                                                      << QVariantMap{{r::argPhone, "+919800012345"}};
+        chat.insert("redirect_url",
+                    "https://crm.example/whatsapp/?source=whatsapp&phone=%2B919800012345");
+        QTest::newRow("chat on the redirect's phone")
+            << chat << none << r::whatsAppInbox << QVariantMap{{r::argPhone, "+919800012345"}};
 
         QJsonObject rejected = readItem("PHYSICAL_SHARE_SALE_REJECTED");
         rejected.insert("object_id", 5);
-        QTest::newRow("rejected deal's sheet") << rejected << none << r::physicalShareSale
-                                               << QVariantMap{{r::argDealId, 5}};
+        QTest::newRow("rejected deal's sheet")
+            << rejected << none << r::physicalShareSale << QVariantMap{{r::argDealId, 5}};
         QJsonObject followUp = readItem("RECOVERY_FOLLOW_UP_DUE");
-        QTest::newRow("follow-up without deal") << followUp << none << r::signUpList << QVariantMap();
+        QTest::newRow("follow-up without deal")
+            << followUp << none << r::signUpList << QVariantMap();
         followUp.insert("object_id", 8);
-        QTest::newRow("follow-up of a deal") << followUp << none << r::physicalShareStatusUpdate
-                                             << QVariantMap{{r::argDealId, 8}};
+        QTest::newRow("follow-up of a deal")
+            << followUp << none << r::physicalShareStatusUpdate << QVariantMap{{r::argDealId, 8}};
         QJsonObject pip = readItem("HRMS_PIP_ISSUED");
         pip.insert("object_id", 3);
         QTest::newRow("plan") << pip << none << r::pipDetail << QVariantMap{{r::argPlanId, 3}};
         QJsonObject lead = readItem("LEAD_ASSIGNED");
         lead.insert("object_id", 11);
         QTest::newRow("lead") << lead << none << r::leadList << QVariantMap{{r::argLeadId, 11}};
-        QTest::newRow("forms to approve") << readItem("FORM_REQUEST_SUBMITTED") << none << r::formsHub
-                                          << QVariantMap{{r::argInitialTab, 2}};
-        QTest::newRow("tasks of the CRM") << readItem("TASK_OVERDUE") << none << r::tasks
-                                          << QVariantMap{{r::argPortal, "crm"}};
+        QTest::newRow("forms to approve") << readItem("FORM_REQUEST_SUBMITTED") << none
+                                          << r::formsHub << QVariantMap{{r::argInitialTab, 2}};
+        QTest::newRow("tasks of the CRM")
+            << readItem("TASK_OVERDUE") << none << r::tasks << QVariantMap{{r::argPortal, "crm"}};
         QTest::newRow("scorecards") << readItem("HRMS_SCORECARD_DUE") << none << r::interviewList
                                     << QVariantMap{{r::argScorecardDue, true}};
-        QTest::newRow("profile edit") << readItem("PROFILE_EDIT_APPROVED") << none << r::onboardingHub
-                                      << QVariantMap{{r::argDirectOnboarding, false}, {r::argEditCustomer, false}};
-        QTest::newRow("edit request") << QJsonObject{{"type", "CLIENT_EDIT_APPROVAL"}, {"object_id", 6}, {"is_read", true}}
-                                      << everything << r::editApproval << QVariantMap{{r::argEditRequestId, 6}};
+        QTest::newRow("profile edit")
+            << readItem("PROFILE_EDIT_APPROVED") << none << r::onboardingHub
+            << QVariantMap{{r::argDirectOnboarding, false}, {r::argEditCustomer, false}};
+        QTest::newRow("edit request")
+            << QJsonObject{{"type", "CLIENT_EDIT_APPROVAL"}, {"object_id", 6}, {"is_read", true}}
+            << everything << r::editApproval << QVariantMap{{r::argEditRequestId, 6}};
     }
     void opens()
     {
@@ -299,8 +317,12 @@ private slots:
         QTest::addColumn<QJsonObject>("item");
         QTest::addColumn<int>("calls");
         QTest::newRow("unread") << QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}} << 1;
-        QTest::newRow("is_read false") << QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}, {"is_read", false}} << 1;
-        QTest::newRow("read") << QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}, {"is_read", true}} << 0;
+        QTest::newRow("is_read false")
+            << QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}, {"is_read", false}} << 1;
+        QTest::newRow("read") << QJsonObject{{"id", 9},
+                                             {"type", "LEAVE_APPROVED"},
+                                             {"is_read", true}}
+                              << 0;
         QTest::newRow("no id") << QJsonObject{{"type", "LEAVE_APPROVED"}} << 0;
         QTest::newRow("text id") << QJsonObject{{"id", "9"}, {"type", "LEAVE_APPROVED"}} << 0;
     }
@@ -309,8 +331,9 @@ private slots:
         QFETCH(QJsonObject, item);
         QFETCH(int, calls);
         registerTargetRoutes();
-        m_backend->on("GET", "/api/crm/notifications/",
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}}}));
+        m_backend->on(
+            "GET", "/api/crm/notifications/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}}}));
         await(NotificationStore::instance()->refresh());
 
         const Opened o = open(item, home());
@@ -355,12 +378,14 @@ private slots:
                            NotificationGate::withPermission("approve_client_onboarding"),
                            NotificationGate::withPermission("approve_associate_onboarding")}));
         QVERIFY(NotificationGates::routeGates(r::leave).contains(NotificationGate::open()));
-        QVERIFY(NotificationGates::routeGates(QStringLiteral("/crm/not-from-notifications")).isEmpty());
+        QVERIFY(
+            NotificationGates::routeGates(QStringLiteral("/crm/not-from-notifications")).isEmpty());
 
         signIn({QStringLiteral("SALES"), {QStringLiteral("approve_associate_onboarding")}, false});
         QVERIFY(await(NotificationGates::routeAllowed(r::editApproval)));
         QVERIFY(!await(NotificationGates::routeAllowed(r::saleDetail)));
-        QVERIFY(await(NotificationGates::routeAllowed(r::onboardingApproval))); // also opened ungated
+        QVERIFY(
+            await(NotificationGates::routeAllowed(r::onboardingApproval))); // also opened ungated
         signIn({QStringLiteral("ADMIN"), {}, false});
         QVERIFY(await(NotificationGates::routeAllowed(r::saleDetail)));
     }

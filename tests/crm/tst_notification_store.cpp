@@ -152,7 +152,8 @@ private slots:
         m_now = m_now.addSecs(60);
         await(store()->refresh());
         QCOMPARE(store()->unreadCount(), 1);
-        QCOMPARE(NotificationStore::typeKey(store()->items().last()), QStringLiteral("TASK_DUE_SOON"));
+        QCOMPARE(NotificationStore::typeKey(store()->items().last()),
+                 QStringLiteral("TASK_DUE_SOON"));
         QVERIFY(!NotificationStore::isRead(store()->items().last()));
     }
 
@@ -163,7 +164,9 @@ private slots:
         QVERIFY(sale.ok);
         QCOMPARE(store()->typeUnreadCounts(), (NotificationStore::TypeCounts{{"OTHER", 1}}));
         QCOMPARE(m_backend->requests("POST", kMarkAll).last().json().toObject(),
-                 (QJsonObject{{"type", "SHARE_SALE_APPROVED"}, {"ids", QJsonArray{1, 3}}, {"portal", "CRM"}}));
+                 (QJsonObject{{"type", "SHARE_SALE_APPROVED"},
+                              {"ids", QJsonArray{1, 3}},
+                              {"portal", "CRM"}}));
 
         await(store()->markAllReadOfType("OTHER"));
         QCOMPARE(store()->unreadCount(), 0);
@@ -200,8 +203,9 @@ private slots:
     void failedFetchKeepsList()
     {
         await(store()->refresh());
-        m_backend->on("GET", kList,
-                      FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission."}}));
+        m_backend->on(
+            "GET", kList,
+            FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission."}}));
         m_now = m_now.addSecs(60);
         await(store()->refresh());
         QCOMPARE(store()->items().size(), 4);
@@ -271,12 +275,14 @@ private slots:
     void briefingFreshness()
     {
         AiInsightStore *ai = AiInsightStore::instance();
-        m_backend->on("GET", kBriefing, FakeBackend::json(502, QJsonObject{{"error", "AI engine down"}}));
+        m_backend->on("GET", kBriefing,
+                      FakeBackend::json(502, QJsonObject{{"error", "AI engine down"}}));
         await(ai->ensureFresh());
         QVERIFY(!ai->briefing());
         QCOMPARE(ai->error(), QStringLiteral("AI engine down"));
-        m_backend->on("GET", kBriefing,
-                      FakeBackend::json(200, QJsonObject{{"text", "3 approvals waiting"}, {"engine", "ai"}}));
+        m_backend->on(
+            "GET", kBriefing,
+            FakeBackend::json(200, QJsonObject{{"text", "3 approvals waiting"}, {"engine", "ai"}}));
         await(ai->ensureFresh());
         QCOMPARE(m_backend->requests("GET", kBriefing).size(), 2);
         QCOMPARE(ai->briefing()->value("text").toString(), QStringLiteral("3 approvals waiting"));
@@ -303,7 +309,8 @@ private slots:
     void briefingDroppedAtSignOut()
     {
         AiInsightStore *ai = AiInsightStore::instance();
-        m_backend->on("GET", kBriefing, FakeBackend::json(200, QJsonObject{{"text", "old"}}).withDelay(500));
+        m_backend->on("GET", kBriefing,
+                      FakeBackend::json(200, QJsonObject{{"text", "old"}}).withDelay(500));
         QCoro::Task<> running = ai->refresh();
         QVERIFY(m_backend->waitForRequests("GET", kBriefing, 1));
         ApiClient::runSessionClearers();

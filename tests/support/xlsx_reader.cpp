@@ -1,6 +1,7 @@
 #include "support/xlsx_reader.h"
 
 #include <QXmlStreamReader>
+#include <cmath>
 #include <cstring>
 #include <unzip.h>
 
@@ -127,6 +128,15 @@ bool unzipAll(const QByteArray &bytes, QHash<QString, QByteArray> &entries, QStr
 }
 
 // ---- XML helpers
+
+// A stored column width (which carries the cell padding) as Excel shows it: characters of
+// the default font's 7-pixel digit, two decimals.
+double shownWidth(double stored)
+{
+    const double digit = 7;
+    const double pixels = std::floor((256 * stored + std::floor(128 / digit)) / 256 * digit);
+    return std::round(std::max(0.0, pixels - 5) / digit * 100) / 100;
+}
 
 QString attr(const QXmlStreamReader &xml, const char *name)
 {
@@ -394,7 +404,7 @@ bool readSheet(const QString &path, const QHash<QString, QByteArray> &entries,
         } else if (n == QLatin1String("col")) {
             const int first = attr(xml, "min").toInt();
             const int last = attr(xml, "max").toInt();
-            const double width = attr(xml, "width").toDouble();
+            const double width = shownWidth(attr(xml, "width").toDouble());
             for (int c = first; c <= last && c - first < 16384; ++c)
                 sheet.columnWidths.insert(c, width);
         } else if (n == QLatin1String("c")) {

@@ -61,7 +61,7 @@ struct XlsxSheet
 {
     QString name;
     QMap<QPair<int, int>, XlsxCell> cells; // (row, column), 1-based
-    QMap<int, double> columnWidths;        // 1-based column to width
+    QMap<int, double> columnWidths;        // 1-based column to width as Excel shows it
     int frozenRows = 0;
     int frozenColumns = 0;
     QList<XlsxTable> tables;

@@ -28,22 +28,6 @@ QByteArray dispositionValue(const QString &value)
     return out;
 }
 
-QString transportMessage(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return QStringLiteral("Could not reach the server. Check your connection and try again.");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("A secure connection to the server could not be made.");
-    default:
-        return QStringLiteral("The connection to the server was interrupted. Please try again.");
-    }
-}
-
 // The network layer's upload client: recompresses the file parts of a multipart request, then
 // sends it once through the shared HTTP client. It adds no header and never resends (no 401
 // rule for uploads).
@@ -82,7 +66,7 @@ public:
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid())
-            throw net::TransportError(transportMessage(reply->error()));
+            throw net::TransportError(net::transportMessage(reply->error()));
         net::Response response;
         response.status = status.toInt();
         response.body = reply->readAll();

@@ -24,22 +24,6 @@ LogoutHook &logoutHook()
     return hook;
 }
 
-QString transportMessage(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return QStringLiteral("Could not reach the server. Check your connection and try again.");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("A secure connection to the server could not be made.");
-    default:
-        return QStringLiteral("The connection to the server was interrupted. Please try again.");
-    }
-}
-
 using Sender = std::function<QCoro::Task<Response>(Headers)>;
 
 QCoro::Task<Response> withAutoRefresh(QString url, Headers headers, Sender send)
@@ -74,6 +58,22 @@ QCoro::Task<Response> sendWithRule(QByteArray method, QString url, Headers heade
 }
 
 } // namespace
+
+QString transportMessage(int error)
+{
+    switch (static_cast<QNetworkReply::NetworkError>(error)) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("Could not reach the server. Check your connection and try again.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("A secure connection to the server could not be made.");
+    default:
+        return QStringLiteral("The connection to the server was interrupted. Please try again.");
+    }
+}
 
 QByteArray Response::header(const QByteArray &name) const
 {

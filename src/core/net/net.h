@@ -48,6 +48,9 @@ public:
     using AppError::AppError;
 };
 
+// The user's text for a connection failure (a QNetworkReply::NetworkError).
+QString transportMessage(int networkError);
+
 // No time limit unless the caller gives one.
 using Timeout = std::chrono::milliseconds;
 inline constexpr Timeout noTimeout{0};

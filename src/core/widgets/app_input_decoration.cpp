@@ -36,7 +36,8 @@ int px(qreal width)
 class DecorationState : public QObject
 {
 public:
-    DecorationState(QWidget *field, const AppInputDecoration &d) : QObject(field), m_field(field), m_d(d)
+    DecorationState(QWidget *field, const AppInputDecoration &d)
+        : QObject(field), m_field(field), m_d(d)
     {
         setObjectName(QStringLiteral("inputDecoration"));
         m_label = new QLabel(field);
@@ -59,9 +60,11 @@ public:
             m_icon = new QLabel(field);
             m_icon->setObjectName(QStringLiteral("prefixIcon"));
             m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_icon->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
-            m_icon->setPixmap(icons::icon(d.prefixIcon, d.prefixIconColor, d.iconSize)
-                                  .pixmap(QSize(d.iconSize, d.iconSize), field->devicePixelRatioF()));
+            m_icon->setStyleSheet(
+                QStringLiteral("background: transparent; border: none; padding: 0;"));
+            m_icon->setPixmap(
+                icons::icon(d.prefixIcon, d.prefixIconColor, d.iconSize)
+                    .pixmap(QSize(d.iconSize, d.iconSize), field->devicePixelRatioF()));
             m_icon->resize(d.iconSize, d.iconSize);
         }
 

@@ -148,7 +148,8 @@ AppIntlPhoneField::AppIntlPhoneField(const QString &label, const QString &initia
             if (region.empty() || region == "ZZ") // not a valid number: the code's main country
                 util->GetRegionCodeForCountryCode(parsed.country_code(), &region);
         }
-        const CountryListModel::Country c = CountryListModel::country(QString::fromStdString(region));
+        const CountryListModel::Country c =
+            CountryListModel::country(QString::fromStdString(region));
         if (!c.isoCode.isEmpty()) {
             m_iso = c.isoCode;
             m_dialCode = c.dialCode;
@@ -208,8 +209,8 @@ bool AppIntlPhoneField::isValidLength(const QString &isoCode, const QString &dig
         n.set_italian_leading_zero(true);
         n.set_number_of_leading_zeros(zeros);
     }
-    return util->IsPossibleNumberForTypeWithReason(n, PhoneNumberUtil::MOBILE)
-           == PhoneNumberUtil::IS_POSSIBLE;
+    return util->IsPossibleNumberForTypeWithReason(n, PhoneNumberUtil::MOBILE) ==
+           PhoneNumberUtil::IS_POSSIBLE;
 }
 
 bool AppIntlPhoneField::isValid() const
@@ -282,7 +283,8 @@ void AppIntlPhoneField::updateLook()
 
 bool AppIntlPhoneField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_number && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == m_number &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         updateLook();
     return QWidget::eventFilter(watched, event);
 }

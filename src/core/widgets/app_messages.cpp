@@ -151,14 +151,30 @@ private:
                 return std::nullopt;
             const QChar e = m_s.at(m_pos++);
             switch (e.unicode()) {
-            case '"': out.append(u'"'); break;
-            case '\\': out.append(u'\\'); break;
-            case '/': out.append(u'/'); break;
-            case 'b': out.append(u'\b'); break;
-            case 'f': out.append(u'\f'); break;
-            case 'n': out.append(u'\n'); break;
-            case 'r': out.append(u'\r'); break;
-            case 't': out.append(u'\t'); break;
+            case '"':
+                out.append(u'"');
+                break;
+            case '\\':
+                out.append(u'\\');
+                break;
+            case '/':
+                out.append(u'/');
+                break;
+            case 'b':
+                out.append(u'\b');
+                break;
+            case 'f':
+                out.append(u'\f');
+                break;
+            case 'n':
+                out.append(u'\n');
+                break;
+            case 'r':
+                out.append(u'\r');
+                break;
+            case 't':
+                out.append(u'\t');
+                break;
             case 'u': {
                 if (m_pos + 4 > m_s.size())
                     return std::nullopt;
@@ -250,8 +266,8 @@ private:
 
 bool isMessageKey(const QString &key)
 {
-    return key == QLatin1String("error") || key == QLatin1String("detail")
-           || key == QLatin1String("message");
+    return key == QLatin1String("error") || key == QLatin1String("detail") ||
+           key == QLatin1String("message");
 }
 
 // "phone_number" -> "Phone Number"; inner capitals stay.
@@ -367,10 +383,11 @@ namespace app_messages {
 
 QString describeApiError(const QString &error)
 {
+    static const QString prefix = QStringLiteral("Exception: ");
     QString cleaned = error;
-    const qsizetype at = cleaned.indexOf(QLatin1String("Exception: "));
+    const qsizetype at = cleaned.indexOf(prefix);
     if (at >= 0)
-        cleaned.remove(at, 11);
+        cleaned.remove(at, prefix.size());
     cleaned = cleaned.trimmed();
     if (cleaned.isEmpty())
         return QStringLiteral("Something went wrong. Please try again.");
@@ -402,6 +419,16 @@ QString describeApiError(std::exception_ptr error)
 QString describeApiError(const QJsonValue &error)
 {
     return describeApiError(textForm(error));
+}
+
+QString describeApiError(const char *error)
+{
+    return describeApiError(QString::fromUtf8(error));
+}
+
+void showErrorMessage(const char *error)
+{
+    showErrorMessage(QString::fromUtf8(error));
 }
 
 void showErrorMessage(const QString &error)

@@ -17,6 +17,7 @@ void showErrorMessage(const std::exception &error);
 void showErrorMessage(std::exception_ptr error);
 void showErrorMessage(const QString &error);
 void showErrorMessage(const QJsonValue &error);
+void showErrorMessage(const char *error); // UTF-8
 
 // Shows text as a success message; a blank text shows nothing.
 void showSuccessMessage(const QString &text);
@@ -28,5 +29,6 @@ QString describeApiError(const std::exception &error);
 QString describeApiError(std::exception_ptr error);
 QString describeApiError(const QString &error);
 QString describeApiError(const QJsonValue &error);
+QString describeApiError(const char *error); // UTF-8
 
 } // namespace app_messages

@@ -17,7 +17,8 @@ public:
     QSize sizeHint() const override
     {
         const QSize content = widget() ? widget()->sizeHint() : QSize();
-        const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->sizeHint().height() : 0;
+        const int bar =
+            horizontalScrollBar()->isVisible() ? horizontalScrollBar()->sizeHint().height() : 0;
         return {content.width(), content.height() + bar + 2 * frameWidth()};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
@@ -72,9 +73,10 @@ QString CompactFilterBar::compactStyleSheet()
     using namespace controls;
     const int text = int(std::lround(filterTextSize * theme::textScale));
     const int input = int(std::lround(filterInputTextSize * theme::textScale));
-    return QStringLiteral("QLabel, QCheckBox, QRadioButton, QPushButton, QToolButton { font-size: %1px; }"
-                          "QLineEdit, QComboBox, QAbstractSpinBox { font-size: %2px; padding: %3px; }"
-                          "QComboBox QLineEdit, QAbstractSpinBox QLineEdit { padding: 0; }")
+    return QStringLiteral(
+               "QLabel, QCheckBox, QRadioButton, QPushButton, QToolButton { font-size: %1px; }"
+               "QLineEdit, QComboBox, QAbstractSpinBox { font-size: %2px; padding: %3px; }"
+               "QComboBox QLineEdit, QAbstractSpinBox QLineEdit { padding: 0; }")
         .arg(text)
         .arg(input)
         .arg(filterInputPadding);

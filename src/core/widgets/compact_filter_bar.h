@@ -11,8 +11,8 @@ class CompactFilterBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CompactFilterBar(const QList<QWidget *> &children, int spacing = 8,
-                              int runSpacing = 8, bool compact = false, QWidget *parent = nullptr);
+    explicit CompactFilterBar(const QList<QWidget *> &children, int spacing = 8, int runSpacing = 8,
+                              bool compact = false, QWidget *parent = nullptr);
 
     bool isCompact() const { return m_compact; }
     // The controls, in order.

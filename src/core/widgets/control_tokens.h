@@ -83,7 +83,7 @@ inline constexpr int filterInputPadding = 10;
 
 // Time picker
 inline constexpr int timeDialSize = 256;
-inline constexpr int timeDialSelector = 24; // radius of the selected value's disc
+inline constexpr int timeDialSelector = 24;  // radius of the selected value's disc
 inline constexpr int timeDialInnerRing = 68; // distance of the inner ring of a 24-hour dial
 inline constexpr QRgb timeDialFace = slate100;
 inline constexpr qreal timeDialLabelSize = 16;

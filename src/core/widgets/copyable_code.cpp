@@ -20,7 +20,8 @@ public:
 
     QSize minimumSizeHint() const override
     {
-        return {fontMetrics().horizontalAdvance(QStringLiteral("…")), QLabel::minimumSizeHint().height()};
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")),
+                QLabel::minimumSizeHint().height()};
     }
 
 protected:
@@ -49,13 +50,13 @@ CopyCodeButton::CopyCodeButton(const QString &value, const QString &copyLabel, i
                         iconColor.isValid() ? iconColor : color(copyIcon), iconSize));
     setIconSize(QSize(iconSize, iconSize));
     setToolTip(QStringLiteral("Copy ") + copyLabel);
-    setStyleSheet(QStringLiteral("QToolButton { padding: %1px; border: none; border-radius: %2px; }")
-                      .arg(copyPadding)
-                      .arg(copyRadius));
+    setStyleSheet(
+        QStringLiteral("QToolButton { padding: %1px; border: none; border-radius: %2px; }")
+            .arg(copyPadding)
+            .arg(copyRadius));
     setVisible(!m_value.isEmpty());
-    connect(this, &QToolButton::clicked, this, [this] {
-        copyable_code::copyCodeToClipboard(this, m_value, m_label);
-    });
+    connect(this, &QToolButton::clicked, this,
+            [this] { copyable_code::copyCodeToClipboard(this, m_value, m_label); });
 }
 
 CopyableCode::CopyableCode(const QString &value, const QString &copyLabel, const TextStyle &style,

@@ -1,7 +1,6 @@
 #include "core/widgets/entity_search_field.h"
 
 #include "core/async.h"
-#include "core/theme/app_theme.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/widgets/sheet_host.h"
@@ -92,7 +91,7 @@ public:
 
     explicit EntityMatchModel(QObject *parent) : QAbstractListModel(parent) {}
 
-    void setData(const QList<EntityOption> &options, const std::optional<QString> &selectedId)
+    void setOptions(const QList<EntityOption> &options, const std::optional<QString> &selectedId)
     {
         beginResetModel();
         m_options = options;
@@ -177,13 +176,15 @@ public:
         p->drawEllipse(avatar);
         p->setPen(tokens::color(tokens::brandBlue));
         p->setFont(textFont(look::avatarTextSize, theme::weightBold));
-        p->drawText(avatar, Qt::AlignCenter, entityInitials(index.data(Qt::ToolTipRole).toString()));
+        p->drawText(avatar, Qt::AlignCenter,
+                    entityInitials(index.data(Qt::ToolTipRole).toString()));
 
         // Name and code
         const QString query = index.data(EntityMatchModel::QueryRole).toString();
         const QString code = index.data(EntityMatchModel::CodeRole).toString();
         const int textLeft = avatar.right() + look::rowGap;
-        const int textRight = r.right() - look::rowPadH - (selected ? look::checkSize + look::rowGap : 0);
+        const int textRight =
+            r.right() - look::rowPadH - (selected ? look::checkSize + look::rowGap : 0);
         const QFont nameFont = textFont(look::nameSize, theme::weightMedium);
         QFont boldName = nameFont;
         boldName.setWeight(QFont::Bold);
@@ -243,12 +244,14 @@ public:
         title->setObjectName(QStringLiteral("entityPickerTitle"));
         title->setTextFormat(Qt::PlainText);
         title->setFont(textFont(theme::titleMediumSize, theme::weightSemiBold));
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(tokens::color(tokens::brandBlue).name()));
+        title->setStyleSheet(
+            QStringLiteral("color: %1;").arg(tokens::color(tokens::brandBlue).name()));
         titleRow->addWidget(title, 1);
         m_count = new QLabel(header);
         m_count->setObjectName(QStringLiteral("entityPickerCount"));
         m_count->setTextFormat(Qt::PlainText);
-        m_count->setStyleSheet(QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
+        m_count->setStyleSheet(
+            QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
         titleRow->addWidget(m_count);
         if (selectedId.has_value()) {
             auto *clear = new QPushButton(QStringLiteral("Clear"), header);
@@ -262,17 +265,16 @@ public:
         m_search = new QLineEdit(header);
         m_search->setObjectName(QStringLiteral("entitySearch"));
         m_search->setPlaceholderText(QStringLiteral("Search by code or name"));
-        m_search->addAction(icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted),
-                                        look::iconSize),
-                            QLineEdit::LeadingPosition);
+        m_search->addAction(
+            icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted), look::iconSize),
+            QLineEdit::LeadingPosition);
         m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; "
                                                "border-radius: %2px; padding: 8px; }")
                                     .arg(tokens::color(look::searchFill).name())
                                     .arg(theme::controlRadius));
-        m_clearQuery = m_search->addAction(icons::icon(QStringLiteral("close"),
-                                                       tokens::color(tokens::textMuted),
-                                                       look::iconSize),
-                                           QLineEdit::TrailingPosition);
+        m_clearQuery = m_search->addAction(
+            icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted), look::iconSize),
+            QLineEdit::TrailingPosition);
         m_clearQuery->setObjectName(QStringLiteral("entitySearchClear"));
         m_clearQuery->setToolTip(QStringLiteral("Clear"));
         m_clearQuery->setVisible(false);
@@ -290,11 +292,12 @@ public:
 
         auto *divider = new QFrame(this);
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1;").arg(tokens::color(look::separator).name()));
+        divider->setStyleSheet(
+            QStringLiteral("color: %1;").arg(tokens::color(look::separator).name()));
         layout->addWidget(divider);
 
         m_model = new EntityMatchModel(this);
-        m_model->setData(options, selectedId);
+        m_model->setOptions(options, selectedId);
         m_list = new QListView(this);
         m_list->setObjectName(QStringLiteral("entityList"));
         m_list->setModel(m_model);
@@ -347,11 +350,13 @@ private:
             return;
         const bool noOptions = m_options.isEmpty();
         const QString icon = noOptions ? QStringLiteral("inbox") : QStringLiteral("search_off");
-        m_emptyIcon->setPixmap(icons::icon(icon, tokens::color(tokens::textMuted), 2 * look::iconSize)
-                                   .pixmap(2 * look::iconSize, 2 * look::iconSize));
-        m_emptyLabel->setText(noOptions ? m_emptyMessage
-                                        : QStringLiteral("No %1 matches \"%2\"")
-                                              .arg(m_label.toLower(), query.trimmed()));
+        m_emptyIcon->setPixmap(
+            icons::icon(icon, tokens::color(tokens::textMuted), 2 * look::iconSize)
+                .pixmap(2 * look::iconSize, 2 * look::iconSize));
+        m_emptyLabel->setText(
+            noOptions
+                ? m_emptyMessage
+                : QStringLiteral("No %1 matches \"%2\"").arg(m_label.toLower(), query.trimmed()));
     }
 
     void finish(const QString &id)
@@ -529,11 +534,12 @@ EntitySearchField::EntitySearchField(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#entitySearchField { background: %1; border: 1px solid %2; "
-                                 "border-radius: %3px; }")
-                      .arg(tokens::color(tokens::surface).name(),
-                           tokens::color(tokens::border).name())
-                      .arg(look::fieldRadius));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setStyleSheet(
+        QStringLiteral("#entitySearchField { background: %1; border: 1px solid %2; "
+                       "border-radius: %3px; }")
+            .arg(tokens::color(tokens::surface).name(), tokens::color(tokens::border).name())
+            .arg(look::fieldRadius));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(tokens::spacingM, tokens::spacingS / 2, tokens::spacingS,
@@ -547,15 +553,16 @@ EntitySearchField::EntitySearchField(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(tokens::spacingS);
     auto *searchIcon = new QLabel(this);
-    searchIcon->setPixmap(icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted),
-                                      look::iconSize)
-                              .pixmap(look::iconSize, look::iconSize));
+    searchIcon->setPixmap(
+        icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted), look::iconSize)
+            .pixmap(look::iconSize, look::iconSize));
     row->addWidget(searchIcon);
 
     m_placeholder = new QLabel(this);
     m_placeholder->setObjectName(QStringLiteral("entityHint"));
     m_placeholder->setTextFormat(Qt::PlainText);
-    m_placeholder->setStyleSheet(QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
+    m_placeholder->setStyleSheet(
+        QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
     row->addWidget(m_placeholder, 1);
 
     m_chip = new CodeChip(this);
@@ -573,17 +580,17 @@ EntitySearchField::EntitySearchField(QWidget *parent) : QWidget(parent)
     row->addWidget(m_spinner);
     m_expand = new QLabel(this);
     m_expand->setObjectName(QStringLiteral("entityExpand"));
-    m_expand->setPixmap(icons::icon(QStringLiteral("expand_more"), tokens::color(tokens::textMuted),
-                                    look::iconSize)
-                            .pixmap(look::iconSize, look::iconSize));
+    m_expand->setPixmap(
+        icons::icon(QStringLiteral("expand_more"), tokens::color(tokens::textMuted), look::iconSize)
+            .pixmap(look::iconSize, look::iconSize));
     row->addWidget(m_expand);
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("entityClear"));
     m_clear->setToolTip(QStringLiteral("Clear"));
     m_clear->setAutoRaise(true);
     m_clear->setFocusPolicy(Qt::NoFocus);
-    m_clear->setIcon(icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted),
-                                 look::iconSize));
+    m_clear->setIcon(
+        icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted), look::iconSize));
     connect(m_clear, &QToolButton::clicked, this, [this] { choose(std::nullopt); });
     row->addWidget(m_clear);
     outer->addLayout(row);
@@ -642,11 +649,12 @@ void EntitySearchField::refresh()
     const std::optional<EntityOption> chosen = selectedOption();
     m_caption->setText(m_label);
     const bool floating = chosen.has_value();
-    QFont captionFont = textFont(theme::labelMediumSize,
-                                 floating ? theme::weightSemiBold : theme::weightRegular);
+    QFont captionFont =
+        textFont(theme::labelMediumSize, floating ? theme::weightSemiBold : theme::weightRegular);
     m_caption->setFont(captionFont);
-    m_caption->setStyleSheet(QStringLiteral("color: %1;").arg(
-        tokens::color(floating ? tokens::brandBlue : tokens::textMuted).name()));
+    m_caption->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(tokens::color(floating ? tokens::brandBlue : tokens::textMuted).name()));
 
     m_placeholder->setVisible(!chosen);
     m_placeholder->setText(m_loading ? QStringLiteral("Loading...") : m_hint);
@@ -734,7 +742,8 @@ QList<int> EntitySearchField::rankOptions(const QString &query, const QList<Enti
     return all;
 }
 
-int EntitySearchField::score(const EntityOption &option, const QString &q, const QStringList &tokens)
+int EntitySearchField::score(const EntityOption &option, const QString &q,
+                             const QStringList &tokens)
 {
     const QString c = option.code.toLower();
     const QString n = option.name.toLower();

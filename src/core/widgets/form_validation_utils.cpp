@@ -46,9 +46,9 @@ void reveal(QWidget *field)
         QScrollBar *bar = area->verticalScrollBar();
         const int top = field->mapTo(area->widget(), QPoint(0, 0)).y();
         const int viewport = area->viewport()->height();
-        const int target = qBound(bar->minimum(),
-                                  qRound(top - kAlignment * (viewport - field->height())),
-                                  bar->maximum());
+        const int target =
+            qBound(bar->minimum(), qRound(top - kAlignment * (viewport - field->height())),
+                   bar->maximum());
         if (target == bar->value())
             continue;
         auto *anim = new QPropertyAnimation(bar, "value", bar);

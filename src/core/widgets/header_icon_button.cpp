@@ -119,7 +119,8 @@ void HeaderIconButton::placeChildren()
 {
     if (m_iconWidget) {
         const QSize s = m_iconWidget->sizeHint().boundedTo(size());
-        m_iconWidget->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+        m_iconWidget->setGeometry(
+            QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
     }
     if (m_badge) {
         // The pill's top right corner 1 from the top and 2 from the right.

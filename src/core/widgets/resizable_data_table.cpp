@@ -62,8 +62,7 @@ QString TableColumnSizes::preferenceKey(const QString &tableId)
 TableColumnSizes::TableColumnSizes(const QList<TableColumn> &columns, const QString &tableId,
                                    QObject *parent)
     : QObject(parent), m_columns(columns), m_tableId(tableId)
-{
-}
+{}
 
 qreal TableColumnSizes::clamp(const TableColumn &column, qreal width) const
 {
@@ -231,8 +230,7 @@ QSize ResizableHeaderRow::sizeHint() const
 QSize ResizableHeaderRow::sectionSizeFromContents(int logicalIndex) const
 {
     const QString key = keyAt(logicalIndex);
-    const int w = key.isEmpty() ? defaultSectionSize()
-                                : int(std::lround(m_sizes->widthOf(key)));
+    const int w = key.isEmpty() ? defaultSectionSize() : int(std::lround(m_sizes->widthOf(key)));
     return {w, m_theme.headingRowHeight};
 }
 
@@ -316,8 +314,7 @@ void ResizableHeaderRow::leaveEvent(QEvent *event)
     QHeaderView::leaveEvent(event);
 }
 
-void ResizableHeaderRow::paintSection(QPainter *painter, const QRect &rect,
-                                      int logicalIndex) const
+void ResizableHeaderRow::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     if (!rect.isValid())
         return;
@@ -333,16 +330,15 @@ void ResizableHeaderRow::paintSection(QPainter *painter, const QRect &rect,
     QIcon icon;
     if (model()) {
         label = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
-        icon = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DecorationRole)
-                   .value<QIcon>();
+        icon = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
     }
     if (label.isEmpty())
         label = column.label;
     if (!column.icon.isEmpty())
         icon = icons::icon(column.icon, m_theme.headingIconColor, m_theme.headingIconSize);
 
-    const QRect content = rect.adjusted(controls::tableCellPaddingH, 0,
-                                        -controls::tableCellPaddingH, 0);
+    const QRect content =
+        rect.adjusted(controls::tableCellPaddingH, 0, -controls::tableCellPaddingH, 0);
     const int iconW = icon.isNull() ? 0 : m_theme.headingIconSize + m_theme.headingIconGap;
     const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
     const int arrowW = sorted ? m_theme.headingIconSize + m_theme.headingIconGap : 0;
@@ -439,8 +435,8 @@ void ResizableCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(QPalette::Text));
-    const QString text = QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight,
-                                                            std::max(0, inner.width()));
+    const QString text =
+        QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, std::max(0, inner.width()));
     painter->drawText(inner, int(opt.displayAlignment) | Qt::TextSingleLine, text);
 
     painter->setPen(QPen(m_theme.divider, m_theme.dividerWidth));

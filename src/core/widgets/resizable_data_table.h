@@ -210,7 +210,7 @@ struct ResizableDataTableOptions
     qreal minColumnWidth = 60;
     std::optional<int> sortColumnIndex; // shows the sort indicator on that column
     bool sortAscending = true;
-    QColor headingRowColor;           // invalid: the theme's
+    QColor headingRowColor;              // invalid: the theme's
     std::optional<int> dataRowMaxHeight; // replaces the theme's maximum row height
 };
 
@@ -227,8 +227,7 @@ public:
                        const Options &options = Options(), QWidget *parent = nullptr);
     ResizableDataTable(const QString &tableId, QAbstractItemModel *model, QWidget *parent)
         : ResizableDataTable(tableId, model, Options{}, parent)
-    {
-    }
+    {}
 
     QString tableId() const { return m_tableId; }
     void setTableId(const QString &tableId);

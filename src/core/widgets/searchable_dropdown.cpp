@@ -69,8 +69,7 @@ public:
 
     DropdownMatchModel(const QList<DropdownItem> &items, int selectedIndex, QObject *parent)
         : QAbstractListModel(parent), m_items(items), m_selected(selectedIndex)
-    {
-    }
+    {}
 
     void setMatches(const QList<int> &rows)
     {
@@ -153,8 +152,8 @@ public:
                                 look::iconSize));
             x += look::iconSize + look::rowGap;
         }
-        const QFont font = textFont(look::rowTextSize,
-                                    selected ? theme::weightSemiBold : theme::weightRegular);
+        const QFont font =
+            textFont(look::rowTextSize, selected ? theme::weightSemiBold : theme::weightRegular);
         const QFontMetrics fm(font);
         const QString text = index.data().toString();
         const QString detail = index.data(DropdownMatchModel::DetailRole).toString();
@@ -226,8 +225,8 @@ public:
         headerLayout->setSpacing(tokens::spacingS);
         auto *grip = new QFrame(header);
         grip->setFixedSize(look::handleWidth, look::handleHeight);
-        grip->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                                .arg(colorCss(look::handle)));
+        grip->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 2px;").arg(colorCss(look::handle)));
         headerLayout->addWidget(grip, 0, Qt::AlignHCenter);
         auto *titleRow = new QHBoxLayout;
         auto *titleLabel = new QLabel(title, header);
@@ -246,17 +245,16 @@ public:
         m_search = new QLineEdit(header);
         m_search->setObjectName(QStringLiteral("dropdownSearch"));
         m_search->setPlaceholderText(searchHint);
-        m_search->addAction(icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted),
-                                        look::iconSize),
-                            QLineEdit::LeadingPosition);
+        m_search->addAction(
+            icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted), look::iconSize),
+            QLineEdit::LeadingPosition);
         m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; "
                                                "border-radius: %2px; padding: 8px; }")
                                     .arg(colorCss(look::searchFill))
                                     .arg(theme::controlRadius));
-        m_clearQuery = m_search->addAction(icons::icon(QStringLiteral("close"),
-                                                       tokens::color(tokens::textMuted),
-                                                       look::iconSize),
-                                           QLineEdit::TrailingPosition);
+        m_clearQuery = m_search->addAction(
+            icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted), look::iconSize),
+            QLineEdit::TrailingPosition);
         m_clearQuery->setObjectName(QStringLiteral("dropdownSearchClear"));
         m_clearQuery->setToolTip(QStringLiteral("Clear"));
         m_ghost = new GhostTextController(m_search);
@@ -280,14 +278,17 @@ public:
         m_custom->setObjectName(QStringLiteral("dropdownCustom"));
         m_custom->setFocusPolicy(Qt::NoFocus);
         m_custom->setCursor(Qt::PointingHandCursor);
-        m_custom->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; "
-                                               "text-align: left; } QPushButton:hover { background: %1; }")
-                                    .arg(colorCss(look::searchFill)));
+        m_custom->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; "
+                           "text-align: left; } QPushButton:hover { background: %1; }")
+                .arg(colorCss(look::searchFill)));
         auto *customLayout = new QHBoxLayout(m_custom);
-        customLayout->setContentsMargins(look::rowPadH, look::rowPadV, look::rowPadH, look::rowPadV);
+        customLayout->setContentsMargins(look::rowPadH, look::rowPadV, look::rowPadH,
+                                         look::rowPadV);
         auto *add = new QLabel(m_custom);
-        add->setPixmap(icons::icon(QStringLiteral("add"), tokens::color(tokens::brandBlue), look::iconSize)
-                           .pixmap(look::iconSize, look::iconSize));
+        add->setPixmap(
+            icons::icon(QStringLiteral("add"), tokens::color(tokens::brandBlue), look::iconSize)
+                .pixmap(look::iconSize, look::iconSize));
         auto *use = new QLabel(QStringLiteral("Use "), m_custom);
         use->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::brandBlue)));
         m_customText = new QLabel(m_custom);
@@ -330,6 +331,8 @@ public:
         m_empty->setMinimumHeight(4 * look::rowPadV + look::iconSize);
         m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::textMuted)));
         layout->addWidget(m_empty, 1);
+        // Takes the room while only the custom row shows.
+        layout->addStretch(0);
 
         m_total = int(items.size());
         onQuery(QString());
@@ -572,9 +575,9 @@ void SearchableDropdown::refresh()
     if (index < 0) {
         m_icon->hide();
         m_detail->hide();
-        m_text->setText(!m_hint.isEmpty()        ? m_hint
-                        : labelText.isEmpty()    ? QStringLiteral("Select")
-                                                 : QStringLiteral("Select ") + labelText);
+        m_text->setText(!m_hint.isEmpty()     ? m_hint
+                        : labelText.isEmpty() ? QStringLiteral("Select")
+                                              : QStringLiteral("Select ") + labelText);
         m_text->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
     } else {
         const DropdownItem &item = m_items.at(index);
@@ -652,11 +655,10 @@ QCoro::Task<> SearchableDropdown::open()
         keywords << keywordsAt(i);
     }
     const QString sheetTitle = title();
-    const QString hint = !m_searchHint.isEmpty()
-                             ? m_searchHint
-                             : (QStringLiteral("Search ") + sheetTitle).trimmed();
-    auto *content = new DropdownSheet(m_items, labels, keywords, selectedIndex(), sheetTitle,
-                                      hint, m_customAllowed);
+    const QString hint =
+        !m_searchHint.isEmpty() ? m_searchHint : (QStringLiteral("Search ") + sheetTitle).trimmed();
+    auto *content = new DropdownSheet(m_items, labels, keywords, selectedIndex(), sheetTitle, hint,
+                                      m_customAllowed);
     SheetHost::Options options;
     options.side = SheetSide::Bottom;
     options.width = tokens::sheetMaxWidth;

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr qreal kHeaderFrom = 0.12;  // accent opacity at the header's start
-constexpr qreal kHeaderTo = 0.02;    // ... and at its end
-constexpr qreal kHeaderLine = 0.18;  // accent opacity of the header's bottom line
-constexpr qreal kTileDarken = 0.18;  // the tile's gradient ends this far towards black
+constexpr qreal kHeaderFrom = 0.12; // accent opacity at the header's start
+constexpr qreal kHeaderTo = 0.02;   // ... and at its end
+constexpr qreal kHeaderLine = 0.18; // accent opacity of the header's bottom line
+constexpr qreal kTileDarken = 0.18; // the tile's gradient ends this far towards black
 constexpr qreal kTileShadow = 0.35;
 
 struct Shadow

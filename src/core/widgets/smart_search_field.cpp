@@ -33,11 +33,11 @@ const QString SmartSearchField::kHistoryKeyPrefix = QStringLiteral("search_histo
 namespace {
 
 namespace look {
-constexpr qreal highlightOpacity = 0.07;   // keyboard row, brand blue
+constexpr qreal highlightOpacity = 0.07;      // keyboard row, brand blue
 constexpr QRgb historyHighlight = 0xFFF1F5F9; // keyboard row of a recent search
 constexpr QRgb separator = tokens::border;
 constexpr QRgb keyCapFill = 0xFFF1F5F9;
-constexpr int listGap = 4;       // between the field and the list
+constexpr int listGap = 4; // between the field and the list
 constexpr int listMaxHeight = 268;
 constexpr int listRadius = 12;
 constexpr int shadowBlur = 12;
@@ -173,10 +173,7 @@ namespace {
 class SmartSearchDelegate : public QStyledItemDelegate
 {
 public:
-    SmartSearchDelegate(std::function<void(const QString &)> onRemove, QObject *parent)
-        : QStyledItemDelegate(parent), m_onRemove(std::move(onRemove))
-    {
-    }
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     static QRect removeRect(const QRect &row)
     {
@@ -227,10 +224,12 @@ public:
         const QString subtitle =
             history ? QString() : index.data(SmartSearchRowModel::SubtitleRole).toString();
         const int lineH = QFontMetrics(font).height();
-        const int subH = subtitle.isEmpty() ? 0 : QFontMetrics(textFont(look::subtitleSize)).height();
+        const int subH =
+            subtitle.isEmpty() ? 0 : QFontMetrics(textFont(look::subtitleSize)).height();
         const int top = r.center().y() - (lineH + subH) / 2;
         // Recent searches are plain; suggestions show the typed text in bold.
-        const QString query = history ? QString() : index.data(SmartSearchRowModel::QueryRole).toString();
+        const QString query =
+            history ? QString() : index.data(SmartSearchRowModel::QueryRole).toString();
         paintHighlightedText(p, QRect(x, top, right - x, lineH), text, query, font, ink, bold, ink);
         if (!subtitle.isEmpty()) {
             const QFont small = textFont(look::subtitleSize);
@@ -242,26 +241,11 @@ public:
         }
         if (history) {
             const QRect box = removeRect(r);
-            icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted), look::rowIconSize)
+            icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted),
+                        look::rowIconSize)
                 .paint(p, box.adjusted(4, 4, -4, -4));
         }
         p->restore();
-    }
-
-    bool editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
-    {
-        if (!index.data(SmartSearchRowModel::HistoryRole).toBool())
-            return false;
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
-            event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!removeRect(option.rect).contains(mouse->position().toPoint()))
-            return false;
-        if (event->type() == QEvent::MouseButtonRelease && m_onRemove)
-            m_onRemove(index.data().toString());
-        return true;
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -269,14 +253,12 @@ public:
     {
         if (index.data(SmartSearchRowModel::HistoryRole).toBool() &&
             removeRect(option.rect).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), QStringLiteral("Remove from recent searches"), view);
+            QToolTip::showText(event->globalPos(), QStringLiteral("Remove from recent searches"),
+                               view);
             return true;
         }
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
-
-private:
-    std::function<void(const QString &)> m_onRemove;
 };
 
 } // namespace
@@ -366,11 +348,11 @@ public:
         setObjectName(QStringLiteral("smartSearchPopup"));
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#smartSearchPopup { background: %1; border: 1px solid %2; "
-                                     "border-radius: %3px; }")
-                          .arg(tokens::color(tokens::surface).name(),
-                               tokens::color(look::separator).name())
-                          .arg(look::listRadius));
+        setStyleSheet(
+            QStringLiteral("#smartSearchPopup { background: %1; border: 1px solid %2; "
+                           "border-radius: %3px; }")
+                .arg(tokens::color(tokens::surface).name(), tokens::color(look::separator).name())
+                .arg(look::listRadius));
         auto *shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(look::shadowBlur);
         shadow->setOffset(0, 2);
@@ -387,7 +369,8 @@ public:
         headerLayout->setContentsMargins(look::rowPadH, 4, 4, 4);
         auto *title = new QLabel(QStringLiteral("Recent searches"), m_header);
         title->setFont(textFont(theme::labelMediumSize, theme::weightSemiBold));
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
+        title->setStyleSheet(
+            QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
         headerLayout->addWidget(title, 1);
         m_clearAll = new QPushButton(QStringLiteral("Clear all"), m_header);
         m_clearAll->setObjectName(QStringLiteral("smartSearchClearAll"));
@@ -405,11 +388,18 @@ public:
         m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_view->setMouseTracking(true);
         m_view->viewport()->setAttribute(Qt::WA_Hover);
+        m_view->viewport()->installEventFilter(this);
         layout->addWidget(m_view);
         hide();
     }
 
     QListView *view() const { return m_view; }
+    // Whether the click that activated index landed on its remove button.
+    bool clickedRemove(const QModelIndex &index) const
+    {
+        return index.data(SmartSearchRowModel::HistoryRole).toBool() &&
+               SmartSearchDelegate::removeRect(m_view->visualRect(index)).contains(m_lastRelease);
+    }
     QPushButton *clearAll() const { return m_clearAll; }
 
     // Places the list 4 px under the field, as wide as it, as tall as its rows up to the cap.
@@ -420,7 +410,11 @@ public:
             return;
         const bool history = static_cast<SmartSearchRowModel *>(m_view->model())->isHistory();
         m_header->setVisible(history);
-        int h = 2 + (history ? m_header->sizeHint().height() : 0);
+        // Rows, header, the layout's margins and the 1 px border above and below.
+        const QMargins margins = layout()->contentsMargins();
+        int h =
+            margins.top() + margins.bottom() + 2 + (history ? m_header->sizeHint().height() : 0);
+        m_view->doItemsLayout();
         const int rows = m_view->model()->rowCount();
         for (int r = 0; r < rows; ++r)
             h += m_view->sizeHintForRow(r);
@@ -430,8 +424,17 @@ public:
         raise();
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease)
+            m_lastRelease = static_cast<QMouseEvent *>(event)->position().toPoint();
+        return false;
+    }
+
 private:
     QPointer<SmartSearchField> m_field;
+    QPoint m_lastRelease;
     QWidget *m_header = nullptr;
     QPushButton *m_clearAll = nullptr;
     QListView *m_view = nullptr;
@@ -725,10 +728,14 @@ void SmartSearchField::openList()
     if (!m_popup) {
         m_popup = new SmartSearchPopup(this, window);
         m_popup->view()->setModel(m_model);
-        m_popup->view()->setItemDelegate(new SmartSearchDelegate(
-            [this](const QString &text) { forgetOne(text); }, m_popup->view()));
+        m_popup->view()->setItemDelegate(new SmartSearchDelegate(m_popup->view()));
         connect(m_popup->view(), &QListView::clicked, this, [this](const QModelIndex &index) {
-            take(index.data().toString());
+            if (!index.isValid())
+                return;
+            if (m_popup->clickedRemove(index))
+                forgetOne(index.data().toString());
+            else
+                take(index.data().toString());
         });
         connect(m_popup->clearAll(), &QPushButton::clicked, this, [this] { forgetHistory(); });
     }
@@ -739,7 +746,11 @@ void SmartSearchField::openList()
     }
     if (!m_tracker) {
         m_tracker = new SmartSearchTracker(
-            this, m_popup, [this] { if (m_popup) m_popup->place(); },
+            this, m_popup,
+            [this] {
+                if (m_popup)
+                    m_popup->place();
+            },
             [this] { closeList(); }, [this] { onOutsideClick(); });
     }
 }
@@ -904,7 +915,8 @@ bool SmartSearchField::handleKey(QKeyEvent *event)
         acceptGhostAndReport();
         return true;
     case Qt::Key_Right:
-        if (!ghost || m_edit->hasSelectedText() || m_edit->cursorPosition() != m_edit->text().size())
+        if (!ghost || m_edit->hasSelectedText() ||
+            m_edit->cursorPosition() != m_edit->text().size())
             return false;
         acceptGhostAndReport();
         return true;

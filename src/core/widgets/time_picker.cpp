@@ -147,8 +147,8 @@ QToolButton *displayButton(const QString &name, QWidget *parent)
 
 TimePickerDialog::TimePickerDialog(const QTime &initialTime, bool use24HourFormat,
                                    const QString &helpText, QWidget *parent)
-    : QDialog(parent), m_time(initialTime.isValid() ? QTime(initialTime.hour(), initialTime.minute())
-                                                    : QTime(0, 0)),
+    : QDialog(parent),
+      m_time(initialTime.isValid() ? QTime(initialTime.hour(), initialTime.minute()) : QTime(0, 0)),
       m_24h(use24HourFormat)
 {
     using namespace controls;
@@ -216,12 +216,13 @@ TimePickerDialog::TimePickerDialog(const QTime &initialTime, bool use24HourForma
     display->addStretch();
     column->addLayout(display);
 
-    m_dial = new ClockDial([this](int v, bool inner, bool released) { pickValue(v, inner, released); },
-                           content);
+    m_dial = new ClockDial(
+        [this](int v, bool inner, bool released) { pickValue(v, inner, released); }, content);
     column->addWidget(m_dial, 0, Qt::AlignHCenter);
 
     auto *buttons = new QDialogButtonBox(content);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel =
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     cancel->setObjectName(QStringLiteral("timePickerCancel"));
     ok->setObjectName(QStringLiteral("timePickerOk"));

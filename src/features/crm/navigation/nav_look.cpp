@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <cmath>
@@ -129,6 +130,20 @@ void paintIcon(QPainter &painter, const QRectF &rect, const QString &iconName, q
     painter.restore();
 }
 
+void makeTransparent(QScrollArea *area)
+{
+    const QList<QWidget *> layers = {area, area->viewport(), area->widget()};
+    for (QWidget *w : layers) {
+        if (!w)
+            continue;
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, Qt::transparent);
+        pal.setColor(QPalette::Base, Qt::transparent);
+        w->setPalette(pal);
+        w->setAutoFillBackground(false);
+    }
+}
+
 QString styleSheet()
 {
     const DockTheme t = DockTheme::light();
@@ -145,7 +160,6 @@ QString styleSheet()
                         " border-radius: 0; background: transparent; padding: 0; color: %1;"
                         " font-size: %2px; font-weight: 600; selection-background-color: %3; }\n")
              .arg(argb(t.text), px(15.5), argb(withAlpha(brandGreen, 0.3)));
-    s += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
     s += QStringLiteral("QListView { background: transparent; border: none; outline: none; }\n");
     s += QStringLiteral("QLabel[navRole=\"title\"] { color: %1; }\n").arg(argb(t.text));
     s += QStringLiteral("QLabel[navRole=\"muted\"] { color: %1; }\n").arg(argb(t.textMuted));

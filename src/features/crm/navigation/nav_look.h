@@ -15,6 +15,7 @@
 #include <QString>
 
 class QPainter;
+class QScrollArea;
 class QWidget;
 
 // The seven colours of the docks and the palette. Every dock and the palette use the light
@@ -141,6 +142,9 @@ void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, const QCol
 // Draws a Material icon (by name, any style suffix) centred in rect.
 void paintIcon(QPainter &painter, const QRectF &rect, const QString &iconName, qreal size,
                const QColor &color);
+
+// Lets the card show through a scroll area, its viewport and its content widget.
+void makeTransparent(QScrollArea *area);
 
 // The style sheet of the navigation's text fields and labels.
 QString styleSheet();

@@ -64,8 +64,8 @@ QCoro::Task<> AiInsightStore::refresh(bool serverRefresh)
         m_lastFetch = now();
         m_error.clear();
     } else {
-        m_error = answer.error.isEmpty() ? QStringLiteral("Could not load the briefing.")
-                                         : answer.error;
+        m_error =
+            answer.error.isEmpty() ? QStringLiteral("Could not load the briefing.") : answer.error;
     }
     emit changed();
 }

@@ -59,8 +59,8 @@ Destination destinationFor(const NotificationTarget &target, const QJsonObject &
         if (const auto url = redirectOf(item)) {
             Destination d{target.route, target.args};
             const QUrlQuery query(*url);
-            const QString phone = query.queryItemValue(notification_routes::argPhone,
-                                                       QUrl::FullyDecoded);
+            const QString phone =
+                query.queryItemValue(notification_routes::argPhone, QUrl::FullyDecoded);
             if (!phone.isEmpty())
                 d.args.insert(notification_routes::argPhone, phone);
             return d;

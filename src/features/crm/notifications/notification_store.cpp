@@ -179,8 +179,8 @@ QCoro::Task<> NotificationStore::refresh()
         m_error.clear();
         m_errorStatus = 0;
     } else {
-        m_error = answer.error.isEmpty() ? QStringLiteral("Could not load notifications.")
-                                         : answer.error;
+        m_error =
+            answer.error.isEmpty() ? QStringLiteral("Could not load notifications.") : answer.error;
         m_errorStatus = answer.status;
     }
     emit changed();

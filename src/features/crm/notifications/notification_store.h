@@ -68,8 +68,8 @@ public:
     // ---- Counts (computed from the list at every call)
     int unreadCount() const;
     TypeCounts typeCounts() const;
-    TypeCounts typeUnreadCounts() const;   // types without unread items left out
-    TypeCounts typeUrgentCounts() const;   // unread "HIGH" items only
+    TypeCounts typeUnreadCounts() const; // types without unread items left out
+    TypeCounts typeUrgentCounts() const; // unread "HIGH" items only
     QList<QJsonObject> byType(const QString &typeKey) const;
 
     // ---- Operations

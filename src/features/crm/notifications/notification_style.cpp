@@ -6,8 +6,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QTimeZone>
 #include <QStringList>
+#include <QTimeZone>
 #include <algorithm>
 
 namespace notification_style {
@@ -245,7 +245,8 @@ QList<DayGroup> groupForDisplay(const QList<QJsonObject> &items, const QDateTime
         }
     }
     // Unreadable times sort as the oldest (the start of year 0).
-    const qint64 oldest = QDateTime(QDate(0, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const qint64 oldest =
+        QDateTime(QDate(0, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
     const auto timeOf = [oldest](const QJsonObject &item) {
         const QDateTime at = parse(item.value(QStringLiteral("created_at")));
         return at.isValid() ? at.toMSecsSinceEpoch() : oldest;

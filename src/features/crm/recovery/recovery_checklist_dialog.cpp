@@ -32,6 +32,7 @@ RecoveryChecklistDialog::RecoveryChecklistDialog(const RecoveryChecklistOptions 
     m_all->setObjectName(QStringLiteral("checklistSelectAll"));
     setRole(m_all, "checklistAll");
     m_all->setTristate(true);
+    m_all->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_all, &QCheckBox::clicked, this, &RecoveryChecklistDialog::toggleAll);
     rows->addWidget(m_all);
 
@@ -45,6 +46,7 @@ RecoveryChecklistDialog::RecoveryChecklistDialog(const RecoveryChecklistOptions 
         auto *box = new QCheckBox(m_options.at(i).second, list);
         box->setObjectName(QStringLiteral("checklistOption_") + key);
         setRole(box, "checklistOption");
+        box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         connect(box, &QCheckBox::clicked, this, [this, key](bool checked) {
             if (checked)
                 m_selection.insert(key);

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace recovery_look;
@@ -216,4 +217,5 @@ void RecoveryDocumentTile::rebuild()
         column->addWidget(rule);
         m_column->addWidget(m_footer);
     }
+    m_inner->show(); // built after the tile was shown
 }

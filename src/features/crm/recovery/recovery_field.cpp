@@ -31,11 +31,11 @@ RecoveryField::RecoveryField(const QString &labelText, QWidget *child,
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
     auto *name = new RecoveryElidedLabel(labelText, this);
-    name->setObjectName(QStringLiteral("fieldLabel"));
+    name->setObjectName(QStringLiteral("recoveryFieldLabel"));
     setRole(name, "fieldLabel");
     line->addWidget(name);
     if (options.required) {
-        QLabel *star = label(QStringLiteral(" *"), "requiredStar", this);
+        QLabel *star = recovery_look::label(QStringLiteral(" *"), "requiredStar", this);
         star->setObjectName(QStringLiteral("fieldRequired"));
         line->addWidget(star);
     }
@@ -47,7 +47,7 @@ RecoveryField::RecoveryField(const QString &labelText, QWidget *child,
     }
     if (options.autoValue) {
         line->addSpacing(tagGap);
-        QLabel *tag = label(QStringLiteral("AUTO"), "autoTag", this);
+        QLabel *tag = recovery_look::label(QStringLiteral("AUTO"), "autoTag", this);
         tag->setObjectName(QStringLiteral("fieldAuto"));
         QFont f = tag->font();
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
@@ -60,7 +60,7 @@ RecoveryField::RecoveryField(const QString &labelText, QWidget *child,
     if (child)
         column->addWidget(child);
 
-    m_error = label(QString(), "fieldError", this);
+    m_error = recovery_look::label(QString(), "fieldError", this);
     m_error->setObjectName(QStringLiteral("fieldErrorText"));
     m_error->setWordWrap(true);
     m_error->hide();

@@ -127,6 +127,7 @@ void RecoveryFileBox::rebuild()
             connect(pick, &QPushButton::clicked, pick, p.onPick);
         row->addWidget(pick);
     }
+    m_inner->show(); // built after the box was shown
 }
 
 // ---- File strip
@@ -181,6 +182,7 @@ void RecoveryFileList::rebuild()
             row->addWidget(recovery_file_parts::removeButton(remove, true, chip, chipIcon));
         }
         flow->addWidget(chip);
+        chip->show();
     }
     const QString addText = p.addLabel ? *p.addLabel
                             : p.names.isEmpty() ? QStringLiteral("Attach files")
@@ -194,5 +196,6 @@ void RecoveryFileList::rebuild()
     if (p.onAdd)
         connect(add, &QPushButton::clicked, add, p.onAdd);
     flow->addWidget(add);
+    add->show();
     m_add = add;
 }

@@ -1,7 +1,10 @@
 #include "features/crm/recovery/recovery_form_widgets.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/app_input_decoration.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/section_card.h"
 #include "features/crm/recovery/recovery_checklist_dialog.h"
 #include "features/crm/recovery/recovery_dialog_support.h"
 #include "features/crm/recovery/recovery_discard_dialog.h"
@@ -27,36 +30,6 @@ namespace {
 
 using namespace recovery_look;
 
-// Shows an App-style field's label while it is idle and its hint while it has focus.
-class PlaceholderSwitch : public QObject
-{
-public:
-    PlaceholderSwitch(QLineEdit *field, QString label, QString hint)
-        : QObject(field), m_field(field), m_label(std::move(label)), m_hint(std::move(hint))
-    {
-        field->installEventFilter(this);
-        refresh();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-            refresh();
-        return false;
-    }
-
-private:
-    void refresh()
-    {
-        m_field->setPlaceholderText(m_field->hasFocus() ? m_hint : m_label);
-    }
-
-    QLineEdit *m_field;
-    QString m_label;
-    QString m_hint;
-};
-
 void setPlaceholder(QWidget *field, const QString &text)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(field))
@@ -75,41 +48,32 @@ void RecoveryInputDecoration::apply(QWidget *field) const
 {
     if (!field)
         return;
+    if (style == Style::App) {
+        // The application's shared field look (floating label, hint, icon).
+        app_input_decoration::appInputDecoration(label, hint, icon).apply(field);
+        field->setProperty("recoveryInput", QStringLiteral("app"));
+        return;
+    }
     recovery_look::apply(field);
-    const bool kit = style == Style::Kit;
-    field->setProperty("recoveryInput", kit ? QStringLiteral("kit") : QStringLiteral("app"));
-    field->setProperty("recoveryReadOnly", kit && readOnly);
-    field->setProperty("recoveryDropdown", kit && dropdown);
+    field->setProperty("recoveryInput", QStringLiteral("kit"));
+    field->setProperty("recoveryReadOnly", readOnly);
+    field->setProperty("recoveryDropdown", dropdown);
     field->setProperty("recoveryIcon", !icon.isEmpty());
 
     QPalette pal = field->palette();
     pal.setColor(QPalette::PlaceholderText, color(hintGrey));
     field->setPalette(pal);
-
-    auto *edit = qobject_cast<QLineEdit *>(field);
-    if (!kit && !label.isEmpty() && edit) {
-        if (auto *old = field->findChild<PlaceholderSwitch *>(QString(), Qt::FindDirectChildrenOnly))
-            delete old;
-        new PlaceholderSwitch(edit, label, hint);
-        field->setAccessibleName(label);
-    } else if (!kit && !label.isEmpty()) {
-        setPlaceholder(field, label);
-        field->setAccessibleName(label);
-    } else {
-        setPlaceholder(field, hint);
-    }
+    setPlaceholder(field, hint);
 
     // The icon in front, inside the field's left padding.
     if (QLabel *old = field->findChild<QLabel *>(QStringLiteral("decorationIcon"),
                                                  Qt::FindDirectChildrenOnly))
         delete old;
     if (!icon.isEmpty() && !field->layout()) {
-        const QColor tint = color(kit ? slate : brandBlue);
-        QLabel *mark = iconLabel(icon, tint, fieldIconSize, field);
+        QLabel *mark = iconLabel(icon, color(slate), fieldIconSize, field);
         mark->setObjectName(QStringLiteral("decorationIcon"));
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        const int box = kit ? fieldIconBox : appFieldPad * 2 + fieldIconSize;
-        const int left = kit ? (box - fieldIconSize) / 2 : appFieldPad;
+        const int left = (fieldIconBox - fieldIconSize) / 2;
         mark->setGeometry(left, 0, fieldIconSize, fieldIconSize);
         // Kept vertically centred by the field's resize events.
         class Centre : public QObject
@@ -138,6 +102,12 @@ void RecoveryInputDecoration::apply(QWidget *field) const
     field->style()->unpolish(field);
     field->style()->polish(field);
     field->update();
+}
+
+void RecoverySearchBoxSettings::apply(SearchableDropdown *dropdown) const
+{
+    if (dropdown)
+        dropdown->setSearchHint(decoration.hint);
 }
 
 namespace recovery_form_widgets {
@@ -329,44 +299,10 @@ QWidget *recoverySection(const QString &icon, const QString &title, const QColor
                          QWidget *child, QWidget *parent)
 {
     auto *holder = new QWidget(parent);
-    recovery_look::apply(holder);
     holder->setObjectName(QStringLiteral("recoverySection"));
-    auto *outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(0, 0, 0, sectionGapBelow);
-
-    auto *card = new QFrame(holder);
-    setRole(card, "sectionCard");
-    card->setAttribute(Qt::WA_StyledBackground);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *head = new QWidget(card);
-    setRole(head, "sectionCardHead");
-    auto *headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(panelHeaderPadH, panelHeaderPadV, panelHeaderPadH,
-                                panelHeaderPadV);
-    headRow->setSpacing(panelHeaderPadV);
-    QLabel *mark = iconLabel(icon, accent, fieldIconSize, head);
-    headRow->addWidget(mark);
-    QLabel *name = label(title, "sectionCardTitle", head);
-    name->setObjectName(QStringLiteral("sectionCardTitle"));
-    headRow->addWidget(name, 1);
-    column->addWidget(head);
-
-    auto *rule = new QFrame(card);
-    setRole(rule, "divider");
-    rule->setFixedHeight(1);
-    column->addWidget(rule);
-
-    auto *body = new QWidget(card);
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(panelHeaderPadH, panelHeaderPadH, panelHeaderPadH,
-                                   panelHeaderPadH);
-    if (child)
-        bodyLayout->addWidget(child);
-    column->addWidget(body);
-    outer->addWidget(card);
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, sectionGapBelow);
+    column->addWidget(new SectionCard(icon, title, accent, child, holder));
     return holder;
 }
 

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class ErrorRetryBlock;
+class SearchableDropdown;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -68,6 +69,9 @@ struct RecoveryDecorationArgs
 struct RecoverySearchBoxSettings
 {
     RecoveryInputDecoration decoration;
+
+    // Puts the search hint on the shared searchable drop-down.
+    void apply(SearchableDropdown *dropdown) const;
 };
 
 // Suffix of a searchable drop-down: a clear button (only when clearable) and the arrow.

@@ -72,6 +72,7 @@ inline constexpr qreal subheadingBar = 0.55;  // accent bar of subheadings
 inline constexpr qreal disabledFill = 0.60;   // filled buttons without an action
 inline constexpr qreal disabledLabel = 0.80;  // submit button label without an action
 inline constexpr qreal tabPillOnBlue = 0.20;  // count pill of the selected tab
+inline constexpr qreal emptyTint = 0.18;      // circle of the empty-table placeholder
 
 // White on the side panel
 inline constexpr qreal panelHeading = 0.60;
@@ -307,6 +308,10 @@ inline constexpr int pellitonActionsGap = 22;
 inline constexpr int pellitonHeaderGap = 16;
 inline constexpr int pellitonBoxRadius = 10;
 inline constexpr int pellitonActionsSpacing = 12;
+inline constexpr int pellitonPadWide = 20;
+inline constexpr int pellitonPadNarrow = 14;
+inline constexpr int pellitonBorder = 1;
+inline constexpr int pellitonHighlightBorder = 2; // 1.6 as designed
 
 // The dynamic property that names a kit widget's part for the style sheet.
 inline constexpr char roleProperty[] = "recoveryRole";

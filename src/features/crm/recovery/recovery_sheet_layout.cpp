@@ -345,6 +345,7 @@ RecoverySheetLayout::RecoverySheetLayout(RecoverySheetHeader *header,
     m_content->addWidget(card);
     m_content->addStretch(1);
     m_scroll->setWidget(content);
+    setRole(m_scroll->viewport(), "sheetBody");
     contentColumn->addWidget(m_scroll, 1);
     if (m_bar)
         contentColumn->addWidget(m_bar);

@@ -45,6 +45,7 @@ RecoverySidePanel::RecoverySidePanel(const QList<QWidget *> &children, QWidget *
         stack->addWidget(child);
     stack->addStretch(1);
     scroll->setWidget(upper);
+    setRole(scroll->viewport(), "sidePanelBody");
     column->addWidget(scroll, 1);
 
     if (footer) {
@@ -155,7 +156,7 @@ RecoverySubmitButton::RecoverySubmitButton(const QString &labelText, bool busy,
     m_arrow->setObjectName(QStringLiteral("submitArrow"));
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_arrow);
-    m_label = label(labelText, "submitLabel", this);
+    m_label = recovery_look::label(labelText, "submitLabel", this);
     m_label->setObjectName(QStringLiteral("submitLabel"));
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_label);

@@ -23,8 +23,7 @@ struct CrmOutcome
 };
 
 // A read: value is the answer when ok; otherwise value is empty and error says why.
-template <typename T>
-struct CrmReply
+template <typename T> struct CrmReply
 {
     T value{};
     bool ok = false;

@@ -130,8 +130,8 @@ QCoro::Task<CrmList> CRMService::getList(QString path)
             result.error = kUnexpectedAnswer;
             co_return result;
         }
-        const auto list = json::readList<QJsonObject>(
-            value.toArray(), [](const QJsonObject &o) { return o; });
+        const auto list =
+            json::readList<QJsonObject>(value.toArray(), [](const QJsonObject &o) { return o; });
         result.value = list.items;
         result.skipped = list.skipped;
         result.ok = true;
@@ -270,7 +270,8 @@ QString CRMService::outcomeMessage(const QByteArray &body)
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return {};
     const QJsonObject reply = doc.object();
-    const QStringList keys{QStringLiteral("message"), QStringLiteral("error"), QStringLiteral("detail")};
+    const QStringList keys{QStringLiteral("message"), QStringLiteral("error"),
+                           QStringLiteral("detail")};
     for (const QString &key : keys) {
         const QJsonValue v = reply.value(key);
         if (!v.isUndefined() && !v.isNull())
@@ -297,7 +298,8 @@ QCoro::Task<CrmList> CRMService::fetchNotifications(QString portal)
 
 QCoro::Task<CrmOutcome> CRMService::markNotificationRead(qint64 id)
 {
-    const QString path = idPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/"));
+    const QString path =
+        idPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/"));
     const QByteArray method("POST");
     co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
 }

@@ -48,9 +48,8 @@ public:
     // "user_ids".
     static QCoro::Task<CrmList> fetchNotificationSettings();
     // POST "/crm/notification-settings/" with {"notification_type", "role_ids", "user_ids"}.
-    static QCoro::Task<CrmOutcome> saveNotificationSetting(QString notificationType,
-                                                           QList<qint64> roleIds,
-                                                           QList<qint64> userIds);
+    static QCoro::Task<CrmOutcome>
+    saveNotificationSetting(QString notificationType, QList<qint64> roleIds, QList<qint64> userIds);
     // GET "/crm/roles/": objects with "id" and "name".
     static QCoro::Task<CrmList> fetchRoles();
     // GET "/crm/users/": objects with "id" and "name". Throws AppError with the answer's body
@@ -84,14 +83,15 @@ private:
     // AppError whose message is the body text unchanged; network and decoding errors pass
     // through.
     static QCoro::Task<QJsonValue> get(QString path);
-    // A read that never throws: a 2xx list answer, or the reason it failed.
+    // A read that never throws: a 2xx list (or object) answer, an empty body counting as an
+    // empty one, or the reason it failed.
     static QCoro::Task<CrmList> getList(QString path);
     static QCoro::Task<CrmObject> getObject(QString path);
     // Outcome of any request; never throws. A time-out gives timeoutMessage() and status 0,
     // any other failure without an answer "Network error: " and its text.
     static QCoro::Task<CrmOutcome> sendOutcome(QByteArray method, QString path,
-                                               std::optional<QByteArray> body,
-                                               net::Timeout timeout, bool keepReply);
+                                               std::optional<QByteArray> body, net::Timeout timeout,
+                                               bool keepReply);
     // POST of body, waiting at most 30 s; the outcome without the reply's fields.
     static QCoro::Task<CrmOutcome> postResult(QString path, QJsonObject body,
                                               net::Timeout timeout = kResultTimeout);

@@ -188,36 +188,31 @@ int numberChars(double value, const FormatShape &shape)
     return chars;
 }
 
-// The widest cell of each column, in characters, and the resulting column widths.
+// The widest cell of each column and the resulting column widths, in the library's width
+// unit (about one digit of the default font).
 class WidthMeter
 {
 public:
-    explicit WidthMeter(int columns) : m_chars(std::size_t(columns), 0.0) {}
+    explicit WidthMeter(int columns) : m_widths(std::size_t(columns), 0.0) {}
 
-    void header(int column, const QString &text)
-    {
-        // Bold, with room for the table's filter button.
-        note(column, textChars(text) * 1.1 + 3);
-    }
-    void text(int column, const QString &text) { note(column, textChars(text)); }
+    // Bold, with room for the table's filter button.
+    void header(int column, const QString &text) { note(column, textChars(text) * 1.1 + 4); }
+    void text(int column, const QString &text) { note(column, textChars(text) * 1.1 + 2); }
     void number(int column, double value, const QString &format)
     {
-        note(column, numberChars(value, shape(format)));
+        note(column, numberChars(value, shape(format)) * 1.1 + 2);
     }
 
     double width(int column) const
     {
-        const double chars = m_chars.at(std::size_t(column));
-        if (chars <= 0)
-            return kMinWidth;
-        return std::clamp(std::ceil(chars * 1.1) + 2, kMinWidth, kMaxWidth);
+        return std::clamp(std::ceil(m_widths.at(std::size_t(column))), kMinWidth, kMaxWidth);
     }
 
 private:
-    void note(int column, double chars)
+    void note(int column, double width)
     {
-        double &best = m_chars[std::size_t(column)];
-        best = std::max(best, chars);
+        double &best = m_widths[std::size_t(column)];
+        best = std::max(best, width);
     }
     const FormatShape &shape(const QString &format)
     {
@@ -227,7 +222,7 @@ private:
         return it.value();
     }
 
-    std::vector<double> m_chars;
+    std::vector<double> m_widths;
     QHash<QString, FormatShape> m_shapes;
 };
 
@@ -430,11 +425,10 @@ std::pair<QString, QString> ProExcelExport::dateTimeHeaders(const QString &heade
     return {base + QStringLiteral(" Date"), base + QStringLiteral(" Time")};
 }
 
-XlSheet ProExcelExport::splitDateTimeColumns(const XlSheet &sheet)
+std::vector<bool> ProExcelExport::splitColumns(const XlSheet &sheet)
 {
     const qsizetype columns = sheet.headers.size();
     std::vector<bool> split(std::size_t(columns), false);
-    bool any = false;
     for (qsizetype c = 0; c < columns; ++c) {
         bool s = stampHeader().match(sheet.headers.at(c).trimmed()).hasMatch();
         for (qsizetype r = 0; !s && r < sheet.rows.size(); ++r) {
@@ -442,54 +436,78 @@ XlSheet ProExcelExport::splitDateTimeColumns(const XlSheet &sheet)
             s = c < row.size() && hasClock(row.at(c));
         }
         split[std::size_t(c)] = s;
-        any = any || s;
     }
-    if (!any)
-        return sheet;
+    return split;
+}
 
+QStringList ProExcelExport::splitHeaders(const QStringList &headers, const std::vector<bool> &split)
+{
+    QStringList out;
+    for (qsizetype c = 0; c < headers.size(); ++c) {
+        if (split[std::size_t(c)]) {
+            const auto [date, time] = dateTimeHeaders(headers.at(c));
+            out << date << time;
+        } else {
+            out << headers.at(c);
+        }
+    }
+    return out;
+}
+
+QList<XlCell> ProExcelExport::splitRow(const QList<XlCell> &row, const std::vector<bool> &split)
+{
+    // Only the cells that the row has are processed.
+    QList<XlCell> cells;
+    cells.reserve(row.size() + 4);
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        if (std::size_t(c) < split.size() && split[std::size_t(c)]) {
+            auto [date, time] = splitCell(row.at(c));
+            cells << std::move(date) << std::move(time);
+        } else {
+            cells << row.at(c);
+        }
+    }
+    return cells;
+}
+
+XlSheet ProExcelExport::splitDateTimeColumns(const XlSheet &sheet)
+{
+    const std::vector<bool> split = splitColumns(sheet);
+    if (std::none_of(split.begin(), split.end(), [](bool s) { return s; }))
+        return sheet;
     XlSheet out;
     out.title = sheet.title;
     out.totalColumns = sheet.totalColumns;
     out.wrapColumns = sheet.wrapColumns;
-    for (qsizetype c = 0; c < columns; ++c) {
-        if (split[std::size_t(c)]) {
-            const auto [date, time] = dateTimeHeaders(sheet.headers.at(c));
-            out.headers << date << time;
-        } else {
-            out.headers << sheet.headers.at(c);
-        }
-    }
+    out.headers = splitHeaders(sheet.headers, split);
     out.rows.reserve(sheet.rows.size());
-    for (const QList<XlCell> &row : sheet.rows) {
-        QList<XlCell> cells;
-        cells.reserve(row.size() + 4);
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            if (c < columns && split[std::size_t(c)]) {
-                auto [date, time] = splitCell(row.at(c));
-                cells << std::move(date) << std::move(time);
-            } else {
-                cells << row.at(c);
-            }
-        }
-        out.rows << std::move(cells);
-    }
+    for (const QList<XlCell> &row : sheet.rows)
+        out.rows << splitRow(row, split);
     return out;
 }
 
 void ProExcelExport::writeSheet(XlWorkbook &workbook, XlWorksheet &ws, const XlSheet &sheet,
                                 const QString &tableBase)
 {
-    const int columns = int(sheet.headers.size());
-    if (columns == 0)
+    if (sheet.headers.isEmpty())
         return;
-    const QStringList headers = uniqueHeaders(sheet.headers);
+    // Date-and-time columns are split row by row, so a large sheet is never copied whole.
+    const std::vector<bool> split = splitColumns(sheet);
+    const bool splitting = std::any_of(split.begin(), split.end(), [](bool s) { return s; });
+    const QStringList given = splitting ? splitHeaders(sheet.headers, split) : sheet.headers;
+    const auto rowAt = [&](int r) {
+        return splitting ? splitRow(sheet.rows.at(r), split) : sheet.rows.at(r);
+    };
+
+    const int columns = int(given.size());
+    const QStringList headers = uniqueHeaders(given);
     TableStyles styles(workbook);
     WidthMeter meter(columns);
     const quint32 headerStyle = styles.header();
 
     std::vector<bool> wrap(std::size_t(columns), false);
     for (int c = 0; c < columns; ++c) {
-        wrap[std::size_t(c)] = sheet.wrapColumns.contains(sheet.headers.at(c));
+        wrap[std::size_t(c)] = sheet.wrapColumns.contains(given.at(c));
         ws.setText(0, c, headers.at(c), headerStyle);
         meter.header(c, headers.at(c));
     }
@@ -497,7 +515,7 @@ void ProExcelExport::writeSheet(XlWorkbook &workbook, XlWorksheet &ws, const XlS
     const int dataRows = int(sheet.rows.size());
     ws.reserveRows(dataRows + 3);
     for (int r = 0; r < dataRows; ++r) {
-        const QList<XlCell> &row = sheet.rows.at(r);
+        const QList<XlCell> row = rowAt(r);
         const int excelRow = r + 1;
         for (int c = 0; c < columns; ++c) {
             const bool w = wrap[std::size_t(c)];
@@ -546,18 +564,18 @@ void ProExcelExport::writeSheet(XlWorkbook &workbook, XlWorksheet &ws, const XlS
     // The Total row, directly below the table and outside it.
     if (!sheet.totalColumns.isEmpty() && dataRows > 0) {
         const int totalRow = lastDataRow + 1;
+        const QList<XlCell> first = rowAt(0);
         ws.setText(totalRow, 0, QStringLiteral("Total"), styles.cell(true, false, QString()));
         meter.text(0, QStringLiteral("Total"));
         for (int c = 1; c < columns; ++c) {
-            if (!sheet.totalColumns.contains(sheet.headers.at(c))) {
+            if (!sheet.totalColumns.contains(given.at(c))) {
                 ws.setStyle(totalRow, c, styles.cell(true, false, QString()));
                 continue;
             }
             const QString letters = columnLetters(c + 1);
-            const QString formula = QStringLiteral("=SUBTOTAL(109,%12:%1%2)")
-                                        .arg(letters)
-                                        .arg(lastDataRow + 1);
-            const QList<XlCell> &first = sheet.rows.first();
+            const QString formula = QStringLiteral("=SUBTOTAL(109,") + letters +
+                                    QStringLiteral("2:") + letters +
+                                    QString::number(lastDataRow + 1) + QLatin1Char(')');
             const QString format = c < first.size() ? first.at(c).numberFormat : QString();
             double sum = 0;
             for (int r = 1; r <= lastDataRow; ++r) {
@@ -584,9 +602,7 @@ std::unique_ptr<XlWorkbook> ProExcelExport::buildWorkbook(const QList<XlSheet> &
         report.title = QStringLiteral("Report");
         sheets << report;
     } else {
-        sheets.reserve(given.size());
-        for (const XlSheet &sheet : given)
-            sheets << splitDateTimeColumns(sheet);
+        sheets = given;
     }
     QStringList titles;
     for (const XlSheet &sheet : sheets)

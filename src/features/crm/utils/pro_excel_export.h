@@ -10,6 +10,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <utility>
+#include <vector>
 
 class QWidget;
 class XlWorkbook;
@@ -54,6 +55,9 @@ private:
     static QStringList uniqueSheetNames(const QStringList &titles);
     static QString safeSheetName(const QString &title);
     static QStringList uniqueHeaders(const QStringList &headers);
+    static std::vector<bool> splitColumns(const XlSheet &sheet);
+    static QStringList splitHeaders(const QStringList &headers, const std::vector<bool> &split);
+    static QList<XlCell> splitRow(const QList<XlCell> &row, const std::vector<bool> &split);
     static std::pair<XlCell, XlCell> splitCell(const XlCell &cell);
     static bool hasClock(const XlCell &cell);
 };

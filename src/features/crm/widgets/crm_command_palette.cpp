@@ -159,6 +159,7 @@ CrmCommandPalette::CrmCommandPalette(QWidget *context, Setup setup)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lists = buildLists();
     m_scroll->setWidget(m_lists);
+    makeTransparent(m_scroll);
     m_content->addWidget(m_scroll);
     column->addWidget(m_content, 1);
     m_footer = buildFooter();
@@ -282,6 +283,7 @@ QWidget *CrmCommandPalette::buildLists()
         m_pinLayout->setSpacing(8);
         m_pinLayout->addStretch();
         pinScroll->setWidget(strip);
+        makeTransparent(pinScroll);
         l->addWidget(pinScroll);
     }
     column->addWidget(m_pinSection);
@@ -426,7 +428,7 @@ void CrmCommandPalette::rebuildPins()
     while (m_pinLayout->count() > 1) {
         QLayoutItem *item = m_pinLayout->takeAt(0);
         if (QWidget *w = item->widget())
-            w->deleteLater();
+            retireWidget(w);
         delete item;
     }
     int at = 0;

@@ -10,6 +10,15 @@
 #include <QToolTip>
 #include <QVariantAnimation>
 
+void retireWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 DockControl::DockControl(QWidget *parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);

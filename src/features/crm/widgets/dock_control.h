@@ -5,6 +5,10 @@
 class QTimer;
 class QVariantAnimation;
 
+// Takes a widget out of its parent at once (hidden, unparented) and deletes it later, so that
+// a rebuilt dock never shows or finds the old one.
+void retireWidget(QWidget *widget);
+
 // Base of the custom-drawn dock controls: a hover flag with an animated hover progress for
 // colour changes, an optional hover zoom, the click cursor, a tooltip that waits 350 ms and a
 // clicked() signal. A disabled control ignores clicks.

@@ -30,8 +30,8 @@ namespace {
 namespace look {
 constexpr QRgb outline = 0xFFCBD2DE;
 constexpr QRgb caption = 0xFF616161;
-constexpr QRgb named = tokens::textPrimary;     // text with a name
-constexpr QRgb unnamed = tokens::textMuted;     // "Search Introducer"
+constexpr QRgb named = tokens::textPrimary; // text with a name
+constexpr QRgb unnamed = tokens::textMuted; // "Search Introducer"
 constexpr QRgb failure = tokens::danger;
 constexpr int fieldRadius = 12;
 constexpr int dialogRadius = 16;
@@ -179,8 +179,8 @@ public:
                const QModelIndex &index) const override
     {
         p->save();
-        const QRect r = option.rect.adjusted(look::rowPadH, look::rowPadV, -look::rowPadH,
-                                             -look::rowPadV);
+        const QRect r =
+            option.rect.adjusted(look::rowPadH, look::rowPadV, -look::rowPadH, -look::rowPadV);
         if (option.state & QStyle::State_MouseOver)
             p->fillRect(option.rect, tokens::color(tokens::brandBlue, 0.06));
         const QFont title = textFont(look::textSize);
@@ -188,17 +188,17 @@ public:
         const int titleH = QFontMetrics(title).height();
         p->setFont(title);
         p->setPen(tokens::color(look::named));
-        p->drawText(QRect(r.left(), r.top(), r.width(), titleH),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    QFontMetrics(title).elidedText(index.data().toString(), Qt::ElideRight,
-                                                   r.width()));
+        p->drawText(
+            QRect(r.left(), r.top(), r.width(), titleH),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetrics(title).elidedText(index.data().toString(), Qt::ElideRight, r.width()));
         p->setFont(sub);
         p->setPen(tokens::color(tokens::textMuted));
-        p->drawText(QRect(r.left(), r.top() + titleH, r.width(), r.height() - titleH),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    QFontMetrics(sub).elidedText(
-                        index.data(IntroducerResultModel::CodeRole).toString(), Qt::ElideRight,
-                        r.width()));
+        p->drawText(
+            QRect(r.left(), r.top() + titleH, r.width(), r.height() - titleH),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetrics(sub).elidedText(index.data(IntroducerResultModel::CodeRole).toString(),
+                                         Qt::ElideRight, r.width()));
         p->restore();
     }
 };
@@ -216,9 +216,10 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(QStringLiteral("Search Introducer"));
         setMinimumWidth(look::dialogWidth);
-        setStyleSheet(QStringLiteral("#introducerSearchDialog { background: %1; border-radius: %2px; }")
-                          .arg(css(tokens::surface))
-                          .arg(look::dialogRadius));
+        setStyleSheet(
+            QStringLiteral("#introducerSearchDialog { background: %1; border-radius: %2px; }")
+                .arg(css(tokens::surface))
+                .arg(look::dialogRadius));
 
         auto *layout = new QVBoxLayout(this);
         layout->setSpacing(tokens::spacingS);
@@ -376,6 +377,7 @@ IntroducerPickerField::IntroducerPickerField(Search search, QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setStyleSheet(QStringLiteral("#introducerPicker { background: %1; border: 1px solid %2; "
                                  "border-radius: %3px; }")
                       .arg(css(tokens::surface), css(look::outline))
@@ -405,9 +407,9 @@ IntroducerPickerField::IntroducerPickerField(Search search, QWidget *parent)
     row->addWidget(m_text, 1);
     m_searchIcon = new QLabel(this);
     m_searchIcon->setObjectName(QStringLiteral("introducerSearchIcon"));
-    m_searchIcon->setPixmap(icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted),
-                                        look::fieldIconSize)
-                                .pixmap(look::fieldIconSize, look::fieldIconSize));
+    m_searchIcon->setPixmap(
+        icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted), look::fieldIconSize)
+            .pixmap(look::fieldIconSize, look::fieldIconSize));
     row->addWidget(m_searchIcon);
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("introducerClear"));

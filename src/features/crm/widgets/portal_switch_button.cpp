@@ -7,6 +7,7 @@
 #include "core/theme/core_tokens.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm/navigation/nav_look.h"
+#include "features/crm/widgets/dock_control.h"
 #include "features/crm/widgets/nav_overlay.h"
 
 #include <QPainter>
@@ -173,7 +174,8 @@ QCoro::Task<> PortalSwitchButton::loadAllowed()
 
 void PortalSwitchButton::rebuild()
 {
-    qDeleteAll(m_rows);
+    for (QWidget *row : std::as_const(m_rows))
+        retireWidget(row);
     m_rows.clear();
     const QList<PortalTarget> targets = offered(m_switcher, m_allowed);
     for (const PortalTarget &target : targets) {

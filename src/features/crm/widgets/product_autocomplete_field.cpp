@@ -91,9 +91,11 @@ public:
         case Qt::EditRole:
             return ProductAutocompleteField::displayText(r);
         case IsinRole:
-            return QStringLiteral("ISIN: ") + (has(r, kIsin) ? textOf(r, kIsin) : QStringLiteral("N/A"));
+            return QStringLiteral("ISIN: ") +
+                   (has(r, kIsin) ? textOf(r, kIsin) : QStringLiteral("N/A"));
         case CodeRole:
-            return QStringLiteral("Code: ") + (has(r, kCode) ? textOf(r, kCode) : QStringLiteral("N/A"));
+            return QStringLiteral("Code: ") +
+                   (has(r, kCode) ? textOf(r, kCode) : QStringLiteral("N/A"));
         case LongNameRole:
             return textOf(r, kLongName);
         case IndexRole:
@@ -126,8 +128,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const int width = look::listWidth - 2 * look::rowPadH;
-        const int longLines =
-            std::min(2, longNameLines(index.data(ProductOptionModel::LongNameRole).toString(), width));
+        const int longLines = std::min(
+            2, longNameLines(index.data(ProductOptionModel::LongNameRole).toString(), width));
         return {look::listWidth,
                 titleHeight() + (2 + std::max(1, longLines)) * lineHeight() + 2 * look::rowPadV};
     }
@@ -136,8 +138,8 @@ public:
                const QModelIndex &index) const override
     {
         p->save();
-        const QRect r = option.rect.adjusted(look::rowPadH, look::rowPadV, -look::rowPadH,
-                                             -look::rowPadV);
+        const QRect r =
+            option.rect.adjusted(look::rowPadH, look::rowPadV, -look::rowPadH, -look::rowPadV);
         const QFont title = textFont(look::titleSize, theme::weightSemiBold);
         const QFont line = textFont(look::lineSize);
         const QFontMetrics tm(title);
@@ -151,7 +153,8 @@ public:
         p->setFont(line);
         p->setPen(tokens::color(tokens::textMuted));
         for (int role : {int(ProductOptionModel::IsinRole), int(ProductOptionModel::CodeRole)}) {
-            p->drawText(QRect(r.left(), y, r.width(), lm.height()), Qt::AlignLeft | Qt::TextSingleLine,
+            p->drawText(QRect(r.left(), y, r.width(), lm.height()),
+                        Qt::AlignLeft | Qt::TextSingleLine,
                         lm.elidedText(index.data(role).toString(), Qt::ElideRight, r.width()));
             y += lm.height();
         }
@@ -167,8 +170,8 @@ public:
             QString part = longName.mid(l.textStart(), l.textLength());
             if (n == 1 && l.textStart() + l.textLength() < longName.size())
                 part = lm.elidedText(longName.mid(l.textStart()), Qt::ElideRight, r.width());
-            p->drawText(QRect(r.left(), y, r.width(), lm.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                        part.trimmed());
+            p->drawText(QRect(r.left(), y, r.width(), lm.height()),
+                        Qt::AlignLeft | Qt::TextSingleLine, part.trimmed());
             y += lm.height();
         }
         layout.endLayout();
@@ -236,9 +239,9 @@ ProductAutocompleteField::ProductAutocompleteField(const QString &label, QWidget
     args.icon = QStringLiteral("search_rounded");
     recovery_form_widgets::recoveryInput(args).apply(m_edit);
 
-    m_clear = m_edit->addAction(icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted),
-                                            look::clearIconSize),
-                                QLineEdit::TrailingPosition);
+    m_clear = m_edit->addAction(
+        icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted), look::clearIconSize),
+        QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("productClear"));
     m_clear->setToolTip(QStringLiteral("Clear"));
     m_clear->setVisible(false);

@@ -13,7 +13,7 @@ namespace {
 struct Tables
 {
     QList<ProductCategoryGroup> categories;
-    QSet<QString> active;          // codes of the active products
+    QSet<QString> active;           // codes of the active products
     QHash<QString, QString> labels; // code -> full label, active or retired
 };
 

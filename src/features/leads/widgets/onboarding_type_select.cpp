@@ -54,10 +54,10 @@ public:
 
         auto *texts = new QVBoxLayout;
         texts->setSpacing(tileLabelGap);
-        auto *label = plainLabel(OnboardingTypeOptions::label(code),
-                                 controls::textFont(tileLabelSize, selected ? theme::weightBold
-                                                                           : theme::weightSemiBold),
-                                 disabled ? color(grey) : color(chooser::text), this);
+        auto *label = plainLabel(
+            OnboardingTypeOptions::label(code),
+            controls::textFont(tileLabelSize, selected ? theme::weightBold : theme::weightSemiBold),
+            disabled ? color(grey) : color(chooser::text), this);
         label->setObjectName(QStringLiteral("tileLabel"));
         texts->addWidget(label);
         auto *description = plainLabel(disabled ? reason : OnboardingTypeOptions::description(code),
@@ -187,10 +187,10 @@ void OnboardingTypeSelect::rebuild()
         if (!first)
             column->addSpacing(groupsGap);
         first = false;
-        auto *title = plainLabel(heading,
-                                 controls::textFont(groupHeaderSize, theme::weightBold,
-                                                    groupHeaderLetterSpacing),
-                                 color(muted), m_content);
+        auto *title = plainLabel(
+            heading,
+            controls::textFont(groupHeaderSize, theme::weightBold, groupHeaderLetterSpacing),
+            color(muted), m_content);
         title->setObjectName(QStringLiteral("onboardingGroup_") + group);
         column->addWidget(title);
         column->addSpacing(groupHeaderGap);
@@ -198,8 +198,8 @@ void OnboardingTypeSelect::rebuild()
         for (int i = 0; i < codes.size(); ++i) {
             const QString &code = codes.at(i);
             const bool disabled = m_disabled.contains(code);
-            auto *tile = new Tile(code, code == m_selected, disabled, m_disabled.value(code),
-                                  m_content);
+            auto *tile =
+                new Tile(code, code == m_selected, disabled, m_disabled.value(code), m_content);
             connect(tile, &QAbstractButton::clicked, this, [this, code] { tapped(code); });
             if (i > 0)
                 column->addSpacing(tileGap);

@@ -16,9 +16,9 @@ class OnboardingTypeSelect : public QWidget
 {
     Q_OBJECT
 public:
-    OnboardingTypeSelect(const QString &selected, const QHash<QString, QString> &disabledReasons = {},
-                         bool showTitle = true, const QString &helperText = {},
-                         QWidget *parent = nullptr);
+    OnboardingTypeSelect(const QString &selected,
+                         const QHash<QString, QString> &disabledReasons = {}, bool showTitle = true,
+                         const QString &helperText = {}, QWidget *parent = nullptr);
 
     QString selected() const { return m_selected; }
     void setSelected(const QString &code);

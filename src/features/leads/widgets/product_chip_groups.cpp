@@ -1,9 +1,9 @@
 #include "features/leads/widgets/product_chip_groups.h"
 
+#include "core/widgets/flow_layout.h"
 #include "features/leads/models/product_options.h"
 #include "features/leads/services/product_catalog_service.h"
 #include "features/leads/widgets/chooser_tokens.h"
-#include "core/widgets/flow_layout.h"
 
 #include <QLabel>
 

@@ -19,9 +19,9 @@ class ProductChipGroups : public QWidget
 public:
     // Draws one chip: parent, code, label, selected, locked, and the tap action (empty when
     // locked).
-    using ChipBuilder = std::function<QWidget *(QWidget *parent, const QString &code,
-                                                const QString &label, bool selected, bool locked,
-                                                std::function<void()> onTap)>;
+    using ChipBuilder =
+        std::function<QWidget *(QWidget *parent, const QString &code, const QString &label,
+                                bool selected, bool locked, std::function<void()> onTap)>;
 
     static const QString kLegacyTitle; // "Previously selected"
 

@@ -94,7 +94,9 @@ QWidget *ProductMultiSelect::checkChip(QWidget *parent, const QString &code, con
                                        bool selected, bool locked, std::function<void()> onTap)
 {
     using namespace chooser;
-    auto *chip = new QPushButton(label, parent);
+    // "&" in a catalogue label is text, not a keyboard mnemonic.
+    auto *chip =
+        new QPushButton(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")), parent);
     chip->setObjectName(QStringLiteral("productChip_") + code);
     chip->setCheckable(false); // the owner decides; the chip only reports the tap
     chip->setProperty("selected", selected);
@@ -103,13 +105,14 @@ QWidget *ProductMultiSelect::checkChip(QWidget *parent, const QString &code, con
     chip->setFont(controls::textFont(chipTextSize, theme::weightMedium));
     QColor fill = color(green);
     fill.setAlphaF(chipFillOpacity);
-    chip->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
-                                       "border-radius: %4px; padding: %5px %6px; }")
-                            .arg(selected ? css(fill) : css(color(theme::surface)),
-                                 css(color(chooser::text)), css(color(selected ? green : chipBorder)))
-                            .arg(chipRadius)
-                            .arg(chipPaddingV)
-                            .arg(chipPaddingH));
+    chip->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
+                       "border-radius: %4px; padding: %5px %6px; }")
+            .arg(selected ? css(fill) : css(color(theme::surface)), css(color(chooser::text)),
+                 css(color(selected ? green : chipBorder)))
+            .arg(chipRadius)
+            .arg(chipPaddingV)
+            .arg(chipPaddingH));
     if (locked) {
         chip->setIcon(icons::icon(QStringLiteral("lock"), color(muted), lockIconSize));
         chip->setIconSize(QSize(lockIconSize, lockIconSize));

@@ -1,0 +1,261 @@
+#include "features/crm/recovery/recovery_table_widgets.h"
+
+#include "core/json.h"
+#include "core/utils/money.h"
+#include "features/crm/recovery/recovery_cell_delegate.h"
+#include "features/crm/recovery/recovery_look.h"
+#include "features/crm/recovery/recovery_tint_box.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace recovery_look;
+
+namespace recovery_table_widgets {
+
+namespace {
+
+// A plain number as text: what the money format reads; "1,000" is not one.
+std::optional<double> plainNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString s = text.trimmed();
+    if (!number.match(s).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+QString moneyFromText(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    if (const auto d = plainNumber(text))
+        return recoveryMoney(*d);
+    return text;
+}
+
+} // namespace
+
+QString recoveryMoney(double value)
+{
+    // "#,##,##0.00" in en_IN: the last three digits, then pairs; always two decimals.
+    QString fixed = money::toFixed(value, 2);
+    if (fixed.isEmpty())
+        return {};
+    QString sign;
+    if (fixed.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        fixed.remove(0, 1);
+    }
+    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
+    QString whole = fixed.left(dot);
+    const QString decimals = fixed.mid(dot);
+    QString grouped;
+    if (whole.size() > 3) {
+        grouped = whole.right(3);
+        whole.chop(3);
+        while (whole.size() > 2) {
+            grouped.prepend(whole.right(2) + QLatin1Char(','));
+            whole.chop(2);
+        }
+        grouped.prepend(whole + QLatin1Char(','));
+    } else {
+        grouped = whole;
+    }
+    return QStringLiteral("\u20B9") + sign + grouped + decimals;
+}
+
+QString recoveryMoney(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return {};
+    case QJsonValue::Double:
+        return recoveryMoney(value.toDouble());
+    case QJsonValue::String:
+        return moneyFromText(value.toString());
+    default:
+        return moneyFromText(json::text(value));
+    }
+}
+
+QString recoveryMoney(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return recoveryMoney(value.toDouble());
+    case QMetaType::QJsonValue:
+        return recoveryMoney(value.toJsonValue());
+    default:
+        return moneyFromText(value.toString());
+    }
+}
+
+QString recoveryPersonName(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return {};
+    return json::text(value.toObject().value(QStringLiteral("name")));
+}
+
+QString recoveryDealName(const QJsonObject &record)
+{
+    const QString code = json::text(record.value(QStringLiteral("deal_code"))).trimmed();
+    if (!code.isEmpty())
+        return code;
+    return json::text(record.value(QStringLiteral("agreement_code"))).trimmed();
+}
+
+StatusColors recoveryStatusColors(const QString &status)
+{
+    if (status == u"APPROVED" || status == u"ACTIVE")
+        return {color(statusGreen), color(statusGreenFill)};
+    if (status == u"REJECTED" || status == u"CANCEL")
+        return {color(statusRed), color(statusRedFill)};
+    if (status == u"AWAITING_CASE")
+        return {color(statusGrey), color(statusGreyFill)};
+    if (status == u"CLAIMED")
+        return {color(statusBlue), color(statusBlueFill)};
+    if (status == u"SETTLED" || status == u"CLAIMED_SETTLED")
+        return {color(statusViolet), color(statusVioletFill)};
+    return {color(statusAmber), color(statusAmberFill)};
+}
+
+QTableView *recoveryDataTable(QAbstractItemModel *model, QWidget *parent)
+{
+    auto *view = new QTableView(parent);
+    recovery_look::apply(view);
+    view->setObjectName(QStringLiteral("recoveryDataTable"));
+    setRole(view, "dataTable");
+    view->setModel(model);
+    view->setItemDelegate(new RecoveryCellDelegate(tableRowMin, view));
+    view->setShowGrid(false);
+    view->setWordWrap(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setMouseTracking(true);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setMinimumSectionSize(tableRowMin);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QHeaderView *header = view->horizontalHeader();
+    header->setFixedHeight(tableHeadingHeight);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    header->setHighlightSections(false);
+    QFont f = header->font();
+    f.setPixelSize(fontPx(textSmall));
+    f.setWeight(QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, tableHeadingSpacing);
+    header->setFont(f);
+    return view;
+}
+
+QWidget *recoveryDocumentsStatus(std::optional<bool> attached, QWidget *parent)
+{
+    const bool on = attached.value_or(false);
+    auto *cell = new QWidget(parent);
+    recovery_look::apply(cell);
+    cell->setObjectName(QStringLiteral("documentsStatus"));
+    auto *row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(iconLabel(on ? QStringLiteral("check_circle") : QStringLiteral("schedule"),
+                             color(on ? statusGreen : hintGrey), docStatusIcon, cell));
+    QLabel *word = label(on ? QStringLiteral("Attached") : QStringLiteral("Not yet"),
+                         on ? "docsAttached" : "docsNotYet", cell);
+    word->setObjectName(QStringLiteral("documentsStatusText"));
+    row->addWidget(word);
+    row->addStretch(1);
+    return cell;
+}
+
+QLabel *recoveryWrapText(const QString &text, qreal maxWidth, QWidget *parent)
+{
+    const bool blank = text.trimmed().isEmpty();
+    QLabel *cell = label(blank ? QStringLiteral("-") : text, blank ? "cellBlank" : "cellText",
+                         parent);
+    recovery_look::apply(cell);
+    cell->setObjectName(QStringLiteral("wrapText"));
+    cell->setWordWrap(true);
+    cell->setMaximumWidth(static_cast<int>(maxWidth));
+    return cell;
+}
+
+QWidget *recoveryTwoLine(const QString &main, const QString &second, QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    recovery_look::apply(cell);
+    cell->setObjectName(QStringLiteral("twoLine"));
+    cell->setMaximumWidth(twoLineMaxWidth);
+    auto *column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    QLabel *top = label(main, "twoLineMain", cell);
+    top->setObjectName(QStringLiteral("twoLineMain"));
+    top->setWordWrap(true);
+    column->addWidget(top);
+    if (!second.isEmpty()) {
+        QLabel *bottom = label(second, "twoLineSecond", cell);
+        bottom->setObjectName(QStringLiteral("twoLineSecond"));
+        bottom->setWordWrap(true);
+        column->addWidget(bottom);
+    }
+    return cell;
+}
+
+QLabel *recoveryCodeText(const QString &text, QWidget *parent)
+{
+    QLabel *code = label(text, "codeText", parent);
+    recovery_look::apply(code);
+    code->setObjectName(QStringLiteral("codeText"));
+    return code;
+}
+
+QWidget *recoveryEmpty(const QString &message, const QString &icon, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    recovery_look::apply(box);
+    box->setObjectName(QStringLiteral("recoveryEmpty"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(emptyPadH, emptyPadV, emptyPadH, emptyPadV);
+    column->setSpacing(actionsBelowGap);
+    auto *circle = new RecoveryTintBox(icon, color(hintGrey), emptyTint, emptyCircle, emptyIcon,
+                                       emptyCircle / 2, box);
+    circle->setObjectName(QStringLiteral("recoveryEmptyIcon"));
+    column->addWidget(circle, 0, Qt::AlignHCenter);
+    QLabel *text = label(message, "emptyMessage", box);
+    text->setObjectName(QStringLiteral("recoveryEmptyMessage"));
+    text->setAlignment(Qt::AlignHCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    return box;
+}
+
+} // namespace recovery_table_widgets

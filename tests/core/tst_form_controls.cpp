@@ -1,0 +1,421 @@
+#include "support/await.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/navigator.h"
+#include "core/widgets/app_input_decoration.h"
+#include "core/widgets/app_intl_phone_field.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/country_list_model.h"
+#include "core/widgets/section_card.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/time_picker.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+using norvane::test::await;
+using norvane::test::click;
+using norvane::test::typeText;
+
+namespace {
+
+QWidget *topLevel(const QString &name)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// A point on the clock dial: degrees clockwise from 12 o'clock, at dist from the centre.
+QPoint onDial(QWidget *dial, qreal degrees, qreal dist)
+{
+    const qreal rad = qDegreesToRadians(degrees);
+    return QPoint(dial->width() / 2 + qRound(dist * std::sin(rad)),
+                  dial->height() / 2 - qRound(dist * std::cos(rad)));
+}
+
+} // namespace
+
+class TstFormControls : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+    Navigator *m_nav = nullptr;
+    QWidget *m_page = nullptr;
+
+private slots:
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_window.get());
+        auto *stack = new QStackedWidget(m_window.get());
+        layout->addWidget(stack);
+        m_nav = new Navigator(stack, m_window.get());
+        Navigator::setInstance(m_nav);
+        m_page = new QWidget;
+        m_page->setLayout(new QVBoxLayout);
+        stack->addWidget(m_page);
+        m_window->resize(900, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        SnackBar::hideAll();
+        Navigator::setInstance(nullptr);
+        m_window.reset();
+    }
+
+    void inputDecorationFloatsItsLabel()
+    {
+        const AppInputDecoration pan =
+            app_input_decoration::appInputDecoration(QStringLiteral("PAN"));
+        QCOMPARE(pan.hint, QStringLiteral("Enter PAN"));
+        const AppInputDecoration given = app_input_decoration::appInputDecoration(
+            QStringLiteral("Email"), QStringLiteral("name@example.com"), QStringLiteral("mail"));
+        QCOMPARE(given.hint, QStringLiteral("name@example.com"));
+        QCOMPARE(given.prefixIcon, QStringLiteral("mail"));
+
+        auto *edit = new QLineEdit(m_page);
+        m_page->layout()->addWidget(edit);
+        given.apply(edit);
+        given.apply(edit); // again: still one decoration
+        QCOMPARE(edit->findChildren<QLabel *>(QStringLiteral("fieldLabel")).size(), 1);
+        auto *label = edit->findChild<QLabel *>(QStringLiteral("fieldLabel"));
+        QVERIFY(edit->findChild<QLabel *>(QStringLiteral("prefixIcon")));
+
+        // Empty and unfocused: the label sits inside as the placeholder.
+        QCOMPARE(edit->placeholderText(), QStringLiteral("Email"));
+        QVERIFY(!label->isVisibleTo(edit));
+        // With a value: the label floats on the outline and the hint takes its place.
+        edit->setText(QStringLiteral("a@b.c"));
+        QVERIFY(label->isVisibleTo(edit));
+        QCOMPARE(label->text(), QStringLiteral("Email"));
+        QCOMPARE(edit->placeholderText(), QStringLiteral("name@example.com"));
+        edit->clear();
+        QVERIFY(!label->isVisibleTo(edit));
+
+        // The error outline comes from the field's own style sheet.
+        QVERIFY(edit->styleSheet().contains(QStringLiteral("[fieldError=\"true\"]")));
+        QVERIFY(edit->styleSheet().contains(QStringLiteral("border-radius: 10px")));
+
+        auto *box = new QComboBox(m_page);
+        pan.apply(box);
+        QCOMPARE(box->placeholderText(), QStringLiteral("PAN"));
+        box->addItem(QStringLiteral("ABCDE1234F"));
+        box->setCurrentIndex(0);
+        QCOMPARE(box->placeholderText(), QStringLiteral("Enter PAN"));
+    }
+
+    void phoneNumberLengths_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("India, ten digits") << "IN"
+                                           << "9876543210" << true;
+        QTest::newRow("India, five digits") << "IN"
+                                            << "98765" << false;
+        QTest::newRow("India, eleven digits") << "IN"
+                                              << "98765432101" << false;
+        QTest::newRow("empty") << "IN"
+                               << "" << false;
+        QTest::newRow("United States") << "US"
+                                       << "4155552671" << true;
+        QTest::newRow("United States, short") << "US"
+                                              << "415555267" << false;
+        QTest::newRow("United Kingdom mobile") << "GB"
+                                               << "7400123456" << true;
+        QTest::newRow("letters") << "IN"
+                                 << "98765abcde" << false;
+        QTest::newRow("far too long") << "IN"
+                                      << "123456789012345678901" << false;
+        QTest::newRow("unknown country") << "XX"
+                                         << "9876543210" << false;
+    }
+
+    void phoneNumberLengths()
+    {
+        QFETCH(QString, country);
+        QFETCH(QString, digits);
+        QFETCH(bool, valid);
+        QCOMPARE(AppIntlPhoneField::isValidLength(country, digits), valid);
+    }
+
+    void phoneFieldReportsAndChecksTheNumber()
+    {
+        auto *field = new AppIntlPhoneField(QStringLiteral("Mobile Number"), QStringLiteral("IN"),
+                                            {}, m_page);
+        m_page->layout()->addWidget(field);
+        QTRY_VERIFY(field->isVisible());
+        QSignalSpy changed(field, &AppIntlPhoneField::changed);
+        QSignalSpy saved(field, &AppIntlPhoneField::saved);
+        auto *country =
+            norvane::test::child<QToolButton>(field, QStringLiteral("phoneCountryButton"));
+        QCOMPARE(country->text(),
+                 CountryListModel::flagOf(QStringLiteral("IN")) + QStringLiteral(" +91"));
+        QCOMPARE(field->errorText(), QString()); // nothing shown before the user types
+
+        typeText(field, QStringLiteral("phoneNumberEdit"), QStringLiteral("98a76-5"));
+        QCOMPARE(field->value().number, QStringLiteral("98765")); // digits only
+        QCOMPARE(field->errorText(), AppIntlPhoneField::kInvalidNumberText);
+        QVERIFY(norvane::test::showsText(field, QStringLiteral("Enter a valid mobile number")));
+
+        typeText(field, QStringLiteral("phoneNumberEdit"), QStringLiteral("9876543210"));
+        QCOMPARE(field->errorText(), QString());
+        QVERIFY(field->validate());
+        QCOMPARE(changed.last().first().toString(), QStringLiteral("+919876543210"));
+
+        field->save();
+        QCOMPARE(saved.size(), 1);
+        const auto value = saved.first().first().value<PhoneNumberValue>();
+        QCOMPARE(value.countryISOCode, QStringLiteral("IN"));
+        QCOMPARE(value.countryCode, QStringLiteral("+91"));
+        QCOMPARE(value.number, QStringLiteral("9876543210"));
+
+        // A number that fits India is too long for Singapore.
+        field->setCountry(QStringLiteral("sg"));
+        QCOMPARE(changed.last().first().toString(), QStringLiteral("+659876543210"));
+        QCOMPARE(field->errorText(), AppIntlPhoneField::kInvalidNumberText);
+    }
+
+    void phoneFieldTakesTheCountryOfAFullInitialNumber()
+    {
+        AppIntlPhoneField us(QStringLiteral("Phone"), QStringLiteral("IN"),
+                             QStringLiteral("+1 415-555-2671"));
+        QCOMPARE(us.value(), (PhoneNumberValue{QStringLiteral("US"), QStringLiteral("+1"),
+                                               QStringLiteral("4155552671")}));
+        AppIntlPhoneField national(QStringLiteral("Phone"), QStringLiteral("IN"),
+                                   QStringLiteral("98765 43210"));
+        QCOMPARE(national.completeNumber(), QStringLiteral("+919876543210"));
+        AppIntlPhoneField unknown(QStringLiteral("Phone"), QStringLiteral("ZZ"));
+        QCOMPARE(unknown.value().countryISOCode, QStringLiteral("IN"));
+    }
+
+    void countryPickerSearchesAndChooses()
+    {
+        auto *field =
+            new AppIntlPhoneField(QStringLiteral("Phone"), QStringLiteral("IN"), {}, m_page);
+        m_page->layout()->addWidget(field);
+        QTRY_VERIFY(field->isVisible());
+        click(field, QStringLiteral("phoneCountryButton"));
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = field->findChild<QDialog *>(QStringLiteral("countryPickerDialog"))));
+        auto *search = norvane::test::child<QLineEdit>(dialog, QStringLiteral("countrySearch"));
+        QCOMPARE(search->placeholderText(), QStringLiteral("Search country"));
+        typeText(search, QStringLiteral("united kingdom"));
+        auto *list = norvane::test::child<QListView>(dialog, QStringLiteral("countryList"));
+        QCOMPARE(list->model()->rowCount(), 1);
+        const QModelIndex first = list->model()->index(0, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        QCOMPARE(field->value().countryISOCode, QStringLiteral("GB"));
+        QCOMPARE(field->value().countryCode, QStringLiteral("+44"));
+        QTRY_VERIFY(!dialog->isVisible());
+    }
+
+    void countryListModel()
+    {
+        CountryListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(model.rowCount() > 200);
+        const int india = model.rowOf(QStringLiteral("in"));
+        QVERIFY(india >= 0);
+        const QModelIndex i = model.index(india, 0);
+        QCOMPARE(i.data().toString(),
+                 CountryListModel::flagOf(QStringLiteral("IN")) + QStringLiteral(" India (+91)"));
+        QCOMPARE(i.data(CountryListModel::DialCodeRole).toString(), QStringLiteral("+91"));
+        QCOMPARE(CountryListModel::flagOf(QStringLiteral("IN")),
+                 QStringLiteral("\U0001F1EE\U0001F1F3"));
+        QCOMPARE(model.rowOf(QStringLiteral("XX")), -1);
+        // Sorted by name.
+        for (int r = 1; r < model.rowCount(); ++r)
+            QVERIFY(QString::localeAwareCompare(
+                        model.index(r - 1, 0).data(CountryListModel::NameRole).toString(),
+                        model.index(r, 0).data(CountryListModel::NameRole).toString()) <= 0);
+    }
+
+    void timePickerReturnsTheDialedTime()
+    {
+        m_page->setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); // 12-hour clock
+        QTimer::singleShot(0, this, [] {
+            auto *dialog =
+                qobject_cast<TimePickerDialog *>(topLevel(QStringLiteral("timePickerDialog")));
+            QVERIFY(dialog);
+            QVERIFY(!dialog->is24Hour());
+            QCOMPARE(dialog->helpText(), QStringLiteral("Start time"));
+            QVERIFY(dialog->findChild<QToolButton *>(QStringLiteral("pmButton")));
+            QWidget *dial = dialog->findChild<QWidget *>(QStringLiteral("timePickerDial"));
+            QTest::mouseClick(dial, Qt::LeftButton, {}, onDial(dial, 90, 100)); // 3 o'clock
+            QCOMPARE(dialog->mode(), TimePickerDialog::Mode::Minute);
+            QTest::mouseClick(dial, Qt::LeftButton, {}, onDial(dial, 180, 100)); // half past
+            click(dialog, QStringLiteral("pmButton"));
+            click(dialog, QStringLiteral("timePickerOk"));
+        });
+        const std::optional<QTime> picked =
+            await(time_picker::pickTime(m_page, QTime(9, 5), QStringLiteral("Start time")));
+        QCOMPARE(picked, std::optional<QTime>(QTime(15, 30)));
+    }
+
+    void timePickerFollowsTheWindowUnlessTold_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<std::optional<bool>>("use24");
+        QTest::addColumn<bool>("expected24");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale de(QLocale::German, QLocale::Germany);
+        QTest::newRow("12-hour window") << us << std::optional<bool>() << false;
+        QTest::newRow("24-hour window") << de << std::optional<bool>() << true;
+        QTest::newRow("told 24 hours") << us << std::optional<bool>(true) << true;
+        QTest::newRow("told 12 hours") << de << std::optional<bool>(false) << false;
+    }
+
+    void timePickerFollowsTheWindowUnlessTold()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(std::optional<bool>, use24);
+        QFETCH(bool, expected24);
+        m_page->setLocale(locale);
+        bool shown24 = !expected24;
+        QTimer::singleShot(0, this, [&shown24] {
+            auto *dialog =
+                qobject_cast<TimePickerDialog *>(topLevel(QStringLiteral("timePickerDialog")));
+            QVERIFY(dialog);
+            shown24 = dialog->is24Hour();
+            QCOMPARE(dialog->helpText(), TimePickerDialog::kDefaultHelpText);
+            if (dialog->is24Hour()) {
+                QWidget *dial = dialog->findChild<QWidget *>(QStringLiteral("timePickerDial"));
+                QTest::mouseClick(dial, Qt::LeftButton, {}, onDial(dial, 90, 68)); // inner ring: 15
+                QCOMPARE(dialog->time().hour(), 15);
+            }
+            click(dialog, QStringLiteral("timePickerCancel"));
+        });
+        const auto picked = await(time_picker::pickTime(m_page, QTime(8, 0), {}, use24));
+        QCOMPARE(shown24, expected24);
+        QCOMPARE(picked, std::optional<QTime>()); // dismissed
+    }
+
+    void timePickerWorksWithoutANavigator()
+    {
+        Navigator::setInstance(nullptr);
+        QWidget lone;
+        QTimer::singleShot(0, this, [] {
+            QWidget *dialog = topLevel(QStringLiteral("timePickerDialog"));
+            QVERIFY(dialog);
+            click(dialog, QStringLiteral("timePickerOk"));
+        });
+        const auto picked = await(time_picker::pickTime(&lone, QTime(7, 45), {}, true));
+        QCOMPARE(picked, std::optional<QTime>(QTime(7, 45)));
+    }
+
+    void filterBarLaysOutItsControls()
+    {
+        auto *only = new QPushButton(QStringLiteral("Only"));
+        CompactFilterBar single({only}, 12, 12, false, m_page);
+        single.resize(600, 100);
+        single.show();
+        QTRY_VERIFY(only->isVisible());
+        QCOMPARE(only->x(), 0); // one child: no spacing
+        QCOMPARE(single.sizeHint().width(), only->sizeHint().width());
+
+        QList<QWidget *> many;
+        for (int i = 0; i < 6; ++i)
+            many << new QPushButton(QStringLiteral("Filter number %1").arg(i));
+        CompactFilterBar wrapping(many, 8, 10, false, m_page);
+        wrapping.resize(many.first()->sizeHint().width() * 2 + 40, 400);
+        wrapping.show();
+        QTRY_VERIFY(many.last()->isVisible());
+        QCOMPARE(many.at(1)->x(), many.at(0)->x() + many.at(0)->width() + 8);
+        QCOMPARE(many.at(2)->y(), many.at(0)->y() + many.at(0)->height() + 10); // next line
+        QCOMPARE(many.at(2)->x(), 0);
+
+        QList<QWidget *> row;
+        for (int i = 0; i < 6; ++i)
+            row << new QLineEdit;
+        CompactFilterBar compact(row, 8, 8, true, m_page);
+        compact.resize(200, 100);
+        compact.show();
+        QVERIFY(compact.isCompact());
+        QVERIFY(compact.findChild<QScrollArea *>(QStringLiteral("filterBarScroll")));
+        QTRY_VERIFY(row.last()->isVisible());
+        QCOMPARE(row.at(5)->y(), row.at(0)->y()); // one row, scrolling sideways
+        QVERIFY(row.at(5)->x() > 200);
+    }
+
+    void copyableCodeShowsAndCopiesTrimmedValues()
+    {
+        auto *blank = new CopyableCode(QStringLiteral("   "), QStringLiteral("Deal code"), {},
+                                       QStringLiteral("-"), 14, m_page);
+        QCOMPARE(blank->shownText(), QStringLiteral("-"));
+        QVERIFY(!blank->hasCopyButton());
+
+        auto *code = new CopyableCode(QStringLiteral("  D-42 "), QStringLiteral("Deal code"), {},
+                                      {}, 14, m_page);
+        m_page->layout()->addWidget(code);
+        QTRY_VERIFY(code->isVisible());
+        QCOMPARE(code->shownText(), QStringLiteral("D-42"));
+        auto *button = norvane::test::child<CopyCodeButton>(code, QStringLiteral("copyCodeButton"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Copy Deal code"));
+        click(button);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("D-42"));
+        SnackBar *first = SnackBar::current(m_page);
+        QVERIFY(first);
+        QCOMPARE(first->text(), QStringLiteral("Deal code copied: D-42"));
+
+        // A second copy replaces the first confirmation at once.
+        copyable_code::copyCodeToClipboard(m_page, QStringLiteral(" C-7 "),
+                                           QStringLiteral("Client code"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("C-7"));
+        QCOMPARE(m_window->findChildren<SnackBar *>(QStringLiteral("snackBar")).size(), 1);
+        QCOMPARE(SnackBar::current(m_page)->text(), QStringLiteral("Client code copied: C-7"));
+
+        // Blank: nothing copied, nothing shown.
+        copyable_code::copyCodeToClipboard(m_page, QStringLiteral("  "), QStringLiteral("X"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("C-7"));
+        QCOMPARE(SnackBar::current(m_page)->text(), QStringLiteral("Client code copied: C-7"));
+    }
+
+    void sectionCardAndLoader()
+    {
+        auto *content = new QLabel(QStringLiteral("Body"));
+        auto *card = new SectionCard(QStringLiteral("person"), QStringLiteral("Personal details"),
+                                     theme::color(theme::primary), content, m_page);
+        m_page->layout()->addWidget(card);
+        QCOMPARE(card->title(), QStringLiteral("Personal details"));
+        QCOMPARE(card->child(), content);
+        QVERIFY(
+            card->findChild<QWidget *>(QStringLiteral("sectionCardBody"))->isAncestorOf(content));
+        QTRY_VERIFY(content->isVisible());
+        QVERIFY(norvane::test::showsText(card, QStringLiteral("Personal details")));
+
+        auto *loader = new AppLoader(20, {}, m_page);
+        QCOMPARE(loader->color(), theme::color(theme::primary));
+        QCOMPARE(loader->sizeHint(), QSize(20, 20));
+        m_page->layout()->addWidget(loader);
+        QTRY_VERIFY(loader->isAnimating());
+        loader->hide();
+        QVERIFY(!loader->isAnimating());
+    }
+};
+
+NORVANE_TEST(TstFormControls)
+#include "tst_form_controls.moc"

@@ -1,0 +1,253 @@
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/sheet_host.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest/QtTest>
+
+using norvane::test::child;
+using norvane::test::typeText;
+
+namespace {
+
+QList<DropdownItem> cities()
+{
+    return {
+        {QStringLiteral("BOM"), QStringLiteral("Mumbai"), {}, {}},
+        {QStringLiteral("NMB"), QStringLiteral("Navi Mumbai"), {}, {}},
+        {QStringLiteral("PUN"), QStringLiteral("Pune"), {}, {}},
+        {QStringLiteral("NAG"), QStringLiteral("Nagpur"), {}, {}},
+        {QStringLiteral("THN"), QStringLiteral("Thane"), {}, {}},
+    };
+}
+
+QString keywordsOf(const QVariant &value)
+{
+    const QString code = value.toString();
+    if (code == QLatin1String("BOM"))
+        return QStringLiteral("MH-01");
+    if (code == QLatin1String("PUN"))
+        return QStringLiteral("MH-12 west");
+    if (code == QLatin1String("THN"))
+        return QStringLiteral("near mumbai");
+    return {};
+}
+
+} // namespace
+
+class TstSearchableDropdown : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+
+    SearchableDropdown *makeDropdown()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(700, 600);
+        auto *layout = new QVBoxLayout(m_window.get());
+        auto *dropdown = new SearchableDropdown;
+        dropdown->setItems(cities());
+        dropdown->setLabel(QStringLiteral("City"));
+        dropdown->setItemKeywords(keywordsOf);
+        layout->addWidget(dropdown);
+        layout->addStretch();
+        m_window->show();
+        m_window->activateWindow();
+        return QTest::qWaitForWindowActive(m_window.get()) ? dropdown : nullptr;
+    }
+
+    SheetHost *openSheet(SearchableDropdown *dropdown)
+    {
+        norvane::test::click(dropdown);
+        const auto sheets = m_window->findChildren<SheetHost *>();
+        for (SheetHost *sheet : sheets) {
+            if (sheet->isOpen())
+                return sheet;
+        }
+        return nullptr;
+    }
+
+    QStringList shownRows() const
+    {
+        QStringList rows;
+        auto *list = m_window->findChild<QListView *>(QStringLiteral("dropdownList"));
+        if (!list || !list->isVisible())
+            return rows;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            rows << list->model()->index(r, 0).data().toString();
+        return rows;
+    }
+
+private slots:
+    void cleanup() { m_window.reset(); }
+
+    void ranking_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("start, word start, inside keywords")
+            << "mum" << QStringList{"Mumbai", "Navi Mumbai", "Thane"};
+        QTest::newRow("keywords start, ties by text") << "MH" << QStringList{"Mumbai", "Pune"};
+        QTest::newRow("inside keywords scores as inside text") << "west" << QStringList{"Pune"};
+        QTest::newRow("every word somewhere") << "na pur" << QStringList{"Nagpur"};
+        QTest::newRow("blank query keeps the list's order")
+            << "  " << QStringList{"Mumbai", "Navi Mumbai", "Pune", "Nagpur", "Thane"};
+        QTest::newRow("nothing") << "goa" << QStringList{};
+    }
+
+    void ranking()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        QStringList labels;
+        QStringList keywords;
+        for (const DropdownItem &item : cities()) {
+            labels << item.text;
+            keywords << keywordsOf(item.value);
+        }
+        QStringList ranked;
+        for (int i : SearchableDropdown::rank(query, labels, keywords))
+            ranked << labels.at(i);
+        QCOMPARE(ranked, expected);
+    }
+
+    void customText_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("custom");
+
+        QTest::newRow("not allowed") << false << "Goa"
+                                     << "";
+        QTest::newRow("allowed, trimmed") << true << "  Goa "
+                                          << "Goa";
+        QTest::newRow("an item's text in other case and blanks") << true << " pUNE  "
+                                                                 << "";
+        QTest::newRow("blank") << true << "   "
+                               << "";
+    }
+
+    void customText()
+    {
+        QFETCH(bool, allowed);
+        QFETCH(QString, query);
+        QFETCH(QString, custom);
+        QStringList labels;
+        for (const DropdownItem &item : cities())
+            labels << item.text;
+        QCOMPARE(SearchableDropdown::customText(query, labels, allowed), custom);
+    }
+
+    void searchCompleteAndChoose()
+    {
+        SearchableDropdown *dropdown = makeDropdown();
+        QVERIFY(dropdown);
+        QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Select City")));
+        QSignalSpy changed(dropdown, &SearchableDropdown::changed);
+
+        SheetHost *sheet = openSheet(dropdown);
+        QVERIFY(sheet);
+        QCOMPARE(child<QLabel>(sheet, QStringLiteral("dropdownTitle"))->text(),
+                 QStringLiteral("City"));
+        auto *search = child<QLineEdit>(sheet, QStringLiteral("dropdownSearch"));
+        QCOMPARE(search->placeholderText(), QStringLiteral("Search City"));
+        QTRY_VERIFY(search->hasFocus());
+
+        typeText(search, QStringLiteral("pu"));
+        QCOMPARE(shownRows(), (QStringList{"Pune", "Nagpur"}));
+        QCOMPARE(child<QLabel>(sheet, QStringLiteral("dropdownCount"))->text(),
+                 QStringLiteral("2 of 5"));
+        // Tab takes the ghost; Enter chooses the first match.
+        QTest::keyClick(search, Qt::Key_Tab);
+        QCOMPARE(search->text(), QStringLiteral("pune"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toString(), QStringLiteral("PUN"));
+        QCOMPARE(dropdown->currentValue().toString(), QStringLiteral("PUN"));
+        QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Pune")));
+
+        // Choosing the current item again reports nothing.
+        sheet = openSheet(dropdown);
+        QVERIFY(sheet);
+        auto *list = child<QListView>(sheet, QStringLiteral("dropdownList"));
+        const QRect pune = list->visualRect(list->model()->index(2, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pune.center());
+        QTRY_VERIFY(!sheet->isOpen());
+        QTest::qWait(50);
+        QCOMPARE(changed.size(), 1);
+    }
+
+    void customValueOnlyWhereAllowed()
+    {
+        SearchableDropdown *dropdown = makeDropdown();
+        QVERIFY(dropdown);
+        QSignalSpy changed(dropdown, &SearchableDropdown::changed);
+        QSignalSpy custom(dropdown, &SearchableDropdown::customChosen);
+
+        // Not allowed: nothing matches and Enter leaves the sheet open.
+        SheetHost *sheet = openSheet(dropdown);
+        QVERIFY(sheet);
+        auto *search = child<QLineEdit>(sheet, QStringLiteral("dropdownSearch"));
+        typeText(search, QStringLiteral("Goa"));
+        QVERIFY(!child<QPushButton>(sheet, QStringLiteral("dropdownCustom"))->isVisible());
+        QCOMPARE(child<QLabel>(sheet, QStringLiteral("dropdownEmpty"))->text(),
+                 QStringLiteral("Nothing matches \"Goa\""));
+        QTest::keyClick(search, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(sheet->isOpen());
+        sheet->dismiss();
+
+        // Allowed: the typed text is offered, and only the custom value is reported.
+        dropdown->setCustomAllowed(true);
+        sheet = openSheet(dropdown);
+        QVERIFY(sheet);
+        search = child<QLineEdit>(sheet, QStringLiteral("dropdownSearch"));
+        typeText(search, QStringLiteral(" Goa "));
+        auto *useIt = child<QPushButton>(sheet, QStringLiteral("dropdownCustom"));
+        QVERIFY(useIt->isVisible());
+        QCOMPARE(child<QLabel>(sheet, QStringLiteral("dropdownCustomText"))->text(),
+                 QStringLiteral("\u201CGoa\u201D"));
+        QVERIFY(!child<QLabel>(sheet, QStringLiteral("dropdownEmpty"))->isVisible());
+        norvane::test::click(useIt);
+        QTRY_COMPARE(custom.size(), 1);
+        QCOMPARE(custom.first().first().toString(), QStringLiteral("Goa"));
+        QCOMPARE(changed.size(), 0);
+
+        // An item's own text is no custom value.
+        sheet = openSheet(dropdown);
+        QVERIFY(sheet);
+        typeText(child<QLineEdit>(sheet, QStringLiteral("dropdownSearch")),
+                 QStringLiteral("THANE"));
+        QVERIFY(!child<QPushButton>(sheet, QStringLiteral("dropdownCustom"))->isVisible());
+    }
+
+    void opensOnlyWhenItCanChoose()
+    {
+        SearchableDropdown *dropdown = makeDropdown();
+        QVERIFY(dropdown);
+        dropdown->setItems({});
+        QVERIFY(!openSheet(dropdown));
+
+        dropdown->setItems(cities());
+        dropdown->setEnabled(false);
+        QVERIFY(!openSheet(dropdown));
+
+        // initialValue shows as the choice while no value is given.
+        dropdown->setEnabled(true);
+        dropdown->setInitialValue(QStringLiteral("NAG"));
+        QCOMPARE(dropdown->selectedIndex(), 3);
+        QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Nagpur")));
+    }
+};
+
+NORVANE_TEST(TstSearchableDropdown)
+#include "tst_searchable_dropdown.moc"
