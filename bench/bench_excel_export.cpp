@@ -78,7 +78,8 @@ XlSheet makeSheet(int rows, int columns)
                 row << XlCell::fromText(QStringLiteral("PUR-%1").arg(r, 6, 10, QLatin1Char('0')));
                 break;
             case 1:
-                row << XlCell::fromText(QStringLiteral("Client number %1 of the list").arg(r % 997));
+                row << XlCell::fromText(
+                    QStringLiteral("Client number %1 of the list").arg(r % 997));
                 break;
             case 2:
                 row << XlCell::fromDate(start.addDays(r % 365), QStringLiteral("dd-mm-yyyy"));
@@ -95,7 +96,8 @@ XlSheet makeSheet(int rows, int columns)
                 row << XlCell::fromNumber(r * 13.37 + c, QStringLiteral("0.00"));
                 break;
             default:
-                row << XlCell::fromText(r % 3 ? QStringLiteral("APPROVED") : QStringLiteral("PENDING"));
+                row << XlCell::fromText(r % 3 ? QStringLiteral("APPROVED")
+                                              : QStringLiteral("PENDING"));
                 break;
             }
         }
@@ -165,7 +167,8 @@ int main(int argc, char **argv)
             bytes = writePlain(sheet);
         } else {
             // What ProExcelExport::buildSheetsBytes does, timed in its two steps.
-            const std::unique_ptr<XlWorkbook> model = ProExcelExport::buildWorkbook({sheet}, "bench");
+            const std::unique_ptr<XlWorkbook> model =
+                ProExcelExport::buildWorkbook({sheet}, "bench");
             layout = clock.nsecsElapsed() / 1e9;
             bytes = model->toBytes();
         }

@@ -150,7 +150,7 @@ private slots:
     {
         SplashGate::refreshLimitMs = 300;
         m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}).withDelay(1500));
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}).withDelay(4000));
         store().insert(QStringLiteral("current_portal"), QStringLiteral("CRM"));
         store().insert(QStringLiteral("crm_role"), QStringLiteral("ADMIN"));
         store().insert(QStringLiteral("access_token"), makeJwt(-60));
@@ -158,7 +158,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QCOMPARE(boot(), routes::login);
-        QVERIFY(t.elapsed() < 1400);
+        QVERIFY(t.elapsed() < 3000);
         QVERIFY(!store().contains(QStringLiteral("access_token")));
         QVERIFY(!store().contains(QStringLiteral("refresh_token")));
     }

@@ -64,7 +64,8 @@ class TstCommandPalette : public QObject
         return label && label->isVisible();
     }
 
-    static void clickRow(CrmCommandPalette *palette, const QString &list, int row, bool onPin = false)
+    static void clickRow(CrmCommandPalette *palette, const QString &list, int row,
+                         bool onPin = false)
     {
         auto *view = child<PaletteListView>(palette, list);
         const QModelIndex index = view->model()->index(row, 0);
@@ -74,7 +75,10 @@ class TstCommandPalette : public QObject
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     }
 
-    bool closed(CrmCommandPalette *palette) const { return waitUntil([&] { return !palette || !palette->isVisible(); }); }
+    bool closed(CrmCommandPalette *palette) const
+    {
+        return waitUntil([&] { return !palette || !palette->isVisible(); });
+    }
 
 private slots:
     void init()
@@ -105,7 +109,8 @@ private slots:
         QVERIFY(child<PalettePinChip>(palette, "palettePin:Leads")->isVisible());
         QVERIFY(captionShown(palette, "paletteCaptionRecent"));
         QCOMPARE(rows(palette, "paletteRecent"), QStringList({"Old Screen", "Ledger"}));
-        QCOMPARE(child<QLabel>(palette, "paletteCaptionResults")->text(), QStringLiteral("EVERYTHING"));
+        QCOMPARE(child<QLabel>(palette, "paletteCaptionResults")->text(),
+                 QStringLiteral("EVERYTHING"));
         QCOMPARE(rows(palette, "paletteResults"),
                  QStringList({"Dashboard", "Leads", "Sale List", "Buy Shares", "Ledger", "Tasks"}));
         QVERIFY(showsText(palette, "select"));
@@ -118,9 +123,11 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("results");
         QTest::newRow("spaces count as blank")
-            << "   " << QStringList({"Dashboard", "Leads", "Sale List", "Buy Shares", "Ledger", "Tasks"});
+            << "   "
+            << QStringList({"Dashboard", "Leads", "Sale List", "Buy Shares", "Ledger", "Tasks"});
         QTest::newRow("label, any case") << "LED" << QStringList({"Ledger"});
-        QTest::newRow("group name lists the group") << "sales" << QStringList({"Sale List", "Buy Shares"});
+        QTest::newRow("group name lists the group")
+            << "sales" << QStringList({"Sale List", "Buy Shares"});
         QTest::newRow("trimmed") << "  tasks " << QStringList({"Tasks"});
     }
 
@@ -157,11 +164,15 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("no menu") << QJsonArray() << true << "anything" << "No menu assigned"
+        QTest::newRow("no menu") << QJsonArray() << true << "anything"
+                                 << "No menu assigned"
                                  << "Ask an admin to assign a role.";
-        QTest::newRow("no matches") << nav_test::sampleMenu() << true << "zzz" << "No matches"
+        QTest::newRow("no matches") << nav_test::sampleMenu() << true << "zzz"
+                                    << "No matches"
                                     << "Try a different search term.";
-        QTest::newRow("loading") << QJsonArray() << false << "" << "" << "";
+        QTest::newRow("loading") << QJsonArray() << false << ""
+                                 << ""
+                                 << "";
     }
 
     void emptyStates()
@@ -240,7 +251,8 @@ private slots:
     void enterChoosesTheFirstResultInMenuOrder()
     {
         CrmCommandPalette *palette = open();
-        typeText(palette, "paletteSearch", "le"); // Leads, Sale List, Buy Shares, Ledger: not the closer Ledger
+        typeText(palette, "paletteSearch",
+                 "le"); // Leads, Sale List, Buy Shares, Ledger: not the closer Ledger
         QTest::keyClick(child<QLineEdit>(palette, "paletteSearch"), Qt::Key_Return);
         QCOMPARE(m_selected, QStringList({"/leads"}));
         QCOMPARE(NavPrefs::loadRecent(m_portal).first(), (NavLink{"/leads", "Leads"}));
@@ -256,9 +268,11 @@ private slots:
         clickRow(palette, "paletteResults", 1, true); // pin Leads
         QVERIFY(palette->isVisible());
         QVERIFY(m_selected.isEmpty());
-        QCOMPARE(NavPrefs::loadPinned(m_portal),
-                 QList<NavLink>({{"/tasks", "Tasks"}, {"/tasks", "Tasks again"}, {"/leads", "Leads"}}));
-        QVERIFY(waitUntil([&] { return findChildWidget<PalettePinChip>(palette, "palettePin:Leads"); }));
+        QCOMPARE(
+            NavPrefs::loadPinned(m_portal),
+            QList<NavLink>({{"/tasks", "Tasks"}, {"/tasks", "Tasks again"}, {"/leads", "Leads"}}));
+        QVERIFY(waitUntil(
+            [&] { return findChildWidget<PalettePinChip>(palette, "palettePin:Leads"); }));
         auto *view = child<PaletteListView>(palette, "paletteResults");
         QVERIFY(view->model()->index(1, 0).data(NavEntryModel::PinnedRole).toBool());
 
@@ -296,10 +310,14 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("parts");
-        QTest::newRow("first only") << "Lead Leads" << " LEAD" << QStringList({"", "Lead", " Leads"});
-        QTest::newRow("own case kept") << "Buy Shares" << "sha" << QStringList({"Buy ", "Sha", "res"});
-        QTest::newRow("no match") << "Ledger" << "sales" << QStringList({"Ledger", "", ""});
-        QTest::newRow("blank") << "Ledger" << "  " << QStringList({"Ledger", "", ""});
+        QTest::newRow("first only") << "Lead Leads"
+                                    << " LEAD" << QStringList({"", "Lead", " Leads"});
+        QTest::newRow("own case kept") << "Buy Shares"
+                                       << "sha" << QStringList({"Buy ", "Sha", "res"});
+        QTest::newRow("no match") << "Ledger"
+                                  << "sales" << QStringList({"Ledger", "", ""});
+        QTest::newRow("blank") << "Ledger"
+                               << "  " << QStringList({"Ledger", "", ""});
     }
 
     void highlightSplitsAtTheFirstMatch()

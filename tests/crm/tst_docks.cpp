@@ -127,7 +127,8 @@ private slots:
         } else {
             QCOMPARE(body.left(), 0);
             QCOMPARE(body.height(), 700 - 78);
-            const QRect pill = frame->mobileDock()->pillRect().translated(frame->mobileDock()->pos());
+            const QRect pill =
+                frame->mobileDock()->pillRect().translated(frame->mobileDock()->pos());
             QCOMPARE(pill.bottom() + 1, 700 - 10);
             QVERIFY(qAbs(pill.center().x() - width / 2) <= 1);
         }
@@ -190,12 +191,16 @@ private slots:
         click(dock, "dockLogout");
         QCOMPARE(m_logouts, 1);
 
-        const QJsonArray groupsOnly = QJsonDocument::fromJson(
-            R"([{"name": "G", "children": [{"name": "A", "route": "/a"}]}])").array();
+        const QJsonArray groupsOnly =
+            QJsonDocument::fromJson(
+                R"([{"name": "G", "children": [{"name": "A", "route": "/a"}]}])")
+                .array();
         dock->setMenus(groupsOnly, true);
         QVERIFY(waitUntil([&] {
-            const auto quick = dock->findChildren<DockIconButton *>(QRegularExpression("^dockQuick:"));
-            return std::none_of(quick.begin(), quick.end(), [](QWidget *b) { return b->isVisible(); });
+            const auto quick =
+                dock->findChildren<DockIconButton *>(QRegularExpression("^dockQuick:"));
+            return std::none_of(quick.begin(), quick.end(),
+                                [](QWidget *b) { return b->isVisible(); });
         }));
         QVERIFY(waitUntil([&] { return child<QWidget>(dock, "dockPalette")->isVisible(); }));
         QCOMPARE(dock->currentFit().quickCount, 0);
@@ -213,8 +218,10 @@ private slots:
         QStringList labels;
         const auto items = dock->findChildren<RailItem *>(QRegularExpression("^railItem:"));
         for (RailItem *item : items)
-            labels << item->label() + (item->isEnabled() ? "" : " (off)") + (item->hasChildren() ? " >" : "");
-        QCOMPARE(labels, QStringList({"Dashboard", "Leads", "Sales >", "Reports >", "Help (off)", "Tasks"}));
+            labels << item->label() + (item->isEnabled() ? "" : " (off)") +
+                          (item->hasChildren() ? " >" : "");
+        QCOMPARE(labels, QStringList({"Dashboard", "Leads", "Sales >", "Reports >", "Help (off)",
+                                      "Tasks"}));
     }
 
     // Expanding is stored once for every portal; a new rail starts as stored.
@@ -261,7 +268,8 @@ private slots:
         click(dock, "railItem:Tasks");
         QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == "tasksDocked"; }));
         auto *second = m_w->nav->currentPage()->findChild<CrmFloatingDock *>();
-        QVERIFY(waitUntil([&] { return second->activeRoute() == std::optional<QString>("/tasks"); }));
+        QVERIFY(
+            waitUntil([&] { return second->activeRoute() == std::optional<QString>("/tasks"); }));
         QVERIFY(child<RailItem>(second, "railItem:Tasks")->isActive());
         QVERIFY(!dock->activeRoute()); // the old page keeps its highlight
         m_w->nav->pop();
@@ -314,21 +322,33 @@ private slots:
 
         dock->setUserName("asha");
         dock->setRoleLabel(QStringLiteral("Sales Manager"));
-        QVERIFY(waitUntil([&] { auto *a = findChildWidget<QWidget>(dock, "railAvatar"); return a && a->isVisible(); }));
+        QVERIFY(waitUntil([&] {
+            auto *a = findChildWidget<QWidget>(dock, "railAvatar");
+            return a && a->isVisible();
+        }));
         QCOMPARE(findChildWidget<QWidget>(dock, "railAvatar")->toolTip(), QStringLiteral("asha"));
         click(dock, "railToggle");
         QVERIFY(waitUntil([&] { return dock->isWide(); }));
-        QVERIFY(waitUntil([&] { auto *card = findChildWidget<QWidget>(dock, "railUserCard"); return card && card->isVisible(); }));
+        QVERIFY(waitUntil([&] {
+            auto *card = findChildWidget<QWidget>(dock, "railUserCard");
+            return card && card->isVisible();
+        }));
         QCOMPARE(child<QLabel>(dock, "railUserName")->text(), QStringLiteral("asha"));
         QCOMPARE(child<QLabel>(dock, "railUserSubtitle")->text(), QStringLiteral("Team Lead"));
 
         // Without a designation: nothing while a level is known, else the role label.
         stored.insert(TokenStorage::kDesignation, "");
         await(AccountLevel::load());
-        QVERIFY(waitUntil([&] { auto *s = findChildWidget<QLabel>(dock, "railUserSubtitle"); return s && !s->isVisible() && s->text().isEmpty(); }));
+        QVERIFY(waitUntil([&] {
+            auto *s = findChildWidget<QLabel>(dock, "railUserSubtitle");
+            return s && !s->isVisible() && s->text().isEmpty();
+        }));
         stored.insert(TokenStorage::kLevel, "");
         await(AccountLevel::load());
-        QVERIFY(waitUntil([&] { auto *s = findChildWidget<QLabel>(dock, "railUserSubtitle"); return s && s->text() == "Sales Manager"; }));
+        QVERIFY(waitUntil([&] {
+            auto *s = findChildWidget<QLabel>(dock, "railUserSubtitle");
+            return s && s->text() == "Sales Manager";
+        }));
     }
 };
 

@@ -59,7 +59,8 @@ private slots:
             {"name": "Odd", "route": "/odd", "children": "not a list"},
             {"name": "G", "children": [5, {"name": "Only", "route": "/only"}]},
             {"name": "Empty group", "route": "/own", "children": [{"name": "N", "route": null}]}
-        ])").array();
+        ])")
+                                    .array();
         const QList<NavEntry> entries = crm_nav::flattenMenus(menu);
         QCOMPARE(entries.size(), 4);
         QCOMPARE(entries[0].label, QStringLiteral("12"));
@@ -74,26 +75,46 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("home") << "Home" << "home";
-        QTest::newRow("home is whole") << "Home Loans" << "folder";
-        QTest::newRow("dashboard") << "Dashboard" << "space_dashboard";
-        QTest::newRow("crm dashboard") << "CRM Dashboard" << "folder";
-        QTest::newRow("connect dashboard") << "Connect Dashboard" << "space_dashboard";
-        QTest::newRow("create user") << "Create User" << "person_add_alt_1";
-        QTest::newRow("user") << "Users" << "people_alt";
-        QTest::newRow("pipeline") << "Pipeline" << "filter_alt";
-        QTest::newRow("pip") << "My PIP" << "trending_up";
-        QTest::newRow("campaign management") << "Campaign Management" << "settings_suggest";
-        QTest::newRow("campaign") << "Campaigns" << "campaign";
-        QTest::newRow("email management") << "Email Management" << "mark_email_read";
-        QTest::newRow("mail") << "Mailbox" << "mail";
-        QTest::newRow("performance cycle") << "Performance Cycle" << "insights";
-        QTest::newRow("meeting") << "Lead Meetings" << "leaderboard";
-        QTest::newRow("meetings") << "Meetings" << "groups_2";
-        QTest::newRow("workforce") << "Workforce" << "badge";
-        QTest::newRow("my space") << "My Space" << "now_widgets";
-        QTest::newRow("employee docs") << "Employee Documents" << "folder_shared";
-        QTest::newRow("case kept, not trimmed") << " home" << "folder";
+        QTest::newRow("home") << "Home"
+                              << "home";
+        QTest::newRow("home is whole") << "Home Loans"
+                                       << "folder";
+        QTest::newRow("dashboard") << "Dashboard"
+                                   << "space_dashboard";
+        QTest::newRow("crm dashboard") << "CRM Dashboard"
+                                       << "folder";
+        QTest::newRow("connect dashboard") << "Connect Dashboard"
+                                           << "space_dashboard";
+        QTest::newRow("create user") << "Create User"
+                                     << "person_add_alt_1";
+        QTest::newRow("user") << "Users"
+                              << "people_alt";
+        QTest::newRow("pipeline") << "Pipeline"
+                                  << "filter_alt";
+        QTest::newRow("pip") << "My PIP"
+                             << "trending_up";
+        QTest::newRow("campaign management") << "Campaign Management"
+                                             << "settings_suggest";
+        QTest::newRow("campaign") << "Campaigns"
+                                  << "campaign";
+        QTest::newRow("email management") << "Email Management"
+                                          << "mark_email_read";
+        QTest::newRow("mail") << "Mailbox"
+                              << "mail";
+        QTest::newRow("performance cycle") << "Performance Cycle"
+                                           << "insights";
+        QTest::newRow("meeting") << "Lead Meetings"
+                                 << "leaderboard";
+        QTest::newRow("meetings") << "Meetings"
+                                  << "groups_2";
+        QTest::newRow("workforce") << "Workforce"
+                                   << "badge";
+        QTest::newRow("my space") << "My Space"
+                                  << "now_widgets";
+        QTest::newRow("employee docs") << "Employee Documents"
+                                       << "folder_shared";
+        QTest::newRow("case kept, not trimmed") << " home"
+                                                << "folder";
     }
 
     void iconForName()
@@ -128,8 +149,9 @@ private slots:
 
     void groupWithoutNameGivesNone()
     {
-        const QJsonArray menu = QJsonDocument::fromJson(
-            R"([{"name": "", "children": [{"name": "A", "route": "/a"}]}])").array();
+        const QJsonArray menu =
+            QJsonDocument::fromJson(R"([{"name": "", "children": [{"name": "A", "route": "/a"}]}])")
+                .array();
         QCOMPARE(crm_nav::groupHoldingRoute(menu, "/a"), std::optional<QString>());
     }
 
@@ -140,18 +162,21 @@ private slots:
         ActiveNav::offer("/a", &from, t0);
         QCOMPARE(ActiveNav::claim(&from, t0), std::optional<QString>()); // its own page: kept
         QCOMPARE(ActiveNav::claim(nullptr, t0), std::optional<QString>());
-        QCOMPARE(ActiveNav::claim(&page, t0 + ActiveNav::claimWindowUs), std::optional<QString>("/a"));
+        QCOMPARE(ActiveNav::claim(&page, t0 + ActiveNav::claimWindowUs),
+                 std::optional<QString>("/a"));
         QCOMPARE(ActiveNav::claim(&other, t0), std::optional<QString>()); // used up
 
         ActiveNav::offer("/b", &from, t0);
-        QCOMPARE(ActiveNav::claim(&page, t0 + ActiveNav::claimWindowUs + 1), std::optional<QString>());
+        QCOMPARE(ActiveNav::claim(&page, t0 + ActiveNav::claimWindowUs + 1),
+                 std::optional<QString>());
         QCOMPARE(ActiveNav::claim(&other, t0), std::optional<QString>()); // a late claim used it up
     }
 
     void entryModelAndFilter()
     {
         NavEntryModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setEntries(crm_nav::flattenMenus(nav_test::sampleMenu()));
         model.setRouteAvailable([](const QString &route) { return route != "/buy"; });
         model.setPinnedRoutes({"/leads"});
@@ -162,7 +187,8 @@ private slots:
         QVERIFY(model.index(0).data(NavEntryModel::GroupRole).isNull());
 
         NavEntryFilterModel filter;
-        QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester filterTester(
+            &filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
         filter.setSourceModel(&model);
         const auto labels = [&] {
             QStringList out;
@@ -174,7 +200,7 @@ private slots:
         QCOMPARE(filter.rowCount(), 6);
         filter.setQuery("  SALES ");
         QCOMPARE(labels(), QStringList({"Sale List", "Buy Shares"})); // the group's name matches
-        filter.setQuery("le"); // "Sales" holds it too
+        filter.setQuery("le");                                        // "Sales" holds it too
         QCOMPARE(labels(), QStringList({"Leads", "Sale List", "Buy Shares", "Ledger"}));
         filter.setQuery("zzz");
         QCOMPARE(filter.rowCount(), 0);

@@ -47,10 +47,14 @@ private slots:
     {
         QTest::addColumn<QString>("portal");
         QTest::addColumn<QString>("code");
-        QTest::newRow("lower with blanks") << " lms " << "LMS";
-        QTest::newRow("empty") << "" << "CRM";
-        QTest::newRow("blank") << "   " << "CRM";
-        QTest::newRow("hrms") << "HRMS" << "HRMS";
+        QTest::newRow("lower with blanks") << " lms "
+                                           << "LMS";
+        QTest::newRow("empty") << ""
+                               << "CRM";
+        QTest::newRow("blank") << "   "
+                               << "CRM";
+        QTest::newRow("hrms") << "HRMS"
+                              << "HRMS";
     }
 
     void portalCodesAndKeys()
@@ -94,7 +98,8 @@ private slots:
     void recentsMoveToTheFrontAndKeepSix()
     {
         for (int i = 1; i <= 6; ++i)
-            NavPrefs::pushRecent("CRM", QStringLiteral("/r%1").arg(i), QStringLiteral("R%1").arg(i));
+            NavPrefs::pushRecent("CRM", QStringLiteral("/r%1").arg(i),
+                                 QStringLiteral("R%1").arg(i));
         // Newest first: r6 r5 r4 r3 r2 r1; r3 is fourth.
         NavPrefs::pushRecent("CRM", "/r3", "Renamed");
         QList<NavLink> recent = NavPrefs::loadRecent("CRM");
@@ -112,7 +117,8 @@ private slots:
 
     void legacyCrmPinsAreReadUntilNewPinsAreSaved()
     {
-        Preferences::instance().setString("crm_nav_pinned_v1", R"([{"route": "/old", "name": "Old"}])");
+        Preferences::instance().setString("crm_nav_pinned_v1",
+                                          R"([{"route": "/old", "name": "Old"}])");
         QCOMPARE(NavPrefs::loadPinned("CRM"), links({{"/old", "Old"}}));
         QCOMPARE(NavPrefs::loadPinned("HRMS"), QList<NavLink>());
         QCOMPARE(NavPrefs::loadPinned("LMS"), QList<NavLink>());
@@ -127,7 +133,8 @@ private slots:
         QTest::addColumn<QList<NavLink>>("expected");
         QTest::newRow("not json") << "{{" << QList<NavLink>();
         QTest::newRow("object") << R"({"route": "/a"})" << QList<NavLink>();
-        QTest::newRow("non-object element") << R"([{"route": "/a", "name": "A"}, 3])" << QList<NavLink>();
+        QTest::newRow("non-object element")
+            << R"([{"route": "/a", "name": "A"}, 3])" << QList<NavLink>();
         QTest::newRow("empty text") << "" << QList<NavLink>();
         QTest::newRow("missing members read as null")
             << R"([{"route": "/a"}, {"name": "B", "route": null}, {"route": 5, "name": true}])"
@@ -142,7 +149,10 @@ private slots:
         QCOMPARE(NavPrefs::loadRecent("CRM"), expected);
     }
 
-    void cleanupTestCase() { Preferences::setInstance(std::make_shared<Preferences>(m_originalFile)); }
+    void cleanupTestCase()
+    {
+        Preferences::setInstance(std::make_shared<Preferences>(m_originalFile));
+    }
 };
 
 NORVANE_TEST(TstNavPrefs)

@@ -79,8 +79,7 @@ struct NavWindow
 };
 
 // The visible child of type T under root, or null.
-template <typename T>
-T *visibleChild(const QObject *root)
+template <typename T> T *visibleChild(const QObject *root)
 {
     const auto all = root->findChildren<T *>();
     for (T *w : all) {

@@ -88,8 +88,9 @@ private slots:
         QCOMPARE(s.cell("A1").text, QStringLiteral("Share Payment Report"));
         QVERIFY(s.cell("A1").bold);
         QCOMPARE(s.cell("A1").fontSize, 13.0);
-        QVERIFY(QRegularExpression(QStringLiteral(
-                                       "^Generated: \\d{1,2} [A-Z][a-z]{2} \\d{4}, \\d{2}:\\d{2} (AM|PM) IST$"))
+        QVERIFY(QRegularExpression(
+                    QStringLiteral(
+                        "^Generated: \\d{1,2} [A-Z][a-z]{2} \\d{4}, \\d{2}:\\d{2} (AM|PM) IST$"))
                     .match(s.cell("A2").text)
                     .hasMatch());
         QCOMPARE(s.cell("A3").text, QStringLiteral("Filter: Mode: NEFT"));
@@ -166,7 +167,8 @@ private slots:
 
     void emptyRegister()
     {
-        const XlsxSheet s = sheetOf(PaymentExportHelper::buildExcelBytes({}, QStringLiteral("   ")));
+        const XlsxSheet s =
+            sheetOf(PaymentExportHelper::buildExcelBytes({}, QStringLiteral("   ")));
         QCOMPARE(s.cell("A3").text, QStringLiteral("Filter: All approved payments"));
         QCOMPARE(s.cell("A4").text, QStringLiteral("Rows: 0"));
         QCOMPARE(s.lastRow(), 6);
@@ -185,7 +187,8 @@ private slots:
         receipt.paymentDate = QStringLiteral("05/03/2024");
         receipt.vendorName.clear();
         const QString pdf = pdfText(PaymentExportHelper::buildPdfBytes({payment(10), receipt}, {}));
-        for (const char *heading : {"Status", "Code", "Payment For", "UTR No", "Deal Code", "Amount"})
+        for (const char *heading :
+             {"Status", "Code", "Payment For", "UTR No", "Deal Code", "Amount"})
             QVERIFY2(pdf.contains(QLatin1String(heading)), heading);
         QVERIFY(pdf.contains(QStringLiteral("PUR-9 10.00")));
         // A client receipt shows its sale; an unreadable date is printed as received.

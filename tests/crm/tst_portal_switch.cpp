@@ -60,7 +60,8 @@ class TstPortalSwitch : public QObject
     static QStringList buttonTexts(QWidget *root)
     {
         QStringList texts;
-        const auto buttons = root->findChildren<QPushButton *>(QRegularExpression("^portalSwitch:"));
+        const auto buttons =
+            root->findChildren<QPushButton *>(QRegularExpression("^portalSwitch:"));
         for (QPushButton *b : buttons) {
             if (b->isVisibleTo(root))
                 texts << b->text();
@@ -89,8 +90,10 @@ private slots:
     {
         QTest::addColumn<QString>("allowed");
         QTest::addColumn<QStringList>("buttons");
-        QTest::newRow("nothing stored") << QString() << QStringList({"Switch to LMS", "Switch to HRMS"});
-        QTest::newRow("all three") << R"(["HRMS", "CRM", "LMS"])" << QStringList({"Switch to LMS", "Switch to HRMS"});
+        QTest::newRow("nothing stored")
+            << QString() << QStringList({"Switch to LMS", "Switch to HRMS"});
+        QTest::newRow("all three")
+            << R"(["HRMS", "CRM", "LMS"])" << QStringList({"Switch to LMS", "Switch to HRMS"});
         QTest::newRow("crm and lms") << R"(["CRM", "LMS"])" << QStringList({"Switch to LMS"});
         QTest::newRow("only the current") << R"(["CRM"])" << QStringList();
         QTest::newRow("exact codes") << R"(["lms", "HRMS"])" << QStringList({"Switch to HRMS"});

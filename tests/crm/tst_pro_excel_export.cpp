@@ -1,12 +1,16 @@
 #include "support/await.h"
+#include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
+#include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 #include "support/test_failure.h"
 #include "support/widget_helpers.h"
 #include "support/xlsx_reader.h"
 
+#include "core/api_config.h"
 #include "core/app_error.h"
+#include "core/session/token_storage.h"
 #include "features/crm/utils/pro_excel_export.h"
 #include "features/crm/utils/xl_workbook.h"
 
@@ -73,12 +77,12 @@ private slots:
             << QStringList{"Data", "DATA", "data"} << QStringList{"Data", "DATA (2)", "data (3)"};
         QTest::newRow("forbidden characters") << QStringList{"A/B:C?"} << QStringList{"A B C"};
         QTest::newRow("only slashes") << QStringList{"///"} << QStringList{"Report"};
-        QTest::newRow("blank and brackets") << QStringList{"  ", "[x]*"}
-                                            << QStringList{"Report", "x"};
+        QTest::newRow("blank and brackets")
+            << QStringList{"  ", "[x]*"} << QStringList{"Report", "x"};
         QTest::newRow("apostrophes at the ends") << QStringList{"'Q1'"} << QStringList{"Q1"};
-        QTest::newRow("long twice") << QStringList{longTitle, longTitle}
-                                    << QStringList{QString(31, QLatin1Char('x')),
-                                                   QString(27, QLatin1Char('x')) + " (2)"};
+        QTest::newRow("long twice")
+            << QStringList{longTitle, longTitle}
+            << QStringList{QString(31, QLatin1Char('x')), QString(27, QLatin1Char('x')) + " (2)"};
         QTest::newRow("summary") << QStringList{"Summary", "summary"}
                                  << QStringList{"Summary", "summary (2)"};
     }
@@ -133,8 +137,10 @@ private slots:
     void controlCharactersAreDroppedAndLongTextCut()
     {
         const QString huge(40000, QLatin1Char('y'));
-        const XlsxWorkbook book = build(
-            {sheetOf("S", {"A", "B"}, {{text(QStringLiteral("a\x01" "b\tc")), text(huge)}})});
+        const XlsxWorkbook book = build({sheetOf("S", {"A", "B"},
+                                                 {{text(QStringLiteral("a\x01"
+                                                                       "b\tc")),
+                                                   text(huge)}})});
         QCOMPARE(book.sheets.first().cell("A2").text, QStringLiteral("ab\tc"));
         QCOMPARE(book.sheets.first().cell("B2").text.size(), 32767);
     }
@@ -166,8 +172,8 @@ private slots:
     {
         QList<QList<XlCell>> rows;
         for (int i = 1; i <= 5; ++i)
-            rows << QList<XlCell>{text(QStringLiteral("Item %1").arg(i)),
-                                  XlCell::fromNumber(i), XlCell::fromNumber(i * 100.25, "0.00")};
+            rows << QList<XlCell>{text(QStringLiteral("Item %1").arg(i)), XlCell::fromNumber(i),
+                                  XlCell::fromNumber(i * 100.25, "0.00")};
         rows[2].removeLast(); // a short row leaves its last cell blank
         const XlsxWorkbook book =
             build({sheetOf("Buy", {"Name", "Qty", "Amount"}, rows, {"Name", "Amount", "Missing"})},
@@ -261,7 +267,8 @@ private slots:
         const XlsxWorkbook book =
             build({sheetOf("S", {"Amount", "amount", "", "When", "Date"}, {row}, {"amount"})});
         const XlsxSheet &s = book.sheets.first();
-        const QStringList expected = {"Amount", "amount (2)", "Column3", "Date", "Time", "Date (2)"};
+        const QStringList expected = {"Amount", "amount (2)", "Column3",
+                                      "Date",   "Time",       "Date (2)"};
         QCOMPARE(s.tables.first().columns, expected);
         QCOMPARE(s.rowTexts(1), expected); // the header cells equal the table's column names
     }
@@ -301,15 +308,30 @@ private slots:
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
-        QTest::newRow("created at") << "Created At" << "Created Date" << "Created Time";
-        QTest::newRow("date & time") << "Approved Date & Time" << "Approved Date"
+        QTest::newRow("created at") << "Created At"
+                                    << "Created Date"
+                                    << "Created Time";
+        QTest::newRow("date & time") << "Approved Date & Time"
+                                     << "Approved Date"
                                      << "Approved Time";
-        QTest::newRow("no suffix") << "Clock In" << "Clock In Date" << "Clock In Time";
-        QTest::newRow("timestamp") << "Timestamp" << "Date" << "Time";
-        QTest::newRow("when") << "when" << "Date" << "Time";
-        QTest::newRow("date/time") << " Date/Time " << "Date" << "Time";
-        QTest::newRow("empty") << "" << "Date" << "Time";
-        QTest::newRow("on") << "Paid on" << "Paid Date" << "Paid Time";
+        QTest::newRow("no suffix") << "Clock In"
+                                   << "Clock In Date"
+                                   << "Clock In Time";
+        QTest::newRow("timestamp") << "Timestamp"
+                                   << "Date"
+                                   << "Time";
+        QTest::newRow("when") << "when"
+                              << "Date"
+                              << "Time";
+        QTest::newRow("date/time") << " Date/Time "
+                                   << "Date"
+                                   << "Time";
+        QTest::newRow("empty") << ""
+                               << "Date"
+                               << "Time";
+        QTest::newRow("on") << "Paid on"
+                            << "Paid Date"
+                            << "Paid Time";
     }
 
     void dateTimeHeaders()
@@ -326,12 +348,11 @@ private slots:
     {
         QList<QList<XlCell>> rows;
         for (int i = 0; i < 3; ++i)
-            rows << QList<XlCell>{text(QString(200, QLatin1Char('w'))), text("AB"),
-                                  text("short"), XlCell::fromNumber(1234567.891, "0.00"),
+            rows << QList<XlCell>{text(QString(200, QLatin1Char('w'))), text("AB"), text("short"),
+                                  XlCell::fromNumber(1234567.891, "0.00"),
                                   text("Particulars of the entry")};
-        const XlsxWorkbook book = build(
-            {sheetOf("S", {"Long", "Code", "Notes", "Amount", "Particulars"}, rows, {},
-                     {"Notes"})});
+        const XlsxWorkbook book = build({sheetOf(
+            "S", {"Long", "Code", "Notes", "Amount", "Particulars"}, rows, {}, {"Notes"})});
         const XlsxSheet &s = book.sheets.first();
         QCOMPARE(s.columnWidth(1), 46.0);
         QCOMPARE(s.columnWidth(2), 10.0);
@@ -348,8 +369,8 @@ private slots:
     void workbookModelInsertsRowsAndDropsSheets()
     {
         std::unique_ptr<XlWorkbook> model = ProExcelExport::buildWorkbook(
-            {sheetOf("Draft", {"x"}, {}), sheetOf("Data", {"Code", "Amount"},
-                                                  {{text("A1"), XlCell::fromNumber(5)}})},
+            {sheetOf("Draft", {"x"}, {}),
+             sheetOf("Data", {"Code", "Amount"}, {{text("A1"), XlCell::fromNumber(5)}})},
             "m");
         model->removeSheet(0);
         XlWorksheet &ws = model->sheet(0);
@@ -420,6 +441,55 @@ private slots:
         await(std::move(task));
         QVERIFY(fakeFileSaver().saves.isEmpty());
         QVERIFY(fakeFileSaver().openedFiles.isEmpty());
+    }
+
+    void splitKeepsTheSheetWithoutStampColumns()
+    {
+        const XlSheet plain =
+            sheetOf("P", {"Code", "Day"},
+                    {{text("a"),
+                      XlCell::fromDate(QDateTime(QDate(2024, 1, 2), QTime(0, 0)), "dd-mm-yyyy")}},
+                    {"Code"}, {"Day"});
+        const XlSheet same = ProExcelExport::splitDateTimeColumns(plain);
+        QCOMPARE(same.headers, plain.headers);
+        QCOMPARE(same.rows.first().size(), 2);
+
+        XlSheet stamped = plain;
+        stamped.headers[1] = QStringLiteral("Paid At");
+        const XlSheet split = ProExcelExport::splitDateTimeColumns(stamped);
+        QCOMPARE(split.headers, (QStringList{"Code", "Paid Date", "Paid Time"}));
+        QCOMPARE(split.rows.first().size(), 3);
+        QCOMPARE(split.totalColumns, plain.totalColumns);
+        QCOMPARE(split.wrapColumns, plain.wrapColumns);
+        QCOMPARE(split.title, plain.title);
+    }
+
+    void reportsTheExportToTheActivityLog()
+    {
+        FakeBackend backend;
+        ApiConfig::setBaseUrl(backend.baseUrl());
+        const QString event = QStringLiteral("/api/auth/activity/event/");
+        backend.on("POST", event, FakeBackend::json(201, QJsonObject{}));
+        await(TokenStorage::saveAccessToken(makeJwt(3600)));
+
+        const QDateTime stamp(QDate(2024, 3, 5), QTime(9, 30));
+        const XlSheet first =
+            sheetOf("Day Book", {"Particulars", "Entered At"},
+                    {{text("a"), XlCell::fromDate(stamp, "dd-mm-yyyy hh:mm AM/PM")},
+                     {text("b")},
+                     {text("c")}});
+        const XlSheet second = sheetOf("Summary", {"Particulars", "Amount"},
+                                       {{text("x"), XlCell::fromNumber(1)}, {text("y")}});
+        await(ProExcelExport::exportSheets(nullptr, "day_book", {first, second}));
+        QVERIFY(backend.waitForRequests("POST", event, 1));
+        const RecordedRequest sent = backend.requests("POST", event).first();
+        // The count is of the data rows handed in, before any column split.
+        QCOMPARE(sent.json().toObject(),
+                 (QJsonObject{{"event", "export"}, {"label", "day_book Excel"}, {"count", 5}}));
+        QVERIFY(sent.header("Authorization").startsWith("Bearer "));
+
+        TokenStorage::cachedAccessToken.reset();
+        await(TokenStorage::clear());
     }
 
     void saveFailureReachesTheCaller()

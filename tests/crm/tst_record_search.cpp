@@ -25,8 +25,8 @@ private slots:
         QCOMPARE(buildSearchIndex({1500.0, 12.5, 0.125}),
                  QStringLiteral("1500 12.5 12.50 0.125 0.13 "));
         QCOMPARE(buildSearchIndex({QVariant(), "-", "   "}), QString());
-        QVERIFY(buildSearchIndex({"2024-03-05"}).contains(
-            QStringLiteral("05/03/2024 05-03-2024 5 mar 2024 ")));
+        QVERIFY(buildSearchIndex({"2024-03-05"})
+                    .contains(QStringLiteral("05/03/2024 05-03-2024 5 mar 2024 ")));
     }
 
     void matches_data()
@@ -35,8 +35,8 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("found");
 
-        const QVariantList deal = {"PUR-0042", "Marigold Traders", 150000, 12.5, "APPROVED",
-                                   "2024-03-05T20:00:00Z", "ABC_DEF", "-"};
+        const QVariantList deal = {"PUR-0042", "Marigold Traders",     150000,    12.5,
+                                   "APPROVED", "2024-03-05T20:00:00Z", "ABC_DEF", "-"};
         QTest::newRow("empty query") << deal << "" << true;
         QTest::newRow("blank query") << deal << "   " << true;
         QTest::newRow("only commas") << deal << ",,," << true;

@@ -274,6 +274,19 @@ private slots:
         QVERIFY(!button(&box, QStringLiteral("fileRemove")));
     }
 
+    void fileNamesFromOutsideStayPlain()
+    {
+        FileSlotScreen screen;
+        screen.stored = QStringLiteral("/media/docs/<img src=x>.pdf");
+        RecoveryFileBox box(RecoveryFileBox::Params{});
+        screen.box = &box;
+        box.setParams(screen.params());
+        box.show();
+        const QString tip = button(&box, QStringLiteral("fileLink"))->toolTip();
+        QVERIFY(tip.contains(QStringLiteral("&lt;img src=x&gt;.pdf"))); // shown as text, not markup
+        QCOMPARE(box.shownName(), QStringLiteral("<img src=x>.pdf"));
+    }
+
     void disabledFileBoxStillOpensFiles()
     {
         FileSlotScreen screen;

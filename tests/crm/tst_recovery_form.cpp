@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QtTest/QtTest>
 
@@ -150,7 +151,7 @@ private slots:
         QWidget context;
         context.show();
         const RecoveryChecklistOptions options = {{QStringLiteral("a"), QStringLiteral("Aadhaar")},
-                                                  {QStringLiteral("b"), QStringLiteral("PAN")},
+                                                  {QStringLiteral("b"), QStringLiteral("PAN & Form 16")},
                                                   {QStringLiteral("c"), QStringLiteral("CML")}};
         auto task = showRecoveryChecklist(&context, options,
                                           {QStringLiteral("c"), QStringLiteral("zz")},
@@ -159,6 +160,9 @@ private slots:
         QVERIFY(dialog);
         auto *all = child<QCheckBox>(dialog, QStringLiteral("checklistSelectAll"));
         QCOMPARE(all->checkState(), Qt::PartiallyChecked);
+        // "&" in a label is shown, not taken as a shortcut marker.
+        QCOMPARE(child<QCheckBox>(dialog, QStringLiteral("checklistOption_b"))->text(),
+                 QStringLiteral("PAN && Form 16"));
         click(all);
         QCOMPARE(all->checkState(), Qt::Checked);
         QVERIFY(child<QCheckBox>(dialog, QStringLiteral("checklistOption_a"))->isChecked());
@@ -250,6 +254,27 @@ private slots:
         QVERIFY(child<QLabel>(block, QStringLiteral("loadErrorIcon"))->isVisible());
         click(block, QStringLiteral("errorRetryButton"));
         QCOMPARE(retried, 1);
+    }
+
+    void pageCentresItsColumn()
+    {
+        auto *a = new QLabel(QStringLiteral("first"));
+        auto *b = new QLabel(QStringLiteral("second"));
+        std::unique_ptr<QScrollArea> page(recoveryPage({a, b}, 400));
+        page->resize(1000, 500);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_COMPARE(a->width(), 400);
+        QCOMPARE(b->width(), 400);
+        QVERIFY(b->y() > a->y());
+        const int left = a->mapTo(page->widget(), QPoint()).x();
+        const int right = page->viewport()->width() - (left + a->width());
+        QVERIFY(std::abs(left - right) <= 1);
+
+        std::unique_ptr<QScrollArea> full(recoveryPage({new QLabel(QStringLiteral("x"))}));
+        full->resize(600, 300);
+        full->show();
+        QTRY_VERIFY(full->widget()->findChild<QLabel *>()->width() >= 600 - 2 * recovery_look::pagePadH - 20);
     }
 
     void requiredFieldsValidate()

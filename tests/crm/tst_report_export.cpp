@@ -77,33 +77,32 @@ private slots:
             << QVariant("2024-03-05T14:30:00Z") << "date"
             << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30), QTimeZone::utc()).toLocalTime())
             << "dd-mm-yyyy hh:mm AM/PM";
-        QTest::newRow("iso with junk") << QVariant("2024-03-05 10:30 xyz") << "text"
-                                       << QVariant("2024-03-05 10:30 xyz") << "";
+        QTest::newRow("iso with junk")
+            << QVariant("2024-03-05 10:30 xyz") << "text" << QVariant("2024-03-05 10:30 xyz") << "";
         QTest::newRow("impossible iso date stays text")
             << QVariant("2024-02-30") << "text" << QVariant("2024-02-30") << "";
         QTest::newRow("dd-MM-yy") << QVariant("05-03-24") << "date" << local(2024, 3, 5)
                                   << "dd-mm-yyyy";
-        QTest::newRow("impossible short date") << QVariant("31-02-24") << "text"
-                                               << QVariant("31-02-24") << "";
-        QTest::newRow("dd MMM yyyy") << QVariant("05 Mar 2024") << "date" << local(2024, 3, 5)
-                                     << "dd-mm-yyyy";
+        QTest::newRow("impossible short date")
+            << QVariant("31-02-24") << "text" << QVariant("31-02-24") << "";
+        QTest::newRow("dd MMM yyyy")
+            << QVariant("05 Mar 2024") << "date" << local(2024, 3, 5) << "dd-mm-yyyy";
         QTest::newRow("short stamp pm") << QVariant("05-03-24, 10:30 PM") << "date"
                                         << local(2024, 3, 5, 22, 30) << "dd-mm-yyyy hh:mm AM/PM";
         QTest::newRow("short stamp 12 am") << QVariant("05-03-24, 12:15 AM") << "date"
                                            << local(2024, 3, 5, 0, 15) << "dd-mm-yyyy hh:mm AM/PM";
         QTest::newRow("leading zeros") << QVariant("0012") << "text" << QVariant("0012") << "";
-        QTest::newRow("negative leading zero") << QVariant("-05") << "text" << QVariant("-05")
-                                               << "";
+        QTest::newRow("negative leading zero")
+            << QVariant("-05") << "text" << QVariant("-05") << "";
         QTest::newRow("whole number") << QVariant(" 12 ") << "number" << QVariant(12.0) << "0";
         QTest::newRow("zero") << QVariant("0") << "number" << QVariant(0.0) << "0";
-        QTest::newRow("decimals kept") << QVariant("12.50") << "number" << QVariant(12.5)
-                                       << "0.00";
+        QTest::newRow("decimals kept") << QVariant("12.50") << "number" << QVariant(12.5) << "0.00";
         QTest::newRow("negative half") << QVariant("-0.5") << "number" << QVariant(-0.5) << "0.0";
         QTest::newRow("minus seven") << QVariant("-7") << "number" << QVariant(-7.0) << "0";
-        QTest::newRow("15 digits") << QVariant("123456789012345") << "number"
-                                   << QVariant(123456789012345.0) << "0";
-        QTest::newRow("16 digits") << QVariant("1234567890123456") << "text"
-                                   << QVariant("1234567890123456") << "";
+        QTest::newRow("15 digits")
+            << QVariant("123456789012345") << "number" << QVariant(123456789012345.0) << "0";
+        QTest::newRow("16 digits")
+            << QVariant("1234567890123456") << "text" << QVariant("1234567890123456") << "";
         QTest::newRow("point first") << QVariant(".5") << "text" << QVariant(".5") << "";
         QTest::newRow("point last") << QVariant("5.") << "text" << QVariant("5.") << "";
         QTest::newRow("grouped") << QVariant("1,200.00") << "text" << QVariant("1,200.00") << "";
@@ -113,9 +112,8 @@ private slots:
         QTest::newRow("real") << QVariant(7.0) << "number" << QVariant(7.0) << "0.00####";
         QTest::newRow("nothing") << QVariant() << "text" << QVariant("") << "";
         QTest::newRow("blank") << QVariant("   ") << "text" << QVariant("") << "";
-        QTest::newRow("typed cell kept")
-            << QVariant::fromValue(XlCell::fromNumber(3, "0.000")) << "number" << QVariant(3.0)
-            << "0.000";
+        QTest::newRow("typed cell kept") << QVariant::fromValue(XlCell::fromNumber(3, "0.000"))
+                                         << "number" << QVariant(3.0) << "0.000";
     }
 
     void cellFor()
@@ -223,8 +221,8 @@ private slots:
         QVERIFY(book);
         const XlsxSheet &s = book->sheets.first();
         QCOMPARE(s.name, QStringLiteral("Pending Receivable"));
-        QCOMPARE(s.rowTexts(1), (QStringList{"Code", "Amount", "Due", "Approved Date",
-                                             "Approved Time"}));
+        QCOMPARE(s.rowTexts(1),
+                 (QStringList{"Code", "Amount", "Due", "Approved Date", "Approved Time"}));
         QCOMPARE(s.cell("A2").text, QStringLiteral("0012"));
         QCOMPARE(s.cell("B2").text, QStringLiteral("1,50,000"));
         QCOMPARE(s.cell("B3").number, 150000.5);

@@ -76,13 +76,14 @@ private slots:
         QTest::addColumn<bool>("ascending");
         QTest::addColumn<QStringList>("order"); // ids
         // id, amount, name, date
-        QTest::newRow("money ascending") << "number" << true << QStringList{"e", "b", "c", "d", "a"};
-        QTest::newRow("money descending") << "number" << false
-                                          << QStringList{"a", "d", "b", "c", "e"};
+        QTest::newRow("money ascending")
+            << "number" << true << QStringList{"e", "b", "c", "d", "a"};
+        QTest::newRow("money descending")
+            << "number" << false << QStringList{"a", "d", "b", "c", "e"};
         QTest::newRow("text ascending") << "text" << true << QStringList{"c", "d", "a", "b", "e"};
         QTest::newRow("dates ascending") << "date" << true << QStringList{"e", "d", "a", "c", "b"};
-        QTest::newRow("dates descending") << "date" << false
-                                          << QStringList{"b", "c", "a", "d", "e"};
+        QTest::newRow("dates descending")
+            << "date" << false << QStringList{"b", "c", "a", "d", "e"};
     }
 
     void sortsByKey()
@@ -92,24 +93,22 @@ private slots:
         QFETCH(QStringList, order);
         // "b" and "c" have equal amounts and keep their order either way.
         QList<QVariantList> rows = {
-            {"a", "1,50,000", "delta", "05-03-24"},
-            {"b", "2,000", "echo", "2024-12-01"},
-            {"c", "2,000.00", "Alpha", "01 Apr 2024"},
-            {"d", 9999.5, "bravo", "29-02-24"},
+            {"a", "1,50,000", "delta", "05-03-24"},    {"b", "2,000", "echo", "2024-12-01"},
+            {"c", "2,000.00", "Alpha", "01 Apr 2024"}, {"d", 9999.5, "bravo", "29-02-24"},
             {"e", QVariant(), "zulu", "31-02-24"},
         };
         if (by == QLatin1String("number"))
-            ReportSortHelper::sort(rows, [](const QVariantList &r) {
-                return ReportSortHelper::number(r.at(1));
-            }, ascending);
+            ReportSortHelper::sort(
+                rows, [](const QVariantList &r) { return ReportSortHelper::number(r.at(1)); },
+                ascending);
         else if (by == QLatin1String("text"))
-            ReportSortHelper::sort(rows, [](const QVariantList &r) {
-                return ReportSortHelper::text(r.at(2));
-            }, ascending);
+            ReportSortHelper::sort(
+                rows, [](const QVariantList &r) { return ReportSortHelper::text(r.at(2)); },
+                ascending);
         else
-            ReportSortHelper::sort(rows, [](const QVariantList &r) {
-                return ReportSortHelper::date(r.at(3));
-            }, ascending);
+            ReportSortHelper::sort(
+                rows, [](const QVariantList &r) { return ReportSortHelper::date(r.at(3)); },
+                ascending);
         QStringList ids;
         for (const QVariantList &r : rows)
             ids << r.first().toString();

@@ -202,23 +202,29 @@ private slots:
 
     void expiry_data()
     {
+        // A token is made in the test itself from secondsAhead when the row gives none, so
+        // that time passing between the rows does not change the answer.
         QTest::addColumn<QString>("token");
+        QTest::addColumn<int>("secondsAhead");
         QTest::addColumn<bool>("expired");
         QTest::addColumn<bool>("hasInstant");
-        QTest::newRow("19 s ahead") << makeJwt(19) << true << true;
-        QTest::newRow("21 s ahead") << makeJwt(21) << false << true;
-        QTest::newRow("no dots") << QStringLiteral("abc") << true << false;
-        QTest::newRow("two parts") << QStringLiteral("a.b") << true << false;
+        QTest::newRow("19 s ahead") << QString() << 19 << true << true;
+        QTest::newRow("21 s ahead") << QString() << 21 << false << true;
+        QTest::newRow("no dots") << QStringLiteral("abc") << 0 << true << false;
+        QTest::newRow("two parts") << QStringLiteral("a.b") << 0 << true << false;
         QTest::newRow("payload not JSON")
             << QStringLiteral("a.") + QString::fromLatin1(QByteArray("nope").toBase64(QByteArray::Base64UrlEncoding)) + QStringLiteral(".c")
-            << true << false;
+            << 0 << true << false;
     }
 
     void expiry()
     {
         QFETCH(QString, token);
+        QFETCH(int, secondsAhead);
         QFETCH(bool, expired);
         QFETCH(bool, hasInstant);
+        if (token.isEmpty())
+            token = makeJwt(secondsAhead);
         QCOMPARE(AuthService::isTokenExpired(token), expired);
         QCOMPARE(AuthService::tokenExpiry(token).has_value(), hasInstant);
     }

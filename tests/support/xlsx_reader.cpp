@@ -318,8 +318,7 @@ QList<CellStyle> readStyles(const QByteArray &bytes)
             fills << (solid ? color : QString());
         } else if (section == QLatin1String("borders") && n == QLatin1String("border")) {
             int sides = 0;
-            while (!(xml.isEndElement() && xml.name() == QLatin1String("border")) &&
-                   !xml.atEnd()) {
+            while (!(xml.isEndElement() && xml.name() == QLatin1String("border")) && !xml.atEnd()) {
                 xml.readNext();
                 if (!xml.isStartElement())
                     continue;
@@ -572,7 +571,8 @@ std::optional<XlsxWorkbook> readXlsx(const QByteArray &bytes, QString *error)
             *error = QStringLiteral("no xl/workbook.xml");
         return std::nullopt;
     }
-    const QStringList strings = sharedStrings(entries.value(QStringLiteral("xl/sharedStrings.xml")));
+    const QStringList strings =
+        sharedStrings(entries.value(QStringLiteral("xl/sharedStrings.xml")));
     const QList<CellStyle> styles = readStyles(entries.value(QStringLiteral("xl/styles.xml")));
     const QHash<QString, QString> rels =
         relationships(entries.value(QStringLiteral("xl/_rels/workbook.xml.rels")));

@@ -20,9 +20,9 @@ struct XlsxCell
     enum class Type { Empty, SharedString, InlineString, FormulaString, Number, Boolean, Error };
 
     Type type = Type::Empty;
-    QString text;    // the text of a string cell
+    QString text;      // the text of a string cell
     double number = 0; // the value of a number cell, or the cached value of a formula
-    QString formula; // without the leading "=", empty when the cell holds no formula
+    QString formula;   // without the leading "=", empty when the cell holds no formula
 
     // Style of the cell.
     QString numberFormat; // "General" when none
@@ -31,8 +31,8 @@ struct XlsxCell
     QString fontColor; // "FFRRGGBB", empty when default
     QString fillColor; // "FFRRGGBB", empty when no solid fill
     bool wrap = false;
-    QString horizontal; // "center", "left", ... empty when general
-    QString vertical;   // "top", "center", ... empty when bottom
+    QString horizontal;  // "center", "left", ... empty when general
+    QString vertical;    // "top", "center", ... empty when bottom
     bool border = false; // a line on all four sides
 
     bool isString() const

@@ -38,7 +38,8 @@ struct PaletteSession
     RouteAvailable available;
 };
 
-void openPalette(const std::shared_ptr<PaletteSession> &session, const std::optional<QString> &query);
+void openPalette(const std::shared_ptr<PaletteSession> &session,
+                 const std::optional<QString> &query);
 
 QCoro::Task<> afterSelect(std::shared_ptr<PaletteSession> session, QString route)
 {
@@ -52,7 +53,8 @@ QCoro::Task<> afterSelect(std::shared_ptr<PaletteSession> session, QString route
         openPalette(session, group);
 }
 
-void openPalette(const std::shared_ptr<PaletteSession> &session, const std::optional<QString> &query)
+void openPalette(const std::shared_ptr<PaletteSession> &session,
+                 const std::optional<QString> &query)
 {
     QWidget *context = session->context;
     if (session->navigator)

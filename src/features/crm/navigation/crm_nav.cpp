@@ -237,8 +237,8 @@ void playNavPageTransition(QWidget *page)
                          const qreal t = value.toReal();
                          if (guard)
                              guard->setOpacity(t);
-                         const int shift =
-                             int(std::lround(nav_look::pageSlideFraction * page->height() * (1 - t)));
+                         const int shift = int(
+                             std::lround(nav_look::pageSlideFraction * page->height() * (1 - t)));
                          page->move(origin.x(), origin.y() + shift);
                      });
     QObject::connect(animation, &QVariantAnimation::finished, page, [page, guard, origin] {

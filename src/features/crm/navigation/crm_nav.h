@@ -22,9 +22,9 @@ class QWidget;
 struct NavEntry
 {
     QString label;
-    QString route; // never empty
+    QString route;                // never empty
     std::optional<QString> group; // the parent group's name; none for a top-level entry
-    QString icon; // Material icon name
+    QString icon;                 // Material icon name
 
     bool operator==(const NavEntry &) const = default;
 };

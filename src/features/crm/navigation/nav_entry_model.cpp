@@ -76,8 +76,8 @@ Qt::ItemFlags NavEntryModel::flags(const QModelIndex &index) const
 
 QHash<int, QByteArray> NavEntryModel::roleNames() const
 {
-    return {{LabelRole, "label"},   {RouteRole, "route"},   {GroupRole, "group"},
-            {IconRole, "icon"},     {PinnedRole, "pinned"}, {AvailableRole, "available"}};
+    return {{LabelRole, "label"}, {RouteRole, "route"},   {GroupRole, "group"},
+            {IconRole, "icon"},   {PinnedRole, "pinned"}, {AvailableRole, "available"}};
 }
 
 NavEntryFilterModel::NavEntryFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
@@ -91,7 +91,8 @@ bool NavEntryFilterModel::matches(const NavEntry &entry, const QString &q)
 {
     if (q.isEmpty())
         return true;
-    return entry.label.toLower().contains(q) || entry.group.value_or(QString()).toLower().contains(q);
+    return entry.label.toLower().contains(q) ||
+           entry.group.value_or(QString()).toLower().contains(q);
 }
 
 void NavEntryFilterModel::setQuery(const QString &query)

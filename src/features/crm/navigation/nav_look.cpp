@@ -65,10 +65,9 @@ QColor withAlpha(QRgb rgb, qreal opacity)
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
     t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t,
-                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    return QColor::fromRgbF(
+        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 QLinearGradient brandGradient(const QRectF &rect)
@@ -154,7 +153,9 @@ QString styleSheet()
             .arg(c.blue())
             .arg(c.alpha());
     };
-    const auto px = [](qreal size) { return QString::number(std::lround(size * theme::textScale)); };
+    const auto px = [](qreal size) {
+        return QString::number(std::lround(size * theme::textScale));
+    };
     QString s;
     s += QStringLiteral("QLineEdit#paletteSearch, QLineEdit#paletteSearch:focus { border: none;"
                         " border-radius: 0; background: transparent; padding: 0; color: %1;"

@@ -22,8 +22,9 @@ QString memberText(const QJsonObject &o, const QString &key)
     if (v.isUndefined() || v.isNull())
         return QStringLiteral("null");
     if (v.isObject() || v.isArray())
-        return QString::fromUtf8(v.isObject() ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)
-                                              : QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(v.isObject()
+                                     ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)
+                                     : QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
     return json::text(v);
 }
 } // namespace

@@ -10,13 +10,13 @@
 namespace notification_routes {
 
 // ---- CRM desk
-inline const QString buyShareList = QStringLiteral("/crm/buy-list");
+inline const QString buyShareList = QStringLiteral("/buy-list");
 // SaleShareListScreen as the sales ledger (margin-report flag off; no argument).
 inline const QString saleShareList = QStringLiteral("/crm/sales-list");
 // SaleDetailScreen: argSaleId.
 inline const QString saleDetail = QStringLiteral("/crm/sale-detail");
 inline const QString pendingReceivables = QStringLiteral("/crm/my-due-payments");
-inline const QString transferSharesToClient = QStringLiteral("/crm/transfer-shares");
+inline const QString transferSharesToClient = QStringLiteral("/transfer-shares");
 inline const QString paymentApprovalList = QStringLiteral("/crm/payment-approval");
 inline const QString allocationList = QStringLiteral("/crm/stock/allocations");
 inline const QString journalEntries = QStringLiteral("/crm/journal-entries");

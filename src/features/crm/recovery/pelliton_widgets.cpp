@@ -2,6 +2,7 @@
 
 #include "features/crm/recovery/recovery_cell_delegate.h"
 #include "features/crm/recovery/recovery_elided_label.h"
+#include "features/crm/recovery/recovery_file_parts.h"
 #include "features/crm/recovery/recovery_look.h"
 #include "features/crm/recovery/recovery_table_box.h"
 #include "features/crm/recovery/recovery_table_widgets.h"
@@ -91,10 +92,12 @@ QAbstractButton *pellitonFileLink(const QString &labelText, std::function<void()
     recovery_look::apply(link);
     link->setObjectName(QStringLiteral("pellitonFileLink"));
     setRole(link, "pellitonLink");
-    link->setText(labelText);
+    const QString shown = recovery_file_parts::plainFileName(labelText);
+    link->setText(shown);
+    link->setToolTip(plainTip(shown));
     auto *row = new QHBoxLayout(link);
     row->setContentsMargins(2, 2, 2, 2);
-    auto *text = new RecoveryElidedLabel(labelText, link);
+    auto *text = new RecoveryElidedLabel(shown, link);
     text->setObjectName(QStringLiteral("pellitonFileLinkText"));
     setRole(text, "pellitonLinkText");
     QFont f = text->font();

@@ -157,6 +157,7 @@ QWidget *RecoveryApprovalPicker::buildModeCard(const QString &mode, const QStrin
     card->setObjectName(QStringLiteral("approvalMode") + mode);
     card->setProperty("mode", mode);
     setRole(card, "modeCard");
+    card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // both cards equally wide
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     column->setSpacing(2);

@@ -31,8 +31,8 @@ public:
 private:
     struct Person
     {
-        std::optional<qint64> id;
-        QString name;
+        std::optional<qint64> id{};
+        QString name{};
     };
 
     QWidget *buildModeCard(const QString &mode, const QString &line);

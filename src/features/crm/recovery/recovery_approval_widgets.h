@@ -18,7 +18,7 @@ class QWidget;
 // the third approver. Sent as "approval_mode" and "third_approver".
 struct RecoveryApprovalPick
 {
-    QString mode;
+    QString mode{};
     qint64 approverId = 0;
 
     bool operator==(const RecoveryApprovalPick &) const = default;

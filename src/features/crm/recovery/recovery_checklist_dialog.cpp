@@ -43,7 +43,7 @@ RecoveryChecklistDialog::RecoveryChecklistDialog(const RecoveryChecklistOptions 
 
     for (int i = 0; i < m_options.size(); ++i) {
         const QString key = m_options.at(i).first;
-        auto *box = new QCheckBox(m_options.at(i).second, list);
+        auto *box = new QCheckBox(plainButtonText(m_options.at(i).second), list);
         box->setObjectName(QStringLiteral("checklistOption_") + key);
         setRole(box, "checklistOption");
         box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

@@ -18,26 +18,26 @@ class RecoveryDocumentTile : public QFrame
 public:
     struct Params
     {
-        QString title;
-        std::optional<QString> pickedName; // picked now, not yet uploaded
-        QString storedName;                // on record; empty when none
-        QList<RecoveryTileFile> extraFiles;
-        std::optional<QString> preparedBy; // set when the firm prepares it (may be empty)
+        QString title{};
+        std::optional<QString> pickedName{}; // picked now, not yet uploaded
+        QString storedName{};                // on record; empty when none
+        QList<RecoveryTileFile> extraFiles{};
+        std::optional<QString> preparedBy{}; // set when the firm prepares it (may be empty)
         bool storedLocked = false;
         bool enabled = true; // false: every action but opening files is inert
-        std::function<void()> onPick;
-        std::function<void()> onOpenStored;
-        std::function<void()> onRemovePicked;
-        std::function<void()> onAddMore;
+        std::function<void()> onPick{};
+        std::function<void()> onOpenStored{};
+        std::function<void()> onRemovePicked{};
+        std::function<void()> onAddMore{};
     };
 
     enum class StatusKind { Prepared, Ready, OnFile, NotUploaded };
     struct Status
     {
-        StatusKind kind;
-        QString text; // with " · N files" when it holds more than one file
-        QColor color;
-        QString icon;
+        StatusKind kind{};
+        QString text{}; // with " · N files" when it holds more than one file
+        QColor color{};
+        QString icon{};
     };
     static Status statusOf(const Params &params);
 

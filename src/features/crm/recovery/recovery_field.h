@@ -17,7 +17,7 @@ class RecoveryTapArea;
 struct RecoveryFieldOptions
 {
     bool required = false;
-    std::optional<QString> note;
+    std::optional<QString> note{};
     bool autoValue = false;
 };
 
@@ -59,7 +59,7 @@ private:
 struct RecoveryReadOnlyOptions
 {
     bool required = false;
-    std::optional<QString> hint; // shown in the box while the value is empty
+    std::optional<QString> hint{}; // shown in the box while the value is empty
     bool autoValue = false;
 };
 
@@ -85,10 +85,10 @@ private:
 struct RecoveryTapFieldOptions
 {
     bool placeholder = false; // text is a prompt: drawn light grey
-    std::function<void()> onTap; // absent: the box is inert
+    std::function<void()> onTap{}; // absent: the box is inert
     bool required = false;
     bool readOnly = false;
-    QString icon; // at the right end of the box
+    QString icon{}; // at the right end of the box
 };
 
 // A field box that opens a picker when tapped.

@@ -161,7 +161,7 @@ void RecoveryFileList::rebuild()
         auto *chip = new RecoveryTapArea(this);
         chip->setObjectName(QStringLiteral("fileChip"));
         setRole(chip, "fileChip");
-        chip->setToolTip(QStringLiteral("View ") + name);
+        chip->setToolTip(plainTip(QStringLiteral("View ") + name));
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(wrapSpacing, 2, 2, 2);
         row->setSpacing(4);
@@ -187,7 +187,7 @@ void RecoveryFileList::rebuild()
     const QString addText = p.addLabel ? *p.addLabel
                             : p.names.isEmpty() ? QStringLiteral("Attach files")
                                                 : QStringLiteral("Attach more");
-    auto *add = new QPushButton(addText, this);
+    auto *add = new QPushButton(plainButtonText(addText), this);
     add->setObjectName(QStringLiteral("fileListAdd"));
     recovery_form_widgets::recoveryCompactButton(add);
     setRole(add, "fileListAdd");

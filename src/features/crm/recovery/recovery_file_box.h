@@ -29,12 +29,12 @@ class RecoveryFileBox : public QFrame
 public:
     struct Params
     {
-        QString pickedName; // a file picked on the screen, not yet uploaded
-        QString storedName; // the file on record
-        std::function<void()> onPick;
-        std::function<void()> onOpenStored;
-        std::function<void()> onViewPicked;
-        std::function<void()> onRemove;
+        QString pickedName{}; // a file picked on the screen, not yet uploaded
+        QString storedName{}; // the file on record
+        std::function<void()> onPick{};
+        std::function<void()> onOpenStored{};
+        std::function<void()> onViewPicked{};
+        std::function<void()> onRemove{};
         bool locked = false;
         bool enabled = true; // false: Choose/Change and Remove are inert
     };
@@ -62,12 +62,12 @@ class RecoveryFileList : public QWidget
 public:
     struct Params
     {
-        QStringList names;
-        std::function<void()> onAdd;
-        std::function<void(int)> onRemove;
-        std::function<void(int)> onView;
+        QStringList names{};
+        std::function<void()> onAdd{};
+        std::function<void(int)> onRemove{};
+        std::function<void(int)> onView{};
         bool enabled = true;
-        std::optional<QString> addLabel; // else "Attach files" / "Attach more"
+        std::optional<QString> addLabel{}; // else "Attach files" / "Attach more"
     };
 
     explicit RecoveryFileList(Params params, QWidget *parent = nullptr);

@@ -49,7 +49,7 @@ QAbstractButton *fileLink(const QString &name, const QString &tooltipPrefix,
     auto *link = new RecoveryTapArea(parent);
     link->setObjectName(QStringLiteral("fileLink"));
     setRole(link, "fileLink");
-    link->setToolTip(tooltipPrefix + name);
+    link->setToolTip(plainTip(tooltipPrefix + name));
     auto *row = new QHBoxLayout(link);
     row->setContentsMargins(0, 0, 0, 0);
     auto *text = new RecoveryElidedLabel(name, link);

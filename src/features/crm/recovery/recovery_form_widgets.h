@@ -34,9 +34,9 @@ struct RecoveryInputDecoration
         App, // the application's shared field decoration: label and hint
     };
     Style style = Style::Kit;
-    QString label; // App style: " *" already appended for required fields
-    QString hint;
-    QString icon; // Material icon name shown in front; empty for none
+    QString label{}; // App style: " *" already appended for required fields
+    QString hint{};
+    QString icon{}; // Material icon name shown in front; empty for none
     bool readOnly = false;
     bool dropdown = false;
 
@@ -52,23 +52,23 @@ struct RecoveryInputDecoration
 struct RecoveryInputArgs
 {
     bool dropdown = false;
-    QString hint;
-    QString icon;
+    QString hint{};
+    QString icon{};
     bool readOnly = false;
 };
 
 // Named arguments of recoveryDecoration.
 struct RecoveryDecorationArgs
 {
-    QString icon;
-    QString label;
+    QString icon{};
+    QString label{};
     bool required = false;
 };
 
 // Search field of a searchable drop-down's list.
 struct RecoverySearchBoxSettings
 {
-    RecoveryInputDecoration decoration;
+    RecoveryInputDecoration decoration{};
 
     // Puts the search hint on the shared searchable drop-down.
     void apply(SearchableDropdown *dropdown) const;
@@ -78,12 +78,12 @@ struct RecoverySearchBoxSettings
 struct RecoverySuffixSettings
 {
     bool clearable = false;
-    QString clearIcon;
+    QString clearIcon{};
     int clearIconSize = 0;
-    QString clearTooltip;
+    QString clearTooltip{};
     int buttonBox = 0; // both buttons sit in a square box of this side
-    QString arrowIcon;
-    QString arrowOpenIcon; // while the list is open
+    QString arrowIcon{};
+    QString arrowOpenIcon{}; // while the list is open
     int arrowIconSize = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QStyle>
+#include <QTextDocument>
 #include <QWidget>
 #include <cmath>
 
@@ -492,6 +493,17 @@ QLabel *label(const QString &text, const char *name, QWidget *parent)
     l->setText(text);
     setRole(l, name);
     return l;
+}
+
+QString plainTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
+QString plainButtonText(const QString &text)
+{
+    QString shown = text;
+    return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QLabel *iconLabel(const QString &name, const QColor &tint, int size, QWidget *parent)

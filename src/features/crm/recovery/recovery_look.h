@@ -340,6 +340,11 @@ void setState(QWidget *widget, const char *property, const QVariant &value);
 
 // A label of plain text (never rich text) with a part name.
 QLabel *label(const QString &text, const char *role, QWidget *parent = nullptr);
+// A tooltip that shows text as it is, even when it looks like markup.
+QString plainTip(const QString &text);
+// A button text that shows text as it is ("&" is not a shortcut marker).
+QString plainButtonText(const QString &text);
+
 // A label showing a Material icon in colour at size pixels.
 QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *parent = nullptr);
 // Replaces the icon an iconLabel shows.

@@ -11,12 +11,12 @@ class RecoveryRejectionNote : public QWidget
 public:
     struct Params
     {
-        QString subject;      // "These documents", or the rejected-what text
-        QJsonValue decidedBy; // the person who rejected ("name"), may be absent
-        QJsonValue decidedAt; // ISO-8601 text, may be absent
-        QString reason;
-        QJsonValue approver;  // the person it goes back to ("name"), may be absent
-        QString approverName; // used in place of approver when not empty
+        QString subject{};      // "These documents", or the rejected-what text
+        QJsonValue decidedBy{}; // the person who rejected ("name"), may be absent
+        QJsonValue decidedAt{}; // ISO-8601 text, may be absent
+        QString reason{};
+        QJsonValue approver{};  // the person it goes back to ("name"), may be absent
+        QString approverName{}; // used in place of approver when not empty
     };
 
     explicit RecoveryRejectionNote(const Params &params, QWidget *parent = nullptr);

@@ -24,10 +24,10 @@ enum class RecoveryCheck {
 // A further file of a document tile.
 struct RecoveryTileFile
 {
-    QString name;
+    QString name{};
     bool saved = false;             // already stored on the server
-    std::function<void()> onOpen;   // opens a stored file
-    std::function<void()> onRemove; // absent when it may not be removed
+    std::function<void()> onOpen{};   // opens a stored file
+    std::function<void()> onRemove{}; // absent when it may not be removed
 };
 
 namespace recovery_sheet_widgets {

@@ -39,8 +39,8 @@ enum class CellKind {
 
 struct StatusColors
 {
-    QColor text;
-    QColor background;
+    QColor text{};
+    QColor background{};
 
     bool operator==(const StatusColors &) const = default;
 };

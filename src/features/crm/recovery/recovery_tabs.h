@@ -21,11 +21,11 @@ public:
     // The colours a tab is drawn in.
     struct Colors
     {
-        QColor fill;
-        QColor border;
-        QColor label;
-        QColor pillFill;
-        QColor pillText;
+        QColor fill{};
+        QColor border{};
+        QColor label{};
+        QColor pillFill{};
+        QColor pillText{};
     };
 
     RecoveryTabs(const Tabs &tabs, const QString &selected,

@@ -265,13 +265,18 @@ QString CRMService::portalQuery(const QString &portal)
 
 QString CRMService::outcomeMessage(const QByteArray &body)
 {
+    const QStringList keys{QStringLiteral("message"), QStringLiteral("error"),
+                           QStringLiteral("detail")};
+    return replyMessage(body, keys);
+}
+
+QString CRMService::replyMessage(const QByteArray &body, const QStringList &keys)
+{
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return {};
     const QJsonObject reply = doc.object();
-    const QStringList keys{QStringLiteral("message"), QStringLiteral("error"),
-                           QStringLiteral("detail")};
     for (const QString &key : keys) {
         const QJsonValue v = reply.value(key);
         if (!v.isUndefined() && !v.isNull())

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kHeadingRow = 5;    // 0-based: below the title, generated, filter, rows, blank
-constexpr int kColumns = 29;     // A to AC
+constexpr int kColumns = 29;      // A to AC
 constexpr int kAmountColumn = 13; // N
 
 QString dashed(const QString &text)
@@ -31,8 +31,7 @@ bool isMoneyColumn(int column)
     return (column >= 13 && column <= 19) || (column >= 21 && column <= 23);
 }
 
-template <typename Build>
-QCoro::Task<QByteArray> offThread(Build build)
+template <typename Build> QCoro::Task<QByteArray> offThread(Build build)
 {
     struct Built
     {
@@ -108,9 +107,9 @@ QString PaymentExportHelper::dealCode(const PaymentExportRow &payment)
 {
     // A client receipt belongs to a sale; other payments to a purchase. Either falls back to
     // the code the payment does carry.
-    const bool sale = payment.paymentType.compare(QLatin1String("RECEIVE"), Qt::CaseInsensitive) ==
-                          0 ||
-                      payment.paymentType.compare(QLatin1String("SALE"), Qt::CaseInsensitive) == 0;
+    const bool sale =
+        payment.paymentType.compare(QLatin1String("RECEIVE"), Qt::CaseInsensitive) == 0 ||
+        payment.paymentType.compare(QLatin1String("SALE"), Qt::CaseInsensitive) == 0;
     const QString first = sale ? payment.saleCode : payment.purchaseCode;
     const QString second = sale ? payment.purchaseCode : payment.saleCode;
     if (!first.trimmed().isEmpty())
@@ -160,22 +159,35 @@ QByteArray PaymentExportHelper::buildExcelBytes(const QList<PaymentExportRow> &p
     ws.setText(2, 0, QStringLiteral("Filter: ") + scopeText(filterText));
     ws.setText(3, 0, QStringLiteral("Rows: %1").arg(payments.size()));
 
-    const QStringList headings = {
-        QStringLiteral("Status"),           QStringLiteral("Group Code"),
-        QStringLiteral("Type"),             QStringLiteral("Payment For"),
-        QStringLiteral("Date"),             QStringLiteral("Mode"),
-        QStringLiteral("Bank"),             QStringLiteral("UTR No"),
-        QStringLiteral("Vendor"),           QStringLiteral("Client"),
-        QStringLiteral("Associate"),        QStringLiteral("Buy Deal"),
-        QStringLiteral("Sale Deal"),        QStringLiteral("Amount"),
-        QStringLiteral("Already Paid"),     QStringLiteral("Pending Approval"),
-        QStringLiteral("Net Payable"),      QStringLiteral("Already Received"),
-        QStringLiteral("Net Receivable"),   QStringLiteral("Associate Rate"),
-        QStringLiteral("Has Associate"),    QStringLiteral("Remaining Vendor"),
-        QStringLiteral("Remaining Associate"), QStringLiteral("Remaining Client"),
-        QStringLiteral("Remarks"),          QStringLiteral("Processed By"),
-        QStringLiteral("Approved By"),      QStringLiteral("Approved Date"),
-        QStringLiteral("Approved Time")};
+    const QStringList headings = {QStringLiteral("Status"),
+                                  QStringLiteral("Group Code"),
+                                  QStringLiteral("Type"),
+                                  QStringLiteral("Payment For"),
+                                  QStringLiteral("Date"),
+                                  QStringLiteral("Mode"),
+                                  QStringLiteral("Bank"),
+                                  QStringLiteral("UTR No"),
+                                  QStringLiteral("Vendor"),
+                                  QStringLiteral("Client"),
+                                  QStringLiteral("Associate"),
+                                  QStringLiteral("Buy Deal"),
+                                  QStringLiteral("Sale Deal"),
+                                  QStringLiteral("Amount"),
+                                  QStringLiteral("Already Paid"),
+                                  QStringLiteral("Pending Approval"),
+                                  QStringLiteral("Net Payable"),
+                                  QStringLiteral("Already Received"),
+                                  QStringLiteral("Net Receivable"),
+                                  QStringLiteral("Associate Rate"),
+                                  QStringLiteral("Has Associate"),
+                                  QStringLiteral("Remaining Vendor"),
+                                  QStringLiteral("Remaining Associate"),
+                                  QStringLiteral("Remaining Client"),
+                                  QStringLiteral("Remarks"),
+                                  QStringLiteral("Processed By"),
+                                  QStringLiteral("Approved By"),
+                                  QStringLiteral("Approved Date"),
+                                  QStringLiteral("Approved Time")};
     Q_ASSERT(headings.size() == kColumns);
     for (int c = 0; c < kColumns; ++c)
         ws.setText(kHeadingRow, c, headings.at(c), heading);
@@ -276,10 +288,10 @@ QByteArray PaymentExportHelper::buildPdfBytes(const QList<PaymentExportRow> &pay
         rows << last;
     }
     const QStringList headers = {
-        QStringLiteral("Status"), QStringLiteral("Code"),      QStringLiteral("Type"),
-        QStringLiteral("Payment For"), QStringLiteral("Date"), QStringLiteral("Mode"),
-        QStringLiteral("Bank"),   QStringLiteral("UTR No"),    QStringLiteral("Vendor"),
-        QStringLiteral("Client"), QStringLiteral("Associate"), QStringLiteral("Deal Code"),
+        QStringLiteral("Status"),      QStringLiteral("Code"),      QStringLiteral("Type"),
+        QStringLiteral("Payment For"), QStringLiteral("Date"),      QStringLiteral("Mode"),
+        QStringLiteral("Bank"),        QStringLiteral("UTR No"),    QStringLiteral("Vendor"),
+        QStringLiteral("Client"),      QStringLiteral("Associate"), QStringLiteral("Deal Code"),
         QStringLiteral("Amount")};
 
     PdfTableDocument document;
@@ -288,10 +300,8 @@ QByteArray PaymentExportHelper::buildPdfBytes(const QList<PaymentExportRow> &pay
     document.addSpace(4);
     document.addLine(QStringLiteral("Generated: ") + generatedAt(), 8);
     document.addLine(QStringLiteral("Filter: ") + scopeText(filterText), 8);
-    document.addLine(QStringLiteral("Rows: %1    Total amount: %2")
-                         .arg(payments.size())
-                         .arg(money(total)),
-                     8);
+    document.addLine(
+        QStringLiteral("Rows: %1    Total amount: %2").arg(payments.size()).arg(money(total)), 8);
     document.addSpace(10);
     document.setTable(headers, rows);
     document.setRightAligned(12);

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kDpi = 720;                // device units per inch: 10 per point
-constexpr double kUnit = kDpi / 72.0;    // device units per point
+constexpr int kDpi = 720;             // device units per inch: 10 per point
+constexpr double kUnit = kDpi / 72.0; // device units per point
 constexpr double kMargin = 20 * kUnit;
 constexpr double kPadding = 5 * kUnit;
 constexpr double kBorder = 1 * kUnit;
@@ -48,8 +48,7 @@ class Measure
 public:
     Measure(const QFont &font, QPaintDevice *device)
         : m_font(font), m_metrics(font, device), m_device(device)
-    {
-    }
+    {}
 
     double lineHeight() const { return m_metrics.height(); }
     double advance(const QString &text) const

@@ -15,8 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QTimeZone>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
@@ -273,7 +273,7 @@ QString dateFormatFor(const XlCell &cell)
         return cell.numberFormat;
     const QTime t = cell.date.time();
     return t.hour() || t.minute() || t.second() ? QStringLiteral("dd-mm-yyyy hh:mm AM/PM")
-                                                 : dateFormat();
+                                                : dateFormat();
 }
 
 // Reports the export to the activity log; every failure is swallowed.

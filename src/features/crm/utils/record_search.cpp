@@ -44,9 +44,8 @@ void writeDateForms(QString &buffer, const QString &s)
     if (!read.isValid())
         return;
     // A date with a time is shown as its India date.
-    const QDate date = s.size() > 10
-                           ? read.toUTC().addSecs(date_utils::kIstOffsetSeconds).date()
-                           : read.date();
+    const QDate date =
+        s.size() > 10 ? read.toUTC().addSecs(date_utils::kIstOffsetSeconds).date() : read.date();
     const QLocale english = QLocale::c();
     buffer += english.toString(date, QStringLiteral("dd/MM/yyyy"));
     buffer += QLatin1Char(' ');

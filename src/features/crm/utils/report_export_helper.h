@@ -21,8 +21,7 @@ class ReportExportHelper
 {
 public:
     // Opens the print dialog with the report; the job is named <title>.pdf.
-    static QCoro::Task<> printReport(QStringList headers, QString title,
-                                     QList<QVariantList> rows);
+    static QCoro::Task<> printReport(QStringList headers, QString title, QList<QVariantList> rows);
     // Hands the PDF to the printing service's share under <title>.pdf.
     static QCoro::Task<> exportPdf(QStringList headers, QString title, QList<QVariantList> rows);
     // Typed Excel export through ProExcelExport (sheet named by the title with "_" as blanks).

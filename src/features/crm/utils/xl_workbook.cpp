@@ -132,8 +132,7 @@ class LibraryWorkbook
 public:
     LibraryWorkbook(const QByteArray &path, lxw_workbook_options *options)
         : m_wb(workbook_new_opt(path.constData(), options))
-    {
-    }
+    {}
     ~LibraryWorkbook()
     {
         if (m_wb)
@@ -206,8 +205,8 @@ void writeTable(lxw_worksheet *ws, const XlWorksheet::Table &table,
 bool XlStyle::operator==(const XlStyle &o) const
 {
     return bold == o.bold && fontSize == o.fontSize && fontColor == o.fontColor &&
-           fillColor == o.fillColor && hAlign == o.hAlign && vAlign == o.vAlign &&
-           wrap == o.wrap && border == o.border && numberFormat == o.numberFormat;
+           fillColor == o.fillColor && hAlign == o.hAlign && vAlign == o.vAlign && wrap == o.wrap &&
+           border == o.border && numberFormat == o.numberFormat;
 }
 
 size_t qHash(const XlStyle &s, size_t seed)
@@ -496,11 +495,10 @@ void XlWorkbook::save(const QString &path) const
                 case XlWorksheet::Kind::Text:
                     // Always a string: text that starts with "=" must never become a formula.
                     if (cell.text.isEmpty())
-                        error = format ? worksheet_write_blank(ws, row, col, format)
-                                       : LXW_NO_ERROR;
+                        error = format ? worksheet_write_blank(ws, row, col, format) : LXW_NO_ERROR;
                     else
-                        error = worksheet_write_string(ws, row, col,
-                                                       utf8(storableText(cell.text)), format);
+                        error = worksheet_write_string(ws, row, col, utf8(storableText(cell.text)),
+                                                       format);
                     break;
                 case XlWorksheet::Kind::Number:
                     if (std::isfinite(cell.number))
@@ -509,9 +507,9 @@ void XlWorkbook::save(const QString &path) const
                         error = worksheet_write_blank(ws, row, col, format);
                     break;
                 case XlWorksheet::Kind::Formula:
-                    error = worksheet_write_formula_num(ws, row, col, utf8(cell.text), format,
-                                                        std::isfinite(cell.number) ? cell.number
-                                                                                   : 0.0);
+                    error =
+                        worksheet_write_formula_num(ws, row, col, utf8(cell.text), format,
+                                                    std::isfinite(cell.number) ? cell.number : 0.0);
                     break;
                 }
                 check(error, "cell");

@@ -45,7 +45,7 @@ public:
 
     struct Cell
     {
-        QString text; // the text, or the formula of a formula cell
+        QString text;      // the text, or the formula of a formula cell
         double number = 0; // the value, or the cached result of a formula
         quint32 style = 0;
         Kind kind = Kind::Blank;

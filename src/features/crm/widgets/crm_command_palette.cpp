@@ -113,7 +113,8 @@ QWidget *hintChip(const QString &icon, const QString &text, QWidget *parent)
 } // namespace
 
 CrmCommandPalette::CrmCommandPalette(QWidget *context, Setup setup)
-    : NavOverlay(context, Options{withAlpha(black, paletteBarrierOpacity), false, paletteBlurSigma}),
+    : NavOverlay(context,
+                 Options{withAlpha(black, paletteBarrierOpacity), false, paletteBlurSigma}),
       m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("commandPalette"));
@@ -233,7 +234,8 @@ QWidget *CrmCommandPalette::buildSearchBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(kBarLeft, kBarTop, kBarRight, kBarBottom);
     row->setSpacing(0);
-    row->addWidget(iconLabel(QStringLiteral("search_rounded"), QColor::fromRgba(brandGreen), 20, bar));
+    row->addWidget(
+        iconLabel(QStringLiteral("search_rounded"), QColor::fromRgba(brandGreen), 20, bar));
     row->addSpacing(12);
     m_field = new QLineEdit(bar);
     m_field->setObjectName(QStringLiteral("paletteSearch"));
@@ -245,7 +247,8 @@ QWidget *CrmCommandPalette::buildSearchBar()
     pal.setColor(QPalette::Text, t.text);
     m_field->setPalette(pal);
     row->addWidget(m_field, 1);
-    auto *esc = new ClickLabel(QStringLiteral("ESC"), [this] { reject(); }, bar);
+    auto *esc = new ClickLabel(
+        QStringLiteral("ESC"), [this] { reject(); }, bar);
     esc->setObjectName(QStringLiteral("paletteEsc"));
     esc->setFont(nav_look::font(10.5, 700));
     esc->setProperty("navRole", QStringLiteral("escChip"));
@@ -351,11 +354,13 @@ QWidget *CrmCommandPalette::buildFooter()
     auto *row = new QHBoxLayout;
     row->setContentsMargins(kFooterH, kFooterV, kFooterH, kFooterV);
     row->setSpacing(0);
-    row->addWidget(hintChip(QStringLiteral("keyboard_return_rounded"), QStringLiteral("select"), footer));
+    row->addWidget(
+        hintChip(QStringLiteral("keyboard_return_rounded"), QStringLiteral("select"), footer));
     row->addSpacing(14);
     row->addWidget(hintChip(QStringLiteral("push_pin_outlined"), QStringLiteral("pin"), footer));
     row->addStretch();
-    row->addWidget(textLabel(QStringLiteral("BREVANTA"), nav_look::font(10.5, 700, 1.2), "muted", footer));
+    row->addWidget(
+        textLabel(QStringLiteral("BREVANTA"), nav_look::font(10.5, 700, 1.2), "muted", footer));
     column->addLayout(row);
     return footer;
 }
@@ -397,8 +402,8 @@ void CrmCommandPalette::loadPrefs()
     m_recent = NavPrefs::loadRecent(m_setup.portal);
     QList<NavEntry> recentEntries;
     for (const NavLink &link : std::as_const(m_recent))
-        recentEntries.append(NavEntry{link.name, link.route, std::nullopt,
-                                      crm_nav::navIconForName(link.name)});
+        recentEntries.append(
+            NavEntry{link.name, link.route, std::nullopt, crm_nav::navIconForName(link.name)});
     m_recentModel->setEntries(recentEntries);
     rebuildPins();
 }
@@ -520,8 +525,8 @@ QRect CrmCommandPalette::cardGeometry() const
     if (!m_card)
         return {};
     const int W = width(), H = height();
-    const int w = std::max(0, std::min({int(paletteWidthFactor * W), paletteMaxWidth,
-                                        W - 2 * paletteMarginH}));
+    const int w = std::max(
+        0, std::min({int(paletteWidthFactor * W), paletteMaxWidth, W - 2 * paletteMarginH}));
     const int maxH = std::max(0, std::min(int(paletteHeightFactor * H), H - 2 * paletteMarginV));
     const int h = std::min(naturalCardHeight(), maxH);
     return QRect((W - w) / 2, (H - h) / 2 + int(std::lround(m_shift)), w, h);

@@ -33,7 +33,7 @@ public:
         QJsonArray menus;
         bool menuLoaded = false;
         SelectCallback onSelect;
-        QString portal; // for the pins and recents
+        QString portal;                // for the pins and recents
         RouteAvailable routeAvailable; // null: every route
     };
 

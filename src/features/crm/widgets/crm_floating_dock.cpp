@@ -17,8 +17,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace nav_look;
 
@@ -45,7 +45,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(brandGradient(box));
         p.drawRoundedRect(box, logoRadius, logoRadius);
-        paintIcon(p, box, QStringLiteral("auto_awesome_rounded"), logoIcon, QColor::fromRgba(white));
+        paintIcon(p, box, QStringLiteral("auto_awesome_rounded"), logoIcon,
+                  QColor::fromRgba(white));
     }
 };
 
@@ -157,7 +158,8 @@ public:
         m_portal->setVisible(wide && !m_portal->text().isEmpty());
         m_toggle->setIcon(wide ? QStringLiteral("keyboard_double_arrow_left_rounded")
                                : QStringLiteral("keyboard_double_arrow_right_rounded"));
-        m_toggle->setToolTip(wide ? QStringLiteral("Collapse menu") : QStringLiteral("Expand menu"));
+        m_toggle->setToolTip(wide ? QStringLiteral("Collapse menu")
+                                  : QStringLiteral("Expand menu"));
         m_toggle->setAccessibleName(m_toggle->toolTip());
         setFixedHeight(wide ? 12 + logoSize + 10 : 12 + logoSize + 6 + railButtonSize + 6);
         place();
@@ -222,7 +224,8 @@ CrmFloatingDock::CrmFloatingDock(const NavDockConfig &config, QWidget *parent)
     m_tracker->setRouteAvailable(m_config.routeAvailable
                                      ? m_config.routeAvailable
                                      : NavRouteTable::availability(m_config.portal));
-    connect(m_tracker, &ActiveNavTracker::activeRouteChanged, this, &CrmFloatingDock::refreshActive);
+    connect(m_tracker, &ActiveNavTracker::activeRouteChanged, this,
+            &CrmFloatingDock::refreshActive);
 
     m_card = new RailCard(this);
     auto *column = new QVBoxLayout(m_card);
@@ -355,10 +358,10 @@ void CrmFloatingDock::placeCard()
 void CrmFloatingDock::updateWide()
 {
     const bool wide = m_card->width() >= railWideFrom;
-    if (wide == m_wide && m_header->property("laidOut").toBool())
+    if (wide == m_wide && m_laidOut)
         return;
     m_wide = wide;
-    m_header->setProperty("laidOut", true);
+    m_laidOut = true;
     static_cast<RailHeader *>(m_header)->setWide(wide);
     m_search->setExpanded(wide);
     m_caption->setVisible(wide);
@@ -442,7 +445,8 @@ void CrmFloatingDock::rebuildMenu()
         if (m_config.menuLoaded) {
             auto *none = new QLabel(m_menuEmpty);
             none->setObjectName(QStringLiteral("railNoMenu"));
-            none->setPixmap(icons::icon(QStringLiteral("block_rounded"), m_theme.textMuted, 16).pixmap(16, 16));
+            none->setPixmap(
+                icons::icon(QStringLiteral("block_rounded"), m_theme.textMuted, 16).pixmap(16, 16));
             l->addWidget(none, 0, Qt::AlignCenter);
         } else {
             auto *spinner = new Spinner(18, 2, QColor::fromRgba(brandGreen), m_menuEmpty);
@@ -486,7 +490,8 @@ void CrmFloatingDock::refreshActive()
 {
     const QString active = m_tracker->activeRoute().value_or(QString());
     for (qsizetype i = 0; i < m_items.size() && i < m_config.menus.size(); ++i)
-        m_items[i]->setActive(!active.isEmpty() && crm_nav::menuHoldsRoute(m_config.menus.at(i), active));
+        m_items[i]->setActive(!active.isEmpty() &&
+                              crm_nav::menuHoldsRoute(m_config.menus.at(i), active));
 }
 
 QString CrmFloatingDock::subtitle() const
@@ -528,7 +533,8 @@ QWidget *CrmFloatingDock::buildUserCard(QWidget *parent)
     texts->addWidget(m_subtitle);
     texts->addStretch();
     row->addLayout(texts, 1);
-    auto *logout = new RailIconButton(QStringLiteral("logout_rounded"), QStringLiteral("Logout"), true, card);
+    auto *logout =
+        new RailIconButton(QStringLiteral("logout_rounded"), QStringLiteral("Logout"), true, card);
     logout->setObjectName(QStringLiteral("railLogout"));
     connect(logout, &DockControl::clicked, this, [this] {
         if (m_config.onLogout)
@@ -548,7 +554,8 @@ void CrmFloatingDock::rebuildFooter()
     };
 
     if (m_config.portalSwitcher) {
-        auto *item = new RailItem(QStringLiteral("swap_horiz_rounded"), QStringLiteral("Switch portal"), m_footer);
+        auto *item = new RailItem(QStringLiteral("swap_horiz_rounded"),
+                                  QStringLiteral("Switch portal"), m_footer);
         item->setObjectName(QStringLiteral("railSwitchPortal"));
         item->setExpanded(m_wide);
         connect(item, &DockControl::clicked, this, [this] {
@@ -558,7 +565,8 @@ void CrmFloatingDock::rebuildFooter()
         m_footerLayout->addWidget(item);
     }
     if (m_config.userName.isEmpty()) {
-        auto *item = new RailItem(QStringLiteral("logout_rounded"), QStringLiteral("Logout"), m_footer);
+        auto *item =
+            new RailItem(QStringLiteral("logout_rounded"), QStringLiteral("Logout"), m_footer);
         item->setObjectName(QStringLiteral("railLogout"));
         item->setDanger(true);
         item->setExpanded(m_wide);
@@ -574,7 +582,8 @@ void CrmFloatingDock::rebuildFooter()
         avatar->setToolTip(m_config.userName);
         m_footerLayout->addWidget(avatar, 0, Qt::AlignHCenter);
         m_footerLayout->addSpacing(4);
-        auto *item = new RailItem(QStringLiteral("logout_rounded"), QStringLiteral("Logout"), m_footer);
+        auto *item =
+            new RailItem(QStringLiteral("logout_rounded"), QStringLiteral("Logout"), m_footer);
         item->setObjectName(QStringLiteral("railLogout"));
         item->setDanger(true);
         item->setExpanded(false);

@@ -64,6 +64,7 @@ private:
     ActiveNavTracker *m_tracker = nullptr;
     bool m_expanded = false;
     bool m_wide = false;
+    bool m_laidOut = false;
     qreal m_cardWidth = 0;
     qreal m_shift = 0;
     bool m_entered = false;

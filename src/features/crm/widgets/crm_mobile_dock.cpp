@@ -209,7 +209,8 @@ void CrmMobileDock::relayout(bool force)
     add(palette);
     m_paletteButton = palette;
 
-    auto *ai = new DockIconButton(QStringLiteral("auto_awesome"), QStringLiteral("Ask AI"), f.side, this);
+    auto *ai =
+        new DockIconButton(QStringLiteral("auto_awesome"), QStringLiteral("Ask AI"), f.side, this);
     ai->setObjectName(QStringLiteral("dockAskAi"));
     connect(ai, &DockControl::clicked, this, [this] {
         if (m_config.onAskAi)
@@ -228,7 +229,8 @@ void CrmMobileDock::relayout(bool force)
         add(sw);
     }
 
-    auto *logout = new DockIconButton(QStringLiteral("logout_rounded"), QStringLiteral("Logout"), f.side, this);
+    auto *logout = new DockIconButton(QStringLiteral("logout_rounded"), QStringLiteral("Logout"),
+                                      f.side, this);
     logout->setObjectName(QStringLiteral("dockLogout"));
     logout->setDanger(true);
     connect(logout, &DockControl::clicked, this, [this] {

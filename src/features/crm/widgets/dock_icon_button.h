@@ -9,7 +9,8 @@ class DockIconButton : public DockControl
 {
     Q_OBJECT
 public:
-    DockIconButton(const QString &icon, const QString &tooltip, int size, QWidget *parent = nullptr);
+    DockIconButton(const QString &icon, const QString &tooltip, int size,
+                   QWidget *parent = nullptr);
 
     QString icon() const { return m_icon; }
     int side() const { return m_side; }

@@ -46,8 +46,9 @@ void DockSearchField::paintEvent(QPaintEvent *)
     const QFont f = nav_look::font(13, 500);
     p.setFont(f);
     p.setPen(m_theme.textMuted);
-    const QRectF textRect(iconRect.right() + 8, 0, std::max<qreal>(0, width() - iconRect.right() - 16),
-                          height());
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(f).elidedText(placeholderText(), Qt::ElideRight, int(textRect.width())));
+    const QRectF textRect(iconRect.right() + 8, 0,
+                          std::max<qreal>(0, width() - iconRect.right() - 16), height());
+    p.drawText(
+        textRect, Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetrics(f).elidedText(placeholderText(), Qt::ElideRight, int(textRect.width())));
 }

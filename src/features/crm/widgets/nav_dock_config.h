@@ -12,7 +12,7 @@
 struct NavDockConfig
 {
     QJsonArray menus;
-    bool menuLoaded = false; // the shell's menu fetch has finished, with or without success
+    bool menuLoaded = false;       // the shell's menu fetch has finished, with or without success
     NavigateCallback onNavigate;   // null: the portal's route table (NavRouteTable)
     RouteAvailable routeAvailable; // null: the portal's route table
     std::function<void()> onLogout;
@@ -20,6 +20,6 @@ struct NavDockConfig
     QString userName;
     std::optional<QString> roleLabel;
     std::optional<PortalSwitcher> portalSwitcher; // no Switch portal entry without one
-    QString portal;                      // "CRM", "LMS" or "HRMS"
-    std::optional<QString> initialRoute; // side rail only: shown as active from the start
+    QString portal;                               // "CRM", "LMS" or "HRMS"
+    std::optional<QString> initialRoute;          // side rail only: shown as active from the start
 };

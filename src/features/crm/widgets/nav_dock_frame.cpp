@@ -73,8 +73,9 @@ void NavDockFrame::relayout()
         const QSize size = m_mobile->sizeHint();
         const QMargins shadow = CrmMobileDock::shadowMargins();
         const int pillBottom = h - mobileDockBottomGap;
-        m_mobile->setGeometry((w - size.width()) / 2, pillBottom - (size.height() - shadow.bottom()),
-                              size.width(), size.height());
+        m_mobile->setGeometry((w - size.width()) / 2,
+                              pillBottom - (size.height() - shadow.bottom()), size.width(),
+                              size.height());
         m_mobile->show();
         m_mobile->raise();
     }

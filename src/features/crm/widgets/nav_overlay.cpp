@@ -18,7 +18,8 @@ QPixmap blurred(const QPixmap &source, int radius)
         return {};
     const QSize full = source.size();
     const QSize small(std::max(1, full.width() / radius), std::max(1, full.height() / radius));
-    const QImage down = source.toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage down =
+        source.toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return QPixmap::fromImage(down.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 } // namespace
@@ -101,7 +102,8 @@ void NavOverlay::paintEvent(QPaintEvent *)
 
 void NavOverlay::mousePressEvent(QMouseEvent *event)
 {
-    if (m_options.dismissOnBarrier && (!m_card || !m_card->geometry().contains(event->position().toPoint()))) {
+    if (m_options.dismissOnBarrier &&
+        (!m_card || !m_card->geometry().contains(event->position().toPoint()))) {
         reject();
         return;
     }

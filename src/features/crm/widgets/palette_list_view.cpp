@@ -10,7 +10,7 @@
 using namespace nav_look;
 
 namespace {
-constexpr int kRowGap = 2;      // above and below a row
+constexpr int kRowGap = 2; // above and below a row
 constexpr int kRowPadding = 10;
 constexpr int kTilePadding = 7;
 constexpr int kTileIcon = 15;
@@ -51,8 +51,8 @@ PaletteRowDelegate::Highlight PaletteRowDelegate::highlight(const QString &label
 QRect PaletteRowDelegate::pinRect(const QRect &row)
 {
     const int side = kPinIcon + 2 * kPinPadding;
-    const QRect box = row.adjusted(kRowPadding, kRowGap + kRowPadding, -kRowPadding,
-                                   -(kRowGap + kRowPadding));
+    const QRect box =
+        row.adjusted(kRowPadding, kRowGap + kRowPadding, -kRowPadding, -(kRowGap + kRowPadding));
     // The return hint's room stays reserved so that the toggle does not move on hover.
     const int right = box.right() - kReturnIcon - kReturnGap;
     return QRect(right - side + 1, box.center().y() - side / 2, side, side);
@@ -115,7 +115,8 @@ void PaletteRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     }
     if (hovered) {
         const QRectF ret(pin.right() + 1 + kReturnGap, box.top(), kReturnIcon, box.height());
-        paintIcon(*p, ret, QStringLiteral("keyboard_return_rounded"), kReturnIcon, m_theme.textMuted);
+        paintIcon(*p, ret, QStringLiteral("keyboard_return_rounded"), kReturnIcon,
+                  m_theme.textMuted);
     }
 
     // Label (first match highlighted) and group
@@ -139,7 +140,8 @@ void PaletteRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         qreal x = textLeft;
         p->setFont(labelFont());
         p->setPen(m_theme.text);
-        p->drawText(QRectF(x, y, textWidth, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, h.before);
+        p->drawText(QRectF(x, y, textWidth, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    h.before);
         x += lm.horizontalAdvance(h.before);
         const qreal matchWidth = mm.horizontalAdvance(h.match);
         p->setPen(Qt::NoPen);
@@ -234,7 +236,8 @@ QSize PaletteListView::minimumSizeHint() const
 void PaletteListView::mouseMoveEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    const int row = index.isValid() && index.data(NavEntryModel::AvailableRole).toBool() ? index.row() : -1;
+    const int row =
+        index.isValid() && index.data(NavEntryModel::AvailableRole).toBool() ? index.row() : -1;
     if (row != m_hoverRow) {
         m_hoverRow = row;
         viewport()->update();

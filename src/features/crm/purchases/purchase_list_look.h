@@ -1,0 +1,92 @@
+#pragma once
+
+// Look of the purchase desk's lists (buy report, approval queue, recycle bin) and of the deal
+// reversal sheet: colours, sizes and the one style sheet, by name. Widgets use these names,
+// never literal colours or pixel numbers.
+
+#include "core/theme/theme_tokens.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace purchase_look {
+
+// ---- Colours
+inline constexpr QRgb white = 0xFFFFFFFF;
+inline constexpr QRgb ink = 0xFF1E293B;        // cell and body text
+inline constexpr QRgb black = 0xFF000000;      // associate name of a B2B deal
+inline constexpr QRgb grey = 0xFF757575;       // muted cells, locked delivery
+inline constexpr QRgb lightGrey = 0xFFF5F5F5;  // deal and voucher cards
+inline constexpr QRgb slate = 0xFF64748B;      // sub-lines, section headings
+inline constexpr QRgb divider = 0xFFE2E8F0;
+inline constexpr QRgb stripe = 0xFFF8FAFC;     // alternate table rows
+inline constexpr QRgb teal = 0xFF00897B;       // B2B, stock, "Dr"
+inline constexpr QRgb orange = 0xFFF57C00;     // B2C, remaining quantity, partial paid
+inline constexpr QRgb deepOrange = 0xFFE64A19; // reversed deals, the reverse action
+inline constexpr QRgb green = 0xFF2E7D32;      // approved, paid, settled balance
+inline constexpr QRgb red = 0xFFD32F2F;        // rejected, unpaid, errors, delete
+inline constexpr QRgb indigo = 0xFF3949AB;     // deal codes, set date bounds, "Cr"
+inline constexpr QRgb blue = 0xFF1565C0;       // cost, vendor-paid stamp duty
+inline constexpr QRgb purple = 0xFF7B1FA2;     // company-paid stamp duty
+inline constexpr QRgb blueGrey = 0xFF546E7A;   // neutral banners and warnings
+inline constexpr QRgb darkIndigo = 0xFF1A237E; // approval queue bar
+inline constexpr QRgb binRed = 0xFFC62828;     // recycle bin bar
+inline constexpr QRgb pageBackground = theme::pageBackground;
+
+// Tints (opacity of a colour over white)
+inline constexpr qreal badgeTint = 0.10;
+inline constexpr qreal bannerTint = 0.08;
+inline constexpr qreal dateTint = 0.10;
+
+// ---- Sizes
+inline constexpr int barHeight = 56;
+inline constexpr int controlHeight = 38;
+inline constexpr int controlGap = 12;
+inline constexpr int searchWidth = 320;
+inline constexpr int deliveryFilterWidth = 165;
+inline constexpr int filterWidth = 150;
+inline constexpr int chipGap = 8;
+inline constexpr int chipStripMaxHeight = 96;
+inline constexpr int pagePadding = 12;
+inline constexpr int rowHeight = 56;         // two lines of cell text
+inline constexpr int reasonBlockWidth = 220; // the REJECT REASON block
+inline constexpr int productLinesWidth = 260;
+inline constexpr int deliveryWidth = 140;
+inline constexpr int chipMinWidth = 90;
+inline constexpr int chipMaxWidth = 130;
+inline constexpr int iconSmall = 16;
+inline constexpr int iconButton = 28; // icon buttons drawn in cells
+inline constexpr int badgeRadius = 6;
+inline constexpr int cardRadius = 10;
+inline constexpr int sheetRadius = 18;
+inline constexpr int amountColumn = 96; // ledger amounts of a voucher card
+inline constexpr int emptyIconSize = 64;
+
+// ---- Text sizes (pixels, before the theme's text scale)
+inline constexpr int smallText = 11;
+inline constexpr int bodyText = 13;
+inline constexpr int titleText = 16;
+
+inline QColor color(QRgb argb)
+{
+    return theme::color(argb);
+}
+// argb at opacity over white, for tinted fills that must stay opaque.
+QColor tint(QRgb argb, qreal opacity);
+
+// A font of the theme's sans family at a nominal size and weight.
+QFont font(int nominalPx, int weight = theme::weightRegular);
+
+// The style sheet of the purchase desk's widgets, picked by objectName and the dynamic
+// property "purchaseRole".
+QString styleSheet();
+
+// A plain-text label in colour, size and weight.
+QLabel *label(const QString &text, QRgb color, int nominalPx = bodyText,
+              int weight = theme::weightRegular, QWidget *parent = nullptr);
+
+} // namespace purchase_look

@@ -1,0 +1,281 @@
+// Share sale endpoints of the CRM client. Sale objects are handed on as the server sent them.
+
+#include "features/crm/services/crm_service.h"
+
+#include "core/json.h"
+
+namespace {
+
+const QString kSales = QStringLiteral("/crm/share-sales/");
+
+QString salePath(qint64 id, const QString &action)
+{
+    return kSales + QString::number(id) + QLatin1Char('/') + action;
+}
+
+} // namespace
+
+QCoro::Task<CrmList> CRMService::fetchShareSales(bool payableOnly, std::optional<qint64> clientId,
+                                                 std::optional<qint64> baId)
+{
+    QueryValues pairs;
+    if (payableOnly)
+        pairs.append({QStringLiteral("payable"), QStringLiteral("1")});
+    if (clientId)
+        pairs.append({QStringLiteral("client_id"), *clientId});
+    if (baId)
+        pairs.append({QStringLiteral("ba_id"), *baId});
+    const QString path = withQuery(kSales, pairs);
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmObject> CRMService::fetchSaleDetail(qint64 id)
+{
+    const QString path = salePath(id, QString());
+    co_return co_await getObject(path);
+}
+
+QCoro::Task<CrmOutcome> CRMService::createShareSale(QJsonObject sale)
+{
+    const QByteArray method("POST");
+    co_return co_await sendOutcome(method, kSales, jsonBody(sale), net::noTimeout, false);
+}
+
+QCoro::Task<CrmOutcome> CRMService::approveSale(qint64 id)
+{
+    const QString path = salePath(id, QStringLiteral("approve/"));
+    const QByteArray method("POST");
+    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+}
+
+QCoro::Task<CrmOutcome> CRMService::rejectSale(qint64 id, QString reason)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("rejection_reason"), reason);
+    const QString path = salePath(id, QStringLiteral("reject/"));
+    const QByteArray method("POST");
+    co_return co_await sendOutcome(method, path, jsonBody(body), net::noTimeout, false);
+}
+
+QCoro::Task<CrmOutcome> CRMService::deleteSale(qint64 id)
+{
+    const QString path = salePath(id, QStringLiteral("delete_sale/"));
+    const QByteArray method("POST");
+    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+}
+
+QCoro::Task<CrmList> CRMService::fetchDeletedSales()
+{
+    const QString path = kSales + QStringLiteral("deleted/");
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmOutcome> CRMService::restoreSale(qint64 id)
+{
+    const QString path = salePath(id, QStringLiteral("restore/"));
+    const QByteArray method("POST");
+    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+}
+
+QCoro::Task<CrmOutcome> CRMService::permanentDeleteSale(qint64 id)
+{
+    const QString path = salePath(id, QStringLiteral("permanent_delete/"));
+    const QByteArray method("DELETE");
+    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+}
+
+QCoro::Task<CrmObject> CRMService::fetchSaleInvoice(qint64 id)
+{
+    const QString path = salePath(id, QStringLiteral("invoice/"));
+    const QByteArray method("GET");
+    const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Could not load the invoice")};
+    const Exchange x = co_await exchange(method, path, std::nullopt);
+    co_return objectOf(x, refusal);
+}
+
+QCoro::Task<CrmObject> CRMService::sendSaleInvoice(qint64 id, QString recipient)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("to"), recipient);
+    const QString path = salePath(id, QStringLiteral("send_invoice/"));
+    const QByteArray method("POST");
+    const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Could not send the invoice")};
+    const Exchange x = co_await exchange(method, path, jsonBody(body));
+    co_return objectOf(x, refusal);
+}
+
+QCoro::Task<CrmOutcome> CRMService::updateSaleDeliveryStatus(qint64 id, QString state)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("delivery_status"), state);
+    const QString path = salePath(id, QStringLiteral("update_delivery/"));
+    const QByteArray method("POST");
+    co_return co_await sendOutcome(method, path, jsonBody(body), net::noTimeout, false);
+}
+
+QCoro::Task<CrmOutcome> CRMService::markSaleDelivered(qint64 id, qint64 quantity,
+                                                      QString deliveryDate)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("delivery_status"), QStringLiteral("DELIVERED"));
+    body.insert(QStringLiteral("quantity"), quantity);
+    body.insert(QStringLiteral("delivery_date"), deliveryDate);
+    const QString path = salePath(id, QStringLiteral("update_delivery/"));
+    const QByteArray method("POST");
+    const Refusal refusal{{QStringLiteral("error")},
+                          QStringLiteral("Failed to update delivery status")};
+    const Exchange x = co_await exchange(method, path, jsonBody(body));
+    co_return outcomeOf(x, refusal, true);
+}
+
+QCoro::Task<CrmOutcome> CRMService::uploadDeliveryAttachment(qint64 id, QString dealNote,
+                                                             QString filePath)
+{
+    const QString path = salePath(id, QStringLiteral("upload_delivery_proof/"));
+    const QueryTexts fields{{QStringLiteral("deal_note"), dealNote}};
+    const QString field = QStringLiteral("delivery_attachment");
+    const Refusal refusal{{QStringLiteral("message"), QStringLiteral("error"),
+                           QStringLiteral("detail")},
+                          {}};
+    co_return co_await upload(path, fields, field, filePath, refusal);
+}
+
+QCoro::Task<CrmOutcome> CRMService::uploadConsiderationCopy(qint64 id, QString filePath)
+{
+    if (filePath.isEmpty()) {
+        CrmOutcome none;
+        none.message = QStringLiteral("No file selected.");
+        co_return none;
+    }
+    const QString path = salePath(id, QStringLiteral("upload_delivery_proof/"));
+    const QString field = QStringLiteral("consideration_copy");
+    const Refusal refusal{{QStringLiteral("message"), QStringLiteral("error"),
+                           QStringLiteral("detail")},
+                          {}};
+    co_return co_await upload(path, QueryTexts(), field, filePath, refusal);
+}
+
+QCoro::Task<CrmOutcome> CRMService::uploadSignedDealNote(qint64 id, QString filePath)
+{
+    if (filePath.isEmpty()) {
+        CrmOutcome none;
+        none.message = QStringLiteral("No file selected.");
+        co_return none;
+    }
+    const QString path = salePath(id, QStringLiteral("upload_signed_deal_note/"));
+    const QString field = QStringLiteral("signed_deal_note");
+    const Refusal refusal{{QStringLiteral("error"), QStringLiteral("detail")}, {}};
+    co_return co_await upload(path, QueryTexts(), field, filePath, refusal);
+}
+
+QCoro::Task<CrmList> CRMService::fetchSignedDealNoteCheck()
+{
+    const QString path = QStringLiteral("/crm/signed-deal-note-check/?status=all");
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmOutcome> CRMService::verifySignedDealNote(qint64 saleId)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("sale"), saleId);
+    const QString path = QStringLiteral("/crm/signed-deal-note-check/");
+    co_return co_await postResult(path, body);
+}
+
+QCoro::Task<CrmReply<bool>> CRMService::canGenerateEmergencyDealNote()
+{
+    const QString path = QStringLiteral("/crm/emergency-deal-note/");
+    const CrmObject reply = co_await getObject(path);
+    CrmReply<bool> result;
+    result.ok = reply.ok;
+    result.status = reply.status;
+    result.error = reply.error;
+    // Only the JSON value true grants it; "true" as text does not.
+    result.value = reply.ok && reply.value.value(QStringLiteral("can_generate")) == QJsonValue(true);
+    co_return result;
+}
+
+QCoro::Task<CrmReply<QByteArray>>
+CRMService::generateEmergencyDealNote(std::optional<qint64> clientId, QString clientName,
+                                      QString productName, qint64 quantity, QString saleDate,
+                                      double rate, double stampPercent, double tdsPercent)
+{
+    QJsonObject body;
+    if (clientId)
+        body.insert(QStringLiteral("client_id"), *clientId);
+    body.insert(QStringLiteral("client_name"), clientName);
+    body.insert(QStringLiteral("product_name"), productName);
+    body.insert(QStringLiteral("sale_date"), saleDate);
+    body.insert(QStringLiteral("quantity"), quantity);
+    body.insert(QStringLiteral("rate"), rate);
+    body.insert(QStringLiteral("stamp_percent"), stampPercent);
+    body.insert(QStringLiteral("tds_percent"), tdsPercent);
+    const QString path = QStringLiteral("/crm/emergency-deal-note/");
+    const QByteArray method("POST");
+    const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Failed to generate deal note")};
+    const Exchange x = co_await exchange(method, path, jsonBody(body), kResultTimeout);
+
+    CrmReply<QByteArray> result;
+    if (!x.response) {
+        result.error = x.failure;
+        co_return result;
+    }
+    result.status = x.response->status;
+    if (!x.response->isSuccess()) {
+        result.error = refusalText(*x.response, refusal);
+        co_return result;
+    }
+    result.value = x.response->body;
+    result.ok = true;
+    co_return result;
+}
+
+QCoro::Task<CrmList> CRMService::searchSaleClients(QString text)
+{
+    const QueryTexts pairs{{QStringLiteral("q"), text}};
+    const QString path = QStringLiteral("/crm/sale-clients/?") + encodePairs(pairs);
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmList> CRMService::fetchSaleBatches(qint64 productId)
+{
+    const QueryTexts pairs{{QStringLiteral("product_id"), QString::number(productId)}};
+    const QString path = QStringLiteral("/crm/stock/batches/sale/?") + encodePairs(pairs);
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmList> CRMService::fetchSaleProducts()
+{
+    const QString path = kSales + QStringLiteral("products/");
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmList> CRMService::fetchSalesPersons()
+{
+    const QString path = QStringLiteral("/crm/crm-users-dropdown/");
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmList> CRMService::fetchSalePayments(qint64 id)
+{
+    const QString path = salePath(id, QStringLiteral("payments/"));
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmList> CRMService::fetchTransferShares()
+{
+    const QString path = QStringLiteral("/crm/transfer-shares/");
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmList> CRMService::fetchPendingReceivables()
+{
+    const QString path = QStringLiteral("/crm/reports/pending-receivables/");
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmList> CRMService::fetchMarginReport()
+{
+    const QString path = QStringLiteral("/crm/reports/margin/");
+    co_return co_await getList(path);
+}
