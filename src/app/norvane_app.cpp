@@ -9,6 +9,11 @@
 #include "core/widgets/text_selection_keeper.h"
 #include "features/auth/account_routes.h"
 #include "features/auth/auth_routes.h"
+#include "features/crm/navigation/nav_route_table.h"
+#include "features/crm/notifications/ui/notification_ui_routes.h"
+#include "features/crm/purchases/purchase_list_routes.h"
+#include "features/crm/purchases/purchase_routes.h"
+#include "features/dashboard/lms_notification_routes.h"
 #include "platform/platform.h"
 #include "platform/window_manager.h"
 
@@ -60,6 +65,16 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     nav.registerRoute(routes::lmsHome, [](const QVariantMap &) { return new PortalHomeScreen(QStringLiteral("LMS")); });
     registerAuthRoutes(nav);
     registerAccountRoutes(nav);
+    registerNotificationRoutes(nav);
+    registerLmsNotificationRoutes(nav);
+    registerPurchaseFormRoutes(nav);
+    registerPurchaseListRoutes(nav);
+
+    // CRM menu entries served by screens of this build; the others show disabled.
+    const QString crm = QStringLiteral("CRM");
+    for (const QString &route : {QStringLiteral("/buy"), QStringLiteral("/buy-list"), QStringLiteral("/buy-approval"),
+                                 QStringLiteral("/crm/notification-settings")})
+        NavRouteTable::add(crm, route, route);
 }
 
 void NorvaneApp::wake()

@@ -37,40 +37,60 @@ private slots:
         QTest::addColumn<QList<qint64>>("expected");
 
         QTest::newRow("100 at 50, vendor pays")
-            << "100" << "50" << "" << false << "0" << ""
-            << QList<qint64>{500000, 75, 0, 0, 0, 0, 500000, 500000};
+            << "100"
+            << "50"
+            << "" << false << "0"
+            << "" << QList<qint64>{500000, 75, 0, 0, 0, 0, 500000, 500000};
         QTest::newRow("100 at 50, company pays")
-            << "100" << "50" << "" << true << "0" << ""
-            << QList<qint64>{500000, 75, 0, 0, 0, 0, 500075, 500075};
+            << "100"
+            << "50"
+            << "" << true << "0"
+            << "" << QList<qint64>{500000, 75, 0, 0, 0, 0, 500075, 500075};
         QTest::newRow("grouped text reads as its value")
-            << "1,000" << "1,234.50" << "" << false << "0" << ""
-            << QList<qint64>{123450000, 18518, 0, 0, 0, 0, 123450000, 123450000};
+            << "1,000"
+            << "1,234.50"
+            << "" << false << "0"
+            << "" << QList<qint64>{123450000, 18518, 0, 0, 0, 0, 123450000, 123450000};
         QTest::newRow("TDS applied at 0.1 %")
-            << "100" << "50" << "" << false << "0.1" << ""
-            << QList<qint64>{500000, 75, 500, 0, 0, 0, 500000, 499500};
+            << "100"
+            << "50"
+            << "" << false << "0.1"
+            << "" << QList<qint64>{500000, 75, 500, 0, 0, 0, 500000, 499500};
         QTest::newRow("preview amount wins over the percent")
-            << "100" << "50" << "" << false << "0.1" << "12.5"
-            << QList<qint64>{500000, 75, 1250, 0, 0, 0, 500000, 498750};
+            << "100"
+            << "50"
+            << "" << false << "0.1"
+            << "12.5" << QList<qint64>{500000, 75, 1250, 0, 0, 0, 500000, 498750};
         // Stamp duty and TDS on the vendor's value (4,000); the vendor is paid at the
         // associate rate; the total stays on the landing rate.
         QTest::newRow("via associate, vendor pays")
-            << "100" << "50" << "40" << false << "0.1" << ""
-            << QList<qint64>{500000, 60, 400, 100000, 2000, 98000, 500000, 399600};
+            << "100"
+            << "50"
+            << "40" << false << "0.1"
+            << "" << QList<qint64>{500000, 60, 400, 100000, 2000, 98000, 500000, 399600};
         QTest::newRow("via associate, company pays")
-            << "100" << "50" << "40" << true << "0.1" << ""
-            << QList<qint64>{500000, 60, 400, 100000, 2000, 98000, 500060, 399660};
+            << "100"
+            << "50"
+            << "40" << true << "0.1"
+            << "" << QList<qint64>{500000, 60, 400, 100000, 2000, 98000, 500060, 399660};
         // 12.345 × 7 = 86.415 exactly: half a paisa rounds up (a double product is a hair
         // below); 0.1 % of it is 8.6415 paise.
         QTest::newRow("half paisa rounds away from zero")
-            << "7" << "12.345" << "" << false << "0.1" << ""
-            << QList<qint64>{8642, 1, 9, 0, 0, 0, 8642, 8633};
+            << "7"
+            << "12.345"
+            << "" << false << "0.1"
+            << "" << QList<qint64>{8642, 1, 9, 0, 0, 0, 8642, 8633};
         // Margin 0.25: its 2 % is half a paisa.
         QTest::newRow("associate TDS rounded once")
-            << "25" << "10.01" << "10" << false << "0" << ""
-            << QList<qint64>{25025, 4, 0, 25, 1, 24, 25025, 25000};
+            << "25"
+            << "10.01"
+            << "10" << false << "0"
+            << "" << QList<qint64>{25025, 4, 0, 25, 1, 24, 25025, 25000};
         QTest::newRow("associate at the landing rate: no margin")
-            << "10" << "50" << "50" << false << "0" << ""
-            << QList<qint64>{50000, 8, 0, 0, 0, 0, 50000, 50000};
+            << "10"
+            << "50"
+            << "50" << false << "0"
+            << "" << QList<qint64>{50000, 8, 0, 0, 0, 0, 50000, 50000};
     }
     void figures()
     {
@@ -108,17 +128,38 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QString qty = QStringLiteral("Quantity must be a whole number of shares, at least 1");
-        QTest::newRow("no quantity") << "" << "50" << "" << qty;
-        QTest::newRow("zero shares") << "0" << "50" << "" << qty;
-        QTest::newRow("fraction of a share") << "12.5" << "50" << "" << qty;
-        QTest::newRow("negative shares") << "-3" << "50" << "" << qty;
-        QTest::newRow("garbage quantity") << "ten" << "50" << "" << qty;
-        QTest::newRow("no landing rate") << "100" << "" << "" << "Landing Rate must be above 0";
-        QTest::newRow("zero landing rate") << "100" << "0" << "" << "Landing Rate must be above 0";
-        QTest::newRow("associate rate zero")
-            << "100" << "50" << "0" << "Rate to Associate must be above 0";
+        QTest::newRow("no quantity") << ""
+                                     << "50"
+                                     << "" << qty;
+        QTest::newRow("zero shares") << "0"
+                                     << "50"
+                                     << "" << qty;
+        QTest::newRow("fraction of a share") << "12.5"
+                                             << "50"
+                                             << "" << qty;
+        QTest::newRow("negative shares") << "-3"
+                                         << "50"
+                                         << "" << qty;
+        QTest::newRow("garbage quantity") << "ten"
+                                          << "50"
+                                          << "" << qty;
+        QTest::newRow("no landing rate") << "100"
+                                         << ""
+                                         << ""
+                                         << "Landing Rate must be above 0";
+        QTest::newRow("zero landing rate") << "100"
+                                           << "0"
+                                           << ""
+                                           << "Landing Rate must be above 0";
+        QTest::newRow("associate rate zero") << "100"
+                                             << "50"
+                                             << "0"
+                                             << "Rate to Associate must be above 0";
         QTest::newRow("associate rate above landing")
-            << "100" << "50" << "50.01" << "Rate to Associate cannot be above the Landing Rate";
+            << "100"
+            << "50"
+            << "50.01"
+            << "Rate to Associate cannot be above the Landing Rate";
     }
     void refusals()
     {
@@ -140,11 +181,14 @@ private slots:
         QCOMPARE(parseQuantity(QStringLiteral(" 1,000 ")), std::optional<qint64>(1000));
         QCOMPARE(parseQuantity(QStringLiteral("100.0")), std::optional<qint64>(100));
         QCOMPARE(parseQuantity(QStringLiteral("12.5")), std::nullopt);
-        QCOMPARE(parseMicros(QStringLiteral("₹ 1,50,000.125")), std::optional<Micros>(150000125000));
+        QCOMPARE(parseMicros(QStringLiteral("₹ 1,50,000.125")),
+                 std::optional<Micros>(150000125000));
         QCOMPARE(parseMicros(QStringLiteral("abc")), std::nullopt);
-        QCOMPARE(microsText(parseMicros(QStringLiteral("50.1250")).value()), QStringLiteral("50.125"));
+        QCOMPARE(microsText(parseMicros(QStringLiteral("50.1250")).value()),
+                 QStringLiteral("50.125"));
         QCOMPARE(microsText(parseMicros(QStringLiteral("0.1")).value()), QStringLiteral("0.1"));
-        QCOMPARE(tdsPercentForMode(QStringLiteral("APPLY")), std::optional<Micros>(kApplyTdsPercent));
+        QCOMPARE(tdsPercentForMode(QStringLiteral("APPLY")),
+                 std::optional<Micros>(kApplyTdsPercent));
         QCOMPARE(tdsPercentForMode(QStringLiteral("NONE")), std::optional<Micros>(0));
         QCOMPARE(tdsPercentForMode(QStringLiteral("AUTO")), std::nullopt);
     }

@@ -76,17 +76,22 @@ private slots:
     {
         QWidget context;
         context.show();
-        auto task = showRecoveryApprovalPicker(
-            &context, parse(R"({"fixed": [{"id": 1, "name": "Asha"}],
+        auto task =
+            showRecoveryApprovalPicker(&context, parse(R"({"fixed": [{"id": 1, "name": "Asha"}],
                                 "others": [{"id": 7, "name": "Chitra"}, {"id": 8, "name": "Esha"}],
                                 "default_third": {"id": 5, "name": "Dev"}})"));
         auto *picker = recovery_test::openDialog<RecoveryApprovalPicker>(&context);
         QVERIFY(picker);
-        QVERIFY(labelText(picker, QStringLiteral("approvalExplanation")).startsWith(
-            QStringLiteral("Each case waits until every one of them has approved it.")));
+        QVERIFY(labelText(picker, QStringLiteral("approvalExplanation"))
+                    .startsWith(QStringLiteral(
+                        "Each case waits until every one of them has approved it.")));
         click(picker, QStringLiteral("approvalModeOR"));
-        QVERIFY(child<QWidget>(picker, QStringLiteral("approvalModeOR"))->property("selected").toBool());
-        QVERIFY(!child<QWidget>(picker, QStringLiteral("approvalModeAND"))->property("selected").toBool());
+        QVERIFY(child<QWidget>(picker, QStringLiteral("approvalModeOR"))
+                    ->property("selected")
+                    .toBool());
+        QVERIFY(!child<QWidget>(picker, QStringLiteral("approvalModeAND"))
+                     ->property("selected")
+                     .toBool());
         QCOMPARE(labelText(child<QWidget>(picker, QStringLiteral("approvalChoiceDefault")),
                            QStringLiteral("choiceText")),
                  QStringLiteral("Asha or Dev"));
@@ -114,14 +119,16 @@ private slots:
     {
         QWidget context;
         context.show();
-        auto task = showRecoveryApprovalPicker(
-            &context, parse(R"({"fixed": [{"id": 1, "name": "Asha"}],
+        auto task =
+            showRecoveryApprovalPicker(&context, parse(R"({"fixed": [{"id": 1, "name": "Asha"}],
                                 "others": [{"id": "9", "name": "Text id"}, {"id": 7.5, "name": "Half"},
                                            {"id": 7, "name": "Chitra"}, "junk"]})"));
         auto *picker = recovery_test::openDialog<RecoveryApprovalPicker>(&context);
         QVERIFY(picker);
         QVERIFY(!picker->findChild<QWidget *>(QStringLiteral("approvalChoiceDefault")));
-        QVERIFY(child<QWidget>(picker, QStringLiteral("approvalChoiceOther"))->property("selected").toBool());
+        QVERIFY(child<QWidget>(picker, QStringLiteral("approvalChoiceOther"))
+                    ->property("selected")
+                    .toBool());
         auto *combo = child<QComboBox>(picker, QStringLiteral("approvalOtherCombo"));
         QCOMPARE(combo->count(), 1); // a text id and a fraction are not offered
         QCOMPARE(combo->itemText(0), QStringLiteral("Chitra"));
@@ -195,11 +202,13 @@ private slots:
         QTest::newRow("one code with agreement")
             << R"({"rejected_deal_codes": ["D1"], "agreement_code": "AGR00001"})"
             << QStringLiteral("Deal Code D1 of agreement AGR00001");
-        QTest::newRow("blank code dropped")
-            << R"({"rejected_deal_codes": ["D1", "  ", "D2"]})" << QStringLiteral("Deal Codes D1, D2");
-        QTest::newRow("agreement only") << R"({"rejected_deal_codes": [], "agreement_code": " AGR00001 "})"
-                                        << QStringLiteral("Agreement AGR00001");
-        QTest::newRow("not a list") << R"({"rejected_deal_codes": "D1"})" << QStringLiteral("This deal");
+        QTest::newRow("blank code dropped") << R"({"rejected_deal_codes": ["D1", "  ", "D2"]})"
+                                            << QStringLiteral("Deal Codes D1, D2");
+        QTest::newRow("agreement only")
+            << R"({"rejected_deal_codes": [], "agreement_code": " AGR00001 "})"
+            << QStringLiteral("Agreement AGR00001");
+        QTest::newRow("not a list")
+            << R"({"rejected_deal_codes": "D1"})" << QStringLiteral("This deal");
         QTest::newRow("absent record") << QString() << QStringLiteral("This deal");
     }
     void rejectedWhat()
@@ -222,12 +231,14 @@ private slots:
         QVERIFY(!recoveryHasApprovers(parse(R"({"approvers": []})")));
         QVERIFY(!recoveryHasApprovers(parse(R"({"approvers": "Asha"})")));
 
-        const QJsonArray list = parse(R"({"l": [{"id": "7", "name": "Text"}, {"id": 7, "name": "Num"}]})")
-                                    .value(QStringLiteral("l"))
-                                    .toArray();
+        const QJsonArray list =
+            parse(R"({"l": [{"id": "7", "name": "Text"}, {"id": 7, "name": "Num"}]})")
+                .value(QStringLiteral("l"))
+                .toArray();
         const auto kept = recoveryKeptApprover(parse(R"({"id": 7})"), list);
         QVERIFY(kept);
-        QCOMPARE(kept->value(QStringLiteral("name")).toString(), QStringLiteral("Text")); // first match
+        QCOMPARE(kept->value(QStringLiteral("name")).toString(),
+                 QStringLiteral("Text")); // first match
         QVERIFY(!recoveryKeptApprover(parse(R"({"name": "No id"})"), list));
         QVERIFY(!recoveryKeptApprover(QJsonValue(7), list));
         QVERIFY(!recoveryKeptApprover(parse(R"({"id": 8})"), list));

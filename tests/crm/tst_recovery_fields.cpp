@@ -64,8 +64,7 @@ struct FileSlotScreen
 };
 
 // The visible button of box named name (the slot is redrawn after each action).
-template <typename T = QAbstractButton>
-T *button(QWidget *box, const QString &name)
+template <typename T = QAbstractButton> T *button(QWidget *box, const QString &name)
 {
     QApplication::processEvents();
     for (T *b : box->findChildren<T *>(name)) {
@@ -76,8 +75,7 @@ T *button(QWidget *box, const QString &name)
 }
 
 // The children of root named name that are shown (a redraw retires the old ones).
-template <typename T>
-QList<T *> shown(QWidget *root, const QString &name)
+template <typename T> QList<T *> shown(QWidget *root, const QString &name)
 {
     QList<T *> result;
     for (T *w : root->findChildren<T *>(name)) {
@@ -112,12 +110,15 @@ private slots:
         RecoveryField field(QStringLiteral("Stamp Duty"), new QLineEdit, options);
         field.resize(600, 80);
         field.show();
-        QCOMPARE(child<RecoveryElidedLabel>(&field, QStringLiteral("recoveryFieldLabel"))->fullText(),
-                 QStringLiteral("Stamp Duty"));
-        QCOMPARE(child<QLabel>(&field, QStringLiteral("fieldRequired"))->text(), QStringLiteral(" *"));
+        QCOMPARE(
+            child<RecoveryElidedLabel>(&field, QStringLiteral("recoveryFieldLabel"))->fullText(),
+            QStringLiteral("Stamp Duty"));
+        QCOMPARE(child<QLabel>(&field, QStringLiteral("fieldRequired"))->text(),
+                 QStringLiteral(" *"));
         QCOMPARE(child<RecoveryElidedLabel>(&field, QStringLiteral("fieldNote"))->fullText(),
                  QStringLiteral("  as on the contract"));
-        QCOMPARE(child<QLabel>(&field, QStringLiteral("fieldAuto"))->text(), QStringLiteral("AUTO"));
+        QCOMPARE(child<QLabel>(&field, QStringLiteral("fieldAuto"))->text(),
+                 QStringLiteral("AUTO"));
 
         // Too narrow: the texts are cut with an ellipsis on the one line.
         field.resize(120, 80);
@@ -146,7 +147,8 @@ private slots:
         tapOptions.placeholder = true;
         tapOptions.onTap = [&taps] { ++taps; };
         tapOptions.icon = QStringLiteral("calendar_today");
-        RecoveryTapField tap(QStringLiteral("Deal Date"), QStringLiteral("Pick a date"), tapOptions);
+        RecoveryTapField tap(QStringLiteral("Deal Date"), QStringLiteral("Pick a date"),
+                             tapOptions);
         tap.show();
         QVERIFY(tap.isPlaceholder());
         click(tap.box());
@@ -180,9 +182,10 @@ private slots:
         QCOMPARE(toggle.selectedIndex(), 1);
         QVERIFY(toggle.segment(1)->property("selected").toBool());
 
-        RecoveryToggle inert(QStringLiteral("COMBINED"),
-                             {{QStringLiteral("COMBINED"), QStringLiteral("One payment for all cases")},
-                              {QStringLiteral("PER_CASE"), QStringLiteral("Separate payment per case")}});
+        RecoveryToggle inert(
+            QStringLiteral("COMBINED"),
+            {{QStringLiteral("COMBINED"), QStringLiteral("One payment for all cases")},
+             {QStringLiteral("PER_CASE"), QStringLiteral("Separate payment per case")}});
         inert.show();
         QSignalSpy clicks(inert.segment(1), &QAbstractButton::clicked);
         click(inert.segment(1));
@@ -197,17 +200,18 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("hasRemove");
         QTest::addColumn<QString>("pickText"); // empty: the Saved mark instead
-        QTest::newRow("empty") << QString() << QString() << false << QStringLiteral("No file chosen")
-                               << false << QStringLiteral("Choose");
-        QTest::newRow("stored, locked") << QString() << QStringLiteral("/media/deals/agreement.pdf")
-                                        << true << QStringLiteral("agreement.pdf") << false
-                                        << QString();
-        QTest::newRow("stored, open") << QString() << QStringLiteral("agreement.pdf") << false
-                                      << QStringLiteral("agreement.pdf") << false
-                                      << QStringLiteral("Change");
-        QTest::newRow("picked over locked") << QStringLiteral("C:\\Users\\me\\scan.pdf")
-                                            << QStringLiteral("agreement.pdf") << true
-                                            << QStringLiteral("scan.pdf") << true << QString();
+        QTest::newRow("empty") << QString() << QString() << false
+                               << QStringLiteral("No file chosen") << false
+                               << QStringLiteral("Choose");
+        QTest::newRow("stored, locked")
+            << QString() << QStringLiteral("/media/deals/agreement.pdf") << true
+            << QStringLiteral("agreement.pdf") << false << QString();
+        QTest::newRow("stored, open")
+            << QString() << QStringLiteral("agreement.pdf") << false
+            << QStringLiteral("agreement.pdf") << false << QStringLiteral("Change");
+        QTest::newRow("picked over locked")
+            << QStringLiteral("C:\\Users\\me\\scan.pdf") << QStringLiteral("agreement.pdf") << true
+            << QStringLiteral("scan.pdf") << true << QString();
         QTest::newRow("picked") << QStringLiteral("scan.jpg") << QString() << false
                                 << QStringLiteral("scan.jpg") << true << QStringLiteral("Change");
     }
@@ -257,7 +261,8 @@ private slots:
         // The stored file opens through its link and View.
         click(button(&box, QStringLiteral("fileLink")));
         QCOMPARE(screen.opened, 1);
-        QCOMPARE(button(&box, QStringLiteral("fileLink"))->toolTip(), QStringLiteral("Open pan.pdf"));
+        QCOMPARE(button(&box, QStringLiteral("fileLink"))->toolTip(),
+                 QStringLiteral("Open pan.pdf"));
 
         click(button(&box, QStringLiteral("filePick")));
         QCOMPARE(box.shownName(), QStringLiteral("new pan.pdf"));
@@ -308,15 +313,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("server path") << QStringLiteral("/media/docs/a%20b.pdf?sig=1#x")
-                                     << QStringLiteral("a b.pdf");
+        QTest::newRow("server path")
+            << QStringLiteral("/media/docs/a%20b.pdf?sig=1#x") << QStringLiteral("a b.pdf");
         QTest::newRow("address") << QStringLiteral("https://h/x/%2E%2E%2Fetc%2Fpasswd")
                                  << QStringLiteral("passwd");
-        QTest::newRow("windows path") << QStringLiteral("C:\\tmp\\scan.PDF") << QStringLiteral("scan.PDF");
-        QTest::newRow("control characters") << QStringLiteral("bad\u202Efdp.exe\n")
-                                            << QStringLiteral("badfdp.exe");
-        QTest::newRow("plain name with percent") << QStringLiteral("50%off.pdf")
-                                                 << QStringLiteral("50%off.pdf");
+        QTest::newRow("windows path")
+            << QStringLiteral("C:\\tmp\\scan.PDF") << QStringLiteral("scan.PDF");
+        QTest::newRow("control characters")
+            << QStringLiteral("bad\u202Efdp.exe\n") << QStringLiteral("badfdp.exe");
+        QTest::newRow("plain name with percent")
+            << QStringLiteral("50%off.pdf") << QStringLiteral("50%off.pdf");
     }
     void plainFileNames()
     {
@@ -370,18 +376,20 @@ private slots:
 
     void approverField()
     {
-        const QJsonArray people = parse(R"({"l": [{"id": 3, "name": "Asha"}, {"id": "4", "name": "Text id"},
+        const QJsonArray people =
+            parse(R"({"l": [{"id": 3, "name": "Asha"}, {"id": "4", "name": "Text id"},
                                                  {"id": 5, "name": "Dev"}]})")
-                                      .value(QStringLiteral("l"))
-                                      .toArray();
+                .value(QStringLiteral("l"))
+                .toArray();
         QList<qint64> chosen;
         QWidget form;
         auto *column = new QVBoxLayout(&form);
-        auto *field = new RecoveryApproverField(people, 99, [&chosen](qint64 id) { chosen.append(id); });
+        auto *field =
+            new RecoveryApproverField(people, 99, [&chosen](qint64 id) { chosen.append(id); });
         column->addWidget(field);
         form.show();
         QComboBox *combo = field->comboBox();
-        QCOMPARE(combo->count(), 2); // the text id is skipped
+        QCOMPARE(combo->count(), 2);         // the text id is skipped
         QCOMPARE(combo->currentIndex(), -1); // 99 is not in the list
         QCOMPARE(combo->placeholderText(), QStringLiteral("Select approver"));
         QVERIFY(!RecoveryField::validateAll(&form));
@@ -401,7 +409,8 @@ private slots:
         RecoveryApproverField off(people, 3, {}, std::nullopt, false);
         QVERIFY(!off.comboBox()->isEnabled());
 
-        RecoveryApproverField fixed(people, std::nullopt, {}, parse(R"({"id": 8, "name": "Bala"})"));
+        RecoveryApproverField fixed(people, std::nullopt, {},
+                                    parse(R"({"id": 8, "name": "Bala"})"));
         QVERIFY(fixed.isFixed());
         auto *readOnly = qobject_cast<RecoveryReadOnly *>(fixed.field());
         QVERIFY(readOnly);
@@ -420,15 +429,16 @@ private slots:
         QTest::addColumn<QString>("returnLine");
         QTest::newRow("bare") << QString() << QStringLiteral("   ") << QString()
                               << QStringLiteral("These documents was rejected")
-                              << QStringLiteral("Correct it and save -- it goes for approval again.");
+                              << QStringLiteral(
+                                     "Correct it and save -- it goes for approval again.");
         QTest::newRow("unparsable time")
             << QStringLiteral("yesterday") << QString() << QStringLiteral("Dev")
             << QStringLiteral("These documents was rejected")
             << QStringLiteral("Correct it and save -- it goes back to Dev for approval.");
-        QTest::newRow("India time") << QStringLiteral("2024-03-05T18:45:00Z") << QString()
-                                    << QString()
-                                    << QStringLiteral("These documents was rejected on 06-03-24, 12:15 AM")
-                                    << QStringLiteral("Correct it and save -- it goes for approval again.");
+        QTest::newRow("India time")
+            << QStringLiteral("2024-03-05T18:45:00Z") << QString() << QString()
+            << QStringLiteral("These documents was rejected on 06-03-24, 12:15 AM")
+            << QStringLiteral("Correct it and save -- it goes for approval again.");
     }
     void rejectionNote()
     {
@@ -476,7 +486,8 @@ private slots:
         QVERIFY(!blank.isLink());
         QVERIFY(!blank.findChild<RecoveryTapArea *>());
 
-        RecoveryInfo link(QStringLiteral("Agreement"), QStringLiteral("agreement.pdf"), [&taps] { ++taps; });
+        RecoveryInfo link(QStringLiteral("Agreement"), QStringLiteral("agreement.pdf"),
+                          [&taps] { ++taps; });
         link.show();
         QVERIFY(link.isLink());
         click(child<RecoveryTapArea>(&link, QStringLiteral("infoLink")));
@@ -484,7 +495,8 @@ private slots:
 
         RecoveryInfo plain(QStringLiteral("Client"), QStringLiteral("Asha"));
         QVERIFY(!plain.isLink());
-        QCOMPARE(child<QLabel>(&plain, QStringLiteral("infoValue"))->text(), QStringLiteral("Asha"));
+        QCOMPARE(child<QLabel>(&plain, QStringLiteral("infoValue"))->text(),
+                 QStringLiteral("Asha"));
     }
 };
 

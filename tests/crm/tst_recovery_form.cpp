@@ -1,17 +1,22 @@
 #include "support/await.h"
+#include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "tst_recovery_support.h"
 
+#include "core/api_config.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
 #include "features/crm/recovery/recovery_checklist_dialog.h"
 #include "features/crm/recovery/recovery_discard_dialog.h"
 #include "features/crm/recovery/recovery_field.h"
 #include "features/crm/recovery/recovery_form_widgets.h"
 #include "features/crm/recovery/recovery_look.h"
+#include "features/crm/widgets/common_app_bar.h"
 
 #include <QCheckBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,19 +40,19 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("blank query matches all") << QStringLiteral("   ")
-                                                 << QVariantList{QStringLiteral("x")} << true;
-        QTest::newRow("case and blanks ignored") << QStringLiteral(" AB ")
-                                                 << QVariantList{QStringLiteral("xab1")} << true;
-        QTest::newRow("any value") << QStringLiteral("c7")
-                                   << QVariantList{QStringLiteral("Name"), QStringLiteral("C7")}
-                                   << true;
+        QTest::newRow("blank query matches all")
+            << QStringLiteral("   ") << QVariantList{QStringLiteral("x")} << true;
+        QTest::newRow("case and blanks ignored")
+            << QStringLiteral(" AB ") << QVariantList{QStringLiteral("xab1")} << true;
+        QTest::newRow("any value")
+            << QStringLiteral("c7") << QVariantList{QStringLiteral("Name"), QStringLiteral("C7")}
+            << true;
         QTest::newRow("no value holds it")
             << QStringLiteral("zz") << QVariantList{QStringLiteral("abc")} << false;
-        QTest::newRow("all nothing, empty query") << QString() << QVariantList{QVariant(), QVariant()}
-                                                  << true;
-        QTest::newRow("all nothing, a query") << QStringLiteral("a")
-                                              << QVariantList{QVariant(), QVariant()} << false;
+        QTest::newRow("all nothing, empty query")
+            << QString() << QVariantList{QVariant(), QVariant()} << true;
+        QTest::newRow("all nothing, a query")
+            << QStringLiteral("a") << QVariantList{QVariant(), QVariant()} << false;
     }
     void matches()
     {
@@ -150,12 +155,13 @@ private slots:
     {
         QWidget context;
         context.show();
-        const RecoveryChecklistOptions options = {{QStringLiteral("a"), QStringLiteral("Aadhaar")},
-                                                  {QStringLiteral("b"), QStringLiteral("PAN & Form 16")},
-                                                  {QStringLiteral("c"), QStringLiteral("CML")}};
-        auto task = showRecoveryChecklist(&context, options,
-                                          {QStringLiteral("c"), QStringLiteral("zz")},
-                                          QStringLiteral("Documents"));
+        const RecoveryChecklistOptions options = {
+            {QStringLiteral("a"), QStringLiteral("Aadhaar")},
+            {QStringLiteral("b"), QStringLiteral("PAN & Form 16")},
+            {QStringLiteral("c"), QStringLiteral("CML")}};
+        auto task =
+            showRecoveryChecklist(&context, options, {QStringLiteral("c"), QStringLiteral("zz")},
+                                  QStringLiteral("Documents"));
         auto *dialog = recovery_test::openDialog<RecoveryChecklistDialog>(&context);
         QVERIFY(dialog);
         auto *all = child<QCheckBox>(dialog, QStringLiteral("checklistSelectAll"));
@@ -222,8 +228,9 @@ private slots:
         auto *dialog = recovery_test::openDialog<RecoveryDiscardDialog>(&context);
         QVERIFY(dialog);
         QVERIFY(showsText(dialog, QStringLiteral("Discard changes?")));
-        QVERIFY(showsText(dialog,
-                          QStringLiteral("What you have filled here is not saved yet and will be lost.")));
+        QVERIFY(showsText(
+            dialog,
+            QStringLiteral("What you have filled here is not saved yet and will be lost.")));
         if (button.isEmpty())
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
@@ -244,8 +251,8 @@ private slots:
     void loadErrorShowsPlainMessageAndRetries()
     {
         int retried = 0;
-        ErrorRetryBlock *block = recoveryLoadError(QStringLiteral("<b>Server</b> down"),
-                                                   [&retried] { ++retried; });
+        ErrorRetryBlock *block =
+            recoveryLoadError(QStringLiteral("<b>Server</b> down"), [&retried] { ++retried; });
         std::unique_ptr<QWidget> owner(block);
         block->show();
         auto *message = child<QLabel>(block, QStringLiteral("errorRetryMessage"));
@@ -274,7 +281,41 @@ private slots:
         std::unique_ptr<QScrollArea> full(recoveryPage({new QLabel(QStringLiteral("x"))}));
         full->resize(600, 300);
         full->show();
-        QTRY_VERIFY(full->widget()->findChild<QLabel *>()->width() >= 600 - 2 * recovery_look::pagePadH - 20);
+        QTRY_VERIFY(full->widget()->findChild<QLabel *>()->width() >=
+                    600 - 2 * recovery_look::pagePadH - 20);
+    }
+
+    void appBarIsTheSharedBarInBrandBlue()
+    {
+        FakeBackend backend;
+        ApiConfig::setBaseUrl(backend.baseUrl());
+        backend.on("GET", "/api/crm/notifications/", FakeBackend::json(200, QJsonArray()));
+        int refreshed = 0;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        QWidget *widget = recoveryAppBar(
+            QStringLiteral("New Purchase Deal"),
+            [&refreshed]() -> QCoro::Task<> {
+                ++refreshed;
+                co_return;
+            },
+            &window);
+        column->addWidget(widget);
+        window.resize(900, 200);
+        window.show();
+        auto *bar = qobject_cast<CommonAppBar *>(widget);
+        QVERIFY(bar);
+        QCOMPARE(bar->title(), QStringLiteral("New Purchase Deal"));
+        QCOMPARE(bar->barColor(), recovery_look::color(recovery_look::brandBlue));
+        QVERIFY(bar->notificationBell());
+        QVERIFY(bar->categoryBar());
+        QCOMPARE(bar->accountArea(), CommonAppBar::AccountArea::None); // no logout, no menu
+        QVERIFY(bar->refreshButton());
+        click(bar->refreshButton());
+        QTRY_COMPARE(refreshed, 1);
+
+        std::unique_ptr<QWidget> plain(recoveryAppBar(QStringLiteral("Deals")));
+        QVERIFY(!qobject_cast<CommonAppBar *>(plain.get())->refreshButton());
     }
 
     void requiredFieldsValidate()

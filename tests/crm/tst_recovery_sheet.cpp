@@ -35,25 +35,26 @@ struct Sheet
 
     Sheet()
     {
-        auto *header = new RecoverySheetHeader(QStringLiteral("Transaction"), QStringLiteral("Buy Share"),
-                                               QStringLiteral("New purchase deal"),
-                                               QStringLiteral("Fill the sections below."));
+        auto *header = new RecoverySheetHeader(
+            QStringLiteral("Transaction"), QStringLiteral("Buy Share"),
+            QStringLiteral("New purchase deal"), QStringLiteral("Fill the sections below."));
         auto *tall = new QWidget;
         tall->setMinimumHeight(1500);
-        auto *first = new RecoverySheetSection(1, QStringLiteral("Parties"), QStringLiteral("Who"), tall,
-                                               false);
-        second = new RecoverySheetSection(2, QStringLiteral("Charges"), QStringLiteral("What it costs"),
-                                          new QWidget, false);
-        panelButton = new RecoverySubmitButton(QStringLiteral("Confirm & Save Purchase"), false,
-                                               [this] { ++saves; }, true);
+        auto *first = new RecoverySheetSection(1, QStringLiteral("Parties"), QStringLiteral("Who"),
+                                               tall, false);
+        second = new RecoverySheetSection(2, QStringLiteral("Charges"),
+                                          QStringLiteral("What it costs"), new QWidget, false);
+        panelButton = new RecoverySubmitButton(
+            QStringLiteral("Confirm & Save Purchase"), false, [this] { ++saves; }, true);
         check = new RecoveryPanelCheck(QStringLiteral("Charges"), QStringLiteral("2 of 3"),
-                                       RecoveryCheck::partial, [this] { layout->scrollToSection(second); });
+                                       RecoveryCheck::partial,
+                                       [this] { layout->scrollToSection(second); });
         auto *panel = new RecoverySidePanel(
             {recovery_sheet_widgets::recoveryPanelHeading(QStringLiteral("Deal summary")), check},
             panelButton);
-        auto *bar = new RecoverySheetBar(QStringLiteral("Total · 1 of 2 ready"), QStringLiteral("₹1,000.00"),
-                                         new RecoverySubmitButton(QStringLiteral("Save Purchase"), false,
-                                                                  [this] { ++saves; }));
+        auto *bar = new RecoverySheetBar(
+            QStringLiteral("Total · 1 of 2 ready"), QStringLiteral("₹1,000.00"),
+            new RecoverySubmitButton(QStringLiteral("Save Purchase"), false, [this] { ++saves; }));
         layout = new RecoverySheetLayout(header, {first, second}, panel, bar);
     }
 };
@@ -126,8 +127,8 @@ private slots:
         QVERIFY(!bare.findChild<QWidget *>(QStringLiteral("actions")));
 
         auto *action = new QPushButton(QStringLiteral("Import"));
-        RecoverySheetHeader withActions(QStringLiteral("T"), QStringLiteral("Buy"), QStringLiteral("H"),
-                                        QStringLiteral("D"), {action});
+        RecoverySheetHeader withActions(QStringLiteral("T"), QStringLiteral("Buy"),
+                                        QStringLiteral("H"), QStringLiteral("D"), {action});
         withActions.resize(720, 200);
         withActions.show();
         QTRY_VERIFY(withActions.isWide());
@@ -137,7 +138,8 @@ private slots:
         QTRY_VERIFY(!withActions.isWide());
         QTRY_VERIFY(action->mapTo(&withActions, QPoint()).y() >= text->geometry().bottom());
 
-        RecoverySheetSection section(3, QStringLiteral("Charges"), QStringLiteral("Sub"), new QWidget, false);
+        RecoverySheetSection section(3, QStringLiteral("Charges"), QStringLiteral("Sub"),
+                                     new QWidget, false);
         QVERIFY(!section.findChild<QWidget *>(QStringLiteral("actions")));
         QCOMPARE(section.badgeText(), QStringLiteral("03"));
         section.setDone(true);
@@ -145,8 +147,10 @@ private slots:
         QCOMPARE(section.badgeText(), QString());
         section.setDone(false);
         QCOMPARE(section.badgeText(), QStringLiteral("03"));
-        QCOMPARE(RecoverySheetSection(12, {}, {}, nullptr, false).badgeText(), QStringLiteral("12"));
-        QCOMPARE(RecoverySheetSection(120, {}, {}, nullptr, false).badgeText(), QStringLiteral("120"));
+        QCOMPARE(RecoverySheetSection(12, {}, {}, nullptr, false).badgeText(),
+                 QStringLiteral("12"));
+        QCOMPARE(RecoverySheetSection(120, {}, {}, nullptr, false).badgeText(),
+                 QStringLiteral("120"));
     }
 
     void submitButtonStates()
@@ -188,7 +192,8 @@ private slots:
 
     void bottomBarTexts()
     {
-        RecoverySheetBar bar(QStringLiteral("Total · 2 of 4 ready"), QStringLiteral("₹12,000.00"), nullptr);
+        RecoverySheetBar bar(QStringLiteral("Total · 2 of 4 ready"), QStringLiteral("₹12,000.00"),
+                             nullptr);
         bar.setValue(QStringLiteral("₹15,000.00"));
         QCOMPARE(bar.value(), QStringLiteral("₹15,000.00"));
         QCOMPARE(bar.caption(), QStringLiteral("Total · 2 of 4 ready"));
@@ -204,20 +209,20 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("nothing") << QString() << QString() << 0 << 0 << QStringLiteral("-")
                                  << QStringLiteral("Not uploaded");
-        QTest::newRow("picked over stored") << QStringLiteral("new.pdf") << QStringLiteral("old.pdf") << 0
-                                            << 0 << QStringLiteral("-")
-                                            << QStringLiteral("Ready to upload");
-        QTest::newRow("stored and two extra") << QString() << QStringLiteral("deed.pdf") << 2 << 0
-                                              << QStringLiteral("-")
-                                              << QStringLiteral("On file · 3 files");
-        QTest::newRow("pending extra") << QString() << QStringLiteral("deed.pdf") << 0 << 1
-                                       << QStringLiteral("-")
-                                       << QStringLiteral("Ready to upload · 2 files");
-        QTest::newRow("prepared by") << QString() << QStringLiteral("deed.pdf") << 2 << 0
-                                     << QStringLiteral("Legal desk")
-                                     << QStringLiteral("To be prepared by Legal desk");
-        QTest::newRow("prepared, nobody named") << QString() << QString() << 0 << 0 << QString()
-                                                << QStringLiteral("To be prepared");
+        QTest::newRow("picked over stored")
+            << QStringLiteral("new.pdf") << QStringLiteral("old.pdf") << 0 << 0
+            << QStringLiteral("-") << QStringLiteral("Ready to upload");
+        QTest::newRow("stored and two extra")
+            << QString() << QStringLiteral("deed.pdf") << 2 << 0 << QStringLiteral("-")
+            << QStringLiteral("On file · 3 files");
+        QTest::newRow("pending extra")
+            << QString() << QStringLiteral("deed.pdf") << 0 << 1 << QStringLiteral("-")
+            << QStringLiteral("Ready to upload · 2 files");
+        QTest::newRow("prepared by")
+            << QString() << QStringLiteral("deed.pdf") << 2 << 0 << QStringLiteral("Legal desk")
+            << QStringLiteral("To be prepared by Legal desk");
+        QTest::newRow("prepared, nobody named")
+            << QString() << QString() << 0 << 0 << QString() << QStringLiteral("To be prepared");
     }
     void documentTileStatus()
     {
@@ -241,8 +246,10 @@ private slots:
         RecoveryDocumentTile tile(p);
         tile.show();
         QCOMPARE(tile.statusText(), status);
-        QCOMPARE(child<RecoveryElidedLabel>(&tile, QStringLiteral("tileStatus"))->fullText(), status);
-        QCOMPARE(tile.findChild<QWidget *>(QStringLiteral("tileMainFile")) != nullptr, preparedBy == u"-");
+        QCOMPARE(child<RecoveryElidedLabel>(&tile, QStringLiteral("tileStatus"))->fullText(),
+                 status);
+        QCOMPARE(tile.findChild<QWidget *>(QStringLiteral("tileMainFile")) != nullptr,
+                 preparedBy == u"-");
     }
 
     void documentTileActions()
@@ -264,7 +271,8 @@ private slots:
         tile.resize(420, 300);
         tile.show();
         QVERIFY(showsText(&tile, QStringLiteral("pan new.pdf")));
-        QCOMPARE(child<QPushButton>(&tile, QStringLiteral("tilePick"))->text(), QStringLiteral("Replace"));
+        QCOMPARE(child<QPushButton>(&tile, QStringLiteral("tilePick"))->text(),
+                 QStringLiteral("Replace"));
         click(&tile, QStringLiteral("tilePick"));
         click(child<QToolButton>(&tile, QStringLiteral("fileRemove")));
         click(&tile, QStringLiteral("tileAddMore"));

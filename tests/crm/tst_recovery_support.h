@@ -16,8 +16,9 @@ namespace recovery_test {
 // Colours equal within a small tolerance per channel (anti-aliasing, blending).
 inline bool near(const QColor &a, const QColor &b, int tolerance = 10)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // The colour drawn at p of widget as it is shown now.
@@ -27,8 +28,7 @@ inline QColor pixel(QWidget *widget, const QPoint &p)
 }
 
 // The open dialog of type D under context, once it is shown.
-template <typename D>
-D *openDialog(QWidget *context)
+template <typename D> D *openDialog(QWidget *context)
 {
     D *dialog = nullptr;
     norvane::test::waitUntil([&] {

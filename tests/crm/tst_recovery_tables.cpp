@@ -15,6 +15,7 @@
 #include "features/crm/recovery/recovery_table_widgets.h"
 #include "features/crm/recovery/recovery_tabs.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QLabel>
@@ -70,7 +71,8 @@ private slots:
         QTest::newRow("five") << QStringLiteral("5") << QStringLiteral("₹5.00");
         QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("₹0.00");
         QTest::newRow("text 12.5") << QStringLiteral("\"12.5\"") << QStringLiteral("₹12.50");
-        QTest::newRow("grouped text unchanged") << QStringLiteral("\"1,000\"") << QStringLiteral("1,000");
+        QTest::newRow("grouped text unchanged")
+            << QStringLiteral("\"1,000\"") << QStringLiteral("1,000");
         QTest::newRow("words unchanged") << QStringLiteral("\"n/a\"") << QStringLiteral("n/a");
         QTest::newRow("lakhs") << QStringLiteral("1234567.5") << QStringLiteral("₹12,34,567.50");
         QTest::newRow("crore") << QStringLiteral("10000000") << QStringLiteral("₹1,00,00,000.00");
@@ -95,7 +97,8 @@ private slots:
         const QJsonObject record =
             parseValue(R"({"deal_code": "  ", "agreement_code": " AG-1 "})").toObject();
         QCOMPARE(recoveryDealName(record), QStringLiteral("AG-1"));
-        QCOMPARE(recoveryDealName(parseValue(R"({"deal_code": "D7"})").toObject()), QStringLiteral("D7"));
+        QCOMPARE(recoveryDealName(parseValue(R"({"deal_code": "D7"})").toObject()),
+                 QStringLiteral("D7"));
         QCOMPARE(recoveryDealName({}), QString());
 
         QCOMPARE(recoveryStatusColors(QStringLiteral("approved")),
@@ -157,7 +160,8 @@ private slots:
         panel.resize(720, 300);
         panel.show();
         QTRY_VERIFY(panel.isWide());
-        QCOMPARE(child<QLabel>(&panel, QStringLiteral("recoveryPanelCount"))->text(), QStringLiteral("12"));
+        QCOMPARE(child<QLabel>(&panel, QStringLiteral("recoveryPanelCount"))->text(),
+                 QStringLiteral("12"));
         auto *title = child<QWidget>(&panel, QStringLiteral("recoveryPanelTitleBlock"));
         QTRY_COMPARE(refresh->y(), exportButton->y());
         QVERIFY(refresh->x() > title->x() + title->width() - 1);
@@ -185,7 +189,8 @@ private slots:
         QVERIFY(tabs.hasCount(QStringLiteral("PENDING")));
         QVERIFY(!tabs.hasCount(QStringLiteral("REJECTED")));
         QCOMPARE(tabs.tab(QStringLiteral("REJECTED"))->property("countText").toString(), QString());
-        QCOMPARE(tabs.tab(QStringLiteral("APPROVED"))->property("countText").toString(), QStringLiteral("9"));
+        QCOMPARE(tabs.tab(QStringLiteral("APPROVED"))->property("countText").toString(),
+                 QStringLiteral("9"));
         const RecoveryTabs::Colors selected = RecoveryTabs::colorsFor(true);
         QCOMPARE(selected.fill, color(brandBlue));
         QCOMPARE(selected.pillText, color(white));
@@ -215,7 +220,8 @@ private slots:
         QTableView *narrow = recoveryDataTable(narrowModel);
         QTableView *wide = recoveryDataTable(wideModel);
         for (int c = 0; c < 6; ++c)
-            wideModel->setData(wideModel->index(0, c), QStringLiteral("a long cell text that is wide %1").arg(c));
+            wideModel->setData(wideModel->index(0, c),
+                               QStringLiteral("a long cell text that is wide %1").arg(c));
         auto *narrowBox = new RecoveryTableBox(narrow);
         auto *wideBox = new RecoveryTableBox(wide);
         column->addWidget(narrowBox);
@@ -263,9 +269,8 @@ private slots:
         QStandardItemModel model(0, 1);
         int retries = 0;
         auto *table = recoveryDataTable(&model);
-        RecoveryListBody body(new RecoveryTableBox(table), &model,
-                              QStringLiteral("No cases yet"), QStringLiteral("inbox"),
-                              [&retries] { ++retries; });
+        RecoveryListBody body(new RecoveryTableBox(table), &model, QStringLiteral("No cases yet"),
+                              QStringLiteral("inbox"), [&retries] { ++retries; });
         body.resize(500, 400);
         body.show();
         QCOMPARE(body.state(), RecoveryListBody::State::Loading);
@@ -301,8 +306,8 @@ private slots:
         QCOMPARE(chip.backgroundColor(), color(statusRedFill));
         QVERIFY(near(pixel(&chip, QPoint(chip.width() / 2, 1)), color(statusRedFill), 40));
 
-        RecoveryStatTile tile(QStringLiteral("Pending"), QStringLiteral("12"), QStringLiteral("schedule"),
-                              color(statusAmber));
+        RecoveryStatTile tile(QStringLiteral("Pending"), QStringLiteral("12"),
+                              QStringLiteral("schedule"), color(statusAmber));
         tile.setValue(QStringLiteral("13"));
         QCOMPARE(tile.value(), QStringLiteral("13"));
 
@@ -317,18 +322,21 @@ private slots:
     {
         auto *model = rows({QStringLiteral("Deal code"), QStringLiteral("Courier")}, 4, this);
         QList<int> tapped;
-        RecoveryTableBox *tappable = pelliton_widgets::pellitonTable(model, [&tapped](int row) {
-            tapped.append(row);
-        });
+        RecoveryTableBox *tappable =
+            pelliton_widgets::pellitonTable(model, [&tapped](int row) { tapped.append(row); });
         std::unique_ptr<QWidget> owner(tappable);
         tappable->resize(500, 400);
         tappable->show();
         auto *view = qobject_cast<QTableView *>(tappable->table());
         QVERIFY(view);
-        QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("DEAL CODE"));
+        QAbstractItemModelTester tester(view->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("DEAL CODE"));
         QCOMPARE(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
         QTRY_VERIFY(view->rowHeight(2) >= pellitonRowMin);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 1)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(2, 1)).center());
         QCOMPARE(tapped, QList<int>{2});
 
         RecoveryTableBox *inert = pelliton_widgets::pellitonTable(model);
@@ -346,10 +354,17 @@ private slots:
     void pellitonFormActions()
     {
         int saves = 0;
-        PellitonFormActions actions(QStringLiteral("Submit"), false, [&saves] { ++saves; }, [] {});
-        actions.resize(400, 80);
-        actions.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&actions));
+        QWidget page; // the page behind the buttons is white
+        page.setStyleSheet(QStringLiteral("QWidget#page { background: white; }"));
+        page.setObjectName(QStringLiteral("page"));
+        auto *column = new QVBoxLayout(&page);
+        auto *actionsWidget = new PellitonFormActions(
+            QStringLiteral("Submit"), false, [&saves] { ++saves; }, [] {});
+        PellitonFormActions &actions = *actionsWidget;
+        column->addWidget(actionsWidget);
+        page.resize(400, 80);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         QPushButton *save = actions.saveButton();
         QCOMPARE(save->text(), QStringLiteral("Submit"));
         click(save);
@@ -363,10 +378,11 @@ private slots:
         QVERIFY(!save->isEnabled());
         QCOMPARE(save->text(), QStringLiteral("Submit"));
         // The faded teal fill (60 %) on the page's white, label still white.
-        const QColor faded = pixel(save, QPoint(4, save->height() / 2));
-        QVERIFY(near(faded, QColor::fromRgbF(0.6 * color(pellitonTeal).redF() + 0.4,
-                                             0.6 * color(pellitonTeal).greenF() + 0.4,
-                                             0.6 * color(pellitonTeal).blueF() + 0.4),
+        const QColor faded = pixel(&page, save->mapTo(&page, QPoint(10, save->height() / 2)));
+        QVERIFY(near(faded,
+                     QColor::fromRgbF(0.6 * color(pellitonTeal).redF() + 0.4,
+                                      0.6 * color(pellitonTeal).greenF() + 0.4,
+                                      0.6 * color(pellitonTeal).blueF() + 0.4),
                      25));
         QCOMPARE(actions.cancelButton()->text(), QStringLiteral("Cancel"));
         QVERIFY(actions.cancelButton()->isEnabled());
@@ -377,7 +393,8 @@ private slots:
     void pellitonHeaderBoxAndLink()
     {
         auto *action = new QPushButton(QStringLiteral("New"));
-        PellitonHeader header(QStringLiteral("Courier Entry"), QStringLiteral("Couriers by deal"), {action});
+        PellitonHeader header(QStringLiteral("Courier Entry"), QStringLiteral("Couriers by deal"),
+                              {action});
         header.resize(720, 120);
         header.show();
         QTRY_VERIFY(header.isWide());
@@ -389,8 +406,8 @@ private slots:
 
         QWidget holder;
         holder.setStyleSheet(QStringLiteral("background: white;"));
-        auto *box = new PellitonBox(new QLabel(QStringLiteral("12")), QMargins(20, 20, 20, 20), false,
-                                    &holder);
+        auto *box = new PellitonBox(new QLabel(QStringLiteral("12")), QMargins(20, 20, 20, 20),
+                                    false, &holder);
         box->setGeometry(0, 0, 200, 100);
         holder.resize(220, 120);
         holder.show();

@@ -14,7 +14,7 @@ namespace {
 
 using Wide = __int128;
 
-constexpr Wide kMicrosPerPaisa = 10000;               // millionths of a rupee in one paisa
+constexpr Wide kMicrosPerPaisa = 10000;                     // millionths of a rupee in one paisa
 constexpr Wide kPercentScale = Wide(100) * 1000000 * 10000; // rate × qty × percent → paise
 
 // num / den rounded half away from zero, clamped to qint64.

@@ -72,16 +72,16 @@ struct PurchaseDeal
 
 struct PurchaseFigures
 {
-    bool viaAssociate = false;    // a rate to the associate above 0 is part of the deal
-    qint64 grossPaise = 0;        // landing rate × quantity
-    qint64 vendorValuePaise = 0;  // the vendor's rate × quantity: the base of stamp duty and TDS
+    bool viaAssociate = false;   // a rate to the associate above 0 is part of the deal
+    qint64 grossPaise = 0;       // landing rate × quantity
+    qint64 vendorValuePaise = 0; // the vendor's rate × quantity: the base of stamp duty and TDS
     qint64 stampDutyPaise = 0;
     qint64 vendorTdsPaise = 0;
     qint64 associateMarginPaise = 0; // (landing rate − rate to associate) × quantity
     qint64 associateTdsPaise = 0;
-    qint64 dueAssociatePaise = 0;    // margin − associate TDS
-    qint64 totalPaise = 0;           // total purchase payment: gross, plus stamp duty for "SELF"
-    qint64 dueVendorPaise = 0;       // vendor value, plus stamp duty for "SELF", less vendor TDS
+    qint64 dueAssociatePaise = 0; // margin − associate TDS
+    qint64 totalPaise = 0;        // total purchase payment: gross, plus stamp duty for "SELF"
+    qint64 dueVendorPaise = 0;    // vendor value, plus stamp duty for "SELF", less vendor TDS
 
     bool operator==(const PurchaseFigures &) const = default;
 };

@@ -10,6 +10,8 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm/notifications/ui/notification_bell.h"
+#include "features/crm/notifications/ui/notification_category_bar.h"
 #include "features/crm/purchases/purchase_screen_support.h"
 #include "features/crm/recovery/recovery_dialog_support.h"
 #include "features/crm/recovery/recovery_form_widgets.h"
@@ -129,8 +131,7 @@ PurchaseApproveDetail::PurchaseApproveDetail(std::shared_ptr<QJsonObject> record
 
 PurchaseApproveDetail::PurchaseApproveDetail(const QJsonObject &record, QWidget *parent)
     : PurchaseApproveDetail(std::make_shared<QJsonObject>(record), parent)
-{
-}
+{}
 
 PurchaseApproveDetail::~PurchaseApproveDetail() = default;
 
@@ -146,13 +147,15 @@ void PurchaseApproveDetail::build()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    // Title bar: back, "Purchase Details" and the deal code under it.
+    // Title bar: back, "Purchase Details" with the deal code under it, the bell; the
+    // notification categories under the bar.
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("detailAppBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#detailAppBar { background: %1; border-bottom: 1px solid %2; }")
-                           .arg(css(QColor::fromRgba(recovery_look::white)),
-                                css(QColor::fromRgba(recovery_look::quietBorder))));
+    bar->setStyleSheet(
+        QStringLiteral("#detailAppBar { background: %1; border-bottom: 1px solid %2; }")
+            .arg(css(QColor::fromRgba(recovery_look::white)),
+                 css(QColor::fromRgba(recovery_look::quietBorder))));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(recovery_look::pagePadH, recovery_look::wrapSpacing,
                                recovery_look::pagePadH, recovery_look::wrapSpacing);
@@ -175,7 +178,10 @@ void PurchaseApproveDetail::build()
         titles->addWidget(copy);
     }
     barRow->addLayout(titles, 1);
+    barRow->addWidget(new NotificationBell(QColor::fromRgba(recovery_look::white),
+                                           QColor::fromRgba(recovery_look::brandBlue)));
     root->addWidget(bar);
+    root->addWidget(new NotificationCategoryBar);
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("detailScroll"));
@@ -233,10 +239,10 @@ void PurchaseApproveDetail::build()
 
 QString PurchaseApproveDetail::tdsMode() const
 {
-    const QString mode = json::text(*m_record, QStringLiteral("vendor_tds_mode"),
-                                    QString::fromLatin1(pa::kTdsAuto));
-    if (mode == QLatin1String(pa::kTdsAuto) || mode == QLatin1String(pa::kTdsApply)
-        || mode == QLatin1String(pa::kTdsNone))
+    const QString mode =
+        json::text(*m_record, QStringLiteral("vendor_tds_mode"), QString::fromLatin1(pa::kTdsAuto));
+    if (mode == QLatin1String(pa::kTdsAuto) || mode == QLatin1String(pa::kTdsApply) ||
+        mode == QLatin1String(pa::kTdsNone))
         return mode;
     return QString::fromLatin1(pa::kTdsAuto);
 }
@@ -324,15 +330,14 @@ QWidget *PurchaseApproveDetail::dealCard()
         copy->setObjectName(QStringLiteral("infoValue:Deal Code"));
         codeWidget = copy;
     }
-    return card(QStringLiteral("dealCard"), QStringLiteral("Deal Information"),
-                {infoRow(QStringLiteral("Deal Code"), code, codeWidget),
-                 infoRow(QStringLiteral("Deal Date"), valueText(r, QStringLiteral("deal_date"))),
-                 infoRow(QStringLiteral("Entity"), valueText(r, QStringLiteral("entity_name"))),
-                 infoRow(QStringLiteral("Created By"),
-                         valueText(r, QStringLiteral("created_by_name"))),
-                 infoRow(QStringLiteral("Associate Name"), valueText(r, QStringLiteral("ba_name"))),
-                 infoRow(QStringLiteral("Delivery"),
-                         valueText(r, QStringLiteral("delivery_status")))});
+    return card(
+        QStringLiteral("dealCard"), QStringLiteral("Deal Information"),
+        {infoRow(QStringLiteral("Deal Code"), code, codeWidget),
+         infoRow(QStringLiteral("Deal Date"), valueText(r, QStringLiteral("deal_date"))),
+         infoRow(QStringLiteral("Entity"), valueText(r, QStringLiteral("entity_name"))),
+         infoRow(QStringLiteral("Created By"), valueText(r, QStringLiteral("created_by_name"))),
+         infoRow(QStringLiteral("Associate Name"), valueText(r, QStringLiteral("ba_name"))),
+         infoRow(QStringLiteral("Delivery"), valueText(r, QStringLiteral("delivery_status")))});
 }
 
 QWidget *PurchaseApproveDetail::vendorCard()
@@ -349,33 +354,34 @@ QWidget *PurchaseApproveDetail::vendorCard()
         }
     }
     const QString landing = valueText(r, QStringLiteral("landing_rate"));
-    return card(QStringLiteral("vendorCard"), QStringLiteral("Vendor Information"),
-                {infoRow(QStringLiteral("Vendor"), valueText(r, QStringLiteral("supplier_name"))),
-                 infoRow(QStringLiteral("Vendor Code"), vendorCode),
-                 infoRow(QStringLiteral("Contact Person"),
-                         valueText(r, QStringLiteral("contact_person"))),
-                 infoRow(QStringLiteral("ISIN"), valueText(r, QStringLiteral("isin"))),
-                 infoRow(QStringLiteral("Quantity"), valueText(r, QStringLiteral("quantity"))),
-                 infoRow(QStringLiteral("Landing Rate"), sentAmount(landing))});
+    return card(
+        QStringLiteral("vendorCard"), QStringLiteral("Vendor Information"),
+        {infoRow(QStringLiteral("Vendor"), valueText(r, QStringLiteral("supplier_name"))),
+         infoRow(QStringLiteral("Vendor Code"), vendorCode),
+         infoRow(QStringLiteral("Contact Person"), valueText(r, QStringLiteral("contact_person"))),
+         infoRow(QStringLiteral("ISIN"), valueText(r, QStringLiteral("isin"))),
+         infoRow(QStringLiteral("Quantity"), valueText(r, QStringLiteral("quantity"))),
+         infoRow(QStringLiteral("Landing Rate"), sentAmount(landing))});
 }
 
 QWidget *PurchaseApproveDetail::productCard()
 {
     const QJsonObject &r = *m_record;
-    return card(QStringLiteral("productCard"), QStringLiteral("Product Information"),
-                {infoRow(QStringLiteral("Product Name"), valueText(r, QStringLiteral("product_name"))),
-                 infoRow(QStringLiteral("Short Name"),
-                         valueText(r, QStringLiteral("product_short_name"))),
-                 infoRow(QStringLiteral("Product Code"), valueText(r, QStringLiteral("product_code"))),
-                 infoRow(QStringLiteral("ISIN"), valueText(r, QStringLiteral("isin"))),
-                 infoRow(QStringLiteral("Product ID"), valueText(r, QStringLiteral("product"))),
-                 infoRow(QStringLiteral("Status"), valueText(r, QStringLiteral("status")))});
+    return card(
+        QStringLiteral("productCard"), QStringLiteral("Product Information"),
+        {infoRow(QStringLiteral("Product Name"), valueText(r, QStringLiteral("product_name"))),
+         infoRow(QStringLiteral("Short Name"), valueText(r, QStringLiteral("product_short_name"))),
+         infoRow(QStringLiteral("Product Code"), valueText(r, QStringLiteral("product_code"))),
+         infoRow(QStringLiteral("ISIN"), valueText(r, QStringLiteral("isin"))),
+         infoRow(QStringLiteral("Product ID"), valueText(r, QStringLiteral("product"))),
+         infoRow(QStringLiteral("Status"), valueText(r, QStringLiteral("status")))});
 }
 
 QWidget *PurchaseApproveDetail::chargesCard()
 {
     QList<QWidget *> actions;
-    const bool pending = json::text(*m_record, QStringLiteral("status")) == QLatin1String("PENDING");
+    const bool pending =
+        json::text(*m_record, QStringLiteral("status")) == QLatin1String("PENDING");
     if (m_canEdit && pending && !m_editing) {
         auto *edit = new QToolButton;
         edit->setObjectName(QStringLiteral("editChargesButton"));
@@ -432,7 +438,8 @@ QWidget *PurchaseApproveDetail::chargesEditForm()
     payer->setEnabled(!m_saving);
     connect(payer, &QComboBox::currentIndexChanged, this,
             [this, payer] { m_payer = payer->currentData().toString(); });
-    column->addWidget(recovery_look::label(QStringLiteral("Stamp Duty Paid By"), "fieldLabel", box));
+    column->addWidget(
+        recovery_look::label(QStringLiteral("Stamp Duty Paid By"), "fieldLabel", box));
     column->addWidget(payer);
 
     auto *mode = new QComboBox;
@@ -486,13 +493,13 @@ QWidget *PurchaseApproveDetail::paymentCard()
         deal.rateToAssociate && *deal.rateToAssociate > deal.landingRate;
 
     QList<QWidget *> rows;
-    rows.append(infoRow(QStringLiteral("Cost To Brevanta"),
-                        amount(money::paiseFromJson(r.value(QStringLiteral("cost_to_brevanta")))
-                                   .value_or(0))));
+    rows.append(infoRow(
+        QStringLiteral("Cost To Brevanta"),
+        amount(money::paiseFromJson(r.value(QStringLiteral("cost_to_brevanta"))).value_or(0))));
     if (f.viaAssociate) {
         rows.append(infoRow(QStringLiteral("Rate To Associate"),
-                            QStringLiteral("₹ ")
-                                + money::toFixed(pa::fromMicros(*deal.rateToAssociate), 2)));
+                            QStringLiteral("₹ ") +
+                                money::toFixed(pa::fromMicros(*deal.rateToAssociate), 2)));
         if (!associateAboveLanding)
             rows.append(infoRow(QStringLiteral("Associate TDS"), amount(f.associateTdsPaise)));
     }
@@ -500,9 +507,10 @@ QWidget *PurchaseApproveDetail::paymentCard()
     rows.append(infoRow(QStringLiteral("Net Due Vendor"), amount(f.dueVendorPaise)));
     if (f.viaAssociate && !associateAboveLanding)
         rows.append(infoRow(QStringLiteral("Net Due Associate"), amount(f.dueAssociatePaise)));
-    rows.append(infoRow(QStringLiteral("Due Introducer"),
-                        amount(money::paiseFromJson(r.value(QStringLiteral("due_payment_introducer")))
-                                   .value_or(0))));
+    rows.append(infoRow(
+        QStringLiteral("Due Introducer"),
+        amount(
+            money::paiseFromJson(r.value(QStringLiteral("due_payment_introducer"))).value_or(0))));
     if (associateAboveLanding) {
         QLabel *note = recovery_look::label(refused, "fieldError");
         note->setObjectName(QStringLiteral("paymentRefusal"));
@@ -518,10 +526,12 @@ void PurchaseApproveDetail::refreshActions()
     m_reject->setEnabled(!m_busy);
     m_approveSpinner->setVisible(m_busy);
     m_rejectSpinner->setVisible(m_busy);
-    m_approve->setIcon(m_busy ? QIcon() : icons::icon(QStringLiteral("check"),
-                                                     QColor::fromRgba(recovery_look::white)));
-    m_reject->setIcon(m_busy ? QIcon() : icons::icon(QStringLiteral("close"),
-                                                    QColor::fromRgba(recovery_look::white)));
+    m_approve->setIcon(
+        m_busy ? QIcon()
+               : icons::icon(QStringLiteral("check"), QColor::fromRgba(recovery_look::white)));
+    m_reject->setIcon(
+        m_busy ? QIcon()
+               : icons::icon(QStringLiteral("close"), QColor::fromRgba(recovery_look::white)));
 }
 
 void PurchaseApproveDetail::showMessage(const QString &text, bool error)
@@ -550,7 +560,8 @@ QCoro::Task<> PurchaseApproveDetail::loadEditChargesPermission()
 void PurchaseApproveDetail::startEditCharges()
 {
     m_editing = true;
-    m_payer = json::text(*m_record, QStringLiteral("stamp_duty_paid_by")) == QLatin1String(pa::kPaidBySelf)
+    m_payer = json::text(*m_record, QStringLiteral("stamp_duty_paid_by")) ==
+                      QLatin1String(pa::kPaidBySelf)
                   ? QString::fromLatin1(pa::kPaidBySelf)
                   : QString::fromLatin1(pa::kPaidByVendor);
     m_mode = tdsMode();

@@ -56,8 +56,8 @@ public:
         switch (role) {
         case Qt::DisplayRole: {
             const QString code = json::text(vendor, QStringLiteral("code"));
-            return json::text(vendor, QStringLiteral("name")) + QLatin1Char('\n')
-                   + QStringLiteral("Code: ") + (code.isEmpty() ? QStringLiteral("N/A") : code);
+            return json::text(vendor, QStringLiteral("name")) + QLatin1Char('\n') +
+                   QStringLiteral("Code: ") + (code.isEmpty() ? QStringLiteral("N/A") : code);
         }
         case Qt::DecorationRole:
             return icons::icon(QStringLiteral("person"), QColor(recovery_look::slate));
@@ -106,15 +106,17 @@ PurchaseEntitySection::PurchaseEntitySection(QWidget *parent) : QWidget(parent)
 
     m_entityField = new ProductAutocompleteField(QStringLiteral("Entity"));
     m_entityField->setObjectName(QStringLiteral("entityField"));
-    connect(m_entityField, &ProductAutocompleteField::selected, this,
-            [this](const QVariantMap &record) { chooseEntity(QJsonObject::fromVariantMap(record)); });
+    connect(
+        m_entityField, &ProductAutocompleteField::selected, this,
+        [this](const QVariantMap &record) { chooseEntity(QJsonObject::fromVariantMap(record)); });
     connect(m_entityField, &ProductAutocompleteField::selectionCleared, this,
             [this] { chooseEntity(std::nullopt); });
 
     m_productField = new ProductAutocompleteField(QStringLiteral("Product"));
     m_productField->setObjectName(QStringLiteral("productField"));
-    connect(m_productField, &ProductAutocompleteField::selected, this,
-            [this](const QVariantMap &record) { chooseProduct(QJsonObject::fromVariantMap(record)); });
+    connect(
+        m_productField, &ProductAutocompleteField::selected, this,
+        [this](const QVariantMap &record) { chooseProduct(QJsonObject::fromVariantMap(record)); });
     connect(m_productField, &ProductAutocompleteField::selectionCleared, this,
             [this] { chooseProduct(std::nullopt); });
 
@@ -125,8 +127,8 @@ PurchaseEntitySection::PurchaseEntitySection(QWidget *parent) : QWidget(parent)
     vendorColumn->setSpacing(recovery_look::wrapSpacing);
     m_vendorSearch = new QLineEdit;
     m_vendorSearch->setObjectName(QStringLiteral("vendorSearch"));
-    recoveryInput({.hint = QStringLiteral("Vendor name or code"),
-                   .icon = QStringLiteral("person_search")})
+    recoveryInput(
+        {.hint = QStringLiteral("Vendor name or code"), .icon = QStringLiteral("person_search")})
         .apply(m_vendorSearch);
     m_vendorSearchAction = new QAction(icons::icon(QStringLiteral("search")), QString(), this);
     m_vendorSearchAction->setObjectName(QStringLiteral("vendorSearchAction"));
@@ -151,19 +153,20 @@ PurchaseEntitySection::PurchaseEntitySection(QWidget *parent) : QWidget(parent)
     });
     vendorColumn->addWidget(m_matchesView);
 
-    auto *entityCell = new RecoveryField(QStringLiteral("Entity"), m_entityField, {.required = true});
+    auto *entityCell =
+        new RecoveryField(QStringLiteral("Entity"), m_entityField, {.required = true});
     auto *productCell =
         new RecoveryField(QStringLiteral("Product Name"), m_productField, {.required = true});
     auto *vendorCell = new RecoveryField(QStringLiteral("Vendor"), vendorBox, {.required = true});
-    m_associateCell = new RecoveryReadOnly(QStringLiteral("Linked Associate"), QString(),
-                                           {.autoValue = true});
+    m_associateCell =
+        new RecoveryReadOnly(QStringLiteral("Linked Associate"), QString(), {.autoValue = true});
     m_associateCell->setObjectName(QStringLiteral("linkedAssociate"));
     m_introducerCell =
         new RecoveryReadOnly(QStringLiteral("Introducer"), QString(), {.autoValue = true});
     m_introducerCell->setObjectName(QStringLiteral("introducer"));
-    m_dateCell = new RecoveryTapField(QStringLiteral("Deal Date"), m_dealDate,
-                                      {.onTap = [this] { detach(pickDealDate()); },
-                                       .icon = QStringLiteral("calendar_today")});
+    m_dateCell = new RecoveryTapField(
+        QStringLiteral("Deal Date"), m_dealDate,
+        {.onTap = [this] { detach(pickDealDate()); }, .icon = QStringLiteral("calendar_today")});
     m_dateCell->setObjectName(QStringLiteral("dealDate"));
     m_userCell = new RecoveryReadOnly(QStringLiteral("Logged User"), QString());
     m_userCell->setObjectName(QStringLiteral("loggedUser"));
@@ -179,8 +182,8 @@ PurchaseEntitySection::PurchaseEntitySection(QWidget *parent) : QWidget(parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(grid);
 
-    m_createEntity = new QPushButton(icons::icon(QStringLiteral("add")),
-                                     QStringLiteral("Create Entity"));
+    m_createEntity =
+        new QPushButton(icons::icon(QStringLiteral("add")), QStringLiteral("Create Entity"));
     m_createEntity->setObjectName(QStringLiteral("createEntityButton"));
     recovery_form_widgets::recoveryCompactOutlined(m_createEntity);
     connect(m_createEntity, &QPushButton::clicked, this, [this] { detach(createEntity()); });
@@ -299,8 +302,8 @@ void PurchaseEntitySection::refresh()
     m_matchesView->setVisible(!m_matches->rows().isEmpty());
 
     m_associateCell->setVisible(vendorChosen && m_viaAssociate);
-    m_associateCell->setValue(m_associateName && !m_associateName->isEmpty() ? *m_associateName
-                                                                             : QStringLiteral("N/A"));
+    m_associateCell->setValue(
+        m_associateName && !m_associateName->isEmpty() ? *m_associateName : QStringLiteral("N/A"));
 
     const bool hasIntroducer = m_introducerName && !m_introducerName->isEmpty();
     m_introducerCell->setVisible(vendorChosen && hasIntroducer);
@@ -404,12 +407,14 @@ QCoro::Task<> PurchaseEntitySection::createEntity()
         m_entityField->setOptions(variantList(m_entities));
         m_entityId = json::text(*created, QStringLiteral("id"));
         m_entityName = json::text(*created, QStringLiteral("name"));
-        m_entityField->lineEdit()->setText(ProductAutocompleteField::displayText(created->toVariantMap()));
+        m_entityField->lineEdit()->setText(
+            ProductAutocompleteField::displayText(created->toVariantMap()));
         m_entityField->setInitialValue(m_entityName);
         emit changed();
     } else {
-        const QString text = failure.trimmed().isEmpty() ? QStringLiteral("Could not create the entity")
-                                                         : app_messages::describeApiError(failure);
+        const QString text = failure.trimmed().isEmpty()
+                                 ? QStringLiteral("Could not create the entity")
+                                 : app_messages::describeApiError(failure);
         SnackBar::show(this, text, SnackBar::Kind::Error, 5000);
     }
     refresh();

@@ -27,8 +27,10 @@ QString styleSheet()
 {
     const auto hex = [](QRgb c) { return color(c).name(QColor::HexArgb); };
     QString s;
-    s += QStringLiteral("QWidget[purchaseRole=\"page\"] { background: %1; }\n").arg(hex(pageBackground));
-    s += QStringLiteral("QWidget[purchaseRole=\"bar\"] QLabel { color: %1; }\n").arg(hex(white));
+    s += QStringLiteral("QWidget[purchaseRole=\"page\"] { background: %1; }\n")
+             .arg(hex(pageBackground));
+    s += QStringLiteral("QScrollArea#filterChipScroll, QScrollArea#filterChipScroll > QWidget, "
+                        "QWidget#filterChips { background: transparent; border: none; }\n");
     s += QStringLiteral("QLineEdit[purchaseRole=\"search\"], QComboBox[purchaseRole=\"filter\"], "
                         "QPushButton[purchaseRole=\"dateButton\"] { background: %1; border: 1px "
                         "solid %2; border-radius: 8px; padding: 0 10px; color: %3; }\n")
@@ -57,6 +59,17 @@ QString styleSheet()
     s += QStringLiteral("QPushButton[purchaseRole=\"fab\"] { background: %1; color: %2; border: "
                         "none; border-radius: 22px; padding: 10px 20px; font-weight: 600; }\n")
              .arg(color(theme::primary).name(), hex(white));
+    // Tinted boxes of the reversal sheet, by tone.
+    const QList<QPair<QString, QRgb>> tones{{QStringLiteral("red"), red},
+                                            {QStringLiteral("indigo"), indigo},
+                                            {QStringLiteral("blueGrey"), blueGrey},
+                                            {QStringLiteral("orange"), orange},
+                                            {QStringLiteral("teal"), teal}};
+    for (const auto &tone : tones)
+        s += QStringLiteral("QFrame[purchaseRole=\"tinted\"][tone=\"%1\"] { background: %2; "
+                            "border: none; border-radius: 8px; }\n")
+                 .arg(tone.first, tint(tone.second, bannerTint).name());
+    s += QStringLiteral("QWidget[purchaseRole=\"sheet\"] { background: %1; }\n").arg(hex(white));
     return s;
 }
 

@@ -17,11 +17,11 @@ namespace purchase_look {
 
 // ---- Colours
 inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb ink = 0xFF1E293B;        // cell and body text
-inline constexpr QRgb black = 0xFF000000;      // associate name of a B2B deal
-inline constexpr QRgb grey = 0xFF757575;       // muted cells, locked delivery
-inline constexpr QRgb lightGrey = 0xFFF5F5F5;  // deal and voucher cards
-inline constexpr QRgb slate = 0xFF64748B;      // sub-lines, section headings
+inline constexpr QRgb ink = 0xFF1E293B;       // cell and body text
+inline constexpr QRgb black = 0xFF000000;     // associate name of a B2B deal
+inline constexpr QRgb grey = 0xFF757575;      // muted cells, locked delivery
+inline constexpr QRgb lightGrey = 0xFFF5F5F5; // deal and voucher cards
+inline constexpr QRgb slate = 0xFF64748B;     // sub-lines, section headings
 inline constexpr QRgb divider = 0xFFE2E8F0;
 inline constexpr QRgb stripe = 0xFFF8FAFC;     // alternate table rows
 inline constexpr QRgb teal = 0xFF00897B;       // B2B, stock, "Dr"

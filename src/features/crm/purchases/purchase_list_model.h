@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QVariantList>
@@ -60,9 +61,11 @@ enum class CellKind {
     Delivery,    // LockedRole: a lock and the label in grey; else the label and a drop arrow
     DealNote,    // DealNoteRole set: a "View" button; else DisplayRole in grey
     Actions,     // ActionsRole buttons
+    CodeLines,   // a Code line, then SecondLineRole's lines; IconRole before the last one
+    Button,      // a text button: IconRole and DisplayRole in the brand colour
 };
 
-enum ActionFlag { ReverseAction = 0x1, DeleteAction = 0x2 };
+enum ActionFlag { ReverseAction = 0x1, DeleteAction = 0x2, RestoreAction = 0x4, PurgeAction = 0x8 };
 
 enum Role {
     PurchaseIdRole = Qt::UserRole + 0x600,
@@ -77,6 +80,8 @@ enum Role {
     DealNoteRole,    // the deal note's address, empty for none
     PlaceholderRole, // the text a blank code shows
     MaxWidthRole,    // int: the widest the cell's content may be drawn
+    BusyRole,        // bool: a request of the row is under way; its buttons do nothing
+    MaxLinesRole,    // int: the most lines a Lines cell shows
 };
 
 // ---- Rules shared by the list, its row actions and its export
@@ -86,8 +91,8 @@ enum Role {
 bool isB2B(const SharePurchase &purchase);
 // "In-process" for exactly "IN_PROCESS", otherwise "Received In DP".
 QString deliveryLabel(const QString &deliveryStatus);
-// remainingVendor when above 0, else 0.
-double pendingBalance(const SharePurchase &purchase);
+// remainingVendor when above 0, else 0 (paise).
+qint64 pendingBalance(const SharePurchase &purchase);
 // Upper-cased, "NO" read as "UNPAID" and "YES" as "PAID".
 QString paymentStatusValue(const QString &status);
 // The values the search index is built from, in the report's order.
@@ -144,6 +149,10 @@ public:
     bool canReverse() const { return m_canReverse; }
     bool canDelete() const { return m_canDelete; }
 
+    // Marks a purchase whose request is under way.
+    void setBusy(qint64 id, bool busy);
+    bool isBusy(qint64 id) const { return m_busy.contains(id); }
+
     // The cached search index of the purchase at row, built on first need.
     QString searchIndex(int row) const;
     bool isIndexCached(qint64 id) const { return m_indexCache.contains(id); }
@@ -155,6 +164,7 @@ private:
 
     QList<SharePurchase> m_purchases;
     mutable QHash<qint64, QString> m_indexCache;
+    QSet<qint64> m_busy;
     bool m_canReverse = false;
     bool m_canDelete = false;
 };

@@ -29,9 +29,9 @@ bool isTimeout(const CrmObject &reply)
 
 QString unknownOutcomeText(const QString &what, const QString &done)
 {
-    return QStringLiteral("No answer from the server in time: ") + what
-           + QStringLiteral(" may or may not have been ") + done
-           + QStringLiteral(". Check before trying again.");
+    return QStringLiteral("No answer from the server in time: ") + what +
+           QStringLiteral(" may or may not have been ") + done +
+           QStringLiteral(". Check before trying again.");
 }
 
 } // namespace purchase_screens

@@ -22,10 +22,12 @@
 #include "features/crm/services/crm_service.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,7 +67,7 @@ struct BuyShareScreen::Inputs
     QString supplierId;
     QString dealDate;
     bool viaAssociate = false;
-    std::optional<qint64> quantity;           // whole shares
+    std::optional<qint64> quantity; // whole shares
     std::optional<pa::Micros> landingRate;
     std::optional<pa::Micros> rateToAssociate; // typed and a number
     bool rateToAssociateTyped = false;         // not blank
@@ -93,8 +95,8 @@ BuyShareScreen::BuyShareScreen(QWidget *parent) : QWidget(parent)
     m_stack = new QStackedWidget;
     m_loader = new AppLoader(40);
     m_loader->setObjectName(QStringLiteral("buyShareLoader"));
-    m_loadError = recovery_form_widgets::recoveryLoadError(
-        QString(), [this] { detach(loadDropdowns()); });
+    m_loadError =
+        recovery_form_widgets::recoveryLoadError(QString(), [this] { detach(loadDropdowns()); });
     m_loadError->setObjectName(QStringLiteral("buyShareLoadError"));
     m_stack->addWidget(m_loader);
     m_stack->addWidget(m_loadError);
@@ -130,30 +132,31 @@ QWidget *BuyShareScreen::buildSheet()
     // Section 1: entity, product, vendor.
     m_entity = new PurchaseEntitySection;
     connect(m_entity, &PurchaseEntitySection::changed, this, [this] { calc(); });
-    m_entitySectionFrame = new RecoverySheetSection(
-        1, QStringLiteral("Entity Details"), QStringLiteral("Who buys, which product, and from which vendor."),
-        m_entity, false, {m_entity->createEntityButton()});
+    m_entitySectionFrame =
+        new RecoverySheetSection(1, QStringLiteral("Entity Details"),
+                                 QStringLiteral("Who buys, which product, and from which vendor."),
+                                 m_entity, false, {m_entity->createEntityButton()});
 
     // Section 2: pricing and taxes.
     const QString rupee = QStringLiteral("currency_rupee");
-    auto *quantityCell = new RecoveryField(
-        QStringLiteral("Quantity"),
-        numberField(m_quantity, QStringLiteral("quantityInput"), QStringLiteral("Enter quantity"),
-                    QStringLiteral("numbers")));
-    auto *associateCell = new RecoveryField(
-        QStringLiteral("Rate to Associate"),
-        numberField(m_rateToAssociate, QStringLiteral("rateToAssociateInput"),
-                    QStringLiteral("Enter rate"), rupee));
+    auto *quantityCell =
+        new RecoveryField(QStringLiteral("Quantity"),
+                          numberField(m_quantity, QStringLiteral("quantityInput"),
+                                      QStringLiteral("Enter quantity"), QStringLiteral("numbers")));
+    auto *associateCell =
+        new RecoveryField(QStringLiteral("Rate to Associate"),
+                          numberField(m_rateToAssociate, QStringLiteral("rateToAssociateInput"),
+                                      QStringLiteral("Enter rate"), rupee));
     m_rateToAssociateCell = associateCell;
-    auto *landingCell = new RecoveryField(
-        QStringLiteral("Landing Rate"),
-        numberField(m_landingRate, QStringLiteral("landingRateInput"), QStringLiteral("Enter rate"),
-                    rupee));
+    auto *landingCell =
+        new RecoveryField(QStringLiteral("Landing Rate"),
+                          numberField(m_landingRate, QStringLiteral("landingRateInput"),
+                                      QStringLiteral("Enter rate"), rupee));
     auto *costCell = new RecoveryField(
         QStringLiteral("Cost to Brevanta"),
         numberField(m_cost, QStringLiteral("costInput"), QStringLiteral("Enter cost"), rupee));
-    auto *stampCell =
-        new RecoveryReadOnly(QStringLiteral("Stamp Duty %"), kStampPercentText + QStringLiteral(" %"));
+    auto *stampCell = new RecoveryReadOnly(QStringLiteral("Stamp Duty %"),
+                                           kStampPercentText + QStringLiteral(" %"));
 
     const auto dropdownLook = recoveryInput({.dropdown = true, .icon = QStringLiteral("percent")});
     m_paidBy = new QComboBox;
@@ -173,7 +176,8 @@ QWidget *BuyShareScreen::buildSheet()
     tdsColumn->setSpacing(4);
     m_tdsModeBox = new QComboBox;
     m_tdsModeBox->setObjectName(QStringLiteral("tdsMode"));
-    m_tdsModeBox->addItem(QStringLiteral("Auto (₹50 lakh rule)"), QString::fromLatin1(pa::kTdsAuto));
+    m_tdsModeBox->addItem(QStringLiteral("Auto (₹50 lakh rule)"),
+                          QString::fromLatin1(pa::kTdsAuto));
     m_tdsModeBox->addItem(QStringLiteral("Apply 0.1%"), QString::fromLatin1(pa::kTdsApply));
     m_tdsModeBox->addItem(QStringLiteral("Do not apply"), QString::fromLatin1(pa::kTdsNone));
     dropdownLook.apply(m_tdsModeBox);
@@ -194,10 +198,10 @@ QWidget *BuyShareScreen::buildSheet()
     tdsColumn->addWidget(m_tdsLabel);
     auto *tdsCell = new RecoveryField(QStringLiteral("Vendor TDS (194Q)"), tdsBox);
 
-    auto *introducerCell = new RecoveryField(
-        QStringLiteral("Due Introducer"),
-        numberField(m_dueIntroducer, QStringLiteral("dueIntroducerInput"),
-                    QStringLiteral("Enter amount"), rupee));
+    auto *introducerCell =
+        new RecoveryField(QStringLiteral("Due Introducer"),
+                          numberField(m_dueIntroducer, QStringLiteral("dueIntroducerInput"),
+                                      QStringLiteral("Enter amount"), rupee));
 
     auto *pricingBody = new QWidget;
     auto *pricingColumn = new QVBoxLayout(pricingBody);
@@ -226,12 +230,13 @@ QWidget *BuyShareScreen::buildSheet()
     m_panelLayout = new QVBoxLayout(m_panelContent);
     m_panelLayout->setContentsMargins(0, 0, 0, 0);
     m_panelLayout->setSpacing(recovery_look::wrapSpacing);
+    buildPanel();
 
     auto *footer = new QWidget;
     auto *footerColumn = new QVBoxLayout(footer);
     footerColumn->setContentsMargins(0, 0, 0, 0);
-    m_panelSubmit = new RecoverySubmitButton(QStringLiteral("Confirm & Save Purchase"), false,
-                                             [this] { detach(save()); }, true);
+    m_panelSubmit = new RecoverySubmitButton(
+        QStringLiteral("Confirm & Save Purchase"), false, [this] { detach(save()); }, true);
     m_panelSubmit->setObjectName(QStringLiteral("panelSaveButton"));
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -246,7 +251,8 @@ QWidget *BuyShareScreen::buildSheet()
     m_barSubmit->setObjectName(QStringLiteral("barSaveButton"));
     m_bar = new RecoverySheetBar(QString(), QString(), m_barSubmit);
 
-    m_sheet = new RecoverySheetLayout(header, {m_entitySectionFrame, m_pricingSection}, panel, m_bar);
+    m_sheet =
+        new RecoverySheetLayout(header, {m_entitySectionFrame, m_pricingSection}, panel, m_bar);
     m_sheet->setObjectName(QStringLiteral("buyShareSheet"));
     return m_sheet;
 }
@@ -278,8 +284,8 @@ QCoro::Task<> BuyShareScreen::loadDropdowns()
         co_return;
     m_loading = false;
     if (!failure.isEmpty()) {
-        m_loadError->setMessage(QStringLiteral("Could not load products, vendors and entities: ")
-                                + failure);
+        m_loadError->setMessage(QStringLiteral("Could not load products, vendors and entities: ") +
+                                failure);
         m_stack->setCurrentWidget(m_loadError);
         co_return;
     }
@@ -323,9 +329,9 @@ pa::PurchaseDeal BuyShareScreen::dealOf(const Inputs &in) const
     deal.companyPaysStampDuty = m_stampPaidBy == QLatin1String(pa::kPaidBySelf);
     deal.vendorTdsPercent = m_tdsPercent;
     if (m_preview) {
-        const QJsonValue amount = m_preview->value(QStringLiteral("tds_amount"));
-        if (amount.isDouble())
-            deal.vendorTdsPaise = money::toPaise(amount.toDouble());
+        if (const auto amount =
+                money::paiseFromJson(m_preview->value(QStringLiteral("tds_amount"))))
+            deal.vendorTdsPaise = *amount;
     }
     return deal;
 }
@@ -336,16 +342,16 @@ void BuyShareScreen::calc()
     refreshTds(in);
     const pa::PurchaseDeal deal = dealOf(in);
     m_refusal = pa::refusal(deal);
-    m_showRefusal = !m_refusal.isEmpty()
-                    && (!m_quantity->text().trimmed().isEmpty()
-                        || !m_landingRate->text().trimmed().isEmpty() || in.rateToAssociateTyped);
+    m_showRefusal = !m_refusal.isEmpty() &&
+                    (!m_quantity->text().trimmed().isEmpty() ||
+                     !m_landingRate->text().trimmed().isEmpty() || in.rateToAssociateTyped);
     m_figures = m_refusal.isEmpty() ? pa::compute(deal) : pa::PurchaseFigures{};
     refreshView();
 }
 
 void BuyShareScreen::refreshTds(const Inputs &in)
 {
-    pa::PurchaseDeal deal = dealOf(in);
+    const pa::PurchaseDeal deal = dealOf(in);
     const bool usable = !in.supplierId.isEmpty() && pa::refusal(deal).isEmpty();
     const QStringList parts{
         in.supplierId,
@@ -407,8 +413,8 @@ QCoro::Task<> BuyShareScreen::fetchPreview()
     if (!self || !m_previewLoads.isCurrent(generation))
         co_return; // a newer key asked again: this answer is stale
     // A preview that names neither a rate nor an amount cannot stand for the vendor TDS.
-    if (preview && json::optDecimal(preview->value(QStringLiteral("tds_percent"))) == std::nullopt
-        && !preview->value(QStringLiteral("tds_amount")).isDouble()) {
+    if (preview && !json::optDecimal(preview->value(QStringLiteral("tds_percent"))) &&
+        !json::optDecimal(preview->value(QStringLiteral("tds_amount")))) {
         preview.reset();
         failure = QStringLiteral("the server's answer named no TDS");
     }
@@ -434,7 +440,8 @@ void BuyShareScreen::setPreviewFailed()
 QString BuyShareScreen::tdsExplanation() const
 {
     if (m_previewState == PreviewState::Failed)
-        return QStringLiteral("Vendor TDS could not be worked out; it is asked again when you save");
+        return QStringLiteral(
+            "Vendor TDS could not be worked out; it is asked again when you save");
     const bool held = m_preview.has_value();
     const bool overLimit = held && json::boolean(*m_preview, QStringLiteral("over_limit"));
     if (m_tdsMode == QLatin1String(pa::kTdsApply)) {
@@ -455,7 +462,8 @@ QString BuyShareScreen::tdsExplanation() const
     const double dealValue = json::decimal(*m_preview, QStringLiteral("deal_value"));
     if (taxable >= dealValue)
         return QStringLiteral("0.1% (vendor over ₹50 lakh this year)");
-    return QStringLiteral("0.1% on ₹") + money::toFixed(taxable, 2) + QStringLiteral(" above ₹50 lakh");
+    return QStringLiteral("0.1% on ₹") + money::toFixed(taxable, 2) +
+           QStringLiteral(" above ₹50 lakh");
 }
 
 void BuyShareScreen::refreshView()
@@ -471,93 +479,167 @@ void BuyShareScreen::refreshView()
     m_refusalLabel->setText(m_showRefusal ? m_refusal : QString());
     m_refusalLabel->setVisible(m_showRefusal);
 
-    m_bar->setCaption(QStringLiteral("Total Purchase Payment  ·  ") + QString::number(ready)
-                      + QStringLiteral(" of 2 sections ready"));
+    m_bar->setCaption(QStringLiteral("Total Purchase Payment  ·  ") + QString::number(ready) +
+                      QStringLiteral(" of 2 sections ready"));
     m_bar->setValue(rupees(m_figures.totalPaise));
     m_panelSubmit->setBusy(m_saving);
     m_barSubmit->setBusy(m_saving);
     m_cancel->setEnabled(!m_saving);
-    rebuildPanel();
+    updatePanel();
 }
 
-void BuyShareScreen::rebuildPanel()
+// The side panel's parts, built once and brought up to date by updatePanel().
+struct BuyShareScreen::Panel
 {
-    while (QLayoutItem *item = m_panelLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    const auto add = [this](QWidget *w) { m_panelLayout->addWidget(w); };
+    QLabel *date = nullptr;
+    QLabel *title = nullptr;
+    QWidget *entity = nullptr;
+    QWidget *vendor = nullptr;
+    QWidget *refusal = nullptr;
+    QWidget *quantity = nullptr;
+    QWidget *rateToAssociate = nullptr;
+    QWidget *stampDuty = nullptr;
+    QWidget *vendorTds = nullptr;
+    QWidget *associateTds = nullptr;
+    QWidget *total = nullptr;
+    QWidget *dueVendor = nullptr;
+    QWidget *dueAssociate = nullptr;
+    QWidget *dueIntroducer = nullptr;
+    QLabel *sections = nullptr;
+    RecoveryPanelCheck *entityCheck = nullptr;
+    RecoveryPanelCheck *pricingCheck = nullptr;
+};
+
+namespace {
+
+void setChildText(QWidget *row, const char *name, const QString &text)
+{
+    if (auto *label = row->findChild<QLabel *>(QLatin1String(name)))
+        label->setText(text);
+}
+
+void setFigure(QWidget *row, bool shown, const QString &value, const QString &label = {})
+{
+    row->setVisible(shown);
+    setChildText(row, "panelFigureValue", value);
+    if (!label.isEmpty())
+        setChildText(row, "panelFigureLabel", label);
+}
+
+} // namespace
+
+void BuyShareScreen::buildPanel()
+{
+    m_panel = std::make_unique<Panel>();
+    Panel &p = *m_panel;
+    const auto add = [this](QWidget *w) {
+        m_panelLayout->addWidget(w);
+        return w;
+    };
+    QWidget *heading =
+        add(recoveryPanelHeading(QStringLiteral("Deal summary"), m_entity->dealDate()));
+    p.date = heading->findChild<QLabel *>(QStringLiteral("panelHeadingTrailing"));
+    p.title = recoveryPanelTitle(QStringLiteral("No product chosen yet"), true);
+    add(p.title);
+    p.entity = add(recoveryPanelNote(QString(), QStringLiteral("business_center")));
+    p.entity->setObjectName(QStringLiteral("panelEntity"));
+    p.vendor = add(recoveryPanelNote(QString(), QStringLiteral("store")));
+    p.vendor->setObjectName(QStringLiteral("panelVendor"));
+    add(recoveryPanelDivider());
+    p.refusal = add(recoveryPanelNote(QString(), QStringLiteral("error_outline")));
+    p.refusal->setObjectName(QStringLiteral("panelRefusal"));
+    p.quantity = add(
+        figure(QStringLiteral("figureQuantity"), QStringLiteral("Quantity × Landing Rate"), {}));
+    p.rateToAssociate = add(
+        figure(QStringLiteral("figureRateToAssociate"), QStringLiteral("Rate to Associate"), {}));
+    p.stampDuty = add(figure(QStringLiteral("figureStampDuty"), QStringLiteral("Stamp Duty"), {}));
+    p.vendorTds = add(figure(QStringLiteral("figureVendorTds"), QStringLiteral("Vendor TDS"), {}));
+    p.associateTds =
+        add(figure(QStringLiteral("figureAssociateTds"), QStringLiteral("Associate TDS (2%)"), {}));
+    add(recoveryPanelDivider());
+    p.total = add(recoveryPanelTotal(QStringLiteral("Total Purchase Payment"), rupees(0)));
+    p.total->setObjectName(QStringLiteral("figureTotal"));
+    p.dueVendor =
+        add(figure(QStringLiteral("figureDueVendor"), QStringLiteral("Net Due to Vendor"), {}));
+    p.dueAssociate = add(
+        figure(QStringLiteral("figureDueAssociate"), QStringLiteral("Net Due to Associate"), {}));
+    p.dueIntroducer =
+        add(figure(QStringLiteral("figureDueIntroducer"), QStringLiteral("Due to Introducer"), {}));
+    add(recoveryPanelDivider());
+    QWidget *sections =
+        add(recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 2 ready")));
+    p.sections = sections->findChild<QLabel *>(QStringLiteral("panelHeadingTrailing"));
+    p.entityCheck =
+        new RecoveryPanelCheck(QStringLiteral("Entity Details"), QStringLiteral("To fill"),
+                               RecoveryCheck::missing, [this] { goTo(m_entitySectionFrame); });
+    p.entityCheck->setObjectName(QStringLiteral("checkEntity"));
+    p.pricingCheck =
+        new RecoveryPanelCheck(QStringLiteral("Pricing & Taxes"), QStringLiteral("To fill"),
+                               RecoveryCheck::missing, [this] { goTo(m_pricingSection); });
+    p.pricingCheck->setObjectName(QStringLiteral("checkPricing"));
+    add(p.entityCheck);
+    add(p.pricingCheck);
+    m_panelLayout->addStretch(1);
+}
+
+void BuyShareScreen::updatePanel()
+{
+    Panel &p = *m_panel;
     const Inputs in = readInputs();
     const pa::PurchaseFigures &f = m_figures;
+    const bool via = m_entity->viaAssociate();
 
-    add(recoveryPanelHeading(QStringLiteral("Deal summary"), m_entity->dealDate()));
+    p.date->setText(m_entity->dealDate());
     const QString product = m_entity->productName().value_or(QString());
-    add(recoveryPanelTitle(product.isEmpty() ? QStringLiteral("No product chosen yet") : product,
-                           product.isEmpty()));
-    if (m_entity->entityId())
-        add(recoveryPanelNote(m_entity->entityName().value_or(QString()),
-                              QStringLiteral("business_center")));
-    if (m_entity->supplierId()) {
-        QString vendor = m_entity->vendorName().value_or(QString());
-        const QString associate = m_entity->associateName().value_or(QString());
-        if (m_entity->viaAssociate() && !associate.isEmpty())
-            vendor += QStringLiteral("  ·  via ") + associate;
-        add(recoveryPanelNote(vendor, QStringLiteral("store")));
-    }
-    add(recoveryPanelDivider());
-    if (m_showRefusal)
-        add(recoveryPanelNote(m_refusal, QStringLiteral("error_outline")));
+    p.title->setText(product.isEmpty() ? QStringLiteral("No product chosen yet") : product);
+    recovery_look::setState(p.title, "dim", product.isEmpty());
+    p.entity->setVisible(m_entity->entityId().has_value());
+    setChildText(p.entity, "panelNoteText", m_entity->entityName().value_or(QString()));
+    QString vendor = m_entity->vendorName().value_or(QString());
+    const QString associate = m_entity->associateName().value_or(QString());
+    if (via && !associate.isEmpty())
+        vendor += QStringLiteral("  ·  via ") + associate;
+    p.vendor->setVisible(m_entity->supplierId().has_value());
+    setChildText(p.vendor, "panelNoteText", vendor);
+    p.refusal->setVisible(m_showRefusal);
+    setChildText(p.refusal, "panelNoteText", m_refusal);
 
-    const QString quantity =
-        in.quantity ? QString::number(*in.quantity)
-                    : pa::microsText(pa::parseMicros(m_quantity->text()).value_or(0));
-    add(figure(QStringLiteral("figureQuantity"), QStringLiteral("Quantity × Landing Rate"),
-               quantity + QStringLiteral(" × ")
-                   + recovery_table_widgets::recoveryMoney(
-                       pa::fromMicros(in.landingRate.value_or(0)))));
-    if (m_entity->viaAssociate() && in.rateToAssociate && *in.rateToAssociate > 0)
-        add(figure(QStringLiteral("figureRateToAssociate"), QStringLiteral("Rate to Associate"),
-                   recovery_table_widgets::recoveryMoney(pa::fromMicros(*in.rateToAssociate))));
-    add(figure(QStringLiteral("figureStampDuty"),
-               QStringLiteral("Stamp Duty ") + kStampPercentText + QStringLiteral("%  ·  ")
-                   + payerLabel(m_stampPaidBy),
-               rupees(f.stampDutyPaise)));
-    add(figure(QStringLiteral("figureVendorTds"), QStringLiteral("Vendor TDS"),
-               rupees(f.vendorTdsPaise)));
-    if (m_entity->viaAssociate())
-        add(figure(QStringLiteral("figureAssociateTds"), QStringLiteral("Associate TDS (2%)"),
-                   rupees(f.associateTdsPaise)));
-    add(recoveryPanelDivider());
-    QWidget *total = recoveryPanelTotal(QStringLiteral("Total Purchase Payment"), rupees(f.totalPaise));
-    total->setObjectName(QStringLiteral("figureTotal"));
-    add(total);
-    add(figure(QStringLiteral("figureDueVendor"), QStringLiteral("Net Due to Vendor"),
-               rupees(f.dueVendorPaise)));
-    if (m_entity->viaAssociate())
-        add(figure(QStringLiteral("figureDueAssociate"), QStringLiteral("Net Due to Associate"),
-                   rupees(f.dueAssociatePaise)));
-    if (in.dueIntroducerPaise.value_or(0) > 0)
-        add(figure(QStringLiteral("figureDueIntroducer"), QStringLiteral("Due to Introducer"),
-                   rupees(*in.dueIntroducerPaise)));
+    const QString quantity = in.quantity
+                                 ? QString::number(*in.quantity)
+                                 : pa::microsText(pa::parseMicros(m_quantity->text()).value_or(0));
+    setFigure(
+        p.quantity, true,
+        quantity + QStringLiteral(" × ") +
+            recovery_table_widgets::recoveryMoney(pa::fromMicros(in.landingRate.value_or(0))));
+    const bool rateShown = via && in.rateToAssociate && *in.rateToAssociate > 0;
+    setFigure(p.rateToAssociate, rateShown,
+              rateShown ? recovery_table_widgets::recoveryMoney(pa::fromMicros(*in.rateToAssociate))
+                        : QString());
+    setFigure(p.stampDuty, true, rupees(f.stampDutyPaise),
+              QStringLiteral("Stamp Duty ") + kStampPercentText + QStringLiteral("%  ·  ") +
+                  payerLabel(m_stampPaidBy));
+    setFigure(p.vendorTds, true, rupees(f.vendorTdsPaise));
+    setFigure(p.associateTds, via, rupees(f.associateTdsPaise));
+
+    if (auto *total = p.total->findChild<QLabel *>(QStringLiteral("panelTotalValue"));
+        total && total->text() != rupees(f.totalPaise)) {
+        total->setText(rupees(f.totalPaise));
+        QResizeEvent refit(total->size(), total->size()); // shrinks the new text to fit
+        QCoreApplication::sendEvent(total, &refit);
+    }
+    setFigure(p.dueVendor, true, rupees(f.dueVendorPaise));
+    setFigure(p.dueAssociate, via, rupees(f.dueAssociatePaise));
+    const qint64 introducer = in.dueIntroducerPaise.value_or(0);
+    setFigure(p.dueIntroducer, introducer > 0, rupees(introducer));
 
     const bool entityReady = m_entity->isReady();
     const bool pricingReady = m_refusal.isEmpty();
-    const int ready = (entityReady ? 1 : 0) + (pricingReady ? 1 : 0);
-    add(recoveryPanelDivider());
-    add(recoveryPanelHeading(QStringLiteral("Sections"),
-                             QString::number(ready) + QStringLiteral(" of 2 ready")));
-    QPointer<RecoverySheetSection> first = m_entitySectionFrame;
-    QPointer<RecoverySheetSection> second = m_pricingSection;
-    add(new RecoveryPanelCheck(QStringLiteral("Entity Details"),
-                               entityReady ? QStringLiteral("Done") : QStringLiteral("To fill"),
-                               entityReady ? RecoveryCheck::done : RecoveryCheck::missing,
-                               [this, first] { goTo(first); }));
-    add(new RecoveryPanelCheck(QStringLiteral("Pricing & Taxes"),
-                               pricingReady ? QStringLiteral("Done") : QStringLiteral("To fill"),
-                               pricingReady ? RecoveryCheck::done : RecoveryCheck::missing,
-                               [this, second] { goTo(second); }));
-    m_panelLayout->addStretch(1);
+    p.sections->setText(QString::number((entityReady ? 1 : 0) + (pricingReady ? 1 : 0)) +
+                        QStringLiteral(" of 2 ready"));
+    p.entityCheck->setState(entityReady ? RecoveryCheck::done : RecoveryCheck::missing);
+    p.entityCheck->setDetail(entityReady ? QStringLiteral("Done") : QStringLiteral("To fill"));
+    p.pricingCheck->setState(pricingReady ? RecoveryCheck::done : RecoveryCheck::missing);
+    p.pricingCheck->setDetail(pricingReady ? QStringLiteral("Done") : QStringLiteral("To fill"));
 }
 
 void BuyShareScreen::goTo(QWidget *section)
@@ -577,7 +659,7 @@ void BuyShareScreen::showMessage(const QString &text, MessageKind kind, int dura
     const bool error = kind == MessageKind::Error;
     if (durationMs <= 0)
         durationMs = error ? purchase_screens::kRefusalMs : purchase_screens::kMessageMs;
-    const SnackBar::Kind look = error                           ? SnackBar::Kind::Error
+    const SnackBar::Kind look = error                          ? SnackBar::Kind::Error
                                 : kind == MessageKind::Success ? SnackBar::Kind::Success
                                                                : SnackBar::Kind::Info;
     SnackBar::show(this, text, look, durationMs);
@@ -646,10 +728,11 @@ QCoro::Task<> BuyShareScreen::save()
         const QString reason = m_previewError.trimmed();
         m_previewKey.clear(); // ask again
         calc();
-        showMessage(QStringLiteral("Vendor TDS could not be worked out")
-                        + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'))
-                        + QStringLiteral(". It is being asked again; save once it is shown."),
-                    MessageKind::Error);
+        showMessage(
+            QStringLiteral("Vendor TDS could not be worked out") +
+                (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) +
+                QStringLiteral(". It is being asked again; save once it is shown."),
+            MessageKind::Error);
         co_return;
     }
 
@@ -680,8 +763,7 @@ QCoro::Task<> BuyShareScreen::save()
     if (purchase_screens::isTimeout(outcome)) {
         showMessage(purchase_screens::unknownOutcomeText(QStringLiteral("the purchase"),
                                                          QStringLiteral("saved")),
-                    MessageKind::Error,
-                    purchase_screens::kUnknownOutcomeMs);
+                    MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
         co_return;
     }
     const QString message = outcome.message.trimmed();

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -83,7 +84,8 @@ private:
     QCoro::Task<> fetchPreview();
     void setPreviewFailed();
     void refreshView();
-    void rebuildPanel();
+    void buildPanel();
+    void updatePanel();
     QString tdsExplanation() const;
     enum class MessageKind { Info, Success, Error };
     void showMessage(const QString &text, MessageKind kind, int durationMs = 0);
@@ -131,6 +133,8 @@ private:
     QLabel *m_refusalLabel = nullptr;
     QWidget *m_panelContent = nullptr;
     QVBoxLayout *m_panelLayout = nullptr;
+    struct Panel;
+    std::unique_ptr<Panel> m_panel;
     RecoverySubmitButton *m_panelSubmit = nullptr;
     RecoverySubmitButton *m_barSubmit = nullptr;
     QPushButton *m_cancel = nullptr;

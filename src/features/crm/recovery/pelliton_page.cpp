@@ -185,8 +185,7 @@ void PellitonFormActions::refresh()
 
 // ---- Box
 
-PellitonBox::PellitonBox(QWidget *child, const QMargins &padding, bool highlighted,
-                         QWidget *parent)
+PellitonBox::PellitonBox(QWidget *child, const QMargins &padding, bool highlighted, QWidget *parent)
     : QFrame(parent)
 {
     recovery_look::apply(this);

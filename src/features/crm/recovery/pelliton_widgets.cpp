@@ -72,11 +72,10 @@ RecoveryTableBox *pellitonTable(QAbstractItemModel *model, std::function<void(in
     if (onRowTap) {
         view->viewport()->setCursor(Qt::PointingHandCursor);
         view->setMouseTracking(true);
-        QObject::connect(view, &QTableView::clicked, view,
-                         [onRowTap](const QModelIndex &index) {
-                             if (index.isValid())
-                                 onRowTap(index.row());
-                         });
+        QObject::connect(view, &QTableView::clicked, view, [onRowTap](const QModelIndex &index) {
+            if (index.isValid())
+                onRowTap(index.row());
+        });
     } else {
         view->viewport()->setCursor(Qt::ArrowCursor);
     }

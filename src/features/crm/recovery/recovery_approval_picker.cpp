@@ -57,9 +57,8 @@ RecoveryApprovalPicker::RecoveryApprovalPicker(const QJsonObject &options, QWidg
         m_missing.append(valueText(name));
     m_pickOther = !m_default.has_value();
 
-    const recovery_dialogs::Frame frame =
-        recovery_dialogs::buildFrame(this, QStringLiteral("Who approves this deal?"), nullptr,
-                                     pickerWidth);
+    const recovery_dialogs::Frame frame = recovery_dialogs::buildFrame(
+        this, QStringLiteral("Who approves this deal?"), nullptr, pickerWidth);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -71,9 +70,9 @@ RecoveryApprovalPicker::RecoveryApprovalPicker(const QJsonObject &options, QWidg
 
     if (!m_missing.isEmpty()) {
         QLabel *note = recovery_form_widgets::recoveryPopupNote(
-            m_missing.join(QStringLiteral(", "))
-                + QStringLiteral(" cannot approve Recovery of Shares deals yet. Ask an admin to "
-                                 "give them the approve permission."),
+            m_missing.join(QStringLiteral(", ")) +
+                QStringLiteral(" cannot approve Recovery of Shares deals yet. Ask an admin to "
+                               "give them the approve permission."),
             body);
         note->setObjectName(QStringLiteral("approvalMissingNote"));
         column->addWidget(note);
@@ -185,7 +184,8 @@ RecoveryTapArea *RecoveryApprovalPicker::buildChoiceRow(QFrame *card, const QStr
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(cardGap);
-    QLabel *radio = iconLabel(QStringLiteral("radio_button_unchecked"), color(hintGrey), radioIcon, row);
+    QLabel *radio =
+        iconLabel(QStringLiteral("radio_button_unchecked"), color(hintGrey), radioIcon, row);
     radio->setObjectName(QStringLiteral("radio"));
     QLabel *text = label(QString(), "choiceText", row);
     text->setObjectName(QStringLiteral("choiceText"));
@@ -260,9 +260,8 @@ void RecoveryApprovalPicker::refresh()
     m_combo->setCurrentIndex(index);
 
     m_explanation->setText(
-        m_mode == kOr
-            ? QStringLiteral("The first of them to approve or reject a case decides it.")
-            : QStringLiteral("Each case waits until every one of them has approved it. A "
-                             "rejection by any one sends it back."));
+        m_mode == kOr ? QStringLiteral("The first of them to approve or reject a case decides it.")
+                      : QStringLiteral("Each case waits until every one of them has approved it. A "
+                                       "rejection by any one sends it back."));
     m_send->setEnabled(canSend());
 }

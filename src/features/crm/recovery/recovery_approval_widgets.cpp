@@ -113,8 +113,9 @@ QString recoveryRejectedWhat(const QJsonObject &record)
     if (codes.isEmpty())
         return agreement.isEmpty() ? QStringLiteral("This deal")
                                    : QStringLiteral("Agreement ") + agreement;
-    QString text = (codes.size() == 1 ? QStringLiteral("Deal Code ") : QStringLiteral("Deal Codes "))
-                   + codes.join(QStringLiteral(", "));
+    QString text =
+        (codes.size() == 1 ? QStringLiteral("Deal Code ") : QStringLiteral("Deal Codes ")) +
+        codes.join(QStringLiteral(", "));
     if (!agreement.isEmpty())
         text += QStringLiteral(" of agreement ") + agreement;
     return text;

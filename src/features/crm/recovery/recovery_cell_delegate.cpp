@@ -78,9 +78,10 @@ QSize contentSize(const QStyleOptionViewItem &option, const QModelIndex &index, 
     }
     case CellKind::DocumentsStatus: {
         const QFontMetrics fm(cellFont(option.font, textSmall, QFont::Medium));
-        const QString word = index.data().toBool() ? QStringLiteral("Attached")
-                                                   : QStringLiteral("Not yet");
-        return {docStatusIcon + kIconGap + fm.horizontalAdvance(word), qMax(fm.height(), docStatusIcon)};
+        const QString word =
+            index.data().toBool() ? QStringLiteral("Attached") : QStringLiteral("Not yet");
+        return {docStatusIcon + kIconGap + fm.horizontalAdvance(word),
+                qMax(fm.height(), docStatusIcon)};
     }
     case CellKind::StatusChip: {
         const QFontMetrics fm(cellFont(option.font, textSmall, QFont::DemiBold));
@@ -150,7 +151,8 @@ void RecoveryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         int y = area.top() + (area.height() - total) / 2;
         painter->setFont(mainFont);
         painter->setPen(color(ink));
-        painter->drawText(QRect(area.left(), y, width, mf.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(area.left(), y, width, mf.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
                           mf.elidedText(text, Qt::ElideRight, width));
         if (!sub.isEmpty()) {
             y += mf.height() + 2;
@@ -180,9 +182,9 @@ void RecoveryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                              docStatusIcon);
         painter->setFont(icons::font(docStatusIcon));
         painter->setPen(attached ? tint : color(hintGrey));
-        painter->drawText(iconRect, Qt::AlignCenter,
-                          icons::glyph(attached ? QStringLiteral("check_circle")
-                                                : QStringLiteral("schedule")));
+        painter->drawText(
+            iconRect, Qt::AlignCenter,
+            icons::glyph(attached ? QStringLiteral("check_circle") : QStringLiteral("schedule")));
         painter->setFont(cellFont(option.font, textSmall, QFont::Medium));
         painter->setPen(tint);
         painter->drawText(area.adjusted(docStatusIcon + kIconGap, 0, 0, 0),
@@ -191,8 +193,9 @@ void RecoveryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         break;
     }
     case CellKind::StatusChip: {
-        const recovery_table_widgets::StatusColors colors = recovery_table_widgets::recoveryStatusColors(
-            index.data(recovery_table_widgets::StatusRole).toString());
+        const recovery_table_widgets::StatusColors colors =
+            recovery_table_widgets::recoveryStatusColors(
+                index.data(recovery_table_widgets::StatusRole).toString());
         const QFont f = cellFont(option.font, textSmall, QFont::DemiBold);
         const QFontMetrics fm(f);
         const QSize size(2 * chipPadH + dotSize + kChipDotGap + fm.horizontalAdvance(text),
@@ -204,8 +207,8 @@ void RecoveryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->fillPath(path, colors.background);
         painter->setPen(Qt::NoPen);
         painter->setBrush(colors.text);
-        painter->drawEllipse(QRectF(pill.left() + chipPadH, pill.center().y() - dotSize / 2.0,
-                                    dotSize, dotSize));
+        painter->drawEllipse(
+            QRectF(pill.left() + chipPadH, pill.center().y() - dotSize / 2.0, dotSize, dotSize));
         painter->setFont(f);
         painter->setPen(colors.text);
         painter->drawText(pill.adjusted(chipPadH + dotSize + kChipDotGap, 0, -chipPadH, 0),

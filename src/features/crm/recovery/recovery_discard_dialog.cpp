@@ -11,15 +11,15 @@ RecoveryDiscardDialog::RecoveryDiscardDialog(QWidget *parent) : QDialog(parent)
 {
     using namespace recovery_look;
     setObjectName(QStringLiteral("recoveryDiscard"));
-    QLabel *icon = iconLabel(QStringLiteral("warning_amber"), color(warningAmber),
-                             dialogWarningIcon, this);
+    QLabel *icon =
+        iconLabel(QStringLiteral("warning_amber"), color(warningAmber), dialogWarningIcon, this);
     icon->setObjectName(QStringLiteral("discardIcon"));
     const recovery_dialogs::Frame frame =
         recovery_dialogs::buildFrame(this, QStringLiteral("Discard changes?"), icon);
 
-    QLabel *text = label(
-        QStringLiteral("What you have filled here is not saved yet and will be lost."),
-        "dialogText", this);
+    QLabel *text =
+        label(QStringLiteral("What you have filled here is not saved yet and will be lost."),
+              "dialogText", this);
     text->setObjectName(QStringLiteral("discardText"));
     text->setWordWrap(true);
     frame.content->addWidget(text);

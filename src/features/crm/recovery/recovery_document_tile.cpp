@@ -125,8 +125,8 @@ void RecoveryDocumentTile::rebuild()
     texts->addWidget(title);
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(wrapSpacing);
-    statusRow->addWidget(new RecoveryTintBox(QString(), status.color, 1.0, dotSize, 0, dotSize / 2,
-                                             m_inner));
+    statusRow->addWidget(
+        new RecoveryTintBox(QString(), status.color, 1.0, dotSize, 0, dotSize / 2, m_inner));
     auto *statusLabel = new RecoveryElidedLabel(status.text, m_inner);
     statusLabel->setObjectName(QStringLiteral("tileStatus"));
     setRole(statusLabel, "tileStatus");
@@ -149,9 +149,9 @@ void RecoveryDocumentTile::rebuild()
             setRole(name, "fileName");
             row->addWidget(name, 1);
         } else if (hasStored) {
-            row->addWidget(recovery_file_parts::fileLink(stored, QStringLiteral("Open "),
-                                                         p.onOpenStored, box),
-                           1, Qt::AlignLeft | Qt::AlignVCenter);
+            row->addWidget(
+                recovery_file_parts::fileLink(stored, QStringLiteral("Open "), p.onOpenStored, box),
+                1, Qt::AlignLeft | Qt::AlignVCenter);
         } else {
             QLabel *none = label(QStringLiteral("No file chosen"), "fileNoneLight", box);
             none->setObjectName(QStringLiteral("fileNone"));
@@ -163,9 +163,8 @@ void RecoveryDocumentTile::rebuild()
         if (hasStored && p.storedLocked) {
             row->addWidget(new RecoverySavedLock(box));
         } else {
-            auto *pick = new QPushButton(hasPicked || hasStored ? QStringLiteral("Replace")
-                                                                : QStringLiteral("Upload"),
-                                         box);
+            auto *pick = new QPushButton(
+                hasPicked || hasStored ? QStringLiteral("Replace") : QStringLiteral("Upload"), box);
             pick->setObjectName(QStringLiteral("tilePick"));
             recovery_form_widgets::recoveryCompactButton(pick);
             pick->setEnabled(p.enabled && p.onPick);

@@ -76,9 +76,9 @@ void RecoveryElidedLabel::refresh()
     if (m_maxWidth > 0)
         available = qMin(available, m_maxWidth - extraWidth());
     const QFontMetrics fm(font());
-    const QString shown =
-        fm.horizontalAdvance(m_full) <= available ? m_full
-                                                   : fm.elidedText(m_full, Qt::ElideRight, available);
+    const QString shown = fm.horizontalAdvance(m_full) <= available
+                              ? m_full
+                              : fm.elidedText(m_full, Qt::ElideRight, available);
     if (shown != QLabel::text())
         QLabel::setText(shown);
 }

@@ -170,7 +170,8 @@ void RecoveryReadOnly::setValue(const QString &value)
 {
     m_value->setProperty("value", value);
     const bool empty = value.isEmpty();
-    setState(m_value, roleProperty, empty ? QStringLiteral("fieldHint") : QStringLiteral("fieldValue"));
+    setState(m_value, roleProperty,
+             empty ? QStringLiteral("fieldHint") : QStringLiteral("fieldValue"));
     m_value->setFullText(empty ? m_hint : value);
 }
 
@@ -235,8 +236,7 @@ void RecoveryTapField::setText(const QString &text, bool placeholder)
 // ---- Label and value
 
 RecoveryInfo::RecoveryInfo(const QString &labelText, const QString &value,
-                           std::function<void()> onTap, const QString &placeholder,
-                           QWidget *parent)
+                           std::function<void()> onTap, const QString &placeholder, QWidget *parent)
     : QWidget(parent)
 {
     recovery_look::apply(this);

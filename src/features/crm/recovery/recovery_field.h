@@ -84,7 +84,7 @@ private:
 // Named arguments of RecoveryTapField.
 struct RecoveryTapFieldOptions
 {
-    bool placeholder = false; // text is a prompt: drawn light grey
+    bool placeholder = false;      // text is a prompt: drawn light grey
     std::function<void()> onTap{}; // absent: the box is inert
     bool required = false;
     bool readOnly = false;

@@ -85,8 +85,8 @@ void RecoveryFileBox::rebuild()
         setRole(name, "fileName");
         row->addWidget(name, 1);
     } else if (hasStored) {
-        QAbstractButton *link = recovery_file_parts::fileLink(stored, QStringLiteral("Open "),
-                                                              p.onOpenStored, m_inner);
+        QAbstractButton *link =
+            recovery_file_parts::fileLink(stored, QStringLiteral("Open "), p.onOpenStored, m_inner);
         row->addWidget(link, 1, Qt::AlignLeft | Qt::AlignVCenter);
     } else {
         QLabel *none = label(QStringLiteral("No file chosen"), "fileNone", m_inner);
@@ -116,9 +116,8 @@ void RecoveryFileBox::rebuild()
     if (hasStored && p.locked) {
         row->addWidget(new RecoverySavedLock(m_inner));
     } else {
-        auto *pick = new QPushButton(hasPicked || hasStored ? QStringLiteral("Change")
-                                                            : QStringLiteral("Choose"),
-                                     m_inner);
+        auto *pick = new QPushButton(
+            hasPicked || hasStored ? QStringLiteral("Change") : QStringLiteral("Choose"), m_inner);
         pick->setObjectName(QStringLiteral("filePick"));
         recovery_form_widgets::recoveryCompactButton(pick);
         pick->setIcon(icons::icon(QStringLiteral("upload_file"), color(brandBlue), viewIcon));
@@ -184,7 +183,7 @@ void RecoveryFileList::rebuild()
         flow->addWidget(chip);
         chip->show();
     }
-    const QString addText = p.addLabel ? *p.addLabel
+    const QString addText = p.addLabel          ? *p.addLabel
                             : p.names.isEmpty() ? QStringLiteral("Attach files")
                                                 : QStringLiteral("Attach more");
     auto *add = new QPushButton(plainButtonText(addText), this);

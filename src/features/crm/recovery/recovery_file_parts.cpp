@@ -23,7 +23,8 @@ QString plainFileName(const QString &name)
         if (cut >= 0)
             s.truncate(cut);
     }
-    const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype sep =
+        std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
     if (sep >= 0)
         s = s.mid(sep + 1);
     if (address)

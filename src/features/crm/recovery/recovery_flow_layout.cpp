@@ -123,7 +123,8 @@ int RecoveryFlowLayout::doLayout(const QRect &rect, bool testOnly) const
         if (item->isEmpty())
             continue;
         const int w = itemWidth(item, available);
-        const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+        const int h =
+            item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
         const int needed = line.isEmpty() ? w : lineWidth + m_h + w;
         if (!line.isEmpty() && needed > available) {
             lines.append(line);

@@ -9,6 +9,7 @@
 #include "features/crm/recovery/recovery_dialog_support.h"
 #include "features/crm/recovery/recovery_discard_dialog.h"
 #include "features/crm/recovery/recovery_look.h"
+#include "features/crm/widgets/common_app_bar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -216,8 +217,7 @@ ErrorRetryBlock *recoveryLoadError(const QString &message, std::function<void()>
     if (auto *layout = qobject_cast<QVBoxLayout *>(block->layout())) {
         layout->setContentsMargins(loadErrorPadding, loadErrorPadding, loadErrorPadding,
                                    loadErrorPadding);
-        QLabel *icon =
-            iconLabel(QStringLiteral("cloud_off"), color(slate), loadErrorIcon, block);
+        QLabel *icon = iconLabel(QStringLiteral("cloud_off"), color(slate), loadErrorIcon, block);
         icon->setObjectName(QStringLiteral("loadErrorIcon"));
         layout->insertWidget(1, icon, 0, Qt::AlignHCenter); // after the leading stretch
     }
@@ -230,30 +230,23 @@ ErrorRetryBlock *recoveryLoadError(const QString &message, std::function<void()>
     return block;
 }
 
-QWidget *recoveryAppBar(const QString &title, std::function<void()> onRefresh, QWidget *parent)
+QWidget *recoveryAppBar(const QString &title, std::function<QCoro::Task<>()> onRefresh,
+                        QWidget *parent)
 {
-    auto *bar = new QFrame(parent);
-    recovery_look::apply(bar);
+    CommonAppBar::Options options;
+    options.title = title;
+    options.onRefresh = std::move(onRefresh);
+    options.showNotificationBell = true;
+    options.showCategoryBar = true;
+    options.backgroundColor = color(brandBlue);
+    options.iconColor = color(white);
+    options.titleColor = color(white);
+    QFont titleFont;
+    titleFont.setPixelSize(fontPx(theme::titleMediumSize));
+    titleFont.setWeight(QFont::Bold);
+    options.titleFont = titleFont;
+    auto *bar = new CommonAppBar(std::move(options), parent);
     bar->setObjectName(QStringLiteral("recoveryAppBar"));
-    setRole(bar, "appBar");
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(pagePadH * 2, wrapSpacing, pagePadH, wrapSpacing);
-    row->setSpacing(wrapSpacing);
-    QLabel *name = label(title, "appBarTitle", bar);
-    name->setObjectName(QStringLiteral("appBarTitle"));
-    row->addWidget(name, 1);
-    if (onRefresh) {
-        auto *refresh = new QToolButton(bar);
-        refresh->setObjectName(QStringLiteral("appBarRefresh"));
-        setRole(refresh, "appBarAction");
-        refresh->setToolTip(QStringLiteral("Refresh"));
-        refresh->setIcon(icons::icon(QStringLiteral("refresh"), color(white), theme::iconSize));
-        refresh->setIconSize(QSize(theme::iconSize, theme::iconSize));
-        refresh->setCursor(Qt::PointingHandCursor);
-        QObject::connect(refresh, &QToolButton::clicked, bar, std::move(onRefresh));
-        row->addWidget(refresh);
-    }
     return bar;
 }
 

@@ -119,9 +119,10 @@ void recoveryCompactButton(QAbstractButton *button);
 ErrorRetryBlock *recoveryLoadError(const QString &message, std::function<void()> retry,
                                    QWidget *parent = nullptr);
 
-// The blue title bar with a white title and, when onRefresh is given, a "Refresh" button
-// (objectName "appBarRefresh") that calls it.
-QWidget *recoveryAppBar(const QString &title, std::function<void()> onRefresh = {},
+// The shared application bar in brand blue: white title and icons, the notification bell and
+// the category bar beneath; with onRefresh a "Refresh" button that runs it (disabled while it
+// runs). The widget is a CommonAppBar.
+QWidget *recoveryAppBar(const QString &title, std::function<QCoro::Task<>()> onRefresh = {},
                         QWidget *parent = nullptr);
 
 // A vertically scrolling page body; the children are stacked top to bottom at full width,

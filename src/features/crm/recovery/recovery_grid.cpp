@@ -17,7 +17,8 @@ int RecoveryGrid::cellWidth(int available, int span)
     double width = 0;
     if (available >= gridWideWidth) {
         const int gutters = (gridColumns - 1) * gridGutter; // 176
-        width = std::floor(double(available - gutters) / gridColumns * span + (span - 1) * gridGutter);
+        width =
+            std::floor(double(available - gutters) / gridColumns * span + (span - 1) * gridGutter);
     } else if (available >= gridTwoWidth) {
         width = span <= gridColumns / 2 ? std::floor((available - gridGutter) / 2.0) : available;
     } else {

@@ -48,9 +48,10 @@ QString role(const char *name, const char *type = "*")
 
 QString text(const char *name, qreal size, int weight, QRgb colour, qreal opacity = 1.0)
 {
-    return rule(role(name, "QLabel"),
-                font(size, weight) + QStringLiteral(" color: %1; background: transparent;")
-                                         .arg(rgba(colour, opacity)));
+    return rule(
+        role(name, "QLabel"),
+        font(size, weight) +
+            QStringLiteral(" color: %1; background: transparent;").arg(rgba(colour, opacity)));
 }
 
 // Field decorations: the kit's compact field and the application's shared field.
@@ -67,10 +68,10 @@ QString fieldRules()
     // an icon in front takes its box; the wider focus border takes its room from the padding.
     for (const bool dropdown : {false, true}) {
         for (const bool icon : {false, true}) {
-            const QString sel = kit
-                                + QStringLiteral("[recoveryDropdown=\"%1\"][recoveryIcon=\"%2\"]")
-                                      .arg(dropdown ? QStringLiteral("true") : QStringLiteral("false"),
-                                           icon ? QStringLiteral("true") : QStringLiteral("false"));
+            const QString sel =
+                kit + QStringLiteral("[recoveryDropdown=\"%1\"][recoveryIcon=\"%2\"]")
+                          .arg(dropdown ? QStringLiteral("true") : QStringLiteral("false"),
+                               icon ? QStringLiteral("true") : QStringLiteral("false"));
             const int v = dropdown ? dropdownPadV : fieldPadV;
             const int left = icon ? fieldIconBox : fieldPadH;
             const int right = dropdown ? fieldSuffixBox : fieldPadH;
@@ -104,10 +105,10 @@ QString fieldRules()
     s += text("requiredStar", textLabel, weightSemiBold, errorRed);
     s += text("fieldNote", textLabel, weightRegular, hintGrey);
     s += rule(role("autoTag", "QLabel"),
-              font(textTag, weightBold)
-                  + QStringLiteral(" color: %1; background-color: %2; border-radius: %3; "
-                                   "padding: 1px 4px;")
-                        .arg(rgba(brandBlue), rgba(brandBlue, brandTint), px(tagRadius)));
+              font(textTag, weightBold) +
+                  QStringLiteral(" color: %1; background-color: %2; border-radius: %3; "
+                                 "padding: 1px 4px;")
+                      .arg(rgba(brandBlue), rgba(brandBlue, brandTint), px(tagRadius)));
     s += text("fieldError", textError, weightRegular, errorRed);
     s += text("fieldValue", textField, weightMedium, ink);
     s += text("fieldHint", textHint, weightRegular, hintGrey);
@@ -127,8 +128,9 @@ QString buttonRules()
                        font(textButton, weightBold)));
     s += rule(outlined + QStringLiteral(":hover"),
               QStringLiteral("background-color: %1;").arg(rgba(brandBlue, kHoverTint)));
-    s += rule(outlined + QStringLiteral(":disabled"),
-              QStringLiteral("color: %1; border-color: %2;").arg(rgba(hintGrey), rgba(quietBorder)));
+    s +=
+        rule(outlined + QStringLiteral(":disabled"),
+             QStringLiteral("color: %1; border-color: %2;").arg(rgba(hintGrey), rgba(quietBorder)));
     const QString compact = role("compactButton");
     s += rule(compact, QStringLiteral("background-color: transparent; color: %1; border: none; "
                                       "border-radius: %2; min-height: %3; min-width: 0; "
@@ -174,10 +176,6 @@ QString formRules()
     QString s;
     s += text("popupNote", textField, weightRegular, slate);
     s += text("loadErrorMessage", textField, weightRegular, ink);
-    s += rule(role("appBar"), QStringLiteral("background-color: %1;").arg(rgba(brandBlue)));
-    s += text("appBarTitle", titleMediumSize, weightBold, white);
-    s += rule(role("appBarAction", "QToolButton"),
-              QStringLiteral("background: transparent; border: none; padding: 6px;"));
     s += rule(role("divider"),
               QStringLiteral("background-color: %1; border: none;").arg(rgba(quietBorder)));
     s += rule(role("hairline"),
@@ -196,7 +194,8 @@ QString formRules()
               QStringLiteral("background-color: %1; border: 2px solid %2;")
                   .arg(rgba(brandBlue, headerTint), rgba(brandBlue)));
     s += text("modeTitle", textField, weightBold, ink);
-    s += rule(role("modeCard") + QStringLiteral("[selected=\"true\"] ") + role("modeTitle", "QLabel"),
+    s += rule(role("modeCard") + QStringLiteral("[selected=\"true\"] ") +
+                  role("modeTitle", "QLabel"),
               QStringLiteral("color: %1;").arg(rgba(brandBlue)));
     s += text("modeLine", textSmall, weightRegular, slate);
     s += rule(role("choiceCard"),
@@ -229,10 +228,10 @@ QString sheetRules()
               QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
                   .arg(rgba(white), rgba(quietBorder), px(sheetCardRadius)));
     s += rule(role("orPill", "QLabel"),
-              font(textSmall, weightBold)
-                  + QStringLiteral(" color: %1; border: 1px solid %2; border-radius: %3; "
-                                   "padding: 2px 10px; background-color: %4;")
-                        .arg(rgba(slate), rgba(quietBorder), px(orPillRadius), rgba(white)));
+              font(textSmall, weightBold) +
+                  QStringLiteral(" color: %1; border: 1px solid %2; border-radius: %3; "
+                                 "padding: 2px 10px; background-color: %4;")
+                      .arg(rgba(slate), rgba(quietBorder), px(orPillRadius), rgba(white)));
     s += text("sectionTitle", textSectionTitle, weightSemiBold, ink);
     s += text("sectionSubtitle", textLabel, weightRegular, slate);
 
@@ -254,8 +253,8 @@ QString sheetRules()
     s += text("panelTotalLabel", textLabel, weightRegular, white, panelLabel);
     s += rule(role("panelTotalValue", "QLabel"),
               QStringLiteral("color: %1; background: transparent;").arg(rgba(white)));
-    s += rule(role("panelRule"), QStringLiteral("background-color: %1; border: none;")
-                                     .arg(rgba(white, panelRule)));
+    s += rule(role("panelRule"),
+              QStringLiteral("background-color: %1; border: none;").arg(rgba(white, panelRule)));
     s += rule(role("panelCheck"),
               QStringLiteral("background: transparent; border: none; border-radius: %1;")
                   .arg(px(checkRadius)));
@@ -286,8 +285,8 @@ QString sheetRules()
     s += text("fileNoneLight", textCell, weightRegular, hintGrey);
     s += rule(role("fileLink"), QStringLiteral("background: transparent; border: none;"));
     s += rule(role("fileLinkText", "QLabel"),
-              font(textCell, weightMedium)
-                  + QStringLiteral(" color: %1; text-decoration: underline;").arg(rgba(brandBlue)));
+              font(textCell, weightMedium) +
+                  QStringLiteral(" color: %1; text-decoration: underline;").arg(rgba(brandBlue)));
     s += text("savedLockText", textLabel, weightSemiBold, slate);
     s += rule(role("fileChip"),
               QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
@@ -302,8 +301,8 @@ QString fieldFrameRules()
     QString s;
     s += rule(role("toggleSegment"), QStringLiteral("background: transparent; border: none;"));
     s += text("toggleLabel", textCell, weightSemiBold, slate);
-    s += rule(role("toggleSegment") + QStringLiteral("[selected=\"true\"] ")
-                  + role("toggleLabel", "QLabel"),
+    s += rule(role("toggleSegment") + QStringLiteral("[selected=\"true\"] ") +
+                  role("toggleLabel", "QLabel"),
               QStringLiteral("color: %1;").arg(rgba(brandBlue)));
     s += rule(role("rejectionNote"),
               QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
@@ -316,11 +315,10 @@ QString fieldFrameRules()
     s += text("infoValue", textField, weightSemiBold, ink);
     s += rule(role("infoLink"), QStringLiteral("background: transparent; border: none;"));
     s += rule(role("infoLinkText", "QLabel"),
-              font(textField, weightSemiBold)
-                  + QStringLiteral(" color: %1; text-decoration: underline;").arg(rgba(brandBlue)));
-    s += rule(role("subheadingBar"),
-              QStringLiteral("background-color: %1; border-radius: 2px;")
-                  .arg(rgba(brandBlue, subheadingBar)));
+              font(textField, weightSemiBold) +
+                  QStringLiteral(" color: %1; text-decoration: underline;").arg(rgba(brandBlue)));
+    s += rule(role("subheadingBar"), QStringLiteral("background-color: %1; border-radius: 2px;")
+                                         .arg(rgba(brandBlue, subheadingBar)));
     s += rule(role("subheadingText", "QLabel"),
               font(textSubheading, weightBold) + QStringLiteral(" color: %1;").arg(rgba(slate)));
     s += text("subheadingNote", textSmall, weightRegular, hintGrey);
@@ -333,11 +331,11 @@ QString tableRules()
     QString s;
     const QString table = role("dataTable", "QTableView");
     s += rule(table, QStringLiteral("background-color: %1; border: none;").arg(rgba(white)));
-    s += rule(table + QStringLiteral(" QHeaderView::section"),
-              QStringLiteral("background-color: %1; color: %2; border: none; "
-                             "border-bottom: 1px solid %3; padding: 0 %4;")
-                  .arg(rgba(readOnlyFill), rgba(slateDark), rgba(quietBorder),
-                       px(tableColumnGap / 2)));
+    s += rule(
+        table + QStringLiteral(" QHeaderView::section"),
+        QStringLiteral("background-color: %1; color: %2; border: none; "
+                       "border-bottom: 1px solid %3; padding: 0 %4;")
+            .arg(rgba(readOnlyFill), rgba(slateDark), rgba(quietBorder), px(tableColumnGap / 2)));
     const QString pelliton = role("pellitonTable", "QTableView");
     s += rule(pelliton, QStringLiteral("background-color: %1; border: 1px solid %2;")
                             .arg(rgba(white), rgba(quietBorder)));
@@ -362,10 +360,10 @@ QString tableRules()
     s += rule(role("panelTitleText", "QLabel"),
               font(textTitle, weightBold) + QStringLiteral(" color: %1;").arg(rgba(ink)));
     s += rule(role("countPill", "QLabel"),
-              font(textSmall, weightBold)
-                  + QStringLiteral(" color: %1; background-color: %2; border-radius: %3; "
-                                   "padding: 1px 8px;")
-                        .arg(rgba(slate), rgba(readOnlyFill), px(cardRadius)));
+              font(textSmall, weightBold) +
+                  QStringLiteral(" color: %1; background-color: %2; border-radius: %3; "
+                                 "padding: 1px 8px;")
+                      .arg(rgba(slate), rgba(readOnlyFill), px(cardRadius)));
     s += rule(role("statTile"),
               QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
                   .arg(rgba(white), rgba(quietBorder), px(panelRadius)));
@@ -387,10 +385,10 @@ QString pellitonRules()
               QStringLiteral("background: transparent; border: none; border-radius: 4px;"));
     s += rule(role("pellitonLink") + QStringLiteral(":hover"),
               QStringLiteral("background-color: %1;").arg(rgba(pellitonTeal, kHoverTint)));
-    s += rule(role("pellitonLinkText", "QLabel"),
-              font(textCell, weightSemiBold)
-                  + QStringLiteral(" color: %1; text-decoration: underline;")
-                        .arg(rgba(pellitonTeal)));
+    s +=
+        rule(role("pellitonLinkText", "QLabel"),
+             font(textCell, weightSemiBold) +
+                 QStringLiteral(" color: %1; text-decoration: underline;").arg(rgba(pellitonTeal)));
     s += rule(role("pellitonMessage", "QLabel"), font(textPellitonMessage, weightBold));
     s += text("pellitonCode", textCell, weightSemiBold, pellitonTeal);
     const QString outlined = role("pellitonOutlined");
@@ -402,7 +400,8 @@ QString pellitonRules()
                        font(textBody, weightSemiBold)));
     s += rule(outlined + QStringLiteral(":hover"),
               QStringLiteral("background-color: %1;").arg(rgba(pellitonTeal, kHoverTint)));
-    s += rule(role("pellitonPage"), QStringLiteral("background-color: %1;").arg(rgba(pageBackground)));
+    s += rule(role("pellitonPage"),
+              QStringLiteral("background-color: %1;").arg(rgba(pageBackground)));
     s += rule(role("pellitonForm"), QStringLiteral("background: transparent;"));
     s += text("pellitonTitle", textPellitonTitle, weightBold, ink);
     s += text("pellitonSubtitle", textBody, weightRegular, slate);
@@ -416,8 +415,7 @@ QString pellitonRules()
     s += text("pellitonBandTitle", textTitle, weightBold, white);
     s += rule(role("pellitonBox"),
               QStringLiteral("background-color: %1; border: %2 solid %3; border-radius: %4;")
-                  .arg(rgba(white), px(pellitonBorder), rgba(quietBorder),
-                       px(pellitonBoxRadius)));
+                  .arg(rgba(white), px(pellitonBorder), rgba(quietBorder), px(pellitonBoxRadius)));
     s += rule(role("pellitonBox") + QStringLiteral("[highlighted=\"true\"]"),
               QStringLiteral("border: %1 solid %2;")
                   .arg(px(pellitonHighlightBorder), rgba(pellitonTeal)));
@@ -426,8 +424,8 @@ QString pellitonRules()
 
 QString build()
 {
-    return fieldRules() + buttonRules() + formRules() + sheetRules() + fieldFrameRules()
-           + tableRules() + pellitonRules();
+    return fieldRules() + buttonRules() + formRules() + sheetRules() + fieldFrameRules() +
+           tableRules() + pellitonRules();
 }
 
 } // namespace
@@ -521,7 +519,8 @@ void setIcon(QLabel *label, const QString &name, const QColor &tint, int size)
     if (!label)
         return;
     label->setProperty("iconName", name);
-    label->setPixmap(icons::icon(name, tint, size).pixmap(QSize(size, size), label->devicePixelRatioF()));
+    label->setPixmap(
+        icons::icon(name, tint, size).pixmap(QSize(size, size), label->devicePixelRatioF()));
 }
 
 void retire(QWidget *widget)
@@ -545,8 +544,10 @@ QString filledButtonSheet(const QColor &fill)
              .arg(css(fill), rgba(white), px(pellitonButtonRadius),
                   px(pellitonButtonMinWidth - 2 * pellitonButtonPadH), px(pellitonButtonHeight),
                   px(pellitonButtonPadH), font(textPellitonButton, weightBold));
-    s += QStringLiteral("QPushButton:hover { background-color: %1; }\n").arg(css(fill.lighter(112)));
-    s += QStringLiteral("QPushButton:pressed { background-color: %1; }\n").arg(css(fill.darker(112)));
+    s +=
+        QStringLiteral("QPushButton:hover { background-color: %1; }\n").arg(css(fill.lighter(112)));
+    s += QStringLiteral("QPushButton:pressed { background-color: %1; }\n")
+             .arg(css(fill.darker(112)));
     s += QStringLiteral("QPushButton:disabled { background-color: %1; color: %2; }\n")
              .arg(css(faded), rgba(white));
     return s;

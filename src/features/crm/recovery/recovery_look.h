@@ -64,15 +64,15 @@ inline constexpr QRgb pellitonRed = 0xFFB3261D;
 inline constexpr QRgb pellitonHeadingFill = 0xFFEAEDF2;
 
 // Opacities
-inline constexpr qreal brandTint = 0.07;      // number badge, AUTO tag
-inline constexpr qreal headerTint = 0.08;     // page header icon, selected mode card
-inline constexpr qreal statTint = 0.10;       // figure tile icon
-inline constexpr qreal statusTint = 0.09;     // document tile icon
-inline constexpr qreal subheadingBar = 0.55;  // accent bar of subheadings
-inline constexpr qreal disabledFill = 0.60;   // filled buttons without an action
-inline constexpr qreal disabledLabel = 0.80;  // submit button label without an action
-inline constexpr qreal tabPillOnBlue = 0.20;  // count pill of the selected tab
-inline constexpr qreal emptyTint = 0.18;      // circle of the empty-table placeholder
+inline constexpr qreal brandTint = 0.07;     // number badge, AUTO tag
+inline constexpr qreal headerTint = 0.08;    // page header icon, selected mode card
+inline constexpr qreal statTint = 0.10;      // figure tile icon
+inline constexpr qreal statusTint = 0.09;    // document tile icon
+inline constexpr qreal subheadingBar = 0.55; // accent bar of subheadings
+inline constexpr qreal disabledFill = 0.60;  // filled buttons without an action
+inline constexpr qreal disabledLabel = 0.80; // submit button label without an action
+inline constexpr qreal tabPillOnBlue = 0.20; // count pill of the selected tab
+inline constexpr qreal emptyTint = 0.18;     // circle of the empty-table placeholder
 
 // White on the side panel
 inline constexpr qreal panelHeading = 0.60;

@@ -36,8 +36,8 @@ QString RecoveryRejectionNote::returnLine(const Params &p)
     const QString who = !p.approverName.isEmpty() ? p.approverName : recoveryPersonName(p.approver);
     if (who.isEmpty())
         return QStringLiteral("Correct it and save -- it goes for approval again.");
-    return QStringLiteral("Correct it and save -- it goes back to ") + who
-           + QStringLiteral(" for approval.");
+    return QStringLiteral("Correct it and save -- it goes back to ") + who +
+           QStringLiteral(" for approval.");
 }
 
 RecoveryRejectionNote::RecoveryRejectionNote(const Params &params, QWidget *parent)
@@ -50,8 +50,9 @@ RecoveryRejectionNote::RecoveryRejectionNote(const Params &params, QWidget *pare
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(rejectionInset, rejectionInset, rejectionInset, rejectionInset);
     row->setSpacing(cardGap);
-    row->addWidget(iconLabel(QStringLiteral("warning"), color(rejectionIcon), rejectionIconSize, this),
-                   0, Qt::AlignTop);
+    row->addWidget(
+        iconLabel(QStringLiteral("warning"), color(rejectionIcon), rejectionIconSize, this), 0,
+        Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(rejectionLineGap);
     QLabel *head = label(headline(params), "rejectionHeadline", this);

@@ -17,7 +17,8 @@ RecoverySentForApprovalDialog::RecoverySentForApprovalDialog(const QString &appr
     setObjectName(QStringLiteral("recoverySentForApproval"));
     QLabel *icon = iconLabel(QStringLiteral("check_circle"), color(sentGreen), sentIcon, this);
     icon->setObjectName(QStringLiteral("sentIcon"));
-    const recovery_dialogs::Frame frame = recovery_dialogs::buildFrame(this, title, icon, sentWidth);
+    const recovery_dialogs::Frame frame =
+        recovery_dialogs::buildFrame(this, title, icon, sentWidth);
 
     QLabel *whatLabel = label(what, "sentWhat", this);
     whatLabel->setObjectName(QStringLiteral("sentWhat"));
@@ -27,9 +28,9 @@ RecoverySentForApprovalDialog::RecoverySentForApprovalDialog(const QString &appr
     frame.content->addWidget(whatLabel);
     frame.content->addSpacing(cardGap);
 
-    const QString line = approvers.isEmpty()
-                             ? QStringLiteral("Sent for approval.")
-                             : QStringLiteral("Sent to ") + approvers + QStringLiteral(" for approval.");
+    const QString line = approvers.isEmpty() ? QStringLiteral("Sent for approval.")
+                                             : QStringLiteral("Sent to ") + approvers +
+                                                   QStringLiteral(" for approval.");
     QLabel *text = label(line, "sentLine", this);
     text->setObjectName(QStringLiteral("sentLine"));
     text->setAlignment(Qt::AlignHCenter);

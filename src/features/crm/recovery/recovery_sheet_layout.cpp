@@ -43,7 +43,7 @@ public:
     static QString numberText(int number)
     {
         return number >= 0 && number < 10 ? QStringLiteral("0") + QString::number(number)
-                                           : QString::number(number);
+                                          : QString::number(number);
     }
 
     QString text() const { return m_done ? QString() : numberText(m_number); }

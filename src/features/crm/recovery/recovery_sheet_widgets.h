@@ -25,7 +25,7 @@ enum class RecoveryCheck {
 struct RecoveryTileFile
 {
     QString name{};
-    bool saved = false;             // already stored on the server
+    bool saved = false;               // already stored on the server
     std::function<void()> onOpen{};   // opens a stored file
     std::function<void()> onRemove{}; // absent when it may not be removed
 };
@@ -41,11 +41,9 @@ QLabel *recoveryPanelTitle(const QString &text, bool dim, QWidget *parent = null
 QWidget *recoveryPanelNote(const QString &text, const QString &icon = {},
                            QWidget *parent = nullptr);
 // Label at the left, value at the right.
-QWidget *recoveryPanelFigure(const QString &label, const QString &value,
-                             QWidget *parent = nullptr);
+QWidget *recoveryPanelFigure(const QString &label, const QString &value, QWidget *parent = nullptr);
 // Label over a large value that shrinks to fit the panel's width, never grows.
-QWidget *recoveryPanelTotal(const QString &label, const QString &value,
-                            QWidget *parent = nullptr);
+QWidget *recoveryPanelTotal(const QString &label, const QString &value, QWidget *parent = nullptr);
 QWidget *recoveryPanelDivider(QWidget *parent = nullptr);
 // White at that opacity: the panel's one colour.
 QColor white(qreal opacity);

@@ -20,8 +20,7 @@ class RecoverySidePanel : public QWidget
 {
     Q_OBJECT
 public:
-    RecoverySidePanel(const QList<QWidget *> &children, QWidget *footer,
-                      QWidget *parent = nullptr);
+    RecoverySidePanel(const QList<QWidget *> &children, QWidget *footer, QWidget *parent = nullptr);
 };
 
 // One checklist line: state icon, label, detail at the right; the whole row calls onTap.

@@ -22,10 +22,7 @@ public:
         const QSize content = widget() ? widget()->sizeHint() : QSize();
         return {content.width(), content.height() + horizontalScrollBar()->sizeHint().height()};
     }
-    QSize minimumSizeHint() const override
-    {
-        return {0, sizeHint().height()};
-    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

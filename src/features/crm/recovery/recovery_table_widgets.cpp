@@ -199,8 +199,8 @@ QWidget *recoveryDocumentsStatus(std::optional<bool> attached, QWidget *parent)
 QLabel *recoveryWrapText(const QString &text, qreal maxWidth, QWidget *parent)
 {
     const bool blank = text.trimmed().isEmpty();
-    QLabel *cell = label(blank ? QStringLiteral("-") : text, blank ? "cellBlank" : "cellText",
-                         parent);
+    QLabel *cell =
+        label(blank ? QStringLiteral("-") : text, blank ? "cellBlank" : "cellText", parent);
     recovery_look::apply(cell);
     cell->setObjectName(QStringLiteral("wrapText"));
     cell->setWordWrap(true);

@@ -16,10 +16,9 @@ namespace {
 
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t,
-                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    return QColor::fromRgbF(
+        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 // One tab: label and optional count pill, colours animated between the two states.
@@ -128,8 +127,9 @@ private:
         if (!m_count)
             return {};
         const QFontMetrics fm(pillFont());
-        return {qMax(fm.height(), fm.horizontalAdvance(QString::number(*m_count)) + 2 * tabPillPadH),
-                fm.height() + 2 * tabPillPadV};
+        return {
+            qMax(fm.height(), fm.horizontalAdvance(QString::number(*m_count)) + 2 * tabPillPadH),
+            fm.height() + 2 * tabPillPadV};
     }
 
     QVariantAnimation *m_animation;

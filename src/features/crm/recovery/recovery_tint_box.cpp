@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-RecoveryTintBox::RecoveryTintBox(const QString &icon, const QColor &color, qreal tint,
-                                 int boxSize, int iconSize, int radius, QWidget *parent)
+RecoveryTintBox::RecoveryTintBox(const QString &icon, const QColor &color, qreal tint, int boxSize,
+                                 int iconSize, int radius, QWidget *parent)
     : QWidget(parent), m_icon(icon), m_color(color), m_tint(tint), m_iconSize(iconSize),
       m_radius(radius)
 {

@@ -9,8 +9,8 @@ class RecoveryTintBox : public QWidget
 {
     Q_OBJECT
 public:
-    RecoveryTintBox(const QString &icon, const QColor &color, qreal tint, int boxSize,
-                    int iconSize, int radius, QWidget *parent = nullptr);
+    RecoveryTintBox(const QString &icon, const QColor &color, qreal tint, int boxSize, int iconSize,
+                    int radius, QWidget *parent = nullptr);
 
     QString icon() const { return m_icon; }
     QColor color() const { return m_color; }

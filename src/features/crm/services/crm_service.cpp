@@ -220,6 +220,9 @@ QString CRMService::encodePairs(const QueryTexts &pairs)
     const auto encode = [](const QString &text) {
         QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(text));
         encoded.replace(QLatin1String("%20"), QLatin1String("+"));
+        // A null text would be written as a bare key; an empty value still goes as "key=".
+        if (encoded.isNull())
+            encoded = QStringLiteral("");
         return encoded;
     };
     QUrlQuery q;

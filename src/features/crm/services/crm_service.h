@@ -78,7 +78,8 @@ public:
     // POST "<id>/update_delivery/" {"delivery_status": state}.
     static QCoro::Task<CrmOutcome> updateDeliveryStatus(qint64 id, QString state);
     // PATCH "<id>/edit-charges/" {"stamp_duty_paid_by", "vendor_tds_mode"}, waiting at most
-    // 30 s. value: the reply object (the purchase's updated fields, "status" included); error:
+    // 30 s. value: the reply object (the purchase's updated fields, "status" included; empty
+    // when a 2xx answer cannot be read); error:
     // the reply's "error", else "detail", else "Request failed (<status>)"; timeoutMessage()
     // when no answer came in time.
     static QCoro::Task<CrmObject> updatePendingBuyCharges(qint64 id, QString stampDutyPaidBy,
@@ -103,8 +104,7 @@ public:
     // "tds_applies", "taxable_value", "deal_value".
     static QCoro::Task<CrmObject> fetchVendorTdsPreview(qint64 supplierId, QString dealDate,
                                                         QString quantity, QString landingRate,
-                                                        QString landingRateToBa,
-                                                        QString tdsMode);
+                                                        QString landingRateToBa, QString tdsMode);
     // GET "vendors/" and "products/".
     static QCoro::Task<CrmList> fetchPurchaseVendors();
     static QCoro::Task<CrmList> fetchPurchaseProducts();
@@ -136,8 +136,9 @@ public:
     // GET "<id>/invoice/": the invoice object; a refusal tells the reply's "error", else
     // "Could not load the invoice".
     static QCoro::Task<CrmObject> fetchSaleInvoice(qint64 id);
-    // POST "<id>/send_invoice/" {"to": "CLIENT" | "BA" | "BOTH"}: the result per recipient; a
-    // refusal tells the reply's "error", else "Could not send the invoice".
+    // POST "<id>/send_invoice/" {"to": "CLIENT" | "BA" | "BOTH"}: the result per recipient
+    // (empty when a 2xx answer cannot be read); a refusal tells the reply's "error", else
+    // "Could not send the invoice".
     static QCoro::Task<CrmObject> sendSaleInvoice(qint64 id, QString recipient);
     // POST "<id>/update_delivery/" {"delivery_status": state}.
     static QCoro::Task<CrmOutcome> updateSaleDeliveryStatus(qint64 id, QString state);
@@ -225,8 +226,7 @@ public:
     // POST "/admin/clients/<id>/reject/" {"product" (as above), "reason"}. A refusal tells the
     // reply's "error", else "Failed to reject".
     static QCoro::Task<CrmOutcome> rejectOnboarding(qint64 customerId, QString onboardingType,
-                                                    std::optional<QString> product,
-                                                    QString reason);
+                                                    std::optional<QString> product, QString reason);
     // GET "/lms/onboarding-list/" and "/lms/onboarding-approved/" (bearer header only). A
     // refusal tells "Failed to load LMS onboarding list" / "Failed to load approved
     // onboarding list".
@@ -280,8 +280,8 @@ public:
 
     struct BankBookFilters
     {
-        QString bankId, dateFrom, dateTo, txnType, status, partyType, partyId, dealType,
-            dealCode, productId, mode, createdById, minAmount, maxAmount, search;
+        QString bankId, dateFrom, dateTo, txnType, status, partyType, partyId, dealType, dealCode,
+            productId, mode, createdById, minAmount, maxAmount, search;
     };
     struct DayBookFilters
     {
@@ -367,8 +367,7 @@ public:
     static QCoro::Task<CrmList> fetchReceiptTransactions(TransactionFilters filters = {});
     // POST to the same paths {"batch", "transaction_id", "remarks" (only when given)}. A
     // refusal tells the reply's "error", else "Could not save the transaction ID".
-    static QCoro::Task<CrmOutcome> saveDeliveryTransactionId(qint64 batchId,
-                                                             QString transactionId,
+    static QCoro::Task<CrmOutcome> saveDeliveryTransactionId(qint64 batchId, QString transactionId,
                                                              std::optional<QString> remarks = {});
     static QCoro::Task<CrmOutcome> saveReceiptTransactionId(qint64 batchId, QString transactionId,
                                                             std::optional<QString> remarks = {});
@@ -378,11 +377,18 @@ public:
 
 private:
     friend class TstCrmServiceFrame;
+    friend class TstCrmServicePurchases;
+    friend class TstCrmServiceApprovals;
+    friend class TstCrmServiceStockBooks;
+    friend class TstCrmServiceReports;
     friend class DealReversalService;
 
     // Time limits of the two outcome posts; every other request has none.
     static constexpr net::Timeout kResultTimeout = std::chrono::seconds(30);
     static constexpr net::Timeout kJsonTimeout = std::chrono::seconds(60);
+    // The limits the endpoints pass (tests shorten them).
+    static inline net::Timeout s_resultTimeout = kResultTimeout;
+    static inline net::Timeout s_jsonTimeout = kJsonTimeout;
 
     // "Authorization": "Bearer <token>" (the word null when no token is stored, so that a 401
     // still goes through the refresh rule) and "Content-Type": "application/json".
@@ -467,7 +473,9 @@ private:
     static CrmOutcome outcomeOf(const Exchange &exchange, const Refusal &refusal,
                                 bool keepReply = false);
     // A 2xx answer that is a JSON object (an empty body counts as {}) or a list of objects.
-    static CrmObject objectOf(const Exchange &exchange, const Refusal &refusal);
+    // done: the request changed something, so a 2xx answer that cannot be read is still a
+    // success (with an empty object), never a failure that invites a second try.
+    static CrmObject objectOf(const Exchange &exchange, const Refusal &refusal, bool done = false);
     static CrmList listOf(const Exchange &exchange, const Refusal &refusal);
     static QByteArray jsonBody(const QJsonObject &object);
     // The reports' filters for keys, in the order given.

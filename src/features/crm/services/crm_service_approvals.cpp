@@ -92,7 +92,7 @@ QCoro::Task<CrmObject> CRMService::fetchEditRequest(qint64 id)
 QCoro::Task<CrmOutcome> CRMService::approveEditRequest(qint64 id)
 {
     const QString path = idPath(kEditRequests, id, QStringLiteral("/approve/"));
-    co_return co_await postJson(path, QJsonObject());
+    co_return co_await postJson(path, QJsonObject(), s_jsonTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectEditRequest(qint64 id, QString reason)
@@ -100,7 +100,7 @@ QCoro::Task<CrmOutcome> CRMService::rejectEditRequest(qint64 id, QString reason)
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
     const QString path = idPath(kEditRequests, id, QStringLiteral("/reject/"));
-    co_return co_await postJson(path, body);
+    co_return co_await postJson(path, body, s_jsonTimeout);
 }
 
 QCoro::Task<CrmList> CRMService::fetchOnboardingApprovals()
@@ -146,8 +146,7 @@ QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectOnboarding(qint64 customerId, QString onboardingType,
-                                                     std::optional<QString> product,
-                                                     QString reason)
+                                                     std::optional<QString> product, QString reason)
 {
     QJsonObject body;
     body.insert(QStringLiteral("product"), onboardingProduct(onboardingType, product));

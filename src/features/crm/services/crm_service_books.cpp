@@ -40,13 +40,13 @@ QCoro::Task<CrmObject> CRMService::fetchJournalMeta()
 
 QCoro::Task<CrmOutcome> CRMService::createJournalEntry(QJsonObject entry)
 {
-    co_return co_await postJson(kEntries, entry);
+    co_return co_await postJson(kEntries, entry, s_jsonTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::previewJournalEntry(QJsonObject draft)
 {
     const QString path = QStringLiteral("/crm/journal/preview/");
-    co_return co_await postJson(path, draft);
+    co_return co_await postJson(path, draft, s_jsonTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::approveJournalEntry(qint64 id, QString remarks)
@@ -54,7 +54,7 @@ QCoro::Task<CrmOutcome> CRMService::approveJournalEntry(qint64 id, QString remar
     QJsonObject body;
     body.insert(QStringLiteral("remarks"), remarks);
     const QString path = idPath(kEntries, id, QStringLiteral("/approve/"));
-    co_return co_await postJson(path, body);
+    co_return co_await postJson(path, body, s_jsonTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectJournalEntry(qint64 id, QString reason)
@@ -62,7 +62,7 @@ QCoro::Task<CrmOutcome> CRMService::rejectJournalEntry(qint64 id, QString reason
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
     const QString path = idPath(kEntries, id, QStringLiteral("/reject/"));
-    co_return co_await postJson(path, body);
+    co_return co_await postJson(path, body, s_jsonTimeout);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchLedger()

@@ -17,13 +17,11 @@ QString purchasePath(qint64 id, const QString &action)
 // The purchase form works in full-precision doubles; its amounts go out rounded to paise.
 QJsonObject withAmountsInPaise(QJsonObject body)
 {
-    const QStringList amounts{QStringLiteral("cost_to_brevanta"),
-                              QStringLiteral("stamp_duty_value"),
-                              QStringLiteral("vendor_tds_amount"),
-                              QStringLiteral("total_buy_payment"),
-                              QStringLiteral("due_payment_vendor"),
-                              QStringLiteral("due_payment_ba"),
-                              QStringLiteral("due_payment_introducer")};
+    const QStringList amounts{
+        QStringLiteral("cost_to_brevanta"),      QStringLiteral("stamp_duty_value"),
+        QStringLiteral("vendor_tds_amount"),     QStringLiteral("total_buy_payment"),
+        QStringLiteral("due_payment_vendor"),    QStringLiteral("due_payment_ba"),
+        QStringLiteral("due_payment_introducer")};
     for (const QString &key : amounts) {
         const QJsonValue v = body.value(key);
         if (v.isDouble())
@@ -52,7 +50,7 @@ QCoro::Task<CrmList> CRMService::fetchSharePurchases(bool payableOnly,
 QCoro::Task<CrmOutcome> CRMService::createSharePurchase(QJsonObject purchase)
 {
     const QJsonObject body = withAmountsInPaise(purchase);
-    co_return co_await postResult(kPurchases, body);
+    co_return co_await postResult(kPurchases, body, s_resultTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::markPurchaseReceived(qint64 id, qint64 quantity,
@@ -88,8 +86,8 @@ QCoro::Task<CrmObject> CRMService::updatePendingBuyCharges(qint64 id, QString st
     const QString path = purchasePath(id, QStringLiteral("edit-charges/"));
     const QByteArray method("PATCH");
     const Refusal refusal{{QStringLiteral("error"), QStringLiteral("detail")}, {}};
-    const Exchange x = co_await exchange(method, path, jsonBody(body), kResultTimeout);
-    co_return objectOf(x, refusal);
+    const Exchange x = co_await exchange(method, path, jsonBody(body), s_resultTimeout);
+    co_return objectOf(x, refusal, true);
 }
 
 QCoro::Task<CrmOutcome> CRMService::approvePurchase(qint64 id)
@@ -180,9 +178,8 @@ QCoro::Task<CrmObject> CRMService::createEntity(QString name)
     body.insert(QStringLiteral("name"), name);
     const QString path = QStringLiteral("/crm/share-entities/");
     const QByteArray method("POST");
-    const Refusal refusal{{QStringLiteral("message"), QStringLiteral("error"),
-                           QStringLiteral("detail")},
-                          {}};
+    const Refusal refusal{
+        {QStringLiteral("message"), QStringLiteral("error"), QStringLiteral("detail")}, {}};
     const Exchange x = co_await exchange(method, path, jsonBody(body));
     CrmObject result = objectOf(x, refusal);
     // An answer without the new entity cannot be chosen in the form.

@@ -101,7 +101,7 @@ QCoro::Task<CrmObject> CRMService::sendSaleInvoice(qint64 id, QString recipient)
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Could not send the invoice")};
     const Exchange x = co_await exchange(method, path, jsonBody(body));
-    co_return objectOf(x, refusal);
+    co_return objectOf(x, refusal, true);
 }
 
 QCoro::Task<CrmOutcome> CRMService::updateSaleDeliveryStatus(qint64 id, QString state)
@@ -134,9 +134,8 @@ QCoro::Task<CrmOutcome> CRMService::uploadDeliveryAttachment(qint64 id, QString 
     const QString path = salePath(id, QStringLiteral("upload_delivery_proof/"));
     const QueryTexts fields{{QStringLiteral("deal_note"), dealNote}};
     const QString field = QStringLiteral("delivery_attachment");
-    const Refusal refusal{{QStringLiteral("message"), QStringLiteral("error"),
-                           QStringLiteral("detail")},
-                          {}};
+    const Refusal refusal{
+        {QStringLiteral("message"), QStringLiteral("error"), QStringLiteral("detail")}, {}};
     co_return co_await upload(path, fields, field, filePath, refusal);
 }
 
@@ -149,9 +148,8 @@ QCoro::Task<CrmOutcome> CRMService::uploadConsiderationCopy(qint64 id, QString f
     }
     const QString path = salePath(id, QStringLiteral("upload_delivery_proof/"));
     const QString field = QStringLiteral("consideration_copy");
-    const Refusal refusal{{QStringLiteral("message"), QStringLiteral("error"),
-                           QStringLiteral("detail")},
-                          {}};
+    const Refusal refusal{
+        {QStringLiteral("message"), QStringLiteral("error"), QStringLiteral("detail")}, {}};
     co_return co_await upload(path, QueryTexts(), field, filePath, refusal);
 }
 
@@ -179,7 +177,7 @@ QCoro::Task<CrmOutcome> CRMService::verifySignedDealNote(qint64 saleId)
     QJsonObject body;
     body.insert(QStringLiteral("sale"), saleId);
     const QString path = QStringLiteral("/crm/signed-deal-note-check/");
-    co_return co_await postResult(path, body);
+    co_return co_await postResult(path, body, s_resultTimeout);
 }
 
 QCoro::Task<CrmReply<bool>> CRMService::canGenerateEmergencyDealNote()
@@ -191,7 +189,8 @@ QCoro::Task<CrmReply<bool>> CRMService::canGenerateEmergencyDealNote()
     result.status = reply.status;
     result.error = reply.error;
     // Only the JSON value true grants it; "true" as text does not.
-    result.value = reply.ok && reply.value.value(QStringLiteral("can_generate")) == QJsonValue(true);
+    result.value =
+        reply.ok && reply.value.value(QStringLiteral("can_generate")) == QJsonValue(true);
     co_return result;
 }
 
@@ -212,8 +211,9 @@ CRMService::generateEmergencyDealNote(std::optional<qint64> clientId, QString cl
     body.insert(QStringLiteral("tds_percent"), tdsPercent);
     const QString path = QStringLiteral("/crm/emergency-deal-note/");
     const QByteArray method("POST");
-    const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Failed to generate deal note")};
-    const Exchange x = co_await exchange(method, path, jsonBody(body), kResultTimeout);
+    const Refusal refusal{{QStringLiteral("error")},
+                          QStringLiteral("Failed to generate deal note")};
+    const Exchange x = co_await exchange(method, path, jsonBody(body), s_resultTimeout);
 
     CrmReply<QByteArray> result;
     if (!x.response) {

@@ -14,19 +14,19 @@ QCoro::Task<CrmList> CRMService::fetchBatchStock()
 QCoro::Task<CrmOutcome> CRMService::allocateBatch(QJsonObject allocation)
 {
     const QString path = QStringLiteral("/crm/stock/allocate/");
-    co_return co_await postResult(path, allocation);
+    co_return co_await postResult(path, allocation, s_resultTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::transferStock(QJsonObject transfer)
 {
     const QString path = QStringLiteral("/crm/stock-transfer/");
-    co_return co_await postResult(path, transfer);
+    co_return co_await postResult(path, transfer, s_resultTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::returnStock(QJsonObject stockReturn)
 {
     const QString path = QStringLiteral("/crm/stock-return/");
-    co_return co_await postResult(path, stockReturn);
+    co_return co_await postResult(path, stockReturn, s_resultTimeout);
 }
 
 QCoro::Task<CrmList> CRMService::fetchAllocations()
@@ -46,7 +46,7 @@ QCoro::Task<CrmOutcome> CRMService::settleStamp(QString paidBy, std::optional<qi
     body.insert(QStringLiteral("paid_by"), paidBy);
     body.insert(QStringLiteral("amount"), money::jsonRupees(amount));
     const QString path = QStringLiteral("/crm/stamp/settle/");
-    co_return co_await postResult(path, body);
+    co_return co_await postResult(path, body, s_resultTimeout);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchStampPending()
@@ -60,7 +60,7 @@ QCoro::Task<CrmOutcome> CRMService::bulkSettleStamp(QJsonArray items)
     QJsonObject body;
     body.insert(QStringLiteral("items"), items);
     const QString path = QStringLiteral("/crm/stamp/bulk-settle/");
-    co_return co_await postJson(path, body);
+    co_return co_await postJson(path, body, s_jsonTimeout);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchTdsPending()
@@ -89,7 +89,7 @@ QCoro::Task<CrmOutcome> CRMService::settleTds(qint64 dealId, QString dealType, Q
     if (!settledBy.isEmpty())
         body.insert(QStringLiteral("settled_by"), settledBy);
     const QString path = QStringLiteral("/crm/tds/settle/");
-    co_return co_await postResult(path, body);
+    co_return co_await postResult(path, body, s_resultTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::settleClientTds(qint64 dealId, QString ref, QString remarks,
@@ -103,5 +103,5 @@ QCoro::Task<CrmOutcome> CRMService::settleClientTds(qint64 dealId, QString ref, 
     if (!settledBy.isEmpty())
         body.insert(QStringLiteral("settled_by"), settledBy);
     const QString path = QStringLiteral("/crm/tds/client-settle/");
-    co_return co_await postResult(path, body);
+    co_return co_await postResult(path, body, s_resultTimeout);
 }

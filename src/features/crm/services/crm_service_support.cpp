@@ -97,9 +97,8 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const Refusal &refusa
 {
     CrmOutcome outcome;
     if (!exchange.response) {
-        outcome.message = exchange.timedOut
-                              ? exchange.failure
-                              : QStringLiteral("Network error: ") + exchange.failure;
+        outcome.message = exchange.timedOut ? exchange.failure
+                                            : QStringLiteral("Network error: ") + exchange.failure;
         return outcome;
     }
     const net::Response &r = *exchange.response;
@@ -119,7 +118,7 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const Refusal &refusa
     return outcome;
 }
 
-CrmObject CRMService::objectOf(const Exchange &exchange, const Refusal &refusal)
+CrmObject CRMService::objectOf(const Exchange &exchange, const Refusal &refusal, bool done)
 {
     CrmObject result;
     if (!exchange.response) {
@@ -134,14 +133,18 @@ CrmObject CRMService::objectOf(const Exchange &exchange, const Refusal &refusal)
     }
     try {
         const QJsonValue value = decodeBody(r.body, QJsonObject());
-        if (!value.isObject()) {
+        if (value.isObject()) {
+            result.value = value.toObject();
+            result.ok = true;
+        } else {
             result.error = kUnexpectedAnswer;
-            return result;
         }
-        result.value = value.toObject();
-        result.ok = true;
     } catch (const AppError &e) {
         result.error = e.message();
+    }
+    if (!result.ok && done) {
+        result.ok = true;
+        result.error.clear();
     }
     return result;
 }

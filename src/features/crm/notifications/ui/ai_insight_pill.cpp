@@ -39,8 +39,7 @@ QLinearGradient aiGradient(const QRectF &r)
 
 bool isAiEngine(const std::optional<QJsonObject> &briefing)
 {
-    return briefing &&
-           briefing->value(QStringLiteral("engine")).toString() == QLatin1String("ai");
+    return briefing && briefing->value(QStringLiteral("engine")).toString() == QLatin1String("ai");
 }
 } // namespace
 
@@ -51,6 +50,7 @@ AiInsightPill::AiInsightPill(QWidget *parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("aiInsightPill"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_spinner = new Spinner(12, 1.6, notif_look::color(notif_look::white), this);
     m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spinner->hide();
@@ -64,7 +64,8 @@ void AiInsightPill::rebuild()
     AiInsightStore *store = AiInsightStore::instance();
     const std::optional<QJsonObject> briefing = store->briefing();
     m_ai = isAiEngine(briefing);
-    const QJsonValue count = briefing ? briefing->value(QStringLiteral("unread_count")) : QJsonValue();
+    const QJsonValue count =
+        briefing ? briefing->value(QStringLiteral("unread_count")) : QJsonValue();
     m_unread = count.isDouble() ? int(count.toInteger()) : 0;
     setText(notification_ui::aiTeaser(briefing ? &*briefing : nullptr, store->loading()));
     m_spinner->setVisible(store->loading());
@@ -76,7 +77,7 @@ QSize AiInsightPill::sizeHint() const
 {
     const QFontMetrics teaser(notif_look::font(kTeaserSize, theme::weightBold));
     const QFontMetrics count(notif_look::font(10.5, 900));
-    int w = kPadH + kIcon + kGap + teaser.horizontalAdvance(text()) + kPadH;
+    int w = kPadH + kIcon + kGap + teaser.horizontalAdvance(text()) + kPadH + 2;
     if (m_unread > 0)
         w += kGap + count.horizontalAdvance(QString::number(m_unread)) + 2 * kCountPadH;
     return {std::min(w, notif_look::aiPillMaxWidth), kHeight};
@@ -161,10 +162,10 @@ AiInsightPopover::AiInsightPopover(QWidget *parent) : PopoverCard(parent)
     tile->setPixmap(icons::icon(QStringLiteral("auto_awesome_rounded"),
                                 notif_look::color(notif_look::white), 16)
                         .pixmap(16, 16));
-    tile->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                       "stop:0 %1, stop:1 %2); border-radius: 9px;")
-                            .arg(notif_look::css(indigo),
-                                 notif_look::css(notif_look::color(notif_look::aiTo))));
+    tile->setStyleSheet(
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                       "stop:0 %1, stop:1 %2); border-radius: 9px;")
+            .arg(notif_look::css(indigo), notif_look::css(notif_look::color(notif_look::aiTo))));
     QLabel *title = notification_ui::textLabel(tr("Your day at a glance"), 14.5, 800,
                                                notif_look::color(notif_look::textDark), this);
     title->setMinimumWidth(1);
@@ -181,7 +182,7 @@ AiInsightPopover::AiInsightPopover(QWidget *parent) : PopoverCard(parent)
     header->setSpacing(8);
     header->addWidget(tile);
     header->addWidget(title, 1);
-    header->addWidget(m_chip);
+    header->addWidget(m_chip, 0, Qt::AlignVCenter);
     header->addWidget(m_refresh);
 
     m_body = notification_ui::textLabel({}, 13.5, theme::weightRegular,
@@ -229,24 +230,22 @@ void AiInsightPopover::rebuild()
     const std::optional<QJsonObject> briefing = store->briefing();
     const bool ai = isAiEngine(briefing);
     m_chip->setText(ai ? QStringLiteral("AI") : QStringLiteral("SUMMARY"));
-    m_chip->setStyleSheet(
-        ai ? notif_look::tagSheet(notif_look::color(notif_look::aiFrom),
-                                  notif_look::color(notif_look::aiFrom, 0.12))
-           : notif_look::tagSheet(notif_look::color(notif_look::greyChipText),
-                                  notif_look::color(notif_look::chipGrey)));
+    m_chip->setStyleSheet(ai ? notif_look::tagSheet(notif_look::color(notif_look::aiFrom),
+                                                    notif_look::color(notif_look::aiFrom, 0.12))
+                             : notif_look::tagSheet(notif_look::color(notif_look::greyChipText),
+                                                    notif_look::color(notif_look::chipGrey)));
 
     m_refresh->setEnabled(!m_refreshing);
     if (m_refreshing != (m_refresh->iconWidget() != nullptr))
-        m_refresh->setIconWidget(m_refreshing
-                                     ? new Spinner(14, 2, notif_look::color(notif_look::aiFrom))
-                                     : nullptr);
+        m_refresh->setIconWidget(
+            m_refreshing ? new Spinner(14, 2, notif_look::color(notif_look::aiFrom)) : nullptr);
 
     // A failed fetch without a briefing is shown as such, not as an empty summary.
     const bool failed = !briefing && store->hasError() && !store->loading();
     m_error->setVisible(failed);
     m_error->setMessage(app_messages::describeApiError(store->error()));
-    const QString text = briefing ? notification_ui::textOf(*briefing, QStringLiteral("text"))
-                                  : QString();
+    const QString text =
+        briefing ? notification_ui::textOf(*briefing, QStringLiteral("text")) : QString();
     m_body->setText(text.isEmpty() ? tr("Nothing to summarise yet.") : text);
     m_body->setVisible(!failed);
     const QString line = briefing ? notification_ui::unreadCountLine(*briefing) : QString();

@@ -23,8 +23,7 @@ constexpr int kEmptyHeight = 160;
 constexpr int kHeaderCircle = 26;
 } // namespace
 
-CategoryDropdownCard::CategoryDropdownCard(const QString &typeKey, QWidget *anchor,
-                                           QWidget *parent)
+CategoryDropdownCard::CategoryDropdownCard(const QString &typeKey, QWidget *anchor, QWidget *parent)
     : PopoverCard(parent), m_type(typeKey), m_anchor(anchor)
 {
     setObjectName(QStringLiteral("categoryDropdownCard"));
@@ -37,7 +36,8 @@ CategoryDropdownCard::CategoryDropdownCard(const QString &typeKey, QWidget *anch
     auto *circle = new QLabel(m_header);
     circle->setFixedSize(kHeaderCircle, kHeaderCircle);
     circle->setAlignment(Qt::AlignCenter);
-    circle->setPixmap(icons::icon(notification_style::notifTypeIcon(typeKey), tone, 15).pixmap(15, 15));
+    circle->setPixmap(
+        icons::icon(notification_style::notifTypeIcon(typeKey), tone, 15).pixmap(15, 15));
     circle->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
                               .arg(notif_look::css(notif_look::withAlpha(tone, 0.14)))
                               .arg(kHeaderCircle / 2));
@@ -112,9 +112,10 @@ void CategoryDropdownCard::rebuild()
 
 int CategoryDropdownCard::heightForWidth(int width) const
 {
-    const int body = m_body->currentWidget() == m_list ? m_list->contentHeightForWidth(width)
-                                                       : kEmptyHeight;
-    return 6 + m_header->sizeHint().height() + 2 + body + m_viewAll->sizeHint().height();
+    const int body =
+        m_body->currentWidget() == m_list ? m_list->contentHeightForWidth(width) : kEmptyHeight;
+    return 6 + m_header->sizeHint().height() + 2 + body +
+           m_viewAll->sizeHint().expandedTo(m_viewAll->minimumSize()).height();
 }
 
 void CategoryDropdownCard::markAll()

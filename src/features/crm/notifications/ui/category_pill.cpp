@@ -18,6 +18,7 @@ constexpr int kPadH = 10;
 constexpr int kGap = 5;
 constexpr int kCountPadH = 6;
 constexpr int kMaxLabel = 140;
+constexpr int kSlack = 2; // rounding of text advances
 } // namespace
 
 CategoryPill::CategoryPill(const QString &typeKey, QWidget *parent)
@@ -27,6 +28,7 @@ CategoryPill::CategoryPill(const QString &typeKey, QWidget *parent)
     setText(notification_style::notifTypeLabel(typeKey));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_stop = new QTimer(this);
     m_stop->setSingleShot(true);
     m_stop->setInterval(notif_look::pillPulseForMs);
@@ -91,9 +93,10 @@ QSize CategoryPill::sizeHint() const
     const QFontMetrics label(notif_look::font(notif_look::pillLabelSize, theme::weightBold));
     const QFontMetrics count(notif_look::font(11, 900));
     const int labelWidth = std::min(label.horizontalAdvance(text()), kMaxLabel);
-    const int countWidth = count.horizontalAdvance(QString::number(std::max(0, m_unread))) +
-                           2 * kCountPadH;
-    const int w = kPadH + notif_look::pillIconSize + kGap + labelWidth + kGap + countWidth + kPadH;
+    const int countWidth =
+        count.horizontalAdvance(QString::number(std::max(0, m_unread))) + 2 * kCountPadH;
+    const int w =
+        kPadH + notif_look::pillIconSize + kGap + labelWidth + kGap + countWidth + kPadH + kSlack;
     return {w + 2 * kMargin, notif_look::pillHeight + 2 * kMargin};
 }
 
@@ -155,7 +158,8 @@ void CategoryPill::paintEvent(QPaintEvent *)
     const QFont countFont = notif_look::font(11, 900);
     const QString countText = QString::number(std::max(0, m_unread));
     const qreal countWidth = QFontMetrics(countFont).horizontalAdvance(countText) + 2 * kCountPadH;
-    const QRectF countRect(r.right() - kPadH - countWidth, r.top() + 6, countWidth, r.height() - 12);
+    const QRectF countRect(r.right() - kPadH - countWidth, r.top() + 6, countWidth,
+                           r.height() - 12);
     if (active) {
         QPainterPath chip;
         chip.addRoundedRect(countRect, countRect.height() / 2, countRect.height() / 2);
@@ -189,7 +193,8 @@ void CategoryPill::paintEvent(QPaintEvent *)
             p.drawEllipse(marker);
             p.setFont(icons::font(10));
             p.setPen(white);
-            p.drawText(marker, Qt::AlignCenter, icons::glyph(QStringLiteral("priority_high_rounded")));
+            p.drawText(marker, Qt::AlignCenter,
+                       icons::glyph(QStringLiteral("priority_high_rounded")));
         } else {
             const qreal d = notif_look::dotMarker;
             p.setPen(QPen(white, 1.5));

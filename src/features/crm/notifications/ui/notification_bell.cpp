@@ -111,11 +111,10 @@ BellDropdownCard::BellDropdownCard(QWidget *anchor, QWidget *parent)
     auto *header = new QHBoxLayout(m_header);
     header->setContentsMargins(14, 10, 8, 10);
     header->setSpacing(8);
-    header->addWidget(notification_ui::iconLabel(QStringLiteral("notifications_rounded"), blue, 18,
-                                                 m_header));
+    header->addWidget(
+        notification_ui::iconLabel(QStringLiteral("notifications_rounded"), blue, 18, m_header));
     header->addWidget(notification_ui::textLabel(tr("Notifications"), 14.5, theme::weightBold,
-                                                 notif_look::color(notif_look::textDark),
-                                                 m_header),
+                                                 notif_look::color(notif_look::textDark), m_header),
                       1);
     m_markAll = new QPushButton(tr("Mark all"), m_header);
     m_markAll->setObjectName(QStringLiteral("bellMarkAll"));
@@ -180,7 +179,8 @@ int BellDropdownCard::heightForWidth(int width) const
         body = kEmptyHeight;
     else if (page == m_error)
         body = m_error->sizeHint().height();
-    return 8 + m_header->sizeHint().height() + 2 + body + m_viewAll->sizeHint().height();
+    return 8 + m_header->sizeHint().height() + 2 + body +
+           m_viewAll->sizeHint().expandedTo(m_viewAll->minimumSize()).height();
 }
 
 void BellDropdownCard::showItems(const QList<QJsonObject> &items)

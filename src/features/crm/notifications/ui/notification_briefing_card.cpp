@@ -39,8 +39,8 @@ NotificationBriefingCard::NotificationBriefingCard(const QString &portal, const 
     tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
                             .arg(notif_look::css(notif_look::withAlpha(accent, 0.14))));
 
-    QLabel *title = notification_ui::textLabel(tr("Your day at a glance"), 14, theme::weightBold,
-                                               accent, this);
+    QLabel *title =
+        notification_ui::textLabel(tr("Your day at a glance"), 14, theme::weightBold, accent, this);
     m_chip = new QLabel(this);
     m_chip->setObjectName(QStringLiteral("briefingEngineChip"));
     m_chip->setTextFormat(Qt::PlainText);
@@ -53,7 +53,7 @@ NotificationBriefingCard::NotificationBriefingCard(const QString &portal, const 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(title);
-    header->addWidget(m_chip);
+    header->addWidget(m_chip, 0, Qt::AlignVCenter);
     header->addStretch(1);
     header->addWidget(m_refresh);
 
@@ -117,12 +117,12 @@ void NotificationBriefingCard::render()
     // Nothing to show after a first fetch that failed.
     setVisible(m_loading || m_briefing.has_value());
 
-    const bool ai = m_briefing &&
-                    m_briefing->value(QStringLiteral("engine")).toString() == QLatin1String("ai");
+    const bool ai =
+        m_briefing && m_briefing->value(QStringLiteral("engine")).toString() == QLatin1String("ai");
     m_chip->setText(ai ? QStringLiteral("AI") : QStringLiteral("SUMMARY"));
     const QColor chipText = ai ? m_accent : notif_look::color(notif_look::greyChipText);
-    const QColor chipFill = ai ? notif_look::withAlpha(m_accent, 0.16)
-                               : notif_look::color(notif_look::textMuted, 0.18);
+    const QColor chipFill =
+        ai ? notif_look::withAlpha(m_accent, 0.16) : notif_look::color(notif_look::textMuted, 0.18);
     m_chip->setStyleSheet(notif_look::tagSheet(chipText, chipFill));
 
     if (m_loading) {

@@ -45,8 +45,11 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QPalette white = m_scroll->palette();
+    white.setColor(QPalette::Window, notif_look::color(notif_look::white));
+    m_scroll->setPalette(white);
+    m_scroll->viewport()->setPalette(white);
+    m_scroll->viewport()->setAutoFillBackground(true);
     m_pillRow = new QWidget(m_scroll);
     m_pillRow->setAutoFillBackground(false);
     m_pillLayout = new QHBoxLayout(m_pillRow);
@@ -67,27 +70,25 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
     errorRow->setContentsMargins(6, 0, 0, 0);
     errorRow->setSpacing(4);
     errorRow->addWidget(notification_ui::iconLabel(QStringLiteral("error_outline_rounded"),
-                                                   notif_look::color(notif_look::priorityHigh),
-                                                   14, m_errorBox));
-    m_errorText = notification_ui::textLabel({}, 11, theme::weightMedium,
-                                             notif_look::color(notif_look::priorityHigh),
-                                             m_errorBox);
+                                                   notif_look::color(notif_look::priorityHigh), 14,
+                                                   m_errorBox));
+    m_errorText = notification_ui::textLabel(
+        {}, 11, theme::weightMedium, notif_look::color(notif_look::priorityHigh), m_errorBox);
     m_errorText->setObjectName(QStringLiteral("categoryBarError"));
     errorRow->addWidget(m_errorText);
     m_retry = new QPushButton(tr("Retry"), m_errorBox);
     m_retry->setObjectName(QStringLiteral("categoryBarRetry"));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setStyleSheet(notif_look::textButtonSheet(notif_look::color(notif_look::blue), 11.5));
-    connect(m_retry, &QPushButton::clicked, this, [] {
-        detach(NotificationStore::instance()->refresh());
-    });
+    connect(m_retry, &QPushButton::clicked, this,
+            [] { detach(NotificationStore::instance()->refresh()); });
     errorRow->addWidget(m_retry);
 
     m_markAll = new QPushButton(tr("Mark all read"), this);
     m_markAll->setObjectName(QStringLiteral("categoryBarMarkAll"));
     m_markAll->setCursor(Qt::PointingHandCursor);
-    m_markAll->setIcon(icons::icon(QStringLiteral("done_all_rounded"),
-                                   notif_look::color(notif_look::blue), 14));
+    m_markAll->setIcon(
+        icons::icon(QStringLiteral("done_all_rounded"), notif_look::color(notif_look::blue), 14));
     m_markAll->setFont(notif_look::font(11.5, theme::weightSemiBold));
     m_markAll->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 13px;"
@@ -207,7 +208,10 @@ void NotificationCategoryBar::rebuild()
     const QString error = app_messages::describeApiError(store->error());
     m_errorText->setText(
         QFontMetrics(m_errorText->font()).elidedText(error, Qt::ElideRight, kErrorTextWidth));
-    m_errorBox->setToolTip(error);
+    // The server's text, escaped: a tool tip would otherwise read markup in it.
+    m_errorBox->setToolTip(error.isEmpty() ? QString()
+                                           : QStringLiteral("<p>") + error.toHtmlEscaped() +
+                                                 QStringLiteral("</p>"));
     m_retry->setEnabled(!store->loading());
     m_markAll->setVisible(store->unreadCount() > 0);
 }

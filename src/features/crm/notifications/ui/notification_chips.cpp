@@ -13,6 +13,7 @@ constexpr int kCountPadH = 7;
 constexpr int kHeight = 32;
 constexpr qreal kLabelSize = 12.5;
 constexpr qreal kCountSize = 11;
+constexpr int kSlack = 2; // rounding of text advances
 } // namespace
 
 CountChip::CountChip(const QString &label, int count, const QColor &color, QWidget *parent)
@@ -23,6 +24,7 @@ CountChip::CountChip(const QString &label, int count, const QColor &color, QWidg
     setAutoExclusive(false);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize CountChip::sizeHint() const
@@ -30,7 +32,8 @@ QSize CountChip::sizeHint() const
     const QFontMetrics label(notif_look::font(kLabelSize, theme::weightSemiBold));
     const QFontMetrics count(notif_look::font(kCountSize, theme::weightBold));
     const int w = kPadH + label.horizontalAdvance(text()) + kGap +
-                  count.horizontalAdvance(QString::number(m_count)) + 2 * kCountPadH + kPadH;
+                  count.horizontalAdvance(QString::number(m_count)) + 2 * kCountPadH + kPadH +
+                  kSlack;
     return {w, kHeight};
 }
 

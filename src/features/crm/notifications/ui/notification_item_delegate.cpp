@@ -114,8 +114,7 @@ struct NotificationItemDelegate::Parts
 
 NotificationItemDelegate::NotificationItemDelegate(Look look, QObject *parent)
     : QStyledItemDelegate(parent), m_look(look)
-{
-}
+{}
 
 QString NotificationItemDelegate::ageText(const QJsonValue &createdAt) const
 {
@@ -166,17 +165,18 @@ NotificationItemDelegate::Parts NotificationItemDelegate::layout(const QModelInd
     p.textWidth = std::max(1, p.card.right() + 1 - m.padH - p.textLeft);
 
     const bool boldTitle = m_look == Look::ScreenCard || unread;
-    p.titleFont = notif_look::font(m.titleSize, boldTitle ? theme::weightBold : theme::weightSemiBold);
+    p.titleFont =
+        notif_look::font(m.titleSize, boldTitle ? theme::weightBold : theme::weightSemiBold);
     p.messageFont = notif_look::font(m.messageSize);
     p.smallFont = notif_look::font(m.smallSize, theme::weightSemiBold);
 
     const int titleWidth = p.textWidth - (unread ? notif_look::unreadDot + kDotGap : 0);
-    p.title = wrapLines(index.data(Qt::DisplayRole).toString(), p.titleFont, titleWidth,
-                        m.titleLines);
+    p.title =
+        wrapLines(index.data(Qt::DisplayRole).toString(), p.titleFont, titleWidth, m.titleLines);
     if (p.title.isEmpty())
         p.title << QString();
-    p.message = wrapLines(index.data(NotificationListModel::MessageRole).toString(),
-                          p.messageFont, p.textWidth, m.messageLines);
+    p.message = wrapLines(index.data(NotificationListModel::MessageRole).toString(), p.messageFont,
+                          p.textWidth, m.messageLines);
 
     const int smallLine = QFontMetrics(p.smallFont).lineSpacing();
     int y = p.card.y() + m.padV;
@@ -257,8 +257,8 @@ void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         break;
     case Look::ScreenCard:
         fill = notif_look::color(unread ? notif_look::unreadCard : notif_look::white);
-        border = notif_look::color(unread ? notif_look::unreadCardBorder
-                                          : notif_look::readCardBorder);
+        border =
+            notif_look::color(unread ? notif_look::unreadCardBorder : notif_look::readCardBorder);
         break;
     case Look::LmsCard:
         fill = unread ? notif_look::color(notif_look::lmsUnreadCard, 0.5)
@@ -299,22 +299,24 @@ void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         painter->drawEllipse(QRect(x, y, notif_look::unreadDot, notif_look::unreadDot));
     }
 
-    const QString typeLabel =
-        type.isNull() && m_look == Look::LmsCard ? QString() : notification_style::notifTypeLabel(type);
+    const QString typeLabel = type.isNull() && m_look == Look::LmsCard
+                                  ? QString()
+                                  : notification_style::notifTypeLabel(type);
     const int smallLine = QFontMetrics(p.smallFont).lineSpacing();
     if (m_look == Look::ScreenCard) {
         painter->setFont(p.smallFont);
         painter->setPen(tone);
-        painter->drawText(QRect(p.textLeft, p.typeTop, p.textWidth, smallLine),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(p.smallFont).elidedText(typeLabel, Qt::ElideRight, p.textWidth));
+        painter->drawText(
+            QRect(p.textLeft, p.typeTop, p.textWidth, smallLine), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(p.smallFont).elidedText(typeLabel, Qt::ElideRight, p.textWidth));
     }
     if (!p.message.isEmpty())
         drawLines(painter, p.message, p.messageFont, muted, QPoint(p.textLeft, p.messageTop),
                   p.textWidth);
 
     // Footer
-    const QString age = ageText(index.data(NotificationListModel::CreatedAtRole).value<QJsonValue>());
+    const QString age =
+        ageText(index.data(NotificationListModel::CreatedAtRole).value<QJsonValue>());
     const QFont ageFont = notif_look::font(metrics().smallSize);
     QRect footer(p.textLeft, p.footerTop, p.textWidth, smallLine);
     switch (m_look) {
@@ -322,9 +324,9 @@ void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     case Look::LmsCard:
         painter->setFont(p.smallFont);
         painter->setPen(tone);
-        painter->drawText(footer, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(p.smallFont).elidedText(typeLabel, Qt::ElideRight,
-                                                               p.textWidth * 2 / 3));
+        painter->drawText(
+            footer, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(p.smallFont).elidedText(typeLabel, Qt::ElideRight, p.textWidth * 2 / 3));
         painter->setFont(ageFont);
         painter->setPen(muted);
         painter->drawText(footer, Qt::AlignRight | Qt::AlignVCenter, age);
@@ -340,8 +342,8 @@ void NotificationItemDelegate::paint(QPainter *painter, const QStyleOptionViewIt
                  QRect(footer.x(), footer.y(), kClockSize, footer.height()), kClockSize);
         painter->setFont(ageFont);
         painter->setPen(muted);
-        painter->drawText(footer.adjusted(kClockSize + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          age);
+        painter->drawText(footer.adjusted(kClockSize + 4, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter, age);
         const QString priority = index.data(NotificationListModel::PriorityRole).toString();
         if (!priority.isEmpty()) {
             const QFont pillFont = notif_look::font(metrics().smallSize - 1, theme::weightBold);

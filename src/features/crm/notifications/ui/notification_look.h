@@ -28,8 +28,8 @@ inline constexpr QRgb stripDivider = 0xFFE9EEF5;
 inline constexpr QRgb chipGrey = 0xFFF1F5F9;
 inline constexpr QRgb cardBorder = 0xFFE2E8F0;
 inline constexpr QRgb rowDivider = 0xFFEEF2F6;
-inline constexpr QRgb unreadRow = 0xFFF1F6FF;     // drop-down rows
-inline constexpr QRgb unreadCard = 0xFFE3F2FD;    // CRM screen cards
+inline constexpr QRgb unreadRow = 0xFFF1F6FF;  // drop-down rows
+inline constexpr QRgb unreadCard = 0xFFE3F2FD; // CRM screen cards
 inline constexpr QRgb unreadCardBorder = 0xFFBBDEFB;
 inline constexpr QRgb lmsUnreadCard = 0xFFE1EAF3; // at 50 %
 inline constexpr QRgb readCardBorder = 0xFFE5E7EB;
@@ -62,9 +62,9 @@ inline constexpr int aiPillRadius = 13;
 inline constexpr int aiTeaserMax = 34;
 
 // Drop-downs and popovers
-inline constexpr int dropdownGap = 4;          // under the category pill
-inline constexpr int bellDropdownGap = 2;      // under the bell
-inline constexpr int dropdownMargin = 10;      // category drop-down and popover
+inline constexpr int dropdownGap = 4;     // under the category pill
+inline constexpr int bellDropdownGap = 2; // under the bell
+inline constexpr int dropdownMargin = 10; // category drop-down and popover
 inline constexpr int categoryDropdownMax = 360;
 inline constexpr int popoverMax = 340;
 inline constexpr int bellDropdownMax = 380;
@@ -87,7 +87,7 @@ inline constexpr int listMaxWidth = 900;
 inline constexpr int compactBelow = 700;
 
 // Settings
-inline constexpr int settingsChipLimit = 8;     // more than this: the group scrolls
+inline constexpr int settingsChipLimit = 8; // more than this: the group scrolls
 inline constexpr int settingsChipMaxHeight = 150;
 
 inline QColor color(QRgb argb)

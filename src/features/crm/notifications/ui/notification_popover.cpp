@@ -19,14 +19,16 @@ QRect placeUnderLeft(const QRect &anchor, int overlayWidth, int maxWidth, int ga
 
 QRect placeUnderBell(const QRect &bell, int overlayWidth)
 {
-    const int width = std::max(0, std::min(notif_look::bellDropdownMax,
-                                           overlayWidth - notif_look::bellDropdownInset));
+    const int width = std::max(
+        0, std::min(notif_look::bellDropdownMax, overlayWidth - notif_look::bellDropdownInset));
     const int rawRight = overlayWidth - (bell.right() + 1);
     // For windows narrower than 32 the bounds cross; the inner edge then wins.
     const int right = std::max(notif_look::bellDropdownEdge,
                                std::min(rawRight, overlayWidth - notif_look::bellDropdownInset));
-    return QRect(overlayWidth - right - width, bell.bottom() + 1 + notif_look::bellDropdownGap,
-                 width, 0);
+    // A bell far to the left would push the card past the left edge; keep it on screen.
+    const int left = std::max(overlayWidth - right - width,
+                              std::min(notif_look::bellDropdownEdge, overlayWidth - width));
+    return QRect(left, bell.bottom() + 1 + notif_look::bellDropdownGap, width, 0);
 }
 
 } // namespace notification_ui
@@ -37,6 +39,8 @@ NotificationPopover::NotificationPopover(QWidget *context, qreal barrierOpacity,
 {
     setObjectName(QStringLiteral("notificationPopover"));
     setAccessibleName(label);
+    // Escape closes it (the dialog's own key handling needs the focus inside).
+    setFocusPolicy(Qt::StrongFocus);
     m_entrance = new QVariantAnimation(this);
     m_entrance->setDuration(transitionMs);
     m_entrance->setStartValue(0.0);
@@ -70,11 +74,12 @@ QRect NotificationPopover::cardGeometry() const
         return {};
     const QRect place = m_placement.place;
     const int maxHeight = std::max(0, int(height() * m_placement.maxHeightShare));
-    int preferred = c->hasHeightForWidth() ? c->heightForWidth(place.width())
-                                           : c->sizeHint().height();
+    int preferred =
+        c->hasHeightForWidth() ? c->heightForWidth(place.width()) : c->sizeHint().height();
     preferred = std::min(preferred, maxHeight);
     // Keep the card inside the window.
-    preferred = std::min(preferred, std::max(0, height() - place.top() - notif_look::dropdownMargin));
+    preferred =
+        std::min(preferred, std::max(0, height() - place.top() - notif_look::dropdownMargin));
     const int slide = int((1 - m_progress) * notif_look::slideFrom);
     return QRect(place.left(), place.top() - slide, place.width(), preferred);
 }
@@ -105,6 +110,7 @@ void NotificationPopover::showEvent(QShowEvent *event)
 {
     NavOverlay::showEvent(event);
     placeCard();
+    setFocus(Qt::PopupFocusReason);
     if (m_entrance->state() != QAbstractAnimation::Running && m_progress >= 1) {
         m_progress = 0;
         m_entrance->start();
@@ -133,8 +139,7 @@ bool closePopoverOf(QWidget *content)
 
 PopoverCard::PopoverCard(QWidget *parent)
     : QWidget(parent), m_border(notif_look::color(notif_look::cardBorder))
-{
-}
+{}
 
 void PopoverCard::setBorderColor(const QColor &color)
 {

@@ -18,8 +18,9 @@ namespace notification_ui {
 // margin, margin)]. The height is left 0.
 QRect placeUnderLeft(const QRect &anchor, int overlayWidth, int maxWidth, int gap, int margin);
 // Under the bell, right-aligned: top = bell bottom + 2; right offset = overlay width - bell
-// right edge, kept within [8, overlay width - 24]; width = min(380, overlay width - 24). The
-// height is left 0.
+// right edge, kept within [8, overlay width - 24]; width = min(380, overlay width - 24); a card
+// that would then start left of the overlay is moved right to start at 8 (or at 0 when it is
+// wider than the overlay allows). The height is left 0.
 QRect placeUnderBell(const QRect &bell, int overlayWidth);
 
 } // namespace notification_ui

@@ -46,11 +46,11 @@ NotificationScreen::NotificationScreen(std::optional<QString> initialType, QWidg
 
     // App bar: "Unread only", "Mark All" and a refresh button.
     m_appBar = new NotificationAppBar(tr("Notifications"), this);
-    m_unreadChip = new FilterChip(tr("Unread only"),
-                                  {white, notif_look::color(notif_look::blue),
-                                   QColor(Qt::transparent), white,
-                                   notif_look::color(notif_look::white, 0.6)},
-                                  m_appBar);
+    m_unreadChip =
+        new FilterChip(tr("Unread only"),
+                       {white, notif_look::color(notif_look::blue), QColor(Qt::transparent), white,
+                        notif_look::color(notif_look::white, 0.6)},
+                       m_appBar);
     m_unreadChip->setObjectName(QStringLiteral("unreadOnlyChip"));
     connect(m_unreadChip, &QPushButton::clicked, this,
             [this](bool checked) { setUnreadOnly(checked); });
@@ -81,9 +81,9 @@ NotificationScreen::NotificationScreen(std::optional<QString> initialType, QWidg
     auto *loaderLayout = new QVBoxLayout(loaderPage);
     m_loader = new AppLoader(40, {}, loaderPage);
     loaderLayout->addWidget(m_loader, 0, Qt::AlignCenter);
-    m_emptyPage = notification_ui::emptyState(QStringLiteral("notifications_off_rounded"),
-                                              tr("No Notifications"), tr("You're all caught up."),
-                                              m_stack);
+    m_emptyPage =
+        notification_ui::emptyState(QStringLiteral("notifications_off_rounded"),
+                                    tr("No Notifications"), tr("You're all caught up."), m_stack);
     m_errorPage = new ErrorRetryBlock(m_stack);
     m_errorPage->setObjectName(QStringLiteral("loadError"));
     connect(m_errorPage, &ErrorRetryBlock::retryRequested, this,
@@ -112,9 +112,8 @@ NotificationScreen::NotificationScreen(std::optional<QString> initialType, QWidg
 
     m_listStack = new QStackedWidget(m_contentPage);
     m_listStack->setMaximumWidth(notif_look::listMaxWidth);
-    m_filteredEmpty = notification_ui::textLabel({}, 13.5, theme::weightMedium,
-                                                 notif_look::color(notif_look::textMuted),
-                                                 m_listStack);
+    m_filteredEmpty = notification_ui::textLabel(
+        {}, 13.5, theme::weightMedium, notif_look::color(notif_look::textMuted), m_listStack);
     m_filteredEmpty->setObjectName(QStringLiteral("filteredEmpty"));
     m_filteredEmpty->setAlignment(Qt::AlignCenter);
     m_list = new NotificationListView(NotificationItemDelegate::Look::ScreenCard, m_listStack);
@@ -339,25 +338,45 @@ void NotificationScreen::render()
 
 void NotificationScreen::renderChips()
 {
-    while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
+    const QList<TypeChip> chips = typeChips();
+    QStringList signature;
+    for (const TypeChip &chip : chips)
+        signature << chip.key + QLatin1Char('=') + QString::number(chip.count);
+    if (signature != m_chipSignature) {
+        m_chipSignature = signature;
+        while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
+            if (QWidget *w = item->widget()) {
+                // Possibly the chip whose click got us here: out of the tree now, gone later.
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete item;
+        }
+        for (const TypeChip &chip : chips) {
+            const QColor color = chip.key.isEmpty() ? notif_look::color(notif_look::blue)
+                                                    : notification_style::notifTypeColor(chip.key);
+            auto *button = new CountChip(chip.label, chip.count, color, m_chipRow);
+            button->setObjectName(chip.key.isEmpty() ? QStringLiteral("typeChipAll")
+                                                     : QStringLiteral("typeChip:") + chip.key);
+            button->setProperty("typeKey", chip.key);
+            const QString key = chip.key;
+            connect(button, &QAbstractButton::clicked, this, [this, key] {
+                setSelectedType(key.isEmpty() ? std::nullopt : std::optional<QString>(key));
+            });
+            m_chipLayout->addWidget(button);
+            button->show();
+        }
+        m_chipLayout->addStretch(1);
     }
-    for (const TypeChip &chip : typeChips()) {
-        const QColor color = chip.key.isEmpty() ? notif_look::color(notif_look::blue)
-                                                : notification_style::notifTypeColor(chip.key);
-        auto *button = new CountChip(chip.label, chip.count, color, m_chipRow);
-        button->setObjectName(chip.key.isEmpty() ? QStringLiteral("typeChipAll")
-                                                 : QStringLiteral("typeChip:") + chip.key);
-        button->setChecked(chip.selected);
-        const QString key = chip.key;
-        connect(button, &QAbstractButton::clicked, this, [this, key] {
-            setSelectedType(key.isEmpty() ? std::nullopt : std::optional<QString>(key));
-        });
-        m_chipLayout->addWidget(button);
+    for (int i = 0; i < m_chipLayout->count(); ++i) {
+        auto *button = qobject_cast<CountChip *>(m_chipLayout->itemAt(i)->widget());
+        if (!button)
+            continue;
+        const QString key = button->property("typeKey").toString();
+        button->setChecked(key.isEmpty() ? !m_selectedType
+                                         : (m_selectedType && *m_selectedType == key));
     }
-    m_chipLayout->addStretch(1);
 }
 
 void NotificationScreen::renderList()

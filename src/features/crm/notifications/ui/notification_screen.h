@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -89,6 +90,7 @@ private:
     bool m_unreadOnly = false;
     int m_generation = 0;
     std::function<QDateTime()> m_clock;
+    QStringList m_chipSignature; // the chips shown: key=count
 
     NotificationAppBar *m_appBar = nullptr;
     FilterChip *m_unreadChip = nullptr;

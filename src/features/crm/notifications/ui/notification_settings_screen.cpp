@@ -81,9 +81,9 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget *parent)
     m_content = new QWidget(m_stack);
     auto *summaryRow = new QHBoxLayout;
     summaryRow->setSpacing(8);
-    summaryRow->addWidget(notification_ui::iconLabel(QStringLiteral("notifications_active_outlined"),
-                                                     notif_look::color(notif_look::blue), 18,
-                                                     m_content));
+    summaryRow->addWidget(
+        notification_ui::iconLabel(QStringLiteral("notifications_active_outlined"),
+                                   notif_look::color(notif_look::blue), 18, m_content));
     m_summary = notification_ui::textLabel({}, 13, theme::weightSemiBold,
                                            notif_look::color(notif_look::textDark), m_content);
     m_summary->setObjectName(QStringLiteral("settingsSummary"));
@@ -291,12 +291,11 @@ QCoro::Task<> NotificationSettingsScreen::saveSettings()
         co_return;
     }
     // Name what the server refused.
-    QString text = refused == 1
-                       ? refusals.first()
-                       : QStringLiteral("%1 of %2 events were not saved. ")
-                                 .arg(refused)
-                                 .arg(notification_settings::events().size()) +
-                             refusals.first();
+    QString text = refused == 1 ? refusals.first()
+                                : QStringLiteral("%1 of %2 events were not saved. ")
+                                          .arg(refused)
+                                          .arg(notification_settings::events().size()) +
+                                      refusals.first();
     SnackBar::show(this, text, SnackBar::Kind::Error);
 }
 
@@ -345,9 +344,9 @@ void NotificationSettingsScreen::render()
     for (const NotificationEvent &event : notification_settings::events())
         anyClosed = anyClosed || !m_expanded.value(event.type);
     m_expandButton->setText(anyClosed ? tr("Expand") : tr("Collapse"));
-    m_expandButton->setIcon(icons::icon(anyClosed ? QStringLiteral("unfold_more")
-                                                  : QStringLiteral("unfold_less"),
-                                        notif_look::color(notif_look::white), 18));
+    m_expandButton->setIcon(
+        icons::icon(anyClosed ? QStringLiteral("unfold_more") : QStringLiteral("unfold_less"),
+                    notif_look::color(notif_look::white), 18));
     m_expandButton->show();
     m_save->setEnabled(!m_saving);
     renderSummary();

@@ -8,8 +8,7 @@ void registerNotificationRoutes(Navigator &navigator)
 {
     navigator.registerRoute(notification_ui_routes::notifications, [](const QVariantMap &args) {
         const QString type = args.value(notification_ui_routes::argType).toString();
-        return new NotificationScreen(type.isEmpty() ? std::nullopt
-                                                     : std::optional<QString>(type));
+        return new NotificationScreen(type.isEmpty() ? std::nullopt : std::optional<QString>(type));
     });
     navigator.registerRoute(notification_ui_routes::settings,
                             [](const QVariantMap &) { return new NotificationSettingsScreen; });

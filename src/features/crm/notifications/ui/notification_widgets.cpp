@@ -52,7 +52,8 @@ QWidget *emptyState(const QString &icon, const QString &title, const QString &su
     layout->addStretch(1);
     layout->addWidget(iconLabel(icon, notif_look::color(notif_look::textFaint), 48, box), 0,
                       Qt::AlignHCenter);
-    QLabel *t = textLabel(title, 15, theme::weightBold, notif_look::color(notif_look::textDark), box);
+    QLabel *t =
+        textLabel(title, 15, theme::weightBold, notif_look::color(notif_look::textDark), box);
     t->setObjectName(QStringLiteral("emptyTitle"));
     t->setAlignment(Qt::AlignCenter);
     t->setWordWrap(true);

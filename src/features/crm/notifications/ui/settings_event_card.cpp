@@ -37,9 +37,9 @@ SettingsEventCard::SettingsEventCard(const NotificationEvent &event, QWidget *pa
     header->addWidget(m_dot, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *title = notification_ui::textLabel(event.label, 13.5, theme::weightSemiBold,
-                                               notif_look::color(notif_look::textDark),
-                                               m_headerButton);
+    QLabel *title =
+        notification_ui::textLabel(event.label, 13.5, theme::weightSemiBold,
+                                   notif_look::color(notif_look::textDark), m_headerButton);
     title->setObjectName(QStringLiteral("eventTitle"));
     m_status = notification_ui::textLabel({}, 11.5, theme::weightMedium,
                                           notif_look::color(notif_look::textMuted), m_headerButton);
@@ -116,11 +116,11 @@ void SettingsEventCard::setCounts(int roleCount, int userCount)
     QPalette pal = m_status->palette();
     pal.setColor(QPalette::WindowText, statusColor);
     m_status->setPalette(pal);
-    m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                             .arg(notif_look::css(m_configured
-                                                      ? notif_look::color(notif_look::success)
-                                                      : notif_look::color(notif_look::textFaint)))
-                             .arg(kDot / 2));
+    m_dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2px;")
+            .arg(notif_look::css(m_configured ? notif_look::color(notif_look::success)
+                                              : notif_look::color(notif_look::textFaint)))
+            .arg(kDot / 2));
     update();
 }
 
@@ -142,8 +142,8 @@ QWidget *SettingsEventCard::section(const QString &name, const QString &hint,
     label->setSpacing(0);
     label->addWidget(notification_ui::textLabel(name, 12.5, theme::weightBold,
                                                 notif_look::color(notif_look::textDark), box));
-    label->addWidget(notification_ui::textLabel(QStringLiteral("  (") + hint + QLatin1Char(')'),
-                                                11, theme::weightRegular,
+    label->addWidget(notification_ui::textLabel(QStringLiteral("  (") + hint + QLatin1Char(')'), 11,
+                                                theme::weightRegular,
                                                 notif_look::color(notif_look::textMuted), box));
     label->addStretch(1);
     layout->addLayout(label);
@@ -170,10 +170,9 @@ void SettingsEventCard::buildBody()
     auto *layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(16, 0, 16, 14);
     layout->setSpacing(10);
-    QLabel *description = notification_ui::textLabel(m_event.description, 12.5,
-                                                      theme::weightRegular,
-                                                      notif_look::color(notif_look::textMuted),
-                                                      m_body);
+    QLabel *description =
+        notification_ui::textLabel(m_event.description, 12.5, theme::weightRegular,
+                                   notif_look::color(notif_look::textMuted), m_body);
     description->setWordWrap(true);
     layout->addWidget(description);
 
@@ -208,9 +207,8 @@ void SettingsEventCard::buildBody()
                     });
         }
     }
-    layout->addWidget(section(tr("Specific users"), tr("always get it regardless of role"),
-                              m_users, m_selectedUsers, notif_look::settingsChipMaxHeight,
-                              &m_userChips));
+    layout->addWidget(section(tr("Specific users"), tr("always get it regardless of role"), m_users,
+                              m_selectedUsers, notif_look::settingsChipMaxHeight, &m_userChips));
     if (m_userChips) {
         connect(m_userChips->chipModel(), &ChipListModel::toggled, this,
                 [this](qint64 id, bool on) {

@@ -1,0 +1,54 @@
+#pragma once
+
+// Draws the buy report's badges, chips, multi-line cells, codes and row buttons (by
+// purchase_list::CellKindRole) and reports a click on one of its buttons. Plain text cells are
+// drawn like the rest of the table.
+
+#include "core/widgets/resizable_data_table.h"
+
+#include <QPersistentModelIndex>
+#include <QRect>
+#include <QStyledItemDelegate>
+
+class PurchaseListDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    // What a click in a cell hit.
+    enum class Hit {
+        None,
+        CopyCode,
+        Delivery,
+        ViewDealNote,
+        Reverse,
+        Delete,
+        Restore,
+        Purge,
+        Button
+    };
+    Q_ENUM(Hit)
+
+    explicit PurchaseListDelegate(QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // Where the button of that kind lies in a cell drawn in rect; empty when the cell shows
+    // none.
+    static QRect hitRect(const QRect &rect, const QModelIndex &index, Hit hit);
+    // The button under pos in a cell drawn in rect.
+    static Hit hitAt(const QRect &rect, const QModelIndex &index, const QPoint &pos);
+
+signals:
+    // A button of the cell at index (an index of the view's model) was clicked; cellRect is
+    // where the cell lies in the view's viewport.
+    void triggered(const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &cellRect);
+
+private:
+    DataTableTheme m_theme;
+};

@@ -1,0 +1,138 @@
+#include "features/dashboard/lms_route_table.h"
+
+#include "core/navigator.h"
+#include "features/auth/auth_routes.h"
+#include "features/crm/navigation/crm_nav.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QHash>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+constexpr int kForwardMs = 220;
+constexpr qreal kSlideFraction = 0.02;
+
+// Menu route to navigator route; "/dashboard" is resolved by role.
+const QHash<QString, LmsRouteTarget> &table()
+{
+    using namespace lms_routes;
+    static const QHash<QString, LmsRouteTarget> routes{
+        {QStringLiteral("/home"), {home(), {}}},
+        {QStringLiteral("/leads"), {leads, {}}},
+        {QStringLiteral("/lead-insights"), {leadInsights, {}}},
+        {QStringLiteral("/campaigns"), {campaigns, {}}},
+        {QStringLiteral("/campaign-management"), {campaignManagement, {}}},
+        {QStringLiteral("/targets"), {targets, {}}},
+        {QStringLiteral("/followups"), {followUps, {}}},
+        {QStringLiteral("/meetings"), {meetings, {}}},
+        {QStringLiteral("/lms-onboarding"), {lmsOnboarding, {}}},
+        {QStringLiteral("/calls"), {calls, {}}},
+        {QStringLiteral("/pipeline"), {pipeline, {}}},
+        {QStringLiteral("/hierarchy"), {hierarchy, {}}},
+        {QStringLiteral("/whatsapp-templates"), {whatsAppTemplates, {}}},
+        {QStringLiteral("/whatsapp-control"), {whatsAppControl, {}}},
+        {QStringLiteral("/whatsapp-broadcasts"), {whatsAppBroadcasts, {}}},
+        {QStringLiteral("/whatsapp-inbox"), {whatsAppInbox, {}}},
+        {QStringLiteral("/email-templates"), {emailTemplates, {}}},
+        {QStringLiteral("/mailbox"), {mailbox, {{argPortal, QStringLiteral("LMS")}}}},
+        {QStringLiteral("/team"), {team, {}}},
+        {QStringLiteral("/ba-search"), {baSearch, {}}},
+        {QStringLiteral("/onboarded-bas"), {onboardedBas, {}}},
+        {QStringLiteral("/pending-clients"), {pendingClients, {}}},
+        {QStringLiteral("/approved-clients"), {approvedClients, {}}},
+    };
+    return routes;
+}
+
+void playLmsTransition(QWidget *page)
+{
+    if (!page || page->graphicsEffect())
+        return;
+    auto *effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(0);
+    page->setGraphicsEffect(effect);
+    const QPoint origin = page->pos();
+    auto *animation = new QVariantAnimation(page);
+    animation->setDuration(kForwardMs);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<QGraphicsOpacityEffect> guard(effect);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, page,
+                     [page, guard, origin](const QVariant &value) {
+                         const qreal t = value.toReal();
+                         if (guard)
+                             guard->setOpacity(t);
+                         const int shift = int(std::lround(kSlideFraction * page->height() * (1 - t)));
+                         page->move(origin.x(), origin.y() + shift);
+                     });
+    QObject::connect(animation, &QVariantAnimation::finished, page, [page, guard, origin] {
+        if (guard && page->graphicsEffect() == guard)
+            page->setGraphicsEffect(nullptr);
+        page->move(origin);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+QString lms_routes::home()
+{
+    return auth_routes::lmsHome();
+}
+
+std::optional<LmsRouteTarget> lmsRouteTarget(const QString &route, const QString &role)
+{
+    if (route == u"/dashboard") {
+        if (role == u"ADMIN")
+            return LmsRouteTarget{lms_routes::adminDashboard, {}};
+        if (role == u"TL")
+            return LmsRouteTarget{lms_routes::tlDashboard, {}};
+        return LmsRouteTarget{lms_routes::userDashboard, {}};
+    }
+    const auto it = table().constFind(route);
+    if (it == table().constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool isLmsRouteAvailable(const QString &route, const QString &role)
+{
+    const std::optional<LmsRouteTarget> target = lmsRouteTarget(route, role);
+    Navigator *nav = Navigator::instance();
+    return target && nav && nav->hasRoute(target->route);
+}
+
+QCoro::Task<QVariant> lmsPageRoute(QWidget *context, QString route, QVariantMap args)
+{
+    Navigator *nav = context ? Navigator::of(context) : Navigator::instance();
+    if (!nav)
+        co_return QVariant();
+    QWidget *before = nav->currentPage();
+    QCoro::Task<QVariant> pushed = nav->push(route, args);
+    QWidget *after = nav->currentPage();
+    if (after && after != before)
+        playLmsTransition(after);
+    const QVariant result = co_await pushed;
+    co_return result;
+}
+
+QCoro::Task<> navigateLmsRoute(QWidget *context, QString route, QString role,
+                               std::function<void()> onReturn)
+{
+    QPointer<QWidget> guard(context);
+    const std::optional<LmsRouteTarget> target = lmsRouteTarget(route, role);
+    Navigator *nav = context ? Navigator::of(context) : Navigator::instance();
+    if (!target || !nav || !nav->hasRoute(target->route)) {
+        showRouteNeedsUpdate(context, route);
+        co_return;
+    }
+    co_await lmsPageRoute(context, target->route, target->args);
+    if (guard && onReturn)
+        onReturn();
+}

@@ -1,0 +1,243 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_platform.h"
+#include "support/fake_secure_store.h"
+#include "support/jwt_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "app/norvane_app.h"
+#include "app/portal_home_screen.h"
+#include "app/routes.h"
+#include "core/api_config.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/api_client.h"
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
+#include "features/crm/notifications/notification_store.h"
+#include "features/crm/notifications/ui/notification_bell.h"
+#include "features/crm/notifications/ui/notification_category_bar.h"
+#include "features/crm/widgets/common_app_bar.h"
+#include "features/crm/widgets/crm_floating_dock.h"
+#include "features/crm/widgets/nav_dock_frame.h"
+#include "features/crm/widgets/rail_item.h"
+#include "features/dashboard/lms_notification_bell.h"
+#include "features/dashboard/lms_page_shell.h"
+#include "features/hrms/hrms_notification_bell.h"
+#include "features/hrms/hrms_page_shell.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QtTest/QtTest>
+
+using namespace norvane::test;
+
+namespace {
+QJsonArray serverMenu()
+{
+    return QJsonDocument::fromJson(R"([
+        {"name": "Dashboard", "route": "/crm/dashboard", "children": []},
+        {"name": "Clients", "route": "", "children": [
+            {"name": "Client List", "route": "/crm/clients", "children": []},
+            {"name": "Onboarding", "route": "/crm/onboarding", "children": []}
+        ]}
+    ])")
+        .array();
+}
+
+QJsonArray notifications()
+{
+    return QJsonDocument::fromJson(R"([
+        {"id": 1, "type": "SHARE_SALE_APPROVED", "title": "Sale approved", "message": "m",
+         "is_read": false, "created_at": "2024-05-10T09:15:00+05:30"},
+        {"id": 2, "type": "SHARE_SALE_APPROVED", "title": "Sale approved", "message": "m",
+         "is_read": false, "created_at": "2024-05-10T09:16:00+05:30"},
+        {"id": 3, "type": "BROADCAST", "title": "Read", "message": "m", "is_read": true,
+         "created_at": "2024-05-09T09:15:00+05:30"}
+    ])")
+        .array();
+}
+} // namespace
+
+// Each portal's home in its shell, with its menu and bell, against the development answers.
+class TstPortalHomes : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<QStackedWidget> m_stack;
+    Navigator *m_nav = nullptr;
+
+    QMap<QString, QString> &stored() { return fakeSecureStore().values; }
+
+    void storeSession(const QString &portal)
+    {
+        stored().insert(TokenStorage::kAccessToken, makeJwt(3600));
+        stored().insert(TokenStorage::kRefreshToken, makeJwt(7200));
+        stored().insert(TokenStorage::kUsername, "asha");
+        stored().insert(TokenStorage::kDisplayName, "Asha Rao");
+        stored().insert(TokenStorage::kEmail, "asha@example.com");
+        stored().insert(TokenStorage::kCrmRole, "SALES_MANAGER");
+        stored().insert(TokenStorage::kLmsRole, "TL");
+        stored().insert(TokenStorage::kHrmsRole, "EMPLOYEE");
+        stored().insert(TokenStorage::kAllowedPortals, R"(["CRM", "LMS", "HRMS"])");
+        stored().insert(TokenStorage::kCurrentPortal, portal);
+    }
+
+    PortalHomeScreen *openHome(const QString &route)
+    {
+        detach(m_nav->pushAndRemoveAll(route));
+        auto *home = qobject_cast<PortalHomeScreen *>(m_nav->currentPage());
+        if (!home || !waitUntil([home] { return home->isLoaded(); }, 10000))
+            return nullptr;
+        return home;
+    }
+
+    static RailItem *railItem(QWidget *root, const QString &name)
+    {
+        return root->findChild<RailItem *>("railItem:" + name);
+    }
+
+private slots:
+    void init()
+    {
+        installFakePlatform();
+        LmsAccess::resetForTesting();
+        NotificationStore::instance()->clear();
+        m_backend = std::make_unique<FakeBackend>();
+        ApiConfig::setBaseUrl(m_backend->baseUrl());
+        m_backend->on("GET", "/api/auth/menu/", FakeBackend::json(200, serverMenu()));
+        m_backend->on("GET", "/api/crm/notifications/", FakeBackend::json(200, notifications()));
+        m_backend->on("GET", "/api/crm/notifications/briefing/", FakeBackend::json(200, QJsonObject()));
+        m_backend->on("GET", "/api/dashboard/calendar/", FakeBackend::json(200, QJsonObject()));
+        m_stack = std::make_unique<QStackedWidget>();
+        m_nav = new Navigator(m_stack.get(), m_stack.get());
+        Navigator::setInstance(m_nav);
+        NorvaneApp::registerRoutes(*m_nav);
+        m_stack->resize(1280, 800);
+        m_stack->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_stack.get()));
+    }
+
+    void cleanup()
+    {
+        Navigator::setInstance(nullptr);
+        m_stack.reset();
+        m_backend.reset();
+        crmShellActive = false;
+        NotificationStore::instance()->clear();
+        LmsAccess::resetForTesting();
+    }
+
+    // The CRM home: the brand bar with the CRM bell and the category bar, the server's menu
+    // in the rail, the account menu, and a body naming the portal and role.
+    void crmHomeShowsItsShell()
+    {
+        storeSession("CRM");
+        PortalHomeScreen *home = openHome(routes::crmHome);
+        QVERIFY(home);
+        QVERIFY(crmShellActive);
+        CommonAppBar *bar = home->crmAppBar();
+        QVERIFY(bar);
+        QCOMPARE(bar->title(), QStringLiteral("CRM Analytics"));
+        QVERIFY(bar->notificationBell());
+        QVERIFY(bar->categoryBar() && bar->categoryBar()->isActive());
+        QCOMPARE(bar->accountArea(), CommonAppBar::AccountArea::AvatarMenu);
+        QVERIFY(waitUntil([bar] { return bar->notificationBell()->badgeCount() == 2; }));
+
+        const RecordedRequest menuRequest = m_backend->requests("GET", "/api/auth/menu/").first();
+        QCOMPARE(menuRequest.query.queryItemValue("portal"), QStringLiteral("CRM"));
+        QVERIFY(railItem(home, "Dashboard"));
+        QVERIFY(railItem(home, "Clients"));
+        // No CRM screen is in this build yet: the leaf is offered disabled.
+        QVERIFY(!railItem(home, "Dashboard")->isEnabled());
+        QCOMPARE(home->crmDockFrame()->floatingDock()->config().roleLabel,
+                 std::optional<QString>("SALES MANAGER"));
+        QVERIFY(home->crmDockFrame()->floatingDock()->config().portalSwitcher.has_value());
+        QVERIFY(waitForText(home, "Signed in to CRM as Asha Rao · role SALES_MANAGER"));
+        QVERIFY(!child<QWidget>(home, "menuLoadError")->isVisible());
+    }
+
+    // The LMS and HRMS homes sit in their page shells with their menus and bells.
+    void lmsAndHrmsHomesShowTheirShells()
+    {
+        storeSession("LMS");
+        PortalHomeScreen *home = openHome(routes::lmsHome);
+        QVERIFY(home);
+        QVERIFY(!crmShellActive);
+        auto *lms = qobject_cast<LmsPageShell *>(home->frame());
+        QVERIFY(lms);
+        QVERIFY(waitUntil([lms] { return lms->isIdentityLoaded(); }));
+        QVERIFY(lms->bell());
+        QVERIFY(waitUntil([lms] { return lms->bell()->unread() == 2; }));
+        QVERIFY(railItem(home, "Home")->isEnabled());
+        QVERIFY(railItem(home, "Associate Search")); // the TL menu, built in the client
+        QVERIFY(waitForText(home, "Signed in to LMS as Asha Rao · role TL"));
+        QVERIFY(m_backend->requests("GET", "/api/auth/menu/").isEmpty());
+
+        storeSession("HRMS");
+        home = openHome(routes::hrmsHome);
+        QVERIFY(home);
+        auto *hrms = qobject_cast<HrmsPageShell *>(home->frame());
+        QVERIFY(hrms);
+        QVERIFY(waitUntil([hrms] { return hrms->isLoaded(); }));
+        QVERIFY(waitUntil([hrms] { return hrms->bell()->unread() == 2; }));
+        const RecordedRequest menuRequest = m_backend->requests("GET", "/api/auth/menu/").last();
+        QCOMPARE(menuRequest.query.queryItemValue("portal"), QStringLiteral("HRMS"));
+        QVERIFY(railItem(home, "Clients"));
+        QVERIFY(waitForText(home, "Signed in to HRMS as Asha Rao · role EMPLOYEE"));
+        QVERIFY(hrms->appBar()->accountMenu()->findChild<QAction *>("accountMenu:switch_role"));
+        const auto notificationCalls = m_backend->requests("GET", "/api/crm/notifications/");
+        QVERIFY(std::any_of(notificationCalls.begin(), notificationCalls.end(),
+                            [](const RecordedRequest &r) {
+                                return r.query.queryItemValue("portal") == u"HRMS";
+                            }));
+    }
+
+    // A menu that fails to load is said so with a retry, never shown as an empty menu.
+    void failedMenuIsNotAnEmptyMenu_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("CRM") << routes::crmHome;
+        QTest::newRow("HRMS") << routes::hrmsHome;
+    }
+
+    void failedMenuIsNotAnEmptyMenu()
+    {
+        QFETCH(QString, route);
+        storeSession(route == routes::crmHome ? "CRM" : "HRMS");
+        m_backend->on("GET", "/api/auth/menu/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Menu service down"}}));
+        PortalHomeScreen *home = openHome(route);
+        QVERIFY(home);
+        QWidget *strip = child<QWidget>(home, "menuLoadError");
+        QVERIFY(waitUntil([strip] { return strip->isVisible(); }));
+        QVERIFY(!child<QLabel>(strip, "menuLoadErrorText")->text().isEmpty());
+        QVERIFY(!railItem(home, "Clients"));
+
+        m_backend->on("GET", "/api/auth/menu/", FakeBackend::json(200, serverMenu()));
+        click(strip, "menuLoadRetry");
+        QVERIFY(waitUntil([&] { return railItem(home, "Clients") != nullptr; }));
+        QVERIFY(!strip->isVisible());
+    }
+
+    // Logout from the account menu clears the session and the CRM shell flag and leaves the
+    // login screen alone.
+    void logoutFromTheAccountMenu()
+    {
+        storeSession("CRM");
+        PortalHomeScreen *home = openHome(routes::crmHome);
+        QVERIFY(home);
+        home->crmAppBar()->accountMenu()->findChild<QAction *>("accountMenu:logout")->trigger();
+        QVERIFY(waitUntil([this] { return m_nav->currentRoute() == routes::login; }));
+        QCOMPARE(m_nav->pageRoutes(), QStringList({routes::login}));
+        QVERIFY(!stored().contains(TokenStorage::kAccessToken));
+        QVERIFY(!crmShellActive);
+    }
+};
+
+NORVANE_TEST(TstPortalHomes)
+#include "tst_portal_homes.moc"

@@ -1,0 +1,107 @@
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/fake_secure_store.h"
+#include "support/norvane_test.h"
+
+#include "core/session/api_client.h"
+#include "core/session/token_storage.h"
+#include "features/leads/services/whatsapp_lead_alerts.h"
+
+#include <QSignalSpy>
+#include <QtTest/QtTest>
+
+using norvane::test::await;
+
+namespace {
+
+const QString kRedirect = QStringLiteral("/lms/leads?source=whatsapp&owner=asha");
+
+QJsonObject alert(const QJsonValue &id, const QJsonValue &objectId,
+                  const QString &type = QStringLiteral("LEAD_ASSIGNED"),
+                  const QJsonValue &redirect = kRedirect, const QJsonValue &read = false)
+{
+    QJsonObject o{{"id", id}, {"object_id", objectId}, {"type", type}, {"is_read", read}};
+    if (!redirect.isUndefined())
+        o.insert("redirect_url", redirect);
+    return o;
+}
+
+} // namespace
+
+// Which LMS notifications announce the signed-in user's WhatsApp leads.
+class TstWhatsAppLeadAlerts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        norvane::test::fakeSecureStore().values[TokenStorage::kUsername] = QStringLiteral(" Asha ");
+    }
+
+    void cleanup()
+    {
+        ApiClient::runSessionClearers();
+        norvane::test::fakeSecureStore().values.remove(TokenStorage::kUsername);
+    }
+
+    void rules_data()
+    {
+        QTest::addColumn<QJsonObject>("item");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("assigned") << alert(5, 40) << "Asha" << true;
+        QTest::newRow("reassigned") << alert(5, 40, "LEAD_REASSIGNED") << "asha" << true;
+        QTest::newRow("owner in another case")
+            << alert(5, 40, "LEAD_ASSIGNED", "/x?source=whatsapp&owner=ASHA") << "asha" << true;
+        QTest::newRow("user name trimmed") << alert(5, 40) << "  asha " << true;
+        QTest::newRow("other type") << alert(5, 40, "FOLLOWUP_DUE") << "asha" << false;
+        QTest::newRow("read") << alert(5, 40, "LEAD_ASSIGNED", kRedirect, true) << "asha" << false;
+        QTest::newRow("read as text stays unread")
+            << alert(5, 40, "LEAD_ASSIGNED", kRedirect, "true") << "asha" << true;
+        QTest::newRow("text id") << alert("5", 40) << "asha" << false;
+        QTest::newRow("fractional lead id") << alert(5, 40.5) << "asha" << false;
+        QTest::newRow("null lead id") << alert(5, QJsonValue::Null) << "asha" << false;
+        QTest::newRow("other source")
+            << alert(5, 40, "LEAD_ASSIGNED", "/x?source=web&owner=asha") << "asha" << false;
+        QTest::newRow("other owner")
+            << alert(5, 40, "LEAD_ASSIGNED", "/x?source=whatsapp&owner=ravi") << "asha" << false;
+        QTest::newRow("no redirect")
+            << alert(5, 40, "LEAD_ASSIGNED", QJsonValue::Undefined) << "asha" << false;
+        QTest::newRow("no signed-in user")
+            << alert(5, 40, "LEAD_ASSIGNED", "/x?source=whatsapp&owner=") << "" << false;
+    }
+
+    void rules()
+    {
+        QFETCH(QJsonObject, item);
+        QFETCH(QString, user);
+        QFETCH(bool, counts);
+        QCOMPARE(WhatsAppLeadAlerts::isLeadAlert(item, user), counts);
+    }
+
+    // update() reads the signed-in user and announces the map only when it changes.
+    void updateAnnouncesChanges()
+    {
+        QSignalSpy spy(WhatsAppLeadAlerts::instance(), &WhatsAppLeadAlerts::freshChanged);
+        const QList<QJsonObject> list{alert(5, 40), alert(6, 41, "FOLLOWUP_DUE"), alert(7, 42)};
+        await(WhatsAppLeadAlerts::update(list));
+        QCOMPARE(WhatsAppLeadAlerts::fresh(), (WhatsAppLeadAlerts::Alerts{{40, 5}, {42, 7}}));
+        QCOMPARE(spy.size(), 1);
+
+        await(WhatsAppLeadAlerts::update(list));
+        QCOMPARE(spy.size(), 1); // same map: no announcement
+
+        await(WhatsAppLeadAlerts::update({alert(7, 42, "LEAD_ASSIGNED", kRedirect, true)}));
+        QVERIFY(WhatsAppLeadAlerts::fresh().isEmpty());
+        QCOMPARE(spy.size(), 2);
+
+        // A sign-out forgets the user's alerts.
+        await(WhatsAppLeadAlerts::update(list));
+        ApiClient::runSessionClearers();
+        QVERIFY(WhatsAppLeadAlerts::fresh().isEmpty());
+    }
+};
+
+NORVANE_TEST(TstWhatsAppLeadAlerts)
+#include "tst_whatsapp_lead_alerts.moc"
