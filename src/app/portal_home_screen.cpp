@@ -209,7 +209,8 @@ QCoro::Task<> PortalHomeScreen::loadWho()
     }
     if (!self || !m_live->isLive())
         co_return;
-    QString text = tr("Signed in to %1 as %2").arg(m_portal, name.isEmpty() ? QStringLiteral("—") : name);
+    QString text =
+        tr("Signed in to %1 as %2").arg(m_portal, name.isEmpty() ? QStringLiteral("—") : name);
     text += (role && !role->isEmpty()) ? tr(" · role %1").arg(*role) : tr(" · no role");
     setWho(text);
     if (m_portal != kCrm) {

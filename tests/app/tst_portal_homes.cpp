@@ -21,6 +21,7 @@
 #include "features/crm/widgets/common_app_bar.h"
 #include "features/crm/widgets/crm_floating_dock.h"
 #include "features/crm/widgets/nav_dock_frame.h"
+#include "features/crm/widgets/portal_switch_button.h"
 #include "features/crm/widgets/rail_item.h"
 #include "features/dashboard/lms_notification_bell.h"
 #include "features/dashboard/lms_page_shell.h"
@@ -111,7 +112,8 @@ private slots:
         ApiConfig::setBaseUrl(m_backend->baseUrl());
         m_backend->on("GET", "/api/auth/menu/", FakeBackend::json(200, serverMenu()));
         m_backend->on("GET", "/api/crm/notifications/", FakeBackend::json(200, notifications()));
-        m_backend->on("GET", "/api/crm/notifications/briefing/", FakeBackend::json(200, QJsonObject()));
+        m_backend->on("GET", "/api/crm/notifications/briefing/",
+                      FakeBackend::json(200, QJsonObject()));
         m_backend->on("GET", "/api/dashboard/calendar/", FakeBackend::json(200, QJsonObject()));
         m_stack = std::make_unique<QStackedWidget>();
         m_nav = new Navigator(m_stack.get(), m_stack.get());
@@ -191,10 +193,9 @@ private slots:
         QVERIFY(waitForText(home, "Signed in to HRMS as Asha Rao · role EMPLOYEE"));
         QVERIFY(hrms->appBar()->accountMenu()->findChild<QAction *>("accountMenu:switch_role"));
         const auto notificationCalls = m_backend->requests("GET", "/api/crm/notifications/");
-        QVERIFY(std::any_of(notificationCalls.begin(), notificationCalls.end(),
-                            [](const RecordedRequest &r) {
-                                return r.query.queryItemValue("portal") == u"HRMS";
-                            }));
+        QVERIFY(std::any_of(
+            notificationCalls.begin(), notificationCalls.end(),
+            [](const RecordedRequest &r) { return r.query.queryItemValue("portal") == u"HRMS"; }));
     }
 
     // A menu that fails to load is said so with a retry, never shown as an empty menu.
@@ -222,6 +223,24 @@ private slots:
         click(strip, "menuLoadRetry");
         QVERIFY(waitUntil([&] { return railItem(home, "Clients") != nullptr; }));
         QVERIFY(!strip->isVisible());
+    }
+
+    // The rail's portal switch offers the other allowed portals; a refused one says why.
+    void crmPortalSwitchOffersTheOtherPortals()
+    {
+        storeSession("CRM");
+        PortalHomeScreen *home = openHome(routes::crmHome);
+        QVERIFY(home);
+        click(home, "railSwitchPortal");
+        PortalSwitchButton *button = nullptr;
+        QVERIFY(waitUntil([&] {
+            button = m_stack->window()->findChild<PortalSwitchButton *>();
+            return button && button->offeredPortals() == QStringList({"LMS", "HRMS"});
+        }));
+        QVERIFY(waitUntil([&] { return child<QWidget>(button, "portalSwitch:LMS")->isVisible(); }));
+        click(button, "portalSwitch:HRMS");
+        QVERIFY(waitUntil([this] { return m_nav->currentRoute() == routes::hrmsHome; }));
+        QCOMPARE(stored().value(TokenStorage::kCurrentPortal), QStringLiteral("HRMS"));
     }
 
     // Logout from the account menu clears the session and the CRM shell flag and leaves the

@@ -4,6 +4,7 @@
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
+#include "tst_nav_support.h"
 
 #include "core/api_config.h"
 #include "core/async.h"
@@ -164,28 +165,35 @@ private slots:
 
         using A = CommonAppBar::AccountArea;
         QTest::newRow("name and e-mail, portal switch")
-            << "Asha Rao" << "asha@example.com" << false << true << A::AvatarMenu
+            << "Asha Rao"
+            << "asha@example.com" << false << true << A::AvatarMenu
             << QStringList({"Change photo", "Switch Portal", "Logout"})
             << QStringList({"Asha Rao", "asha@example.com"}) << "A";
         QTest::newRow("name without e-mail")
-            << "Asha Rao" << "" << false << false << A::AvatarMenu
-            << QStringList({"Change photo", "Logout"}) << QStringList({"Asha Rao"}) << "A";
+            << "Asha Rao"
+            << "" << false << false << A::AvatarMenu << QStringList({"Change photo", "Logout"})
+            << QStringList({"Asha Rao"}) << "A";
         QTest::newRow("blank name takes the e-mail")
-            << "   " << "zoe@example.com" << false << false << A::AvatarMenu
+            << "   "
+            << "zoe@example.com" << false << false << A::AvatarMenu
             << QStringList({"Change photo", "Logout"}) << QStringList({"zoe@example.com"}) << "Z";
         QTest::newRow("blank name, no e-mail: no header")
-            << "  " << "" << false << false << A::AvatarMenu
-            << QStringList({"Change photo", "Logout"}) << QStringList() << "?";
+            << "  "
+            << "" << false << false << A::AvatarMenu << QStringList({"Change photo", "Logout"})
+            << QStringList() << "?";
         QTest::newRow("markup stays text")
-            << "<b>Asha</b>" << "" << false << false << A::AvatarMenu
-            << QStringList({"Change photo", "Logout"}) << QStringList({"<b>Asha</b>"}) << "<";
+            << "<b>Asha</b>"
+            << "" << false << false << A::AvatarMenu << QStringList({"Change photo", "Logout"})
+            << QStringList({"<b>Asha</b>"}) << "<";
         QTest::newRow("no name, role switch")
-            << "" << "" << true << true << A::IconMenu
+            << ""
+            << "" << true << true << A::IconMenu
             << QStringList({"Change photo", "Switch Role", "Logout"}) << QStringList() << QString();
-        QTest::newRow("role switch without action")
-            << "" << "" << true << false << A::LogoutButton << QStringList() << QStringList()
-            << QString();
-        QTest::newRow("no name") << "" << "" << false << true << A::LogoutButton << QStringList()
+        QTest::newRow("role switch without action") << ""
+                                                    << "" << true << false << A::LogoutButton
+                                                    << QStringList() << QStringList() << QString();
+        QTest::newRow("no name") << ""
+                                 << "" << false << true << A::LogoutButton << QStringList()
                                  << QStringList() << QString();
     }
 
@@ -237,7 +245,8 @@ private slots:
         QCOMPARE(menu->findChild<QWidgetAction *>("accountMenu:header")->isVisible(), hasHeader);
         if (hasHeader) {
             const auto pills = menu->findChildren<QWidget *>("accountMenuLevelPill");
-            QVERIFY(std::any_of(pills.begin(), pills.end(), [](QWidget *w) { return w->isVisible(); }));
+            QVERIFY(
+                std::any_of(pills.begin(), pills.end(), [](QWidget *w) { return w->isVisible(); }));
         }
         if (area == CommonAppBar::AccountArea::AvatarMenu)
             QCOMPARE(child<ProfileAvatar>(bar, "appBarAvatarImage")->fallbackText(), letter);
@@ -272,10 +281,11 @@ private slots:
         QTest::addColumn<QColor>("icon");
         QTest::addColumn<int>("elevation");
         QTest::addColumn<QColor>("ring");
-        QTest::newRow("default white") << QColor() << false << QColor(Qt::black) << 1 << QColor(Qt::white);
+        QTest::newRow("default white")
+            << QColor() << false << QColor(Qt::black) << 1 << QColor(Qt::white);
         QTest::newRow("brand blue") << kBlue << true << QColor(Qt::white) << 3 << kBlue;
-        QTest::newRow("transparent") << QColor(0, 0, 0, 0) << false << QColor(Qt::black) << 0
-                                     << QColor(Qt::white);
+        QTest::newRow("transparent")
+            << QColor(0, 0, 0, 0) << false << QColor(Qt::black) << 0 << QColor(Qt::white);
     }
 
     void colours()
@@ -321,6 +331,35 @@ private slots:
         QCOMPARE(bar->height(), height);
         QVERIFY(bar->notificationBell());
         QCOMPARE(bar->categoryBar()->isActive(), shell);
+    }
+
+    // A page above another page gets a back button that closes it; the only page has none,
+    // also when it replaced every other page.
+    void backOnlyAboveAnotherPage()
+    {
+        nav_test::NavWindow w;
+        w.nav->registerRoute("/bar", [this](const QVariantMap &) {
+            auto *page = new QWidget;
+            auto *layout = new QVBoxLayout(page);
+            layout->addWidget(new CommonAppBar(withLogout(), page));
+            layout->addStretch();
+            return page;
+        });
+        const auto back = [&w]() {
+            return w.nav->currentPage()->findChild<HeaderIconButton *>("appBarBack");
+        };
+        detach(w.nav->push("/bar"));
+        QVERIFY(waitUntil([&] { return back() && !back()->isVisible(); }));
+        detach(w.nav->push("/bar"));
+        QVERIFY(waitUntil([&] { return back()->isVisible(); }));
+        click(back());
+        QVERIFY(waitUntil([&] { return w.nav->pageRoutes().size() == 1; }));
+        detach(w.nav->push("/bar"));
+        detach(w.nav->pushAndRemoveAll("/bar"));
+        QCOMPARE(w.nav->pageRoutes().size(), 1);
+        QVERIFY(waitUntil([&] { return !back()->isVisible(); }));
+        QTest::qWait(20);
+        QVERIFY(!back()->isVisible());
     }
 
     // The refresh button is disabled while the page's refresh runs, so it cannot run twice.

@@ -41,9 +41,9 @@ QStringList describe(const QJsonArray &menus)
     return out;
 }
 
-const QStringList kOwnView = {"Home",           "Dashboard",      "My Leads",
-                              "Lead Insights",  "My Follow-ups",  "My Meetings",
-                              "Campaigns",      "WhatsApp Inbox", "Mail"};
+const QStringList kOwnView = {"Home",          "Dashboard",      "My Leads",
+                              "Lead Insights", "My Follow-ups",  "My Meetings",
+                              "Campaigns",     "WhatsApp Inbox", "Mail"};
 
 } // namespace
 
@@ -92,8 +92,8 @@ private slots:
         QTest::addColumn<bool>("load");
         QTest::addColumn<QStringList>("menu");
 
-        QTest::newRow("no set loaded") << "ADMIN" << QString() << false
-                                       << QStringList({"Home", "Dashboard"});
+        QTest::newRow("no set loaded")
+            << "ADMIN" << QString() << false << QStringList({"Home", "Dashboard"});
         QTest::newRow("ADMIN defaults")
             << "ADMIN" << QString() << true
             << QStringList({"Home", "Dashboard", "Leads", "Lead Insights", "Follow-ups", "Meetings",
@@ -112,21 +112,27 @@ private slots:
         QTest::newRow("USER defaults") << "USER" << QString() << true << kOwnView;
         QTest::newRow("OFFICER defaults") << "OFFICER" << QString() << true << kOwnView;
         QTest::newRow("edit grants view")
-            << "ADMIN" << R"(["lms_campaigns_edit", "crm_view"])" << true
+            << "ADMIN"
+            << R"(["lms_campaigns_edit", "crm_view"])" << true
             << QStringList({"Home", "Dashboard", "Campaigns[Campaigns, Campaign Management]"});
         QTest::newRow("view does not grant edit")
-            << "ADMIN" << R"(["lms_campaigns_view"])" << true
+            << "ADMIN"
+            << R"(["lms_campaigns_view"])" << true
             << QStringList({"Home", "Dashboard", "Campaigns"});
         QTest::newRow("shared onboarding code")
-            << "TL" << R"(["lms_onboarding_clients_view"])" << true
+            << "TL"
+            << R"(["lms_onboarding_clients_view"])" << true
             << QStringList({"Home", "Dashboard", "Onboarding[Pending, Approved]"});
-        QTest::newRow("one team code") << "TL" << R"(["lms_team_view"])" << true
-                                       << QStringList({"Home", "Dashboard", "My Team"});
+        QTest::newRow("one team code")
+            << "TL"
+            << R"(["lms_team_view"])" << true << QStringList({"Home", "Dashboard", "My Team"});
         QTest::newRow("role picks labels only: TL")
-            << "TL" << R"(["lms_leads_view", "lms_meetings_edit"])" << true
+            << "TL"
+            << R"(["lms_leads_view", "lms_meetings_edit"])" << true
             << QStringList({"Home", "Dashboard", "Leads", "Meetings"});
         QTest::newRow("role picks labels only: OFFICER")
-            << "OFFICER" << R"(["lms_leads_view", "lms_meetings_edit"])" << true
+            << "OFFICER"
+            << R"(["lms_leads_view", "lms_meetings_edit"])" << true
             << QStringList({"Home", "Dashboard", "My Leads", "My Meetings"});
     }
 
@@ -160,19 +166,35 @@ private slots:
         QTest::addColumn<QString>("target"); // empty: not in the table
         QTest::addColumn<QVariantMap>("args");
 
-        QTest::newRow("admin dashboard") << "/dashboard" << "ADMIN" << lms_routes::adminDashboard << QVariantMap();
-        QTest::newRow("tl dashboard") << "/dashboard" << "TL" << lms_routes::tlDashboard << QVariantMap();
-        QTest::newRow("officer dashboard") << "/dashboard" << "OFFICER" << lms_routes::userDashboard << QVariantMap();
-        QTest::newRow("user dashboard") << "/dashboard" << "USER" << lms_routes::userDashboard << QVariantMap();
-        QTest::newRow("unknown role") << "/dashboard" << "manager" << lms_routes::userDashboard << QVariantMap();
-        QTest::newRow("role compared exactly") << "/dashboard" << "admin" << lms_routes::userDashboard << QVariantMap();
-        QTest::newRow("home") << "/home" << "USER" << lms_routes::home() << QVariantMap();
-        QTest::newRow("mailbox for LMS") << "/mailbox" << "USER" << lms_routes::mailbox
-                                         << QVariantMap({{lms_routes::argPortal, "LMS"}});
-        QTest::newRow("follow-ups without range") << "/followups" << "USER" << lms_routes::followUps << QVariantMap();
-        QTest::newRow("hierarchy without menu entry") << "/hierarchy" << "ADMIN" << lms_routes::hierarchy << QVariantMap();
-        QTest::newRow("case matters") << "/Home" << "USER" << QString() << QVariantMap();
-        QTest::newRow("unknown") << "/reports" << "ADMIN" << QString() << QVariantMap();
+        QTest::newRow("admin dashboard") << "/dashboard"
+                                         << "ADMIN" << lms_routes::adminDashboard << QVariantMap();
+        QTest::newRow("tl dashboard") << "/dashboard"
+                                      << "TL" << lms_routes::tlDashboard << QVariantMap();
+        QTest::newRow("officer dashboard")
+            << "/dashboard"
+            << "OFFICER" << lms_routes::userDashboard << QVariantMap();
+        QTest::newRow("user dashboard") << "/dashboard"
+                                        << "USER" << lms_routes::userDashboard << QVariantMap();
+        QTest::newRow("unknown role") << "/dashboard"
+                                      << "manager" << lms_routes::userDashboard << QVariantMap();
+        QTest::newRow("role compared exactly")
+            << "/dashboard"
+            << "admin" << lms_routes::userDashboard << QVariantMap();
+        QTest::newRow("home") << "/home"
+                              << "USER" << lms_routes::home() << QVariantMap();
+        QTest::newRow("mailbox for LMS")
+            << "/mailbox"
+            << "USER" << lms_routes::mailbox << QVariantMap({{lms_routes::argPortal, "LMS"}});
+        QTest::newRow("follow-ups without range")
+            << "/followups"
+            << "USER" << lms_routes::followUps << QVariantMap();
+        QTest::newRow("hierarchy without menu entry")
+            << "/hierarchy"
+            << "ADMIN" << lms_routes::hierarchy << QVariantMap();
+        QTest::newRow("case matters") << "/Home"
+                                      << "USER" << QString() << QVariantMap();
+        QTest::newRow("unknown") << "/reports"
+                                 << "ADMIN" << QString() << QVariantMap();
     }
 
     void routeTargets()

@@ -1,3 +1,4 @@
+#include "crm/tst_nav_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
@@ -5,7 +6,6 @@
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
-#include "crm/tst_nav_support.h"
 
 #include "core/api_config.h"
 #include "core/async.h"
@@ -58,9 +58,8 @@ class TstLmsPageShell : public QObject
     // Opens the shell as a page and waits for its identity load.
     LmsPageShell *openShell()
     {
-        m_w->nav->registerRoute("/shell", [this](const QVariantMap &) {
-            return new LmsPageShell(m_options);
-        });
+        m_w->nav->registerRoute(
+            "/shell", [this](const QVariantMap &) { return new LmsPageShell(m_options); });
         detach(m_w->nav->push("/shell"));
         auto *shell = qobject_cast<LmsPageShell *>(m_w->nav->currentPage());
         if (!shell || !waitUntil([shell] { return shell->isIdentityLoaded(); }))
@@ -81,10 +80,12 @@ private slots:
         m_backend = std::make_unique<FakeBackend>();
         ApiConfig::setBaseUrl(m_backend->baseUrl());
         m_backend->on("GET", "/api/crm/notifications/", FakeBackend::json(200, QJsonArray()));
-        m_backend->on("GET", "/api/dashboard/calendar/",
-                      FakeBackend::json(200, QJsonObject{{"summary", QJsonObject{
-                                                              {"followups", QJsonObject{{"today", 3}}},
-                                                              {"meetings", QJsonObject{{"today", 2}}}}}}));
+        m_backend->on(
+            "GET", "/api/dashboard/calendar/",
+            FakeBackend::json(
+                200,
+                QJsonObject{{"summary", QJsonObject{{"followups", QJsonObject{{"today", 3}}},
+                                                    {"meetings", QJsonObject{{"today", 2}}}}}}));
         m_w = std::make_unique<nav_test::NavWindow>(QSize(1200, 800));
         m_w->registerPage("/start");
         m_w->registerPage(lms_routes::home());
@@ -128,13 +129,15 @@ private slots:
         QCOMPARE(shell->appBar()->title(), QStringLiteral("Leads"));
         QCOMPARE(shell->appBar()->accountArea(), CommonAppBar::AccountArea::AvatarMenu);
         QCOMPARE(shell->appBar()->avatarLabel(), QStringLiteral("Rahul Menon"));
-        QCOMPARE(bool(shell->appBar()->accountMenu()->findChild<QAction *>("accountMenu:switch_role")),
-                 offered);
+        QCOMPARE(
+            bool(shell->appBar()->accountMenu()->findChild<QAction *>("accountMenu:switch_role")),
+            offered);
         QCOMPARE(shell->dockFrame()->floatingDock()->config().portalSwitcher.has_value(), offered);
         QVERIFY(railItem(shell, "Associate Search")); // a TL entry
         QVERIFY(railItem(shell, "Leads"));
         QVERIFY(!railItem(shell, "My Leads"));
-        QCOMPARE(shell->dockFrame()->floatingDock()->config().roleLabel, std::optional<QString>("TL"));
+        QCOMPARE(shell->dockFrame()->floatingDock()->config().roleLabel,
+                 std::optional<QString>("TL"));
         QVERIFY(shell->bell());
         QVERIFY(!shell->appBar()->notificationBell()); // no CRM bell in the LMS bar
     }
@@ -179,7 +182,9 @@ private slots:
         QVERIFY(shell);
         QVERIFY(m_backend->waitForRequests("GET", "/api/dashboard/calendar/", 1));
         const QString month = QDate::currentDate().toString("yyyy-MM");
-        QCOMPARE(m_backend->requests("GET", "/api/dashboard/calendar/").first().query.queryItemValue("month"),
+        QCOMPARE(m_backend->requests("GET", "/api/dashboard/calendar/")
+                     .first()
+                     .query.queryItemValue("month"),
                  month);
         QTest::qWait(100);
         QCOMPARE(shell->todayCount(), count);

@@ -1,3 +1,4 @@
+#include "crm/tst_nav_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
@@ -5,7 +6,6 @@
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
-#include "crm/tst_nav_support.h"
 
 #include "core/api_config.h"
 #include "core/async.h"
@@ -51,7 +51,8 @@ class TstPortalPageShell : public QObject
         });
         detach(m_w->nav->push("/shared"));
         auto *shell = qobject_cast<PortalPageShell *>(m_w->nav->currentPage());
-        if (!shell || !waitUntil([shell] { return shell->frame() != PortalPageShell::Frame::None; }))
+        if (!shell ||
+            !waitUntil([shell] { return shell->frame() != PortalPageShell::Frame::None; }))
             return nullptr;
         return shell;
     }

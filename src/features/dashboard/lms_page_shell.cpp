@@ -33,8 +33,8 @@ namespace {
 namespace look {
 inline constexpr QRgb barBlue = 0xFF004B93;
 inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb rose = 0xFFE11D48;   // badges
-inline constexpr QRgb amber = 0xFFB45309;  // today's follow-ups badge
+inline constexpr QRgb rose = 0xFFE11D48;    // badges
+inline constexpr QRgb amber = 0xFFB45309;   // today's follow-ups badge
 inline constexpr QRgb refused = 0xFFDC2626; // portal switch refused
 inline constexpr qreal titleSize = 14.5;
 inline constexpr int spinnerSize = 18;
@@ -139,9 +139,8 @@ LmsPageShell::LmsPageShell(Options options, QWidget *parent)
     m_tasks = new HeaderIconButton(QStringLiteral("task_alt_outlined"), rgba(look::white));
     m_tasks->setObjectName(QStringLiteral("lmsTasks"));
     m_tasks->setToolTip(tr("Tasks"));
-    connect(m_tasks, &QAbstractButton::clicked, this, [this] {
-        showNavSnack(this, tr("Tasks are coming soon"), rgba(look::barBlue));
-    });
+    connect(m_tasks, &QAbstractButton::clicked, this,
+            [this] { showNavSnack(this, tr("Tasks are coming soon"), rgba(look::barBlue)); });
     leading << m_tasks;
 
     for (QWidget *w : std::as_const(leading)) {

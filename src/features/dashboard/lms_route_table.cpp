@@ -68,7 +68,8 @@ void playLmsTransition(QWidget *page)
                          const qreal t = value.toReal();
                          if (guard)
                              guard->setOpacity(t);
-                         const int shift = int(std::lround(kSlideFraction * page->height() * (1 - t)));
+                         const int shift =
+                             int(std::lround(kSlideFraction * page->height() * (1 - t)));
                          page->move(origin.x(), origin.y() + shift);
                      });
     QObject::connect(animation, &QVariantAnimation::finished, page, [page, guard, origin] {

@@ -31,8 +31,8 @@ namespace {
 namespace look {
 inline constexpr QRgb barBlue = 0xFF004B93;
 inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb refused = 0xFFFF5252;    // portal switch refused (red accent)
-inline constexpr QRgb errorFill = 0xFFFEF2F2;  // menu failure strip
+inline constexpr QRgb refused = 0xFFFF5252;   // portal switch refused (red accent)
+inline constexpr QRgb errorFill = 0xFFFEF2F2; // menu failure strip
 inline constexpr QRgb errorText = 0xFFB91C1C;
 inline constexpr qreal titleSize = 14.5;
 } // namespace look
@@ -71,8 +71,7 @@ PortalTarget switchTarget(const QString &portal, const QString &home, const QStr
     return target;
 }
 
-QCoro::Task<> navigateHrms(QPointer<QWidget> context, QString route,
-                           std::function<void()> onReturn)
+QCoro::Task<> navigateHrms(QPointer<QWidget> context, QString route, std::function<void()> onReturn)
 {
     const bool known = NavRouteTable::isAvailable(kPortal, route);
     co_await NavRouteTable::navigate(context, kPortal, route);

@@ -12,8 +12,6 @@
 #include "features/crm/notifications/ui/notification_category_bar.h"
 
 #include <QAbstractButton>
-#include <algorithm>
-#include <cmath>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWidgetAction>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -102,10 +102,7 @@ class ElidedLabel : public QLabel
 public:
     using QLabel::QLabel;
 
-    QSize minimumSizeHint() const override
-    {
-        return QSize(0, fontMetrics().height());
-    }
+    QSize minimumSizeHint() const override { return QSize(0, fontMetrics().height()); }
 
     QSize sizeHint() const override
     {
@@ -401,8 +398,8 @@ void CommonAppBar::buildTitleArea(QHBoxLayout *row)
     auto *brandRow = new QHBoxLayout(m_brand);
     brandRow->setContentsMargins(0, 0, 0, 0);
     brandRow->setSpacing(0);
-    QLabel *name = plainLabel(QStringLiteral("Pelliton"), nav_look::font(13, 800, 0.2), m_accent,
-                              m_brand);
+    QLabel *name =
+        plainLabel(QStringLiteral("Pelliton"), nav_look::font(13, 800, 0.2), m_accent, m_brand);
     name->setObjectName(QStringLiteral("appBarBrandName"));
     QLabel *tagline = plainLabel(QStringLiteral("· Brevanta"), nav_look::font(10, 500),
                                  faded(m_text, 0.62), m_brand);
@@ -525,8 +522,8 @@ void CommonAppBar::rebuildAccount()
     case AccountArea::None:
         break;
     case AccountArea::LogoutButton: {
-        auto *logout =
-            new HeaderIconButton(QStringLiteral("logout_rounded"), rgba(look::logoutRed), m_accountSlot);
+        auto *logout = new HeaderIconButton(QStringLiteral("logout_rounded"), rgba(look::logoutRed),
+                                            m_accountSlot);
         logout->setObjectName(QStringLiteral("appBarLogout"));
         logout->setToolTip(tr("Logout"));
         connect(logout, &QAbstractButton::clicked, this, [this] {
@@ -549,9 +546,8 @@ void CommonAppBar::rebuildAccount()
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("appBarAccountMenu"));
         m_menu->setStyleSheet(menuStyleSheet());
-        m_menu->setAttribute(Qt::WA_TranslucentBackground);
-        m_menu->setWindowFlags(m_menu->windowFlags() | Qt::FramelessWindowHint |
-                               Qt::NoDropShadowWindowHint);
+        // Rounded by a mask: translucent windows turn black without a compositor.
+        m_menu->installEventFilter(this);
         auto *header = new QWidgetAction(m_menu);
         header->setObjectName(QStringLiteral("accountMenu:header"));
         // The widget must be in place before the action joins the menu.
@@ -568,9 +564,9 @@ void CommonAppBar::rebuildAccount()
         connect(photo, &QAction::triggered, this, [this] { detach(showProfilePhotoSheet(this)); });
 
         if (m_options.onSwitch) {
-            QAction *sw = m_menu->addAction(
-                icons::icon(QStringLiteral("swap_horiz_rounded"), rgba(look::indigo), look::menuIcon),
-                avatarMenu ? tr("Switch Portal") : tr("Switch Role"));
+            QAction *sw = m_menu->addAction(icons::icon(QStringLiteral("swap_horiz_rounded"),
+                                                        rgba(look::indigo), look::menuIcon),
+                                            avatarMenu ? tr("Switch Portal") : tr("Switch Role"));
             sw->setObjectName(QStringLiteral("accountMenu:switch_role"));
             sw->setData(QStringLiteral("switch_role"));
             connect(sw, &QAction::triggered, this, [this] {
@@ -592,8 +588,11 @@ void CommonAppBar::rebuildAccount()
         connect(m_menu, &QMenu::aboutToShow, this, &CommonAppBar::rebuildMenuHeader);
         rebuildMenuHeader();
         connect(trigger, &QAbstractButton::clicked, this, [this, trigger] {
+            // Under the trigger, its right edge on the trigger's (the bar ends at the right).
             if (m_menu)
-                m_menu->popup(trigger->mapToGlobal(QPoint(0, trigger->height() + look::menuDrop)));
+                m_menu->popup(
+                    trigger->mapToGlobal(QPoint(trigger->width() - m_menu->sizeHint().width(),
+                                                trigger->height() + look::menuDrop)));
         });
         m_accountControl = trigger;
         break;
@@ -614,7 +613,8 @@ void CommonAppBar::rebuildMenuHeader()
         return;
     QWidget *header = m_menuHeader;
     delete header->layout();
-    const QList<QWidget *> old = header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> old =
+        header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *w : old) {
         w->hide();
         w->deleteLater();
@@ -680,7 +680,8 @@ void CommonAppBar::updateLevelPill()
     if (!m_levelPill)
         return;
     const std::optional<QString> designation = AccountLevel::designation();
-    const bool shown = !m_narrow && bool(m_options.onLogout) && designation && !designation->isEmpty();
+    const bool shown =
+        !m_narrow && bool(m_options.onLogout) && designation && !designation->isEmpty();
     if (shown)
         static_cast<LevelPill *>(m_levelPill)->setText(*designation);
     m_levelPill->setVisible(shown);
@@ -753,6 +754,11 @@ void CommonAppBar::watchWindow()
 
 bool CommonAppBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_menu && event->type() == QEvent::Resize) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(m_menu->rect()), look::menuRadius, look::menuRadius);
+        m_menu->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
     if (watched == m_window && event->type() == QEvent::Resize) {
         const bool before = m_narrow;
         QWidget *win = window();

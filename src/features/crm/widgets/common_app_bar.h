@@ -43,7 +43,7 @@ public:
         QColor backgroundColor;            // invalid: white
         QColor iconColor;                  // invalid: white on a dark bar, black on a light one
         std::optional<QFont> titleFont;
-        QColor titleColor; // invalid: white or black; also colours the brand text
+        QColor titleColor;              // invalid: white or black; also colours the brand text
         std::function<void()> onSwitch; // the menu entry "switch_role"
         bool showRoleSwitch = false;    // offers the icon menu when no user name is known
         QString userName;
