@@ -73,6 +73,8 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const Options &options)
     pal.setColor(QPalette::WindowText, fg);
     pal.setColor(QPalette::ButtonText, fg);
     setPalette(pal);
+    // The application's style sheet colours labels; the snack bar's own colour wins here.
+    setStyleSheet(QStringLiteral("#%1 QLabel { color: %2; }").arg(kObjectName, fg.name(QColor::HexArgb)));
 
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &SnackBar::dismiss);
