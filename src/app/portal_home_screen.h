@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonArray>
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -8,8 +7,8 @@
 class CommonAppBar;
 class LiveState;
 class NavDockFrame;
+class PortalShell;
 class QLabel;
-class QPushButton;
 
 // The home page of a portal until that portal's own home is built: the portal's frame (the
 // CRM bar with the bell, category bar and server menu; the LMS page shell; the HRMS page
@@ -28,9 +27,9 @@ public:
     QWidget *frame() const { return m_frame; }
 
     // CRM frame only (null otherwise).
-    CommonAppBar *crmAppBar() const { return m_crmBar; }
-    NavDockFrame *crmDockFrame() const { return m_crmDock; }
-    QString crmMenuError() const { return m_menuError; }
+    CommonAppBar *crmAppBar() const;
+    NavDockFrame *crmDockFrame() const;
+    QString crmMenuError() const;
 
 signals:
     // The body shows who is signed in (and, on the CRM home, the menu has been loaded).
@@ -41,10 +40,7 @@ private:
     void buildCrmFrame();
     QCoro::Task<> loadWho();
     QCoro::Task<> loadCrm();
-    QCoro::Task<> loadCrmMenu();
-    QCoro::Task<> refreshCrm();
     QCoro::Task<> switchCrmRole();
-    QCoro::Task<> logoutCrm();
     void setWho(const QString &text);
 
     QString m_portal;
@@ -54,13 +50,6 @@ private:
     QWidget *m_frame = nullptr;
     QPointer<QLabel> m_who;
 
-    CommonAppBar *m_crmBar = nullptr;
-    NavDockFrame *m_crmDock = nullptr;
-    QWidget *m_menuErrorStrip = nullptr;
-    QLabel *m_menuErrorText = nullptr;
-    QPushButton *m_menuRetry = nullptr;
-    QString m_menuError;
-    bool m_menuLoading = false;
-    bool m_loggingOut = false;
+    PortalShell *m_crm = nullptr;
     bool m_switchingRole = false;
 };

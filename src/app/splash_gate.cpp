@@ -107,21 +107,11 @@ QCoro::Task<> SplashGate::boot()
             role = co_await TokenStorage::getHRMSRole();
         }
 
-        if (portal && role && access) {
-            if (!AuthService::isTokenExpired(*access)) {
-                target = dashboardForPortalRole(*portal, *role);
-            } else {
-                const auto token = co_await refreshWithin(refreshLimitMs);
-                if (token) {
-                    co_await TokenStorage::saveAccessToken(*token);
-                    target = dashboardForPortalRole(*portal, *role);
-                } else {
-                    co_await TokenStorage::clear();
-                }
-            }
-        } else if (!portal || !role || !refresh) {
-            co_await TokenStorage::clear();
-        } else {
+        const bool known = portal && role;
+        if (known && access && !AuthService::isTokenExpired(*access)) {
+            target = dashboardForPortalRole(*portal, *role);
+        } else if (known && (access || refresh)) {
+            // An expired access token, or only a refresh token: try one refresh.
             const auto token = co_await refreshWithin(refreshLimitMs);
             if (token) {
                 co_await TokenStorage::saveAccessToken(*token);
@@ -129,6 +119,8 @@ QCoro::Task<> SplashGate::boot()
             } else {
                 co_await TokenStorage::clear();
             }
+        } else {
+            co_await TokenStorage::clear();
         }
     } catch (...) {
         failed = true;

@@ -4,9 +4,12 @@
 #include "core/widgets/resizable_data_table.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest/QtTest>
 
@@ -318,6 +321,41 @@ private slots:
         QCOMPARE(sortTapped.first().first().toString(), QStringLiteral("c0"));
         const int row = table.view()->rowHeight(0);
         QVERIFY2(row >= 36 && row <= 60, qPrintable(QString::number(row)));
+    }
+
+    // A selected row is the light tint with dark text, in the table's own cells and in a
+    // column whose delegate leaves the selection to the style (as plain delegates do), also
+    // when the application's highlight is a dark colour.
+    void selectedRowIsTintedWithNormalText()
+    {
+        const QPalette appPalette = QApplication::palette();
+        QPalette dark = appPalette;
+        dark.setColor(QPalette::Highlight, QColor(0x0D, 0x47, 0xA1));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        QApplication::setPalette(dark);
+        auto restore = qScopeGuard([&] { QApplication::setPalette(appPalette); });
+
+        GridModel model(3, 2);
+        ResizableDataTable table(m_id, &model);
+        table.view()->setItemDelegateForColumn(1, new QStyledItemDelegate(table.view()));
+        table.resize(400, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        table.view()->selectRow(1);
+
+        const QImage shot = table.view()->viewport()->grab().toImage();
+        const QColor tint = TableDensity::dataTableTheme().selectedRowFill;
+        QVERIFY(tint.lightness() > 200);
+        for (int column = 0; column < 2; ++column) {
+            const QRect cell = table.view()->visualRect(model.index(1, column));
+            QCOMPARE(shot.pixelColor(cell.left() + 1, cell.center().y()), tint);
+            int darkest = 255;
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    darkest = std::min(darkest, shot.pixelColor(x, y).lightness());
+            }
+            QVERIFY2(darkest < 120, qPrintable(QString::number(darkest)));
+        }
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest/QtTest>
 
 using norvane::test::child;
@@ -64,15 +65,20 @@ class TstSearchableDropdown : public QObject
         return QTest::qWaitForWindowActive(m_window.get()) ? dropdown : nullptr;
     }
 
-    SheetHost *openSheet(SearchableDropdown *dropdown)
+    SheetHost *openSheetNow() const
     {
-        norvane::test::click(dropdown);
         const auto sheets = m_window->findChildren<SheetHost *>();
         for (SheetHost *sheet : sheets) {
             if (sheet->isOpen())
                 return sheet;
         }
         return nullptr;
+    }
+
+    SheetHost *openSheet(SearchableDropdown *dropdown)
+    {
+        norvane::test::click(dropdown);
+        return openSheetNow();
     }
 
     QStringList shownRows() const
@@ -246,6 +252,101 @@ private slots:
         dropdown->setInitialValue(QStringLiteral("NAG"));
         QCOMPARE(dropdown->selectedIndex(), 3);
         QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Nagpur")));
+    }
+
+    void suffixClearButton_data()
+    {
+        QTest::addColumn<bool>("clearable");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("shown");
+
+        QTest::newRow("clearable, chosen") << true << QVariant(QStringLiteral("PUN")) << true;
+        QTest::newRow("clearable, nothing chosen") << true << QVariant() << false;
+        QTest::newRow("clearable, unknown value")
+            << true << QVariant(QStringLiteral("GOA")) << false;
+        QTest::newRow("not clearable") << false << QVariant(QStringLiteral("PUN")) << false;
+    }
+
+    void suffixClearButton()
+    {
+        QFETCH(bool, clearable);
+        QFETCH(QVariant, value);
+        QFETCH(bool, shown);
+        SearchableDropdown *dropdown = makeDropdown();
+        QVERIFY(dropdown);
+        auto *clear = child<QToolButton>(dropdown, QStringLiteral("dropdownClear"));
+        dropdown->setValue(QStringLiteral("PUN"));
+        QVERIFY(!clear->isVisible()); // the default suffix has none
+
+        DropdownSuffix suffix;
+        suffix.clearable = clearable;
+        suffix.buttonBox = 30;
+        dropdown->setSuffix(suffix);
+        dropdown->setValue(value);
+        QCOMPARE(clear->isVisible(), shown);
+        QCOMPARE(clear->toolTip(), QStringLiteral("Clear"));
+        QCOMPARE(clear->size(), QSize(30, 30));
+        dropdown->setEnabled(false);
+        QVERIFY(!clear->isVisible());
+    }
+
+    void clearButtonEmptiesTheChoice()
+    {
+        SearchableDropdown *dropdown = makeDropdown();
+        QVERIFY(dropdown);
+        DropdownSuffix suffix;
+        suffix.clearable = true;
+        dropdown->setSuffix(suffix);
+        // A choice that stands only as the initial value is cleared too.
+        dropdown->setInitialValue(QStringLiteral("NAG"));
+        QSignalSpy changed(dropdown, &SearchableDropdown::changed);
+
+        norvane::test::click(dropdown, QStringLiteral("dropdownClear"));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!changed.first().first().isValid());
+        QCOMPARE(dropdown->selectedIndex(), -1);
+        QVERIFY(!dropdown->currentValue().isValid());
+        QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Select City")));
+        QVERIFY(!child<QToolButton>(dropdown, QStringLiteral("dropdownClear"))->isVisible());
+        // The press did not open the list.
+        QTest::qWait(50);
+        QVERIFY(!dropdown->isListOpen());
+    }
+
+    void arrowFlipsWhileTheListIsOpen()
+    {
+        SearchableDropdown *dropdown = makeDropdown();
+        QVERIFY(dropdown);
+        auto *arrow = child<QLabel>(dropdown, QStringLiteral("dropdownArrow"));
+        QCOMPARE(arrow->property("icon").toString(), QStringLiteral("expand_more"));
+
+        DropdownSuffix suffix;
+        suffix.arrowIcon = QStringLiteral("arrow_drop_down");
+        suffix.arrowOpenIcon = QStringLiteral("arrow_drop_up");
+        suffix.arrowIconSize = 24;
+        suffix.buttonBox = 30;
+        dropdown->setSuffix(suffix);
+        QCOMPARE(arrow->property("icon").toString(), QStringLiteral("arrow_drop_down"));
+        QCOMPARE(arrow->size(), QSize(30, 30));
+
+        SheetHost *sheet = openSheet(dropdown);
+        QVERIFY(sheet);
+        QVERIFY(dropdown->isListOpen());
+        QCOMPARE(arrow->property("icon").toString(), QStringLiteral("arrow_drop_up"));
+        sheet->dismiss();
+        QTRY_VERIFY(!dropdown->isListOpen());
+        QCOMPARE(arrow->property("icon").toString(), QStringLiteral("arrow_drop_down"));
+
+        // The keyboard opens it too: Space, and Alt+Down.
+        for (const auto &[key, modifiers] :
+             {std::pair{Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}}) {
+            dropdown->setFocus();
+            QTest::keyClick(dropdown, key, modifiers);
+            QTRY_VERIFY(dropdown->isListOpen());
+            QVERIFY(openSheetNow());
+            openSheetNow()->dismiss();
+            QTRY_VERIFY(!dropdown->isListOpen());
+        }
     }
 };
 

@@ -316,6 +316,47 @@ private slots:
         QVERIFY(!Preferences::instance().contains(
             QStringLiteral("search_history_hrms_employees@asha")));
     }
+
+    void listFloatsUnderTheFieldAndClosesOnAClickOutside()
+    {
+        SmartSearchField *field = makeField({"alpha"});
+        QVERIFY(field);
+        QLineEdit *edit = field->lineEdit();
+        QTRY_VERIFY(field->isListOpen());
+        auto *popup = m_window->findChild<QWidget *>(QStringLiteral("smartSearchPopup"));
+        QVERIFY(popup);
+        const auto under = [&] {
+            const QPoint at = field->mapTo(m_window.get(), QPoint(0, field->height() + 4));
+            return popup->geometry().topLeft() == at && popup->width() == field->width();
+        };
+        QVERIFY(under());
+
+        // It follows the field when the window is resized.
+        m_window->resize(400, 500);
+        QTRY_COMPARE(field->width(), 400 - m_window->layout()->contentsMargins().left() -
+                                         m_window->layout()->contentsMargins().right());
+        QVERIFY(under());
+
+        // A click in the list, its header included, is not outside; a click on the window
+        // is, and the field keeps its focus.
+        auto *header = m_window->findChild<QWidget *>(QStringLiteral("smartSearchHistoryHeader"));
+        QVERIFY(header && header->isVisible());
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(4, header->height() / 2));
+        QVERIFY(field->isListOpen());
+        QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(field->isListOpen());
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        typeText(edit, QStringLiteral("ra"));
+        QVERIFY(field->isListOpen());
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                          QPoint(m_window->width() / 2, m_window->height() - 5));
+        QVERIFY(!field->isListOpen());
+        QVERIFY(field->controller()->ghost().isEmpty());
+        QVERIFY(edit->hasFocus());
+        QTest::keyClick(edit, 'v');
+        QVERIFY(field->isListOpen());
+        QVERIFY(under());
+    }
 };
 
 NORVANE_TEST(TstSmartSearchField)

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace purchase_list_test;
@@ -185,6 +187,39 @@ private slots:
         QCOMPARE(sheet->message(), "Tick the acknowledgement to continue.");
         QTest::qWait(50);
         QVERIFY(fx.requests("POST", kReverse).isEmpty());
+    }
+
+    // The message under a long preview is scrolled into view, so pressing "Reverse" is seen
+    // to do something.
+    void messageScrolledIntoView()
+    {
+        QJsonArray warnings;
+        for (int i = 1; i <= 12; ++i)
+            warnings.append(QJsonObject{{"severity", "MEDIUM"},
+                                        {"message", QStringLiteral("Warning number %1").arg(i)}});
+        DealReversalSheet *sheet = open(FakeBackend::json(200, impact({{"warnings", warnings}})));
+        QVERIFY(sheet);
+        auto *scroll = child<QScrollArea>(sheet, "reversalBody");
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        const auto inView = [&] {
+            auto *message = child<QLabel>(sheet, "reversalMessage");
+            const QRect shown(message->mapTo(scroll->viewport(), QPoint(0, 0)), message->size());
+            return message->isVisible() && scroll->viewport()->rect().contains(shown);
+        };
+
+        typeReason(sheet, "abc");
+        click(sheet, "reverseButton");
+        QCOMPARE(sheet->message(), "Give a reason of at least 6 characters -- it goes into the "
+                                   "ledger narration.");
+        QVERIFY(inView());
+
+        // Scrolled back to the top, the next message is brought into view again.
+        scroll->verticalScrollBar()->setValue(0);
+        typeReason(sheet, "wrong vendor");
+        click(sheet, "reverseButton");
+        QCOMPARE(sheet->message(), "Tick the acknowledgement to continue.");
+        QVERIFY(inView());
     }
 
     // The request carries the trimmed reason and what the user actually acknowledged.

@@ -72,6 +72,24 @@ private slots:
         QVERIFY(fx.waitForSnack("2 deleted purchases could not be read and were left out."));
     }
 
+    // A clicked row shows the light tint, its code and lines readable on it.
+    void selectedRowStaysReadable()
+    {
+        auto *screen = openBin({FakeBackend::json(200, QJsonArray{deleted(7), deleted(8)})});
+        QVERIFY(screen);
+        QTableView *view = screen->table()->view();
+        const QModelIndex detail = view->model()->index(0, deleted_purchases::DetailColumn);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(detail).center());
+        QVERIFY(view->selectionModel()->isRowSelected(0, {}));
+        for (int column : {int(deleted_purchases::DealColumn), int(deleted_purchases::DetailColumn),
+                           int(deleted_purchases::ActionColumn)}) {
+            QString why;
+            QVERIFY2(selectedCellReadable(view, 0, column,
+                                          column != deleted_purchases::ActionColumn, &why),
+                     qPrintable(why));
+        }
+    }
+
     // Restore needs no question; a 2xx restores and reloads; a refusal is shown and the row
     // stays.
     void restore()

@@ -25,6 +25,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QtTest/QtTest>
 
 using namespace norvane::test;
@@ -204,6 +205,100 @@ private slots:
         }));
         QVERIFY(waitUntil([&] { return child<QWidget>(dock, "dockPalette")->isVisible(); }));
         QCOMPARE(dock->currentFit().quickCount, 0);
+    }
+
+    // "Ask AI" runs the shell's assistant action; without one it shows disabled (its tooltip
+    // still tells what it is) and a click does nothing.
+    void mobileAskAiFollowsItsAction_data()
+    {
+        QTest::addColumn<bool>("withAction");
+        QTest::newRow("action given") << true;
+        QTest::newRow("no action") << false;
+    }
+
+    void mobileAskAiFollowsItsAction()
+    {
+        QFETCH(bool, withAction);
+        m_w->window->resize(800, 700);
+        int asked = 0;
+        NavDockConfig c = config();
+        if (withAction)
+            c.onAskAi = [&asked] { ++asked; };
+        CrmMobileDock *dock = pushDockedPage("docked", c)->mobileDock();
+        QVERIFY(waitUntil([&] { return dock->isVisible(); }));
+        auto *ai = child<DockIconButton>(dock, "dockAskAi");
+        QVERIFY(ai->isVisible());
+        QCOMPARE(ai->isEnabled(), withAction);
+        QCOMPARE(ai->toolTip(), QStringLiteral("Ask AI"));
+        QTest::mouseMove(ai);
+        QVERIFY(waitUntil([] { return QToolTip::isVisible() && QToolTip::text() == "Ask AI"; }));
+        click(ai);
+        QCOMPARE(asked, withAction ? 1 : 0);
+        QCOMPARE(m_w->nav->currentRoute(), QStringLiteral("docked"));
+        QToolTip::hideText();
+    }
+
+    // A disabled dock control keeps its tooltip but neither highlights, zooms nor clicks;
+    // enabled again under the pointer it does all three, and disabling it while hovered takes
+    // the highlight and zoom away.
+    void disabledControlKeepsOnlyItsTooltip_data()
+    {
+        QTest::addColumn<bool>("railItem");
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("pill dock button") << false << 1.1;
+        QTest::newRow("collapsed rail item") << true << 1.12;
+    }
+
+    void disabledControlKeepsOnlyItsTooltip()
+    {
+        QFETCH(bool, railItem);
+        QFETCH(qreal, zoom);
+        DockControl *control = nullptr;
+        m_w->nav->registerRoute("controls", [&](const QVariantMap &) {
+            auto *page = new QWidget;
+            if (railItem) {
+                control =
+                    new RailItem(QStringLiteral("home_rounded"), QStringLiteral("Home"), page);
+                control->setFixedWidth(72);
+            } else {
+                control = new DockIconButton(QStringLiteral("home_rounded"), QStringLiteral("Home"),
+                                             46, page);
+            }
+            control->move(100, 60);
+            control->setEnabled(false);
+            return page;
+        });
+        detach(m_w->nav->push("controls"));
+        QVERIFY(waitUntil([&] { return control && control->isVisible(); }));
+        int clicks = 0;
+        connect(control, &DockControl::clicked, this, [&clicks] { ++clicks; });
+        const auto settled = [control](qreal progress) {
+            return waitUntil(
+                [=] { return qFuzzyCompare(1 + control->hoverProgress(), 1 + progress); });
+        };
+
+        QTest::mouseMove(control);
+        QVERIFY(waitUntil([] { return QToolTip::isVisible() && QToolTip::text() == "Home"; }));
+        QTest::qWait(nav_look::hoverMs + 60);
+        QVERIFY(!control->isHovered());
+        QCOMPARE(control->hoverProgress(), 0.0);
+        QCOMPARE(control->currentScale(), 1.0);
+        QTest::mouseClick(control, Qt::LeftButton);
+        QCOMPARE(clicks, 0);
+
+        control->setEnabled(true);
+        QVERIFY(settled(1));
+        QVERIFY(control->isHovered());
+        QVERIFY(qFuzzyCompare(control->currentScale(), zoom));
+        QTest::mouseClick(control, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+
+        control->setEnabled(false);
+        QVERIFY(settled(0));
+        QCOMPARE(control->currentScale(), 1.0);
+        QTest::mouseClick(control, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QToolTip::hideText();
     }
 
     void floatingDockMenuStates()

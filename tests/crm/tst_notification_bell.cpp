@@ -144,6 +144,36 @@ private slots:
         QCOMPARE(bell->badgeCount(), 2);
     }
 
+    // The card opens small while it loads and is placed again when its rows arrive: it grows
+    // to hold them under the bell, within the share of the window it may take.
+    void cardIsPlacedAgainWhenItsContentChanges()
+    {
+        NotificationBell *bell = addBell();
+        QVERIFY(waitUntil([&] { return bell->badgeCount() == 2; }));
+        QJsonArray rows;
+        for (int i = 1; i <= 4; ++i)
+            rows.append(item(i, "TASK_ASSIGNED"));
+        m_backend->on("GET", kList, FakeBackend::json(200, rows).withDelay(400));
+        BellDropdownCard *card = openCard(bell);
+        QVERIFY(card);
+        auto *popover = m_w->window->findChild<NotificationPopover *>();
+        QVERIFY(popover);
+        const auto placed = [&] {
+            return card->geometry() == popover->cardRect() &&
+                   card->height() ==
+                       std::min(card->heightForWidth(card->width()), int(popover->height() * 0.62));
+        };
+        QVERIFY(waitUntil(placed));
+        QVERIFY(!card->list()->isVisible());
+        const int loadingHeight = card->height();
+        const QRect bellRect = NotificationPopover::anchorRect(bell);
+
+        QVERIFY(waitUntil([&] { return card->list()->isVisible(); }));
+        QVERIFY(waitUntil([&] { return placed() && card->height() > loadingHeight; }));
+        QCOMPARE(card->y(), bellRect.bottom() + 1 + 2);
+        QCOMPARE(card->width(), 380);
+    }
+
     // A failed fetch of the card is not "You're all caught up": the failure and a retry show.
     void cardFailureOffersRetry()
     {

@@ -12,6 +12,7 @@
 #include "features/crm/notifications/ui/notification_list_view.h"
 #include "features/crm/notifications/ui/notification_screen.h"
 #include "features/crm/notifications/ui/notification_ui_routes.h"
+#include "features/crm/widgets/common_app_bar.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -54,40 +55,25 @@ class TstNotificationScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<Window> m_w;
+    PageFixture m_f;
 
     NotificationScreen *openScreen(const QVariantMap &args = {})
     {
-        auto *screen = qobject_cast<NotificationScreen *>(
-            m_w->open(notification_ui_routes::notifications, args));
-        if (!screen)
-            return nullptr;
-        screen->setClock([] { return kNow; });
-        if (!waitUntil([&] { return !screen->isLoading(); }))
-            return nullptr;
+        auto *screen =
+            m_f.openLoaded<NotificationScreen>(notification_ui_routes::notifications, args);
+        if (screen)
+            screen->setClock([] { return kNow; });
         return screen;
     }
 
 private slots:
     void init()
     {
-        m_backend = signedInBackend();
-        NotificationStore::instance()->clear();
-        m_backend->on("GET", kList, FakeBackend::json(200, array(inbox())));
-        m_backend->on(
-            "GET", kBriefing,
-            FakeBackend::json(200, QJsonObject{{"text", "Quiet day."}, {"engine", "ai"}}));
-        m_w = std::make_unique<Window>();
-        registerNotificationRoutes(*m_w->nav);
+        m_f.setUp(inbox(), QJsonObject{{"text", "Quiet day."}, {"engine", "ai"}},
+                  [](Navigator &nav) { registerNotificationRoutes(nav); });
     }
 
-    void cleanup()
-    {
-        m_w.reset();
-        NotificationStore::instance()->clear();
-        m_backend.reset();
-    }
+    void cleanup() { m_f.tearDown(); }
 
     // Chips count every loaded notification by type, largest first; a missing type counts
     // under "OTHER"; the counts do not follow the unread filter.
@@ -95,7 +81,7 @@ private slots:
     {
         NotificationScreen *screen = openScreen();
         QVERIFY(screen);
-        QCOMPARE(m_backend->requests("GET", kList).first().query.queryItemValue("portal"),
+        QCOMPARE(m_f.backend->requests("GET", kList).first().query.queryItemValue("portal"),
                  QStringLiteral("CRM"));
         QCOMPARE(chipSummary(screen),
                  (QStringList{"All=6*", "Task Assigned=3", "Sale Approved=2", "OTHER=1"}));
@@ -122,6 +108,32 @@ private slots:
         click(screen, "typeChipAll");
         QVERIFY(!screen->selectedType());
         QCOMPARE(screen->filteredNotifications().size(), 6);
+    }
+
+    // The blue common app bar: the title, "Unread only" and "Mark All" in the bar, a refresh
+    // that is off while a load runs, and a back button that closes the page.
+    void appBar()
+    {
+        NotificationScreen *screen = openScreen();
+        QVERIFY(screen);
+        CommonAppBar *bar = screen->appBar();
+        QCOMPARE(bar->title(), QStringLiteral("Notifications"));
+        QCOMPARE(bar->barColor(), QColor::fromRgba(0xFF004B93));
+        QVERIFY(bar->isAncestorOf(child<QWidget>(screen, "unreadOnlyChip")));
+        QVERIFY(bar->isAncestorOf(child<QWidget>(screen, "markAllButton")));
+        QCOMPARE(bar->accountArea(), CommonAppBar::AccountArea::None);
+
+        m_f.backend->on("GET", kList, FakeBackend::json(200, array(inbox())).withDelay(300));
+        auto *refresh = child<QWidget>(bar, "appBarRefresh");
+        click(refresh);
+        QVERIFY(screen->isLoading());
+        QVERIFY(!refresh->isEnabled());
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QVERIFY(refresh->isEnabled());
+        QCOMPARE(m_f.backend->requests("GET", kList).size(), 2);
+
+        click(bar, "appBarBack");
+        QVERIFY(waitUntil([&] { return m_f.w->nav->currentRoute() == QStringLiteral("/home"); }));
     }
 
     // Opened with a type, only that type shows and its chip is selected.
@@ -160,11 +172,11 @@ private slots:
     {
         NotificationScreen *screen = openScreen();
         QVERIFY(screen);
-        m_w->window->resize(700, 700);
+        m_f.w->window->resize(700, 700);
         QVERIFY(waitUntil([&] { return screen->width() == 700; }));
         QVERIFY(!screen->isCompact());
         QVERIFY(!screen->list()->notificationDelegate()->isCompact());
-        m_w->window->resize(699, 700);
+        m_f.w->window->resize(699, 700);
         QVERIFY(waitUntil([&] { return screen->width() == 699; }));
         QVERIFY(screen->isCompact());
         QVERIFY(screen->list()->notificationDelegate()->isCompact());
@@ -174,11 +186,11 @@ private slots:
     // the list it had.
     void failedLoadIsNotEmpty()
     {
-        m_backend->onSequence("GET", kList,
-                              {FakeBackend::json(500, QJsonObject{{"detail", "Database down"}}),
-                               FakeBackend::json(200, array(inbox())),
-                               FakeBackend::json(503, QJsonObject{{"detail", "Busy"}}),
-                               FakeBackend::json(200, QJsonArray())});
+        m_f.backend->onSequence("GET", kList,
+                                {FakeBackend::json(500, QJsonObject{{"detail", "Database down"}}),
+                                 FakeBackend::json(200, array(inbox())),
+                                 FakeBackend::json(503, QJsonObject{{"detail", "Busy"}}),
+                                 FakeBackend::json(200, QJsonArray())});
         NotificationScreen *screen = openScreen();
         QVERIFY(screen);
         auto *error = child<ErrorRetryBlock>(screen, "loadError");
@@ -189,7 +201,7 @@ private slots:
         click(error, "errorRetryButton");
         QVERIFY(waitUntil([&] { return screen->notifications().size() == 6; }));
 
-        click(screen, "refreshButton");
+        click(screen, "appBarRefresh");
         auto *banner = child<ErrorRetryBlock>(screen, "refreshError");
         QVERIFY(waitUntil([&] { return banner->isVisible(); }));
         QCOMPARE(banner->message(), QStringLiteral("Busy"));
@@ -207,15 +219,18 @@ private slots:
     {
         await(NotificationStore::instance()->refresh());
         QCOMPARE(NotificationStore::instance()->unreadCount(), 3);
-        m_backend->onSequence("POST", kMarkAll,
-                              {FakeBackend::json(403, QJsonObject{{"detail", "Not yours"}}),
-                               FakeBackend::json(200, QJsonObject{{"updated", 3}}).withDelay(300)});
+        m_f.backend->onSequence(
+            "POST", kMarkAll,
+            {FakeBackend::json(403, QJsonObject{{"detail", "Not yours"}}),
+             FakeBackend::json(200, QJsonObject{{"updated", 3}}).withDelay(300)});
         NotificationScreen *screen = openScreen();
         QVERIFY(screen);
         auto *button = child<QPushButton>(screen, "markAllButton");
+        auto *spinner = child<QWidget>(screen, "markAllSpinner");
+        QVERIFY(!spinner->isVisible());
 
         click(button);
-        QVERIFY(waitUntil([&] { return m_w->snack().contains("Not yours"); }));
+        QVERIFY(waitUntil([&] { return m_f.w->snack().contains("Not yours"); }));
         QVERIFY(waitUntil([&] { return button->isEnabled(); }));
         QCOMPARE(screen->filteredNotifications().size(), 6);
         QVERIFY(!NotificationStore::isRead(screen->notifications().first()));
@@ -223,38 +238,40 @@ private slots:
         click(button);
         QVERIFY(screen->isMarkingAll());
         QVERIFY(!button->isEnabled());
+        QVERIFY(spinner->isVisible());
         QVERIFY(waitUntil([&] { return !screen->isMarkingAll(); }));
         QVERIFY(button->isEnabled());
+        QVERIFY(!spinner->isVisible());
         for (const QJsonObject &o : screen->list()->notificationModel()->items())
             QVERIFY(NotificationStore::isRead(o));
         QCOMPARE(NotificationStore::instance()->unreadCount(), 0);
-        QCOMPARE(m_w->snack(), QStringLiteral("All notifications marked as read"));
+        QCOMPARE(m_f.w->snack(), QStringLiteral("All notifications marked as read"));
     }
 
     // Opening an unread notification marks it read first; a read one is opened without a
     // request from the screen.
     void openMarksReadThenRoutes()
     {
-        m_w->registerPage(QStringLiteral("/tasks"));
-        m_backend->onPrefix("POST", QStringLiteral("/api/crm/notifications/"),
-                            FakeBackend::json(200, QJsonObject{{"ok", true}}));
+        m_f.w->registerPage(QStringLiteral("/tasks"));
+        m_f.backend->onPrefix("POST", QStringLiteral("/api/crm/notifications/"),
+                              FakeBackend::json(200, QJsonObject{{"ok", true}}));
         NotificationScreen *screen = openScreen();
         QVERIFY(screen);
         NotificationListView *list = screen->list();
         const int row = list->notificationModel()->rowOfId(1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
-        QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == QStringLiteral("/tasks"); }));
-        QCOMPARE(m_backend->requests("POST", markReadPath(1)).size(), 1); // not twice
+        QVERIFY(waitUntil([&] { return m_f.w->nav->currentRoute() == QStringLiteral("/tasks"); }));
+        QCOMPARE(m_f.backend->requests("POST", markReadPath(1)).size(), 1); // not twice
         QVERIFY(NotificationStore::instance()->readIds().contains(1));
-        m_w->nav->pop();
-        QVERIFY(waitUntil([&] { return m_w->nav->currentPage() == screen; }));
+        m_f.w->nav->pop();
+        QVERIFY(waitUntil([&] { return m_f.w->nav->currentPage() == screen; }));
         QVERIFY(NotificationStore::isRead(
             list->notificationModel()->item(list->notificationModel()->rowOfId(1))));
 
         const QJsonObject read = screen->notifications().at(1); // id 2, read
         detach(screen->openNotification(read));
-        QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == QStringLiteral("/tasks"); }));
-        QCOMPARE(m_backend->requests("POST", markReadPath(2)).size(), 0);
+        QVERIFY(waitUntil([&] { return m_f.w->nav->currentRoute() == QStringLiteral("/tasks"); }));
+        QCOMPARE(m_f.backend->requests("POST", markReadPath(2)).size(), 0);
     }
 };
 

@@ -7,10 +7,13 @@
 #include "core/widgets/error_retry_block.h"
 #include "features/crm/notifications/notification_store.h"
 #include "features/crm/notifications/ui/chip_group_view.h"
+#include "features/crm/notifications/ui/notification_bell.h"
+#include "features/crm/notifications/ui/notification_category_bar.h"
 #include "features/crm/notifications/ui/notification_settings_events.h"
 #include "features/crm/notifications/ui/notification_settings_screen.h"
 #include "features/crm/notifications/ui/notification_ui_routes.h"
 #include "features/crm/notifications/ui/settings_event_card.h"
+#include "features/crm/widgets/common_app_bar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -254,6 +257,44 @@ private slots:
         await(screen->saveSettings());
         QCOMPARE(m_backend->requests("POST", kSettings).size(), 38);
         QCOMPARE(m_w->snack(), QStringLiteral("Share Delivered: Unknown role 9"));
+    }
+
+    // The common app bar in blue: the title, the CRM bell with a blue badge ring, the
+    // category strip under the title row (inside the CRM shell) and the Expand action after
+    // the bell once loaded.
+    void appBar_data()
+    {
+        QTest::addColumn<bool>("shell");
+        QTest::addColumn<int>("height");
+        QTest::newRow("outside the CRM shell") << false << 48;
+        QTest::newRow("inside the CRM shell") << true << 92;
+    }
+
+    void appBar()
+    {
+        QFETCH(bool, shell);
+        QFETCH(int, height);
+        crmShellActive = shell;
+        NotificationSettingsScreen *screen = openScreen();
+        QVERIFY(screen);
+        CommonAppBar *bar = screen->appBar();
+        QVERIFY(bar);
+        QCOMPARE(bar->title(), QStringLiteral("Notification Settings"));
+        QCOMPARE(bar->barColor(), QColor::fromRgba(0xFF004B93));
+        QCOMPARE(bar->height(), height);
+        QVERIFY(screen->bell());
+        QCOMPARE(screen->bell(), bar->notificationBell());
+        QCOMPARE(bar->badgeRingColor(), QColor::fromRgba(0xFF004B93));
+        QCOMPARE(screen->bell()->color(), QColor(Qt::white));
+        QVERIFY(screen->categoryBar());
+        QCOMPARE(screen->categoryBar(), bar->categoryBar());
+        QCOMPARE(screen->categoryBar()->isActive(), shell);
+        QPushButton *expand = screen->expandButton();
+        QVERIFY(bar->isAncestorOf(expand));
+        QVERIFY(expand->isVisible());
+        QVERIFY(expand->mapTo(bar, QPoint()).x() > screen->bell()->mapTo(bar, QPoint()).x());
+        QCOMPARE(bar->accountArea(), CommonAppBar::AccountArea::None);
+        crmShellActive = false;
     }
 
     // "Expand" opens every card; with all open the action reads "Collapse" and closes them.

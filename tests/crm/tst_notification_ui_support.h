@@ -1,23 +1,24 @@
 #pragma once
 
 // Shared pieces of the notification control tests: a window with a navigator, notification
-// items and the backend paths.
+// items, the backend paths and the set-up of the notification page tests.
 
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/jwt_fixture.h"
+#include "support/widget_helpers.h"
+#include "tst_nav_support.h"
 
 #include "core/api_config.h"
 #include "core/navigator.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm/notifications/notification_store.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 #include <QtTest/QtTest>
+#include <functional>
 #include <memory>
 
 namespace notif_test {
@@ -68,45 +69,15 @@ inline QJsonArray array(const QList<QJsonObject> &items)
 }
 
 // A shown window whose navigator is the application's, with a home page.
-struct Window
+struct Window : nav_test::NavWindow
 {
-    std::unique_ptr<QWidget> window;
-    QStackedWidget *host = nullptr;
-    std::unique_ptr<Navigator> nav;
-
-    explicit Window(QSize size = QSize(1100, 800))
+    explicit Window(QSize size = QSize(1100, 800)) : NavWindow(size)
     {
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new QStackedWidget(window.get());
-        layout->addWidget(host);
-        nav = std::make_unique<Navigator>(host);
-        Navigator::setInstance(nav.get());
         registerPage(QStringLiteral("/home"));
         QCoro::Task<QVariant> home = nav->push(QStringLiteral("/home"));
-        window->resize(size);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    ~Window()
-    {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        nav.reset();
-        window.reset();
-    }
-
-    void registerPage(const QString &name)
-    {
-        nav->registerRoute(name, [name](const QVariantMap &) {
-            auto *page = new QWidget;
-            page->setObjectName(name);
-            new QLabel(name, page);
-            return page;
-        });
-    }
+    ~Window() { SnackBar::hideAll(); }
 
     // Pushes name (not awaited) and returns the page once it is on top.
     QWidget *open(const QString &name, const QVariantMap &args = {})
@@ -133,5 +104,40 @@ inline std::unique_ptr<FakeBackend> signedInBackend()
     norvane::test::await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
     return backend;
 }
+
+// The set-up of the notification page tests: a signed-in backend serving a list and a
+// briefing, an empty NotificationStore and a window whose navigator knows the page routes.
+struct PageFixture
+{
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<Window> w;
+
+    void setUp(const QList<QJsonObject> &list, const QJsonObject &briefing,
+               const std::function<void(Navigator &)> &registerRoutes)
+    {
+        backend = signedInBackend();
+        NotificationStore::instance()->clear();
+        backend->on("GET", kList, FakeBackend::json(200, array(list)));
+        backend->on("GET", kBriefing, FakeBackend::json(200, briefing));
+        w = std::make_unique<Window>();
+        registerRoutes(*w->nav);
+    }
+
+    void tearDown()
+    {
+        w.reset();
+        NotificationStore::instance()->clear();
+        backend.reset();
+    }
+
+    // Pushes route and returns the page once its first load has ended; null otherwise.
+    template <typename Page> Page *openLoaded(const QString &route, const QVariantMap &args = {})
+    {
+        auto *page = qobject_cast<Page *>(w->open(route, args));
+        if (!page || !norvane::test::waitUntil([&] { return !page->isLoading(); }))
+            return nullptr;
+        return page;
+    }
+};
 
 } // namespace notif_test

@@ -10,11 +10,14 @@
 #include "features/crm/navigation/crm_nav.h"
 #include "features/crm/widgets/crm_floating_dock.h"
 #include "features/crm/widgets/nav_dock_frame.h"
+#include "features/crm/widgets/portal_shell.h"
 #include "features/crm/widgets/portal_switch_button.h"
+#include "platform/platform.h"
 
 #include <QDialog>
 #include <QPushButton>
 #include <QtTest/QtTest>
+#include <qcoro/qcorotimer.h>
 
 using namespace norvane::test;
 using nav_test::visibleChild;
@@ -33,6 +36,18 @@ QCoro::Task<std::optional<QString>> refuse(QWidget *context)
     showNavSnack(context, QStringLiteral("No LMS role"), Qt::red);
     co_return std::nullopt;
 }
+
+// Secure storage that answers reads a little later, as the system keychain does.
+class SlowSecureStore : public FakeSecureStore
+{
+public:
+    QCoro::Task<ReadResult> read(const QString &key) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(60));
+        const ReadResult r = co_await FakeSecureStore::read(key);
+        co_return r;
+    }
+};
 } // namespace
 
 class TstPortalSwitch : public QObject
@@ -143,6 +158,39 @@ private slots:
         QCOMPARE(stored().value(TokenStorage::kCurrentPortal), QStringLiteral("CRM"));
     }
 
+    // A shell's target gives its home only when the stored allowed portals hold it; otherwise
+    // it says why and gives none (nothing stored or an unreadable list allows nothing).
+    void shellTargetChecksTheAllowedPortals_data()
+    {
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<bool>("entered");
+        QTest::newRow("allowed") << R"(["CRM", "HRMS"])" << true;
+        QTest::newRow("not allowed") << R"(["CRM", "LMS"])" << false;
+        QTest::newRow("exact code") << R"(["hrms"])" << false;
+        QTest::newRow("nothing stored") << QString() << false;
+        QTest::newRow("unreadable") << "{oops" << false;
+    }
+
+    void shellTargetChecksTheAllowedPortals()
+    {
+        QFETCH(QString, allowed);
+        QFETCH(bool, entered);
+        if (!allowed.isNull())
+            stored().insert(TokenStorage::kAllowedPortals, allowed);
+        const PortalTarget target = PortalShell::switchTarget(
+            "HRMS", kHrmsHome, "You don't have HRMS access", QColor(Qt::red));
+        QCOMPARE(target.portal, QStringLiteral("HRMS"));
+        QCOMPARE(target.label, QStringLiteral("HRMS"));
+        const std::optional<QString> home = await(target.homeBuilder(m_w->nav->currentPage()));
+        QCOMPARE(home, entered ? std::optional<QString>(kHrmsHome) : std::nullopt);
+        if (entered) {
+            QTest::qWait(20);
+            QVERIFY(!visibleTexts(m_w->window.get()).contains("You don't have HRMS access"));
+        } else {
+            QVERIFY(waitForText(m_w->window.get(), "You don't have HRMS access"));
+        }
+    }
+
     // The rail's "Switch portal" opens the switcher in a dialog; switching closes it with
     // every other route.
     void dockOpensTheSwitcherDialog()
@@ -167,6 +215,45 @@ private slots:
         QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == kLmsHome; }));
         QVERIFY(!m_w->nav->canPop()); // the dialog went with the old pages
         QCOMPARE(stored().value(TokenStorage::kCurrentPortal), QStringLiteral("LMS"));
+    }
+
+    // The allowed portals arrive after the dialog has shown: the card grows to hold the
+    // rebuilt buttons instead of staying an empty white card.
+    void dialogCardHoldsButtonsThatArriveLater()
+    {
+        auto slow = std::make_unique<SlowSecureStore>();
+        slow->values.insert(TokenStorage::kAllowedPortals, R"(["CRM", "LMS", "HRMS"])");
+        platform::setSecureStore(std::move(slow));
+        openPortalSwitcherDialog(m_w->host, crmSwitcher());
+        QDialog *dialog = visibleChild<QDialog>(m_w->window.get());
+        QVERIFY(dialog);
+        auto *button = dialog->findChild<PortalSwitchButton *>();
+        QVERIFY(button);
+        QWidget *card = child<QWidget>(dialog, "portalSwitcherCard");
+        QSignalSpy rebuilt(button, &PortalSwitchButton::offersChanged);
+        QVERIFY(rebuilt.wait(2000)); // the stored list replaced the first offer
+        QVERIFY(waitUntil([&] {
+            const auto rows =
+                dialog->findChildren<QPushButton *>(QRegularExpression("^portalSwitch:"));
+            return rows.size() == 2 &&
+                   std::all_of(rows.begin(), rows.end(), [](QWidget *r) { return r->isVisible(); });
+        }));
+        QTest::qWait(50);
+        const auto rows = dialog->findChildren<QPushButton *>(QRegularExpression("^portalSwitch:"));
+        for (QPushButton *row : rows) {
+            const QRect inCard(row->mapTo(card, QPoint(0, 0)), row->size());
+            QVERIFY2(card->rect().contains(inCard),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside a card of %6x%7")
+                                    .arg(row->text())
+                                    .arg(inCard.x())
+                                    .arg(inCard.y())
+                                    .arg(inCard.width())
+                                    .arg(inCard.height())
+                                    .arg(card->width())
+                                    .arg(card->height())));
+            QVERIFY(row->height() > 0);
+        }
+        QVERIFY(card->height() >= card->sizeHint().height());
     }
 
     void clickOutsideClosesTheDialog()

@@ -4,9 +4,14 @@
 #include "core/json.h"
 #include "features/crm/purchases/purchase_approval_detail.h"
 
+#include "core/theme/app_theme.h"
+#include "core/widgets/copyable_code.h"
+
+#include <QApplication>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace purchase_test;
@@ -232,6 +237,66 @@ private slots:
         QCOMPARE(fx.snackText(), QStringLiteral("Purchase Approved"));
         QCOMPARE(fx.backend->requests("POST", kApprove).size(), 2);
         QVERIFY(fx.backend->requests("POST", kApprove).last().body.isEmpty());
+    }
+
+    // The white bar spans the window: back at its left with the title beside it and the deal
+    // code under the title, the bell at its right.
+    void appBarAtTheEdges()
+    {
+        fx.window->resize(1280, 800);
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        QTRY_COMPARE(detail->width(), 1280);
+        const auto place = [detail](const char *name) {
+            auto *w = child<QWidget>(detail, name);
+            return QRect(w->mapTo(detail, QPoint(0, 0)), w->size());
+        };
+        const QRect back = place("backButton");
+        const QRect title = place("appBarTitle");
+        const QRect code = place("detailDealCode");
+        const QRect bell = place("notificationBell");
+        QVERIFY2(back.left() <= 16, qPrintable(QString::number(back.left())));
+        QVERIFY2(bell.right() >= 1280 - 17, qPrintable(QString::number(bell.right())));
+        QVERIFY(title.left() > back.right() && title.left() - back.right() <= 16);
+        QVERIFY(code.top() >= title.bottom());
+        QCOMPARE(code.left(), title.left());
+        QCOMPARE(child<CopyableCode>(detail, "detailDealCode")->shownText(),
+                 QStringLiteral("BUY-0042"));
+        QCOMPARE(child<QLabel>(detail, "appBarTitle")->text(), QStringLiteral("Purchase Details"));
+    }
+
+    // In the application's look, "Cancel" of the reject dialog is a plain text button and
+    // "Reject" the red filled one.
+    void rejectDialogButtons()
+    {
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        AppTheme::apply(*qApp);
+        auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(sheet);
+            QApplication::setPalette(palette);
+            QApplication::setFont(font);
+        });
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        click(detail, "rejectButton");
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = detail->findChild<QDialog *>("rejectPurchaseDialog")) &&
+                    dialog->isVisible());
+        const QImage shot = dialog->grab().toImage();
+        const auto inside = [&](const char *name) {
+            auto *button = child<QPushButton>(dialog, name);
+            const QPoint at = button->mapTo(dialog, QPoint(4, button->height() / 2));
+            return shot.pixelColor(at);
+        };
+        const QColor page = shot.pixelColor(2, 2);
+        QCOMPARE(inside("rejectCancel"), page);
+        const QColor reject = inside("rejectConfirm");
+        QVERIFY2(reject.red() > 150 && reject.blue() < 100, qPrintable(reject.name()));
+        dialog->reject();
+        QTest::qWait(50);
+        QCOMPARE(fx.backend->requests("POST", kReject).size(), 0);
     }
 
     void rejectRoundTrip()

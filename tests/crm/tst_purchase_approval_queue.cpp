@@ -82,6 +82,24 @@ private slots:
                  "₹ 5000.00");
     }
 
+    // A selected row keeps its text readable on the light tint (the queue's cells are drawn
+    // by the list delegate, its plain ones by the base delegate).
+    void selectedRowStaysReadable()
+    {
+        auto *screen =
+            openQueue({FakeBackend::json(200, QJsonArray{pendingPurchase(1), pendingPurchase(2)})});
+        QVERIFY(screen);
+        QTableView *view = screen->table()->view();
+        view->selectRow(1);
+        const QList<int> columns{purchase_queue::DealColumn, purchase_queue::ProductColumn,
+                                 purchase_queue::EntityColumn, purchase_queue::QtyColumn,
+                                 purchase_queue::AmountColumn};
+        for (int column : columns) {
+            QString why;
+            QVERIFY2(selectedCellReadable(view, 1, column, true, &why), qPrintable(why));
+        }
+    }
+
     void search_data()
     {
         QTest::addColumn<QString>("text");

@@ -12,14 +12,16 @@
 
 #include "core/widgets/error_retry_block.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QToolButton>
 
 Q_DECLARE_METATYPE(purchase_list::Filters)
 
@@ -316,6 +318,66 @@ class TstBuyShareListScreen : public QObject
 private slots:
     void cleanup() { fx.tearDown(); }
 
+    // A clicked row shows the light tint with every cell's own text colours, in the plain
+    // cells and in the drawn ones.
+    void selectedRowStaysReadable()
+    {
+        auto *screen = openList({purchase(1), purchase(2), purchase(3)});
+        QVERIFY(screen);
+        QTableView *table = view(screen);
+        const QModelIndex date = table->model()->index(1, DateColumn);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(date).center());
+        QVERIFY(table->selectionModel()->isRowSelected(1, {}));
+        const QList<QPair<int, bool>> cells{{DateColumn, true},
+                                            {SupplierColumn, true},
+                                            {QtyColumn, true},
+                                            {TypeColumn, false},
+                                            {DeliveryColumn, true}};
+        for (const auto &[column, darkText] : cells) {
+            QString why;
+            QVERIFY2(selectedCellReadable(table, 1, column, darkText, &why), qPrintable(why));
+        }
+    }
+
+    // The bar's actions hover with a translucent wash: the icon stays visible on it.
+    void barActionsHoverTranslucent()
+    {
+        auto *screen = openList({purchase(1)}, {"ADMIN", {}, false});
+        QVERIFY(screen);
+        for (const char *name : {"refreshButton", "exportButton", "deletedPurchasesButton"}) {
+            auto *button = child<QAbstractButton>(screen, name);
+            QTRY_VERIFY(button->isVisible());
+            // As the window shows it, over the bar.
+            const auto shot = [&] {
+                return fx.window
+                    ->grab(QRect(button->mapTo(fx.window.get(), QPoint(0, 0)), button->size()))
+                    .toImage();
+            };
+            const QImage before = shot();
+            QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+            QApplication::sendEvent(button, &enter);
+            button->setAttribute(Qt::WA_UnderMouse, true);
+            const QImage hovered = shot();
+            const QPoint centre(hovered.width() / 2, hovered.height() / 2);
+            // Beside the icon: the bar shows through a light wash, neither unchanged nor white.
+            const QPoint side(centre.x() - 14, centre.y());
+            const QColor bar = before.pixelColor(side);
+            const QColor wash = hovered.pixelColor(side);
+            QVERIFY2(wash != bar, qPrintable(wash.name()));
+            QVERIFY2(wash.lightness() < bar.lightness() + 60, qPrintable(wash.name()));
+            // The white icon still shows on it: some pixel is far lighter than the wash.
+            int lightest = 0;
+            for (int y = 0; y < hovered.height(); ++y) {
+                for (int x = 0; x < hovered.width(); ++x)
+                    lightest = std::max(lightest, hovered.pixelColor(x, y).lightness());
+            }
+            QVERIFY2(lightest > wash.lightness() + 100, name);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(button, &leave);
+            button->setAttribute(Qt::WA_UnderMouse, false);
+        }
+    }
+
     void loadsApprovedPurchases()
     {
         auto *screen = openList({purchase(1), purchase(2, {{"status", "PENDING"}}), purchase(3)});
@@ -426,7 +488,7 @@ private slots:
         auto *screen = openList({purchase(1)}, {role, permissions, superUser});
         QVERIFY(screen);
         QVERIFY(QTest::qWaitFor([&] { return screen->isAdmin() == exports; }));
-        QCOMPARE(child<QToolButton>(screen, "exportButton")->isVisible(), exports);
+        QCOMPARE(child<QAbstractButton>(screen, "exportButton")->isVisible(), exports);
         QVERIFY(QTest::qWaitFor([&] {
             return screen->model()->canReverse() == reverse &&
                    screen->model()->canDelete() == remove;

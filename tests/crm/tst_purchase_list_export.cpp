@@ -7,9 +7,9 @@
 #include "features/crm/purchases/purchase_list_export.h"
 #include "features/crm/purchases/purchase_list_screen.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QToolButton>
 
 using namespace purchase_list_test;
 using norvane::test::child;
@@ -83,7 +83,7 @@ private slots:
         QVERIFY(screen);
         typeText(screen, "purchaseSearch", "orbit");
         QCOMPARE(screen->shownPurchases().size(), 2); // 1 and 3: 4 is "zeta", 2 pending
-        auto *exportButton = child<QToolButton>(screen, "exportButton");
+        auto *exportButton = child<QAbstractButton>(screen, "exportButton");
         QVERIFY(exportButton->isVisible());
         click(exportButton);
         QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
@@ -137,7 +137,7 @@ private slots:
         click(screen, "exportButton");
         QVERIFY(fx.waitForSnack("Export Failed: Disk full"));
         QCOMPARE(screen->shownPurchases().size(), 1);
-        QVERIFY(child<QToolButton>(screen, "exportButton")->isEnabled());
+        QVERIFY(child<QAbstractButton>(screen, "exportButton")->isEnabled());
     }
 };
 

@@ -4,20 +4,13 @@
 // sheet share: a window with a navigator over the fake backend, the signed-in user's role and
 // permissions, purchase objects, and the clicks a user makes in the tables.
 
+#include "tst_purchase_fixture.h"
+
 #include "support/await.h"
-#include "support/fake_backend.h"
-#include "support/fake_platform.h"
-#include "support/fake_secure_store.h"
-#include "support/jwt_fixture.h"
 #include "support/widget_helpers.h"
 
-#include "core/api_config.h"
-#include "core/async.h"
-#include "core/navigator.h"
 #include "core/preferences.h"
-#include "core/session/token_storage.h"
 #include "core/widgets/resizable_data_table.h"
-#include "core/widgets/snack_bar.h"
 #include "features/crm/purchases/purchase_list_delegate.h"
 #include "features/crm/purchases/purchase_list_routes.h"
 #include "features/crm/purchases/purchase_routes.h"
@@ -25,15 +18,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
-#include <QVBoxLayout>
-#include <QtTest/QtTest>
-#include <memory>
 
 namespace purchase_list_test {
 
@@ -75,22 +65,12 @@ struct Session
     bool superUser = false;
 };
 
-class Fixture
+class Fixture : public PurchaseWindowFixture
 {
 public:
-    std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<QWidget> window;
-    Navigator *nav = nullptr;
-
     void setUp(const Session &session = {})
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        auto &store = startSession();
         if (!session.role.isEmpty())
             store[TokenStorage::kCrmRole] = session.role;
         store[TokenStorage::kIsSuperuser] =
@@ -100,48 +80,17 @@ public:
         // The bell and the category bar of the app bars ask for notifications.
         backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),
                           FakeBackend::json(200, QJsonArray{}));
-
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *stack = new QStackedWidget(window.get());
-        layout->addWidget(stack);
-        nav = new Navigator(stack, window.get());
-        Navigator::setInstance(nav);
-        nav->registerRoute(QStringLiteral("/home"),
-                           [](const QVariantMap &) { return new QWidget; });
-        registerPurchaseListRoutes(*nav);
-        registerPurchaseFormRoutes(*nav);
-        window->resize(1400, 900);
-        window->show();
-        detach(nav->push(QStringLiteral("/home")));
-    }
-
-    void tearDown()
-    {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        window.reset();
-        backend.reset();
+        openWindow(QSize(1400, 900), [](Navigator &n) {
+            registerPurchaseListRoutes(n);
+            registerPurchaseFormRoutes(n);
+        });
     }
 
     // Opens route and waits until its screen (type T) has finished loading.
     template <typename T> T *open(const QString &route)
     {
         detach(nav->push(route));
-        T *screen = nullptr;
-        if (!QTest::qWaitFor([&] {
-                screen = qobject_cast<T *>(nav->currentPage());
-                return screen && !screen->isLoading();
-            }))
-            return nullptr;
-        return screen;
-    }
-
-    QString snackText() const
-    {
-        SnackBar *bar = SnackBar::current(window.get());
-        return bar ? bar->text() : QString();
+        return waitForPage<T>();
     }
 
     bool waitForSnack(const QString &text, int timeoutMs = 5000) const
@@ -198,6 +147,29 @@ inline int rowOf(QAbstractItemModel *model, int column, const QString &text)
             return row;
     }
     return -1;
+}
+
+// Whether the cell at (row, column) of a selected row stays readable: it shows the table's
+// light selection tint (not the palette's full highlight) and, when darkText, its text stays
+// dark on it. why says what was seen otherwise.
+inline bool selectedCellReadable(QTableView *view, int row, int column, bool darkText, QString *why)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    view->scrollTo(index);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(index);
+    const QColor tint = TableDensity::dataTableTheme().selectedRowFill;
+    const QColor background = shot.pixelColor(cell.left() + 1, cell.center().y());
+    int darkest = 255;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            darkest = std::min(darkest, shot.pixelColor(x, y).lightness());
+    }
+    *why = QStringLiteral("column %1: background %2 (want %3), darkest lightness %4")
+               .arg(column)
+               .arg(background.name(), tint.name())
+               .arg(darkest);
+    return background == tint && (!darkText || darkest < 120);
 }
 
 } // namespace purchase_list_test

@@ -4,18 +4,11 @@
 // backend with the form's lists and a vendor TDS preview worked out from the query, and the
 // steps a user takes on the form.
 
+#include "tst_purchase_fixture.h"
+
 #include "support/await.h"
-#include "support/fake_backend.h"
-#include "support/fake_platform.h"
-#include "support/fake_secure_store.h"
-#include "support/jwt_fixture.h"
 #include "support/widget_helpers.h"
 
-#include "core/api_config.h"
-#include "core/async.h"
-#include "core/navigator.h"
-#include "core/session/token_storage.h"
-#include "core/widgets/snack_bar.h"
 #include "features/crm/purchases/purchase_entity_section.h"
 #include "features/crm/purchases/purchase_routes.h"
 #include "features/crm/purchases/share_purchase_form.h"
@@ -31,10 +24,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QStackedWidget>
-#include <QVBoxLayout>
-#include <QtTest/QtTest>
-#include <memory>
 
 namespace purchase_test {
 
@@ -91,24 +80,15 @@ inline QJsonObject previewFor(const QString &mode)
             {"tds_applies", true}, {"taxable_value", 1250}, {"deal_value", 5000}};
 }
 
-class Fixture
+class Fixture : public PurchaseWindowFixture
 {
 public:
-    std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<QWidget> window;
-    Navigator *nav = nullptr;
     QVariant result; // what the form route was closed with
     bool closed = false;
 
     void setUp()
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        auto &store = startSession();
         store[TokenStorage::kDisplayName] = QStringLiteral("Asha Rao");
 
         backend->on("GET", kProducts, FakeBackend::json(200, products()));
@@ -117,30 +97,9 @@ public:
         backend->on("GET", kPreview, [](const RecordedRequest &r) {
             return FakeBackend::json(200, previewFor(r.query.queryItemValue("tds_mode")));
         });
-
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *stack = new QStackedWidget(window.get());
-        layout->addWidget(stack);
-        nav = new Navigator(stack, window.get());
-        Navigator::setInstance(nav);
-        nav->registerRoute(QStringLiteral("/home"),
-                           [](const QVariantMap &) { return new QWidget; });
-        registerPurchaseFormRoutes(*nav);
-        window->resize(1300, 900);
-        window->show();
-        detach(nav->push(QStringLiteral("/home")));
+        openWindow(QSize(1300, 900), [](Navigator &n) { registerPurchaseFormRoutes(n); });
         result = {};
         closed = false;
-    }
-
-    void tearDown()
-    {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        window.reset();
-        backend.reset();
     }
 
     // Opens "/buy" over the home page and waits for its lists.
@@ -150,19 +109,7 @@ public:
             result = r;
             closed = true;
         });
-        BuyShareScreen *form = nullptr;
-        if (!QTest::qWaitFor([&] {
-                form = qobject_cast<BuyShareScreen *>(nav->currentPage());
-                return form && !form->isLoading();
-            }))
-            return nullptr;
-        return form;
-    }
-
-    QString snackText() const
-    {
-        SnackBar *bar = SnackBar::current(window.get());
-        return bar ? bar->text() : QString();
+        return waitForPage<BuyShareScreen>();
     }
 };
 

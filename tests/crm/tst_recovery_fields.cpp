@@ -7,6 +7,7 @@
 #include "features/crm/recovery/recovery_field.h"
 #include "features/crm/recovery/recovery_file_box.h"
 #include "features/crm/recovery/recovery_file_parts.h"
+#include "features/crm/recovery/recovery_look.h"
 #include "features/crm/recovery/recovery_rejection_note.h"
 #include "features/crm/recovery/recovery_tap_area.h"
 #include "features/crm/recovery/recovery_toggle.h"
@@ -475,6 +476,23 @@ private slots:
                  QStringLiteral("Reason: PAN unreadable"));
         QCOMPARE(child<QLabel>(&note, QStringLiteral("rejectionReturn"))->text(),
                  QStringLiteral("Correct it and save -- it goes back to Dev for approval."));
+    }
+
+    void subheading()
+    {
+        RecoverySubheading first(QStringLiteral("First Party Info"),
+                                 QStringLiteral("Whose side it is, as named on the contract."));
+        QCOMPARE(child<RecoveryElidedLabel>(&first, QStringLiteral("subheadingText"))->fullText(),
+                 QStringLiteral("FIRST PARTY INFO"));
+        auto *note = child<QLabel>(&first, QStringLiteral("subheadingNote"));
+        QCOMPARE(note->text(), QStringLiteral("Whose side it is, as named on the contract."));
+        QCOMPARE(note->contentsMargins().left(), recovery_look::subheadingNoteIndent);
+        QCOMPARE(first.layout()->contentsMargins(),
+                 QMargins(0, 0, 0, recovery_look::subheadingBelow));
+
+        RecoverySubheading later(QStringLiteral("Deal"), std::nullopt, 26);
+        QVERIFY(!later.findChild<QLabel *>(QStringLiteral("subheadingNote")));
+        QCOMPARE(later.layout()->contentsMargins().top(), 26);
     }
 
     void infoLine()

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/crm/recovery/recovery_checklist_dialog.h"
 #include "features/crm/recovery/recovery_discard_dialog.h"
 #include "features/crm/recovery/recovery_field.h"
@@ -79,6 +80,49 @@ private slots:
                  QStringLiteral("search"));
         QVERIFY(!recoverySuffix().clearable);
         QCOMPARE(recoverySuffix(true).clearTooltip, QStringLiteral("Clear"));
+    }
+
+    // The kit's pickers: its search hint, and its suffix on the shared drop-down.
+    void pickerSuffixOnTheDropdown_data()
+    {
+        QTest::addColumn<bool>("clearable");
+        QTest::newRow("with a clear button") << true;
+        QTest::newRow("without") << false;
+    }
+    void pickerSuffixOnTheDropdown()
+    {
+        QFETCH(bool, clearable);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *picker = new SearchableDropdown;
+        picker->setItems(
+            {{1, QStringLiteral("Alpha"), {}, {}}, {2, QStringLiteral("Beta"), {}, {}}});
+        picker->setValue(2);
+        layout->addWidget(picker);
+        recoverySearchBox(QStringLiteral("Name or ISIN")).apply(picker);
+        recoverySuffix(clearable).apply(picker);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const RecoverySuffixSettings kit = recoverySuffix(clearable);
+        QCOMPARE(picker->suffix().clearable, clearable);
+        QCOMPARE(kit.clearIconSize, 18);
+        QCOMPARE(kit.arrowIconSize, 24);
+        auto *clear = child<QToolButton>(picker, QStringLiteral("dropdownClear"));
+        QCOMPARE(clear->isVisible(), clearable);
+        QCOMPARE(clear->toolTip(), QStringLiteral("Clear"));
+        QCOMPARE(clear->size(), QSize(30, 30));
+        auto *arrow = child<QLabel>(picker, QStringLiteral("dropdownArrow"));
+        QCOMPARE(arrow->size(), QSize(30, 30));
+        QCOMPARE(arrow->property("icon").toString(), kit.arrowIcon);
+        QVERIFY(kit.arrowOpenIcon != kit.arrowIcon);
+
+        // The list opens with the kit's search hint and flips the arrow.
+        norvane::test::click(picker);
+        QTRY_VERIFY(picker->isListOpen());
+        QCOMPARE(child<QLineEdit>(&window, QStringLiteral("dropdownSearch"))->placeholderText(),
+                 QStringLiteral("Name or ISIN"));
+        QCOMPARE(arrow->property("icon").toString(), kit.arrowOpenIcon);
     }
 
     // The read-only look, then focus and error states as drawn.

@@ -9,13 +9,16 @@
 #include "features/crm/recovery/recovery_look.h"
 #include "features/crm/recovery/recovery_progress_line.h"
 #include "features/crm/recovery/recovery_sheet_layout.h"
+#include "features/crm/recovery/recovery_sheet_widgets.h"
 #include "features/crm/recovery/recovery_side_panel.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest/QtTest>
 
 using namespace norvane::test;
@@ -188,6 +191,90 @@ private slots:
         live->setBusy(false);
         QVERIFY(live->isEnabled());
         QVERIFY(!spinner->isVisible());
+    }
+
+    void panelParts()
+    {
+        using namespace recovery_sheet_widgets;
+        std::unique_ptr<QWidget> heading(
+            recoveryPanelHeading(QStringLiteral("Deal summary"), QStringLiteral("2 of 3")));
+        QCOMPARE(child<QLabel>(heading.get(), QStringLiteral("panelHeadingText"))->text(),
+                 QStringLiteral("DEAL SUMMARY"));
+        QCOMPARE(child<QLabel>(heading.get(), QStringLiteral("panelHeadingTrailing"))->text(),
+                 QStringLiteral("2 of 3"));
+        std::unique_ptr<QWidget> plainHeading(recoveryPanelHeading(QStringLiteral("Checklist")));
+        QVERIFY(!plainHeading->findChild<QLabel *>(QStringLiteral("panelHeadingTrailing")));
+
+        std::unique_ptr<QLabel> title(
+            recoveryPanelTitle(QStringLiteral("No deal chosen yet"), true));
+        QCOMPARE(title->property("dim").toBool(), true);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+
+        // The icon stands before the note only when one is given.
+        const auto icons = [](QWidget *w) {
+            int n = 0;
+            for (QLabel *l : w->findChildren<QLabel *>())
+                n += l->property("iconName").isValid() ? 1 : 0;
+            return n;
+        };
+        std::unique_ptr<QWidget> note(
+            recoveryPanelNote(QStringLiteral("Buyer: <b>Asha</b>"), QStringLiteral("person")));
+        QCOMPARE(icons(note.get()), 1);
+        QCOMPARE(child<QLabel>(note.get(), QStringLiteral("panelNoteText"))->text(),
+                 QStringLiteral("Buyer: <b>Asha</b>"));
+        std::unique_ptr<QWidget> bareNote(recoveryPanelNote(QStringLiteral("No charges")));
+        QCOMPARE(icons(bareNote.get()), 0);
+
+        std::unique_ptr<QWidget> figure(
+            recoveryPanelFigure(QStringLiteral("Stamp duty"), QStringLiteral("₹15.00")));
+        auto *amount = child<QLabel>(figure.get(), QStringLiteral("panelFigureValue"));
+        QCOMPARE(amount->text(), QStringLiteral("₹15.00"));
+        QVERIFY(amount->alignment() & Qt::AlignRight);
+        QCOMPARE(child<QLabel>(figure.get(), QStringLiteral("panelFigureLabel"))->text(),
+                 QStringLiteral("Stamp duty"));
+
+        std::unique_ptr<QWidget> rule(recoveryPanelDivider());
+        QCOMPARE(rule->layout()->contentsMargins(), QMargins(0, panelRuleGap, 0, panelRuleGap));
+    }
+
+    void panelTotalShrinksToFitButNeverGrows()
+    {
+        const QString total = QStringLiteral("₹12,34,56,789.00");
+        QWidget narrow;
+        auto *column = new QVBoxLayout(&narrow);
+        column->addWidget(
+            recovery_sheet_widgets::recoveryPanelTotal(QStringLiteral("Total"), total));
+        narrow.resize(120, 120);
+        narrow.show();
+        auto *value = child<QLabel>(&narrow, QStringLiteral("panelTotalValue"));
+        QTRY_VERIFY(value->font().pixelSize() < fontPx(textPanelTotal));
+        QVERIFY(QFontMetrics(value->font()).horizontalAdvance(total) <=
+                value->contentsRect().width() + 2);
+        QCOMPARE(value->text(), total);
+
+        narrow.resize(900, 120);
+        QTRY_COMPARE(value->font().pixelSize(), fontPx(textPanelTotal));
+        QCOMPARE(child<QLabel>(&narrow, QStringLiteral("panelTotalLabel"))->text(),
+                 QStringLiteral("Total"));
+    }
+
+    void orDivider()
+    {
+        RecoverySheetOr sheetOr;
+        sheetOr.resize(400, 40);
+        sheetOr.show();
+        QCOMPARE(child<QLabel>(&sheetOr, QStringLiteral("sheetOrPill"))->text(),
+                 QStringLiteral("OR"));
+        // A rule on each side of the pill, sharing the free width.
+        QList<QFrame *> rules;
+        for (QFrame *f : sheetOr.findChildren<QFrame *>()) {
+            if (f->property(roleProperty).toString() == u"divider")
+                rules << f;
+        }
+        QCOMPARE(rules.size(), 2);
+        QTRY_VERIFY(rules.at(0)->width() > 100);
+        QCOMPARE(rules.at(0)->height(), 1);
+        QVERIFY(qAbs(rules.at(0)->width() - rules.at(1)->width()) <= 1);
     }
 
     void bottomBarTexts()

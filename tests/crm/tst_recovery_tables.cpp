@@ -318,6 +318,67 @@ private slots:
         QVERIFY(showsText(&header, QStringLiteral("Approvals")));
     }
 
+    void cellWidgets()
+    {
+        const auto roleOf = [](QWidget *w) { return w->property(roleProperty).toString(); };
+
+        std::unique_ptr<QLabel> blank(recoveryWrapText(QStringLiteral("   ")));
+        QCOMPARE(blank->text(), QStringLiteral("-"));
+        QCOMPARE(roleOf(blank.get()), QStringLiteral("cellBlank"));
+        QCOMPARE(blank->maximumWidth(), wrapTextMaxWidth);
+        std::unique_ptr<QLabel> wrapped(recoveryWrapText(QStringLiteral("Folio <i>12</i>"), 120));
+        QCOMPARE(wrapped->text(), QStringLiteral("Folio <i>12</i>"));
+        QCOMPARE(wrapped->textFormat(), Qt::PlainText);
+        QCOMPARE(roleOf(wrapped.get()), QStringLiteral("cellText"));
+        QCOMPARE(wrapped->maximumWidth(), 120);
+        QVERIFY(wrapped->wordWrap());
+
+        std::unique_ptr<QWidget> single(recoveryTwoLine(QStringLiteral("Asha"), QString()));
+        QCOMPARE(child<QLabel>(single.get(), QStringLiteral("twoLineMain"))->text(),
+                 QStringLiteral("Asha"));
+        QVERIFY(!single->findChild<QLabel *>(QStringLiteral("twoLineSecond")));
+        std::unique_ptr<QWidget> pair(
+            recoveryTwoLine(QStringLiteral("Asha"), QStringLiteral("PAN ABCDE1234F")));
+        QCOMPARE(child<QLabel>(pair.get(), QStringLiteral("twoLineSecond"))->text(),
+                 QStringLiteral("PAN ABCDE1234F"));
+        QCOMPARE(pair->maximumWidth(), twoLineMaxWidth);
+
+        const auto documents = [](std::optional<bool> attached) {
+            std::unique_ptr<QWidget> cell(recoveryDocumentsStatus(attached));
+            return child<QLabel>(cell.get(), QStringLiteral("documentsStatusText"))->text();
+        };
+        QCOMPARE(documents(true), QStringLiteral("Attached"));
+        QCOMPARE(documents(false), QStringLiteral("Not yet"));
+        QCOMPARE(documents(std::nullopt), QStringLiteral("Not yet"));
+
+        std::unique_ptr<QLabel> code(recoveryCodeText(QStringLiteral("D-0042")));
+        QCOMPARE(roleOf(code.get()), QStringLiteral("codeText"));
+        QCOMPARE(code->text(), QStringLiteral("D-0042"));
+
+        std::unique_ptr<QWidget> empty(
+            recoveryEmpty(QStringLiteral("No cases waiting."), QStringLiteral("inbox")));
+        QCOMPARE(child<QLabel>(empty.get(), QStringLiteral("recoveryEmptyMessage"))->text(),
+                 QStringLiteral("No cases waiting."));
+        QVERIFY(child<QWidget>(empty.get(), QStringLiteral("recoveryEmptyIcon")));
+        QCOMPARE(empty->layout()->contentsMargins(),
+                 QMargins(emptyPadH, emptyPadV, emptyPadH, emptyPadV));
+    }
+
+    void pellitonMessageAndCode()
+    {
+        std::unique_ptr<QLabel> message(
+            pelliton_widgets::pellitonMessage(QStringLiteral("No courier entered yet.")));
+        QCOMPARE(message->palette().color(QPalette::WindowText), color(slate));
+        QVERIFY(message->alignment() & Qt::AlignHCenter);
+        std::unique_ptr<QLabel> warning(
+            pelliton_widgets::pellitonMessage(QStringLiteral("Not found."), color(pellitonRed)));
+        QCOMPARE(warning->palette().color(QPalette::WindowText), color(pellitonRed));
+
+        std::unique_ptr<QLabel> code(pelliton_widgets::pellitonCodeText(QStringLiteral("CR-9")));
+        QCOMPARE(code->property(roleProperty).toString(), QStringLiteral("pellitonCode"));
+        QVERIFY(qAbs(code->font().letterSpacing() - pellitonCodeSpacing) < 0.02);
+    }
+
     void pellitonTableRows()
     {
         auto *model = rows({QStringLiteral("Deal code"), QStringLiteral("Courier")}, 4, this);

@@ -3,12 +3,12 @@
 
 #include "features/crm/recovery/recovery_field.h"
 #include "features/crm/recovery/recovery_side_panel.h"
-#include "features/crm/recovery/recovery_tap_area.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace purchase_test;
 using norvane::test::click;
@@ -509,7 +509,9 @@ private slots:
         QVERIFY(form);
         QVERIFY(fill(form, Deal{}));
         QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
-        click(child<RecoveryTapField>(form, "dealDate")->box());
+        auto *dateInput = child<QLineEdit>(form, "dealDateInput");
+        QCOMPARE(dateInput->text(), today());
+        click(dateInput);
         QDialog *picker = openDialog(QStringLiteral("dealDatePicker"));
         QVERIFY(picker);
         auto *calendar = child<QCalendarWidget>(picker, "dealDateCalendar");
@@ -519,10 +521,85 @@ private slots:
         calendar->setSelectedDate(QDate(2024, 3, 5));
         click(picker, "dealDateOk");
         QTRY_COMPARE(form->entitySection()->dealDate(), QStringLiteral("2024-03-05"));
+        QCOMPARE(dateInput->text(), QStringLiteral("2024-03-05"));
         // A new date is a new preview.
         QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
         QCOMPARE(fx.backend->requests("GET", kPreview).last().query.queryItemValue("deal_date"),
                  QStringLiteral("2024-03-05"));
+    }
+
+    // The deal date is a boxed read-only field like "Logged User" beside it, not a bare line;
+    // a click or Enter opens the picker, typing does not change it.
+    void dealDateLooksLikeAField()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(chooseVendor(form, QStringLiteral("VT0")));
+        auto *dateInput = child<QLineEdit>(form, "dealDateInput");
+        QWidget *userBox = child<RecoveryReadOnly>(form, "loggedUser")->child();
+        QTRY_VERIFY(dateInput->isVisible() && userBox->isVisible());
+        // As high as the boxes beside it (text fields and read-only boxes differ by a pixel).
+        QVERIFY2(
+            qAbs(dateInput->height() - userBox->height()) <= 1,
+            qPrintable(QStringLiteral("%1 vs %2").arg(dateInput->height()).arg(userBox->height())));
+        // The same fill inside the box, and a border round it.
+        const QImage date = dateInput->grab().toImage();
+        const QImage user = userBox->grab().toImage();
+        const QPoint inside(date.width() - 40, date.height() / 2);
+        QCOMPARE(date.pixelColor(inside), user.pixelColor(user.width() - 40, user.height() / 2));
+        QCOMPARE(date.pixelColor(0, date.height() / 2), user.pixelColor(0, user.height() / 2));
+        QVERIFY(date.pixelColor(0, date.height() / 2) != date.pixelColor(inside));
+
+        QTest::keyClicks(dateInput, QStringLiteral("99"));
+        QCOMPARE(dateInput->text(), today());
+        dateInput->setFocus();
+        QTest::keyClick(dateInput, Qt::Key_Return);
+        QDialog *picker = openDialog(QStringLiteral("dealDatePicker"));
+        QVERIFY(picker);
+        click(picker, "dealDateCancel");
+        QTRY_VERIFY(!picker->isVisible());
+        QCOMPARE(form->entitySection()->dealDate(), today());
+    }
+
+    // The matches list is as high as its rows, up to 220; beyond that it scrolls.
+    void vendorMatchesFitTheirRows()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        PurchaseEntitySection *section = form->entitySection();
+        QList<QJsonObject> vendors;
+        for (int i = 1; i <= 30; ++i)
+            vendors << QJsonObject{
+                {"id", 100 + i},
+                {"name", QStringLiteral("Vendor %1").arg(i, 2, 10, QLatin1Char('0'))},
+                {"code", QStringLiteral("V%1").arg(i)}};
+        section->setOptions(section->entities(), {}, vendors);
+        auto *search = child<QLineEdit>(form, "vendorSearch");
+        auto *matches = child<QListView>(form, "vendorMatches");
+
+        const auto heightFor = [&](const QString &text) {
+            typeText(search, text);
+            QTest::keyClick(search, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            return matches->isVisible() ? matches->height() : -1;
+        };
+        const int one = heightFor(QStringLiteral("Vendor 07"));
+        QCOMPARE(section->vendorMatches().size(), 1);
+        // No empty room for a second row.
+        QVERIFY2(one < 2 * matches->sizeHintForRow(0), qPrintable(QString::number(one)));
+        // The one row is shown whole, with no room to scroll.
+        QVERIFY(matches->viewport()->rect().contains(
+            matches->visualRect(matches->model()->index(0, 0))));
+        QCOMPARE(matches->verticalScrollBar()->maximum(), 0);
+
+        const int several = heightFor(QStringLiteral("Vendor 1"));
+        QCOMPARE(section->vendorMatches().size(), 10);
+        QVERIFY(several > one);
+        QVERIFY(several <= 220);
+
+        QCOMPARE(heightFor(QStringLiteral("Vendor")), 220);
+        QCOMPARE(section->vendorMatches().size(), 30);
+        QVERIFY(matches->verticalScrollBar()->maximum() > 0);
     }
 
     void createEntity()

@@ -11,6 +11,7 @@
 #include "features/crm/notifications/ui/notification_briefing_card.h"
 #include "features/crm/notifications/ui/notification_list_model.h"
 #include "features/crm/notifications/ui/notification_list_view.h"
+#include "features/crm/widgets/common_app_bar.h"
 #include "features/dashboard/lms_bell_popups.h"
 #include "features/dashboard/lms_notification_bell.h"
 #include "features/dashboard/lms_notification_routes.h"
@@ -170,67 +171,54 @@ class TstLmsNotificationsScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<Window> m_w;
+    PageFixture m_f;
 
     LmsNotificationsScreen *openScreen()
     {
-        auto *screen = qobject_cast<LmsNotificationsScreen *>(
-            m_w->open(lms_notification_routes::notifications));
-        if (!screen || !waitUntil([&] { return !screen->isLoading(); }))
-            return nullptr;
-        return screen;
+        return m_f.openLoaded<LmsNotificationsScreen>(lms_notification_routes::notifications);
     }
 
 private slots:
     void init()
     {
-        m_backend = signedInBackend();
-        NotificationStore::instance()->clear();
-        m_backend->on("GET", kList, FakeBackend::json(200, array(lmsInbox())));
-        m_backend->on("GET", kBriefing, FakeBackend::json(200, QJsonObject{{"text", "LMS day"}}));
-        m_w = std::make_unique<Window>();
-        registerLmsNotificationRoutes(*m_w->nav);
+        m_f.setUp(lmsInbox(), QJsonObject{{"text", "LMS day"}},
+                  [](Navigator &nav) { registerLmsNotificationRoutes(nav); });
     }
 
-    void cleanup()
-    {
-        m_w.reset();
-        NotificationStore::instance()->clear();
-        m_backend.reset();
-    }
+    void cleanup() { m_f.tearDown(); }
 
     // The filter chips count the list; with nothing unread under the unread filter the page
     // says so without the briefing card.
     void filterAndMarkAll()
     {
-        m_backend->onSequence("POST", kMarkAll,
-                              {FakeBackend::json(409, QJsonObject{{"message", "Try later"}}),
-                               FakeBackend::json(200, QJsonObject{{"updated", 2}})});
+        m_f.backend->onSequence("POST", kMarkAll,
+                                {FakeBackend::json(409, QJsonObject{{"message", "Try later"}}),
+                                 FakeBackend::json(200, QJsonObject{{"updated", 2}})});
         LmsNotificationsScreen *screen = openScreen();
         QVERIFY(screen);
-        QCOMPARE(m_backend->requests("GET", kList).first().query.queryItemValue("portal"),
+        QCOMPARE(m_f.backend->requests("GET", kList).first().query.queryItemValue("portal"),
                  QStringLiteral("LMS"));
         QVERIFY(waitUntil([&] { return !screen->briefingCard()->isLoading(); }));
-        QCOMPARE(m_backend->requests("GET", kBriefing).first().query.queryItemValue("portal"),
+        QCOMPARE(m_f.backend->requests("GET", kBriefing).first().query.queryItemValue("portal"),
                  QStringLiteral("LMS"));
         QCOMPARE(child<QPushButton>(screen, "lmsAllChip")->text(), QStringLiteral("All (3)"));
         QCOMPARE(child<QPushButton>(screen, "lmsUnreadChip")->text(), QStringLiteral("Unread (2)"));
         QVERIFY(child<QPushButton>(screen, "lmsAllChip")->isChecked());
         auto *markAll = child<QPushButton>(screen, "lmsMarkAll");
         QVERIFY(markAll->isVisible());
+        QVERIFY(screen->appBar()->isAncestorOf(markAll));
 
         click(screen, "lmsUnreadChip");
         QCOMPARE(idsOf(screen->list()->notificationModel()->items()), (QList<qint64>{1, 3}));
         QVERIFY(!screen->briefingCard()->isVisible());
 
         click(markAll);
-        QVERIFY(waitUntil([&] { return m_w->snack().contains("Try later"); }));
+        QVERIFY(waitUntil([&] { return m_f.w->snack().contains("Try later"); }));
         QCOMPARE(screen->unreadCount(), 2);
 
         click(markAll);
         QVERIFY(waitUntil([&] { return screen->unreadCount() == 0; }));
-        QCOMPARE(m_backend->requests("POST", kMarkAll).last().json().toObject(),
+        QCOMPARE(m_f.backend->requests("POST", kMarkAll).last().json().toObject(),
                  (QJsonObject{{"portal", "LMS"}}));
         QVERIFY(!markAll->isVisible());
         QCOMPARE(child<QPushButton>(screen, "lmsUnreadChip")->text(), QStringLiteral("Unread (0)"));
@@ -245,20 +233,20 @@ private slots:
     // Back from a notification's screen, its card shows as read without a reload.
     void openedShowsReadOnReturn()
     {
-        m_w->registerPage(QStringLiteral("/lms/leads"));
-        m_backend->onPrefix("POST", QStringLiteral("/api/crm/notifications/"),
-                            FakeBackend::json(200, QJsonObject{{"ok", true}}));
+        m_f.w->registerPage(QStringLiteral("/lms/leads"));
+        m_f.backend->onPrefix("POST", QStringLiteral("/api/crm/notifications/"),
+                              FakeBackend::json(200, QJsonObject{{"ok", true}}));
         LmsNotificationsScreen *screen = openScreen();
         QVERIFY(screen);
         NotificationListView *list = screen->list();
         const int row = list->notificationModel()->rowOfId(1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
         QVERIFY(
-            waitUntil([&] { return m_w->nav->currentRoute() == QStringLiteral("/lms/leads"); }));
-        QVERIFY(m_backend->waitForRequests("POST", markReadPath(1), 1));
-        m_w->nav->pop();
+            waitUntil([&] { return m_f.w->nav->currentRoute() == QStringLiteral("/lms/leads"); }));
+        QVERIFY(m_f.backend->waitForRequests("POST", markReadPath(1), 1));
+        m_f.w->nav->pop();
         QVERIFY(waitUntil([&] { return screen->unreadCount() == 1; }));
-        QCOMPARE(m_backend->requests("GET", kList).size(), 1);
+        QCOMPARE(m_f.backend->requests("GET", kList).size(), 1);
         // A notification without a type shows no type label.
         const QModelIndex untyped =
             list->notificationModel()->index(list->notificationModel()->rowOfId(3));
@@ -268,9 +256,9 @@ private slots:
     // A failed load is shown with a retry, not as "You're all caught up".
     void failedLoad()
     {
-        m_backend->onSequence("GET", kList,
-                              {FakeBackend::json(500, QJsonObject{{"detail", "LMS offline"}}),
-                               FakeBackend::json(200, QJsonArray())});
+        m_f.backend->onSequence("GET", kList,
+                                {FakeBackend::json(500, QJsonObject{{"detail", "LMS offline"}}),
+                                 FakeBackend::json(200, QJsonArray())});
         LmsNotificationsScreen *screen = openScreen();
         QVERIFY(screen);
         auto *error = child<ErrorRetryBlock>(screen, "loadError");

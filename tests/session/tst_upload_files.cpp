@@ -54,6 +54,33 @@ private slots:
         QCOMPARE(upload_file_utils::extensionOf(input), extension);
     }
 
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("lastPart"); // query and fragment kept
+        QTest::newRow("address") << "https://x.example/a/b%20c.pdf?sig=1/2#p"
+                                 << "b%20c.pdf"
+                                 << "2#p";
+        QTest::newRow("windows path") << "C:\\Scans\\deed.PDF"
+                                      << "deed.PDF"
+                                      << "deed.PDF";
+        QTest::newRow("bare name") << "notes#1.txt"
+                                   << "notes"
+                                   << "notes#1.txt";
+        QTest::newRow("folder only") << "/media/docs/"
+                                     << ""
+                                     << "";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, fileName);
+        QFETCH(QString, lastPart);
+        QCOMPARE(upload_file_utils::fileNameOf(input), fileName);
+        QCOMPARE(upload_file_utils::lastPathPart(input), lastPart);
+    }
+
     void uploadAndDisplayTests_data()
     {
         QTest::addColumn<QString>("value");

@@ -143,6 +143,39 @@ QString attr(const QXmlStreamReader &xml, const char *name)
     return xml.attributes().value(QLatin1String(name)).toString();
 }
 
+// The relationship id of an element ("r:id", whatever the prefix).
+QString relationshipId(const QXmlStreamReader &xml)
+{
+    QString id;
+    for (const auto &a : xml.attributes()) {
+        if (a.name() == QLatin1String("id"))
+            id = a.value().toString();
+    }
+    return id;
+}
+
+// Calls onStart on every start element from where the reader stands to the end of the
+// document.
+template <typename OnStart> void eachStart(QXmlStreamReader &xml, OnStart onStart)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement())
+            onStart();
+    }
+}
+
+// Calls onStart on every start element inside the element the reader stands on.
+template <typename OnStart>
+void eachChild(QXmlStreamReader &xml, QLatin1String element, OnStart onStart)
+{
+    while (!(xml.isEndElement() && xml.name() == element) && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement())
+            onStart();
+    }
+}
+
 // "xl/worksheets/" + "../tables/table1.xml" -> "xl/tables/table1.xml"
 QString resolve(const QString &folder, const QString &target)
 {
@@ -162,11 +195,10 @@ QHash<QString, QString> relationships(const QByteArray &xmlBytes)
 {
     QHash<QString, QString> out;
     QXmlStreamReader xml(xmlBytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship"))
+    eachStart(xml, [&] {
+        if (xml.name() == QLatin1String("Relationship"))
             out.insert(attr(xml, "Id"), attr(xml, "Target"));
-    }
+    });
     return out;
 }
 
@@ -197,11 +229,10 @@ QStringList sharedStrings(const QByteArray &bytes)
 {
     QStringList out;
     QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+    eachStart(xml, [&] {
+        if (xml.name() == QLatin1String("si"))
             out << richText(xml);
-    }
+    });
     return out;
 }
 
@@ -258,6 +289,16 @@ struct CellStyle
     QString vertical;
 };
 
+// The lists of styles.xml that hold the entries read below.
+bool isStyleSection(QStringView name)
+{
+    static const QStringList sections = {QStringLiteral("numFmts"), QStringLiteral("fonts"),
+                                         QStringLiteral("fills"),   QStringLiteral("borders"),
+                                         QStringLiteral("cellXfs"), QStringLiteral("cellStyleXfs"),
+                                         QStringLiteral("dxfs")};
+    return sections.contains(name);
+}
+
 QList<CellStyle> readStyles(const QByteArray &bytes)
 {
     QHash<int, QString> custom;
@@ -271,63 +312,47 @@ QList<CellStyle> readStyles(const QByteArray &bytes)
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement()) {
-            const auto n = xml.name();
-            if (n == QLatin1String("numFmts") || n == QLatin1String("fonts") ||
-                n == QLatin1String("fills") || n == QLatin1String("borders") ||
-                n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs") ||
-                n == QLatin1String("dxfs"))
+            if (isStyleSection(xml.name()))
                 section.clear();
             continue;
         }
         if (!xml.isStartElement())
             continue;
         const QString n = xml.name().toString();
-        if (n == QLatin1String("numFmts") || n == QLatin1String("fonts") ||
-            n == QLatin1String("fills") || n == QLatin1String("borders") ||
-            n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs") ||
-            n == QLatin1String("dxfs")) {
+        if (isStyleSection(n)) {
             section = n;
         } else if (section == QLatin1String("numFmts") && n == QLatin1String("numFmt")) {
             custom.insert(attr(xml, "numFmtId").toInt(), attr(xml, "formatCode"));
         } else if (section == QLatin1String("fonts") && n == QLatin1String("font")) {
             Font font;
-            while (!(xml.isEndElement() && xml.name() == QLatin1String("font")) && !xml.atEnd()) {
-                xml.readNext();
-                if (!xml.isStartElement())
-                    continue;
+            eachChild(xml, QLatin1String("font"), [&] {
                 if (xml.name() == QLatin1String("b"))
                     font.bold = attr(xml, "val") != QLatin1String("0");
                 else if (xml.name() == QLatin1String("sz"))
                     font.size = attr(xml, "val").toDouble();
                 else if (xml.name() == QLatin1String("color"))
                     font.color = attr(xml, "rgb");
-            }
+            });
             fonts << font;
         } else if (section == QLatin1String("fills") && n == QLatin1String("fill")) {
             QString color;
             bool solid = false;
-            while (!(xml.isEndElement() && xml.name() == QLatin1String("fill")) && !xml.atEnd()) {
-                xml.readNext();
-                if (!xml.isStartElement())
-                    continue;
+            eachChild(xml, QLatin1String("fill"), [&] {
                 if (xml.name() == QLatin1String("patternFill"))
                     solid = attr(xml, "patternType") == QLatin1String("solid");
                 else if (xml.name() == QLatin1String("fgColor"))
                     color = attr(xml, "rgb");
-            }
+            });
             fills << (solid ? color : QString());
         } else if (section == QLatin1String("borders") && n == QLatin1String("border")) {
             int sides = 0;
-            while (!(xml.isEndElement() && xml.name() == QLatin1String("border")) && !xml.atEnd()) {
-                xml.readNext();
-                if (!xml.isStartElement())
-                    continue;
+            eachChild(xml, QLatin1String("border"), [&] {
                 const auto side = xml.name();
                 if ((side == QLatin1String("left") || side == QLatin1String("right") ||
                      side == QLatin1String("top") || side == QLatin1String("bottom")) &&
                     !attr(xml, "style").isEmpty())
                     ++sides;
-            }
+            });
             borders << (sides == 4);
         } else if (section == QLatin1String("cellXfs") && n == QLatin1String("xf")) {
             CellStyle style;
@@ -336,14 +361,13 @@ QList<CellStyle> readStyles(const QByteArray &bytes)
             style.font = fonts.value(attr(xml, "fontId").toInt());
             style.fill = fills.value(attr(xml, "fillId").toInt());
             style.border = borders.value(attr(xml, "borderId").toInt());
-            while (!(xml.isEndElement() && xml.name() == QLatin1String("xf")) && !xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && xml.name() == QLatin1String("alignment")) {
+            eachChild(xml, QLatin1String("xf"), [&] {
+                if (xml.name() == QLatin1String("alignment")) {
                     style.wrap = attr(xml, "wrapText") == QLatin1String("1");
                     style.horizontal = attr(xml, "horizontal");
                     style.vertical = attr(xml, "vertical");
                 }
-            }
+            });
             xfs << style;
         }
     }
@@ -354,10 +378,7 @@ XlsxTable readTable(const QByteArray &bytes)
 {
     XlsxTable table;
     QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
+    eachStart(xml, [&] {
         const auto n = xml.name();
         if (n == QLatin1String("table")) {
             table.name = attr(xml, "displayName");
@@ -374,7 +395,7 @@ XlsxTable readTable(const QByteArray &bytes)
             table.showFirstColumn = attr(xml, "showFirstColumn") == QLatin1String("1");
             table.showLastColumn = attr(xml, "showLastColumn") == QLatin1String("1");
         }
-    }
+    });
     return table;
 }
 
@@ -390,10 +411,7 @@ bool readSheet(const QString &path, const QHash<QString, QByteArray> &entries,
     }
     QStringList tableIds;
     QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
+    eachStart(xml, [&] {
         const auto n = xml.name();
         if (n == QLatin1String("pane")) {
             if (attr(xml, "state").startsWith(QLatin1String("frozen"))) {
@@ -422,10 +440,7 @@ bool readSheet(const QString &path, const QHash<QString, QByteArray> &entries,
             cell.border = style.border;
             QString value;
             bool hasValue = false;
-            while (!(xml.isEndElement() && xml.name() == QLatin1String("c")) && !xml.atEnd()) {
-                xml.readNext();
-                if (!xml.isStartElement())
-                    continue;
+            eachChild(xml, QLatin1String("c"), [&] {
                 if (xml.name() == QLatin1String("v")) {
                     value = xml.readElementText();
                     hasValue = true;
@@ -435,7 +450,7 @@ bool readSheet(const QString &path, const QHash<QString, QByteArray> &entries,
                     cell.text = richText(xml);
                     cell.type = XlsxCell::Type::InlineString;
                 }
-            }
+            });
             if (type == QLatin1String("s")) {
                 cell.type = XlsxCell::Type::SharedString;
                 cell.text = strings.value(value.toInt());
@@ -454,13 +469,10 @@ bool readSheet(const QString &path, const QHash<QString, QByteArray> &entries,
             }
             sheet.cells.insert(at, cell);
         } else if (n == QLatin1String("tablePart")) {
-            const auto attrs = xml.attributes();
-            for (const auto &a : attrs) {
-                if (a.name() == QLatin1String("id"))
-                    tableIds << a.value().toString();
-            }
+            if (const QString id = relationshipId(xml); !id.isEmpty())
+                tableIds << id;
         }
-    }
+    });
     if (xml.hasError()) {
         if (error)
             *error = path + QStringLiteral(": ") + xml.errorString();
@@ -580,21 +592,12 @@ std::optional<XlsxWorkbook> readXlsx(const QByteArray &bytes, QString *error)
     XlsxWorkbook workbook;
     QList<QPair<QString, QString>> sheetRefs; // name, relationship id
     QXmlStreamReader xml(workbookXml);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("workbookView")) {
+    eachStart(xml, [&] {
+        if (xml.name() == QLatin1String("workbookView"))
             workbook.activeSheet = attr(xml, "activeTab").toInt();
-        } else if (xml.name() == QLatin1String("sheet")) {
-            QString id;
-            for (const auto &a : xml.attributes()) {
-                if (a.name() == QLatin1String("id"))
-                    id = a.value().toString();
-            }
-            sheetRefs << qMakePair(attr(xml, "name"), id);
-        }
-    }
+        else if (xml.name() == QLatin1String("sheet"))
+            sheetRefs << qMakePair(attr(xml, "name"), relationshipId(xml));
+    });
     for (const auto &[name, id] : sheetRefs) {
         XlsxSheet sheet;
         sheet.name = name;

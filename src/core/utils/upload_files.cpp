@@ -41,7 +41,14 @@ const QStringList &imageExtensions()
     return list;
 }
 
-QString extensionOf(const QString &pathOrUrl)
+QString lastPathPart(const QString &path)
+{
+    const qsizetype sep =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return sep < 0 ? path : path.mid(sep + 1);
+}
+
+QString fileNameOf(const QString &pathOrUrl)
 {
     QString s = pathOrUrl;
     qsizetype cut = s.indexOf(QLatin1Char('?'));
@@ -50,12 +57,14 @@ QString extensionOf(const QString &pathOrUrl)
     cut = s.indexOf(QLatin1Char('#'));
     if (cut >= 0)
         s.truncate(cut);
-    const qsizetype sep =
-        std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
-    if (sep >= 0)
-        s = s.mid(sep + 1);
-    const qsizetype dot = s.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : s.mid(dot + 1).toLower();
+    return lastPathPart(s);
+}
+
+QString extensionOf(const QString &pathOrUrl)
+{
+    const QString name = fileNameOf(pathOrUrl);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
 bool isPdfUrl(const QString &pathOrUrl)

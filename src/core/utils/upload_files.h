@@ -31,6 +31,10 @@ QString allowedUploadLabel();
 // "jpg", "jpeg", "png", "webp", "gif", "bmp".
 const QStringList &imageExtensions();
 
+// What follows the last "/" or "\" of a path (all of it when there is neither).
+QString lastPathPart(const QString &path);
+// The file name of a path or address: query and fragment dropped, then lastPathPart.
+QString fileNameOf(const QString &pathOrUrl);
 // The lower-cased extension of a path, file name or address (query and fragment ignored, the
 // last "/" or "\" ends the folders); empty when the name has none.
 QString extensionOf(const QString &pathOrUrl);

@@ -3,24 +3,22 @@
 #include "core/async.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
+#include "core/widgets/search_popup.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 
-#include <QAbstractListModel>
-#include <QApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -31,8 +29,6 @@ constexpr qreal selectedTintOpacity = 0.08;
 constexpr qreal chipTintOpacity = 0.08;
 constexpr qreal avatarTintOpacity = 0.10;
 constexpr QRgb separator = tokens::border;
-constexpr QRgb searchFill = 0xFFF1F5F9; // light grey of the search box
-constexpr QRgb handle = 0xFFCBD5E1;     // drag handle
 constexpr qreal nameSize = 13.5;
 constexpr qreal chipTextSize = 11;
 constexpr qreal chipLetterSpacing = 0.3;
@@ -47,35 +43,15 @@ constexpr int rowGap = 12;
 constexpr int rowLineGap = 4;
 constexpr int checkSize = 20;
 constexpr int fieldRadius = 4;
-constexpr int handleWidth = 40;
-constexpr int handleHeight = 4;
 constexpr int iconSize = 20;
 constexpr qreal sheetHeightFactor = 0.85;
 } // namespace look
 
-QFont textFont(qreal size, int weight = theme::weightRegular)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(std::max(1, int(std::lround(size * theme::textScale))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
+using search_popup::textFont;
 
 QString lowerTrimmed(const QString &text)
 {
     return text.trimmed().toLower();
-}
-
-QStringList tokensOf(const QString &q)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return q.split(blanks, Qt::SkipEmptyParts);
-}
-
-// "\b" + q: q at the start of a word, word characters being ASCII letters, digits and "_".
-QRegularExpression wordStart(const QString &q)
-{
-    return QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(q));
 }
 
 QString shownName(const QString &name)
@@ -83,64 +59,8 @@ QString shownName(const QString &name)
     return name.isEmpty() ? QStringLiteral("(no name)") : name;
 }
 
-// Rows of the picker: indexes into the options, in match order.
-class EntityMatchModel : public QAbstractListModel
-{
-public:
-    enum Role { CodeRole = Qt::UserRole + 1, SelectedRole, QueryRole, IdRole };
-
-    explicit EntityMatchModel(QObject *parent) : QAbstractListModel(parent) {}
-
-    void setOptions(const QList<EntityOption> &options, const std::optional<QString> &selectedId)
-    {
-        beginResetModel();
-        m_options = options;
-        m_selectedId = selectedId;
-        endResetModel();
-    }
-
-    void setMatches(const QList<int> &rows, const QString &query)
-    {
-        beginResetModel();
-        m_rows = rows;
-        m_query = query;
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        const EntityOption &o = m_options.at(m_rows.at(index.row()));
-        switch (role) {
-        case Qt::DisplayRole:
-            return shownName(o.name);
-        case Qt::ToolTipRole:
-            return o.name;
-        case CodeRole:
-            return o.code;
-        case IdRole:
-            return o.id;
-        case SelectedRole:
-            return m_selectedId.has_value() && *m_selectedId == o.id;
-        case QueryRole:
-            return m_query;
-        default:
-            return {};
-        }
-    }
-
-private:
-    QList<EntityOption> m_options;
-    std::optional<QString> m_selectedId;
-    QList<int> m_rows;
-    QString m_query;
-};
+// Roles of the picker's rows.
+enum Role { CodeRole = Qt::UserRole + 1, SelectedRole, QueryRole, IdRole };
 
 class EntityRowDelegate : public QStyledItemDelegate
 {
@@ -150,7 +70,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const int nameHeight = QFontMetrics(textFont(look::nameSize)).height();
-        const QString code = index.data(EntityMatchModel::CodeRole).toString();
+        const QString code = index.data(CodeRole).toString();
         int h = nameHeight;
         if (!code.isEmpty())
             h += look::rowLineGap + CodeChip::sizeFor(code).height();
@@ -164,7 +84,7 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect r = option.rect;
-        const bool selected = index.data(EntityMatchModel::SelectedRole).toBool();
+        const bool selected = index.data(SelectedRole).toBool();
         if (selected)
             p->fillRect(r, tokens::color(look::selectedTint, look::selectedTintOpacity));
 
@@ -180,8 +100,8 @@ public:
                     entityInitials(index.data(Qt::ToolTipRole).toString()));
 
         // Name and code
-        const QString query = index.data(EntityMatchModel::QueryRole).toString();
-        const QString code = index.data(EntityMatchModel::CodeRole).toString();
+        const QString query = index.data(QueryRole).toString();
+        const QString code = index.data(CodeRole).toString();
         const int textLeft = avatar.right() + look::rowGap;
         const int textRight =
             r.right() - look::rowPadH - (selected ? look::checkSize + look::rowGap : 0);
@@ -216,168 +136,85 @@ public:
 };
 
 // The sheet's content: header, search box, ranked rows or the empty message.
-class EntityPickerSheet : public QWidget
+class EntityPickerSheet : public SearchPopup
 {
 public:
-    EntityPickerSheet(const QString &emptyText, const QList<EntityOption> &options,
+    EntityPickerSheet(const QString &emptyMessage, const QList<EntityOption> &options,
                       const QString &label, const std::optional<QString> &selectedId)
-        : m_options(options), m_label(label), m_emptyMessage(emptyText)
+        : SearchPopup(sheetOptions(QStringLiteral("Select ") + label,
+                                   QStringLiteral("Search by code or name"))),
+          m_options(options), m_selectedId(selectedId), m_label(label), m_emptyMessage(emptyMessage)
     {
         setObjectName(QStringLiteral("entityPicker"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-
-        auto *header = new QWidget(this);
-        auto *headerLayout = new QVBoxLayout(header);
-        headerLayout->setContentsMargins(tokens::spacingL - 8, 0, tokens::spacingL - 8,
-                                         tokens::spacingM);
-        headerLayout->setSpacing(tokens::spacingS);
-        auto *handle = new QFrame(header);
-        handle->setFixedSize(look::handleWidth, look::handleHeight);
-        handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                                  .arg(tokens::color(look::handle).name()));
-        headerLayout->addWidget(handle, 0, Qt::AlignHCenter);
-
-        auto *titleRow = new QHBoxLayout;
-        auto *title = new QLabel(QStringLiteral("Select ") + label, header);
-        title->setObjectName(QStringLiteral("entityPickerTitle"));
-        title->setTextFormat(Qt::PlainText);
-        title->setFont(textFont(theme::titleMediumSize, theme::weightSemiBold));
-        title->setStyleSheet(
-            QStringLiteral("color: %1;").arg(tokens::color(tokens::brandBlue).name()));
-        titleRow->addWidget(title, 1);
-        m_count = new QLabel(header);
-        m_count->setObjectName(QStringLiteral("entityPickerCount"));
-        m_count->setTextFormat(Qt::PlainText);
-        m_count->setStyleSheet(
-            QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
-        titleRow->addWidget(m_count);
+        titleLabel()->setObjectName(QStringLiteral("entityPickerTitle"));
+        countLabel()->setObjectName(QStringLiteral("entityPickerCount"));
+        searchBox()->setObjectName(QStringLiteral("entitySearch"));
+        searchClearAction()->setObjectName(QStringLiteral("entitySearchClear"));
+        list()->setObjectName(QStringLiteral("entityList"));
+        emptyBox()->setObjectName(QStringLiteral("entityEmpty"));
+        emptyText()->setObjectName(QStringLiteral("entityEmptyText"));
         if (selectedId.has_value()) {
-            auto *clear = new QPushButton(QStringLiteral("Clear"), header);
+            auto *clear = new QPushButton(QStringLiteral("Clear"), this);
             clear->setObjectName(QStringLiteral("entityPickerClear"));
             clear->setProperty(theme::variantProperty, theme::variantText);
             connect(clear, &QPushButton::clicked, this, [this] { finish(QString()); });
-            titleRow->addWidget(clear);
+            titleRow()->addWidget(clear);
         }
-        headerLayout->addLayout(titleRow);
-
-        m_search = new QLineEdit(header);
-        m_search->setObjectName(QStringLiteral("entitySearch"));
-        m_search->setPlaceholderText(QStringLiteral("Search by code or name"));
-        m_search->addAction(
-            icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted), look::iconSize),
-            QLineEdit::LeadingPosition);
-        m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; "
-                                               "border-radius: %2px; padding: 8px; }")
-                                    .arg(tokens::color(look::searchFill).name())
-                                    .arg(theme::controlRadius));
-        m_clearQuery = m_search->addAction(
-            icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted), look::iconSize),
-            QLineEdit::TrailingPosition);
-        m_clearQuery->setObjectName(QStringLiteral("entitySearchClear"));
-        m_clearQuery->setToolTip(QStringLiteral("Clear"));
-        m_clearQuery->setVisible(false);
-        connect(m_clearQuery, &QAction::triggered, this, [this] {
-            m_search->clear();
-            onQuery(QString());
-        });
-        connect(m_search, &QLineEdit::textEdited, this, [this](const QString &t) { onQuery(t); });
-        connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        connect(this, &SearchPopup::queryChanged, this, [this](const QString &t) { onQuery(t); });
+        connect(this, &SearchPopup::submitted, this, [this] {
             if (!m_matches.isEmpty())
                 finish(m_options.at(m_matches.first()).id);
         });
-        headerLayout->addWidget(m_search);
-        layout->addWidget(header);
 
-        auto *divider = new QFrame(this);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(
-            QStringLiteral("color: %1;").arg(tokens::color(look::separator).name()));
-        layout->addWidget(divider);
-
-        m_model = new EntityMatchModel(this);
-        m_model->setOptions(options, selectedId);
-        m_list = new QListView(this);
-        m_list->setObjectName(QStringLiteral("entityList"));
-        m_list->setModel(m_model);
-        m_list->setItemDelegate(new EntityRowDelegate(m_list));
-        m_list->setFrameShape(QFrame::NoFrame);
-        m_list->setUniformItemSizes(false);
-        m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        m_list->setFocusPolicy(Qt::NoFocus);
-        m_list->setMouseTracking(true);
-        connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-            finish(index.data(EntityMatchModel::IdRole).toString());
+        model()->setReader([this](int option, int role) -> QVariant {
+            const EntityOption &o = m_options.at(option);
+            switch (role) {
+            case Qt::DisplayRole:
+                return shownName(o.name);
+            case Qt::ToolTipRole:
+                return o.name;
+            case CodeRole:
+                return o.code;
+            case IdRole:
+                return o.id;
+            case SelectedRole:
+                return m_selectedId.has_value() && *m_selectedId == o.id;
+            case QueryRole:
+                return m_query;
+            default:
+                return {};
+            }
         });
-        layout->addWidget(m_list, 1);
-
-        m_empty = new QWidget(this);
-        m_empty->setObjectName(QStringLiteral("entityEmpty"));
-        auto *emptyLayout = new QVBoxLayout(m_empty);
-        emptyLayout->addStretch();
-        m_emptyIcon = new QLabel(m_empty);
-        m_emptyIcon->setAlignment(Qt::AlignCenter);
-        emptyLayout->addWidget(m_emptyIcon);
-        m_emptyLabel = new QLabel(m_empty);
-        m_emptyLabel->setObjectName(QStringLiteral("entityEmptyText"));
-        m_emptyLabel->setTextFormat(Qt::PlainText);
-        m_emptyLabel->setAlignment(Qt::AlignCenter);
-        m_emptyLabel->setWordWrap(true);
-        m_emptyLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
-        emptyLayout->addWidget(m_emptyLabel);
-        emptyLayout->addStretch();
-        layout->addWidget(m_empty, 1);
+        list()->setItemDelegate(new EntityRowDelegate(list()));
+        connect(list(), &QListView::clicked, this,
+                [this](const QModelIndex &index) { finish(index.data(IdRole).toString()); });
 
         onQuery(QString());
     }
 
-    QLineEdit *search() const { return m_search; }
-
 private:
     void onQuery(const QString &query)
     {
-        m_query = query;
-        m_clearQuery->setVisible(!query.isEmpty());
         m_matches = EntitySearchField::rankOptions(query, m_options);
-        m_model->setMatches(m_matches, lowerTrimmed(query));
-        m_count->setText(QStringLiteral("%1 of %2").arg(m_matches.size()).arg(m_options.size()));
-        const bool none = m_matches.isEmpty();
-        m_list->setVisible(!none);
-        m_empty->setVisible(none);
-        if (!none)
-            return;
-        const bool noOptions = m_options.isEmpty();
-        const QString icon = noOptions ? QStringLiteral("inbox") : QStringLiteral("search_off");
-        m_emptyIcon->setPixmap(
-            icons::icon(icon, tokens::color(tokens::textMuted), 2 * look::iconSize)
-                .pixmap(2 * look::iconSize, 2 * look::iconSize));
-        m_emptyLabel->setText(
-            noOptions
-                ? m_emptyMessage
-                : QStringLiteral("No %1 matches \"%2\"").arg(m_label.toLower(), query.trimmed()));
-    }
-
-    void finish(const QString &id)
-    {
-        if (SheetHost *sheet = SheetHost::of(this))
-            sheet->done(id);
+        m_query = lowerTrimmed(query);
+        model()->setRows(m_matches);
+        setCount(m_matches.size(), m_options.size());
+        if (!m_matches.isEmpty())
+            showRows();
+        else if (m_options.isEmpty())
+            showEmpty(m_emptyMessage, QStringLiteral("inbox"));
+        else
+            showEmpty(
+                QStringLiteral("No %1 matches \"%2\"").arg(m_label.toLower(), query.trimmed()),
+                QStringLiteral("search_off"));
     }
 
     QList<EntityOption> m_options;
+    std::optional<QString> m_selectedId;
     QString m_label;
     QString m_emptyMessage;
-    QString m_query;
+    QString m_query; // trimmed and lower-cased, for the rows' bold part
     QList<int> m_matches;
-    QLineEdit *m_search = nullptr;
-    QAction *m_clearQuery = nullptr;
-    QLabel *m_count = nullptr;
-    EntityMatchModel *m_model = nullptr;
-    QListView *m_list = nullptr;
-    QWidget *m_empty = nullptr;
-    QLabel *m_emptyIcon = nullptr;
-    QLabel *m_emptyLabel = nullptr;
 };
 
 } // namespace
@@ -449,7 +286,7 @@ void paintHighlightedText(QPainter *painter, const QRect &rect, const QString &t
 
 QString entityInitials(const QString &name)
 {
-    const QStringList parts = tokensOf(name.trimmed());
+    const QStringList parts = search_popup::queryWords(name.trimmed());
     if (parts.isEmpty())
         return QStringLiteral("?");
     if (parts.size() == 1)
@@ -531,27 +368,11 @@ void CodeChip::paintEvent(QPaintEvent *)
 EntitySearchField::EntitySearchField(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("entitySearchField"));
-    setAttribute(Qt::WA_StyledBackground);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setStyleSheet(
-        QStringLiteral("#entitySearchField { background: %1; border: 1px solid %2; "
-                       "border-radius: %3px; }")
-            .arg(tokens::color(tokens::surface).name(), tokens::color(tokens::border).name())
-            .arg(look::fieldRadius));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(tokens::spacingM, tokens::spacingS / 2, tokens::spacingS,
-                              tokens::spacingS / 2);
-    outer->setSpacing(0);
-    m_caption = new QLabel(this);
+    const search_popup::FieldFrame frame =
+        search_popup::frameField(this, tokens::border, look::fieldRadius);
+    m_caption = frame.caption;
     m_caption->setObjectName(QStringLiteral("entityLabel"));
-    m_caption->setTextFormat(Qt::PlainText);
-    outer->addWidget(m_caption);
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(tokens::spacingS);
+    QHBoxLayout *row = frame.row;
     auto *searchIcon = new QLabel(this);
     searchIcon->setPixmap(
         icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted), look::iconSize)
@@ -584,17 +405,11 @@ EntitySearchField::EntitySearchField(QWidget *parent) : QWidget(parent)
         icons::icon(QStringLiteral("expand_more"), tokens::color(tokens::textMuted), look::iconSize)
             .pixmap(look::iconSize, look::iconSize));
     row->addWidget(m_expand);
-    m_clear = new QToolButton(this);
-    m_clear->setObjectName(QStringLiteral("entityClear"));
-    m_clear->setToolTip(QStringLiteral("Clear"));
-    m_clear->setAutoRaise(true);
-    m_clear->setFocusPolicy(Qt::NoFocus);
-    m_clear->setIcon(
-        icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted), look::iconSize));
+    m_clear = search_popup::clearButton(QStringLiteral("entityClear"), look::iconSize, this);
     connect(m_clear, &QToolButton::clicked, this, [this] { choose(std::nullopt); });
     row->addWidget(m_clear);
-    outer->addLayout(row);
 
+    search_popup::openOnActivation(this, [this] { detach(open()); });
     refresh();
 }
 
@@ -680,30 +495,6 @@ void EntitySearchField::choose(const std::optional<QString> &id)
     emit changed(value.value_or(QString()));
 }
 
-void EntitySearchField::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        detach(open());
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void EntitySearchField::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        detach(open());
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
 QCoro::Task<> EntitySearchField::open()
 {
     if (m_loading)
@@ -725,21 +516,10 @@ QList<int> EntitySearchField::rankOptions(const QString &query, const QList<Enti
             all << i;
         return all;
     }
-    const QStringList tokens = tokensOf(q);
-    QList<std::pair<int, int>> scored; // (score, index)
-    for (int i = 0; i < options.size(); ++i) {
-        const int s = score(options.at(i), q, tokens);
-        if (s >= 0)
-            scored.append({s, i});
-    }
-    std::stable_sort(scored.begin(), scored.end(), [&](const auto &a, const auto &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return options.at(a.second).name < options.at(b.second).name;
-    });
-    for (const auto &[s, i] : std::as_const(scored))
-        all << i;
-    return all;
+    const QStringList tokens = search_popup::queryWords(q);
+    return search_popup::rank(
+        int(options.size()), [&](int i) { return score(options.at(i), q, tokens); },
+        [&](int i) { return options.at(i).name; });
 }
 
 int EntitySearchField::score(const EntityOption &option, const QString &q,
@@ -753,7 +533,7 @@ int EntitySearchField::score(const EntityOption &option, const QString &q,
         return 1;
     if (n.startsWith(q))
         return 2;
-    if (wordStart(q).match(n).hasMatch())
+    if (search_popup::startsWord(n, q))
         return 3;
     if (c.contains(q))
         return 4;
@@ -780,10 +560,9 @@ QCoro::Task<std::optional<QString>> showEntityPicker(QWidget *parent, QString em
     sheetOptions.side = SheetSide::Bottom;
     sheetOptions.width = tokens::sheetMaxWidth;
     sheetOptions.heightFactor = look::sheetHeightFactor;
-    SheetHost *sheet = SheetHost::open(parent->window(), content, sheetOptions);
+    SheetHost *sheet = content->openSheet(parent, sheetOptions);
     if (!sheet)
         co_return std::nullopt;
-    content->search()->setFocus(Qt::PopupFocusReason);
     const QVariant result = co_await sheet->result();
     if (!result.isValid())
         co_return std::nullopt;

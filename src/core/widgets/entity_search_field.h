@@ -114,10 +114,6 @@ signals:
     // record already chosen is picked again.
     void changed(const QString &id);
 
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void refresh();
     void choose(const std::optional<QString> &id);

@@ -21,6 +21,18 @@ void FlowLayout::setSpacings(int hSpacing, int vSpacing)
     invalidate();
 }
 
+void FlowLayout::setWidthRule(WidthRule rule)
+{
+    m_rule = std::move(rule);
+    invalidate();
+}
+
+void FlowLayout::setLineAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    invalidate();
+}
+
 void FlowLayout::addItem(QLayoutItem *item)
 {
     m_items.append(item);
@@ -59,8 +71,12 @@ int FlowLayout::heightForWidth(int width) const
 QSize FlowLayout::minimumSize() const
 {
     QSize size;
-    for (const QLayoutItem *item : m_items)
-        size = size.expandedTo(item->minimumSize());
+    if (!m_rule) {
+        for (const QLayoutItem *item : m_items) {
+            if (!item->isEmpty())
+                size = size.expandedTo(item->minimumSize());
+        }
+    }
     const QMargins m = contentsMargins();
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -68,18 +84,16 @@ QSize FlowLayout::minimumSize() const
 QSize FlowLayout::sizeHint() const
 {
     // One line of everything, as wide as it needs.
-    int w = 0;
-    int h = 0;
+    int width = 0;
     int shown = 0;
     for (const QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize s = item->sizeHint();
-        w += s.width() + (shown++ > 0 ? m_hSpacing : 0);
-        h = std::max(h, s.height());
+        width += item->sizeHint().width() + (shown++ > 0 ? m_hSpacing : 0);
     }
     const QMargins m = contentsMargins();
-    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+    width += m.left() + m.right();
+    return {width, heightForWidth(width)};
 }
 
 void FlowLayout::setGeometry(const QRect &rect)
@@ -88,52 +102,80 @@ void FlowLayout::setGeometry(const QRect &rect)
     doLayout(rect, true);
 }
 
+int FlowLayout::itemWidth(QLayoutItem *item, int available) const
+{
+    if (m_rule) {
+        if (QWidget *w = item->widget())
+            return std::max(0, m_rule(available, w));
+    }
+    const int hint = std::max(item->sizeHint().width(), item->minimumSize().width());
+    return std::min(hint, available);
+}
+
 int FlowLayout::doLayout(const QRect &rect, bool apply) const
 {
     const QMargins m = contentsMargins();
     const QRect area = rect.marginsRemoved(m);
+    const int available = std::max(0, area.width());
+
+    struct Placed
+    {
+        QLayoutItem *item;
+        int width;
+        int height;
+    };
+    // Gather the lines: a line takes items while they fit; the first item of a line always
+    // stands in it.
+    QList<QList<Placed>> lines;
+    QList<Placed> line;
+    int lineWidth = 0;
+    for (QLayoutItem *item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const int w = itemWidth(item, available);
+        const int h =
+            item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+        const int needed = line.isEmpty() ? w : lineWidth + m_hSpacing + w;
+        if (!line.isEmpty() && needed > available) {
+            lines.append(line);
+            line.clear();
+            lineWidth = w;
+        } else {
+            lineWidth = needed;
+        }
+        line.append({item, w, h});
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+
     int y = area.y();
-    int lineStart = 0;
-    const int n = int(m_items.size());
-    int usedHeight = 0;
-    while (lineStart < n) {
-        // Gather one line.
-        int x = 0;
-        int lineHeight = 0;
-        int end = lineStart;
-        int inLine = 0;
-        for (; end < n; ++end) {
-            const QLayoutItem *item = m_items.at(end);
-            if (item->isEmpty())
-                continue;
-            const int w = item->sizeHint().width();
-            const int next = x + (inLine > 0 ? m_hSpacing : 0) + w;
-            if (inLine > 0 && next > area.width())
-                break;
-            x = next;
-            lineHeight = std::max(lineHeight, item->sizeHint().height());
-            ++inLine;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QList<Placed> &row = lines.at(i);
+        int height = 0;
+        int width = int(row.size() - 1) * m_hSpacing;
+        for (const Placed &p : row) {
+            height = std::max(height, p.height);
+            width += p.width;
         }
         if (apply) {
-            int ix = area.x();
-            int placed = 0;
-            for (int i = lineStart; i < end; ++i) {
-                QLayoutItem *item = m_items.at(i);
-                if (item->isEmpty())
-                    continue;
-                const QSize s = item->sizeHint();
-                if (placed++ > 0)
-                    ix += m_hSpacing;
-                const int w = std::min(s.width(), area.width());
-                item->setGeometry(QRect(ix, y + (lineHeight - s.height()) / 2, w, s.height()));
-                ix += w;
+            int x = area.x();
+            if (m_alignment & Qt::AlignHCenter)
+                x += std::max(0, (available - width) / 2);
+            else if (m_alignment & Qt::AlignRight)
+                x += std::max(0, available - width);
+            for (const Placed &p : row) {
+                int top = y;
+                if (m_alignment & Qt::AlignBottom)
+                    top = y + height - p.height;
+                else if (m_alignment & Qt::AlignVCenter)
+                    top = y + (height - p.height) / 2;
+                p.item->setGeometry(QRect(x, top, p.width, p.height));
+                x += p.width + m_hSpacing;
             }
         }
-        if (inLine > 0) {
-            usedHeight = y + lineHeight - area.y();
-            y += lineHeight + m_vSpacing;
-        }
-        lineStart = end;
+        y += height;
+        if (i + 1 < lines.size())
+            y += m_vSpacing;
     }
-    return usedHeight + m.top() + m.bottom();
+    return y - area.y() + m.top() + m.bottom();
 }

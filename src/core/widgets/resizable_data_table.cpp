@@ -15,6 +15,16 @@
 namespace {
 
 const QString kKeyPrefix = QStringLiteral("table_cols_");
+// Opacity of the primary colour over the table's surface in a selected row.
+constexpr qreal kSelectedTint = 0.08;
+
+// over at opacity on the opaque colour under.
+QColor blend(const QColor &over, const QColor &under, qreal opacity)
+{
+    const auto mix = [opacity](int a, int b) { return int(a * opacity + b * (1 - opacity) + 0.5); };
+    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()),
+                  mix(over.blue(), under.blue()));
+}
 
 int horizontalAlignment(Qt::Alignment a)
 {
@@ -49,7 +59,22 @@ DataTableTheme TableDensity::dataTableTheme()
     t.gripColor = color(tableGrip);
     t.gripHoverColor = color(theme::primary);
     t.gripWidth = tableGripStrip;
+    t.selectedRowFill = blend(color(theme::primary), color(theme::surface), kSelectedTint);
     return t;
+}
+
+void TableDensity::applySelectionLook(QAbstractItemView *view)
+{
+    if (!view)
+        return;
+    const DataTableTheme look = dataTableTheme();
+    QPalette pal = view->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Highlight, look.selectedRowFill);
+        pal.setColor(group, QPalette::HighlightedText, look.cellTextColor);
+    }
+    view->setPalette(pal);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -420,7 +445,7 @@ void ResizableCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
     initStyleOption(&opt, index);
     painter->save();
     if (opt.state & QStyle::State_Selected)
-        painter->fillRect(opt.rect, theme::color(theme::primary, 0.08));
+        painter->fillRect(opt.rect, m_theme.selectedRowFill);
     else if (opt.backgroundBrush.style() != Qt::NoBrush)
         painter->fillRect(opt.rect, opt.backgroundBrush);
 
@@ -497,6 +522,7 @@ ResizableDataTable::ResizableDataTable(const QString &tableId, QAbstractItemMode
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setMinimumSectionSize(look.minRowHeight);
     m_view->verticalHeader()->setDefaultSectionSize(look.minRowHeight);
+    TableDensity::applySelectionLook(m_view);
 
     m_header = new ResizableHeaderRow(nullptr, m_view);
     m_header->setHeadingColor(options.headingRowColor);

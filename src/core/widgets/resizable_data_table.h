@@ -23,6 +23,7 @@
 #include <optional>
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QTableView;
 
 // One resizable column.
@@ -62,11 +63,18 @@ struct DataTableTheme
     QColor gripColor;
     QColor gripHoverColor;
     int gripWidth = 0; // the strip centred on a column's right edge that takes the pointer
+    // A selected row: the primary colour's light tint, opaque, so that it covers whatever the
+    // style painted under the cell. Its text keeps its own colours.
+    QColor selectedRowFill;
 };
 
 namespace TableDensity {
 // The compact data-table look.
 DataTableTheme dataTableTheme();
+// Makes the view's own selection painting (the style's row and item panels, the text of
+// plain delegates) show a selected row as the light tint with the normal cell text colour
+// instead of the palette's full highlight.
+void applySelectionLook(QAbstractItemView *view);
 } // namespace TableDensity
 
 // The widths of one table's columns. Widths the user has not changed are the columns' own.
@@ -166,7 +174,8 @@ private:
 
 // The cells of a table over a TableColumnSizes: aligned by their column, padded, in the compact
 // cell style unless the model gives a colour or font, one line ending in an ellipsis, with a
-// thin divider under each row.
+// thin divider under each row. A selected cell is filled with the theme's light selection
+// tint; its text keeps its colour.
 class ResizableCell : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -216,7 +225,8 @@ struct ResizableDataTableOptions
 
 // A virtualised table over the caller's model with resizable, remembered column widths. Its
 // column keys are positional ("c0", "c1", ...). When the model's column count or the table id
-// changes, a new width store is made and loaded again.
+// changes, a new width store is made and loaded again. A selected row shows the light
+// selection tint with normal text, whatever delegates the caller sets on the view.
 class ResizableDataTable : public QWidget
 {
     Q_OBJECT

@@ -4,112 +4,50 @@
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/search_popup.h"
 #include "core/widgets/sheet_host.h"
 
-#include <QAbstractListModel>
-#include <QApplication>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
+#include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
+
+using search_popup::textFont;
 
 namespace look {
 constexpr QRgb selectedTint = tokens::brandGreen; // chosen row at 8 %, check mark in full
 constexpr qreal selectedTintOpacity = 0.08;
 constexpr QRgb separator = tokens::border;
-constexpr QRgb searchFill = 0xFFF1F5F9;
-constexpr QRgb handle = 0xFFCBD5E1;
+constexpr QRgb hoverFill = 0xFFF1F5F9;
 constexpr qreal rowTextSize = 13.5;
 constexpr int rowPadH = 16;
 constexpr int rowPadV = 12;
 constexpr int rowGap = 10;
 constexpr int iconSize = 20;
-constexpr int arrowSize = 20;
 constexpr int fieldRadius = 8;
 constexpr int plainRadius = 6;
-constexpr int handleWidth = 40;
-constexpr int handleHeight = 4;
 constexpr qreal sheetMaxHeightFactor = 0.72;
 } // namespace look
-
-QFont textFont(qreal size, int weight = theme::weightRegular)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(std::max(1, int(std::lround(size * theme::textScale))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-QStringList tokensOf(const QString &q)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return q.split(blanks, Qt::SkipEmptyParts);
-}
 
 QString colorCss(QRgb argb)
 {
     return tokens::color(argb).name(QColor::HexArgb);
 }
 
-// Rows of the sheet: item indexes in match order.
-class DropdownMatchModel : public QAbstractListModel
-{
-public:
-    enum Role { DetailRole = Qt::UserRole + 1, IconRole, SelectedRole, ItemIndexRole };
-
-    DropdownMatchModel(const QList<DropdownItem> &items, int selectedIndex, QObject *parent)
-        : QAbstractListModel(parent), m_items(items), m_selected(selectedIndex)
-    {}
-
-    void setMatches(const QList<int> &rows)
-    {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        const int item = m_rows.at(index.row());
-        const DropdownItem &it = m_items.at(item);
-        switch (role) {
-        case Qt::DisplayRole:
-            return it.text;
-        case DetailRole:
-            return it.detail;
-        case IconRole:
-            return it.icon;
-        case SelectedRole:
-            return item == m_selected;
-        case ItemIndexRole:
-            return item;
-        default:
-            return {};
-        }
-    }
-
-private:
-    QList<DropdownItem> m_items;
-    int m_selected = -1;
-    QList<int> m_rows;
-};
+// Roles of the sheet's rows; a row's item index is SearchPopupModel::SourceRole.
+enum Role { DetailRole = Qt::UserRole + 1, IconRole, SelectedRole };
 
 class DropdownRowDelegate : public QStyledItemDelegate
 {
@@ -128,11 +66,11 @@ public:
     {
         p->save();
         const QRect r = option.rect;
-        const bool selected = index.data(DropdownMatchModel::SelectedRole).toBool();
+        const bool selected = index.data(SelectedRole).toBool();
         if (selected)
             p->fillRect(r, tokens::color(look::selectedTint, look::selectedTintOpacity));
         else if (option.state & QStyle::State_MouseOver)
-            p->fillRect(r, tokens::color(look::searchFill));
+            p->fillRect(r, tokens::color(look::hoverFill));
         if (index.row() > 0) {
             p->setPen(QPen(tokens::color(look::separator), 1));
             p->drawLine(r.left(), r.top(), r.right(), r.top());
@@ -145,7 +83,7 @@ public:
                                 look::iconSize, look::iconSize));
             right -= look::iconSize + look::rowGap;
         }
-        const QString icon = index.data(DropdownMatchModel::IconRole).toString();
+        const QString icon = index.data(IconRole).toString();
         if (!icon.isEmpty()) {
             icons::icon(icon, tokens::color(tokens::textMuted), look::iconSize)
                 .paint(p, QRect(x, r.center().y() - look::iconSize / 2, look::iconSize,
@@ -156,7 +94,7 @@ public:
             textFont(look::rowTextSize, selected ? theme::weightSemiBold : theme::weightRegular);
         const QFontMetrics fm(font);
         const QString text = index.data().toString();
-        const QString detail = index.data(DropdownMatchModel::DetailRole).toString();
+        const QString detail = index.data(DetailRole).toString();
         p->setFont(font);
         p->setPen(tokens::color(tokens::textPrimary));
         const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(0, right - x));
@@ -206,82 +144,37 @@ private:
 };
 
 // The sheet's content. It closes its sheet with an item index (int) or a custom text.
-class DropdownSheet : public QWidget
+class DropdownSheet : public SearchPopup
 {
 public:
     DropdownSheet(const QList<DropdownItem> &items, const QStringList &labels,
                   const QStringList &keywords, int selectedIndex, const QString &title,
                   const QString &searchHint, bool allowCustom)
-        : m_labels(labels), m_keywords(keywords), m_allowCustom(allowCustom)
+        : SearchPopup(sheetOptions(title, searchHint)), m_items(items), m_labels(labels),
+          m_keywords(keywords), m_selected(selectedIndex), m_allowCustom(allowCustom)
     {
         setObjectName(QStringLiteral("dropdownSheet"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+        titleLabel()->setObjectName(QStringLiteral("dropdownTitle"));
+        countLabel()->setObjectName(QStringLiteral("dropdownCount"));
+        searchBox()->setObjectName(QStringLiteral("dropdownSearch"));
+        searchClearAction()->setObjectName(QStringLiteral("dropdownSearchClear"));
+        list()->setObjectName(QStringLiteral("dropdownList"));
+        emptyText()->setObjectName(QStringLiteral("dropdownEmpty"));
 
-        auto *header = new QWidget(this);
-        auto *headerLayout = new QVBoxLayout(header);
-        headerLayout->setContentsMargins(look::rowPadH, 0, look::rowPadH, tokens::spacingM);
-        headerLayout->setSpacing(tokens::spacingS);
-        auto *grip = new QFrame(header);
-        grip->setFixedSize(look::handleWidth, look::handleHeight);
-        grip->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 2px;").arg(colorCss(look::handle)));
-        headerLayout->addWidget(grip, 0, Qt::AlignHCenter);
-        auto *titleRow = new QHBoxLayout;
-        auto *titleLabel = new QLabel(title, header);
-        titleLabel->setObjectName(QStringLiteral("dropdownTitle"));
-        titleLabel->setTextFormat(Qt::PlainText);
-        titleLabel->setFont(textFont(theme::titleMediumSize, theme::weightSemiBold));
-        titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::brandBlue)));
-        titleRow->addWidget(titleLabel, 1);
-        m_count = new QLabel(header);
-        m_count->setObjectName(QStringLiteral("dropdownCount"));
-        m_count->setTextFormat(Qt::PlainText);
-        m_count->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::textMuted)));
-        titleRow->addWidget(m_count);
-        headerLayout->addLayout(titleRow);
-
-        m_search = new QLineEdit(header);
-        m_search->setObjectName(QStringLiteral("dropdownSearch"));
-        m_search->setPlaceholderText(searchHint);
-        m_search->addAction(
-            icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted), look::iconSize),
-            QLineEdit::LeadingPosition);
-        m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; "
-                                               "border-radius: %2px; padding: 8px; }")
-                                    .arg(colorCss(look::searchFill))
-                                    .arg(theme::controlRadius));
-        m_clearQuery = m_search->addAction(
-            icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted), look::iconSize),
-            QLineEdit::TrailingPosition);
-        m_clearQuery->setObjectName(QStringLiteral("dropdownSearchClear"));
-        m_clearQuery->setToolTip(QStringLiteral("Clear"));
-        m_ghost = new GhostTextController(m_search);
-        new TabAcceptsGhost(m_search, m_ghost, [this] { onQuery(m_search->text()); });
-        connect(m_clearQuery, &QAction::triggered, this, [this] {
-            m_ghost->clear();
-            onQuery(QString());
-        });
-        connect(m_search, &QLineEdit::textEdited, this, [this](const QString &t) { onQuery(t); });
-        connect(m_search, &QLineEdit::returnPressed, this, [this] { submit(); });
-        headerLayout->addWidget(m_search);
-        layout->addWidget(header);
-
-        auto *divider = new QFrame(this);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(look::separator)));
-        layout->addWidget(divider);
+        m_ghost = new GhostTextController(searchBox());
+        new TabAcceptsGhost(searchBox(), m_ghost, [this] { onQuery(searchBox()->text()); });
+        connect(this, &SearchPopup::queryChanged, this, [this](const QString &t) { onQuery(t); });
+        connect(this, &SearchPopup::submitted, this, [this] { submit(); });
 
         // "Use “text”" and the note "Not in list".
-        m_custom = new QPushButton(this);
+        m_custom = new QPushButton;
         m_custom->setObjectName(QStringLiteral("dropdownCustom"));
         m_custom->setFocusPolicy(Qt::NoFocus);
         m_custom->setCursor(Qt::PointingHandCursor);
         m_custom->setStyleSheet(
             QStringLiteral("QPushButton { border: none; background: transparent; "
                            "text-align: left; } QPushButton:hover { background: %1; }")
-                .arg(colorCss(look::searchFill)));
+                .arg(colorCss(look::hoverFill)));
         auto *customLayout = new QHBoxLayout(m_custom);
         customLayout->setContentsMargins(look::rowPadH, look::rowPadV, look::rowPadH,
                                          look::rowPadV);
@@ -307,53 +200,48 @@ public:
         customLayout->addWidget(note);
         m_custom->setMinimumHeight(customLayout->sizeHint().height());
         connect(m_custom, &QPushButton::clicked, this, [this] { finish(m_customValue); });
-        layout->addWidget(m_custom);
+        addExtra(m_custom);
 
-        m_model = new DropdownMatchModel(items, selectedIndex, this);
-        m_list = new QListView(this);
-        m_list->setObjectName(QStringLiteral("dropdownList"));
-        m_list->setModel(m_model);
-        m_list->setItemDelegate(new DropdownRowDelegate(m_list));
-        m_list->setFrameShape(QFrame::NoFrame);
-        m_list->setFocusPolicy(Qt::NoFocus);
-        m_list->setMouseTracking(true);
-        m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-            finish(index.data(DropdownMatchModel::ItemIndexRole).toInt());
+        model()->setReader([this](int item, int role) -> QVariant {
+            const DropdownItem &it = m_items.at(item);
+            switch (role) {
+            case Qt::DisplayRole:
+                return it.text;
+            case DetailRole:
+                return it.detail;
+            case IconRole:
+                return it.icon;
+            case SelectedRole:
+                return item == m_selected;
+            default:
+                return {};
+            }
         });
-        layout->addWidget(m_list, 1);
+        list()->setItemDelegate(new DropdownRowDelegate(list()));
+        connect(list(), &QListView::clicked, this, [this](const QModelIndex &index) {
+            finish(index.data(SearchPopupModel::SourceRole).toInt());
+        });
 
-        m_empty = new QLabel(this);
-        m_empty->setObjectName(QStringLiteral("dropdownEmpty"));
-        m_empty->setTextFormat(Qt::PlainText);
-        m_empty->setAlignment(Qt::AlignCenter);
-        m_empty->setWordWrap(true);
-        m_empty->setMinimumHeight(4 * look::rowPadV + look::iconSize);
-        m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::textMuted)));
-        layout->addWidget(m_empty, 1);
-        // Takes the room while only the custom row shows.
-        layout->addStretch(0);
-
-        m_total = int(items.size());
         onQuery(QString());
     }
-
-    QLineEdit *search() const { return m_search; }
 
 private:
     void onQuery(const QString &query)
     {
         m_matches = SearchableDropdown::rank(query, m_labels, m_keywords);
-        m_model->setMatches(m_matches);
+        model()->setRows(m_matches);
         m_customValue = SearchableDropdown::customText(query, m_labels, m_allowCustom);
-        m_count->setText(QStringLiteral("%1 of %2").arg(m_matches.size()).arg(m_total));
-        m_clearQuery->setVisible(!query.isEmpty());
+        setCount(m_matches.size(), m_items.size());
         const bool custom = !m_customValue.isEmpty();
         m_custom->setVisible(custom);
         m_customText->setText(QStringLiteral("\u201C") + m_customValue + QStringLiteral("\u201D"));
-        m_list->setVisible(!m_matches.isEmpty());
-        m_empty->setVisible(m_matches.isEmpty() && !custom);
-        m_empty->setText(QStringLiteral("Nothing matches \"%1\"").arg(query.trimmed()));
+        if (!m_matches.isEmpty())
+            showRows();
+        else if (custom)
+            showNothing();
+        else
+            showEmpty(QStringLiteral("Nothing matches \"%1\"").arg(query.trimmed()),
+                      QStringLiteral("search_off"));
         QStringList candidates;
         for (int i : std::as_const(m_matches))
             candidates << m_labels.at(i);
@@ -368,27 +256,16 @@ private:
             finish(m_customValue);
     }
 
-    void finish(const QVariant &result)
-    {
-        if (SheetHost *sheet = SheetHost::of(this))
-            sheet->done(result);
-    }
-
+    QList<DropdownItem> m_items;
     QStringList m_labels;
     QStringList m_keywords;
+    int m_selected = -1;
     bool m_allowCustom = false;
-    int m_total = 0;
     QList<int> m_matches;
     QString m_customValue;
-    QLineEdit *m_search = nullptr;
-    QAction *m_clearQuery = nullptr;
     GhostTextController *m_ghost = nullptr;
-    QLabel *m_count = nullptr;
     QPushButton *m_custom = nullptr;
     QLabel *m_customText = nullptr;
-    DropdownMatchModel *m_model = nullptr;
-    QListView *m_list = nullptr;
-    QLabel *m_empty = nullptr;
 };
 
 } // namespace
@@ -436,11 +313,19 @@ SearchableDropdown::SearchableDropdown(QWidget *parent) : QWidget(parent)
     m_detail->setTextFormat(Qt::PlainText);
     row->addWidget(m_detail);
     row->addStretch(1);
+    m_clear =
+        search_popup::clearButton(QStringLiteral("dropdownClear"), m_suffix.clearIconSize, m_box);
+    connect(m_clear, &QToolButton::clicked, this, [this] { clearChoice(); });
+    row->addWidget(m_clear);
     m_arrow = new QLabel(m_box);
+    m_arrow->setObjectName(QStringLiteral("dropdownArrow"));
+    m_arrow->setAlignment(Qt::AlignCenter);
     row->addWidget(m_arrow);
     boxLayout->addLayout(row);
     outer->addWidget(m_box);
 
+    search_popup::openOnActivation(
+        this, [this] { detach(open()); }, true);
     refresh();
 }
 
@@ -529,6 +414,22 @@ void SearchableDropdown::setCustomAllowed(bool allowed)
     m_customAllowed = allowed;
 }
 
+void SearchableDropdown::setSuffix(const DropdownSuffix &suffix)
+{
+    m_suffix = suffix;
+    refresh();
+}
+
+void SearchableDropdown::clearChoice()
+{
+    if (selectedIndex() < 0)
+        return;
+    m_value = QVariant();
+    m_initialValue = QVariant();
+    refresh();
+    emit changed(QVariant());
+}
+
 QString SearchableDropdown::title() const
 {
     if (!m_label.isEmpty())
@@ -593,8 +494,25 @@ void SearchableDropdown::refresh()
     }
     m_text->setSizePolicy(m_expanded ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                           QSizePolicy::Preferred);
-    m_arrow->setPixmap(icons::icon(QStringLiteral("expand_more"), muted, look::arrowSize)
-                           .pixmap(look::arrowSize, look::arrowSize));
+    // The suffix: the clear button while there is a choice to clear, and the arrow, flipped
+    // while the list is open.
+    m_clear->setVisible(m_suffix.clearable && index >= 0 && enabled);
+    m_clear->setToolTip(m_suffix.clearTooltip);
+    m_clear->setIcon(icons::icon(m_suffix.clearIcon, muted, m_suffix.clearIconSize));
+    m_clear->setIconSize(QSize(m_suffix.clearIconSize, m_suffix.clearIconSize));
+    const QString arrow = m_listOpen && !m_suffix.arrowOpenIcon.isEmpty() ? m_suffix.arrowOpenIcon
+                                                                          : m_suffix.arrowIcon;
+    m_arrow->setProperty("icon", arrow);
+    m_arrow->setPixmap(icons::icon(arrow, muted, m_suffix.arrowIconSize)
+                           .pixmap(m_suffix.arrowIconSize, m_suffix.arrowIconSize));
+    if (m_suffix.buttonBox > 0) {
+        m_clear->setFixedSize(m_suffix.buttonBox, m_suffix.buttonBox);
+        m_arrow->setFixedSize(m_suffix.buttonBox, m_suffix.buttonBox);
+    } else {
+        m_clear->setMinimumSize(0, 0);
+        m_clear->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_arrow->setFixedSize(m_suffix.arrowIconSize, m_suffix.arrowIconSize);
+    }
 
     auto *boxLayout = static_cast<QVBoxLayout *>(m_box->layout());
     if (m_plain) {
@@ -622,28 +540,6 @@ void SearchableDropdown::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void SearchableDropdown::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        detach(open());
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void SearchableDropdown::keyPressEvent(QKeyEvent *event)
-{
-    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter || altDown) {
-        detach(open());
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 QCoro::Task<> SearchableDropdown::open()
 {
     if (!isEnabled() || (m_items.isEmpty() && !m_customAllowed))
@@ -663,14 +559,19 @@ QCoro::Task<> SearchableDropdown::open()
     options.side = SheetSide::Bottom;
     options.width = tokens::sheetMaxWidth;
     options.maxHeightFactor = look::sheetMaxHeightFactor;
-    SheetHost *sheet = SheetHost::open(window(), content, options);
+    SheetHost *sheet = content->openSheet(this, options);
     if (!sheet)
         co_return;
-    content->search()->setFocus(Qt::PopupFocusReason);
+    m_listOpen = true;
+    refresh();
 
     QPointer<SearchableDropdown> self(this);
     const QVariant result = co_await sheet->result();
-    if (!self || !result.isValid())
+    if (!self)
+        co_return;
+    m_listOpen = false;
+    refresh();
+    if (!result.isValid())
         co_return;
     if (result.typeId() == QMetaType::QString) {
         emit customChosen(result.toString());
@@ -699,21 +600,11 @@ QList<int> SearchableDropdown::rank(const QString &query, const QStringList &lab
             out << i;
         return out;
     }
-    const QStringList tokens = tokensOf(q);
-    QList<std::pair<int, int>> scored;
-    for (int i = 0; i < labels.size(); ++i) {
-        const int s = score(labels.at(i), keywords.value(i), q, tokens);
-        if (s >= 0)
-            scored.append({s, i});
-    }
-    std::stable_sort(scored.begin(), scored.end(), [&](const auto &a, const auto &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return labels.at(a.second) < labels.at(b.second);
-    });
-    for (const auto &[s, i] : std::as_const(scored))
-        out << i;
-    return out;
+    const QStringList tokens = search_popup::queryWords(q);
+    return search_popup::rank(
+        int(labels.size()),
+        [&](int i) { return score(labels.at(i), keywords.value(i), q, tokens); },
+        [&](int i) { return labels.at(i); });
 }
 
 int SearchableDropdown::score(const QString &label, const QString &keywords, const QString &q,
@@ -727,8 +618,7 @@ int SearchableDropdown::score(const QString &label, const QString &keywords, con
         return 1;
     if (k.startsWith(q))
         return 2;
-    const QRegularExpression wordStart(QStringLiteral("\\b") + QRegularExpression::escape(q));
-    if (wordStart.match(l).hasMatch())
+    if (search_popup::startsWord(l, q))
         return 3;
     if (l.contains(q) || k.contains(q))
         return 4;

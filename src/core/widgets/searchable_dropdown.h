@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class QToolButton;
 
 // One choice: its value and what shows it.
 struct DropdownItem
@@ -23,6 +24,21 @@ struct DropdownItem
     QString text;   // shown in the field and the sheet
     QString detail; // optional second text shown after the first, in grey
     QString icon;   // optional Material icon name shown before the text
+};
+
+// The trailing buttons of the framed field: a clear button, shown only when clearable and an
+// item is chosen, which empties the choice; and the arrow, which shows arrowOpenIcon while the
+// list is open. The defaults give a bare arrow and no clear button.
+struct DropdownSuffix
+{
+    bool clearable = false;
+    QString clearIcon = QStringLiteral("close");
+    int clearIconSize = 18;
+    QString clearTooltip = QStringLiteral("Clear");
+    int buttonBox = 0; // both buttons sit in a square box of this side; 0: the icon's size
+    QString arrowIcon = QStringLiteral("expand_more");
+    QString arrowOpenIcon{}; // empty: arrowIcon
+    int arrowIconSize = 20;
 };
 
 // The plain text an item shows: its texts joined by one blank, empty ones dropped (the icon
@@ -71,6 +87,11 @@ public:
     // (customChosen).
     bool isCustomAllowed() const { return m_customAllowed; }
     void setCustomAllowed(bool allowed);
+    // The clear button and the arrow at the field's end.
+    DropdownSuffix suffix() const { return m_suffix; }
+    void setSuffix(const DropdownSuffix &suffix);
+    // Whether the sheet with the list is open.
+    bool isListOpen() const { return m_listOpen; }
 
     // The sheet's title: label, else caption, else "Select".
     QString title() const;
@@ -96,18 +117,18 @@ public:
     QCoro::Task<> open();
 
 signals:
-    // The chosen item's value; not emitted when the current item is chosen again.
+    // The chosen item's value; not emitted when the current item is chosen again. An invalid
+    // value when the clear button empties the choice.
     void changed(const QVariant &value);
     // A typed text that is not in the list (only when custom values are allowed).
     void customChosen(const QString &text);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
+    void clearChoice();
 
     QList<DropdownItem> m_items;
     QVariant m_value;
@@ -119,6 +140,8 @@ private:
     bool m_plain = false;
     bool m_expanded = false;
     bool m_customAllowed = false;
+    bool m_listOpen = false;
+    DropdownSuffix m_suffix;
     TextOf m_itemLabel;
     TextOf m_itemKeywords;
 
@@ -126,6 +149,7 @@ private:
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     QLabel *m_detail = nullptr;
+    QToolButton *m_clear = nullptr;
     QLabel *m_arrow = nullptr;
     QWidget *m_box = nullptr;
 };

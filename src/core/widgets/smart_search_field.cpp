@@ -7,26 +7,24 @@
 #include "core/theme/icons.h"
 #include "core/widgets/entity_search_field.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/search_popup.h"
 
-#include <QAbstractListModel>
-#include <QApplication>
 #include <QFontMetrics>
-#include <QFrame>
-#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
+#include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
 #include <algorithm>
-#include <cmath>
 
 const QString SmartSearchField::kHistoryKeyPrefix = QStringLiteral("search_history_");
 
@@ -39,8 +37,6 @@ constexpr QRgb separator = tokens::border;
 constexpr QRgb keyCapFill = 0xFFF1F5F9;
 constexpr int listGap = 4; // between the field and the list
 constexpr int listMaxHeight = 268;
-constexpr int listRadius = 12;
-constexpr int shadowBlur = 12;
 constexpr int rowPadH = 12;
 constexpr int rowPadV = 9;
 constexpr int rowIconSize = 16;
@@ -56,19 +52,10 @@ constexpr int padding = 10;
 constexpr int densePadding = 6;
 } // namespace look
 
-QFont textFont(qreal size, int weight = theme::weightRegular)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(std::max(1, int(std::lround(size * theme::textScale))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
+using search_popup::textFont;
 
-QStringList tokensOf(const QString &q)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return q.split(blanks, Qt::SkipEmptyParts);
-}
+// Roles of the list's rows.
+enum Role { SubtitleRole = Qt::UserRole + 1, IconRole, HistoryRole, QueryRole, HighlightRole };
 
 // A stored list made well-formed: trimmed, non-empty, unique ignoring case, at most the cap.
 QStringList cleanHistory(const QStringList &list)
@@ -85,91 +72,6 @@ QStringList cleanHistory(const QStringList &list)
     return out;
 }
 
-} // namespace
-
-// The rows of the list: suggestions or recent searches.
-class SmartSearchRowModel : public QAbstractListModel
-{
-public:
-    enum Role { SubtitleRole = Qt::UserRole + 1, IconRole, HistoryRole, QueryRole, HighlightRole };
-
-    struct Row
-    {
-        QString text;
-        QString subtitle;
-        QString icon;
-    };
-
-    explicit SmartSearchRowModel(QObject *parent) : QAbstractListModel(parent) {}
-
-    void setRows(const QList<Row> &rows, bool history, const QString &query, int highlight)
-    {
-        beginResetModel();
-        m_rows = rows;
-        m_history = history;
-        m_query = query;
-        m_highlight = highlight;
-        endResetModel();
-    }
-
-    void setQuery(const QString &query)
-    {
-        if (query == m_query)
-            return;
-        m_query = query;
-        if (!m_rows.isEmpty())
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
-    }
-
-    void setHighlight(int row)
-    {
-        const int old = m_highlight;
-        m_highlight = row;
-        for (int r : {old, row}) {
-            if (r >= 0 && r < m_rows.size())
-                emit dataChanged(index(r), index(r));
-        }
-    }
-
-    bool isHistory() const { return m_history; }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        const Row &row = m_rows.at(index.row());
-        switch (role) {
-        case Qt::DisplayRole:
-            return row.text;
-        case SubtitleRole:
-            return row.subtitle;
-        case IconRole:
-            return row.icon;
-        case HistoryRole:
-            return m_history;
-        case QueryRole:
-            return m_query;
-        case HighlightRole:
-            return index.row() == m_highlight;
-        default:
-            return {};
-        }
-    }
-
-private:
-    QList<Row> m_rows;
-    bool m_history = false;
-    QString m_query;
-    int m_highlight = -1;
-};
-
-namespace {
-
 class SmartSearchDelegate : public QStyledItemDelegate
 {
 public:
@@ -184,10 +86,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         int h = QFontMetrics(textFont(look::textSize)).height();
-        if (!index.data(SmartSearchRowModel::HistoryRole).toBool() &&
-            !index.data(SmartSearchRowModel::SubtitleRole).toString().isEmpty())
+        if (!index.data(HistoryRole).toBool() && !index.data(SubtitleRole).toString().isEmpty())
             h += QFontMetrics(textFont(look::subtitleSize)).height();
-        if (index.data(SmartSearchRowModel::HistoryRole).toBool())
+        if (index.data(HistoryRole).toBool())
             h = std::max(h, look::removeBox);
         return {option.rect.width(), h + 2 * look::rowPadV + 1};
     }
@@ -197,8 +98,8 @@ public:
     {
         p->save();
         const QRect r = option.rect;
-        const bool history = index.data(SmartSearchRowModel::HistoryRole).toBool();
-        if (index.data(SmartSearchRowModel::HighlightRole).toBool()) {
+        const bool history = index.data(HistoryRole).toBool();
+        if (index.data(HighlightRole).toBool()) {
             p->fillRect(r, history ? tokens::color(look::historyHighlight)
                                    : tokens::color(tokens::brandBlue, look::highlightOpacity));
         }
@@ -207,8 +108,7 @@ public:
             p->drawLine(r.left(), r.top(), r.right(), r.top());
         }
         int x = r.left() + look::rowPadH;
-        const QString icon = history ? QStringLiteral("history")
-                                     : index.data(SmartSearchRowModel::IconRole).toString();
+        const QString icon = history ? QStringLiteral("history") : index.data(IconRole).toString();
         if (!icon.isEmpty()) {
             icons::icon(icon, tokens::color(tokens::textMuted), look::rowIconSize)
                 .paint(p, QRect(x, r.center().y() - look::rowIconSize / 2, look::rowIconSize,
@@ -221,15 +121,13 @@ public:
         bold.setWeight(QFont::Bold);
         const QColor ink = tokens::color(tokens::textPrimary);
         const QString text = index.data().toString();
-        const QString subtitle =
-            history ? QString() : index.data(SmartSearchRowModel::SubtitleRole).toString();
+        const QString subtitle = history ? QString() : index.data(SubtitleRole).toString();
         const int lineH = QFontMetrics(font).height();
         const int subH =
             subtitle.isEmpty() ? 0 : QFontMetrics(textFont(look::subtitleSize)).height();
         const int top = r.center().y() - (lineH + subH) / 2;
         // Recent searches are plain; suggestions show the typed text in bold.
-        const QString query =
-            history ? QString() : index.data(SmartSearchRowModel::QueryRole).toString();
+        const QString query = history ? QString() : index.data(QueryRole).toString();
         paintHighlightedText(p, QRect(x, top, right - x, lineH), text, query, font, ink, bold, ink);
         if (!subtitle.isEmpty()) {
             const QFont small = textFont(look::subtitleSize);
@@ -251,8 +149,7 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override
     {
-        if (index.data(SmartSearchRowModel::HistoryRole).toBool() &&
-            removeRect(option.rect).contains(event->pos())) {
+        if (index.data(HistoryRole).toBool() && removeRect(option.rect).contains(event->pos())) {
             QToolTip::showText(event->globalPos(), QStringLiteral("Remove from recent searches"),
                                view);
             return true;
@@ -262,183 +159,6 @@ public:
 };
 
 } // namespace
-
-// While the list is open: follows the field's ancestors (moves, resizes, hiding) and reports
-// clicks outside the field and the list.
-class SmartSearchTracker : public QObject
-{
-public:
-    SmartSearchTracker(SmartSearchField *field, QWidget *popup, std::function<void()> onMoved,
-                       std::function<void()> onGone, std::function<void()> onOutsideClick)
-        : QObject(field), m_field(field), m_popup(popup), m_onMoved(std::move(onMoved)),
-          m_onGone(std::move(onGone)), m_onOutsideClick(std::move(onOutsideClick))
-    {
-        for (QWidget *w = field; w; w = w->parentWidget()) {
-            w->installEventFilter(this);
-            m_ancestors << w;
-            if (w->isWindow())
-                break;
-        }
-        qApp->installEventFilter(this);
-    }
-
-    ~SmartSearchTracker() override
-    {
-        qApp->removeEventFilter(this);
-        for (const QPointer<QWidget> &w : std::as_const(m_ancestors)) {
-            if (w)
-                w->removeEventFilter(this);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-            if (isAncestor(watched))
-                m_onMoved();
-            break;
-        case QEvent::Hide:
-            if (isAncestor(watched))
-                m_onGone();
-            break;
-        case QEvent::MouseButtonPress: {
-            auto *w = qobject_cast<QWidget *>(watched);
-            if (!w || !m_field || !m_popup)
-                break;
-            const bool inside = w == m_field || m_field->isAncestorOf(w) || w == m_popup ||
-                                m_popup->isAncestorOf(w);
-            if (!inside)
-                m_onOutsideClick();
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    bool isAncestor(QObject *o) const
-    {
-        for (const QPointer<QWidget> &w : m_ancestors) {
-            if (w == o)
-                return true;
-        }
-        return false;
-    }
-
-    QPointer<SmartSearchField> m_field;
-    QPointer<QWidget> m_popup;
-    QList<QPointer<QWidget>> m_ancestors;
-    std::function<void()> m_onMoved;
-    std::function<void()> m_onGone;
-    std::function<void()> m_onOutsideClick;
-};
-
-// The floating list under the field, in the field's window. Nothing in it takes the focus, so
-// the field keeps it while the list is used with the mouse.
-class SmartSearchPopup : public QFrame
-{
-public:
-    SmartSearchPopup(SmartSearchField *field, QWidget *window) : QFrame(window), m_field(field)
-    {
-        setObjectName(QStringLiteral("smartSearchPopup"));
-        setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(
-            QStringLiteral("#smartSearchPopup { background: %1; border: 1px solid %2; "
-                           "border-radius: %3px; }")
-                .arg(tokens::color(tokens::surface).name(), tokens::color(look::separator).name())
-                .arg(look::listRadius));
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(look::shadowBlur);
-        shadow->setOffset(0, 2);
-        shadow->setColor(tokens::color(0x22000000));
-        setGraphicsEffect(shadow);
-
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(1, 1, 1, 1);
-        layout->setSpacing(0);
-
-        m_header = new QWidget(this);
-        m_header->setObjectName(QStringLiteral("smartSearchHistoryHeader"));
-        auto *headerLayout = new QHBoxLayout(m_header);
-        headerLayout->setContentsMargins(look::rowPadH, 4, 4, 4);
-        auto *title = new QLabel(QStringLiteral("Recent searches"), m_header);
-        title->setFont(textFont(theme::labelMediumSize, theme::weightSemiBold));
-        title->setStyleSheet(
-            QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
-        headerLayout->addWidget(title, 1);
-        m_clearAll = new QPushButton(QStringLiteral("Clear all"), m_header);
-        m_clearAll->setObjectName(QStringLiteral("smartSearchClearAll"));
-        m_clearAll->setProperty(theme::variantProperty, theme::variantText);
-        m_clearAll->setFocusPolicy(Qt::NoFocus);
-        headerLayout->addWidget(m_clearAll);
-        layout->addWidget(m_header);
-
-        m_view = new QListView(this);
-        m_view->setObjectName(QStringLiteral("smartSearchList"));
-        m_view->setFocusPolicy(Qt::NoFocus);
-        m_view->setFrameShape(QFrame::NoFrame);
-        m_view->setSelectionMode(QAbstractItemView::NoSelection);
-        m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_view->setMouseTracking(true);
-        m_view->viewport()->setAttribute(Qt::WA_Hover);
-        m_view->viewport()->installEventFilter(this);
-        layout->addWidget(m_view);
-        hide();
-    }
-
-    QListView *view() const { return m_view; }
-    // Whether the click that activated index landed on its remove button.
-    bool clickedRemove(const QModelIndex &index) const
-    {
-        return index.data(SmartSearchRowModel::HistoryRole).toBool() &&
-               SmartSearchDelegate::removeRect(m_view->visualRect(index)).contains(m_lastRelease);
-    }
-    QPushButton *clearAll() const { return m_clearAll; }
-
-    // Places the list 4 px under the field, as wide as it, as tall as its rows up to the cap.
-    void place()
-    {
-        QWidget *window = parentWidget();
-        if (!window || !m_field)
-            return;
-        const bool history = static_cast<SmartSearchRowModel *>(m_view->model())->isHistory();
-        m_header->setVisible(history);
-        // Rows, header, the layout's margins and the 1 px border above and below.
-        const QMargins margins = layout()->contentsMargins();
-        int h =
-            margins.top() + margins.bottom() + 2 + (history ? m_header->sizeHint().height() : 0);
-        m_view->doItemsLayout();
-        const int rows = m_view->model()->rowCount();
-        for (int r = 0; r < rows; ++r)
-            h += m_view->sizeHintForRow(r);
-        h = std::min(h, look::listMaxHeight);
-        const QPoint at = m_field->mapTo(window, QPoint(0, m_field->height() + look::listGap));
-        setGeometry(at.x(), at.y(), m_field->width(), h);
-        raise();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease)
-            m_lastRelease = static_cast<QMouseEvent *>(event)->position().toPoint();
-        return false;
-    }
-
-private:
-    QPointer<SmartSearchField> m_field;
-    QPoint m_lastRelease;
-    QWidget *m_header = nullptr;
-    QPushButton *m_clearAll = nullptr;
-    QListView *m_view = nullptr;
-};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -481,17 +201,9 @@ SmartSearchField::SmartSearchField(const QString &historyKey, const QString &hin
                                       tokens::color(tokens::textMuted).name(),
                                       tokens::color(look::separator).name()));
     trailing->addWidget(m_tabChip, 0, Qt::AlignVCenter);
-    m_clear = new QToolButton(m_edit);
-    m_clear->setObjectName(QStringLiteral("smartSearchClear"));
-    m_clear->setToolTip(QStringLiteral("Clear"));
-    m_clear->setFocusPolicy(Qt::NoFocus);
-    m_clear->setAutoRaise(true);
-    m_clear->setCursor(Qt::ArrowCursor);
-    m_clear->setIcon(icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted),
-                                 look::trailingIconSize));
+    m_clear = search_popup::clearButton(QStringLiteral("smartSearchClear"), look::trailingIconSize,
+                                        m_edit);
     trailing->addWidget(m_clear, 0, Qt::AlignVCenter);
-
-    m_model = new SmartSearchRowModel(this);
 
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -501,8 +213,11 @@ SmartSearchField::SmartSearchField(const QString &historyKey, const QString &hin
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
         updateTrailing();
         // An open list follows the text's bold part.
-        if (isListOpen())
-            m_model->setQuery(text.trimmed().toLower());
+        const QString query = text.trimmed().toLower();
+        if (isListOpen() && query != m_shownQuery) {
+            m_shownQuery = query;
+            m_popup->model()->allChanged();
+        }
     });
     connect(m_edit, &QLineEdit::returnPressed, this, [this] {
         m_controller->setGhost(QString());
@@ -527,7 +242,6 @@ SmartSearchField::SmartSearchField(const QString &historyKey, const QString &hin
 
 SmartSearchField::~SmartSearchField()
 {
-    delete m_tracker;
     delete m_popup;
 }
 
@@ -624,20 +338,12 @@ QList<SearchSuggestion> SmartSearchField::matchesFor(const QString &text,
     const QString q = text.trimmed().toLower();
     if (q.isEmpty())
         return {};
-    const QStringList tokens = tokensOf(q);
-    QList<std::pair<int, qsizetype>> scored;
-    for (qsizetype i = 0; i < suggestions.size(); ++i) {
-        const int s = score(suggestions.at(i), q, tokens);
-        if (s >= 0)
-            scored.append({s, i});
-    }
-    std::stable_sort(scored.begin(), scored.end(), [&](const auto &a, const auto &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return suggestions.at(a.second).label < suggestions.at(b.second).label;
-    });
+    const QStringList tokens = search_popup::queryWords(q);
+    const QList<int> ranked = search_popup::rank(
+        int(suggestions.size()), [&](int i) { return score(suggestions.at(i), q, tokens); },
+        [&](int i) { return suggestions.at(i).label; });
     QList<SearchSuggestion> out;
-    for (const auto &[s, i] : std::as_const(scored)) {
+    for (int i : ranked) {
         if (out.size() >= max)
             break;
         out << suggestions.at(i);
@@ -655,8 +361,7 @@ int SmartSearchField::score(const SearchSuggestion &suggestion, const QString &q
         return 1;
     if (suggestion.keywords.toLower().startsWith(q))
         return 2;
-    const QRegularExpression wordStart(QStringLiteral("\\b") + QRegularExpression::escape(q));
-    if (wordStart.match(l).hasMatch())
+    if (search_popup::startsWord(l, q))
         return 3;
     const QString h = suggestion.haystack();
     if (h.contains(q))
@@ -703,67 +408,95 @@ void SmartSearchField::recompute()
 
 void SmartSearchField::refreshRows()
 {
-    const bool history = m_edit->text().trimmed().isEmpty();
-    QList<SmartSearchRowModel::Row> rows;
-    if (history) {
+    if (!m_popup)
+        return;
+    m_shownHistory = m_edit->text().trimmed().isEmpty();
+    m_shownQuery = m_edit->text().trimmed().toLower();
+    m_shown.clear();
+    if (m_shownHistory) {
         for (const QString &r : std::as_const(m_recent))
-            rows.append({r, QString(), QString()});
+            m_shown.append({r, QString(), QString(), QString()});
     } else {
-        for (const SearchSuggestion &s : std::as_const(m_matches))
-            rows.append({s.label, s.subtitle, s.icon});
+        m_shown = m_matches;
     }
-    m_model->setRows(rows, history, m_edit->text().trimmed().toLower(), m_highlight);
-    if (m_popup)
-        m_popup->place();
+    m_historyHeader->setVisible(m_shownHistory);
+    m_popup->model()->setRowCount(int(m_shown.size()));
+    m_popup->place();
 }
 
 void SmartSearchField::openList()
 {
-    QWidget *window = this->window();
-    if (m_popup && m_popup->parentWidget() != window) {
-        delete m_tracker;
-        m_tracker = nullptr;
-        delete m_popup;
-    }
     if (!m_popup) {
-        m_popup = new SmartSearchPopup(this, window);
-        m_popup->view()->setModel(m_model);
-        m_popup->view()->setItemDelegate(new SmartSearchDelegate(m_popup->view()));
-        connect(m_popup->view(), &QListView::clicked, this, [this](const QModelIndex &index) {
+        SearchPopup::Options options;
+        options.look = SearchPopup::Look::Card;
+        m_popup = new SearchPopup(options, window());
+        m_popup->setObjectName(QStringLiteral("smartSearchPopup"));
+        QListView *view = m_popup->list();
+        view->setObjectName(QStringLiteral("smartSearchList"));
+
+        m_historyHeader = new QWidget;
+        m_historyHeader->setObjectName(QStringLiteral("smartSearchHistoryHeader"));
+        auto *headerLayout = new QHBoxLayout(m_historyHeader);
+        headerLayout->setContentsMargins(look::rowPadH, 4, 4, 4);
+        auto *title = new QLabel(QStringLiteral("Recent searches"), m_historyHeader);
+        title->setFont(textFont(theme::labelMediumSize, theme::weightSemiBold));
+        title->setStyleSheet(
+            QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
+        headerLayout->addWidget(title, 1);
+        auto *clearAll = new QPushButton(QStringLiteral("Clear all"), m_historyHeader);
+        clearAll->setObjectName(QStringLiteral("smartSearchClearAll"));
+        clearAll->setProperty(theme::variantProperty, theme::variantText);
+        clearAll->setFocusPolicy(Qt::NoFocus);
+        headerLayout->addWidget(clearAll);
+        m_popup->addExtra(m_historyHeader);
+
+        m_popup->model()->setReader([this](int row, int role) -> QVariant {
+            const SearchSuggestion &s = m_shown.at(row);
+            switch (role) {
+            case Qt::DisplayRole:
+                return s.label;
+            case SubtitleRole:
+                return s.subtitle;
+            case IconRole:
+                return s.icon;
+            case HistoryRole:
+                return m_shownHistory;
+            case QueryRole:
+                return m_shownQuery;
+            case HighlightRole:
+                return row == m_highlight;
+            default:
+                return {};
+            }
+        });
+        view->setItemDelegate(new SmartSearchDelegate(view));
+        connect(view, &QListView::clicked, this, [this](const QModelIndex &index) {
             if (!index.isValid())
                 return;
-            if (m_popup->clickedRemove(index))
+            const bool onRemove =
+                index.data(HistoryRole).toBool() &&
+                SmartSearchDelegate::removeRect(m_popup->list()->visualRect(index))
+                    .contains(m_popup->lastRelease());
+            if (onRemove)
                 forgetOne(index.data().toString());
             else
                 take(index.data().toString());
         });
-        connect(m_popup->clearAll(), &QPushButton::clicked, this, [this] { forgetHistory(); });
+        connect(clearAll, &QPushButton::clicked, this, [this] { forgetHistory(); });
+        connect(m_popup, &SearchPopup::anchorHidden, this, [this] { closeList(); });
+        connect(m_popup, &SearchPopup::clickedOutside, this, [this] { onOutsideClick(); });
     }
     refreshRows();
-    if (!m_popup->isVisible()) {
-        m_popup->show();
-        m_popup->raise();
-    }
-    if (!m_tracker) {
-        m_tracker = new SmartSearchTracker(
-            this, m_popup,
-            [this] {
-                if (m_popup)
-                    m_popup->place();
-            },
-            [this] { closeList(); }, [this] { onOutsideClick(); });
-    }
+    SearchPopup::Placement placement;
+    placement.gap = look::listGap;
+    placement.maxHeight = look::listMaxHeight;
+    m_popup->showUnder(this, placement);
 }
 
 void SmartSearchField::closeList()
 {
-    // The tracker may be the one calling: delete it once its event has been handled.
-    if (m_tracker) {
-        m_tracker->deleteLater();
-        m_tracker = nullptr;
-    }
     if (m_popup)
-        m_popup->hide();
+        m_popup->hidePopup();
 }
 
 void SmartSearchField::updateTrailing()
@@ -781,10 +514,14 @@ void SmartSearchField::updateTrailing()
 
 void SmartSearchField::setHighlight(int row)
 {
+    const int old = m_highlight;
     m_highlight = row;
-    m_model->setHighlight(row);
-    if (m_popup && row >= 0)
-        m_popup->view()->scrollTo(m_model->index(row));
+    if (!m_popup)
+        return;
+    m_popup->model()->rowChanged(old);
+    m_popup->model()->rowChanged(row);
+    if (row >= 0)
+        m_popup->list()->scrollTo(m_popup->model()->index(row));
 }
 
 void SmartSearchField::acceptGhostAndReport()
@@ -923,12 +660,12 @@ bool SmartSearchField::handleKey(QKeyEvent *event)
     case Qt::Key_Down:
         if (!listUsable)
             return false;
-        setHighlight(m_highlight < 0 || m_highlight >= count - 1 ? 0 : m_highlight + 1);
+        setHighlight(search_popup::stepHighlight(m_highlight, count, +1));
         return true;
     case Qt::Key_Up:
         if (!listUsable)
             return false;
-        setHighlight(m_highlight <= 0 ? count - 1 : m_highlight - 1);
+        setHighlight(search_popup::stepHighlight(m_highlight, count, -1));
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -23,9 +23,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class SmartSearchPopup;
-class SmartSearchRowModel;
-class SmartSearchTracker;
+class SearchPopup;
 
 // One record a screen offers for matching.
 struct SearchSuggestion
@@ -133,9 +131,13 @@ private:
     GhostTextController *m_controller = nullptr;
     QPushButton *m_tabChip = nullptr;
     QToolButton *m_clear = nullptr;
-    QPointer<SmartSearchPopup> m_popup;
-    SmartSearchRowModel *m_model = nullptr;
-    SmartSearchTracker *m_tracker = nullptr;
+    QPointer<SearchPopup> m_popup; // floats in the window; made on first opening
+    QWidget *m_historyHeader = nullptr;
+    // What the open list shows: recent searches (text only) or matches, and the query drawn
+    // bold in them.
+    QList<SearchSuggestion> m_shown;
+    bool m_shownHistory = false;
+    QString m_shownQuery;
 
     QList<SearchSuggestion> m_suggestions;
     QList<SearchSuggestion> m_matches;

@@ -4,13 +4,9 @@
 #include "features/auth/auth_routes.h"
 #include "features/crm/navigation/crm_nav.h"
 
-#include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
-#include <cmath>
 
 namespace {
 
@@ -49,37 +45,6 @@ const QHash<QString, LmsRouteTarget> &table()
     return routes;
 }
 
-void playLmsTransition(QWidget *page)
-{
-    if (!page || page->graphicsEffect())
-        return;
-    auto *effect = new QGraphicsOpacityEffect(page);
-    effect->setOpacity(0);
-    page->setGraphicsEffect(effect);
-    const QPoint origin = page->pos();
-    auto *animation = new QVariantAnimation(page);
-    animation->setDuration(kForwardMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    QPointer<QGraphicsOpacityEffect> guard(effect);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, page,
-                     [page, guard, origin](const QVariant &value) {
-                         const qreal t = value.toReal();
-                         if (guard)
-                             guard->setOpacity(t);
-                         const int shift =
-                             int(std::lround(kSlideFraction * page->height() * (1 - t)));
-                         page->move(origin.x(), origin.y() + shift);
-                     });
-    QObject::connect(animation, &QVariantAnimation::finished, page, [page, guard, origin] {
-        if (guard && page->graphicsEffect() == guard)
-            page->setGraphicsEffect(nullptr);
-        page->move(origin);
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
 } // namespace
 
 QString lms_routes::home()
@@ -112,15 +77,8 @@ bool isLmsRouteAvailable(const QString &route, const QString &role)
 QCoro::Task<QVariant> lmsPageRoute(QWidget *context, QString route, QVariantMap args)
 {
     Navigator *nav = context ? Navigator::of(context) : Navigator::instance();
-    if (!nav)
-        co_return QVariant();
-    QWidget *before = nav->currentPage();
-    QCoro::Task<QVariant> pushed = nav->push(route, args);
-    QWidget *after = nav->currentPage();
-    if (after && after != before)
-        playLmsTransition(after);
-    const QVariant result = co_await pushed;
-    co_return result;
+    return crmNavPageRoute(nav, std::move(route), std::move(args),
+                           PageTransition{kForwardMs, kSlideFraction});
 }
 
 QCoro::Task<> navigateLmsRoute(QWidget *context, QString route, QString role,

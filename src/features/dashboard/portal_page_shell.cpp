@@ -8,6 +8,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "features/crm/navigation/nav_look.h"
 #include "features/crm/widgets/common_app_bar.h"
+#include "features/crm/widgets/portal_shell.h"
 #include "features/dashboard/lms_page_shell.h"
 #include "features/hrms/hrms_page_shell.h"
 
@@ -183,20 +184,7 @@ bool CrmPlainPage::eventFilter(QObject *watched, QEvent *event)
 
 void CrmPlainPage::updateWide()
 {
-    const bool wide = window()->width() >= kWideFrom;
-    if (m_wide == wide)
-        return;
-    m_wide = wide;
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
-    if (!m_builder)
-        return;
-    m_body = m_builder(wide);
-    if (m_body)
-        m_layout->addWidget(m_body, 1);
+    rebuildWideBody(m_layout, m_body, m_wide, m_builder, window()->width() >= kWideFrom);
 }
 
 QCoro::Task<> CrmPlainPage::runRefresh()

@@ -218,7 +218,12 @@ std::optional<QString> groupHoldingRoute(const QJsonArray &menus, const QString 
 
 } // namespace crm_nav
 
-void playNavPageTransition(QWidget *page)
+PageTransition navPageTransition()
+{
+    return {nav_look::pageForwardMs, nav_look::pageSlideFraction};
+}
+
+void playNavPageTransition(QWidget *page, PageTransition transition)
 {
     if (!page || page->graphicsEffect())
         return;
@@ -227,18 +232,18 @@ void playNavPageTransition(QWidget *page)
     page->setGraphicsEffect(effect);
     const QPoint origin = page->pos();
     auto *animation = new QVariantAnimation(page);
-    animation->setDuration(nav_look::pageForwardMs);
+    animation->setDuration(transition.durationMs);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     QPointer<QGraphicsOpacityEffect> guard(effect);
+    const qreal slide = transition.slideFraction;
     QObject::connect(animation, &QVariantAnimation::valueChanged, page,
-                     [page, guard, origin](const QVariant &value) {
+                     [page, guard, origin, slide](const QVariant &value) {
                          const qreal t = value.toReal();
                          if (guard)
                              guard->setOpacity(t);
-                         const int shift = int(
-                             std::lround(nav_look::pageSlideFraction * page->height() * (1 - t)));
+                         const int shift = int(std::lround(slide * page->height() * (1 - t)));
                          page->move(origin.x(), origin.y() + shift);
                      });
     QObject::connect(animation, &QVariantAnimation::finished, page, [page, guard, origin] {
@@ -249,8 +254,8 @@ void playNavPageTransition(QWidget *page)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QCoro::Task<QVariant> crmNavPageRoute(Navigator *navigator, const QString &route,
-                                      const QVariantMap &args)
+QCoro::Task<QVariant> crmNavPageRoute(Navigator *navigator, QString route, QVariantMap args,
+                                      PageTransition transition)
 {
     if (!navigator)
         co_return QVariant();
@@ -258,7 +263,7 @@ QCoro::Task<QVariant> crmNavPageRoute(Navigator *navigator, const QString &route
     QCoro::Task<QVariant> pushed = navigator->push(route, args);
     QWidget *after = navigator->currentPage();
     if (after && after != before)
-        playNavPageTransition(after);
+        playNavPageTransition(after, transition);
     const QVariant result = co_await pushed;
     co_return result;
 }

@@ -54,12 +54,21 @@ std::optional<QString> groupHoldingRoute(const QJsonArray &menus, const QString 
 
 } // namespace crm_nav
 
-// Pushes a route as a page with the navigation's transition (fade and slide up, 240 ms) and
-// completes with the value it is popped with, once it has been closed again.
-QCoro::Task<QVariant> crmNavPageRoute(Navigator *navigator, const QString &route,
-                                      const QVariantMap &args = {});
-// Plays the forward page transition on a page that has just been shown.
-void playNavPageTransition(QWidget *page);
+// A page's entrance: it fades in while sliding up from a fraction of its height.
+struct PageTransition
+{
+    int durationMs = 0;
+    qreal slideFraction = 0;
+};
+// The navigation's own: 240 ms, from 2.5 % of the height.
+PageTransition navPageTransition();
+
+// Pushes a route as a page with a transition (the navigation's by default) and completes with
+// the value it is popped with, once it has been closed again.
+QCoro::Task<QVariant> crmNavPageRoute(Navigator *navigator, QString route, QVariantMap args = {},
+                                      PageTransition transition = navPageTransition());
+// Plays a forward page transition on a page that has just been shown.
+void playNavPageTransition(QWidget *page, PageTransition transition = navPageTransition());
 
 // A floating snack bar: the message in white on color, corner radius 12.
 void showNavSnack(QWidget *context, const QString &message, const QColor &color);

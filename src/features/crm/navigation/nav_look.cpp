@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cmath>
@@ -129,6 +130,19 @@ void paintIcon(QPainter &painter, const QRectF &rect, const QString &iconName, q
     painter.restore();
 }
 
+QVBoxLayout *columnUnderHairline(QWidget *widget)
+{
+    auto *column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *hairline = new QWidget(widget);
+    hairline->setFixedHeight(1);
+    hairline->setProperty("navRole", QStringLiteral("divider"));
+    hairline->setAttribute(Qt::WA_StyledBackground);
+    column->addWidget(hairline);
+    return column;
+}
+
 void makeTransparent(QScrollArea *area)
 {
     const QList<QWidget *> layers = {area, area->viewport(), area->widget()};
@@ -210,4 +224,16 @@ bool ShadowCaster::eventFilter(QObject *watched, QEvent *event)
         paint(painter);
     }
     return QObject::eventFilter(watched, event);
+}
+
+NavCard::NavCard(qreal radius, QWidget *parent) : QWidget(parent), m_radius(radius) {}
+
+void NavCard::paintEvent(QPaintEvent *)
+{
+    const DockTheme t = DockTheme::light();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(t.border, 1));
+    p.setBrush(t.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
 }

@@ -13,10 +13,11 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QWidget>
 
 class QPainter;
 class QScrollArea;
-class QWidget;
+class QVBoxLayout;
 
 // The seven colours of the docks and the palette. Every dock and the palette use the light
 // set; the dark set is what a control outside any dock gets.
@@ -146,10 +147,28 @@ void paintIcon(QPainter &painter, const QRectF &rect, const QString &iconName, q
 // Lets the card show through a scroll area, its viewport and its content widget.
 void makeTransparent(QScrollArea *area);
 
+// Gives widget a column without margins that starts with a hairline in the border colour (the
+// footers of the rail and the palette); the caller adds the rest.
+QVBoxLayout *columnUnderHairline(QWidget *widget);
+
 // The style sheet of the navigation's text fields and labels.
 QString styleSheet();
 
 } // namespace nav_look
+
+// A card of the navigation (the rail, the palette): the light surface inside a 1-pixel border,
+// rounded by radius.
+class NavCard : public QWidget
+{
+public:
+    explicit NavCard(qreal radius, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal m_radius = 0;
+};
 
 // Paints soft shadows behind chosen children of a widget, below the children themselves (a
 // widget cannot paint outside its own rectangle).

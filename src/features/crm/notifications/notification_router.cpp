@@ -15,7 +15,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWidget>
-#include <cmath>
 
 namespace notification_router {
 
@@ -24,13 +23,7 @@ namespace {
 // object_id when it is a JSON whole number (a text "42" is not).
 std::optional<qint64> objectIdOf(const QJsonObject &item)
 {
-    const QJsonValue v = item.value(QStringLiteral("object_id"));
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15)
-        return std::nullopt;
-    return static_cast<qint64>(d);
+    return NotificationStore::wholeNumber(item.value(QStringLiteral("object_id")));
 }
 
 // redirect_url as an address; none when it does not parse. A missing one is the empty address.

@@ -59,7 +59,11 @@ bool NotificationStore::isRead(const QJsonObject &item)
 
 std::optional<qint64> NotificationStore::idOf(const QJsonObject &item)
 {
-    const QJsonValue v = item.value(QStringLiteral("id"));
+    return wholeNumber(item.value(QStringLiteral("id")));
+}
+
+std::optional<qint64> NotificationStore::wholeNumber(const QJsonValue &v)
+{
     if (!v.isDouble())
         return std::nullopt;
     const double d = v.toDouble();

@@ -49,6 +49,8 @@ public:
     static bool isRead(const QJsonObject &item);
     // "id" when it is a whole number.
     static std::optional<qint64> idOf(const QJsonObject &item);
+    // A JSON whole number (a text "42" is not one).
+    static std::optional<qint64> wholeNumber(const QJsonValue &value);
     // The count of typeKey in counts, 0 when absent.
     static int countOf(const TypeCounts &counts, const QString &typeKey);
 

@@ -272,6 +272,17 @@ QList<DayGroup> groupForDisplay(const QList<QJsonObject> &items, const QDateTime
     return result;
 }
 
+std::optional<QString> ageWithinDay(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("Just now");
+    if (seconds < 3600)
+        return QStringLiteral("%1 min ago").arg(seconds / 60);
+    if (seconds < 86400)
+        return QStringLiteral("%1 hr ago").arg(seconds / 3600);
+    return std::nullopt;
+}
+
 QString relativeTime(const QJsonValue &createdAt)
 {
     return relativeTime(createdAt, QDateTime::currentDateTimeUtc());
@@ -282,13 +293,8 @@ QString relativeTime(const QJsonValue &createdAt, const QDateTime &now)
     const QDateTime at = parse(createdAt);
     if (!at.isValid())
         return {};
-    const qint64 seconds = at.msecsTo(now) / 1000;
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    if (seconds < 3600)
-        return QStringLiteral("%1 min ago").arg(seconds / 60);
-    if (seconds < 86400)
-        return QStringLiteral("%1 hr ago").arg(seconds / 3600);
+    if (const std::optional<QString> age = ageWithinDay(at.msecsTo(now) / 1000))
+        return *age;
     // Older than a day: calendar days in India time decide between weekday and date.
     const int daysAgo = -date_utils::istDayOffset(at, now).value_or(0);
     if (daysAgo > 6)

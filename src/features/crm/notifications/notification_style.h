@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -69,5 +70,8 @@ QList<DayGroup> groupForDisplay(const QList<QJsonObject> &items, const QDateTime
 // ("Mon") for 1 to 6 days, then "dd MMM yyyy"; empty when the value does not read.
 QString relativeTime(const QJsonValue &createdAt);
 QString relativeTime(const QJsonValue &createdAt, const QDateTime &now);
+// The steps of an age that every rule shares: "Just now" under a minute (also for a time in the
+// future), then minutes under an hour and hours under a day; none from a day on.
+std::optional<QString> ageWithinDay(qint64 seconds);
 
 } // namespace notification_style

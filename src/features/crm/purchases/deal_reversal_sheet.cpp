@@ -13,6 +13,7 @@
 #include "features/crm/purchases/purchase_screen_support.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -372,8 +373,20 @@ void DealReversalSheet::setMessage(const QString &message)
 {
     m_message = message;
     m_messageLabel->setText(message);
-    m_messageBanner->setVisible(!message.isEmpty() && m_impact && m_impact->canReverse &&
-                                !m_loading);
+    const bool shown = !message.isEmpty() && m_impact && m_impact->canReverse && !m_loading;
+    m_messageBanner->setVisible(shown);
+    if (shown)
+        revealMessage();
+}
+
+void DealReversalSheet::revealMessage()
+{
+    // The banner stands at the end of the body, usually below the visible part: lay the body
+    // out with it and let the scroll area take the new height before scrolling to it.
+    m_body->activate();
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &relayout);
+    m_scroll->ensureWidgetVisible(m_messageBanner);
 }
 
 void DealReversalSheet::setPosting(bool posting)

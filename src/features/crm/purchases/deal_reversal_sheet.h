@@ -71,7 +71,9 @@ signals:
 
 private:
     void render();
+    // Sets the validation or refusal message; a shown message is scrolled into view.
     void setMessage(const QString &message);
+    void revealMessage();
     void setPosting(bool posting);
     void clearBody();
     void addHeading(const QString &text);

@@ -3,32 +3,45 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/session/live_state.h"
-#include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
-#include "core/widgets/spinner.h"
 #include "features/crm/purchases/deleted_purchases_model.h"
 #include "features/crm/purchases/purchase_list_delegate.h"
 #include "features/crm/purchases/purchase_list_look.h"
 #include "features/crm/purchases/purchase_list_model.h"
 #include "features/crm/purchases/purchase_list_widgets.h"
-#include "features/crm/purchases/purchase_screen_support.h"
 #include "features/crm/services/crm_service.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
-using purchase_list_ui::showError;
-using purchase_list_ui::showInfo;
-using purchase_list_ui::showUnknownOutcome;
+using purchase_list_ui::RowOutcome;
+using purchase_list_ui::RowTexts;
 
 namespace {
 
 enum Page { LoadingPage, TablePage, ErrorPage };
+
+// The request of a row of the bin, the row busy meanwhile (and while question is asked); the
+// bin is reloaded unless the request was refused.
+QCoro::Task<> requestForRow(DeletedPurchaseScreen *screen, qint64 id,
+                            std::function<QCoro::Task<CrmOutcome>()> request,
+                            std::optional<purchase_list_ui::Question> question, RowTexts texts)
+{
+    QPointer<DeletedPurchaseScreen> self(screen);
+    const auto busy = [model = screen->model(), id](bool on) { model->setBusy(id, on); };
+    const std::optional<CrmOutcome> outcome =
+        co_await purchase_list_ui::rowRequest(screen, busy, request, question);
+    if (!self || !outcome)
+        co_return;
+    if (purchase_list_ui::tellOutcome(screen, *outcome, texts) != RowOutcome::Refused)
+        detach(screen->load());
+}
 
 } // namespace
 
@@ -46,12 +59,6 @@ DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
 
     auto *bar = new PurchaseAppBar(QStringLiteral("Recycle Bin"),
                                    purchase_look::color(purchase_look::binRed), this);
-
-    auto *loadingPage = new QWidget(this);
-    loadingPage->setObjectName(QStringLiteral("loadingPage"));
-    auto *loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(new Spinner(40, 3, theme::color(theme::primary), loadingPage), 0,
-                             Qt::AlignCenter);
 
     ResizableDataTable::Options options;
     options.initialWidths = {220, 420, 120};
@@ -76,17 +83,13 @@ DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
 
     m_error = new ErrorRetryBlock(this);
     connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    m_loader =
+        new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("deleted purchase"));
+    connect(m_loader, &PurchaseListLoader::loadingChanged, this,
+            &DeletedPurchaseScreen::setLoading);
+    connect(m_loader, &PurchaseListLoader::finished, this, &DeletedPurchaseScreen::loadFinished);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->insertWidget(LoadingPage, loadingPage);
-    m_pages->insertWidget(TablePage, m_table);
-    m_pages->insertWidget(ErrorPage, m_error);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(m_pages, 1);
+    m_pages = purchase_list_ui::screenPages(this, bar, {m_table, m_error});
 
     setLoading(true);
     detach(load());
@@ -96,11 +99,10 @@ DeletedPurchaseScreen::~DeletedPurchaseScreen() = default;
 
 void DeletedPurchaseScreen::setLoading(bool loading)
 {
-    m_loading = loading;
     if (loading)
         m_pages->setCurrentIndex(LoadingPage);
     else
-        m_pages->setCurrentIndex(m_loadError ? ErrorPage : TablePage);
+        m_pages->setCurrentIndex(hasLoadError() ? ErrorPage : TablePage);
 }
 
 QString DeletedPurchaseScreen::dealCodeOf(qint64 id) const
@@ -112,106 +114,51 @@ QString DeletedPurchaseScreen::dealCodeOf(qint64 id) const
 
 QCoro::Task<> DeletedPurchaseScreen::load()
 {
-    QPointer<DeletedPurchaseScreen> self(this);
-    const int generation = m_loads.begin();
-    setLoading(true);
-    const CrmList reply = co_await CRMService::fetchDeletedPurchases();
-    if (!self)
-        co_return;
-    if (!m_loads.isCurrent(generation) || !m_live->isLive()) {
-        if (m_loads.isCurrent(generation))
-            setLoading(false);
-        emit loadFinished();
-        co_return;
+    return m_loader->load(
+        [] { return CRMService::fetchDeletedPurchases(); },
+        [this](const QList<QJsonObject> &records) { return keepRecords(records); });
+}
+
+int DeletedPurchaseScreen::keepRecords(const QList<QJsonObject> &records)
+{
+    // A row without a whole-number id cannot be restored or deleted: it is left out.
+    QList<QJsonObject> rows;
+    int unreadable = 0;
+    for (const QJsonObject &record : records) {
+        const std::optional<qint64> id = json::optInteger(record.value(QStringLiteral("id")));
+        if (id && *id > 0)
+            rows.append(record);
+        else
+            ++unreadable;
     }
-    if (reply.ok) {
-        // A row without a whole-number id cannot be restored or deleted: it is left out.
-        QList<QJsonObject> rows;
-        int unreadable = reply.skipped;
-        for (const QJsonObject &record : reply.value) {
-            const std::optional<qint64> id = json::optInteger(record.value(QStringLiteral("id")));
-            if (id && *id > 0)
-                rows.append(record);
-            else
-                ++unreadable;
-        }
-        m_loadError = false;
-        m_model->setRecords(rows);
-        if (unreadable > 0)
-            showError(
-                this,
-                QString::number(unreadable) +
-                    (unreadable == 1
-                         ? QStringLiteral(" deleted purchase could not be read and was left out.")
-                         : QStringLiteral(
-                               " deleted purchases could not be read and were left out.")));
-    } else {
-        const QString text =
-            QStringLiteral("Error: ") + app_messages::describeApiError(reply.error);
-        m_loadError = m_model->rowCount() == 0;
-        m_error->setMessage(text);
-        showError(this, text);
-    }
-    setLoading(false);
-    emit loadFinished();
+    m_model->setRecords(rows);
+    return unreadable;
 }
 
 QCoro::Task<> DeletedPurchaseScreen::restore(qint64 id)
 {
     if (m_model->rowOf(id) < 0 || m_model->isBusy(id))
         co_return;
-    QPointer<DeletedPurchaseScreen> self(this);
-    const QString code = dealCodeOf(id);
-    m_model->setBusy(id, true);
-    const CrmOutcome outcome = co_await CRMService::restorePurchase(id);
-    if (!self)
-        co_return;
-    m_model->setBusy(id, false);
-    if (outcome.ok) {
-        showInfo(this, QStringLiteral("Restored"));
-        detach(load());
-    } else if (purchase_screens::isTimeout(outcome)) {
-        showUnknownOutcome(this, purchase_screens::unknownOutcomeText(
-                                     QStringLiteral("the restore"), QStringLiteral("carried out")));
-        detach(load());
-    } else {
-        showError(this, purchase_list_ui::failureText(
-                            outcome, QStringLiteral("Could not restore deal ") + code));
-    }
+    const RowTexts texts{QStringLiteral("Restored"), QStringLiteral("the restore"),
+                         QStringLiteral("carried out"),
+                         QStringLiteral("Could not restore deal ") + dealCodeOf(id)};
+    const auto request = [id] { return CRMService::restorePurchase(id); };
+    co_await requestForRow(this, id, request, std::nullopt, texts);
 }
 
 QCoro::Task<> DeletedPurchaseScreen::deleteForever(qint64 id)
 {
     if (m_model->rowOf(id) < 0 || m_model->isBusy(id))
         co_return;
-    QPointer<DeletedPurchaseScreen> self(this);
     const QString code = dealCodeOf(id);
-    const QString title = QStringLiteral("Delete permanently?");
-    const QString text = QStringLiteral("Deal ") + (code.isEmpty() ? QStringLiteral("-") : code) +
-                         QStringLiteral(" will be deleted for good. This cannot be undone.");
-    const QString label = QStringLiteral("Delete forever");
-    m_model->setBusy(id, true);
-    const bool yes = co_await purchase_list_ui::confirm(this, title, text, label);
-    if (!self)
-        co_return;
-    if (!yes) {
-        m_model->setBusy(id, false);
-        co_return;
-    }
-    const CrmOutcome outcome = co_await CRMService::permanentDeletePurchase(id);
-    if (!self)
-        co_return;
-    m_model->setBusy(id, false);
-    if (outcome.ok) {
-        showInfo(this, QStringLiteral("Deleted permanently"));
-        detach(load());
-    } else if (purchase_screens::isTimeout(outcome)) {
-        showUnknownOutcome(
-            this, purchase_screens::unknownOutcomeText(QStringLiteral("the permanent deletion"),
-                                                       QStringLiteral("carried out")));
-        detach(load());
-    } else {
-        showError(this, purchase_list_ui::failureText(
-                            outcome, QStringLiteral("Could not delete deal ") + code));
-    }
+    const purchase_list_ui::Question question{
+        QStringLiteral("Delete permanently?"),
+        QStringLiteral("Deal ") + (code.isEmpty() ? QStringLiteral("-") : code) +
+            QStringLiteral(" will be deleted for good. This cannot be undone."),
+        QStringLiteral("Delete forever")};
+    const RowTexts texts{QStringLiteral("Deleted permanently"),
+                         QStringLiteral("the permanent deletion"), QStringLiteral("carried out"),
+                         QStringLiteral("Could not delete deal ") + code};
+    const auto request = [id] { return CRMService::permanentDeletePurchase(id); };
+    co_await requestForRow(this, id, request, question, texts);
 }

@@ -4,8 +4,10 @@
 // good after a confirmation; each success reloads the list. A row's buttons do nothing while
 // its request runs.
 
-#include "core/load_guard.h"
+#include "features/crm/purchases/purchase_list_loader.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -29,8 +31,8 @@ public:
     DeletedPurchasesModel *model() const { return m_model; }
     QSortFilterProxyModel *proxy() const { return m_proxy; }
     ResizableDataTable *table() const { return m_table; }
-    bool isLoading() const { return m_loading; }
-    bool hasLoadError() const { return m_loadError; }
+    bool isLoading() const { return m_loader->isLoading(); }
+    bool hasLoadError() const { return m_loader->hasLoadError(); }
 
     QCoro::Task<> load();
     QCoro::Task<> restore(qint64 id);
@@ -43,14 +45,14 @@ signals:
 private:
     void setLoading(bool loading);
     QString dealCodeOf(qint64 id) const;
+    // Shows the records that have a whole-number id; returns how many it left out.
+    int keepRecords(const QList<QJsonObject> &records);
 
     DeletedPurchasesModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;
     PurchaseListDelegate *m_delegate = nullptr;
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
-    bool m_loading = true;
-    bool m_loadError = false;
+    PurchaseListLoader *m_loader = nullptr;
 
     QStackedWidget *m_pages = nullptr;
     ResizableDataTable *m_table = nullptr;

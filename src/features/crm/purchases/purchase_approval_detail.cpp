@@ -10,8 +10,8 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
-#include "features/crm/notifications/ui/notification_bell.h"
-#include "features/crm/notifications/ui/notification_category_bar.h"
+#include "features/crm/purchases/purchase_list_look.h"
+#include "features/crm/purchases/purchase_list_widgets.h"
 #include "features/crm/purchases/purchase_screen_support.h"
 #include "features/crm/recovery/recovery_dialog_support.h"
 #include "features/crm/recovery/recovery_form_widgets.h"
@@ -34,7 +34,6 @@
 #include <QVBoxLayout>
 
 namespace pa = purchase_arithmetic;
-using recovery_look::css;
 
 namespace {
 
@@ -90,7 +89,8 @@ QWidget *infoRow(const QString &label, const QString &value, QWidget *valueWidge
     name->setWordWrap(true);
     line->addWidget(name, 4);
     if (valueWidget) {
-        line->addWidget(valueWidget, 5);
+        // Aligned, so that a value of fixed width stands at the left of its column.
+        line->addWidget(valueWidget, 5, Qt::AlignLeft | Qt::AlignVCenter);
     } else {
         QLabel *shown =
             recovery_look::label(value.isEmpty() ? QStringLiteral("-") : value, "infoValue", row);
@@ -147,41 +147,20 @@ void PurchaseApproveDetail::build()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    // Title bar: back, "Purchase Details" with the deal code under it, the bell; the
+    // White bar: back, "Purchase Details" with the deal code under it, the bell; the
     // notification categories under the bar.
-    auto *bar = new QWidget;
-    bar->setObjectName(QStringLiteral("detailAppBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(
-        QStringLiteral("#detailAppBar { background: %1; border-bottom: 1px solid %2; }")
-            .arg(css(QColor::fromRgba(recovery_look::white)),
-                 css(QColor::fromRgba(recovery_look::quietBorder))));
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(recovery_look::pagePadH, recovery_look::wrapSpacing,
-                               recovery_look::pagePadH, recovery_look::wrapSpacing);
-    auto *back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor::fromRgba(recovery_look::ink)));
-    connect(back, &QToolButton::clicked, this, [this] { purchase_screens::closeScreen(this, {}); });
-    barRow->addWidget(back);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    QLabel *title = recovery_look::label(QStringLiteral("Purchase Details"), "sectionTitle", bar);
-    title->setObjectName(QStringLiteral("detailTitle"));
-    titles->addWidget(title);
+    PurchaseAppBarLook look;
+    look.background = purchase_look::color(purchase_look::white);
+    look.foreground = purchase_look::color(purchase_look::ink);
+    look.bottomLine = true;
+    auto *bar = new PurchaseAppBar(QStringLiteral("Purchase Details"), look, this);
     const QString code = valueText(*m_record, QStringLiteral("deal_code"));
     if (!code.isEmpty()) {
         auto *copy = new CopyableCode(code, QStringLiteral("Deal code"));
         copy->setObjectName(QStringLiteral("detailDealCode"));
-        titles->addWidget(copy);
+        bar->setSubtitle(copy);
     }
-    barRow->addLayout(titles, 1);
-    barRow->addWidget(new NotificationBell(QColor::fromRgba(recovery_look::white),
-                                           QColor::fromRgba(recovery_look::brandBlue)));
     root->addWidget(bar);
-    root->addWidget(new NotificationCategoryBar);
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("detailScroll"));
@@ -615,7 +594,9 @@ QCoro::Task<> PurchaseApproveDetail::saveCharges()
                     true);
 }
 
-QCoro::Task<> PurchaseApproveDetail::approve()
+QCoro::Task<>
+PurchaseApproveDetail::decide(std::function<QCoro::Task<CrmOutcome>(qint64 id)> request,
+                              Decision decision)
 {
     if (m_busy)
         co_return;
@@ -626,7 +607,7 @@ QCoro::Task<> PurchaseApproveDetail::approve()
     CrmOutcome outcome;
     QString thrown;
     try {
-        outcome = co_await CRMService::approvePurchase(id);
+        outcome = co_await request(id);
     } catch (const std::exception &error) {
         thrown = app_messages::describeApiError(error);
     }
@@ -635,7 +616,7 @@ QCoro::Task<> PurchaseApproveDetail::approve()
     m_busy = false;
     refreshActions();
     if (outcome.ok && thrown.isEmpty()) {
-        showMessage(QStringLiteral("Purchase Approved"), false);
+        showMessage(decision.success, decision.successInRed);
         emit decided();
         purchase_screens::closeScreen(this, true);
         co_return;
@@ -643,12 +624,19 @@ QCoro::Task<> PurchaseApproveDetail::approve()
     if (!thrown.isEmpty()) {
         showMessage(thrown, true);
     } else if (purchase_screens::isTimeout(outcome)) {
-        showUnknownOutcome(QStringLiteral("the purchase"), QStringLiteral("approved"));
+        showUnknownOutcome(QStringLiteral("the purchase"), decision.done);
     } else {
         const QString message = outcome.message.trimmed();
-        showMessage(message.isEmpty() ? QStringLiteral("Could not approve the purchase") : message,
-                    true);
+        showMessage(message.isEmpty() ? decision.failure : message, true);
     }
+}
+
+QCoro::Task<> PurchaseApproveDetail::approve()
+{
+    const auto request = [](qint64 id) { return CRMService::approvePurchase(id); };
+    const Decision decision{QStringLiteral("Purchase Approved"), false, QStringLiteral("approved"),
+                            QStringLiteral("Could not approve the purchase")};
+    co_await decide(request, decision);
 }
 
 QCoro::Task<> PurchaseApproveDetail::showRejectDialog()
@@ -666,10 +654,15 @@ QCoro::Task<> PurchaseApproveDetail::showRejectDialog()
     const QFontMetrics metrics(reason->font());
     reason->setMaximumHeight(metrics.lineSpacing() * kReasonLines + 2 * recovery_look::wrapSpacing);
     frame.content->addWidget(reason);
+    // Cancel is a quiet text button; Reject, the decision, is the emphasised red one.
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("rejectCancel"));
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    cancel->setAutoDefault(false);
     auto *confirm = new QPushButton(QStringLiteral("Reject"), dialog);
     confirm->setObjectName(QStringLiteral("rejectConfirm"));
+    recovery_look::setRole(confirm, "dangerButton");
+    confirm->setAutoDefault(false);
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(confirm);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -691,36 +684,8 @@ QCoro::Task<> PurchaseApproveDetail::showRejectDialog()
 
 QCoro::Task<> PurchaseApproveDetail::doReject(QString reason)
 {
-    if (m_busy)
-        co_return;
-    QPointer<PurchaseApproveDetail> self(this);
-    const qint64 id = json::integer(*m_record, QStringLiteral("id"));
-    m_busy = true;
-    refreshActions();
-    CrmOutcome outcome;
-    QString thrown;
-    try {
-        outcome = co_await CRMService::rejectPurchase(id, reason);
-    } catch (const std::exception &error) {
-        thrown = app_messages::describeApiError(error);
-    }
-    if (!self || !m_live->isLive())
-        co_return;
-    m_busy = false;
-    refreshActions();
-    if (outcome.ok && thrown.isEmpty()) {
-        showMessage(QStringLiteral("Purchase Rejected"), true);
-        emit decided();
-        purchase_screens::closeScreen(this, true);
-        co_return;
-    }
-    if (!thrown.isEmpty()) {
-        showMessage(thrown, true);
-    } else if (purchase_screens::isTimeout(outcome)) {
-        showUnknownOutcome(QStringLiteral("the purchase"), QStringLiteral("rejected"));
-    } else {
-        const QString message = outcome.message.trimmed();
-        showMessage(message.isEmpty() ? QStringLiteral("Could not reject the purchase") : message,
-                    true);
-    }
+    const auto request = [reason](qint64 id) { return CRMService::rejectPurchase(id, reason); };
+    const Decision decision{QStringLiteral("Purchase Rejected"), true, QStringLiteral("rejected"),
+                            QStringLiteral("Could not reject the purchase")};
+    co_await decide(request, decision);
 }

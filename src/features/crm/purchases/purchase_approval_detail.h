@@ -11,9 +11,11 @@
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+struct CrmOutcome;
 class LiveState;
 class QComboBox;
 class QPushButton;
@@ -66,6 +68,21 @@ protected:
 
 private:
     enum class Layout { Mobile, Tablet, Desktop };
+
+    // What a decision tells: its message on success (in red for a rejection), what the
+    // purchase may or may not have been when no answer came, and the text of a refusal
+    // without the server's own message.
+    struct Decision
+    {
+        QString success;
+        bool successInRed = false;
+        QString done;
+        QString failure;
+    };
+    // Sends the decision on the purchase (request gets its id) with the buttons waiting; on
+    // success decided() is emitted and the screen closes with true.
+    QCoro::Task<> decide(std::function<QCoro::Task<CrmOutcome>(qint64 id)> request,
+                         Decision decision);
 
     void build();
     void rebuildBody();

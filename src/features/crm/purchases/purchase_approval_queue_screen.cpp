@@ -5,11 +5,9 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
-#include "core/widgets/spinner.h"
 #include "features/crm/purchases/purchase_approval_queue_model.h"
 #include "features/crm/purchases/purchase_list_delegate.h"
 #include "features/crm/purchases/purchase_list_look.h"
@@ -51,12 +49,6 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
 
     auto *bar = new PurchaseAppBar(QStringLiteral("Purchase Approval"),
                                    purchase_look::color(purchase_look::darkIndigo), this);
-
-    auto *loadingPage = new QWidget(this);
-    loadingPage->setObjectName(QStringLiteral("loadingPage"));
-    auto *loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(new Spinner(40, 3, theme::color(theme::primary), loadingPage), 0,
-                             Qt::AlignCenter);
 
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
@@ -135,41 +127,26 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
     });
     m_body->insertWidget(TableBody, m_table);
 
-    auto *empty = new QWidget(m_body);
-    empty->setObjectName(QStringLiteral("emptyState"));
-    auto *emptyLayout = new QVBoxLayout(empty);
-    auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(icons::icon(QStringLiteral("inventory_2"),
-                                     purchase_look::color(purchase_look::grey),
-                                     purchase_look::emptyIconSize)
-                             .pixmap(purchase_look::emptyIconSize, purchase_look::emptyIconSize));
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    emptyLayout->addWidget(purchase_look::label(QStringLiteral("No Pending Purchases"),
-                                                purchase_look::ink, purchase_look::titleText,
-                                                theme::weightBold, empty),
-                           0, Qt::AlignHCenter);
-    emptyLayout->addWidget(purchase_look::label(QStringLiteral("All approvals are completed"),
-                                                purchase_look::slate, purchase_look::bodyText,
-                                                theme::weightRegular, empty),
-                           0, Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
-    m_body->insertWidget(EmptyBody, empty);
+    const QList<purchase_list_ui::EmptyLine> emptyLines{
+        {QStringLiteral("No Pending Purchases"), purchase_look::ink, purchase_look::titleText,
+         theme::weightBold},
+        {QStringLiteral("All approvals are completed"), purchase_look::slate,
+         purchase_look::bodyText, theme::weightRegular}};
+    m_body->insertWidget(
+        EmptyBody, purchase_list_ui::emptyState(QStringLiteral("inventory_2"), emptyLines, m_body));
 
     m_error = new ErrorRetryBlock(m_body);
     connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
     m_body->insertWidget(ErrorBody, m_error);
     column->addWidget(m_body, 1);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->insertWidget(LoadingPage, loadingPage);
-    m_pages->insertWidget(ContentPage, content);
+    m_loader = new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("purchase"));
+    connect(m_loader, &PurchaseListLoader::loadingChanged, this,
+            &PurchaseApprovalScreen::setLoading);
+    connect(m_loader, &PurchaseListLoader::applied, this, &PurchaseApprovalScreen::fadeIn);
+    connect(m_loader, &PurchaseListLoader::finished, this, &PurchaseApprovalScreen::loadFinished);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(m_pages, 1);
+    m_pages = purchase_list_ui::screenPages(this, bar, {content});
 
     const auto bodyChanged = [this] { refreshBody(); };
     connect(m_proxy, &QAbstractItemModel::modelReset, this, bodyChanged);
@@ -185,7 +162,6 @@ PurchaseApprovalScreen::~PurchaseApprovalScreen() = default;
 
 void PurchaseApprovalScreen::setLoading(bool loading)
 {
-    m_loading = loading;
     m_pages->setCurrentIndex(loading ? LoadingPage : ContentPage);
     refreshBody();
 }
@@ -194,7 +170,7 @@ void PurchaseApprovalScreen::refreshBody()
 {
     const int shown = m_proxy->rowCount();
     m_count->setText(QString::number(shown) + QStringLiteral(" Pending Purchases"));
-    if (m_loadError)
+    if (hasLoadError())
         m_body->setCurrentIndex(ErrorBody);
     else
         m_body->setCurrentIndex(shown > 0 ? TableBody : EmptyBody);
@@ -220,50 +196,26 @@ void PurchaseApprovalScreen::fadeIn()
 
 QCoro::Task<> PurchaseApprovalScreen::load()
 {
-    QPointer<PurchaseApprovalScreen> self(this);
-    const int generation = m_loads.begin();
-    setLoading(true);
-    const CrmList reply = co_await CRMService::fetchSharePurchases();
-    if (!self)
-        co_return;
-    if (!m_loads.isCurrent(generation) || !m_live->isLive()) {
-        if (m_loads.isCurrent(generation))
-            setLoading(false);
-        emit loadFinished();
-        co_return;
+    return m_loader->load(
+        [] { return CRMService::fetchSharePurchases(); },
+        [this](const QList<QJsonObject> &records) { return keepPending(records); });
+}
+
+int PurchaseApprovalScreen::keepPending(const QList<QJsonObject> &records)
+{
+    QList<QJsonObject> pending;
+    for (const QJsonObject &record : records) {
+        const QJsonValue status = record.value(QStringLiteral("status"));
+        if (status.isString() && status.toString() == QLatin1String("PENDING"))
+            pending.append(record);
     }
-    if (reply.ok) {
-        QList<QJsonObject> pending;
-        for (const QJsonObject &record : reply.value) {
-            const QJsonValue status = record.value(QStringLiteral("status"));
-            if (status.isString() && status.toString() == QLatin1String("PENDING"))
-                pending.append(record);
-        }
-        date_utils::sortOldestFirst(pending);
-        QList<SharedPurchaseRecord> records;
-        records.reserve(pending.size());
-        for (const QJsonObject &record : std::as_const(pending))
-            records.append(std::make_shared<QJsonObject>(record));
-        m_loadError = false;
-        m_model->setRecords(records);
-        if (reply.skipped > 0)
-            purchase_list_ui::showError(
-                this,
-                QString::number(reply.skipped) +
-                    (reply.skipped == 1
-                         ? QStringLiteral(" purchase could not be read and was left out.")
-                         : QStringLiteral(" purchases could not be read and were left out.")));
-        setLoading(false);
-        fadeIn();
-    } else {
-        const QString text =
-            QStringLiteral("Error: ") + app_messages::describeApiError(reply.error);
-        m_loadError = m_model->rowCount() == 0;
-        m_error->setMessage(text);
-        purchase_list_ui::showError(this, text);
-        setLoading(false);
-    }
-    emit loadFinished();
+    date_utils::sortOldestFirst(pending);
+    QList<SharedPurchaseRecord> shared;
+    shared.reserve(pending.size());
+    for (const QJsonObject &record : std::as_const(pending))
+        shared.append(std::make_shared<QJsonObject>(record));
+    m_model->setRecords(shared);
+    return 0;
 }
 
 QCoro::Task<> PurchaseApprovalScreen::openRow(int proxyRow)

@@ -4,8 +4,10 @@
 // first, narrowed by a search text. A row opens the approval detail with the row's own
 // purchase object; a decision there reloads the queue.
 
-#include "core/load_guard.h"
+#include "features/crm/purchases/purchase_list_loader.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -31,8 +33,8 @@ public:
     PurchaseQueueModel *model() const { return m_model; }
     PurchaseQueueProxy *proxy() const { return m_proxy; }
     ResizableDataTable *table() const { return m_table; }
-    bool isLoading() const { return m_loading; }
-    bool hasLoadError() const { return m_loadError; }
+    bool isLoading() const { return m_loader->isLoading(); }
+    bool hasLoadError() const { return m_loader->hasLoadError(); }
 
     // Fetches the purchases and keeps the pending ones, oldest first.
     QCoro::Task<> load();
@@ -46,14 +48,14 @@ private:
     void refreshBody();
     void setLoading(bool loading);
     void fadeIn();
+    // Shows the pending records, oldest request first.
+    int keepPending(const QList<QJsonObject> &records);
 
     PurchaseQueueModel *m_model = nullptr;
     PurchaseQueueProxy *m_proxy = nullptr;
     PurchaseListDelegate *m_delegate = nullptr;
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
-    bool m_loading = true;
-    bool m_loadError = false;
+    PurchaseListLoader *m_loader = nullptr;
     bool m_copyClick = false;
 
     QStackedWidget *m_pages = nullptr;

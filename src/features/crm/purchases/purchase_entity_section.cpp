@@ -11,7 +11,6 @@
 #include "features/crm/recovery/recovery_form_widgets.h"
 #include "features/crm/recovery/recovery_grid.h"
 #include "features/crm/recovery/recovery_look.h"
-#include "features/crm/recovery/recovery_tap_area.h"
 #include "features/crm/services/crm_service.h"
 #include "features/crm/widgets/product_autocomplete_field.h"
 
@@ -21,11 +20,15 @@
 #include <QDate>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using recovery_form_widgets::recoveryInput;
 
@@ -143,7 +146,6 @@ PurchaseEntitySection::PurchaseEntitySection(QWidget *parent) : QWidget(parent)
     m_matchesView = new QListView;
     m_matchesView->setObjectName(QStringLiteral("vendorMatches"));
     m_matchesView->setModel(m_matches);
-    m_matchesView->setMaximumHeight(kMatchesMaxHeight);
     m_matchesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_matchesView->setUniformItemSizes(true);
     m_matchesView->hide();
@@ -164,9 +166,15 @@ PurchaseEntitySection::PurchaseEntitySection(QWidget *parent) : QWidget(parent)
     m_introducerCell =
         new RecoveryReadOnly(QStringLiteral("Introducer"), QString(), {.autoValue = true});
     m_introducerCell->setObjectName(QStringLiteral("introducer"));
-    m_dateCell = new RecoveryTapField(
-        QStringLiteral("Deal Date"), m_dealDate,
-        {.onTap = [this] { detach(pickDealDate()); }, .icon = QStringLiteral("calendar_today")});
+    // Deal date: a read-only field of the form's look with a calendar icon; a click (or Enter
+    // or Space while it has the focus) opens the date picker.
+    m_dateInput = new QLineEdit;
+    m_dateInput->setObjectName(QStringLiteral("dealDateInput"));
+    m_dateInput->setReadOnly(true);
+    m_dateInput->setCursor(Qt::PointingHandCursor);
+    recoveryInput({.icon = QStringLiteral("calendar_today"), .readOnly = true}).apply(m_dateInput);
+    m_dateInput->installEventFilter(this);
+    m_dateCell = new RecoveryField(QStringLiteral("Deal Date"), m_dateInput);
     m_dateCell->setObjectName(QStringLiteral("dealDate"));
     m_userCell = new RecoveryReadOnly(QStringLiteral("Logged User"), QString());
     m_userCell->setObjectName(QStringLiteral("loggedUser"));
@@ -296,10 +304,41 @@ void PurchaseEntitySection::chooseVendor(const QJsonObject &vendor)
     emit changed();
 }
 
+bool PurchaseEntitySection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dateInput && m_dateInput->isEnabled()) {
+        bool open = false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            open = mouse->button() == Qt::LeftButton &&
+                   m_dateInput->rect().contains(mouse->position().toPoint());
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            open = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        }
+        if (open) {
+            detach(pickDealDate());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PurchaseEntitySection::fitMatches()
+{
+    const int rows = m_matches->rowCount();
+    m_matchesView->setVisible(rows > 0);
+    if (rows == 0)
+        return;
+    // As high as the matches (rows are alike), at most kMatchesMaxHeight; more scroll.
+    const int content = m_matchesView->sizeHintForRow(0) * rows + 2 * m_matchesView->frameWidth();
+    m_matchesView->setFixedHeight(std::min(kMatchesMaxHeight, content));
+}
+
 void PurchaseEntitySection::refresh()
 {
     const bool vendorChosen = m_supplierId.has_value();
-    m_matchesView->setVisible(!m_matches->rows().isEmpty());
+    fitMatches();
 
     m_associateCell->setVisible(vendorChosen && m_viaAssociate);
     m_associateCell->setValue(
@@ -313,7 +352,7 @@ void PurchaseEntitySection::refresh()
     m_introducerCell->setValue(introducer);
 
     m_dateCell->setVisible(vendorChosen);
-    m_dateCell->setText(m_dealDate, false);
+    m_dateInput->setText(m_dealDate);
     m_userCell->setVisible(vendorChosen);
     m_userCell->setValue(m_userName);
 
@@ -334,6 +373,8 @@ QCoro::Task<> PurchaseEntitySection::pickDealDate()
     frame.content->addWidget(calendar);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("dealDateCancel"));
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    cancel->setAutoDefault(false);
     auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
     ok->setObjectName(QStringLiteral("dealDateOk"));
     frame.actions->addWidget(cancel);
@@ -370,6 +411,8 @@ QCoro::Task<> PurchaseEntitySection::createEntity()
     frame.content->addWidget(name);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("createEntityCancel"));
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    cancel->setAutoDefault(false);
     auto *create = new QPushButton(QStringLiteral("Create"), dialog);
     create->setObjectName(QStringLiteral("createEntityConfirm"));
     create->setDefault(true);

@@ -20,7 +20,6 @@ class QLineEdit;
 class QListView;
 class RecoveryField;
 class RecoveryReadOnly;
-class RecoveryTapField;
 class VendorMatchModel;
 
 class PurchaseEntitySection : public QWidget
@@ -74,10 +73,15 @@ signals:
     // A choice, the vendor or the date changed: the form works its figures out again.
     void changed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void chooseEntity(const std::optional<QJsonObject> &entity);
     void chooseProduct(const std::optional<QJsonObject> &product);
     void clearVendor();
+    // Shows the matches list, as high as its rows up to its limit; hides it when empty.
+    void fitMatches();
     void refresh();
 
     LiveState *m_live = nullptr;
@@ -103,7 +107,8 @@ private:
     VendorMatchModel *m_matches = nullptr;
     RecoveryReadOnly *m_associateCell = nullptr;
     RecoveryReadOnly *m_introducerCell = nullptr;
-    RecoveryTapField *m_dateCell = nullptr;
+    RecoveryField *m_dateCell = nullptr;
+    QLineEdit *m_dateInput = nullptr;
     RecoveryReadOnly *m_userCell = nullptr;
     QPointer<QPushButton> m_createEntity;
 };

@@ -13,6 +13,8 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 using namespace purchase_list;
 using Hit = PurchaseListDelegate::Hit;
@@ -125,6 +127,42 @@ int drawLines(QPainter *painter, const QRect &area, const QStringList &lines, co
     return y - area.top();
 }
 
+// The tool tip of a cell button; empty elsewhere.
+QString tipFor(Hit hit)
+{
+    const std::array<std::pair<Hit, const char *>, 5> tips{{{Hit::Reverse, "Reverse buy"},
+                                                            {Hit::Delete, "Delete"},
+                                                            {Hit::CopyCode, "Copy Deal code"},
+                                                            {Hit::Restore, "Restore"},
+                                                            {Hit::Purge, "Delete permanently"}}};
+    for (const auto &[button, tip] : tips) {
+        if (button == hit)
+            return QString::fromLatin1(tip);
+    }
+    return {};
+}
+
+// The deal code (indigo; grey when there is none) in the top height pixels of area, then the
+// cell's copy button when it has one.
+void drawCode(QPainter *painter, const QRect &cell, const QModelIndex &index, const QRect &area,
+              int height)
+{
+    const QFont font = codeFont();
+    const QFontMetrics fm(font);
+    const QRect copy = PurchaseListDelegate::hitRect(cell, index, Hit::CopyCode);
+    const int textW = copy.isNull() ? area.width() : copy.left() - area.left();
+    painter->setFont(font);
+    painter->setPen(
+        purchase_look::color(hasCode(index) ? purchase_look::indigo : purchase_look::grey));
+    painter->drawText(QRect(area.left(), area.top(), textW, height),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      fm.elidedText(codeText(index), Qt::ElideRight, textW));
+    if (!copy.isNull())
+        icons::icon(QStringLiteral("content_copy"), purchase_look::color(purchase_look::grey),
+                    kCopyIcon)
+            .paint(painter, copy);
+}
+
 } // namespace
 
 PurchaseListDelegate::PurchaseListDelegate(QObject *parent)
@@ -204,15 +242,22 @@ void PurchaseListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                                  const QModelIndex &index) const
 {
     const CellKind kind = kindOf(index);
+    const bool selected = option.state & QStyle::State_Selected;
     if (kind == CellKind::Text) {
-        QStyledItemDelegate::paint(painter, option, index);
+        // The tint of a selected row, then the text in its own colour.
+        if (selected)
+            painter->fillRect(option.rect, m_theme.selectedRowFill);
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QStyledItemDelegate::paint(painter, plain, index);
+        drawDivider(painter, option.rect);
         return;
     }
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    if (option.state & QStyle::State_Selected)
-        painter->fillRect(option.rect, theme::color(theme::primary, 0.08));
+    if (selected)
+        painter->fillRect(option.rect, m_theme.selectedRowFill);
 
     if (index.data(BusyRole).toBool() &&
         (kind == CellKind::Actions || kind == CellKind::Delivery || kind == CellKind::Button))
@@ -300,21 +345,8 @@ void PurchaseListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         break;
     }
     case CellKind::CodeLines: {
-        const QFont font = codeFont();
-        const QFontMetrics fm(font);
-        const int lineH = fm.height();
-        const QRect copy = hitRect(option.rect, index, Hit::CopyCode);
-        const int textW = copy.isNull() ? area.width() : copy.left() - area.left();
-        painter->setFont(font);
-        painter->setPen(
-            purchase_look::color(hasCode(index) ? purchase_look::indigo : purchase_look::grey));
-        painter->drawText(QRect(area.left(), area.top(), textW, lineH),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          fm.elidedText(codeText(index), Qt::ElideRight, textW));
-        if (!copy.isNull())
-            icons::icon(QStringLiteral("content_copy"), purchase_look::color(purchase_look::grey),
-                        kCopyIcon)
-                .paint(painter, copy);
+        const int lineH = QFontMetrics(codeFont()).height();
+        drawCode(painter, option.rect, index, area, lineH);
         const QFont small = purchase_look::font(purchase_look::smallText);
         const int smallH = QFontMetrics(small).height();
         const QStringList lines = index.data(SecondLineRole).toString().split(QLatin1Char('\n'));
@@ -352,20 +384,7 @@ void PurchaseListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         break;
     }
     case CellKind::Code: {
-        const QFont font = codeFont();
-        const QFontMetrics fm(font);
-        const QRect copy = hitRect(option.rect, index, Hit::CopyCode);
-        const int textW = copy.isNull() ? area.width() : copy.left() - area.left();
-        painter->setFont(font);
-        painter->setPen(
-            purchase_look::color(hasCode(index) ? purchase_look::indigo : purchase_look::grey));
-        painter->drawText(QRect(area.left(), area.top(), textW, area.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          fm.elidedText(codeText(index), Qt::ElideRight, textW));
-        if (!copy.isNull())
-            icons::icon(QStringLiteral("content_copy"), purchase_look::color(purchase_look::grey),
-                        kCopyIcon)
-                .paint(painter, copy);
+        drawCode(painter, option.rect, index, area, area.height());
         break;
     }
     case CellKind::Delivery: {
@@ -436,9 +455,16 @@ void PurchaseListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         break;
     }
 
+    painter->restore();
+    drawDivider(painter, option.rect);
+}
+
+void PurchaseListDelegate::drawDivider(QPainter *painter, const QRect &rect) const
+{
+    painter->save();
     painter->setPen(QPen(m_theme.divider, m_theme.dividerWidth));
-    painter->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
-                      QPointF(option.rect.right() + 1, option.rect.bottom() + 0.5));
+    painter->drawLine(QPointF(rect.left(), rect.bottom() + 0.5),
+                      QPointF(rect.right() + 1, rect.bottom() + 0.5));
     painter->restore();
 }
 
@@ -470,26 +496,7 @@ bool PurchaseListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                      const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event && event->type() == QEvent::ToolTip) {
-        QString tip;
-        switch (hitAt(option.rect, index, event->pos())) {
-        case Hit::Reverse:
-            tip = QStringLiteral("Reverse buy");
-            break;
-        case Hit::Delete:
-            tip = QStringLiteral("Delete");
-            break;
-        case Hit::CopyCode:
-            tip = QStringLiteral("Copy Deal code");
-            break;
-        case Hit::Restore:
-            tip = QStringLiteral("Restore");
-            break;
-        case Hit::Purge:
-            tip = QStringLiteral("Delete permanently");
-            break;
-        default:
-            break;
-        }
+        const QString tip = tipFor(hitAt(option.rect, index, event->pos()));
         if (!tip.isEmpty()) {
             QToolTip::showText(event->globalPos(), tip, view);
             return true;

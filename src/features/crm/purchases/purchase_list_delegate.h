@@ -2,7 +2,8 @@
 
 // Draws the buy report's badges, chips, multi-line cells, codes and row buttons (by
 // purchase_list::CellKindRole) and reports a click on one of its buttons. Plain text cells are
-// drawn like the rest of the table.
+// drawn by the base delegate. A selected row shows the table's light selection tint under
+// every cell, with the cells' own text colours.
 
 #include "core/widgets/resizable_data_table.h"
 
@@ -50,5 +51,8 @@ signals:
     void triggered(const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &cellRect);
 
 private:
+    // The thin line under a cell.
+    void drawDivider(QPainter *painter, const QRect &rect) const;
+
     DataTableTheme m_theme;
 };

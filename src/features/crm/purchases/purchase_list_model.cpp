@@ -599,14 +599,7 @@ bool PurchaseListModel::removePurchase(qint64 id)
 
 void PurchaseListModel::setBusy(qint64 id, bool busy)
 {
-    if (busy == m_busy.contains(id))
-        return;
-    if (busy)
-        m_busy.insert(id);
-    else
-        m_busy.remove(id);
-    if (const int row = rowOf(id); row >= 0)
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    purchase_list::setRowBusy(*this, m_busy, id, busy);
 }
 
 void PurchaseListModel::setPermissions(bool canReverse, bool canDelete)

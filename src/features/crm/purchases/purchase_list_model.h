@@ -116,6 +116,21 @@ struct Filters
 // Whether a purchase passes the filters (not the search).
 bool passesFilters(const SharePurchase &purchase, const Filters &filters);
 
+// Marks the row of id busy (on) or free in busy; a change repaints that row of model, a table
+// model with rowOf(id).
+template <typename Model> void setRowBusy(Model &model, QSet<qint64> &busy, qint64 id, bool on)
+{
+    if (on == busy.contains(id))
+        return;
+    if (on)
+        busy.insert(id);
+    else
+        busy.remove(id);
+    if (const int row = model.rowOf(id); row >= 0)
+        emit model.dataChanged(model.index(row, 0),
+                               model.index(row, model.columnCount(QModelIndex()) - 1));
+}
+
 } // namespace purchase_list
 
 class PurchaseListModel : public QAbstractTableModel

@@ -7,12 +7,11 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/resizable_data_table.h"
-#include "core/widgets/spinner.h"
 #include "features/crm/purchases/deal_reversal_sheet.h"
 #include "features/crm/purchases/purchase_list_delegate.h"
 #include "features/crm/purchases/purchase_list_export.h"
@@ -39,10 +38,11 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace purchase_list;
+using purchase_list_ui::RowOutcome;
+using purchase_list_ui::RowTexts;
 using purchase_list_ui::showError;
 using purchase_list_ui::showInfo;
 using purchase_list_ui::showUnknownOutcome;
@@ -93,25 +93,18 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     m_proxy->setSourceModel(m_model);
 
     m_bar = new PurchaseAppBar(QStringLiteral("Buy Report"), theme::color(theme::primary), this);
-    QToolButton *refresh = m_bar->addAction(
+    QAbstractButton *refresh = m_bar->addAction(
         QStringLiteral("refresh"), QStringLiteral("Refresh Data"), QStringLiteral("refreshButton"));
-    connect(refresh, &QToolButton::clicked, this, [this] { detach(load()); });
+    connect(refresh, &QAbstractButton::clicked, this, [this] { detach(load()); });
     m_exportButton =
         m_bar->addAction(QStringLiteral("file_download"), QStringLiteral("Export Excel"),
                          QStringLiteral("exportButton"));
     m_exportButton->hide();
-    connect(m_exportButton, &QToolButton::clicked, this, [this] { detach(exportToExcel()); });
-    QToolButton *deleted =
+    connect(m_exportButton, &QAbstractButton::clicked, this, [this] { detach(exportToExcel()); });
+    QAbstractButton *deleted =
         m_bar->addAction(QStringLiteral("delete_sweep"), QStringLiteral("Deleted Purchases"),
                          QStringLiteral("deletedPurchasesButton"));
-    connect(deleted, &QToolButton::clicked, this, [this] { detach(openDeletedPurchases()); });
-
-    // Loading page: only the spinner.
-    auto *loadingPage = new QWidget(this);
-    loadingPage->setObjectName(QStringLiteral("loadingPage"));
-    auto *loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(new Spinner(40, 3, theme::color(theme::primary), loadingPage), 0,
-                             Qt::AlignCenter);
+    connect(deleted, &QAbstractButton::clicked, this, [this] { detach(openDeletedPurchases()); });
 
     // Content: search bar, chips, then the table, the empty state or the error.
     auto *content = new QWidget(this);
@@ -180,21 +173,10 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
             });
     m_body->insertWidget(TableBody, m_table);
 
-    m_empty = new QWidget(m_body);
-    m_empty->setObjectName(QStringLiteral("emptyState"));
-    auto *emptyLayout = new QVBoxLayout(m_empty);
-    auto *emptyIcon = new QLabel(m_empty);
-    emptyIcon->setPixmap(icons::icon(QStringLiteral("inbox"),
-                                     purchase_look::color(purchase_look::grey),
-                                     purchase_look::emptyIconSize)
-                             .pixmap(purchase_look::emptyIconSize, purchase_look::emptyIconSize));
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    emptyLayout->addWidget(purchase_look::label(QStringLiteral("No records found"),
-                                                purchase_look::grey, purchase_look::titleText,
-                                                theme::weightMedium, m_empty),
-                           0, Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
+    const QList<purchase_list_ui::EmptyLine> emptyLines{
+        {QStringLiteral("No records found"), purchase_look::grey, purchase_look::titleText,
+         theme::weightMedium}};
+    m_empty = purchase_list_ui::emptyState(QStringLiteral("inbox"), emptyLines, m_body);
     m_body->insertWidget(EmptyBody, m_empty);
 
     m_error = new ErrorRetryBlock(m_body);
@@ -202,15 +184,12 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     m_body->insertWidget(ErrorBody, m_error);
     contentLayout->addWidget(m_body, 1);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->insertWidget(LoadingPage, loadingPage);
-    m_pages->insertWidget(ContentPage, content);
+    // No liveness check: the report applies every answer of its newest load.
+    m_loader = new PurchaseListLoader(this, m_model, m_error, nullptr, QStringLiteral("purchase"));
+    connect(m_loader, &PurchaseListLoader::loadingChanged, this, &BuyShareListScreen::setLoading);
+    connect(m_loader, &PurchaseListLoader::finished, this, &BuyShareListScreen::loadFinished);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_pages, 1);
+    m_pages = purchase_list_ui::screenPages(this, m_bar, {content});
 
     m_newEntry = new QPushButton(QStringLiteral("New Entry"), this);
     m_newEntry->setObjectName(QStringLiteral("newEntryButton"));
@@ -367,7 +346,6 @@ void BuyShareListScreen::resizeEvent(QResizeEvent *event)
 
 void BuyShareListScreen::setLoading(bool loading)
 {
-    m_loading = loading;
     m_pages->setCurrentIndex(loading ? LoadingPage : ContentPage);
     if (!loading)
         refreshBody();
@@ -375,7 +353,7 @@ void BuyShareListScreen::setLoading(bool loading)
 
 void BuyShareListScreen::refreshBody()
 {
-    if (m_loadError)
+    if (hasLoadError())
         m_body->setCurrentIndex(ErrorBody);
     else
         m_body->setCurrentIndex(m_proxy->rowCount() > 0 ? TableBody : EmptyBody);
@@ -528,42 +506,18 @@ QCoro::Task<> BuyShareListScreen::loadPermissions()
 
 QCoro::Task<> BuyShareListScreen::load()
 {
-    QPointer<BuyShareListScreen> self(this);
-    const int generation = m_loads.begin();
-    setLoading(true);
-    const CrmList reply = co_await CRMService::fetchSharePurchases();
-    if (!self)
-        co_return;
-    if (!m_loads.isCurrent(generation)) {
-        emit loadFinished();
-        co_return;
-    }
-    if (reply.ok) {
-        int unreadable = 0;
-        const QList<SharePurchase> purchases =
-            SharePurchase::fromJsonList(reply.value, &unreadable);
-        unreadable += reply.skipped;
-        m_loadError = false;
-        m_model->setPurchases(purchases);
-        applySearch(m_search->text());
-        if (unreadable > 0)
-            showError(
-                this,
-                QString::number(unreadable) +
-                    (unreadable == 1
-                         ? QStringLiteral(" purchase could not be read and was left out.")
-                         : QStringLiteral(" purchases could not be read and were left out.")));
-    } else {
-        const QString text =
-            QStringLiteral("Error: ") + app_messages::describeApiError(reply.error);
-        // With nothing loaded, the failure takes the body's place so that it never looks like
-        // an empty report; otherwise the last good rows stay.
-        m_loadError = m_model->rowCount() == 0;
-        m_error->setMessage(text);
-        showError(this, text);
-    }
-    setLoading(false);
-    emit loadFinished();
+    return m_loader->load(
+        [] { return CRMService::fetchSharePurchases(); },
+        [this](const QList<QJsonObject> &records) { return showPurchases(records); });
+}
+
+int BuyShareListScreen::showPurchases(const QList<QJsonObject> &records)
+{
+    int unreadable = 0;
+    const QList<SharePurchase> purchases = SharePurchase::fromJsonList(records, &unreadable);
+    m_model->setPurchases(purchases);
+    applySearch(m_search->text());
+    return unreadable;
 }
 
 // ---- Export
@@ -669,25 +623,22 @@ QCoro::Task<> BuyShareListScreen::setInProcess(qint64 id)
     if (!purchase(id) || isBusy(id))
         co_return;
     QPointer<BuyShareListScreen> self(this);
-    m_model->setBusy(id, true);
     const QString state = QStringLiteral("IN_PROCESS");
-    const CrmOutcome outcome = co_await CRMService::updateDeliveryStatus(id, state);
-    if (!self)
+    const RowTexts texts{QStringLiteral("Status Updated"), QStringLiteral("the delivery change"),
+                         QStringLiteral("saved"),
+                         QStringLiteral("Could not update the delivery status")};
+    const auto busy = [model = m_model, id](bool on) { model->setBusy(id, on); };
+    const auto request = [id, state] { return CRMService::updateDeliveryStatus(id, state); };
+    const std::optional<CrmOutcome> outcome =
+        co_await purchase_list_ui::rowRequest(this, busy, request, std::nullopt);
+    if (!self || !outcome)
         co_return;
-    m_model->setBusy(id, false);
-    if (outcome.ok) {
+    if (outcome->ok) {
         m_model->setDeliveryStatus(id, state);
         refreshBody();
-        showInfo(this, QStringLiteral("Status Updated"));
-    } else if (purchase_screens::isTimeout(outcome)) {
-        showUnknownOutcome(
-            this, purchase_screens::unknownOutcomeText(QStringLiteral("the delivery change"),
-                                                       QStringLiteral("saved")));
-        detach(load());
-    } else {
-        showError(this, purchase_list_ui::failureText(
-                            outcome, QStringLiteral("Could not update the delivery status")));
     }
+    if (purchase_list_ui::tellOutcome(this, *outcome, texts) == RowOutcome::Unknown)
+        detach(load());
 }
 
 QCoro::Task<> BuyShareListScreen::markReceived(qint64 id)
@@ -772,33 +723,23 @@ QCoro::Task<> BuyShareListScreen::handleDelete(qint64 id)
         co_return;
     QPointer<BuyShareListScreen> self(this);
     const QString code = p->dealCode;
-    const QString title = QStringLiteral("Delete Record?");
-    const QString text =
-        QStringLiteral("Are you sure you want to delete deal ") + code + QStringLiteral("?");
-    const QString label = QStringLiteral("Delete");
-    m_model->setBusy(id, true);
-    const bool yes = co_await purchase_list_ui::confirm(this, title, text, label);
-    if (!self)
+    const purchase_list_ui::Question question{
+        QStringLiteral("Delete Record?"),
+        QStringLiteral("Are you sure you want to delete deal ") + code + QStringLiteral("?"),
+        QStringLiteral("Delete")};
+    const RowTexts texts{QStringLiteral("Deleted successfully"), QStringLiteral("the deletion"),
+                         QStringLiteral("carried out"),
+                         QStringLiteral("Could not delete deal ") + code};
+    const auto busy = [model = m_model, id](bool on) { model->setBusy(id, on); };
+    const auto request = [id] { return CRMService::deletePurchase(id); };
+    const std::optional<CrmOutcome> outcome =
+        co_await purchase_list_ui::rowRequest(this, busy, request, question);
+    if (!self || !outcome)
         co_return;
-    if (!yes) {
-        m_model->setBusy(id, false);
-        co_return;
-    }
-    const CrmOutcome outcome = co_await CRMService::deletePurchase(id);
-    if (!self)
-        co_return;
-    m_model->setBusy(id, false);
-    if (outcome.ok) {
+    if (outcome->ok) {
         m_model->removePurchase(id);
         refreshBody();
-        showInfo(this, QStringLiteral("Deleted successfully"));
-    } else if (purchase_screens::isTimeout(outcome)) {
-        showUnknownOutcome(this,
-                           purchase_screens::unknownOutcomeText(QStringLiteral("the deletion"),
-                                                                QStringLiteral("carried out")));
-        detach(load());
-    } else {
-        showError(this, purchase_list_ui::failureText(
-                            outcome, QStringLiteral("Could not delete deal ") + code));
     }
+    if (purchase_list_ui::tellOutcome(this, *outcome, texts) == RowOutcome::Unknown)
+        detach(load());
 }

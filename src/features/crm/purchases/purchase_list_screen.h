@@ -6,7 +6,7 @@
 // bin, changes a deal's delivery state, records shares received, opens the buy deal note,
 // reverses or deletes a deal, and (the CRM role "ADMIN") exports the rows shown to Excel.
 
-#include "core/load_guard.h"
+#include "features/crm/purchases/purchase_list_loader.h"
 #include "features/crm/purchases/purchase_list_model.h"
 
 #include <QPointer>
@@ -16,13 +16,13 @@
 class ErrorRetryBlock;
 class PurchaseAppBar;
 class PurchaseListDelegate;
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
 class ResizableDataTable;
 
@@ -38,10 +38,10 @@ public:
     PurchaseListModel *model() const { return m_model; }
     PurchaseListProxy *proxy() const { return m_proxy; }
     ResizableDataTable *table() const { return m_table; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_loader->isLoading(); }
     bool isAdmin() const { return m_isAdmin; }
     // Set once a load has failed with nothing to show; cleared by the next good load.
-    bool hasLoadError() const { return m_loadError; }
+    bool hasLoadError() const { return m_loader->hasLoadError(); }
     const purchase_list::Filters &filters() const { return m_proxy->filters(); }
     // The rows shown, in their order (what the export writes).
     QList<SharePurchase> shownPurchases() const { return m_proxy->shownPurchases(); }
@@ -86,19 +86,19 @@ private:
     void onCellTriggered(const QModelIndex &index, int hit, const QRect &cellRect);
     void openDeliveryMenu(qint64 id, const QPoint &globalPos);
     QCoro::Task<> pickBound(bool from);
+    // Shows the purchases of a reply; returns how many could not be read.
+    int showPurchases(const QList<QJsonObject> &records);
     const SharePurchase *purchase(qint64 id) const;
 
     PurchaseListModel *m_model = nullptr;
     PurchaseListProxy *m_proxy = nullptr;
     PurchaseListDelegate *m_delegate = nullptr;
-    LoadGuard m_loads;
-    bool m_loading = true;
-    bool m_loadError = false;
+    PurchaseListLoader *m_loader = nullptr;
     bool m_isAdmin = false;
     bool m_exporting = false;
 
     PurchaseAppBar *m_bar = nullptr;
-    QToolButton *m_exportButton = nullptr;
+    QAbstractButton *m_exportButton = nullptr;
     QStackedWidget *m_pages = nullptr; // spinner, content
     QStackedWidget *m_body = nullptr;  // table, empty state, error
     QLineEdit *m_search = nullptr;

@@ -5,6 +5,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "features/crm/notifications/ui/notification_bell.h"
 #include "features/crm/notifications/ui/notification_category_bar.h"
 #include "features/crm/purchases/purchase_list_look.h"
@@ -17,20 +18,30 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 // ---- App bar
 
 PurchaseAppBar::PurchaseAppBar(const QString &title, const QColor &background, QWidget *parent)
-    : QWidget(parent)
+    : PurchaseAppBar(title, PurchaseAppBarLook{background}, parent)
+{}
+
+PurchaseAppBar::PurchaseAppBar(const QString &title, const PurchaseAppBarLook &look,
+                               QWidget *parent)
+    : QWidget(parent), m_look(look)
 {
     setObjectName(QStringLiteral("purchaseAppBar"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#purchaseAppBar { background: %1; }").arg(background.name()));
+    QString sheet = QStringLiteral("PurchaseAppBar { background: %1; ").arg(look.background.name());
+    if (look.bottomLine)
+        sheet += QStringLiteral("border-bottom: 1px solid %1; ")
+                     .arg(purchase_look::color(purchase_look::divider).name());
+    sheet += QLatin1Char('}');
+    setStyleSheet(sheet);
 
-    const QColor white = purchase_look::color(purchase_look::white);
-    auto *back = new HeaderIconButton(QStringLiteral("arrow_back"), white, this);
+    auto *back = new HeaderIconButton(QStringLiteral("arrow_back"), look.foreground, this);
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QAbstractButton::clicked, this, [this] {
@@ -38,18 +49,22 @@ PurchaseAppBar::PurchaseAppBar(const QString &title, const QColor &background, Q
             nav->pop();
     });
 
-    m_title = purchase_look::label(title, purchase_look::white, purchase_look::titleText + 4,
+    m_title = purchase_look::label(title, look.foreground.rgba(), purchase_look::titleText + 4,
                                    theme::weightBold, this);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
+    m_titles = new QVBoxLayout;
+    m_titles->setContentsMargins(0, 0, 0, 0);
+    m_titles->setSpacing(2);
+    m_titles->addWidget(m_title);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(6);
     row->addWidget(back);
-    row->addWidget(m_title, 1);
+    row->addLayout(m_titles, 1);
     m_actions = new QHBoxLayout;
     m_actions->setSpacing(4);
-    auto *bell = new NotificationBell(background, white, this);
+    auto *bell = new NotificationBell(look.background, look.foreground, this);
     bell->setObjectName(QStringLiteral("notificationBell"));
     m_actions->addWidget(bell);
     row->addLayout(m_actions);
@@ -61,16 +76,22 @@ PurchaseAppBar::PurchaseAppBar(const QString &title, const QColor &background, Q
     column->addWidget(new NotificationCategoryBar(this));
 }
 
-QToolButton *PurchaseAppBar::addAction(const QString &icon, const QString &tooltip,
-                                       const QString &objectName)
+void PurchaseAppBar::setSubtitle(QWidget *subtitle)
 {
-    auto *button = new QToolButton(this);
+    if (!subtitle)
+        return;
+    subtitle->setParent(this);
+    // Aligned, so that a subtitle of fixed width does not hold the title column (and with it
+    // the whole bar) to its own width.
+    m_titles->addWidget(subtitle, 0, Qt::AlignLeft);
+}
+
+HeaderIconButton *PurchaseAppBar::addAction(const QString &icon, const QString &tooltip,
+                                            const QString &objectName)
+{
+    auto *button = new HeaderIconButton(icon, m_look.foreground, this);
     button->setObjectName(objectName);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(tooltip);
-    button->setIcon(icons::icon(icon, purchase_look::color(purchase_look::white), 22));
-    button->setIconSize(QSize(22, 22));
     m_actions->addWidget(button);
     return button;
 }
@@ -220,6 +241,83 @@ QString failureText(const CrmOutcome &outcome, const QString &fallback)
     if (outcome.status > 0)
         return fallback + QStringLiteral(" (") + QString::number(outcome.status) + QLatin1Char(')');
     return fallback;
+}
+
+QStackedWidget *screenPages(QWidget *screen, QWidget *bar, const QList<QWidget *> &pages)
+{
+    auto *loading = new QWidget(screen);
+    loading->setObjectName(QStringLiteral("loadingPage"));
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new Spinner(40, 3, theme::color(theme::primary), loading), 0,
+                             Qt::AlignCenter);
+    auto *stack = new QStackedWidget(screen);
+    stack->addWidget(loading);
+    for (QWidget *page : pages)
+        stack->addWidget(page);
+
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(stack, 1);
+    return stack;
+}
+
+QWidget *emptyState(const QString &icon, const QList<EmptyLine> &lines, QWidget *parent)
+{
+    auto *empty = new QWidget(parent);
+    empty->setObjectName(QStringLiteral("emptyState"));
+    auto *layout = new QVBoxLayout(empty);
+    auto *iconLabel = new QLabel(empty);
+    iconLabel->setPixmap(
+        icons::icon(icon, purchase_look::color(purchase_look::grey), purchase_look::emptyIconSize)
+            .pixmap(purchase_look::emptyIconSize, purchase_look::emptyIconSize));
+    layout->addStretch(1);
+    layout->addWidget(iconLabel, 0, Qt::AlignHCenter);
+    for (const EmptyLine &line : lines)
+        layout->addWidget(
+            purchase_look::label(line.text, line.color, line.nominalPx, line.weight, empty), 0,
+            Qt::AlignHCenter);
+    layout->addStretch(1);
+    return empty;
+}
+
+QCoro::Task<std::optional<CrmOutcome>> rowRequest(QWidget *context,
+                                                  std::function<void(bool)> setBusy,
+                                                  std::function<QCoro::Task<CrmOutcome>()> request,
+                                                  std::optional<Question> question)
+{
+    QPointer<QWidget> guard(context);
+    setBusy(true);
+    if (question) {
+        const bool yes =
+            co_await confirm(context, question->title, question->text, question->confirmLabel);
+        if (!guard)
+            co_return std::nullopt;
+        if (!yes) {
+            setBusy(false);
+            co_return std::nullopt;
+        }
+    }
+    const CrmOutcome outcome = co_await request();
+    if (!guard)
+        co_return std::nullopt;
+    setBusy(false);
+    co_return outcome;
+}
+
+RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTexts &texts)
+{
+    if (outcome.ok) {
+        showInfo(context, texts.success);
+        return RowOutcome::Done;
+    }
+    if (purchase_screens::isTimeout(outcome)) {
+        showUnknownOutcome(context, purchase_screens::unknownOutcomeText(texts.what, texts.done));
+        return RowOutcome::Unknown;
+    }
+    showError(context, failureText(outcome, texts.failure));
+    return RowOutcome::Refused;
 }
 
 } // namespace purchase_list_ui

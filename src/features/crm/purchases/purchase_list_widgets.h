@@ -1,39 +1,61 @@
 #pragma once
 
 // Small controls of the purchase desk's screens: the app bar (title, actions, the CRM
-// notification bell and category strip), the date picker dialog, the active-filter chip and
-// the row messages.
+// notification bell and category strip), the date picker dialog, the active-filter chip, the
+// loading page and empty state of the lists, and the row requests and their messages.
+
+#include "features/crm/services/crm_result.h"
 
 #include <QColor>
 #include <QDate>
 #include <QDialog>
 #include <QFrame>
+#include <QList>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
+class HeaderIconButton;
 class QCalendarWidget;
 class QHBoxLayout;
 class QLabel;
-class QToolButton;
+class QStackedWidget;
+class QVBoxLayout;
 class QWidget;
-struct CrmOutcome;
 
-// The bar at the top of a purchase screen: back button, title, at the right the notification
-// bell and then the screen's actions, and the notification category strip under it.
+// The colours of a PurchaseAppBar: text and icons in foreground on background, with a thin
+// line under the bar when bottomLine is set (for light bars on a light page).
+struct PurchaseAppBarLook
+{
+    QColor background;
+    QColor foreground = QColor(Qt::white);
+    bool bottomLine = false;
+};
+
+// The bar at the top of a purchase screen: back button, title (with an optional line of its
+// own under it), at the right the notification bell and then the screen's actions, and the
+// notification category strip under it. The back button, the bell and the actions are the
+// round header buttons with a translucent hover wash.
 class PurchaseAppBar : public QWidget
 {
     Q_OBJECT
 public:
     PurchaseAppBar(const QString &title, const QColor &background, QWidget *parent = nullptr);
+    PurchaseAppBar(const QString &title, const PurchaseAppBarLook &look, QWidget *parent = nullptr);
 
     QLabel *titleLabel() const { return m_title; }
+    // Puts subtitle under the title, at its natural width; the bar takes ownership.
+    void setSubtitle(QWidget *subtitle);
     // An icon button after the bell and the actions added before; objectName names it.
-    QToolButton *addAction(const QString &icon, const QString &tooltip, const QString &objectName);
+    HeaderIconButton *addAction(const QString &icon, const QString &tooltip,
+                                const QString &objectName);
 
 private:
+    PurchaseAppBarLook m_look;
     QLabel *m_title = nullptr;
+    QVBoxLayout *m_titles = nullptr;
     QHBoxLayout *m_actions = nullptr;
 };
 
@@ -85,5 +107,46 @@ void showUnknownOutcome(QWidget *context, const QString &text);
 // The text of a refused or failed request: the server's message, else fallback with the
 // status.
 QString failureText(const CrmOutcome &outcome, const QString &fallback);
+
+// Lays a list screen out as bar over a stack of the page shown while it loads (the spinner
+// alone, "loadingPage", index 0) and then pages, in order; returns the stack.
+QStackedWidget *screenPages(QWidget *screen, QWidget *bar, const QList<QWidget *> &pages);
+
+// A line of an empty state: text in colour, size and weight.
+struct EmptyLine
+{
+    QString text;
+    QRgb color;
+    int nominalPx;
+    int weight;
+};
+// A list's empty state ("emptyState"): the icon over the lines, in the middle.
+QWidget *emptyState(const QString &icon, const QList<EmptyLine> &lines, QWidget *parent);
+
+// The question asked before a row request.
+struct Question
+{
+    QString title;
+    QString text;
+    QString confirmLabel;
+};
+// Runs request for one row, the row busy meanwhile (setBusy) and, with a question, while it is
+// asked. None when the question was dismissed or context went away.
+QCoro::Task<std::optional<CrmOutcome>> rowRequest(QWidget *context,
+                                                  std::function<void(bool)> setBusy,
+                                                  std::function<QCoro::Task<CrmOutcome>()> request,
+                                                  std::optional<Question> question);
+
+// How a row request ended, as told by tellOutcome: success, no answer in time (the action
+// may or may not have been carried out; the list is to be reloaded) or a refusal.
+enum class RowOutcome { Done, Unknown, Refused };
+struct RowTexts
+{
+    QString success; // told on success
+    QString what;    // "<what> may or may not have been <done>"
+    QString done;
+    QString failure; // told for a refusal without the server's own message
+};
+RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTexts &texts);
 
 } // namespace purchase_list_ui

@@ -1,9 +1,9 @@
 #include "features/crm/recovery/pelliton_page.h"
 
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/spinner.h"
 #include "features/crm/recovery/pelliton_widgets.h"
 #include "features/crm/recovery/recovery_field.h"
-#include "features/crm/recovery/recovery_flow_layout.h"
 #include "features/crm/recovery/recovery_look.h"
 #include "features/crm/recovery/recovery_progress_line.h"
 
@@ -27,26 +27,17 @@ PellitonHeader::PellitonHeader(const QString &title, const QString &subtitle,
     m_row->setContentsMargins(0, 0, 0, 0);
     auto *texts = new QWidget(this);
     texts->setObjectName(QStringLiteral("pellitonHeaderText"));
-    auto *column = new QVBoxLayout(texts);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    QLabel *titleLabel = label(title, "pellitonTitle", texts);
-    titleLabel->setObjectName(QStringLiteral("pellitonTitle"));
+    QVBoxLayout *column = columnLayout(texts, 2);
+    QLabel *titleLabel = label(title, "pellitonTitle", "pellitonTitle", texts);
     titleLabel->setWordWrap(true);
-    QLabel *subtitleLabel = label(subtitle, "pellitonSubtitle", texts);
-    subtitleLabel->setObjectName(QStringLiteral("pellitonSubtitle"));
+    QLabel *subtitleLabel = label(subtitle, "pellitonSubtitle", "pellitonSubtitle", texts);
     subtitleLabel->setWordWrap(true);
     column->addWidget(titleLabel);
     column->addWidget(subtitleLabel);
     m_row->addWidget(texts, 1);
-    if (!actions.isEmpty()) {
-        m_actions = new QWidget(this);
-        m_actions->setObjectName(QStringLiteral("actions"));
-        auto *flow = new RecoveryFlowLayout(m_actions, wrapSpacing, wrapSpacing);
-        for (QWidget *action : actions)
-            flow->addWidget(action);
+    m_actions = wrapGroup(actions, this);
+    if (m_actions)
         m_row->addWidget(m_actions);
-    }
     setWide(false);
 }
 
@@ -74,8 +65,7 @@ PellitonCard::PellitonCard(const QString &title, QWidget *body, QWidget *parent)
 {
     recovery_look::apply(this);
     setObjectName(QStringLiteral("pellitonCard"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *outer = columnLayout(this);
     auto *card = new QFrame(this);
     setRole(card, "pellitonCard");
     outer->addWidget(card);
@@ -86,8 +76,7 @@ PellitonCard::PellitonCard(const QString &title, QWidget *body, QWidget *parent)
     m_band->setObjectName(QStringLiteral("pellitonCardBand"));
     setRole(m_band, "pellitonBand");
     auto *bandRow = new QHBoxLayout(m_band);
-    QLabel *titleLabel = label(title, "pellitonBandTitle", m_band);
-    titleLabel->setObjectName(QStringLiteral("pellitonCardTitle"));
+    QLabel *titleLabel = label(title, "pellitonBandTitle", "pellitonCardTitle", m_band);
     titleLabel->setWordWrap(true);
     bandRow->addWidget(titleLabel);
     column->addWidget(m_band);
@@ -121,7 +110,7 @@ PellitonFormActions::PellitonFormActions(const QString &saveLabel, bool saving,
 {
     recovery_look::apply(this);
     setObjectName(QStringLiteral("pellitonFormActions"));
-    auto *flow = new RecoveryFlowLayout(this, pellitonActionsSpacing, pellitonActionsSpacing);
+    auto *flow = new FlowLayout(this, pellitonActionsSpacing, pellitonActionsSpacing);
     flow->setLineAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     m_save = new QPushButton(this);
@@ -130,8 +119,7 @@ PellitonFormActions::PellitonFormActions(const QString &saveLabel, bool saving,
     m_spinner = new Spinner(pellitonSpinner, spinnerStroke, color(white), m_save);
     m_spinner->setObjectName(QStringLiteral("pellitonSaveSpinner"));
     m_spinner->hide();
-    auto *spinnerRow = new QHBoxLayout(m_save);
-    spinnerRow->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *spinnerRow = rowLayout(m_save);
     spinnerRow->addWidget(m_spinner, 0, Qt::AlignCenter);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (m_onSave && !m_saving)
@@ -217,9 +205,7 @@ PellitonPage::PellitonPage(PellitonHeader *header, const QList<QWidget *> &child
     setObjectName(QStringLiteral("pellitonPage"));
     setRole(this, "pellitonPage");
     setAttribute(Qt::WA_StyledBackground);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    QVBoxLayout *root = columnLayout(this, 0);
     m_progress = new RecoveryProgressLine(this);
     root->addWidget(m_progress);
 

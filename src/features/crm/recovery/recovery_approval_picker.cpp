@@ -64,9 +64,7 @@ RecoveryApprovalPicker::RecoveryApprovalPicker(const QJsonObject &options, QWidg
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(cardGap);
+    QVBoxLayout *column = columnLayout(body, cardGap);
 
     if (!m_missing.isEmpty()) {
         QLabel *note = recovery_form_widgets::recoveryPopupNote(
@@ -181,14 +179,11 @@ RecoveryTapArea *RecoveryApprovalPicker::buildChoiceRow(QFrame *card, const QStr
     auto *row = new RecoveryTapArea(card);
     row->setObjectName(objectName);
     setRole(row, "choiceRow");
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(cardGap);
+    QHBoxLayout *line = rowLayout(row, cardGap);
     QLabel *radio =
         iconLabel(QStringLiteral("radio_button_unchecked"), color(hintGrey), radioIcon, row);
     radio->setObjectName(QStringLiteral("radio"));
-    QLabel *text = label(QString(), "choiceText", row);
-    text->setObjectName(QStringLiteral("choiceText"));
+    QLabel *text = label(QString(), "choiceText", "choiceText", row);
     text->setWordWrap(true);
     line->addWidget(radio, 0, Qt::AlignTop);
     line->addWidget(text, 1);

@@ -23,8 +23,7 @@ RecoveryApproverField::RecoveryApproverField(const QJsonArray &approvers,
 {
     recovery_look::apply(this);
     setObjectName(QStringLiteral("recoveryApproverField"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *column = recovery_look::columnLayout(this);
     const QString title = QStringLiteral("Send For Approval To");
 
     if (fixedApprover) {

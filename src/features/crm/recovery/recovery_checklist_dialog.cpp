@@ -24,9 +24,7 @@ RecoveryChecklistDialog::RecoveryChecklistDialog(const RecoveryChecklistOptions 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    QVBoxLayout *rows = columnLayout(list, 0);
 
     m_all = new QCheckBox(QStringLiteral("Select All"), list);
     m_all->setObjectName(QStringLiteral("checklistSelectAll"));
@@ -36,10 +34,7 @@ RecoveryChecklistDialog::RecoveryChecklistDialog(const RecoveryChecklistOptions 
     connect(m_all, &QCheckBox::clicked, this, &RecoveryChecklistDialog::toggleAll);
     rows->addWidget(m_all);
 
-    auto *rule = new QFrame(list);
-    setRole(rule, "divider");
-    rule->setFixedHeight(1);
-    rows->addWidget(rule);
+    rows->addWidget(divider("divider", list));
 
     for (int i = 0; i < m_options.size(); ++i) {
         const QString key = m_options.at(i).first;

@@ -98,9 +98,7 @@ void RecoveryDocumentTile::rebuild()
     retire(m_inner);
     m_inner = new QWidget(this);
     m_column->insertWidget(0, m_inner);
-    auto *column = new QVBoxLayout(m_inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(fileGap);
+    QVBoxLayout *column = columnLayout(m_inner, fileGap);
 
     const Params &p = m_params;
     const Status status = statusOf(p);
@@ -118,8 +116,7 @@ void RecoveryDocumentTile::rebuild()
     head->addWidget(mark, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *title = label(p.title, "tileTitle", m_inner);
-    title->setObjectName(QStringLiteral("tileTitle"));
+    QLabel *title = label(p.title, "tileTitle", "tileTitle", m_inner);
     title->setWordWrap(true);
     title->setMaximumHeight(2 * title->fontMetrics().lineSpacing() + 2);
     texts->addWidget(title);
@@ -153,8 +150,8 @@ void RecoveryDocumentTile::rebuild()
                 recovery_file_parts::fileLink(stored, QStringLiteral("Open "), p.onOpenStored, box),
                 1, Qt::AlignLeft | Qt::AlignVCenter);
         } else {
-            QLabel *none = label(QStringLiteral("No file chosen"), "fileNoneLight", box);
-            none->setObjectName(QStringLiteral("fileNone"));
+            QLabel *none =
+                label(QStringLiteral("No file chosen"), "fileNoneLight", "fileNone", box);
             row->addWidget(none, 1);
         }
         if (hasPicked)
@@ -210,10 +207,7 @@ void RecoveryDocumentTile::rebuild()
     }
 
     if (m_footer) {
-        auto *rule = new QFrame(m_inner);
-        setRole(rule, "divider");
-        rule->setFixedHeight(1);
-        column->addWidget(rule);
+        column->addWidget(divider("divider", m_inner));
         m_column->addWidget(m_footer);
     }
     m_inner->show(); // built after the tile was shown

@@ -23,9 +23,7 @@ RecoveryField::RecoveryField(const QString &labelText, QWidget *child,
 {
     recovery_look::apply(this);
     setObjectName(QStringLiteral("recoveryField"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = columnLayout(this, 0);
 
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
@@ -35,8 +33,8 @@ RecoveryField::RecoveryField(const QString &labelText, QWidget *child,
     setRole(name, "fieldLabel");
     line->addWidget(name);
     if (options.required) {
-        QLabel *star = recovery_look::label(QStringLiteral(" *"), "requiredStar", this);
-        star->setObjectName(QStringLiteral("fieldRequired"));
+        QLabel *star =
+            recovery_look::label(QStringLiteral(" *"), "requiredStar", "fieldRequired", this);
         line->addWidget(star);
     }
     if (options.note) {
@@ -47,8 +45,7 @@ RecoveryField::RecoveryField(const QString &labelText, QWidget *child,
     }
     if (options.autoValue) {
         line->addSpacing(tagGap);
-        QLabel *tag = recovery_look::label(QStringLiteral("AUTO"), "autoTag", this);
-        tag->setObjectName(QStringLiteral("fieldAuto"));
+        QLabel *tag = recovery_look::label(QStringLiteral("AUTO"), "autoTag", "fieldAuto", this);
         QFont f = tag->font();
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
         tag->setFont(f);
@@ -123,29 +120,31 @@ bool RecoveryField::validateAll(QWidget *root)
     return ok;
 }
 
-// ---- Read-only field
+// ---- Field boxes
 
 namespace {
 
-QFrame *valueBox(const QString &hint, bool readOnly)
+// A field box drawn with the kit's input decoration, holding a row of parts.
+template <typename Box>
+Box *fieldBox(const char *objectName, bool readOnly, const QString &hint = {})
 {
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("fieldBox"));
+    auto *box = new Box;
+    box->setObjectName(QLatin1String(objectName));
     RecoveryInputArgs args;
     args.hint = hint;
     args.readOnly = readOnly;
     recovery_form_widgets::recoveryInput(args).apply(box);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(wrapSpacing);
+    rowLayout(box, wrapSpacing);
     return box;
 }
 
 } // namespace
 
+// ---- Read-only field
+
 RecoveryReadOnly::RecoveryReadOnly(const QString &labelText, const QString &value,
                                    const RecoveryReadOnlyOptions &options, QWidget *parent)
-    : RecoveryField(labelText, valueBox(options.hint.value_or(QString()), true),
+    : RecoveryField(labelText, fieldBox<QFrame>("fieldBox", true, options.hint.value_or(QString())),
                     {options.required, std::nullopt, options.autoValue}, parent),
       m_hint(options.hint.value_or(QString()))
 {
@@ -177,27 +176,10 @@ void RecoveryReadOnly::setValue(const QString &value)
 
 // ---- Tap field
 
-namespace {
-
-RecoveryTapArea *tapBox(bool readOnly)
-{
-    auto *box = new RecoveryTapArea;
-    box->setObjectName(QStringLiteral("tapFieldBox"));
-    RecoveryInputArgs args;
-    args.readOnly = readOnly;
-    recovery_form_widgets::recoveryInput(args).apply(box);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(wrapSpacing);
-    return box;
-}
-
-} // namespace
-
 RecoveryTapField::RecoveryTapField(const QString &labelText, const QString &text,
                                    const RecoveryTapFieldOptions &options, QWidget *parent)
-    : RecoveryField(labelText, tapBox(options.readOnly), {options.required, std::nullopt, false},
-                    parent)
+    : RecoveryField(labelText, fieldBox<RecoveryTapArea>("tapFieldBox", options.readOnly),
+                    {options.required, std::nullopt, false}, parent)
 {
     setObjectName(QStringLiteral("recoveryTapField"));
     m_box = static_cast<RecoveryTapArea *>(child());
@@ -241,11 +223,8 @@ RecoveryInfo::RecoveryInfo(const QString &labelText, const QString &value,
 {
     recovery_look::apply(this);
     setObjectName(QStringLiteral("recoveryInfo"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    QLabel *name = label(labelText, "infoLabel", this);
-    name->setObjectName(QStringLiteral("infoLabel"));
+    QVBoxLayout *column = columnLayout(this, 0);
+    QLabel *name = label(labelText, "infoLabel", "infoLabel", this);
     name->setWordWrap(true);
     column->addWidget(name);
     column->addSpacing(infoGap);
@@ -253,20 +232,16 @@ RecoveryInfo::RecoveryInfo(const QString &labelText, const QString &value,
     const bool blank = value.trimmed().isEmpty();
     m_shown = blank ? placeholder : value;
     if (blank) {
-        QLabel *none = label(placeholder, "infoPlaceholder", this);
-        none->setObjectName(QStringLiteral("infoValue"));
+        QLabel *none = label(placeholder, "infoPlaceholder", "infoValue", this);
         column->addWidget(none);
     } else if (onTap) {
         m_link = true;
         auto *link = new RecoveryTapArea(this);
         link->setObjectName(QStringLiteral("infoLink"));
         setRole(link, "infoLink");
-        auto *row = new QHBoxLayout(link);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
+        QHBoxLayout *row = rowLayout(link, 4);
         row->addWidget(iconLabel(QStringLiteral("attach_file"), color(brandBlue), fileIcon, link));
-        QLabel *text = label(value, "infoLinkText", link);
-        text->setObjectName(QStringLiteral("infoValue"));
+        QLabel *text = label(value, "infoLinkText", "infoValue", link);
         QFont f = text->font();
         f.setUnderline(true);
         text->setFont(f);
@@ -275,16 +250,12 @@ RecoveryInfo::RecoveryInfo(const QString &labelText, const QString &value,
         connect(link, &QAbstractButton::clicked, link, std::move(onTap));
         column->addWidget(link);
     } else {
-        QLabel *text = label(value, "infoValue", this);
-        text->setObjectName(QStringLiteral("infoValue"));
+        QLabel *text = label(value, "infoValue", "infoValue", this);
         text->setWordWrap(true);
         column->addWidget(text);
     }
     column->addSpacing(infoRuleGap);
-    auto *rule = new QFrame(this);
-    setRole(rule, "hairline");
-    rule->setFixedHeight(1);
-    column->addWidget(rule);
+    column->addWidget(divider("hairline", this));
 }
 
 QString RecoveryInfo::shownValue() const
@@ -318,15 +289,11 @@ RecoverySubheading::RecoverySubheading(const QString &text, const std::optional<
     title->setFont(f);
     row->addWidget(title);
     row->addSpacing(subheadingRuleGap);
-    auto *rule = new QFrame(this);
-    setRole(rule, "divider");
-    rule->setFixedHeight(1);
-    row->addWidget(rule, 1);
+    row->addWidget(divider("divider", this), 1);
     column->addLayout(row);
     if (note) {
         column->addSpacing(infoGap);
-        QLabel *noteLabel = label(*note, "subheadingNote", this);
-        noteLabel->setObjectName(QStringLiteral("subheadingNote"));
+        QLabel *noteLabel = label(*note, "subheadingNote", "subheadingNote", this);
         noteLabel->setWordWrap(true);
         noteLabel->setContentsMargins(subheadingNoteIndent, 0, 0, 0);
         column->addWidget(noteLabel);

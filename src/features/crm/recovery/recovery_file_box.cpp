@@ -1,9 +1,9 @@
 #include "features/crm/recovery/recovery_file_box.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
 #include "features/crm/recovery/recovery_elided_label.h"
 #include "features/crm/recovery/recovery_file_parts.h"
-#include "features/crm/recovery/recovery_flow_layout.h"
 #include "features/crm/recovery/recovery_form_widgets.h"
 #include "features/crm/recovery/recovery_look.h"
 #include "features/crm/recovery/recovery_tap_area.h"
@@ -25,12 +25,9 @@ RecoverySavedLock::RecoverySavedLock(QWidget *parent) : QWidget(parent)
     recovery_look::apply(this);
     setObjectName(QStringLiteral("savedLock"));
     setToolTip(QStringLiteral("Saved -- it cannot be replaced or removed"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    QHBoxLayout *row = rowLayout(this, 4);
     row->addWidget(iconLabel(QStringLiteral("lock"), color(slate), lockIcon, this));
-    QLabel *word = label(QStringLiteral("Saved"), "savedLockText", this);
-    word->setObjectName(QStringLiteral("savedLockText"));
+    QLabel *word = label(QStringLiteral("Saved"), "savedLockText", "savedLockText", this);
     row->addWidget(word);
 }
 
@@ -43,8 +40,7 @@ RecoveryFileBox::RecoveryFileBox(Params params, QWidget *parent)
     setObjectName(QStringLiteral("fileBox"));
     recovery_form_widgets::recoveryInput().apply(this);
     setProperty("recoveryFileBox", true);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    rowLayout(this);
     rebuild();
 }
 
@@ -68,9 +64,7 @@ void RecoveryFileBox::rebuild()
     retire(m_inner);
     m_inner = new QWidget(this);
     layout()->addWidget(m_inner);
-    auto *row = new QHBoxLayout(m_inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(wrapSpacing);
+    QHBoxLayout *row = rowLayout(m_inner, wrapSpacing);
 
     const Params &p = m_params;
     const QString picked = plainFileName(p.pickedName);
@@ -89,8 +83,7 @@ void RecoveryFileBox::rebuild()
             recovery_file_parts::fileLink(stored, QStringLiteral("Open "), p.onOpenStored, m_inner);
         row->addWidget(link, 1, Qt::AlignLeft | Qt::AlignVCenter);
     } else {
-        QLabel *none = label(QStringLiteral("No file chosen"), "fileNone", m_inner);
-        none->setObjectName(QStringLiteral("fileNone"));
+        QLabel *none = label(QStringLiteral("No file chosen"), "fileNone", "fileNone", m_inner);
         row->addWidget(none, 1);
     }
 
@@ -136,7 +129,7 @@ RecoveryFileList::RecoveryFileList(Params params, QWidget *parent)
 {
     recovery_look::apply(this);
     setObjectName(QStringLiteral("fileList"));
-    auto *flow = new RecoveryFlowLayout(this, fileGap, fileGap);
+    auto *flow = new FlowLayout(this, fileGap, fileGap);
     flow->setContentsMargins(0, fileGap, 0, 0);
     rebuild();
 }

@@ -1,6 +1,7 @@
 #include "features/crm/recovery/recovery_file_parts.h"
 
 #include "core/theme/icons.h"
+#include "core/utils/upload_files.h"
 #include "features/crm/recovery/recovery_elided_label.h"
 #include "features/crm/recovery/recovery_look.h"
 #include "features/crm/recovery/recovery_tap_area.h"
@@ -13,27 +14,14 @@ namespace recovery_file_parts {
 
 QString plainFileName(const QString &name)
 {
-    QString s = name.trimmed();
-    const bool address = s.contains(QStringLiteral("://")) || s.startsWith(QLatin1Char('/'));
-    if (address) {
-        qsizetype cut = s.indexOf(QLatin1Char('?'));
-        if (cut >= 0)
-            s.truncate(cut);
-        cut = s.indexOf(QLatin1Char('#'));
-        if (cut >= 0)
-            s.truncate(cut);
-    }
-    const qsizetype sep =
-        std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
-    if (sep >= 0)
-        s = s.mid(sep + 1);
-    if (address)
-        s = QUrl::fromPercentEncoding(s.toUtf8());
-    // A decoded name may hold separators again; keep its last part.
-    const qsizetype sep2 =
-        std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
-    if (sep2 >= 0)
-        s = s.mid(sep2 + 1);
+    using upload_file_utils::lastPathPart;
+    const QString trimmed = name.trimmed();
+    const bool address =
+        trimmed.contains(QStringLiteral("://")) || trimmed.startsWith(QLatin1Char('/'));
+    // An address is percent-decoded, and a decoded name may hold separators again.
+    const QString s = address ? lastPathPart(QUrl::fromPercentEncoding(
+                                    upload_file_utils::fileNameOf(trimmed).toUtf8()))
+                              : lastPathPart(trimmed);
     QString clean;
     clean.reserve(s.size());
     for (const QChar c : std::as_const(s)) {
@@ -51,8 +39,7 @@ QAbstractButton *fileLink(const QString &name, const QString &tooltipPrefix,
     link->setObjectName(QStringLiteral("fileLink"));
     setRole(link, "fileLink");
     link->setToolTip(plainTip(tooltipPrefix + name));
-    auto *row = new QHBoxLayout(link);
-    row->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *row = rowLayout(link);
     auto *text = new RecoveryElidedLabel(name, link);
     text->setObjectName(QStringLiteral("fileLinkText"));
     setRole(text, "fileLinkText");

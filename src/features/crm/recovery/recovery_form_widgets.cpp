@@ -3,7 +3,6 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/error_retry_block.h"
-#include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "features/crm/recovery/recovery_checklist_dialog.h"
 #include "features/crm/recovery/recovery_dialog_support.h"
@@ -109,6 +108,12 @@ void RecoverySearchBoxSettings::apply(SearchableDropdown *dropdown) const
 {
     if (dropdown)
         dropdown->setSearchHint(decoration.hint);
+}
+
+void RecoverySuffixSettings::apply(SearchableDropdown *dropdown) const
+{
+    if (dropdown)
+        dropdown->setSuffix(*this);
 }
 
 namespace recovery_form_widgets {

@@ -16,8 +16,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "core/widgets/searchable_dropdown.h"
+
 class ErrorRetryBlock;
-class SearchableDropdown;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -75,16 +76,10 @@ struct RecoverySearchBoxSettings
 };
 
 // Suffix of a searchable drop-down: a clear button (only when clearable) and the arrow.
-struct RecoverySuffixSettings
+struct RecoverySuffixSettings : DropdownSuffix
 {
-    bool clearable = false;
-    QString clearIcon{};
-    int clearIconSize = 0;
-    QString clearTooltip{};
-    int buttonBox = 0; // both buttons sit in a square box of this side
-    QString arrowIcon{};
-    QString arrowOpenIcon{}; // while the list is open
-    int arrowIconSize = 0;
+    // Puts the clear button and the arrow on the shared searchable drop-down.
+    void apply(SearchableDropdown *dropdown) const;
 };
 
 // Checklist options: key and label, in the order shown.

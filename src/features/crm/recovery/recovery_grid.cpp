@@ -1,6 +1,6 @@
 #include "features/crm/recovery/recovery_grid.h"
 
-#include "features/crm/recovery/recovery_flow_layout.h"
+#include "core/widgets/flow_layout.h"
 #include "features/crm/recovery/recovery_look.h"
 
 #include <cmath>
@@ -30,7 +30,7 @@ int RecoveryGrid::cellWidth(int available, int span)
 RecoveryGrid::RecoveryGrid(const QList<RecoveryCell> &cells, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("recoveryGrid"));
-    auto *flow = new RecoveryFlowLayout(this, gridGutter, gridGutter);
+    auto *flow = new FlowLayout(this, gridGutter, gridGutter);
     flow->setLineAlignment(Qt::AlignLeft | Qt::AlignTop);
     flow->setWidthRule([](int available, QWidget *w) {
         return cellWidth(available, w->property(kSpanProperty).toInt());

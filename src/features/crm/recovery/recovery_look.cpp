@@ -1,9 +1,11 @@
 #include "features/crm/recovery/recovery_look.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
 
+#include <QBoxLayout>
+#include <QFrame>
 #include <QLabel>
-#include <QLayout>
 #include <QStyle>
 #include <QTextDocument>
 #include <QWidget>
@@ -34,6 +36,17 @@ QString rgba(QRgb argb, qreal opacity = 1.0)
     return css(color(argb, opacity));
 }
 
+QString fill(QRgb argb, qreal opacity = 1.0)
+{
+    return QStringLiteral("background-color: %1;").arg(rgba(argb, opacity));
+}
+
+// A font and a text colour.
+QString fontAndColour(qreal size, int weight, QRgb colour, qreal opacity = 1.0)
+{
+    return font(size, weight) + QStringLiteral(" color: %1;").arg(rgba(colour, opacity));
+}
+
 // Rules of one selector.
 QString rule(const QString &selector, const QString &body)
 {
@@ -46,12 +59,75 @@ QString role(const char *name, const char *type = "*")
         .arg(QLatin1String(type), QLatin1String(roleProperty), QLatin1String(name));
 }
 
+QString labelRole(const char *name)
+{
+    return role(name, "QLabel");
+}
+
+// A text part on a transparent background.
 QString text(const char *name, qreal size, int weight, QRgb colour, qreal opacity = 1.0)
 {
+    return rule(labelRole(name), fontAndColour(size, weight, colour, opacity) +
+                                     QStringLiteral(" background: transparent;"));
+}
+
+// A text part that keeps whatever background it stands on.
+QString inked(const char *name, qreal size, int weight, QRgb colour)
+{
+    return rule(labelRole(name), fontAndColour(size, weight, colour));
+}
+
+// An underlined link text.
+QString link(const char *name, qreal size, int weight, QRgb colour)
+{
+    return rule(labelRole(name), fontAndColour(size, weight, colour) +
+                                     QStringLiteral(" text-decoration: underline;"));
+}
+
+// A tinted background under the mouse.
+QString hover(const QString &selector, QRgb tint, qreal opacity)
+{
+    return rule(selector + QStringLiteral(":hover"), fill(tint, opacity));
+}
+
+// No background and no border; rounded corners when a radius is given.
+QString bare(const QString &selector, int radius = -1, const QString &more = {})
+{
+    QString body = QStringLiteral("background: transparent; border: none;");
+    if (radius >= 0)
+        body += QStringLiteral(" border-radius: %1;").arg(px(radius));
+    return rule(selector, body + more);
+}
+
+// A filled box with a border and rounded corners.
+QString box(const QString &selector, const QString &background, QRgb border, int radius,
+            int borderWidth = 1)
+{
+    return rule(selector, QStringLiteral("background-color: %1; border: %2 solid %3; "
+                                         "border-radius: %4;")
+                              .arg(background, px(borderWidth), rgba(border), px(radius)));
+}
+
+// A white card with a quiet border.
+QString card(const char *name, int radius)
+{
+    return box(role(name), rgba(white), quietBorder, radius);
+}
+
+// A filled line without a border (dividers and rules).
+QString line(const char *name, QRgb colour, qreal opacity = 1.0)
+{
+    return rule(role(name), fill(colour, opacity) + QStringLiteral(" border: none;"));
+}
+
+// The heading row of a table view.
+QString tableHeading(const QString &table, QRgb background)
+{
     return rule(
-        role(name, "QLabel"),
-        font(size, weight) +
-            QStringLiteral(" color: %1; background: transparent;").arg(rgba(colour, opacity)));
+        table + QStringLiteral(" QHeaderView::section"),
+        QStringLiteral("background-color: %1; color: %2; border: none; "
+                       "border-bottom: 1px solid %3; padding: 0 %4;")
+            .arg(rgba(background), rgba(slateDark), rgba(quietBorder), px(tableColumnGap / 2)));
 }
 
 // Field decorations: the kit's compact field and the application's shared field.
@@ -104,7 +180,7 @@ QString fieldRules()
     s += text("fieldLabel", textLabel, weightSemiBold, slate);
     s += text("requiredStar", textLabel, weightSemiBold, errorRed);
     s += text("fieldNote", textLabel, weightRegular, hintGrey);
-    s += rule(role("autoTag", "QLabel"),
+    s += rule(labelRole("autoTag"),
               font(textTag, weightBold) +
                   QStringLiteral(" color: %1; background-color: %2; border-radius: %3; "
                                  "padding: 1px 4px;")
@@ -126,8 +202,7 @@ QString buttonRules()
                   .arg(rgba(brandBlue), px(fieldBorder), rgba(borderGrey), px(fieldRadius),
                        px(compactOutlinedHeight - 2 * fieldBorder), px(compactOutlinedPadH),
                        font(textButton, weightBold)));
-    s += rule(outlined + QStringLiteral(":hover"),
-              QStringLiteral("background-color: %1;").arg(rgba(brandBlue, kHoverTint)));
+    s += hover(outlined, brandBlue, kHoverTint);
     s +=
         rule(outlined + QStringLiteral(":disabled"),
              QStringLiteral("color: %1; border-color: %2;").arg(rgba(hintGrey), rgba(quietBorder)));
@@ -137,35 +212,31 @@ QString buttonRules()
                                       "padding: 0 %4; %5")
                            .arg(rgba(brandBlue), px(fieldRadius), px(compactButtonHeight),
                                 px(compactButtonPadH), font(textButton, weightBold)));
-    s += rule(compact + QStringLiteral(":hover"),
-              QStringLiteral("background-color: %1;").arg(rgba(brandBlue, kHoverTint)));
+    s += hover(compact, brandBlue, kHoverTint);
     s += rule(compact + QStringLiteral(":disabled"),
               QStringLiteral("background-color: transparent; color: %1;").arg(rgba(hintGrey)));
-    const QString add = role("fileListAdd");
-    s += rule(add, QStringLiteral("min-height: %1; %2")
-                       .arg(px(fileListAddHeight), font(textLabel, weightSemiBold)));
-    s += rule(role("iconButton", "QToolButton"),
-              QStringLiteral("background: transparent; border: none; border-radius: 4px; "
-                             "padding: 2px;"));
-    s += rule(role("iconButton", "QToolButton") + QStringLiteral(":hover"),
-              QStringLiteral("background-color: %1;").arg(rgba(brandBlue, kHoverTint)));
-    s += rule(role("suggestionButton", "QToolButton"),
-              QStringLiteral("background: transparent; border: none; border-radius: %1;")
-                  .arg(px(fieldRadius)));
-    s += rule(role("suggestionButton", "QToolButton") + QStringLiteral(":hover"),
-              QStringLiteral("background-color: %1;").arg(rgba(brandBlue, kHoverTint)));
-    s += rule(role("suggestionMenu", "QMenu"),
+    s +=
+        rule(role("fileListAdd"), QStringLiteral("min-height: %1; %2")
+                                      .arg(px(fileListAddHeight), font(textLabel, weightSemiBold)));
+    const QString iconButton = role("iconButton", "QToolButton");
+    s += bare(iconButton, 4, QStringLiteral(" padding: 2px;"));
+    s += hover(iconButton, brandBlue, kHoverTint);
+    const QString suggestion = role("suggestionButton", "QToolButton");
+    s += bare(suggestion, fieldRadius);
+    s += hover(suggestion, brandBlue, kHoverTint);
+    const QString menu = role("suggestionMenu", "QMenu");
+    s += rule(menu,
               QStringLiteral("menu-scrollable: 1; background-color: %1; border: 1px solid %2; %3")
                   .arg(rgba(white), rgba(quietBorder), font(textButton)));
-    s += rule(role("suggestionMenu", "QMenu") + QStringLiteral("::item"),
+    s += rule(menu + QStringLiteral("::item"),
               QStringLiteral("padding: %1 %2; color: %3;")
                   .arg(px((suggestionItemHeight - fontPx(textButton)) / 2 - 2), px(fieldPadH),
                        rgba(ink)));
-    s += rule(role("suggestionMenu", "QMenu") + QStringLiteral("::item:selected"),
-              QStringLiteral("background-color: %1;").arg(rgba(brandBlue, kHoverTint)));
-    s += rule(role("dangerButton", "QPushButton"),
+    s += rule(menu + QStringLiteral("::item:selected"), fill(brandBlue, kHoverTint));
+    const QString danger = role("dangerButton", "QPushButton");
+    s += rule(danger,
               QStringLiteral("background-color: %1; color: %2;").arg(rgba(errorRed), rgba(white)));
-    s += rule(role("dangerButton", "QPushButton") + QStringLiteral(":hover"),
+    s += rule(danger + QStringLiteral(":hover"),
               QStringLiteral("background-color: %1;").arg(css(color(errorRed).darker(110))));
     return s;
 }
@@ -176,35 +247,28 @@ QString formRules()
     QString s;
     s += text("popupNote", textField, weightRegular, slate);
     s += text("loadErrorMessage", textField, weightRegular, ink);
-    s += rule(role("divider"),
-              QStringLiteral("background-color: %1; border: none;").arg(rgba(quietBorder)));
-    s += rule(role("hairline"),
-              QStringLiteral("background-color: %1; border: none;").arg(rgba(quietBorder)));
+    s += line("divider", quietBorder);
+    s += line("hairline", quietBorder);
 
     // Dialogs
-    s += rule(role("dialog", "QDialog"), QStringLiteral("background-color: %1;").arg(rgba(white)));
+    s += rule(role("dialog", "QDialog"), fill(white));
     s += text("dialogTitle", textSectionTitle, weightSemiBold, ink);
     s += text("dialogText", textField, weightRegular, ink);
     s += rule(role("checklistAll", "QCheckBox"), font(textField, weightBold));
     s += rule(role("checklistOption", "QCheckBox"), font(textField));
-    s += rule(role("modeCard"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(white), rgba(quietBorder), px(cardRadius)));
+    s += card("modeCard", cardRadius);
     s += rule(role("modeCard") + QStringLiteral("[selected=\"true\"]"),
               QStringLiteral("background-color: %1; border: 2px solid %2;")
                   .arg(rgba(brandBlue, headerTint), rgba(brandBlue)));
     s += text("modeTitle", textField, weightBold, ink);
-    s += rule(role("modeCard") + QStringLiteral("[selected=\"true\"] ") +
-                  role("modeTitle", "QLabel"),
+    s += rule(role("modeCard") + QStringLiteral("[selected=\"true\"] ") + labelRole("modeTitle"),
               QStringLiteral("color: %1;").arg(rgba(brandBlue)));
     s += text("modeLine", textSmall, weightRegular, slate);
-    s += rule(role("choiceCard"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(white), rgba(quietBorder), px(cardRadius)));
+    s += card("choiceCard", cardRadius);
     s += rule(role("choiceCard") + QStringLiteral("[selected=\"true\"]"),
               QStringLiteral("background-color: %1; border-color: %2;")
                   .arg(rgba(choiceFill), rgba(brandBlue)));
-    s += rule(role("choiceRow"), QStringLiteral("background: transparent; border: none;"));
+    s += bare(role("choiceRow"));
     s += text("choiceText", textBody, weightSemiBold, ink);
     s += text("modeExplanation", textLabel, weightRegular, slate);
     s += text("sentWhat", textValue, weightBold, ink);
@@ -216,18 +280,16 @@ QString sheetRules()
 {
     using namespace theme;
     QString s;
-    s += rule(role("sheet"), QStringLiteral("background-color: %1;").arg(rgba(pageBackground)));
+    s += rule(role("sheet"), fill(pageBackground));
     s += rule(role("sheetBody"), QStringLiteral("background: transparent;"));
     s += text("crumb", textLabel, weightRegular, slate);
     s += text("crumbTitle", textLabel, weightSemiBold, ink);
     s += text("headline", textHeadlineNarrow, weightBold, ink);
-    s += rule(role("headline", "QLabel") + QStringLiteral("[wide=\"true\"]"),
+    s += rule(labelRole("headline") + QStringLiteral("[wide=\"true\"]"),
               font(textHeadlineWide, weightBold));
     s += text("description", textBody, weightRegular, slate);
-    s += rule(role("sheetCard"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(white), rgba(quietBorder), px(sheetCardRadius)));
-    s += rule(role("orPill", "QLabel"),
+    s += card("sheetCard", sheetCardRadius);
+    s += rule(labelRole("orPill"),
               font(textSmall, weightBold) +
                   QStringLiteral(" color: %1; border: 1px solid %2; border-radius: %3; "
                                  "padding: 2px 10px; background-color: %4;")
@@ -236,8 +298,8 @@ QString sheetRules()
     s += text("sectionSubtitle", textLabel, weightRegular, slate);
 
     // Side panel: brand blue, everything on it white at some opacity.
-    s += rule(role("sidePanel"), QStringLiteral("background-color: %1;").arg(rgba(brandBlue)));
-    s += rule(role("sidePanelScroll"), QStringLiteral("background: transparent; border: none;"));
+    s += rule(role("sidePanel"), fill(brandBlue));
+    s += bare(role("sidePanelScroll"));
     s += rule(role("sidePanelBody"), QStringLiteral("background: transparent;"));
     s += rule(role("sidePanelFooter"),
               QStringLiteral("background: transparent; border: none; border-top: 1px solid %1;")
@@ -245,52 +307,38 @@ QString sheetRules()
     s += text("panelHeading", textPanelHeading, weightBold, white, panelHeading);
     s += text("panelTrailing", textSmall, weightRegular, white, panelTrailing);
     s += text("panelTitle", textPanelTitle, weightBold, white);
-    s += rule(role("panelTitle", "QLabel") + QStringLiteral("[dim=\"true\"]"),
+    s += rule(labelRole("panelTitle") + QStringLiteral("[dim=\"true\"]"),
               QStringLiteral("color: %1;").arg(rgba(white, panelTitleDim)));
     s += text("panelNote", textCell, weightRegular, white, panelNote);
     s += text("panelFigureLabel", textCell, weightRegular, white, panelLabel);
     s += text("panelFigureValue", textBody, weightSemiBold, white);
     s += text("panelTotalLabel", textLabel, weightRegular, white, panelLabel);
-    s += rule(role("panelTotalValue", "QLabel"),
+    s += rule(labelRole("panelTotalValue"),
               QStringLiteral("color: %1; background: transparent;").arg(rgba(white)));
-    s += rule(role("panelRule"),
-              QStringLiteral("background-color: %1; border: none;").arg(rgba(white, panelRule)));
-    s += rule(role("panelCheck"),
-              QStringLiteral("background: transparent; border: none; border-radius: %1;")
-                  .arg(px(checkRadius)));
-    s += rule(role("panelCheck") + QStringLiteral(":hover"),
-              QStringLiteral("background-color: %1;").arg(rgba(white, kPanelHover)));
+    s += line("panelRule", white, panelRule);
+    s += bare(role("panelCheck"), checkRadius);
+    s += hover(role("panelCheck"), white, kPanelHover);
     s += text("panelCheckLabel", textBody, weightRegular, white);
     s += text("panelCheckDetail", textLabel, weightRegular, white, panelDetail);
-    s += rule(role("submitLabel", "QLabel"),
+    s += rule(labelRole("submitLabel"),
               font(textSubmit, weightBold) + QStringLiteral(" background: transparent;"));
     s += rule(role("sheetBar"), QStringLiteral("background-color: %1; border-top: 1px solid %2;")
                                     .arg(rgba(white), rgba(quietBorder)));
-    s += rule(role("barCaption", "QLabel"),
-              font(textError) + QStringLiteral(" color: %1;").arg(rgba(slate)));
-    s += rule(role("barValue", "QLabel"),
-              font(textValue, weightBold) + QStringLiteral(" color: %1;").arg(rgba(ink)));
+    s += inked("barCaption", textError, weightRegular, slate);
+    s += inked("barValue", textValue, weightBold, ink);
 
     // Document tile and file slots
-    s += rule(role("documentTile"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(white), rgba(quietBorder), px(tileRadius)));
+    s += card("documentTile", tileRadius);
     s += text("tileTitle", textField, weightSemiBold, ink);
-    s += rule(role("tileStatus", "QLabel"), font(textSmall, weightSemiBold));
-    s += rule(role("tileFileBox"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(choiceFill), rgba(quietBorder), px(fileBoxRadius)));
+    s += rule(labelRole("tileStatus"), font(textSmall, weightSemiBold));
+    s += box(role("tileFileBox"), rgba(choiceFill), quietBorder, fileBoxRadius);
     s += text("fileName", textCell, weightRegular, ink);
     s += text("fileNone", textCell, weightRegular, slate);
     s += text("fileNoneLight", textCell, weightRegular, hintGrey);
-    s += rule(role("fileLink"), QStringLiteral("background: transparent; border: none;"));
-    s += rule(role("fileLinkText", "QLabel"),
-              font(textCell, weightMedium) +
-                  QStringLiteral(" color: %1; text-decoration: underline;").arg(rgba(brandBlue)));
+    s += bare(role("fileLink"));
+    s += link("fileLinkText", textCell, weightMedium, brandBlue);
     s += text("savedLockText", textLabel, weightSemiBold, slate);
-    s += rule(role("fileChip"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(brandBlue, kChipTint), rgba(quietBorder), px(fieldRadius)));
+    s += box(role("fileChip"), rgba(brandBlue, kChipTint), quietBorder, fieldRadius);
     s += text("fileChipName", textSmall, weightRegular, ink);
     return s;
 }
@@ -299,28 +347,23 @@ QString fieldFrameRules()
 {
     using namespace theme;
     QString s;
-    s += rule(role("toggleSegment"), QStringLiteral("background: transparent; border: none;"));
+    s += bare(role("toggleSegment"));
     s += text("toggleLabel", textCell, weightSemiBold, slate);
     s += rule(role("toggleSegment") + QStringLiteral("[selected=\"true\"] ") +
-                  role("toggleLabel", "QLabel"),
+                  labelRole("toggleLabel"),
               QStringLiteral("color: %1;").arg(rgba(brandBlue)));
-    s += rule(role("rejectionNote"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(rejectionFill), rgba(rejectionBorder), px(rejectionRadius)));
+    s += box(role("rejectionNote"), rgba(rejectionFill), rejectionBorder, rejectionRadius);
     s += text("rejectionHeadline", textBody, weightBold, statusRed);
     s += text("rejectionReason", textCell, weightRegular, ink);
     s += text("rejectionReturn", textLabel, weightRegular, slate);
     s += text("infoLabel", textSmall, weightMedium, slate);
     s += text("infoPlaceholder", textField, weightRegular, hintGrey);
     s += text("infoValue", textField, weightSemiBold, ink);
-    s += rule(role("infoLink"), QStringLiteral("background: transparent; border: none;"));
-    s += rule(role("infoLinkText", "QLabel"),
-              font(textField, weightSemiBold) +
-                  QStringLiteral(" color: %1; text-decoration: underline;").arg(rgba(brandBlue)));
-    s += rule(role("subheadingBar"), QStringLiteral("background-color: %1; border-radius: 2px;")
-                                         .arg(rgba(brandBlue, subheadingBar)));
-    s += rule(role("subheadingText", "QLabel"),
-              font(textSubheading, weightBold) + QStringLiteral(" color: %1;").arg(rgba(slate)));
+    s += bare(role("infoLink"));
+    s += link("infoLinkText", textField, weightSemiBold, brandBlue);
+    s += rule(role("subheadingBar"),
+              fill(brandBlue, subheadingBar) + QStringLiteral(" border-radius: 2px;"));
+    s += inked("subheadingText", textSubheading, weightBold, slate);
     s += text("subheadingNote", textSmall, weightRegular, hintGrey);
     return s;
 }
@@ -330,47 +373,30 @@ QString tableRules()
     using namespace theme;
     QString s;
     const QString table = role("dataTable", "QTableView");
-    s += rule(table, QStringLiteral("background-color: %1; border: none;").arg(rgba(white)));
-    s += rule(
-        table + QStringLiteral(" QHeaderView::section"),
-        QStringLiteral("background-color: %1; color: %2; border: none; "
-                       "border-bottom: 1px solid %3; padding: 0 %4;")
-            .arg(rgba(readOnlyFill), rgba(slateDark), rgba(quietBorder), px(tableColumnGap / 2)));
+    s += rule(table, fill(white) + QStringLiteral(" border: none;"));
+    s += tableHeading(table, readOnlyFill);
     const QString pelliton = role("pellitonTable", "QTableView");
     s += rule(pelliton, QStringLiteral("background-color: %1; border: 1px solid %2;")
                             .arg(rgba(white), rgba(quietBorder)));
-    s += rule(pelliton + QStringLiteral(" QHeaderView::section"),
-              QStringLiteral("background-color: %1; color: %2; border: none; "
-                             "border-bottom: 1px solid %3; padding: 0 %4;")
-                  .arg(rgba(pellitonHeadingFill), rgba(slateDark), rgba(quietBorder),
-                       px(tableColumnGap / 2)));
-    s += rule(role("docsAttached", "QLabel"),
-              font(textSmall, weightMedium) + QStringLiteral(" color: %1;").arg(rgba(statusGreen)));
-    s += rule(role("docsNotYet", "QLabel"),
-              font(textSmall, weightMedium) + QStringLiteral(" color: %1;").arg(rgba(slate)));
+    s += tableHeading(pelliton, pellitonHeadingFill);
+    s += inked("docsAttached", textSmall, weightMedium, statusGreen);
+    s += inked("docsNotYet", textSmall, weightMedium, slate);
     s += text("cellText", textCell, weightRegular, ink);
     s += text("cellBlank", textCell, weightRegular, hintGrey);
     s += text("twoLineMain", textCell, weightMedium, ink);
     s += text("twoLineSecond", textError, weightRegular, slate);
     s += text("codeText", textCell, weightBold, brandBlue);
     s += text("emptyMessage", textField, weightRegular, slate);
-    s += rule(role("panelCard"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(white), rgba(quietBorder), px(panelRadius)));
-    s += rule(role("panelTitleText", "QLabel"),
-              font(textTitle, weightBold) + QStringLiteral(" color: %1;").arg(rgba(ink)));
-    s += rule(role("countPill", "QLabel"),
+    s += card("panelCard", panelRadius);
+    s += inked("panelTitleText", textTitle, weightBold, ink);
+    s += rule(labelRole("countPill"),
               font(textSmall, weightBold) +
                   QStringLiteral(" color: %1; background-color: %2; border-radius: %3; "
                                  "padding: 1px 8px;")
                       .arg(rgba(slate), rgba(readOnlyFill), px(cardRadius)));
-    s += rule(role("statTile"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(white), rgba(quietBorder), px(panelRadius)));
-    s += rule(role("statLabel", "QLabel"),
-              font(textSmall, weightMedium) + QStringLiteral(" color: %1;").arg(rgba(slate)));
-    s += rule(role("statValue", "QLabel"),
-              font(textValue, weightBold) + QStringLiteral(" color: %1;").arg(rgba(ink)));
+    s += card("statTile", panelRadius);
+    s += inked("statLabel", textSmall, weightMedium, slate);
+    s += inked("statValue", textValue, weightBold, ink);
     s += text("pageKicker", textPanelHeading, weightBold, slate);
     s += text("pageTitle", textPageTitle, weightBold, ink);
     s += text("pageSubtitle", textCell, weightRegular, slate);
@@ -381,15 +407,10 @@ QString pellitonRules()
 {
     using namespace theme;
     QString s;
-    s += rule(role("pellitonLink"),
-              QStringLiteral("background: transparent; border: none; border-radius: 4px;"));
-    s += rule(role("pellitonLink") + QStringLiteral(":hover"),
-              QStringLiteral("background-color: %1;").arg(rgba(pellitonTeal, kHoverTint)));
-    s +=
-        rule(role("pellitonLinkText", "QLabel"),
-             font(textCell, weightSemiBold) +
-                 QStringLiteral(" color: %1; text-decoration: underline;").arg(rgba(pellitonTeal)));
-    s += rule(role("pellitonMessage", "QLabel"), font(textPellitonMessage, weightBold));
+    s += bare(role("pellitonLink"), 4);
+    s += hover(role("pellitonLink"), pellitonTeal, kHoverTint);
+    s += link("pellitonLinkText", textCell, weightSemiBold, pellitonTeal);
+    s += rule(labelRole("pellitonMessage"), font(textPellitonMessage, weightBold));
     s += text("pellitonCode", textCell, weightSemiBold, pellitonTeal);
     const QString outlined = role("pellitonOutlined");
     s += rule(outlined,
@@ -398,24 +419,18 @@ QString pellitonRules()
                   .arg(rgba(pellitonTeal), px(pellitonBorder), px(pellitonButtonRadius),
                        px(pellitonOutlinedHeight - 2 * pellitonBorder), px(pellitonOutlinedPadH),
                        font(textBody, weightSemiBold)));
-    s += rule(outlined + QStringLiteral(":hover"),
-              QStringLiteral("background-color: %1;").arg(rgba(pellitonTeal, kHoverTint)));
-    s += rule(role("pellitonPage"),
-              QStringLiteral("background-color: %1;").arg(rgba(pageBackground)));
+    s += hover(outlined, pellitonTeal, kHoverTint);
+    s += rule(role("pellitonPage"), fill(pageBackground));
     s += rule(role("pellitonForm"), QStringLiteral("background: transparent;"));
     s += text("pellitonTitle", textPellitonTitle, weightBold, ink);
     s += text("pellitonSubtitle", textBody, weightRegular, slate);
-    s += rule(role("pellitonCard"),
-              QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: %3;")
-                  .arg(rgba(white), rgba(quietBorder), px(pellitonCardRadius)));
+    s += card("pellitonCard", pellitonCardRadius);
     s += rule(role("pellitonBand"),
               QStringLiteral("background-color: %1; border: none; border-top-left-radius: %2; "
                              "border-top-right-radius: %2;")
                   .arg(rgba(pellitonTeal), px(pellitonCardRadius - 1)));
     s += text("pellitonBandTitle", textTitle, weightBold, white);
-    s += rule(role("pellitonBox"),
-              QStringLiteral("background-color: %1; border: %2 solid %3; border-radius: %4;")
-                  .arg(rgba(white), px(pellitonBorder), rgba(quietBorder), px(pellitonBoxRadius)));
+    s += box(role("pellitonBox"), rgba(white), quietBorder, pellitonBoxRadius, pellitonBorder);
     s += rule(role("pellitonBox") + QStringLiteral("[highlighted=\"true\"]"),
               QStringLiteral("border: %1 solid %2;")
                   .arg(px(pellitonHighlightBorder), rgba(pellitonTeal)));
@@ -491,6 +506,58 @@ QLabel *label(const QString &text, const char *name, QWidget *parent)
     l->setText(text);
     setRole(l, name);
     return l;
+}
+
+QLabel *label(const QString &text, const char *name, const char *objectName, QWidget *parent)
+{
+    QLabel *l = label(text, name, parent);
+    l->setObjectName(QLatin1String(objectName));
+    return l;
+}
+
+QWidget *part(const char *objectName, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    apply(w);
+    w->setObjectName(QLatin1String(objectName));
+    return w;
+}
+
+QFrame *divider(const char *role, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    setRole(line, role);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QHBoxLayout *rowLayout(QWidget *widget, int spacing)
+{
+    auto *row = new QHBoxLayout(widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+QVBoxLayout *columnLayout(QWidget *widget, int spacing)
+{
+    auto *column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QWidget *wrapGroup(const QList<QWidget *> &widgets, QWidget *parent, Qt::Alignment alignment)
+{
+    if (widgets.isEmpty())
+        return nullptr;
+    auto *group = new QWidget(parent);
+    group->setObjectName(QStringLiteral("actions"));
+    auto *flow = new FlowLayout(group, wrapSpacing, wrapSpacing);
+    flow->setLineAlignment(alignment);
+    for (QWidget *w : widgets)
+        flow->addWidget(w);
+    return group;
 }
 
 QString plainTip(const QString &text)

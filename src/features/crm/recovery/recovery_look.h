@@ -9,10 +9,14 @@
 #include "core/theme/theme_tokens.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
+class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace recovery_look {
@@ -340,6 +344,21 @@ void setState(QWidget *widget, const char *property, const QVariant &value);
 
 // A label of plain text (never rich text) with a part name.
 QLabel *label(const QString &text, const char *role, QWidget *parent = nullptr);
+// The same, named objectName.
+QLabel *label(const QString &text, const char *role, const char *objectName, QWidget *parent);
+
+// A plain widget named objectName that carries the kit's style sheet (unless an ancestor
+// already does).
+QWidget *part(const char *objectName, QWidget *parent);
+// A 1 px high rule drawn in the colour of its part ("divider", "hairline", "panelRule").
+QFrame *divider(const char *role, QWidget *parent);
+// A row or a column on widget without margins; spacing -1 keeps the style's.
+QHBoxLayout *rowLayout(QWidget *widget, int spacing = -1);
+QVBoxLayout *columnLayout(QWidget *widget, int spacing = -1);
+// A wrapping group named "actions" (8 px between the widgets and between lines); nothing when
+// widgets is empty.
+QWidget *wrapGroup(const QList<QWidget *> &widgets, QWidget *parent,
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 // A tooltip that shows text as it is, even when it looks like markup.
 QString plainTip(const QString &text);
 // A button text that shows text as it is ("&" is not a shortcut marker).

@@ -25,8 +25,7 @@ RecoveryPanel::RecoveryPanel(const QString &title, QWidget *body, const QVariant
 {
     recovery_look::apply(this);
     setObjectName(QStringLiteral("recoveryPanel"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *outer = columnLayout(this);
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("recoveryPanelCard"));
     setRole(card, "panelCard");
@@ -41,9 +40,7 @@ RecoveryPanel::RecoveryPanel(const QString &title, QWidget *body, const QVariant
     m_head->setContentsMargins(panelHeaderPadH, panelHeaderPadV, panelHeaderPadH, panelHeaderPadV);
     m_titleBlock = new QWidget(header);
     m_titleBlock->setObjectName(QStringLiteral("recoveryPanelTitleBlock"));
-    auto *titleRow = new QHBoxLayout(m_titleBlock);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(wrapSpacing);
+    QHBoxLayout *titleRow = rowLayout(m_titleBlock, wrapSpacing);
     auto *name = new RecoveryElidedLabel(title, m_titleBlock);
     name->setObjectName(QStringLiteral("recoveryPanelTitle"));
     setRole(name, "panelTitleText");
@@ -57,10 +54,7 @@ RecoveryPanel::RecoveryPanel(const QString &title, QWidget *body, const QVariant
         m_head->addWidget(action);
     column->addWidget(header);
 
-    auto *rule = new QFrame(card);
-    setRole(rule, "divider");
-    rule->setFixedHeight(1);
-    column->addWidget(rule);
+    column->addWidget(divider("divider", card));
     if (body)
         column->addWidget(body, 1);
     setCount(count);
@@ -98,8 +92,7 @@ RecoveryStatTile::RecoveryStatTile(const QString &labelText, const QString &valu
 {
     recovery_look::apply(this);
     setObjectName(QStringLiteral("recoveryStatTile"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *outer = columnLayout(this);
     auto *card = new QFrame(this);
     setRole(card, "statTile");
     outer->addWidget(card);
@@ -204,16 +197,14 @@ RecoveryPageHeader::RecoveryPageHeader(const QString &icon, const QString &title
                    0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    QLabel *kicker = label(QStringLiteral("RECOVERY OF SHARES"), "pageKicker", this);
-    kicker->setObjectName(QStringLiteral("pageHeaderKicker"));
+    QLabel *kicker =
+        label(QStringLiteral("RECOVERY OF SHARES"), "pageKicker", "pageHeaderKicker", this);
     QFont f = kicker->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     kicker->setFont(f);
-    QLabel *titleLabel = label(title, "pageTitle", this);
-    titleLabel->setObjectName(QStringLiteral("pageHeaderTitle"));
+    QLabel *titleLabel = label(title, "pageTitle", "pageHeaderTitle", this);
     titleLabel->setWordWrap(true);
-    QLabel *subtitleLabel = label(subtitle, "pageSubtitle", this);
-    subtitleLabel->setObjectName(QStringLiteral("pageHeaderSubtitle"));
+    QLabel *subtitleLabel = label(subtitle, "pageSubtitle", "pageHeaderSubtitle", this);
     subtitleLabel->setWordWrap(true);
     column->addWidget(kicker);
     column->addWidget(titleLabel);

@@ -55,19 +55,16 @@ RecoveryRejectionNote::RecoveryRejectionNote(const Params &params, QWidget *pare
         Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(rejectionLineGap);
-    QLabel *head = label(headline(params), "rejectionHeadline", this);
-    head->setObjectName(QStringLiteral("rejectionHeadline"));
+    QLabel *head = label(headline(params), "rejectionHeadline", "rejectionHeadline", this);
     head->setWordWrap(true);
     column->addWidget(head);
     const QString reason = reasonLine(params);
     if (!reason.isEmpty()) {
-        QLabel *reasonLabel = label(reason, "rejectionReason", this);
-        reasonLabel->setObjectName(QStringLiteral("rejectionReason"));
+        QLabel *reasonLabel = label(reason, "rejectionReason", "rejectionReason", this);
         reasonLabel->setWordWrap(true);
         column->addWidget(reasonLabel);
     }
-    QLabel *back = label(returnLine(params), "rejectionReturn", this);
-    back->setObjectName(QStringLiteral("rejectionReturn"));
+    QLabel *back = label(returnLine(params), "rejectionReturn", "rejectionReturn", this);
     back->setWordWrap(true);
     column->addWidget(back);
     row->addLayout(column, 1);

@@ -20,8 +20,7 @@ RecoverySentForApprovalDialog::RecoverySentForApprovalDialog(const QString &appr
     const recovery_dialogs::Frame frame =
         recovery_dialogs::buildFrame(this, title, icon, sentWidth);
 
-    QLabel *whatLabel = label(what, "sentWhat", this);
-    whatLabel->setObjectName(QStringLiteral("sentWhat"));
+    QLabel *whatLabel = label(what, "sentWhat", "sentWhat", this);
     whatLabel->setAlignment(Qt::AlignHCenter);
     whatLabel->setWordWrap(true);
     whatLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -31,8 +30,7 @@ RecoverySentForApprovalDialog::RecoverySentForApprovalDialog(const QString &appr
     const QString line = approvers.isEmpty() ? QStringLiteral("Sent for approval.")
                                              : QStringLiteral("Sent to ") + approvers +
                                                    QStringLiteral(" for approval.");
-    QLabel *text = label(line, "sentLine", this);
-    text->setObjectName(QStringLiteral("sentLine"));
+    QLabel *text = label(line, "sentLine", "sentLine", this);
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
     frame.content->addWidget(text);

@@ -1,7 +1,6 @@
 #include "features/crm/recovery/recovery_sheet_layout.h"
 
 #include "features/crm/recovery/recovery_elided_label.h"
-#include "features/crm/recovery/recovery_flow_layout.h"
 #include "features/crm/recovery/recovery_look.h"
 #include "features/crm/recovery/recovery_progress_line.h"
 #include "features/crm/recovery/recovery_side_panel.h"
@@ -101,19 +100,6 @@ private:
     QVariantAnimation *m_animation;
 };
 
-QWidget *wrapGroup(const QList<QWidget *> &widgets, QWidget *parent, Qt::Alignment alignment)
-{
-    if (widgets.isEmpty())
-        return nullptr;
-    auto *group = new QWidget(parent);
-    group->setObjectName(QStringLiteral("actions"));
-    auto *flow = new RecoveryFlowLayout(group, wrapSpacing, wrapSpacing);
-    flow->setLineAlignment(alignment);
-    for (QWidget *w : widgets)
-        flow->addWidget(w);
-    return group;
-}
-
 } // namespace
 
 // ---- Header
@@ -130,13 +116,10 @@ RecoverySheetHeader::RecoverySheetHeader(const QString &crumb, const QString &ti
 
     auto *text = new QWidget(this);
     text->setObjectName(QStringLiteral("sheetHeaderText"));
-    auto *column = new QVBoxLayout(text);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = columnLayout(text, 0);
     auto *crumbRow = new QHBoxLayout;
     crumbRow->setSpacing(2);
-    QLabel *crumbLabel = label(crumb, "crumb", text);
-    crumbLabel->setObjectName(QStringLiteral("sheetCrumb"));
+    QLabel *crumbLabel = label(crumb, "crumb", "sheetCrumb", text);
     crumbRow->addWidget(crumbLabel);
     crumbRow->addWidget(iconLabel(QStringLiteral("chevron_right"), color(slate), crumbIcon, text));
     auto *titleLabel = new RecoveryElidedLabel(title, text);
@@ -150,13 +133,12 @@ RecoverySheetHeader::RecoverySheetHeader(const QString &crumb, const QString &ti
     m_headline->setWordWrap(true);
     column->addWidget(m_headline);
     column->addSpacing(descriptionGap);
-    QLabel *descriptionLabel = label(description, "description", text);
-    descriptionLabel->setObjectName(QStringLiteral("sheetDescription"));
+    QLabel *descriptionLabel = label(description, "description", "sheetDescription", text);
     descriptionLabel->setWordWrap(true);
     column->addWidget(descriptionLabel);
     m_row->addWidget(text, 1);
 
-    m_actions = wrapGroup(actions, this, Qt::AlignLeft | Qt::AlignVCenter);
+    m_actions = wrapGroup(actions, this);
     if (m_actions)
         m_row->addWidget(m_actions);
     m_wide = true; // forces the first setWide to lay out
@@ -188,23 +170,14 @@ RecoverySheetOr::RecoverySheetOr(QWidget *parent) : QWidget(parent)
 {
     recovery_look::apply(this);
     setObjectName(QStringLiteral("sheetOr"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(cardGap);
-    const auto rule = [this] {
-        auto *line = new QFrame(this);
-        setRole(line, "divider");
-        line->setFixedHeight(1);
-        return line;
-    };
-    row->addWidget(rule(), 1);
-    QLabel *pill = label(QStringLiteral("OR"), "orPill", this);
-    pill->setObjectName(QStringLiteral("sheetOrPill"));
+    QHBoxLayout *row = rowLayout(this, cardGap);
+    row->addWidget(divider("divider", this), 1);
+    QLabel *pill = label(QStringLiteral("OR"), "orPill", "sheetOrPill", this);
     QFont f = pill->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     pill->setFont(f);
     row->addWidget(pill);
-    row->addWidget(rule(), 1);
+    row->addWidget(divider("divider", this), 1);
 }
 
 // ---- Section
@@ -223,24 +196,20 @@ RecoverySheetSection::RecoverySheetSection(int number, const QString &title,
     m_head->setContentsMargins(0, 0, 0, 0);
     auto *titleRow = new QWidget(this);
     titleRow->setObjectName(QStringLiteral("sectionTitleRow"));
-    auto *titleLine = new QHBoxLayout(titleRow);
-    titleLine->setContentsMargins(0, 0, 0, 0);
-    titleLine->setSpacing(sectionTitleGap);
+    QHBoxLayout *titleLine = rowLayout(titleRow, sectionTitleGap);
     m_badge = new NumberBadge(number, done, titleRow);
     titleLine->addWidget(m_badge, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *titleLabel = label(title, "sectionTitle", titleRow);
-    titleLabel->setObjectName(QStringLiteral("sectionTitle"));
+    QLabel *titleLabel = label(title, "sectionTitle", "sectionTitle", titleRow);
     titleLabel->setWordWrap(true);
-    QLabel *subtitleLabel = label(subtitle, "sectionSubtitle", titleRow);
-    subtitleLabel->setObjectName(QStringLiteral("sectionSubtitle"));
+    QLabel *subtitleLabel = label(subtitle, "sectionSubtitle", "sectionSubtitle", titleRow);
     subtitleLabel->setWordWrap(true);
     texts->addWidget(titleLabel);
     texts->addWidget(subtitleLabel);
     titleLine->addLayout(texts, 1);
     m_head->addWidget(titleRow, 1);
-    m_actions = wrapGroup(actions, this, Qt::AlignLeft | Qt::AlignVCenter);
+    m_actions = wrapGroup(actions, this);
     if (m_actions)
         m_head->addWidget(m_actions);
     m_root->addLayout(m_head);
@@ -248,8 +217,7 @@ RecoverySheetSection::RecoverySheetSection(int number, const QString &title,
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("sectionBody"));
-    auto *bodyLayout = new QVBoxLayout(m_body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *bodyLayout = columnLayout(m_body);
     if (body)
         bodyLayout->addWidget(body);
     m_root->addWidget(m_body);
@@ -302,9 +270,7 @@ RecoverySheetLayout::RecoverySheetLayout(RecoverySheetHeader *header,
     setObjectName(QStringLiteral("recoverySheet"));
     setRole(this, "sheet");
     setAttribute(Qt::WA_StyledBackground);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    QVBoxLayout *root = columnLayout(this, 0);
     m_progress = new RecoveryProgressLine(this);
     m_progress->hide();
     root->addWidget(m_progress);
@@ -330,16 +296,10 @@ RecoverySheetLayout::RecoverySheetLayout(RecoverySheetHeader *header,
     auto *card = new QFrame(content);
     card->setObjectName(QStringLiteral("sheetCard"));
     setRole(card, "sheetCard");
-    auto *cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
+    QVBoxLayout *cardColumn = columnLayout(card, 0);
     for (int i = 0; i < sections.size(); ++i) {
-        if (i > 0) {
-            auto *rule = new QFrame(card);
-            setRole(rule, "divider");
-            rule->setFixedHeight(1);
-            cardColumn->addWidget(rule);
-        }
+        if (i > 0)
+            cardColumn->addWidget(divider("divider", card));
         cardColumn->addWidget(sections.at(i));
     }
     m_content->addWidget(card);

@@ -11,7 +11,6 @@ class QFrame;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
-class RecoveryFlowLayout;
 class RecoveryProgressLine;
 class RecoverySheetBar;
 class RecoverySidePanel;

@@ -59,30 +59,22 @@ QColor white(qreal opacity)
 
 QWidget *recoveryPanelHeading(const QString &text, const QString &trailing, QWidget *parent)
 {
-    auto *row = new QWidget(parent);
-    recovery_look::apply(row);
-    row->setObjectName(QStringLiteral("panelHeading"));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = label(text.toUpper(), "panelHeading", row);
-    title->setObjectName(QStringLiteral("panelHeadingText"));
+    QWidget *row = part("panelHeading", parent);
+    QHBoxLayout *line = rowLayout(row);
+    QLabel *title = label(text.toUpper(), "panelHeading", "panelHeadingText", row);
     QFont f = title->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     title->setFont(f);
     line->addWidget(title, 1);
-    if (!trailing.isEmpty()) {
-        QLabel *end = label(trailing, "panelTrailing", row);
-        end->setObjectName(QStringLiteral("panelHeadingTrailing"));
-        line->addWidget(end);
-    }
+    if (!trailing.isEmpty())
+        line->addWidget(label(trailing, "panelTrailing", "panelHeadingTrailing", row));
     return row;
 }
 
 QLabel *recoveryPanelTitle(const QString &text, bool dim, QWidget *parent)
 {
-    QLabel *title = label(text, "panelTitle", parent);
+    QLabel *title = label(text, "panelTitle", "panelTitle", parent);
     recovery_look::apply(title);
-    title->setObjectName(QStringLiteral("panelTitle"));
     title->setWordWrap(true);
     title->setProperty("dim", dim);
     return title;
@@ -90,17 +82,12 @@ QLabel *recoveryPanelTitle(const QString &text, bool dim, QWidget *parent)
 
 QWidget *recoveryPanelNote(const QString &text, const QString &icon, QWidget *parent)
 {
-    auto *row = new QWidget(parent);
-    recovery_look::apply(row);
-    row->setObjectName(QStringLiteral("panelNote"));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(wrapSpacing);
+    QWidget *row = part("panelNote", parent);
+    QHBoxLayout *line = rowLayout(row, wrapSpacing);
     if (!icon.isEmpty())
         line->addWidget(iconLabel(icon, white(panelNoteIcon), panelNoteIconSize, row), 0,
                         Qt::AlignTop);
-    QLabel *body = label(text, "panelNote", row);
-    body->setObjectName(QStringLiteral("panelNoteText"));
+    QLabel *body = label(text, "panelNote", "panelNoteText", row);
     body->setWordWrap(true);
     line->addWidget(body, 1);
     return row;
@@ -108,17 +95,11 @@ QWidget *recoveryPanelNote(const QString &text, const QString &icon, QWidget *pa
 
 QWidget *recoveryPanelFigure(const QString &label, const QString &value, QWidget *parent)
 {
-    auto *row = new QWidget(parent);
-    recovery_look::apply(row);
-    row->setObjectName(QStringLiteral("panelFigure"));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(panelFigureGap);
-    QLabel *name = recovery_look::label(label, "panelFigureLabel", row);
-    name->setObjectName(QStringLiteral("panelFigureLabel"));
+    QWidget *row = part("panelFigure", parent);
+    QHBoxLayout *line = rowLayout(row, panelFigureGap);
+    QLabel *name = recovery_look::label(label, "panelFigureLabel", "panelFigureLabel", row);
     name->setWordWrap(true);
-    QLabel *amount = recovery_look::label(value, "panelFigureValue", row);
-    amount->setObjectName(QStringLiteral("panelFigureValue"));
+    QLabel *amount = recovery_look::label(value, "panelFigureValue", "panelFigureValue", row);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(name, 1);
     line->addWidget(amount);
@@ -127,33 +108,22 @@ QWidget *recoveryPanelFigure(const QString &label, const QString &value, QWidget
 
 QWidget *recoveryPanelTotal(const QString &label, const QString &value, QWidget *parent)
 {
-    auto *box = new QWidget(parent);
-    recovery_look::apply(box);
-    box->setObjectName(QStringLiteral("panelTotal"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    QLabel *name = recovery_look::label(label, "panelTotalLabel", box);
-    name->setObjectName(QStringLiteral("panelTotalLabel"));
+    QWidget *box = part("panelTotal", parent);
+    QVBoxLayout *column = columnLayout(box, 2);
+    column->addWidget(recovery_look::label(label, "panelTotalLabel", "panelTotalLabel", box));
     auto *amount = new FitLabel(value, textPanelTotal, box);
     amount->setObjectName(QStringLiteral("panelTotalValue"));
     setRole(amount, "panelTotalValue");
-    column->addWidget(name);
     column->addWidget(amount);
     return box;
 }
 
 QWidget *recoveryPanelDivider(QWidget *parent)
 {
-    auto *box = new QWidget(parent);
-    recovery_look::apply(box);
-    box->setObjectName(QStringLiteral("panelDivider"));
-    auto *column = new QVBoxLayout(box);
+    QWidget *box = part("panelDivider", parent);
+    QVBoxLayout *column = columnLayout(box);
     column->setContentsMargins(0, panelRuleGap, 0, panelRuleGap);
-    auto *rule = new QFrame(box);
-    setRole(rule, "panelRule");
-    rule->setFixedHeight(1);
-    column->addWidget(rule);
+    column->addWidget(divider("panelRule", box));
     return box;
 }
 

@@ -26,9 +26,7 @@ RecoverySidePanel::RecoverySidePanel(const QList<QWidget *> &children, QWidget *
     setObjectName(QStringLiteral("sheetSidePanel"));
     setRole(this, "sidePanel");
     setAttribute(Qt::WA_StyledBackground);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = columnLayout(this, 0);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sidePanelScroll"));
@@ -76,8 +74,7 @@ RecoveryPanelCheck::RecoveryPanelCheck(const QString &labelText, const QString &
     m_icon->setObjectName(QStringLiteral("panelCheckIcon"));
     row->addWidget(m_icon);
     row->addSpacing(checkGap);
-    QLabel *text = label(labelText, "panelCheckLabel", this);
-    text->setObjectName(QStringLiteral("panelCheckLabel"));
+    QLabel *text = label(labelText, "panelCheckLabel", "panelCheckLabel", this);
     text->setWordWrap(true);
     row->addWidget(text, 1);
     row->addSpacing(checkDetailGap);

@@ -5,6 +5,7 @@
 #include "features/crm/recovery/recovery_cell_delegate.h"
 #include "features/crm/recovery/recovery_look.h"
 #include "features/crm/recovery/recovery_tint_box.h"
+#include "features/crm/utils/variant_kinds.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,23 +95,11 @@ QString recoveryMoney(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    if (variant_kinds::isNumber(value))
         return recoveryMoney(value.toDouble());
-    case QMetaType::QJsonValue:
+    if (value.typeId() == QMetaType::QJsonValue)
         return recoveryMoney(value.toJsonValue());
-    default:
-        return moneyFromText(value.toString());
-    }
+    return moneyFromText(value.toString());
 }
 
 QString recoveryPersonName(const QJsonValue &value)
@@ -180,18 +169,12 @@ QTableView *recoveryDataTable(QAbstractItemModel *model, QWidget *parent)
 QWidget *recoveryDocumentsStatus(std::optional<bool> attached, QWidget *parent)
 {
     const bool on = attached.value_or(false);
-    auto *cell = new QWidget(parent);
-    recovery_look::apply(cell);
-    cell->setObjectName(QStringLiteral("documentsStatus"));
-    auto *row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    QWidget *cell = part("documentsStatus", parent);
+    QHBoxLayout *row = rowLayout(cell, 6);
     row->addWidget(iconLabel(on ? QStringLiteral("check_circle") : QStringLiteral("schedule"),
                              color(on ? statusGreen : hintGrey), docStatusIcon, cell));
-    QLabel *word = label(on ? QStringLiteral("Attached") : QStringLiteral("Not yet"),
-                         on ? "docsAttached" : "docsNotYet", cell);
-    word->setObjectName(QStringLiteral("documentsStatusText"));
-    row->addWidget(word);
+    row->addWidget(label(on ? QStringLiteral("Attached") : QStringLiteral("Not yet"),
+                         on ? "docsAttached" : "docsNotYet", "documentsStatusText", cell));
     row->addStretch(1);
     return cell;
 }
@@ -199,10 +182,9 @@ QWidget *recoveryDocumentsStatus(std::optional<bool> attached, QWidget *parent)
 QLabel *recoveryWrapText(const QString &text, qreal maxWidth, QWidget *parent)
 {
     const bool blank = text.trimmed().isEmpty();
-    QLabel *cell =
-        label(blank ? QStringLiteral("-") : text, blank ? "cellBlank" : "cellText", parent);
+    QLabel *cell = label(blank ? QStringLiteral("-") : text, blank ? "cellBlank" : "cellText",
+                         "wrapText", parent);
     recovery_look::apply(cell);
-    cell->setObjectName(QStringLiteral("wrapText"));
     cell->setWordWrap(true);
     cell->setMaximumWidth(static_cast<int>(maxWidth));
     return cell;
@@ -210,20 +192,14 @@ QLabel *recoveryWrapText(const QString &text, qreal maxWidth, QWidget *parent)
 
 QWidget *recoveryTwoLine(const QString &main, const QString &second, QWidget *parent)
 {
-    auto *cell = new QWidget(parent);
-    recovery_look::apply(cell);
-    cell->setObjectName(QStringLiteral("twoLine"));
+    QWidget *cell = part("twoLine", parent);
     cell->setMaximumWidth(twoLineMaxWidth);
-    auto *column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    QLabel *top = label(main, "twoLineMain", cell);
-    top->setObjectName(QStringLiteral("twoLineMain"));
+    QVBoxLayout *column = columnLayout(cell, 2);
+    QLabel *top = label(main, "twoLineMain", "twoLineMain", cell);
     top->setWordWrap(true);
     column->addWidget(top);
     if (!second.isEmpty()) {
-        QLabel *bottom = label(second, "twoLineSecond", cell);
-        bottom->setObjectName(QStringLiteral("twoLineSecond"));
+        QLabel *bottom = label(second, "twoLineSecond", "twoLineSecond", cell);
         bottom->setWordWrap(true);
         column->addWidget(bottom);
     }
@@ -232,26 +208,21 @@ QWidget *recoveryTwoLine(const QString &main, const QString &second, QWidget *pa
 
 QLabel *recoveryCodeText(const QString &text, QWidget *parent)
 {
-    QLabel *code = label(text, "codeText", parent);
+    QLabel *code = label(text, "codeText", "codeText", parent);
     recovery_look::apply(code);
-    code->setObjectName(QStringLiteral("codeText"));
     return code;
 }
 
 QWidget *recoveryEmpty(const QString &message, const QString &icon, QWidget *parent)
 {
-    auto *box = new QWidget(parent);
-    recovery_look::apply(box);
-    box->setObjectName(QStringLiteral("recoveryEmpty"));
-    auto *column = new QVBoxLayout(box);
+    QWidget *box = part("recoveryEmpty", parent);
+    QVBoxLayout *column = columnLayout(box, actionsBelowGap);
     column->setContentsMargins(emptyPadH, emptyPadV, emptyPadH, emptyPadV);
-    column->setSpacing(actionsBelowGap);
     auto *circle = new RecoveryTintBox(icon, color(hintGrey), emptyTint, emptyCircle, emptyIcon,
                                        emptyCircle / 2, box);
     circle->setObjectName(QStringLiteral("recoveryEmptyIcon"));
     column->addWidget(circle, 0, Qt::AlignHCenter);
-    QLabel *text = label(message, "emptyMessage", box);
-    text->setObjectName(QStringLiteral("recoveryEmptyMessage"));
+    QLabel *text = label(message, "emptyMessage", "recoveryEmptyMessage", box);
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
     column->addWidget(text);

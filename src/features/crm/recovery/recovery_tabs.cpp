@@ -155,8 +155,7 @@ RecoveryTabs::RecoveryTabs(const Tabs &tabs, const QString &selected,
     : QWidget(parent), m_tabs(tabs), m_selected(selected), m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("recoveryTabs"));
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *outer = rowLayout(this);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("recoveryTabsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -166,9 +165,7 @@ RecoveryTabs::RecoveryTabs(const Tabs &tabs, const QString &selected,
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *strip = new QWidget;
     strip->setAutoFillBackground(false);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(tabGap);
+    QHBoxLayout *row = rowLayout(strip, tabGap);
     for (const auto &entry : tabs) {
         auto *tab = new Tab(entry.first, entry.second, strip);
         const QString key = entry.first;

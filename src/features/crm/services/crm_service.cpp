@@ -41,11 +41,6 @@ QString fieldText(const QJsonValue &value)
     return json::text(value);
 }
 
-QByteArray compact(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
 QJsonArray idArray(const QList<qint64> &ids)
 {
     QJsonArray array;
@@ -114,105 +109,51 @@ QCoro::Task<QJsonValue> CRMService::get(QString path)
 
 QCoro::Task<CrmList> CRMService::getList(QString path)
 {
-    CrmList result;
-    try {
-        const QByteArray method("GET");
-        const net::Response r = co_await send(method, path, std::nullopt);
-        result.status = r.status;
-        if (!r.isSuccess()) {
-            result.error = failureText(r);
-            co_return result;
-        }
-        // No content is an empty list.
-        const QJsonValue value =
-            r.body.trimmed().isEmpty() ? QJsonValue(QJsonArray()) : decodeJson(r.body);
-        if (!value.isArray()) {
-            result.error = kUnexpectedAnswer;
-            co_return result;
-        }
-        const auto list =
-            json::readList<QJsonObject>(value.toArray(), [](const QJsonObject &o) { return o; });
-        result.value = list.items;
-        result.skipped = list.skipped;
-        result.ok = true;
-    } catch (const AppError &e) {
-        result.error = e.message();
-    } catch (const std::exception &e) {
-        result.error = QString::fromUtf8(e.what());
-    }
-    co_return result;
+    const QByteArray method("GET");
+    const Exchange x = co_await exchange(method, path, std::nullopt);
+    co_return listOf(x, answerRefusal());
 }
 
 QCoro::Task<CrmObject> CRMService::getObject(QString path)
 {
-    CrmObject result;
-    try {
-        const QByteArray method("GET");
-        const net::Response r = co_await send(method, path, std::nullopt);
-        result.status = r.status;
-        if (!r.isSuccess()) {
-            result.error = failureText(r);
-            co_return result;
-        }
-        const QJsonValue value =
-            r.body.trimmed().isEmpty() ? QJsonValue(QJsonObject()) : decodeJson(r.body);
-        if (!value.isObject()) {
-            result.error = kUnexpectedAnswer;
-            co_return result;
-        }
-        result.value = value.toObject();
-        result.ok = true;
-    } catch (const AppError &e) {
-        result.error = e.message();
-    } catch (const std::exception &e) {
-        result.error = QString::fromUtf8(e.what());
-    }
-    co_return result;
+    const QByteArray method("GET");
+    const Exchange x = co_await exchange(method, path, std::nullopt);
+    co_return objectOf(x, answerRefusal());
 }
 
 QCoro::Task<CrmOutcome> CRMService::sendOutcome(QByteArray method, QString path,
                                                 std::optional<QByteArray> body,
                                                 net::Timeout timeout, bool keepReply)
 {
-    CrmOutcome outcome;
-    try {
-        const net::Response r = co_await send(method, path, body, timeout);
-        outcome.status = r.status;
-        outcome.ok = r.isSuccess();
-        outcome.message = outcomeMessage(r.body);
-        if (keepReply) {
-            QJsonParseError error{};
-            const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
-            if (error.error == QJsonParseError::NoError && doc.isObject()) {
-                outcome.reply = doc.object();
-                outcome.reply.remove(QStringLiteral("ok"));
-                outcome.reply.remove(QStringLiteral("message"));
-                outcome.reply.remove(QStringLiteral("status"));
-            }
-        }
-    } catch (const net::TimeoutError &) {
-        outcome = CrmOutcome();
-        outcome.message = timeoutMessage();
-    } catch (const AppError &e) {
-        outcome = CrmOutcome();
-        outcome.message = QStringLiteral("Network error: ") + e.message();
-    } catch (const std::exception &e) {
-        outcome = CrmOutcome();
-        outcome.message = QStringLiteral("Network error: ") + QString::fromUtf8(e.what());
-    }
-    co_return outcome;
+    const Exchange x = co_await exchange(method, path, body, timeout);
+    co_return outcomeOf(x, std::nullopt, keepReply);
 }
 
 QCoro::Task<CrmOutcome> CRMService::postResult(QString path, QJsonObject body, net::Timeout timeout)
 {
     const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, compact(body), timeout, false);
+    co_return co_await sendOutcome(method, path, jsonBody(body), timeout, false);
 }
 
 QCoro::Task<CrmOutcome> CRMService::postJson(QString path, QJsonObject body, net::Timeout timeout)
 {
     const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, compact(body), timeout, true);
+    co_return co_await sendOutcome(method, path, jsonBody(body), timeout, true);
+}
+
+QCoro::Task<CrmOutcome> CRMService::postAction(QString path, std::optional<QJsonObject> body)
+{
+    const QByteArray method("POST");
+    std::optional<QByteArray> sent;
+    if (body)
+        sent = jsonBody(*body);
+    co_return co_await sendOutcome(method, path, sent, net::noTimeout, false);
+}
+
+QCoro::Task<CrmOutcome> CRMService::deleteAction(QString path)
+{
+    const QByteArray method("DELETE");
+    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
 }
 
 QString CRMService::encodePairs(const QueryTexts &pairs)
@@ -288,14 +229,6 @@ QString CRMService::replyMessage(const QByteArray &body, const QStringList &keys
     return {};
 }
 
-QString CRMService::failureText(const net::Response &response)
-{
-    const QString message = outcomeMessage(response.body).trimmed();
-    if (!message.isEmpty())
-        return message;
-    return QStringLiteral("Request failed (%1)").arg(response.status);
-}
-
 // ---- Notifications
 
 QCoro::Task<CrmList> CRMService::fetchNotifications(QString portal)
@@ -308,8 +241,7 @@ QCoro::Task<CrmOutcome> CRMService::markNotificationRead(qint64 id)
 {
     const QString path =
         idPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::markAllNotificationsRead(QString portal, QString type,
@@ -323,8 +255,7 @@ QCoro::Task<CrmOutcome> CRMService::markAllNotificationsRead(QString portal, QSt
     if (!portal.isEmpty())
         body.insert(QStringLiteral("portal"), portal);
     const QString path = QStringLiteral("/crm/notifications/mark-all-read/");
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, compact(body), net::noTimeout, false);
+    co_return co_await postAction(path, body);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchNotificationBriefing(QString portal, bool refresh)
@@ -351,8 +282,7 @@ QCoro::Task<CrmOutcome> CRMService::saveNotificationSetting(QString notification
     body.insert(QStringLiteral("role_ids"), idArray(roleIds));
     body.insert(QStringLiteral("user_ids"), idArray(userIds));
     const QString path = QStringLiteral("/crm/notification-settings/");
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, compact(body), net::noTimeout, false);
+    co_return co_await postAction(path, body);
 }
 
 QCoro::Task<CrmList> CRMService::fetchRoles()

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -390,6 +391,21 @@ private:
     static inline net::Timeout s_resultTimeout = kResultTimeout;
     static inline net::Timeout s_jsonTimeout = kJsonTimeout;
 
+    // How a refusal is told: the first of keys in the reply, else fallback, else
+    // "Request failed (<status>)".
+    struct Refusal
+    {
+        QStringList keys;
+        QString fallback;
+    };
+    // An answer, or why none came (timedOut: the request was aborted after its time limit).
+    struct Exchange
+    {
+        std::optional<net::Response> response;
+        QString failure;
+        bool timedOut = false;
+    };
+
     // "Authorization": "Bearer <token>" (the word null when no token is stored, so that a 401
     // still goes through the refresh rule) and "Content-Type": "application/json".
     static QCoro::Task<net::Headers> headers();
@@ -407,7 +423,8 @@ private:
     // through.
     static QCoro::Task<QJsonValue> get(QString path);
     // A read that never throws: a 2xx list (or object) answer, an empty body counting as an
-    // empty one, or the reason it failed.
+    // empty one, or the reason it failed (the answer's message, else "Request failed
+    // (<status>)").
     static QCoro::Task<CrmList> getList(QString path);
     static QCoro::Task<CrmObject> getObject(QString path);
     // Outcome of any request; never throws. A time-out gives timeoutMessage() and status 0,
@@ -421,6 +438,11 @@ private:
     // The same waiting at most 60 s and keeping the reply's own fields.
     static QCoro::Task<CrmOutcome> postJson(QString path, QJsonObject body,
                                             net::Timeout timeout = kJsonTimeout);
+    // Deal actions: POST of body (no body when none is given) and DELETE, without a time
+    // limit; the outcome without the reply's fields.
+    static QCoro::Task<CrmOutcome> postAction(QString path,
+                                              std::optional<QJsonObject> body = std::nullopt);
+    static QCoro::Task<CrmOutcome> deleteAction(QString path);
 
     // path + "?" + the pairs whose value is not null and whose text is not empty; path alone
     // when none is left.
@@ -436,41 +458,36 @@ private:
     // The message of an answer: its "message", else "error", else "detail" (the first present
     // and not null, lists and numbers as text); empty when the body is not a JSON object.
     static QString outcomeMessage(const QByteArray &body);
-    // The text shown for a failed read: the answer's message, else "Request failed (<status>)".
-    static QString failureText(const net::Response &response);
     // The first of keys present and not null in a reply object, as text; empty otherwise.
     static QString replyMessage(const QByteArray &body, const QStringList &keys);
 
-    // ---- Endpoints with their own refusal texts or headers
-
-    // How a refusal is told: the first of keys in the reply, else fallback, else
-    // "Request failed (<status>)".
-    struct Refusal
-    {
-        QStringList keys;
-        QString fallback;
-    };
-    // An answer, or why none came (timedOut: the request was aborted after its time limit).
-    struct Exchange
-    {
-        std::optional<net::Response> response;
-        QString failure;
-        bool timedOut = false;
-    };
+    // ---- Exchanges: requests that never throw, told by their own refusal texts
 
     // One request with the frame's headers (without the JSON content type when jsonContent is
-    // false: GET or POST only); never throws.
+    // false: GET or POST only).
     static QCoro::Task<Exchange> exchange(QByteArray method, QString path,
                                           std::optional<QByteArray> body,
                                           net::Timeout timeout = net::noTimeout,
                                           bool jsonContent = true);
     // Multipart POST with the bearer header only; a file part only when filePath is not
-    // empty. Never throws.
+    // empty.
     static QCoro::Task<CrmOutcome> upload(QString path, QueryTexts fields, QString fileField,
                                           QString filePath, Refusal refusal);
+    // A file alone: without one nothing is sent and the outcome tells "No file selected.".
+    static QCoro::Task<CrmOutcome> uploadFile(QString path, QString fileField, QString filePath,
+                                              Refusal refusal);
+    // The exchange of a request that threw error (rethrown when it is no std::exception).
+    static Exchange failedExchange(std::exception_ptr error);
+    // The answer's "message", else "error", else "detail", else "Request failed (<status>)".
+    static Refusal answerRefusal();
     static QString refusalText(const net::Response &response, const Refusal &refusal);
-    // ok for 2xx; otherwise the refusal text, "Network error: ..." or timeoutMessage().
-    static CrmOutcome outcomeOf(const Exchange &exchange, const Refusal &refusal,
+    // The 2xx answer; otherwise null, with status (0 when no answer came) and error (the
+    // refusal text or why no answer came) set.
+    static const net::Response *answerOf(const Exchange &exchange, const Refusal &refusal,
+                                         int &status, QString &error);
+    // ok for 2xx; otherwise the refusal text (the answer's own message when refusal is not
+    // given), "Network error: ..." or timeoutMessage().
+    static CrmOutcome outcomeOf(const Exchange &exchange, const std::optional<Refusal> &refusal,
                                 bool keepReply = false);
     // A 2xx answer that is a JSON object (an empty body counts as {}) or a list of objects.
     // done: the request changed something, so a 2xx answer that cannot be read is still a
@@ -478,6 +495,32 @@ private:
     static CrmObject objectOf(const Exchange &exchange, const Refusal &refusal, bool done = false);
     static CrmList listOf(const Exchange &exchange, const Refusal &refusal);
     static QByteArray jsonBody(const QJsonObject &object);
+
+    // ---- Helpers shared by the purchase and sale endpoints
+
+    // collection with "payable=1" (payableOnly), partyKey=partyId and "ba_id", in that order,
+    // each only when given.
+    static QString dealListPath(const QString &collection, bool payableOnly,
+                                const QString &partyKey, std::optional<qint64> partyId,
+                                std::optional<qint64> baId);
+    // POST "<collection><id>/update_delivery/" {"delivery_status": state}.
+    static QCoro::Task<CrmOutcome> setDeliveryStatus(QString collection, qint64 id, QString state);
+    // The same with "quantity" and "delivery_date"; a refusal tells the reply's "error", else
+    // "Failed to update delivery status".
+    static QCoro::Task<CrmOutcome> recordDelivery(QString collection, qint64 id, QString state,
+                                                  qint64 quantity, QString deliveryDate,
+                                                  bool keepReply);
+
+    // ---- Helpers of the other desks
+
+    // A bearer-only GET of a list; a refusal tells failure.
+    static QCoro::Task<CrmList> bearerList(QString path, QString failure);
     // The reports' filters for keys, in the order given.
     static QueryValues reportPairs(const ReportFilters &filters, const QStringList &keys);
+    // A transaction desk's list (search, status, date_from, date_to) and its transaction id
+    // save; a refusal tells the reply's "error", else "Could not save the transaction ID".
+    static QCoro::Task<CrmList> fetchTransactions(QString path, TransactionFilters filters);
+    static QCoro::Task<CrmOutcome> saveTransactionId(QString path, qint64 batchId,
+                                                     QString transactionId,
+                                                     std::optional<QString> remarks);
 };

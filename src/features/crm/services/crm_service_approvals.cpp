@@ -19,10 +19,7 @@ QJsonValue onboardingProduct(const QString &onboardingType, const std::optional<
     return product ? QJsonValue(*product) : QJsonValue(QJsonValue::Null);
 }
 
-QString clientPath(qint64 id, const QString &action)
-{
-    return QStringLiteral("/admin/clients/") + QString::number(id) + QLatin1Char('/') + action;
-}
+const QString kClients = QStringLiteral("/admin/clients/");
 
 } // namespace
 
@@ -55,21 +52,12 @@ CRMService::downloadApprovalReport(QueryTexts filters, QString format, QString s
     const Exchange x = co_await exchange(method, path, std::nullopt);
 
     CrmReply<net::Response> result;
-    if (!x.response) {
-        result.error = x.failure;
-        co_return result;
-    }
-    result.status = x.response->status;
-    if (x.response->status == 403) {
+    if (const net::Response *r = answerOf(x, answerRefusal(), result.status, result.error)) {
+        result.value = *r;
+        result.ok = true;
+    } else if (result.status == 403) {
         result.error = QStringLiteral("You are not allowed to download this report.");
-        co_return result;
     }
-    if (!x.response->isSuccess()) {
-        result.error = failureText(*x.response);
-        co_return result;
-    }
-    result.value = *x.response;
-    result.ok = true;
     co_return result;
 }
 
@@ -105,11 +93,8 @@ QCoro::Task<CrmOutcome> CRMService::rejectEditRequest(qint64 id, QString reason)
 
 QCoro::Task<CrmList> CRMService::fetchOnboardingApprovals()
 {
-    const QString path = QStringLiteral("/admin/onboarding-approvals/");
-    const QByteArray method("GET");
-    const Refusal refusal{{}, QStringLiteral("Failed to load pending onboarding approvals")};
-    const Exchange x = co_await exchange(method, path, std::nullopt, net::noTimeout, false);
-    co_return listOf(x, refusal);
+    return bearerList(QStringLiteral("/admin/onboarding-approvals/"),
+                      QStringLiteral("Failed to load pending onboarding approvals"));
 }
 
 QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
@@ -121,24 +106,18 @@ QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
     body.insert(QStringLiteral("product"), onboardingProduct(onboardingType, product));
     for (auto it = furtherFields.constBegin(); it != furtherFields.constEnd(); ++it)
         body.insert(it.key(), it.value());
-    const QString path = clientPath(customerId, QStringLiteral("approve/"));
+    const QString path = idPath(kClients, customerId, QStringLiteral("/approve/"));
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Failed to approve")};
     const Exchange x = co_await exchange(method, path, jsonBody(body));
 
     CrmReply<QString> result;
-    if (!x.response) {
-        result.error = x.failure;
+    const net::Response *r = answerOf(x, refusal, result.status, result.error);
+    if (!r)
         co_return result;
-    }
-    result.status = x.response->status;
-    if (!x.response->isSuccess()) {
-        result.error = refusalText(*x.response, refusal);
-        co_return result;
-    }
     result.ok = true;
     // The welcome mail's note is extra: an unreadable success answer just has none.
-    const QJsonDocument doc = QJsonDocument::fromJson(x.response->body);
+    const QJsonDocument doc = QJsonDocument::fromJson(r->body);
     const QJsonValue mail = doc.object().value(QStringLiteral("welcome_email"));
     if (mail.isObject())
         result.value = json::text(mail.toObject(), QStringLiteral("detail")).trimmed();
@@ -151,7 +130,7 @@ QCoro::Task<CrmOutcome> CRMService::rejectOnboarding(qint64 customerId, QString 
     QJsonObject body;
     body.insert(QStringLiteral("product"), onboardingProduct(onboardingType, product));
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = clientPath(customerId, QStringLiteral("reject/"));
+    const QString path = idPath(kClients, customerId, QStringLiteral("/reject/"));
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Failed to reject")};
     const Exchange x = co_await exchange(method, path, jsonBody(body));
@@ -160,20 +139,14 @@ QCoro::Task<CrmOutcome> CRMService::rejectOnboarding(qint64 customerId, QString 
 
 QCoro::Task<CrmList> CRMService::fetchLMSOnboardingList()
 {
-    const QString path = QStringLiteral("/lms/onboarding-list/");
-    const QByteArray method("GET");
-    const Refusal refusal{{}, QStringLiteral("Failed to load LMS onboarding list")};
-    const Exchange x = co_await exchange(method, path, std::nullopt, net::noTimeout, false);
-    co_return listOf(x, refusal);
+    return bearerList(QStringLiteral("/lms/onboarding-list/"),
+                      QStringLiteral("Failed to load LMS onboarding list"));
 }
 
 QCoro::Task<CrmList> CRMService::fetchOnboardingApproved()
 {
-    const QString path = QStringLiteral("/lms/onboarding-approved/");
-    const QByteArray method("GET");
-    const Refusal refusal{{}, QStringLiteral("Failed to load approved onboarding list")};
-    const Exchange x = co_await exchange(method, path, std::nullopt, net::noTimeout, false);
-    co_return listOf(x, refusal);
+    return bearerList(QStringLiteral("/lms/onboarding-approved/"),
+                      QStringLiteral("Failed to load approved onboarding list"));
 }
 
 QCoro::Task<CrmObject> CRMService::fetchStats()

@@ -9,11 +9,6 @@ namespace {
 
 const QString kPurchases = QStringLiteral("/crm/share-purchases/");
 
-QString purchasePath(qint64 id, const QString &action)
-{
-    return kPurchases + QString::number(id) + QLatin1Char('/') + action;
-}
-
 // The purchase form works in full-precision doubles; its amounts go out rounded to paise.
 QJsonObject withAmountsInPaise(QJsonObject body)
 {
@@ -36,14 +31,8 @@ QCoro::Task<CrmList> CRMService::fetchSharePurchases(bool payableOnly,
                                                      std::optional<qint64> supplierId,
                                                      std::optional<qint64> baId)
 {
-    QueryValues pairs;
-    if (payableOnly)
-        pairs.append({QStringLiteral("payable"), QStringLiteral("1")});
-    if (supplierId)
-        pairs.append({QStringLiteral("supplier_id"), *supplierId});
-    if (baId)
-        pairs.append({QStringLiteral("ba_id"), *baId});
-    const QString path = withQuery(kPurchases, pairs);
+    const QString path =
+        dealListPath(kPurchases, payableOnly, QStringLiteral("supplier_id"), supplierId, baId);
     co_return co_await getList(path);
 }
 
@@ -56,25 +45,13 @@ QCoro::Task<CrmOutcome> CRMService::createSharePurchase(QJsonObject purchase)
 QCoro::Task<CrmOutcome> CRMService::markPurchaseReceived(qint64 id, qint64 quantity,
                                                          QString deliveryDate)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("delivery_status"), QStringLiteral("RECEIVED_IN_DP"));
-    body.insert(QStringLiteral("quantity"), quantity);
-    body.insert(QStringLiteral("delivery_date"), deliveryDate);
-    const QString path = purchasePath(id, QStringLiteral("update_delivery/"));
-    const QByteArray method("POST");
-    const Refusal refusal{{QStringLiteral("error")},
-                          QStringLiteral("Failed to update delivery status")};
-    const Exchange x = co_await exchange(method, path, jsonBody(body));
-    co_return outcomeOf(x, refusal);
+    return recordDelivery(kPurchases, id, QStringLiteral("RECEIVED_IN_DP"), quantity, deliveryDate,
+                          false);
 }
 
 QCoro::Task<CrmOutcome> CRMService::updateDeliveryStatus(qint64 id, QString state)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("delivery_status"), state);
-    const QString path = purchasePath(id, QStringLiteral("update_delivery/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, jsonBody(body), net::noTimeout, false);
+    return setDeliveryStatus(kPurchases, id, state);
 }
 
 QCoro::Task<CrmObject> CRMService::updatePendingBuyCharges(qint64 id, QString stampDutyPaidBy,
@@ -83,7 +60,7 @@ QCoro::Task<CrmObject> CRMService::updatePendingBuyCharges(qint64 id, QString st
     QJsonObject body;
     body.insert(QStringLiteral("stamp_duty_paid_by"), stampDutyPaidBy);
     body.insert(QStringLiteral("vendor_tds_mode"), vendorTdsMode);
-    const QString path = purchasePath(id, QStringLiteral("edit-charges/"));
+    const QString path = idPath(kPurchases, id, QStringLiteral("/edit-charges/"));
     const QByteArray method("PATCH");
     const Refusal refusal{{QStringLiteral("error"), QStringLiteral("detail")}, {}};
     const Exchange x = co_await exchange(method, path, jsonBody(body), s_resultTimeout);
@@ -92,25 +69,22 @@ QCoro::Task<CrmObject> CRMService::updatePendingBuyCharges(qint64 id, QString st
 
 QCoro::Task<CrmOutcome> CRMService::approvePurchase(qint64 id)
 {
-    const QString path = purchasePath(id, QStringLiteral("approve/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    const QString path = idPath(kPurchases, id, QStringLiteral("/approve/"));
+    co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectPurchase(qint64 id, QString reason)
 {
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = purchasePath(id, QStringLiteral("reject/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, jsonBody(body), net::noTimeout, false);
+    const QString path = idPath(kPurchases, id, QStringLiteral("/reject/"));
+    co_return co_await postAction(path, body);
 }
 
 QCoro::Task<CrmOutcome> CRMService::deletePurchase(qint64 id)
 {
-    const QString path = purchasePath(id, QStringLiteral("delete_purchase/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    const QString path = idPath(kPurchases, id, QStringLiteral("/delete_purchase/"));
+    co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmList> CRMService::fetchDeletedPurchases()
@@ -121,21 +95,19 @@ QCoro::Task<CrmList> CRMService::fetchDeletedPurchases()
 
 QCoro::Task<CrmOutcome> CRMService::restorePurchase(qint64 id)
 {
-    const QString path = purchasePath(id, QStringLiteral("restore/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    const QString path = idPath(kPurchases, id, QStringLiteral("/restore/"));
+    co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::permanentDeletePurchase(qint64 id)
 {
-    const QString path = purchasePath(id, QStringLiteral("permanent_delete/"));
-    const QByteArray method("DELETE");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    const QString path = idPath(kPurchases, id, QStringLiteral("/permanent_delete/"));
+    co_return co_await deleteAction(path);
 }
 
 QCoro::Task<CrmList> CRMService::fetchPurchasePayments(qint64 id)
 {
-    const QString path = purchasePath(id, QStringLiteral("payments/"));
+    const QString path = idPath(kPurchases, id, QStringLiteral("/payments/"));
     co_return co_await getList(path);
 }
 

@@ -17,17 +17,6 @@ const QString kDelivered = QStringLiteral("delivery_status");
 const QString kFrom = QStringLiteral("date_from");
 const QString kTo = QStringLiteral("date_to");
 
-QJsonObject transactionBody(qint64 batchId, const QString &transactionId,
-                            const std::optional<QString> &remarks)
-{
-    QJsonObject body;
-    body.insert(QStringLiteral("batch"), batchId);
-    body.insert(QStringLiteral("transaction_id"), transactionId);
-    if (remarks)
-        body.insert(QStringLiteral("remarks"), *remarks);
-    return body;
-}
-
 } // namespace
 
 CRMService::QueryValues CRMService::reportPairs(const ReportFilters &filters,
@@ -145,44 +134,50 @@ QCoro::Task<CrmList> CRMService::fetchSaleTransferShareListReport(ReportFilters 
     co_return co_await getList(path);
 }
 
-QCoro::Task<CrmList> CRMService::fetchDeliveryTransactions(TransactionFilters filters)
+QCoro::Task<CrmList> CRMService::fetchTransactions(QString path, TransactionFilters filters)
 {
     const QueryValues pairs{{kSearch, filters.search},
                             {QStringLiteral("status"), filters.status},
                             {kFrom, filters.dateFrom},
                             {kTo, filters.dateTo}};
-    const QString path = withQuery(kDelivery, pairs);
-    co_return co_await getList(path);
+    const QString address = withQuery(path, pairs);
+    co_return co_await getList(address);
+}
+
+QCoro::Task<CrmOutcome> CRMService::saveTransactionId(QString path, qint64 batchId,
+                                                      QString transactionId,
+                                                      std::optional<QString> remarks)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("batch"), batchId);
+    body.insert(QStringLiteral("transaction_id"), transactionId);
+    if (remarks)
+        body.insert(QStringLiteral("remarks"), *remarks);
+    const QByteArray method("POST");
+    const Refusal refusal{{QStringLiteral("error")},
+                          QStringLiteral("Could not save the transaction ID")};
+    const Exchange x = co_await exchange(method, path, jsonBody(body));
+    co_return outcomeOf(x, refusal);
+}
+
+QCoro::Task<CrmList> CRMService::fetchDeliveryTransactions(TransactionFilters filters)
+{
+    return fetchTransactions(kDelivery, filters);
 }
 
 QCoro::Task<CrmList> CRMService::fetchReceiptTransactions(TransactionFilters filters)
 {
-    const QueryValues pairs{{kSearch, filters.search},
-                            {QStringLiteral("status"), filters.status},
-                            {kFrom, filters.dateFrom},
-                            {kTo, filters.dateTo}};
-    const QString path = withQuery(kReceipt, pairs);
-    co_return co_await getList(path);
+    return fetchTransactions(kReceipt, filters);
 }
 
 QCoro::Task<CrmOutcome> CRMService::saveDeliveryTransactionId(qint64 batchId, QString transactionId,
                                                               std::optional<QString> remarks)
 {
-    const QJsonObject body = transactionBody(batchId, transactionId, remarks);
-    const QByteArray method("POST");
-    const Refusal refusal{{QStringLiteral("error")},
-                          QStringLiteral("Could not save the transaction ID")};
-    const Exchange x = co_await exchange(method, kDelivery, jsonBody(body));
-    co_return outcomeOf(x, refusal);
+    return saveTransactionId(kDelivery, batchId, transactionId, remarks);
 }
 
 QCoro::Task<CrmOutcome> CRMService::saveReceiptTransactionId(qint64 batchId, QString transactionId,
                                                              std::optional<QString> remarks)
 {
-    const QJsonObject body = transactionBody(batchId, transactionId, remarks);
-    const QByteArray method("POST");
-    const Refusal refusal{{QStringLiteral("error")},
-                          QStringLiteral("Could not save the transaction ID")};
-    const Exchange x = co_await exchange(method, kReceipt, jsonBody(body));
-    co_return outcomeOf(x, refusal);
+    return saveTransactionId(kReceipt, batchId, transactionId, remarks);
 }

@@ -8,60 +8,45 @@ namespace {
 
 const QString kSales = QStringLiteral("/crm/share-sales/");
 
-QString salePath(qint64 id, const QString &action)
-{
-    return kSales + QString::number(id) + QLatin1Char('/') + action;
-}
-
 } // namespace
 
 QCoro::Task<CrmList> CRMService::fetchShareSales(bool payableOnly, std::optional<qint64> clientId,
                                                  std::optional<qint64> baId)
 {
-    QueryValues pairs;
-    if (payableOnly)
-        pairs.append({QStringLiteral("payable"), QStringLiteral("1")});
-    if (clientId)
-        pairs.append({QStringLiteral("client_id"), *clientId});
-    if (baId)
-        pairs.append({QStringLiteral("ba_id"), *baId});
-    const QString path = withQuery(kSales, pairs);
+    const QString path =
+        dealListPath(kSales, payableOnly, QStringLiteral("client_id"), clientId, baId);
     co_return co_await getList(path);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchSaleDetail(qint64 id)
 {
-    const QString path = salePath(id, QString());
+    const QString path = idPath(kSales, id, QStringLiteral("/"));
     co_return co_await getObject(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::createShareSale(QJsonObject sale)
 {
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, kSales, jsonBody(sale), net::noTimeout, false);
+    return postAction(kSales, sale);
 }
 
 QCoro::Task<CrmOutcome> CRMService::approveSale(qint64 id)
 {
-    const QString path = salePath(id, QStringLiteral("approve/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    const QString path = idPath(kSales, id, QStringLiteral("/approve/"));
+    co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectSale(qint64 id, QString reason)
 {
     QJsonObject body;
     body.insert(QStringLiteral("rejection_reason"), reason);
-    const QString path = salePath(id, QStringLiteral("reject/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, jsonBody(body), net::noTimeout, false);
+    const QString path = idPath(kSales, id, QStringLiteral("/reject/"));
+    co_return co_await postAction(path, body);
 }
 
 QCoro::Task<CrmOutcome> CRMService::deleteSale(qint64 id)
 {
-    const QString path = salePath(id, QStringLiteral("delete_sale/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    const QString path = idPath(kSales, id, QStringLiteral("/delete_sale/"));
+    co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmList> CRMService::fetchDeletedSales()
@@ -72,21 +57,19 @@ QCoro::Task<CrmList> CRMService::fetchDeletedSales()
 
 QCoro::Task<CrmOutcome> CRMService::restoreSale(qint64 id)
 {
-    const QString path = salePath(id, QStringLiteral("restore/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    const QString path = idPath(kSales, id, QStringLiteral("/restore/"));
+    co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::permanentDeleteSale(qint64 id)
 {
-    const QString path = salePath(id, QStringLiteral("permanent_delete/"));
-    const QByteArray method("DELETE");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    const QString path = idPath(kSales, id, QStringLiteral("/permanent_delete/"));
+    co_return co_await deleteAction(path);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchSaleInvoice(qint64 id)
 {
-    const QString path = salePath(id, QStringLiteral("invoice/"));
+    const QString path = idPath(kSales, id, QStringLiteral("/invoice/"));
     const QByteArray method("GET");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Could not load the invoice")};
     const Exchange x = co_await exchange(method, path, std::nullopt);
@@ -97,7 +80,7 @@ QCoro::Task<CrmObject> CRMService::sendSaleInvoice(qint64 id, QString recipient)
 {
     QJsonObject body;
     body.insert(QStringLiteral("to"), recipient);
-    const QString path = salePath(id, QStringLiteral("send_invoice/"));
+    const QString path = idPath(kSales, id, QStringLiteral("/send_invoice/"));
     const QByteArray method("POST");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Could not send the invoice")};
     const Exchange x = co_await exchange(method, path, jsonBody(body));
@@ -106,64 +89,37 @@ QCoro::Task<CrmObject> CRMService::sendSaleInvoice(qint64 id, QString recipient)
 
 QCoro::Task<CrmOutcome> CRMService::updateSaleDeliveryStatus(qint64 id, QString state)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("delivery_status"), state);
-    const QString path = salePath(id, QStringLiteral("update_delivery/"));
-    const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, jsonBody(body), net::noTimeout, false);
+    return setDeliveryStatus(kSales, id, state);
 }
 
 QCoro::Task<CrmOutcome> CRMService::markSaleDelivered(qint64 id, qint64 quantity,
                                                       QString deliveryDate)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("delivery_status"), QStringLiteral("DELIVERED"));
-    body.insert(QStringLiteral("quantity"), quantity);
-    body.insert(QStringLiteral("delivery_date"), deliveryDate);
-    const QString path = salePath(id, QStringLiteral("update_delivery/"));
-    const QByteArray method("POST");
-    const Refusal refusal{{QStringLiteral("error")},
-                          QStringLiteral("Failed to update delivery status")};
-    const Exchange x = co_await exchange(method, path, jsonBody(body));
-    co_return outcomeOf(x, refusal, true);
+    return recordDelivery(kSales, id, QStringLiteral("DELIVERED"), quantity, deliveryDate, true);
 }
 
 QCoro::Task<CrmOutcome> CRMService::uploadDeliveryAttachment(qint64 id, QString dealNote,
                                                              QString filePath)
 {
-    const QString path = salePath(id, QStringLiteral("upload_delivery_proof/"));
+    const QString path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
     const QueryTexts fields{{QStringLiteral("deal_note"), dealNote}};
     const QString field = QStringLiteral("delivery_attachment");
-    const Refusal refusal{
-        {QStringLiteral("message"), QStringLiteral("error"), QStringLiteral("detail")}, {}};
-    co_return co_await upload(path, fields, field, filePath, refusal);
+    co_return co_await upload(path, fields, field, filePath, answerRefusal());
 }
 
 QCoro::Task<CrmOutcome> CRMService::uploadConsiderationCopy(qint64 id, QString filePath)
 {
-    if (filePath.isEmpty()) {
-        CrmOutcome none;
-        none.message = QStringLiteral("No file selected.");
-        co_return none;
-    }
-    const QString path = salePath(id, QStringLiteral("upload_delivery_proof/"));
+    const QString path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
     const QString field = QStringLiteral("consideration_copy");
-    const Refusal refusal{
-        {QStringLiteral("message"), QStringLiteral("error"), QStringLiteral("detail")}, {}};
-    co_return co_await upload(path, QueryTexts(), field, filePath, refusal);
+    co_return co_await uploadFile(path, field, filePath, answerRefusal());
 }
 
 QCoro::Task<CrmOutcome> CRMService::uploadSignedDealNote(qint64 id, QString filePath)
 {
-    if (filePath.isEmpty()) {
-        CrmOutcome none;
-        none.message = QStringLiteral("No file selected.");
-        co_return none;
-    }
-    const QString path = salePath(id, QStringLiteral("upload_signed_deal_note/"));
+    const QString path = idPath(kSales, id, QStringLiteral("/upload_signed_deal_note/"));
     const QString field = QStringLiteral("signed_deal_note");
     const Refusal refusal{{QStringLiteral("error"), QStringLiteral("detail")}, {}};
-    co_return co_await upload(path, QueryTexts(), field, filePath, refusal);
+    co_return co_await uploadFile(path, field, filePath, refusal);
 }
 
 QCoro::Task<CrmList> CRMService::fetchSignedDealNoteCheck()
@@ -216,17 +172,10 @@ CRMService::generateEmergencyDealNote(std::optional<qint64> clientId, QString cl
     const Exchange x = co_await exchange(method, path, jsonBody(body), s_resultTimeout);
 
     CrmReply<QByteArray> result;
-    if (!x.response) {
-        result.error = x.failure;
-        co_return result;
+    if (const net::Response *r = answerOf(x, refusal, result.status, result.error)) {
+        result.value = r->body;
+        result.ok = true;
     }
-    result.status = x.response->status;
-    if (!x.response->isSuccess()) {
-        result.error = refusalText(*x.response, refusal);
-        co_return result;
-    }
-    result.value = x.response->body;
-    result.ok = true;
     co_return result;
 }
 
@@ -258,7 +207,7 @@ QCoro::Task<CrmList> CRMService::fetchSalesPersons()
 
 QCoro::Task<CrmList> CRMService::fetchSalePayments(qint64 id)
 {
-    const QString path = salePath(id, QStringLiteral("payments/"));
+    const QString path = idPath(kSales, id, QStringLiteral("/payments/"));
     co_return co_await getList(path);
 }
 

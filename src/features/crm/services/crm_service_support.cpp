@@ -1,4 +1,5 @@
-// Helpers of the CRM client for endpoints with their own refusal texts, headers or uploads.
+// The CRM client's exchanges: requests that never throw and are told by their own refusal
+// texts, headers or uploads, and the helpers the deal endpoints share.
 
 #include "features/crm/services/crm_service.h"
 
@@ -41,16 +42,8 @@ QCoro::Task<CRMService::Exchange> CRMService::exchange(QByteArray method, QStrin
             else
                 result.response = co_await net::post(address, h, body, timeout);
         }
-    } catch (const net::TimeoutError &) {
-        result.response.reset();
-        result.timedOut = true;
-        result.failure = timeoutMessage();
-    } catch (const AppError &e) {
-        result.response.reset();
-        result.failure = e.message();
-    } catch (const std::exception &e) {
-        result.response.reset();
-        result.failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        result = failedExchange(std::current_exception());
     }
     co_return result;
 }
@@ -69,18 +62,42 @@ QCoro::Task<CrmOutcome> CRMService::upload(QString path, QueryTexts fields, QStr
         if (!filePath.isEmpty())
             request.addFile(MultipartFile::fromPath(fileField, filePath));
         result.response = co_await request.send();
+    } catch (...) {
+        result = failedExchange(std::current_exception());
+    }
+    co_return outcomeOf(result, refusal);
+}
+
+QCoro::Task<CrmOutcome> CRMService::uploadFile(QString path, QString fileField, QString filePath,
+                                               Refusal refusal)
+{
+    if (filePath.isEmpty()) {
+        CrmOutcome none;
+        none.message = QStringLiteral("No file selected.");
+        co_return none;
+    }
+    co_return co_await upload(path, QueryTexts(), fileField, filePath, refusal);
+}
+
+CRMService::Exchange CRMService::failedExchange(std::exception_ptr error)
+{
+    Exchange result;
+    try {
+        std::rethrow_exception(error);
     } catch (const net::TimeoutError &) {
-        result.response.reset();
         result.timedOut = true;
         result.failure = timeoutMessage();
     } catch (const AppError &e) {
-        result.response.reset();
         result.failure = e.message();
     } catch (const std::exception &e) {
-        result.response.reset();
         result.failure = QString::fromUtf8(e.what());
     }
-    co_return outcomeOf(result, refusal);
+    return result;
+}
+
+CRMService::Refusal CRMService::answerRefusal()
+{
+    return {{QStringLiteral("message"), QStringLiteral("error"), QStringLiteral("detail")}, {}};
 }
 
 QString CRMService::refusalText(const net::Response &response, const Refusal &refusal)
@@ -93,7 +110,24 @@ QString CRMService::refusalText(const net::Response &response, const Refusal &re
     return QStringLiteral("Request failed (%1)").arg(response.status);
 }
 
-CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const Refusal &refusal, bool keepReply)
+const net::Response *CRMService::answerOf(const Exchange &exchange, const Refusal &refusal,
+                                          int &status, QString &error)
+{
+    if (!exchange.response) {
+        error = exchange.failure;
+        return nullptr;
+    }
+    const net::Response &r = *exchange.response;
+    status = r.status;
+    if (!r.isSuccess()) {
+        error = refusalText(r, refusal);
+        return nullptr;
+    }
+    return &r;
+}
+
+CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const std::optional<Refusal> &refusal,
+                                 bool keepReply)
 {
     CrmOutcome outcome;
     if (!exchange.response) {
@@ -104,7 +138,7 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const Refusal &refusa
     const net::Response &r = *exchange.response;
     outcome.status = r.status;
     outcome.ok = r.isSuccess();
-    outcome.message = outcome.ok ? outcomeMessage(r.body) : refusalText(r, refusal);
+    outcome.message = outcome.ok || !refusal ? outcomeMessage(r.body) : refusalText(r, *refusal);
     if (keepReply) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
@@ -121,18 +155,11 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const Refusal &refusa
 CrmObject CRMService::objectOf(const Exchange &exchange, const Refusal &refusal, bool done)
 {
     CrmObject result;
-    if (!exchange.response) {
-        result.error = exchange.failure;
+    const net::Response *r = answerOf(exchange, refusal, result.status, result.error);
+    if (!r)
         return result;
-    }
-    const net::Response &r = *exchange.response;
-    result.status = r.status;
-    if (!r.isSuccess()) {
-        result.error = refusalText(r, refusal);
-        return result;
-    }
     try {
-        const QJsonValue value = decodeBody(r.body, QJsonObject());
+        const QJsonValue value = decodeBody(r->body, QJsonObject());
         if (value.isObject()) {
             result.value = value.toObject();
             result.ok = true;
@@ -152,18 +179,11 @@ CrmObject CRMService::objectOf(const Exchange &exchange, const Refusal &refusal,
 CrmList CRMService::listOf(const Exchange &exchange, const Refusal &refusal)
 {
     CrmList result;
-    if (!exchange.response) {
-        result.error = exchange.failure;
+    const net::Response *r = answerOf(exchange, refusal, result.status, result.error);
+    if (!r)
         return result;
-    }
-    const net::Response &r = *exchange.response;
-    result.status = r.status;
-    if (!r.isSuccess()) {
-        result.error = refusalText(r, refusal);
-        return result;
-    }
     try {
-        const QJsonValue value = decodeBody(r.body, QJsonArray());
+        const QJsonValue value = decodeBody(r->body, QJsonArray());
         if (!value.isArray()) {
             result.error = kUnexpectedAnswer;
             return result;
@@ -182,4 +202,54 @@ CrmList CRMService::listOf(const Exchange &exchange, const Refusal &refusal)
 QByteArray CRMService::jsonBody(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// ---- Purchases and sales
+
+QString CRMService::dealListPath(const QString &collection, bool payableOnly,
+                                 const QString &partyKey, std::optional<qint64> partyId,
+                                 std::optional<qint64> baId)
+{
+    QueryValues pairs;
+    if (payableOnly)
+        pairs.append({QStringLiteral("payable"), QStringLiteral("1")});
+    if (partyId)
+        pairs.append({partyKey, *partyId});
+    if (baId)
+        pairs.append({QStringLiteral("ba_id"), *baId});
+    return withQuery(collection, pairs);
+}
+
+QCoro::Task<CrmOutcome> CRMService::setDeliveryStatus(QString collection, qint64 id, QString state)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("delivery_status"), state);
+    const QString path = idPath(collection, id, QStringLiteral("/update_delivery/"));
+    co_return co_await postAction(path, body);
+}
+
+QCoro::Task<CrmOutcome> CRMService::recordDelivery(QString collection, qint64 id, QString state,
+                                                   qint64 quantity, QString deliveryDate,
+                                                   bool keepReply)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("delivery_status"), state);
+    body.insert(QStringLiteral("quantity"), quantity);
+    body.insert(QStringLiteral("delivery_date"), deliveryDate);
+    const QString path = idPath(collection, id, QStringLiteral("/update_delivery/"));
+    const QByteArray method("POST");
+    const Refusal refusal{{QStringLiteral("error")},
+                          QStringLiteral("Failed to update delivery status")};
+    const Exchange x = co_await exchange(method, path, jsonBody(body));
+    co_return outcomeOf(x, refusal, keepReply);
+}
+
+// ---- Other desks
+
+QCoro::Task<CrmList> CRMService::bearerList(QString path, QString failure)
+{
+    const QByteArray method("GET");
+    const Refusal refusal{{}, failure};
+    const Exchange x = co_await exchange(method, path, std::nullopt, net::noTimeout, false);
+    co_return listOf(x, refusal);
 }

@@ -1,19 +1,14 @@
 #include "features/crm/utils/payment_export_helper.h"
 
-#include "core/app_error.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "features/crm/utils/export_files.h"
 #include "features/crm/utils/pdf_table_document.h"
 #include "features/crm/utils/xl_workbook.h"
-#include "platform/file_saver.h"
-#include "platform/platform.h"
 
 #include <QDate>
 #include <QLocale>
 #include <QTime>
-#include <QtConcurrent/QtConcurrentRun>
-#include <exception>
-#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -29,28 +24,6 @@ QString dashed(const QString &text)
 bool isMoneyColumn(int column)
 {
     return (column >= 13 && column <= 19) || (column >= 21 && column <= 23);
-}
-
-template <typename Build> QCoro::Task<QByteArray> offThread(Build build)
-{
-    struct Built
-    {
-        QByteArray bytes;
-        std::exception_ptr error;
-    };
-    QFuture<Built> running = QtConcurrent::run([build] {
-        Built built;
-        try {
-            built.bytes = build();
-        } catch (...) {
-            built.error = std::current_exception();
-        }
-        return built;
-    });
-    const Built built = co_await running;
-    if (built.error)
-        std::rethrow_exception(built.error);
-    co_return built.bytes;
 }
 
 } // namespace
@@ -313,12 +286,7 @@ QCoro::Task<QString> PaymentExportHelper::save(QByteArray bytes, QString extensi
     const QString name =
         QStringLiteral("payment_report_") + nowIst().toString(QStringLiteral("yyyyMMdd_HHmm"));
     const QString fileName = name + QLatin1Char('.') + extension;
-    const auto replace = platform::FileSaver::IfExists::Replace;
-    const platform::FileSaver::SaveResult saved =
-        co_await platform::fileSaver().saveToDownloads(fileName, bytes, replace);
-    if (!saved.ok)
-        throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
-                                             : saved.error);
+    co_await export_files::saveToDownloads(fileName, bytes);
     co_return fileName;
 }
 
@@ -326,7 +294,7 @@ QCoro::Task<QString> PaymentExportHelper::exportExcel(QList<PaymentExportRow> pa
                                                       QString filterText)
 {
     const auto build = [payments, filterText] { return buildExcelBytes(payments, filterText); };
-    const QByteArray bytes = co_await offThread(build);
+    const QByteArray bytes = co_await export_files::buildOffThread(build);
     const QString extension = QStringLiteral("xlsx");
     co_return co_await save(bytes, extension);
 }
@@ -335,7 +303,7 @@ QCoro::Task<QString> PaymentExportHelper::exportPdf(QList<PaymentExportRow> paym
                                                     QString filterText)
 {
     const auto build = [payments, filterText] { return buildPdfBytes(payments, filterText); };
-    const QByteArray bytes = co_await offThread(build);
+    const QByteArray bytes = co_await export_files::buildOffThread(build);
     const QString extension = QStringLiteral("pdf");
     co_return co_await save(bytes, extension);
 }

@@ -1,11 +1,11 @@
 #include "features/crm/utils/pro_excel_export.h"
 
 #include "core/api_config.h"
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm/utils/export_files.h"
 #include "features/crm/utils/xl_workbook.h"
 #include "platform/file_saver.h"
 #include "platform/platform.h"
@@ -18,10 +18,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
-#include <exception>
-#include <qcoro/qcorofuture.h>
 
 XlCell XlCell::fromText(const QString &text)
 {
@@ -645,25 +642,11 @@ QCoro::Task<> ProExcelExport::exportSheets(QWidget *context, QString fileBase,
     for (const XlSheet &sheet : sheets)
         count += sheet.rows.size();
 
-    // Built off the UI thread; an error there is handed back and thrown here.
-    struct Built
-    {
-        QByteArray bytes;
-        std::exception_ptr error;
+    // Built off the UI thread; an error there is thrown here.
+    const auto build = [sheets, fileBase] {
+        return ProExcelExport::buildSheetsBytes(sheets, fileBase);
     };
-    QFuture<Built> building = QtConcurrent::run([sheets, fileBase] {
-        Built built;
-        try {
-            built.bytes = ProExcelExport::buildSheetsBytes(sheets, fileBase);
-        } catch (...) {
-            built.error = std::current_exception();
-        }
-        return built;
-    });
-    const Built built = co_await building;
-    if (built.error)
-        std::rethrow_exception(built.error);
-    const QByteArray bytes = built.bytes;
+    const QByteArray bytes = co_await export_files::buildOffThread(build);
 
     const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
     if (hadScreen && !screen)
@@ -671,12 +654,8 @@ QCoro::Task<> ProExcelExport::exportSheets(QWidget *context, QString fileBase,
 
     const QString fileName =
         platform::plainFileName(fileBase + QStringLiteral("_%1.xlsx").arg(stamp));
-    const auto replace = platform::FileSaver::IfExists::Replace;
     const platform::FileSaver::SaveResult saved =
-        co_await platform::fileSaver().saveToDownloads(fileName, bytes, replace);
-    if (!saved.ok)
-        throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
-                                             : saved.error);
+        co_await export_files::saveToDownloads(fileName, bytes);
     platform::fileSaver().openFile(saved.path);
     if (screen)
         SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "features/crm/utils/variant_kinds.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -55,25 +56,6 @@ void writeDateForms(QString &buffer, const QString &s)
     buffer += QLatin1Char(' ');
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QString normalizeSearchText(const QString &text)
@@ -94,7 +76,7 @@ QString buildSearchIndex(const QVariantList &values)
     for (const QVariant &value : values) {
         if (!value.isValid() || value.isNull())
             continue;
-        if (isNumber(value)) {
+        if (variant_kinds::isNumber(value)) {
             writeNumber(buffer, value.toDouble());
             continue;
         }

@@ -2,8 +2,10 @@
 
 #include "core/app_error.h"
 #include "core/utils/date_utils.h"
+#include "features/crm/utils/export_files.h"
 #include "features/crm/utils/pdf_table_document.h"
 #include "features/crm/utils/pro_excel_export.h"
+#include "features/crm/utils/variant_kinds.h"
 #include "platform/file_saver.h"
 #include "platform/platform.h"
 #include "platform/printing.h"
@@ -14,32 +16,9 @@
 #include <QTime>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
-#include <exception>
 #include <qcoro/qcorofuture.h>
 
 namespace {
-
-bool isIntegerType(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isRealType(const QVariant &value)
-{
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
 
 // "0.00##": two to four decimals, no grouping.
 QString decimalText(double value)
@@ -125,7 +104,7 @@ QString ReportExportHelper::pdfText(const QVariant &value)
         return QString();
     if (value.canConvert<XlCell>() && value.typeId() == qMetaTypeId<XlCell>())
         return cellText(value.value<XlCell>());
-    if (isRealType(value))
+    if (variant_kinds::isReal(value))
         return decimalText(value.toDouble());
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().toString(Qt::ISODate);
@@ -196,9 +175,9 @@ XlCell ReportExportHelper::cellFor(const QVariant &value)
         return dateCell(value.toDateTime());
     if (value.typeId() == QMetaType::QDate)
         return dateCell(QDateTime(value.toDate(), QTime(0, 0)));
-    if (isIntegerType(value))
+    if (variant_kinds::isInteger(value))
         return XlCell::fromNumber(value.toDouble(), QStringLiteral("0"));
-    if (isRealType(value))
+    if (variant_kinds::isReal(value))
         return XlCell::fromNumber(value.toDouble(), QStringLiteral("0.00####"));
 
     const QString s = value.toString().trimmed();
@@ -247,24 +226,8 @@ QByteArray ReportExportHelper::buildPdfBytes(const QString &title, const QString
 QCoro::Task<QByteArray> ReportExportHelper::buildPdfBytesAsync(QString title, QStringList headers,
                                                                QList<QVariantList> rows)
 {
-    struct Built
-    {
-        QByteArray bytes;
-        std::exception_ptr error;
-    };
-    QFuture<Built> building = QtConcurrent::run([title, headers, rows] {
-        Built built;
-        try {
-            built.bytes = buildPdfBytes(title, headers, rows);
-        } catch (...) {
-            built.error = std::current_exception();
-        }
-        return built;
-    });
-    const Built built = co_await building;
-    if (built.error)
-        std::rethrow_exception(built.error);
-    co_return built.bytes;
+    const auto build = [title, headers, rows] { return buildPdfBytes(title, headers, rows); };
+    co_return co_await export_files::buildOffThread(build);
 }
 
 QCoro::Task<> ReportExportHelper::printReport(QStringList headers, QString title,

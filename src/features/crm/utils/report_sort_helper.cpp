@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "features/crm/utils/report_export_helper.h"
+#include "features/crm/utils/variant_kinds.h"
 #include "features/crm/utils/xl_sheet.h"
 
 #include <QDateTime>
@@ -31,9 +32,7 @@ double ReportSortHelper::number(const QVariant &value)
         const XlCell cell = value.value<XlCell>();
         if (cell.number)
             return std::isfinite(*cell.number) ? *cell.number : 0.0;
-    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ||
-               value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
-               value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
+    } else if (variant_kinds::isNumber(value)) {
         const double d = value.toDouble();
         return std::isfinite(d) ? d : 0.0;
     }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtDebug>
 #include <cmath>
+#include <iterator>
 #include <xlsxwriter.h>
 
 namespace {
@@ -79,6 +80,13 @@ lxw_color_t rgbOf(const QColor &color)
     return lxw_color_t(color.rgb() & 0xFFFFFF);
 }
 
+// The library's alignments, in the order of XlStyle::HAlign and XlStyle::VAlign.
+constexpr uint8_t kHorizontal[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
+                                   LXW_ALIGN_RIGHT};
+constexpr uint8_t kVertical[] = {LXW_ALIGN_NONE, LXW_ALIGN_VERTICAL_TOP, LXW_ALIGN_VERTICAL_CENTER};
+static_assert(std::size(kHorizontal) == std::size_t(XlStyle::HAlign::Right) + 1);
+static_assert(std::size(kVertical) == std::size_t(XlStyle::VAlign::Center) + 1);
+
 lxw_format *makeFormat(lxw_workbook *wb, const XlStyle &s, Utf8 &utf8)
 {
     lxw_format *f = workbook_add_format(wb);
@@ -94,28 +102,11 @@ lxw_format *makeFormat(lxw_workbook *wb, const XlStyle &s, Utf8 &utf8)
         format_set_pattern(f, LXW_PATTERN_SOLID);
         format_set_bg_color(f, rgbOf(s.fillColor));
     }
-    switch (s.hAlign) {
-    case XlStyle::HAlign::General:
-        break;
-    case XlStyle::HAlign::Left:
-        format_set_align(f, LXW_ALIGN_LEFT);
-        break;
-    case XlStyle::HAlign::Center:
-        format_set_align(f, LXW_ALIGN_CENTER);
-        break;
-    case XlStyle::HAlign::Right:
-        format_set_align(f, LXW_ALIGN_RIGHT);
-        break;
-    }
-    switch (s.vAlign) {
-    case XlStyle::VAlign::Bottom:
-        break;
-    case XlStyle::VAlign::Top:
-        format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
-        break;
-    case XlStyle::VAlign::Center:
-        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-        break;
+    // The default alignments (general, bottom) are the library's own: nothing to set.
+    for (const uint8_t align :
+         {kHorizontal[std::size_t(s.hAlign)], kVertical[std::size_t(s.vAlign)]}) {
+        if (align != LXW_ALIGN_NONE)
+            format_set_align(f, align);
     }
     if (s.wrap)
         format_set_text_wrap(f);
@@ -250,7 +241,8 @@ void XlWorksheet::setNumber(int row, int column, double value, quint32 style)
     c.style = style;
 }
 
-void XlWorksheet::setDateTime(int row, int column, const QDateTime &value, quint32 style)
+template <typename When>
+void XlWorksheet::setSerial(int row, int column, const When &value, quint32 style)
 {
     if (!value.isValid()) {
         setStyle(row, column, style);
@@ -263,17 +255,14 @@ void XlWorksheet::setDateTime(int row, int column, const QDateTime &value, quint
         setNumber(row, column, serial, style);
 }
 
+void XlWorksheet::setDateTime(int row, int column, const QDateTime &value, quint32 style)
+{
+    setSerial(row, column, value, style);
+}
+
 void XlWorksheet::setDate(int row, int column, const QDate &value, quint32 style)
 {
-    if (!value.isValid()) {
-        setStyle(row, column, style);
-        return;
-    }
-    const double serial = excelSerial(value);
-    if (serial < 0)
-        setText(row, column, value.toString(Qt::ISODate), style);
-    else
-        setNumber(row, column, serial, style);
+    setSerial(row, column, value, style);
 }
 
 void XlWorksheet::setFormula(int row, int column, const QString &formula, double cachedValue,

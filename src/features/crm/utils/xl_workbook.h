@@ -113,6 +113,9 @@ public:
 
 private:
     Cell &at(int row, int column);
+    // A date (or date-time) as its serial number, as ISO text before 1900, or a styled blank
+    // when it is invalid.
+    template <typename When> void setSerial(int row, int column, const When &value, quint32 style);
 
     QString m_name;
     std::vector<std::vector<Cell>> m_rows;

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/session/account_level.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/profile_avatar.h"
 #include "core/widgets/profile_photo_dialogs.h"
@@ -67,11 +68,6 @@ inline constexpr int menuIcon = 18;
 inline constexpr int menuHeaderHeight = 56;
 inline constexpr int pillRadius = 20;
 } // namespace look
-
-QColor rgba(QRgb value)
-{
-    return QColor::fromRgba(value);
-}
 
 QColor faded(const QColor &color, qreal opacity)
 {
@@ -160,20 +156,21 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(box, look::tileRadius, look::tileRadius);
         p.setPen(Qt::NoPen);
-        p.setBrush(m_onDark ? faded(rgba(look::white), 0.14) : faded(rgba(look::brandBlue), 0.08));
+        p.setBrush(m_onDark ? theme::color(look::white, 0.14)
+                            : theme::color(look::brandBlue, 0.08));
         p.drawPath(shape);
         p.save();
         p.setClipPath(shape);
         p.fillRect(QRectF(box.left(), box.bottom() - 1.5, box.width(), 1.5),
-                   rgba(look::brandGreen));
+                   theme::color(look::brandGreen));
         if (m_sweep->state() == QAbstractAnimation::Running) {
             const qreal t = m_sweep->currentValue().toReal();
             const qreal bandWidth = box.width() * 0.45;
             const qreal x = box.left() - bandWidth + t * (box.width() + 2 * bandWidth);
             QLinearGradient band(QPointF(x, 0), QPointF(x + bandWidth, 0));
-            band.setColorAt(0, faded(rgba(look::white), 0));
-            band.setColorAt(0.5, faded(rgba(look::white), 0.35));
-            band.setColorAt(1, faded(rgba(look::white), 0));
+            band.setColorAt(0, theme::color(look::white, 0));
+            band.setColorAt(0.5, theme::color(look::white, 0.35));
+            band.setColorAt(1, theme::color(look::white, 0));
             p.fillRect(box, band);
         }
         p.restore();
@@ -208,7 +205,7 @@ public:
     LevelPill(bool onDark, QWidget *parent) : QWidget(parent), m_onDark(onDark)
     {
         setObjectName(QStringLiteral("appBarLevelPill"));
-        const QColor fg = m_onDark ? rgba(look::white) : rgba(look::brandBlue);
+        const QColor fg = m_onDark ? theme::color(look::white) : theme::color(look::brandBlue);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(8, 3, 8, 3);
         row->setSpacing(4);
@@ -230,7 +227,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(m_onDark ? faded(rgba(look::white), 0.16) : faded(rgba(look::brandBlue), 0.10));
+        p.setBrush(m_onDark ? theme::color(look::white, 0.16)
+                            : theme::color(look::brandBlue, 0.10));
         const qreal r = std::min<qreal>(look::pillRadius, height() / 2.0);
         p.drawRoundedRect(QRectF(rect()), r, r);
     }
@@ -256,8 +254,8 @@ public:
         m_avatar->setObjectName(QStringLiteral("appBarAvatarImage"));
         m_avatar->setRadius(14);
         m_avatar->setFontSize(12);
-        m_avatar->setBackgroundColor(rgba(look::white));
-        m_avatar->setForegroundColor(rgba(look::brandBlue));
+        m_avatar->setBackgroundColor(theme::color(look::white));
+        m_avatar->setForegroundColor(theme::color(look::brandBlue));
         m_avatar->setName(label);
         m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_avatar->setGeometry((look::triggerBox - 28) / 2, (look::triggerBox - 28) / 2, 28, 28);
@@ -275,15 +273,15 @@ protected:
                             look::avatarCircle);
         nav_look::paintShadow(p, circle, look::avatarCircle / 2.0, faded(m_ring, 0.35),
                               QPointF(0, 0), 6);
-        nav_look::paintShadow(p, circle, look::avatarCircle / 2.0, faded(rgba(look::black), 0.12),
+        nav_look::paintShadow(p, circle, look::avatarCircle / 2.0, theme::color(look::black, 0.12),
                               QPointF(0, 2), 4);
-        p.setBrush(rgba(look::white));
+        p.setBrush(theme::color(look::white));
         p.setPen(QPen(m_ring, look::avatarRingWidth));
         p.drawEllipse(circle.adjusted(look::avatarRingWidth / 2, look::avatarRingWidth / 2,
                                       -look::avatarRingWidth / 2, -look::avatarRingWidth / 2));
         if (isDown()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(faded(rgba(look::black), 0.08));
+            p.setBrush(theme::color(look::black, 0.08));
             p.drawEllipse(circle);
         }
     }
@@ -342,14 +340,15 @@ CommonAppBar::CommonAppBar(Options options, QWidget *parent)
 {
     setObjectName(QStringLiteral("commonAppBar"));
 
-    m_bar = m_options.backgroundColor.isValid() ? m_options.backgroundColor : rgba(look::white);
+    m_bar =
+        m_options.backgroundColor.isValid() ? m_options.backgroundColor : theme::color(look::white);
     m_dark = isDarkColor(m_bar);
     m_icon = m_options.iconColor.isValid() ? m_options.iconColor
-                                           : rgba(m_dark ? look::white : look::black);
+                                           : theme::color(m_dark ? look::white : look::black);
     m_accent = m_options.titleColor.isValid() ? m_options.titleColor
-                                              : rgba(m_dark ? look::white : look::indigo);
+                                              : theme::color(m_dark ? look::white : look::indigo);
     m_text = m_options.titleColor.isValid() ? m_options.titleColor
-                                            : rgba(m_dark ? look::white : look::black);
+                                            : theme::color(m_dark ? look::white : look::black);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -444,7 +443,7 @@ void CommonAppBar::buildActions(QHBoxLayout *row)
         m_refresh = new HeaderIconButton(QStringLiteral("refresh_rounded"), m_icon, m_toolbar);
         m_refresh->setObjectName(QStringLiteral("appBarRefresh"));
         m_refresh->setToolTip(tr("Refresh"));
-        m_refresh->setBadgeColors(rgba(look::rose), badgeRingColor());
+        m_refresh->setBadgeColors(theme::color(look::rose), badgeRingColor());
         connect(m_refresh, &QAbstractButton::clicked, this, [this] { detach(runRefresh()); });
         row->addWidget(m_refresh, 0, Qt::AlignVCenter);
     }
@@ -522,8 +521,8 @@ void CommonAppBar::rebuildAccount()
     case AccountArea::None:
         break;
     case AccountArea::LogoutButton: {
-        auto *logout = new HeaderIconButton(QStringLiteral("logout_rounded"), rgba(look::logoutRed),
-                                            m_accountSlot);
+        auto *logout = new HeaderIconButton(QStringLiteral("logout_rounded"),
+                                            theme::color(look::logoutRed), m_accountSlot);
         logout->setObjectName(QStringLiteral("appBarLogout"));
         logout->setToolTip(tr("Logout"));
         connect(logout, &QAbstractButton::clicked, this, [this] {
@@ -556,16 +555,16 @@ void CommonAppBar::rebuildAccount()
         m_menu->addAction(header);
         m_menu->addSeparator()->setObjectName(QStringLiteral("accountMenu:divider"));
 
-        QAction *photo = m_menu->addAction(
-            icons::icon(QStringLiteral("camera_alt_rounded"), rgba(look::sky), look::menuIcon),
-            tr("Change photo"));
+        QAction *photo = m_menu->addAction(icons::icon(QStringLiteral("camera_alt_rounded"),
+                                                       theme::color(look::sky), look::menuIcon),
+                                           tr("Change photo"));
         photo->setObjectName(QStringLiteral("accountMenu:change_photo"));
         photo->setData(QStringLiteral("change_photo"));
         connect(photo, &QAction::triggered, this, [this] { detach(showProfilePhotoSheet(this)); });
 
         if (m_options.onSwitch) {
             QAction *sw = m_menu->addAction(icons::icon(QStringLiteral("swap_horiz_rounded"),
-                                                        rgba(look::indigo), look::menuIcon),
+                                                        theme::color(look::indigo), look::menuIcon),
                                             avatarMenu ? tr("Switch Portal") : tr("Switch Role"));
             sw->setObjectName(QStringLiteral("accountMenu:switch_role"));
             sw->setData(QStringLiteral("switch_role"));
@@ -575,9 +574,10 @@ void CommonAppBar::rebuildAccount()
             });
         }
 
-        QAction *logout = m_menu->addAction(
-            icons::icon(QStringLiteral("logout_rounded"), rgba(look::logoutRed), look::menuIcon),
-            tr("Logout"));
+        QAction *logout =
+            m_menu->addAction(icons::icon(QStringLiteral("logout_rounded"),
+                                          theme::color(look::logoutRed), look::menuIcon),
+                              tr("Logout"));
         logout->setObjectName(QStringLiteral("accountMenu:logout"));
         logout->setData(QStringLiteral("logout"));
         connect(logout, &QAction::triggered, this, [this] {
@@ -639,8 +639,8 @@ void CommonAppBar::rebuildMenuHeader()
     avatar->setObjectName(QStringLiteral("accountMenuAvatar"));
     avatar->setRadius(18);
     avatar->setFontSize(15);
-    avatar->setBackgroundColor(rgba(look::brandBlue));
-    avatar->setForegroundColor(rgba(look::white));
+    avatar->setBackgroundColor(theme::color(look::brandBlue));
+    avatar->setForegroundColor(theme::color(look::white));
     avatar->setName(avatarLabel());
     row->addWidget(avatar, 0, Qt::AlignVCenter);
 
@@ -660,7 +660,7 @@ void CommonAppBar::rebuildMenuHeader()
         emailLabel->setTextFormat(Qt::PlainText);
         emailLabel->setText(email);
         emailLabel->setFont(nav_look::font(11, 400));
-        setTextColor(emailLabel, rgba(look::headerGrey));
+        setTextColor(emailLabel, theme::color(look::headerGrey));
         texts->addWidget(emailLabel);
     }
     const std::optional<QString> designation = AccountLevel::designation();
@@ -806,12 +806,12 @@ QCoro::Task<> CommonAppBar::runRefresh()
 
 QColor CommonAppBar::badgeRingColor() const
 {
-    return m_dark ? m_bar : rgba(look::white);
+    return m_dark ? m_bar : theme::color(look::white);
 }
 
 QColor CommonAppBar::avatarRingColor() const
 {
-    return m_dark ? rgba(look::ringOnDark) : faded(rgba(look::brandGreen), 0.75);
+    return m_dark ? theme::color(look::ringOnDark) : theme::color(look::brandGreen, 0.75);
 }
 
 int CommonAppBar::elevation() const
@@ -823,7 +823,7 @@ int CommonAppBar::elevation() const
 
 QColor CommonAppBar::shadowColor() const
 {
-    return faded(rgba(look::black), m_dark ? 0.28 : 0.12);
+    return theme::color(look::black, m_dark ? 0.28 : 0.12);
 }
 
 int CommonAppBar::preferredHeight() const

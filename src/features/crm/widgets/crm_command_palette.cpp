@@ -6,6 +6,7 @@
 #include "features/crm/navigation/nav_look.h"
 #include "features/crm/widgets/palette_list_view.h"
 #include "features/crm/widgets/palette_pin_chip.h"
+#include "features/crm/widgets/retire_widget.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -32,25 +33,6 @@ constexpr int kFooterH = 18, kFooterV = 10;
 constexpr int kSpinnerGap = 60;
 constexpr int kEmptyGap = 46;
 constexpr int kEntranceShift = 16;
-
-// The palette card: surface, border and rounded corners (shadows are the overlay's).
-class PaletteCardFrame : public QWidget
-{
-public:
-    explicit PaletteCardFrame(QWidget *parent = nullptr) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const DockTheme t = DockTheme::light();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.border, 1));
-        p.setBrush(t.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), paletteRadius,
-                          paletteRadius);
-    }
-};
 
 // A label that reports clicks (the "ESC" chip).
 class ClickLabel : public QLabel
@@ -128,7 +110,7 @@ CrmCommandPalette::CrmCommandPalette(QWidget *context, Setup setup)
     m_filter->setSourceModel(m_entryModel);
     m_recentModel = new NavEntryModel(this);
 
-    m_card = new PaletteCardFrame;
+    m_card = new NavCard(paletteRadius); // the shadows are the overlay's
     m_card->setObjectName(QStringLiteral("paletteCard"));
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(0, 0, 0, 0);
@@ -343,14 +325,7 @@ QWidget *CrmCommandPalette::buildFooter()
 {
     auto *footer = new QWidget(m_card);
     footer->setObjectName(QStringLiteral("paletteFooter"));
-    auto *column = new QVBoxLayout(footer);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *hairline = new QWidget(footer);
-    hairline->setFixedHeight(1);
-    hairline->setProperty("navRole", QStringLiteral("divider"));
-    hairline->setAttribute(Qt::WA_StyledBackground);
-    column->addWidget(hairline);
+    QVBoxLayout *column = nav_look::columnUnderHairline(footer);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(kFooterH, kFooterV, kFooterH, kFooterV);
     row->setSpacing(0);
@@ -430,12 +405,7 @@ void CrmCommandPalette::rebuildPins()
     m_entryModel->setPinnedRoutes(routes);
     m_recentModel->setPinnedRoutes(routes);
 
-    while (m_pinLayout->count() > 1) {
-        QLayoutItem *item = m_pinLayout->takeAt(0);
-        if (QWidget *w = item->widget())
-            retireWidget(w);
-        delete item;
-    }
+    retireLayoutItems(m_pinLayout, 1); // the trailing stretch stays
     int at = 0;
     for (const NavLink &link : std::as_const(m_pinned)) {
         auto *chip = new PalettePinChip(crm_nav::navIconForName(link.name), link.name);

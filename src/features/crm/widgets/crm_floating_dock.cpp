@@ -10,6 +10,7 @@
 #include "features/crm/widgets/dock_search_field.h"
 #include "features/crm/widgets/rail_icon_button.h"
 #include "features/crm/widgets/rail_item.h"
+#include "features/crm/widgets/retire_widget.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -25,30 +26,6 @@ using namespace nav_look;
 namespace {
 
 const QString kBrand = QStringLiteral("Brevanta");
-
-// The brand square: the gradient with a white sparkle; a click toggles the rail.
-class LogoMark : public DockControl
-{
-public:
-    explicit LogoMark(QWidget *parent) : DockControl(parent)
-    {
-        setFixedSize(logoSize, logoSize);
-        setObjectName(QStringLiteral("railLogo"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(brandGradient(box));
-        p.drawRoundedRect(box, logoRadius, logoRadius);
-        paintIcon(p, box, QStringLiteral("auto_awesome_rounded"), logoIcon,
-                  QColor::fromRgba(white));
-    }
-};
 
 // A round avatar with the first character of the name on the brand gradient.
 class DockAvatar : public DockControl
@@ -72,9 +49,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         const QRectF box(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(brandGradient(box));
-        p.drawEllipse(box);
+        paintBrandShape(p, box, -1);
         p.setPen(QColor::fromRgba(white));
         p.setFont(nav_look::font(0.42 * width() / theme::textScale, 800));
         p.drawText(box, Qt::AlignCenter, initialOf(m_name));
@@ -107,24 +82,6 @@ private:
     qreal m_radius;
 };
 
-// The card's outline and background; the shadows are the dock's.
-class RailCard : public QWidget
-{
-public:
-    explicit RailCard(QWidget *parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const DockTheme t = DockTheme::light();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.border, 1));
-        p.setBrush(t.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), railRadius, railRadius);
-    }
-};
-
 // The rail's header: logo, brand and portal code beside the toggle when wide; logo above the
 // toggle when narrow.
 class RailHeader : public QWidget
@@ -132,7 +89,10 @@ class RailHeader : public QWidget
 public:
     RailHeader(const QString &portal, QWidget *parent) : QWidget(parent)
     {
-        m_logo = new LogoMark(this);
+        // The brand square; a click toggles the rail.
+        m_logo = new GradientIconButton(QStringLiteral("auto_awesome_rounded"), logoSize,
+                                        logoRadius, logoIcon, this);
+        m_logo->setObjectName(QStringLiteral("railLogo"));
         m_title = new QLabel(kBrand, this);
         m_title->setObjectName(QStringLiteral("railBrand"));
         m_title->setFont(nav_look::font(15, 800));
@@ -148,7 +108,7 @@ public:
         setWide(false);
     }
 
-    LogoMark *logo() const { return m_logo; }
+    DockControl *logo() const { return m_logo; }
     RailIconButton *toggle() const { return m_toggle; }
 
     void setWide(bool wide)
@@ -189,24 +149,12 @@ private:
         update();
     }
 
-    LogoMark *m_logo = nullptr;
+    GradientIconButton *m_logo = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_portal = nullptr;
     RailIconButton *m_toggle = nullptr;
     bool m_wide = false;
 };
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            retireWidget(w);
-        } else if (QLayout *l = item->layout()) {
-            clearLayout(l);
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -227,7 +175,7 @@ CrmFloatingDock::CrmFloatingDock(const NavDockConfig &config, QWidget *parent)
     connect(m_tracker, &ActiveNavTracker::activeRouteChanged, this,
             &CrmFloatingDock::refreshActive);
 
-    m_card = new RailCard(this);
+    m_card = new NavCard(railRadius, this); // the shadows are the dock's
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -277,14 +225,7 @@ CrmFloatingDock::CrmFloatingDock(const NavDockConfig &config, QWidget *parent)
 
     m_footer = new QWidget(m_card);
     m_footer->setObjectName(QStringLiteral("railFooter"));
-    auto *footerColumn = new QVBoxLayout(m_footer);
-    footerColumn->setContentsMargins(0, 0, 0, 0);
-    footerColumn->setSpacing(0);
-    auto *hairline = new QWidget(m_footer);
-    hairline->setFixedHeight(1);
-    hairline->setProperty("navRole", QStringLiteral("divider"));
-    hairline->setAttribute(Qt::WA_StyledBackground);
-    footerColumn->addWidget(hairline);
+    QVBoxLayout *footerColumn = columnUnderHairline(m_footer);
     m_footerLayout = new QVBoxLayout;
     m_footerLayout->setContentsMargins(7, 6, 7, 7);
     m_footerLayout->setSpacing(0);
@@ -437,8 +378,8 @@ void CrmFloatingDock::openPalette(const std::optional<QString> &initialQuery)
 void CrmFloatingDock::rebuildMenu()
 {
     m_items.clear(); // retired with the layout's widgets
-    clearLayout(m_menuLayout);
-    clearLayout(m_menuEmpty->layout());
+    retireLayoutItems(m_menuLayout);
+    retireLayoutItems(m_menuEmpty->layout());
 
     if (m_config.menus.isEmpty()) {
         auto *l = static_cast<QVBoxLayout *>(m_menuEmpty->layout());
@@ -546,7 +487,7 @@ QWidget *CrmFloatingDock::buildUserCard(QWidget *parent)
 
 void CrmFloatingDock::rebuildFooter()
 {
-    clearLayout(m_footerLayout);
+    retireLayoutItems(m_footerLayout);
     m_subtitle = nullptr;
     const auto logout = [this] {
         if (m_config.onLogout)

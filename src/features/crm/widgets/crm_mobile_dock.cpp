@@ -4,6 +4,7 @@
 #include "features/crm/navigation/active_nav.h"
 #include "features/crm/navigation/nav_route_table.h"
 #include "features/crm/widgets/dock_icon_button.h"
+#include "features/crm/widgets/retire_widget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,30 +13,6 @@
 using namespace nav_look;
 
 namespace {
-
-// The round palette button: the brand gradient with a white search icon.
-class PaletteButton : public DockControl
-{
-public:
-    explicit PaletteButton(QWidget *parent) : DockControl(parent)
-    {
-        setFixedSize(paletteButtonSize, paletteButtonSize);
-        setToolTip(QStringLiteral("Search & menu"));
-        setAccessibleName(QStringLiteral("Search & menu"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(brandGradient(box));
-        p.drawEllipse(box);
-        paintIcon(p, box, QStringLiteral("search_rounded"), 21, QColor::fromRgba(white));
-    }
-};
 
 int rowWidth(int quick, int buttons, int side)
 {
@@ -171,11 +148,7 @@ void CrmMobileDock::relayout(bool force)
         return;
     m_fit = f;
 
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            retireWidget(w);
-        delete item;
-    }
+    retireLayoutItems(m_row);
     m_quick.clear();
     m_quickRoutes.clear();
 
@@ -203,8 +176,12 @@ void CrmMobileDock::relayout(bool force)
     if (f.quickCount > 0)
         m_row->addSpacing(2);
 
-    auto *palette = new PaletteButton(this);
+    // The round palette button: the brand gradient with a white search icon.
+    auto *palette =
+        new GradientIconButton(QStringLiteral("search_rounded"), paletteButtonSize, -1, 21, this);
     palette->setObjectName(QStringLiteral("dockPalette"));
+    palette->setToolTip(QStringLiteral("Search & menu"));
+    palette->setAccessibleName(QStringLiteral("Search & menu"));
     connect(palette, &DockControl::clicked, this, [this] { openPalette(); });
     add(palette);
     m_paletteButton = palette;
@@ -212,6 +189,8 @@ void CrmMobileDock::relayout(bool force)
     auto *ai =
         new DockIconButton(QStringLiteral("auto_awesome"), QStringLiteral("Ask AI"), f.side, this);
     ai->setObjectName(QStringLiteral("dockAskAi"));
+    // Without the shell's assistant action the button shows disabled, keeping its tooltip.
+    ai->setEnabled(bool(m_config.onAskAi));
     connect(ai, &DockControl::clicked, this, [this] {
         if (m_config.onAskAi)
             m_config.onAskAi();

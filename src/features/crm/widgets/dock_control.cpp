@@ -10,15 +10,6 @@
 #include <QToolTip>
 #include <QVariantAnimation>
 
-void retireWidget(QWidget *widget)
-{
-    if (!widget)
-        return;
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-}
-
 DockControl::DockControl(QWidget *parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
@@ -62,15 +53,17 @@ void DockControl::applyZoom(QPainter &painter) const
     painter.translate(-c);
 }
 
+bool DockControl::isHovered() const
+{
+    return m_hovered && isEnabled();
+}
+
 void DockControl::setHovered(bool hovered)
 {
     if (hovered == m_hovered)
         return;
     m_hovered = hovered;
-    m_hoverAnimation->stop();
-    m_hoverAnimation->setStartValue(m_hoverProgress);
-    m_hoverAnimation->setEndValue(hovered ? 1.0 : 0.0);
-    m_hoverAnimation->start();
+    // The tooltip follows the pointer whether the control is enabled or not.
     if (hovered) {
         m_tooltipTimer->start();
     } else {
@@ -78,6 +71,20 @@ void DockControl::setHovered(bool hovered)
         if (QToolTip::isVisible() && QToolTip::text() == toolTip())
             QToolTip::hideText();
     }
+    animateHover();
+}
+
+void DockControl::animateHover()
+{
+    const qreal target = isHovered() ? 1.0 : 0.0;
+    const bool running = m_hoverAnimation->state() == QAbstractAnimation::Running;
+    const qreal heading = running ? m_hoverAnimation->endValue().toReal() : m_hoverProgress;
+    if (qFuzzyCompare(1 + heading, 1 + target))
+        return;
+    m_hoverAnimation->stop();
+    m_hoverAnimation->setStartValue(m_hoverProgress);
+    m_hoverAnimation->setEndValue(target);
+    m_hoverAnimation->start();
     update();
 }
 
@@ -120,8 +127,9 @@ void DockControl::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange) {
         setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (!isEnabled())
-            setHovered(false);
+        // Disabled: the highlight and zoom go, the tooltip stays; enabled under the pointer:
+        // they come back.
+        animateHover();
         update();
     }
     QWidget::changeEvent(event);
@@ -133,4 +141,30 @@ bool DockControl::event(QEvent *event)
     if (event->type() == QEvent::ToolTip)
         return true;
     return QWidget::event(event);
+}
+
+void paintBrandShape(QPainter &painter, const QRectF &box, qreal radius)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(nav_look::brandGradient(box));
+    if (radius < 0)
+        painter.drawEllipse(box);
+    else
+        painter.drawRoundedRect(box, radius, radius);
+}
+
+GradientIconButton::GradientIconButton(const QString &icon, int side, qreal radius, qreal iconSize,
+                                       QWidget *parent)
+    : DockControl(parent), m_icon(icon), m_radius(radius), m_iconSize(iconSize)
+{
+    setFixedSize(side, side);
+}
+
+void GradientIconButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    paintBrandShape(p, box, m_radius);
+    nav_look::paintIcon(p, box, m_icon, m_iconSize, QColor::fromRgba(nav_look::white));
 }

@@ -5,21 +5,21 @@
 class QTimer;
 class QVariantAnimation;
 
-// Takes a widget out of its parent at once (hidden, unparented) and deletes it later, so that
-// a rebuilt dock never shows or finds the old one.
-void retireWidget(QWidget *widget);
+class QPainter;
+class QRectF;
 
 // Base of the custom-drawn dock controls: a hover flag with an animated hover progress for
 // colour changes, an optional hover zoom, the click cursor, a tooltip that waits 350 ms and a
-// clicked() signal. A disabled control ignores clicks.
+// clicked() signal. A disabled control keeps only its tooltip: no highlight, no zoom, no click.
 class DockControl : public QWidget
 {
     Q_OBJECT
 public:
     explicit DockControl(QWidget *parent = nullptr);
 
-    bool isHovered() const { return m_hovered; }
-    // 0 when idle, 1 when hovered; animated in between.
+    // The pointer is over the control and the control is enabled.
+    bool isHovered() const;
+    // 0 when idle or disabled, 1 when hovered; animated in between.
     qreal hoverProgress() const { return m_hoverProgress; }
     // The scale while hovered (1: none) and the current, animated scale.
     void setHoverZoom(qreal scale);
@@ -31,7 +31,7 @@ signals:
 
 protected:
     // Scales the painter about the centre by the current zoom.
-    void applyZoom(class QPainter &painter) const;
+    void applyZoom(QPainter &painter) const;
 
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -42,12 +42,35 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    // Moves the hover progress towards the current hover state.
+    void animateHover();
 
-    bool m_hovered = false;
+    bool m_hovered = false; // the pointer is inside, enabled or not
     bool m_pressed = false;
     qreal m_hoverProgress = 0;
     qreal m_zoom = 1;
     qreal m_scale = 1;
     QVariantAnimation *m_hoverAnimation = nullptr;
     QTimer *m_tooltipTimer = nullptr;
+};
+
+// The brand gradient filling box: a rounded square of the given radius, a circle when radius < 0.
+void paintBrandShape(QPainter &painter, const QRectF &box, qreal radius);
+
+// A control filled with the brand gradient and a white icon in the middle (the rail's logo
+// mark, the pill dock's palette button). radius < 0: round.
+class GradientIconButton : public DockControl
+{
+    Q_OBJECT
+public:
+    GradientIconButton(const QString &icon, int side, qreal radius, qreal iconSize,
+                       QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_icon;
+    qreal m_radius = 0;
+    qreal m_iconSize = 0;
 };

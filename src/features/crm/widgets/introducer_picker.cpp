@@ -5,22 +5,21 @@
 #include "core/load_guard.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
+#include "core/widgets/search_popup.h"
 #include "core/widgets/spinner.h"
 
-#include <QAbstractListModel>
-#include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
-#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -46,13 +45,7 @@ constexpr qreal textSize = 14;
 constexpr qreal noteSize = 12;
 } // namespace look
 
-QFont textFont(qreal size, int weight = theme::weightRegular)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(std::max(1, int(std::lround(size * theme::textScale))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
+using search_popup::textFont;
 
 QString css(QRgb argb)
 {
@@ -125,42 +118,8 @@ private:
     QString m_full;
 };
 
-class IntroducerResultModel : public QAbstractListModel
-{
-public:
-    enum Role { CodeRole = Qt::UserRole + 1 };
-
-    explicit IntroducerResultModel(QObject *parent) : QAbstractListModel(parent) {}
-
-    void setRows(const QList<QVariantMap> &rows)
-    {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-
-    QVariantMap row(int i) const { return m_rows.value(i); }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        const QVariantMap &r = m_rows.at(index.row());
-        if (role == Qt::DisplayRole)
-            return valueText(r.value(QStringLiteral("name")));
-        if (role == CodeRole)
-            return valueText(r.value(QStringLiteral("introducer_code")));
-        return {};
-    }
-
-private:
-    QList<QVariantMap> m_rows;
-};
+// Roles of a result row (the title is the display role).
+enum Role { CodeRole = Qt::UserRole + 1 };
 
 // Title and subtitle lines of a result row.
 class IntroducerRowDelegate : public QStyledItemDelegate
@@ -194,14 +153,24 @@ public:
             QFontMetrics(title).elidedText(index.data().toString(), Qt::ElideRight, r.width()));
         p->setFont(sub);
         p->setPen(tokens::color(tokens::textMuted));
-        p->drawText(
-            QRect(r.left(), r.top() + titleH, r.width(), r.height() - titleH),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetrics(sub).elidedText(index.data(IntroducerResultModel::CodeRole).toString(),
-                                         Qt::ElideRight, r.width()));
+        p->drawText(QRect(r.left(), r.top() + titleH, r.width(), r.height() - titleH),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    QFontMetrics(sub).elidedText(index.data(CodeRole).toString(), Qt::ElideRight,
+                                                 r.width()));
         p->restore();
     }
 };
+
+SearchPopup::Options dialogOptions()
+{
+    SearchPopup::Options o;
+    o.searchBox = true;
+    o.searchHint = QStringLiteral("Search introducer by name or code...");
+    o.searchIconSize = look::fieldIconSize;
+    o.searchFill = false;
+    o.bodyHeight = look::resultBoxHeight;
+    return o;
+}
 
 // The search dialog. The newest search wins: an answer to an earlier search, or to a text
 // that has been edited since, is dropped.
@@ -222,63 +191,55 @@ public:
                 .arg(look::dialogRadius));
 
         auto *layout = new QVBoxLayout(this);
-        layout->setSpacing(tokens::spacingS);
-        m_input = new QLineEdit(this);
-        m_input->setObjectName(QStringLiteral("introducerSearch"));
-        m_input->setPlaceholderText(QStringLiteral("Search introducer by name or code..."));
-        m_input->addAction(icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted),
-                                       look::fieldIconSize),
-                           QLineEdit::LeadingPosition);
-        layout->addWidget(m_input);
+        m_popup = new SearchPopup(dialogOptions(), this);
+        m_popup->layout()->setSpacing(tokens::spacingS);
+        m_popup->searchBox()->setObjectName(QStringLiteral("introducerSearch"));
+        m_popup->spinner()->setObjectName(QStringLiteral("introducerSpinner"));
+        m_popup->emptyText()->setObjectName(QStringLiteral("introducerMessage"));
+        m_popup->list()->setObjectName(QStringLiteral("introducerResults"));
+        layout->addWidget(m_popup);
 
-        m_note = new QLabel(QStringLiteral("Type at least 3 characters to search"), this);
+        m_note = new QLabel(QStringLiteral("Type at least 3 characters to search"));
         m_note->setObjectName(QStringLiteral("introducerNote"));
         m_note->setFont(textFont(look::noteSize));
         m_note->setStyleSheet(QStringLiteral("color: %1;").arg(css(tokens::textMuted)));
-        layout->addWidget(m_note);
+        m_popup->addExtra(m_note);
 
-        m_box = new QStackedWidget(this);
-        m_box->setFixedHeight(look::resultBoxHeight);
-        auto *spinnerPage = new QWidget(m_box);
-        auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-        m_spinner = new Spinner(spinnerPage);
-        m_spinner->setObjectName(QStringLiteral("introducerSpinner"));
-        spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-        m_box->addWidget(spinnerPage);
-
-        m_message = new QLabel(m_box);
-        m_message->setObjectName(QStringLiteral("introducerMessage"));
-        m_message->setTextFormat(Qt::PlainText);
-        m_message->setAlignment(Qt::AlignCenter);
-        m_message->setWordWrap(true);
-        m_box->addWidget(m_message);
-
-        m_model = new IntroducerResultModel(this);
-        m_results = new QListView(m_box);
-        m_results->setObjectName(QStringLiteral("introducerResults"));
-        m_results->setModel(m_model);
-        m_results->setItemDelegate(new IntroducerRowDelegate(m_results));
-        m_results->setMouseTracking(true);
-        m_results->setFrameShape(QFrame::NoFrame);
-        m_box->addWidget(m_results);
-        layout->addWidget(m_box);
+        m_popup->model()->setReader([this](int row, int role) -> QVariant {
+            const QVariantMap &r = m_rows.at(row);
+            if (role == Qt::DisplayRole)
+                return valueText(r.value(QStringLiteral("name")));
+            if (role == CodeRole)
+                return valueText(r.value(QStringLiteral("introducer_code")));
+            return {};
+        });
+        QListView *results = m_popup->list();
+        results->setItemDelegate(new IntroducerRowDelegate(results));
 
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
         m_timer->setInterval(IntroducerPickerField::kSearchDelayMs);
         connect(m_timer, &QTimer::timeout, this, [this] { detach(runSearch(m_pending)); });
-        connect(m_input, &QLineEdit::textChanged, this, [this](const QString &t) { onEdited(t); });
-        connect(m_results, &QListView::clicked, this, [this](const QModelIndex &index) {
-            const QVariantMap record = m_model->row(index.row());
+        connect(m_popup->searchBox(), &QLineEdit::textChanged, this,
+                [this](const QString &t) { onEdited(t); });
+        connect(results, &QListView::clicked, this, [this](const QModelIndex &index) {
+            const QVariantMap record =
+                m_rows.value(index.data(SearchPopupModel::SourceRole).toInt());
             if (m_onPicked)
                 m_onPicked(record);
             accept();
         });
         refresh();
-        m_input->setFocus();
+        m_popup->searchBox()->setFocus();
     }
 
 private:
+    void setRows(const QList<QVariantMap> &rows)
+    {
+        m_rows = rows;
+        m_popup->model()->setRowCount(int(rows.size()));
+    }
+
     void onEdited(const QString &text)
     {
         m_timer->stop();
@@ -291,7 +252,7 @@ private:
             m_timer->start();
         } else {
             m_loading = false;
-            m_model->setRows({});
+            setRows({});
         }
         refresh();
     }
@@ -319,48 +280,43 @@ private:
             co_return;
         m_loading = false;
         if (failed) {
-            m_model->setRows({});
+            setRows({});
             m_failure = failure.trimmed().isEmpty() ? QStringLiteral("Search failed.") : failure;
         } else {
-            m_model->setRows(rows);
+            setRows(rows);
         }
         refresh();
     }
 
     void refresh()
     {
-        const QString trimmed = m_input->text().trimmed();
+        const QString trimmed = m_popup->searchBox()->text().trimmed();
         m_note->setVisible(trimmed.size() < IntroducerPickerField::kMinSearchLength);
         if (m_loading) {
-            m_box->setCurrentIndex(0);
+            m_popup->showLoading();
             return;
         }
+        QLabel *message = m_popup->emptyText();
         if (!m_failure.isEmpty()) {
-            m_message->setText(m_failure);
-            m_message->setStyleSheet(QStringLiteral("color: %1;").arg(css(look::failure)));
-            m_box->setCurrentWidget(m_message);
+            message->setStyleSheet(QStringLiteral("color: %1;").arg(css(look::failure)));
+            m_popup->showEmpty(m_failure);
             return;
         }
-        if (m_model->rowCount() == 0) {
-            m_message->setText(trimmed.size() >= IntroducerPickerField::kMinSearchLength
+        if (m_rows.isEmpty()) {
+            message->setStyleSheet(QStringLiteral("color: %1;").arg(css(tokens::textMuted)));
+            m_popup->showEmpty(trimmed.size() >= IntroducerPickerField::kMinSearchLength
                                    ? QStringLiteral("No results")
                                    : QStringLiteral("Start typing to search"));
-            m_message->setStyleSheet(QStringLiteral("color: %1;").arg(css(tokens::textMuted)));
-            m_box->setCurrentWidget(m_message);
             return;
         }
-        m_box->setCurrentWidget(m_results);
+        m_popup->showRows();
     }
 
     IntroducerPickerField::Search m_search;
     std::function<void(const QVariantMap &)> m_onPicked;
-    QLineEdit *m_input = nullptr;
+    SearchPopup *m_popup = nullptr;
     QLabel *m_note = nullptr;
-    QStackedWidget *m_box = nullptr;
-    Spinner *m_spinner = nullptr;
-    QLabel *m_message = nullptr;
-    QListView *m_results = nullptr;
-    IntroducerResultModel *m_model = nullptr;
+    QList<QVariantMap> m_rows;
     QTimer *m_timer = nullptr;
     LoadGuard m_loads;
     QString m_pending;
@@ -374,28 +330,13 @@ IntroducerPickerField::IntroducerPickerField(Search search, QWidget *parent)
     : QWidget(parent), m_search(std::move(search)), m_label(QStringLiteral("Introducer"))
 {
     setObjectName(QStringLiteral("introducerPicker"));
-    setAttribute(Qt::WA_StyledBackground);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("#introducerPicker { background: %1; border: 1px solid %2; "
-                                 "border-radius: %3px; }")
-                      .arg(css(tokens::surface), css(look::outline))
-                      .arg(look::fieldRadius));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(tokens::spacingM, tokens::spacingS / 2, tokens::spacingS,
-                              tokens::spacingS / 2);
-    outer->setSpacing(0);
-    m_caption = new QLabel(this);
+    const search_popup::FieldFrame frame =
+        search_popup::frameField(this, look::outline, look::fieldRadius);
+    m_caption = frame.caption;
     m_caption->setObjectName(QStringLiteral("introducerLabel"));
-    m_caption->setTextFormat(Qt::PlainText);
     m_caption->setFont(textFont(look::captionSize));
     m_caption->setStyleSheet(QStringLiteral("color: %1;").arg(css(look::caption)));
-    outer->addWidget(m_caption);
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(tokens::spacingS);
+    QHBoxLayout *row = frame.row;
     auto *icon = new QLabel(this);
     icon->setPixmap(icons::icon(QStringLiteral("person_add"), tokens::color(tokens::brandBlue),
                                 look::fieldIconSize)
@@ -411,13 +352,8 @@ IntroducerPickerField::IntroducerPickerField(Search search, QWidget *parent)
         icons::icon(QStringLiteral("search"), tokens::color(tokens::textMuted), look::fieldIconSize)
             .pixmap(look::fieldIconSize, look::fieldIconSize));
     row->addWidget(m_searchIcon);
-    m_clear = new QToolButton(this);
-    m_clear->setObjectName(QStringLiteral("introducerClear"));
-    m_clear->setToolTip(QStringLiteral("Clear"));
-    m_clear->setAutoRaise(true);
-    m_clear->setFocusPolicy(Qt::NoFocus);
-    m_clear->setIcon(icons::icon(QStringLiteral("close"), tokens::color(tokens::textMuted),
-                                 look::clearIconSize));
+    m_clear =
+        search_popup::clearButton(QStringLiteral("introducerClear"), look::clearIconSize, this);
     connect(m_clear, &QToolButton::clicked, this, [this] {
         m_id.reset();
         m_name.reset();
@@ -426,7 +362,8 @@ IntroducerPickerField::IntroducerPickerField(Search search, QWidget *parent)
         emit clearRequested();
     });
     row->addWidget(m_clear);
-    outer->addLayout(row);
+
+    search_popup::openOnActivation(this, [this] { openSearchDialog(); });
     refresh();
 }
 
@@ -493,25 +430,4 @@ QDialog *IntroducerPickerField::openSearchDialog()
         this);
     dialog->open();
     return dialog;
-}
-
-void IntroducerPickerField::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        openSearchDialog();
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void IntroducerPickerField::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter) {
-        openSearchDialog();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

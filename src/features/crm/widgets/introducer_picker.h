@@ -54,10 +54,6 @@ signals:
     // The clear button; the field shows no introducer from then on.
     void clearRequested();
 
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void refresh();
 

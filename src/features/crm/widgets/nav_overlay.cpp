@@ -88,6 +88,21 @@ void NavOverlay::setBarrierOpacity(qreal opacity)
     update();
 }
 
+bool NavOverlay::event(QEvent *event)
+{
+    // The card's size hint changed (its content was rebuilt or shown late): place it again,
+    // since no layout manages it.
+    if (event->type() == QEvent::LayoutRequest)
+        placeCard();
+    return QDialog::event(event);
+}
+
+void NavOverlay::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    placeCard();
+}
+
 void NavOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

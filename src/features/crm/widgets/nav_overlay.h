@@ -39,6 +39,8 @@ protected:
     // Opacity of the barrier and the blurred picture (entrance animations).
     void setBarrierOpacity(qreal opacity);
 
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

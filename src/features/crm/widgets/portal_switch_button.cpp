@@ -7,8 +7,8 @@
 #include "core/theme/core_tokens.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm/navigation/nav_look.h"
-#include "features/crm/widgets/dock_control.h"
 #include "features/crm/widgets/nav_overlay.h"
+#include "features/crm/widgets/retire_widget.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -186,6 +186,9 @@ void PortalSwitchButton::rebuild()
                 detach(switchTo(target));
         });
         m_layout->addWidget(row);
+        // Shown now rather than by the layout's queued show, so that the size hint reported
+        // with offersChanged already counts it.
+        row->show();
         m_rows.append(row);
     }
     // With nothing to offer the layout is empty and takes no space.

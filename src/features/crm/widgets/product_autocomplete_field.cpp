@@ -2,12 +2,11 @@
 
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
+#include "core/widgets/search_popup.h"
 #include "features/crm/recovery/recovery_form_widgets.h"
 
 #include <QAbstractItemView>
-#include <QAbstractListModel>
 #include <QAction>
-#include <QApplication>
 #include <QCompleter>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -16,8 +15,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
-
-#include <cmath>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -37,13 +35,7 @@ const QString kIsin = QStringLiteral("isin");
 const QString kCode = QStringLiteral("code");
 const QString kLongName = QStringLiteral("long_name");
 
-QFont textFont(qreal size, int weight = theme::weightRegular)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(std::max(1, int(std::lround(size * theme::textScale))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
+using search_popup::textFont;
 
 bool has(const QVariantMap &record, const QString &key)
 {
@@ -57,60 +49,9 @@ QString textOf(const QVariantMap &record, const QString &key)
     return has(record, key) ? record.value(key).toString() : QString();
 }
 
-} // namespace
-
-// The options shown for the current text.
-class ProductOptionModel : public QAbstractListModel
-{
-public:
-    enum Role { IsinRole = Qt::UserRole + 1, CodeRole, LongNameRole, IndexRole };
-
-    explicit ProductOptionModel(QObject *parent) : QAbstractListModel(parent) {}
-
-    void setRows(const QList<QVariantMap> &options, const QList<int> &rows)
-    {
-        beginResetModel();
-        m_options = options;
-        m_rows = rows;
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        const QVariantMap &r = m_options.at(m_rows.at(index.row()));
-        switch (role) {
-        case Qt::DisplayRole:
-            return textOf(r, kName);
-        case Qt::EditRole:
-            return ProductAutocompleteField::displayText(r);
-        case IsinRole:
-            return QStringLiteral("ISIN: ") +
-                   (has(r, kIsin) ? textOf(r, kIsin) : QStringLiteral("N/A"));
-        case CodeRole:
-            return QStringLiteral("Code: ") +
-                   (has(r, kCode) ? textOf(r, kCode) : QStringLiteral("N/A"));
-        case LongNameRole:
-            return textOf(r, kLongName);
-        case IndexRole:
-            return m_rows.at(index.row());
-        default:
-            return {};
-        }
-    }
-
-private:
-    QList<QVariantMap> m_options;
-    QList<int> m_rows;
-};
-
-namespace {
+// Roles of an option row; the display role is the name, the edit role the text a choice puts
+// into the field, and SearchPopupModel::SourceRole the record's position.
+enum Role { IsinRole = Qt::UserRole + 1, CodeRole, LongNameRole };
 
 // Name in semi-bold, then "ISIN: ", "Code: " and the long name on at most two lines. No row
 // is drawn highlighted.
@@ -128,8 +69,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const int width = look::listWidth - 2 * look::rowPadH;
-        const int longLines = std::min(
-            2, longNameLines(index.data(ProductOptionModel::LongNameRole).toString(), width));
+        const int longLines =
+            std::min(2, longNameLines(index.data(LongNameRole).toString(), width));
         return {look::listWidth,
                 titleHeight() + (2 + std::max(1, longLines)) * lineHeight() + 2 * look::rowPadV};
     }
@@ -152,14 +93,14 @@ public:
         y += tm.height();
         p->setFont(line);
         p->setPen(tokens::color(tokens::textMuted));
-        for (int role : {int(ProductOptionModel::IsinRole), int(ProductOptionModel::CodeRole)}) {
+        for (int role : {int(IsinRole), int(CodeRole)}) {
             p->drawText(QRect(r.left(), y, r.width(), lm.height()),
                         Qt::AlignLeft | Qt::TextSingleLine,
                         lm.elidedText(index.data(role).toString(), Qt::ElideRight, r.width()));
             y += lm.height();
         }
         // The long name on at most two lines, the second cut with an ellipsis.
-        const QString longName = index.data(ProductOptionModel::LongNameRole).toString();
+        const QString longName = index.data(LongNameRole).toString();
         QTextLayout layout(longName, line);
         layout.beginLayout();
         for (int n = 0; n < 2; ++n) {
@@ -246,16 +187,33 @@ ProductAutocompleteField::ProductAutocompleteField(const QString &label, QWidget
     m_clear->setToolTip(QStringLiteral("Clear"));
     m_clear->setVisible(false);
 
-    m_model = new ProductOptionModel(this);
+    m_model = new SearchPopupModel(this);
+    m_model->setReader([this](int option, int role) -> QVariant {
+        const QVariantMap &r = m_shownOptions.at(option);
+        switch (role) {
+        case Qt::DisplayRole:
+            return textOf(r, kName);
+        case Qt::EditRole:
+            return displayText(r);
+        case IsinRole:
+            return QStringLiteral("ISIN: ") +
+                   (has(r, kIsin) ? textOf(r, kIsin) : QStringLiteral("N/A"));
+        case CodeRole:
+            return QStringLiteral("Code: ") +
+                   (has(r, kCode) ? textOf(r, kCode) : QStringLiteral("N/A"));
+        case LongNameRole:
+            return textOf(r, kLongName);
+        default:
+            return {};
+        }
+    });
     m_completer = new QCompleter(m_model, this);
     m_completer->setWidget(m_edit);
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completer->setCompletionRole(Qt::EditRole);
     auto *popup = new QListView;
     popup->setObjectName(QStringLiteral("productOptions"));
-    popup->setUniformItemSizes(false);
-    popup->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    search_popup::setUpList(popup);
     m_completer->setPopup(popup); // takes ownership
     popup->setItemDelegate(new ProductOptionDelegate(popup));
     // Installed after the completer's own filter, so it runs first.
@@ -269,14 +227,14 @@ ProductAutocompleteField::ProductAutocompleteField(const QString &label, QWidget
         m_mirror.clear();
         emit selectionCleared();
         // The options follow the emptied text.
-        m_model->setRows(m_options, optionsFor(QString(), m_options));
+        showRows(optionsFor(QString(), m_options));
     });
     connect(m_completer, QOverload<const QModelIndex &>::of(&QCompleter::activated), this,
             [this](const QModelIndex &index) {
-                const int i = index.data(ProductOptionModel::IndexRole).toInt();
-                if (i < 0 || i >= m_options.size())
+                const int i = index.data(SearchPopupModel::SourceRole).toInt();
+                if (i < 0 || i >= m_shownOptions.size())
                     return;
-                const QVariantMap record = m_options.at(i);
+                const QVariantMap record = m_shownOptions.at(i);
                 m_edit->setText(displayText(record));
                 m_mirror = textOf(record, kName);
                 emit selected(record);
@@ -325,7 +283,7 @@ void ProductAutocompleteField::onEdited(const QString &text)
 void ProductAutocompleteField::showOptions()
 {
     const QList<int> rows = optionsFor(m_edit->text(), m_options);
-    m_model->setRows(m_options, rows);
+    showRows(rows);
     if (rows.isEmpty()) {
         m_completer->popup()->hide();
         return;
@@ -335,6 +293,13 @@ void ProductAutocompleteField::showOptions()
     m_completer->complete(QRect(0, 0, look::listWidth, m_edit->height()));
     // Nothing is highlighted, so nothing is chosen but by a click.
     m_completer->popup()->setCurrentIndex(QModelIndex());
+}
+
+void ProductAutocompleteField::showRows(const QList<int> &rows)
+{
+    // The rows read the list they were matched in, whatever the form sets later.
+    m_shownOptions = m_options;
+    m_model->setRows(rows);
 }
 
 QList<int> ProductAutocompleteField::optionsFor(const QString &text,

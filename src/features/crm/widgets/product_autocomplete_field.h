@@ -14,7 +14,7 @@
 class QAction;
 class QCompleter;
 class QLineEdit;
-class ProductOptionModel;
+class SearchPopupModel;
 
 class ProductAutocompleteField : public QWidget
 {
@@ -57,6 +57,7 @@ signals:
 private:
     void onEdited(const QString &text);
     void showOptions();
+    void showRows(const QList<int> &rows);
     void syncFromMirror();
 
     QString m_label;
@@ -66,5 +67,6 @@ private:
     QLineEdit *m_edit = nullptr;
     QAction *m_clear = nullptr;
     QCompleter *m_completer = nullptr;
-    ProductOptionModel *m_model = nullptr;
+    QList<QVariantMap> m_shownOptions; // the list the shown rows were matched in
+    SearchPopupModel *m_model = nullptr;
 };

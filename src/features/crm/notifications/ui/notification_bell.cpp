@@ -1,12 +1,10 @@
 #include "features/crm/notifications/ui/notification_bell.h"
 
 #include "core/async.h"
-#include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
-#include "features/crm/notifications/notification_router.h"
 #include "features/crm/notifications/notification_store.h"
 #include "features/crm/notifications/ui/bell_popup_hooks.h"
 #include "features/crm/notifications/ui/notification_list_model.h"
@@ -19,8 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -102,21 +98,29 @@ QCoro::Task<> NotificationBell::open()
 // ---- BellDropdownCard
 
 BellDropdownCard::BellDropdownCard(QWidget *anchor, QWidget *parent)
-    : PopoverCard(parent), m_anchor(anchor), m_live(new LiveState(this, this))
+    : DropdownListCard(anchor, NotificationItemDelegate::Look::BellTile, QStringLiteral("bellList"),
+                       {tr("View all notifications"),
+                        notif_look::color(notif_look::blue),
+                        QStringLiteral("bellViewAll"),
+                        notification_ui_routes::notifications,
+                        {}},
+                       4, parent),
+      m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("bellDropdownCard"));
     const QColor blue = notif_look::color(notif_look::blue);
 
-    m_header = new QWidget(this);
-    auto *header = new QHBoxLayout(m_header);
+    auto *headerBox = new QWidget(this);
+    auto *header = new QHBoxLayout(headerBox);
     header->setContentsMargins(14, 10, 8, 10);
     header->setSpacing(8);
     header->addWidget(
-        notification_ui::iconLabel(QStringLiteral("notifications_rounded"), blue, 18, m_header));
+        notification_ui::iconLabel(QStringLiteral("notifications_rounded"), blue, 18, headerBox));
     header->addWidget(notification_ui::textLabel(tr("Notifications"), 14.5, theme::weightBold,
-                                                 notif_look::color(notif_look::textDark), m_header),
+                                                 notif_look::color(notif_look::textDark),
+                                                 headerBox),
                       1);
-    m_markAll = new QPushButton(tr("Mark all"), m_header);
+    m_markAll = new QPushButton(tr("Mark all"), headerBox);
     m_markAll->setObjectName(QStringLiteral("bellMarkAll"));
     m_markAll->setCursor(Qt::PointingHandCursor);
     m_markAll->setStyleSheet(notif_look::textButtonSheet(blue, 12.5));
@@ -132,61 +136,37 @@ BellDropdownCard::BellDropdownCard(QWidget *anchor, QWidget *parent)
                                               tr("You're all caught up"), {}, m_body);
     m_error = new ErrorRetryBlock(m_body);
     connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_list = new NotificationListView(NotificationItemDelegate::Look::BellTile, m_body);
-    m_list->setObjectName(QStringLiteral("bellList"));
-    connect(m_list, &NotificationListView::itemClicked, this, &BellDropdownCard::openItem);
     m_body->addWidget(m_loadingPage);
     m_body->addWidget(m_emptyPage);
     m_body->addWidget(m_error);
-    m_body->addWidget(m_list);
+    m_body->addWidget(list());
 
-    m_viewAll = new QPushButton(tr("View all notifications"), this);
-    m_viewAll->setObjectName(QStringLiteral("bellViewAll"));
-    m_viewAll->setCursor(Qt::PointingHandCursor);
-    m_viewAll->setStyleSheet(notif_look::textButtonSheet(blue, 13));
-    m_viewAll->setMinimumHeight(40);
-    connect(m_viewAll, &QPushButton::clicked, this, &BellDropdownCard::openAll);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->setSpacing(0);
-    layout->addWidget(m_header);
-    layout->addWidget(notification_ui::divider(notif_look::color(notif_look::rowDivider), this));
-    layout->addWidget(m_body, 1);
-    layout->addWidget(notification_ui::divider(notif_look::color(notif_look::rowDivider), this));
-    layout->addWidget(m_viewAll);
+    setSections(headerBox, m_body);
 
     detach(load());
 }
 
 int BellDropdownCard::unreadCount() const
 {
-    int n = 0;
-    for (const QJsonObject &item : m_list->notificationModel()->items()) {
-        if (!NotificationStore::isRead(item))
-            ++n;
-    }
-    return n;
+    return notification_ui::unreadCount(list()->notificationModel()->items());
 }
 
-int BellDropdownCard::heightForWidth(int width) const
+int BellDropdownCard::bodyHeight(int width) const
 {
-    int body = kLoadingHeight;
     QWidget *page = m_body->currentWidget();
-    if (page == m_list)
-        body = m_list->contentHeightForWidth(width);
-    else if (page == m_emptyPage)
-        body = kEmptyHeight;
-    else if (page == m_error)
-        body = m_error->sizeHint().height();
-    return 8 + m_header->sizeHint().height() + 2 + body +
-           m_viewAll->sizeHint().expandedTo(m_viewAll->minimumSize()).height();
+    if (page == list())
+        return list()->contentHeightForWidth(width);
+    if (page == m_emptyPage)
+        return kEmptyHeight;
+    if (page == m_error)
+        return m_error->sizeHint().height();
+    return kLoadingHeight;
 }
 
 void BellDropdownCard::showItems(const QList<QJsonObject> &items)
 {
-    m_list->notificationModel()->setItems(items);
-    m_body->setCurrentWidget(items.isEmpty() ? m_emptyPage : static_cast<QWidget *>(m_list));
+    list()->notificationModel()->setItems(items);
+    m_body->setCurrentWidget(items.isEmpty() ? m_emptyPage : static_cast<QWidget *>(list()));
     m_markAll->setVisible(unreadCount() > 0);
     updateGeometry();
 }
@@ -222,27 +202,9 @@ QCoro::Task<> BellDropdownCard::markAll()
         co_return;
     m_markAll->setEnabled(true);
     if (!outcome.ok) {
-        app_messages::showErrorMessage(outcome.message.isEmpty()
-                                           ? tr("Could not mark the notifications as read.")
-                                           : outcome.message);
+        notification_ui::showMarkAllFailure(outcome.message);
         co_return;
     }
-    m_list->notificationModel()->markRead();
+    list()->notificationModel()->markRead();
     m_markAll->hide();
-}
-
-void BellDropdownCard::openItem(const QJsonObject &item)
-{
-    QPointer<QWidget> anchor = m_anchor;
-    notification_ui::closePopoverOf(this);
-    detach(notification_router::openNotificationTarget(anchor.data(), item));
-}
-
-void BellDropdownCard::openAll()
-{
-    QPointer<QWidget> anchor = m_anchor;
-    notification_ui::closePopoverOf(this);
-    Navigator *nav = Navigator::of(anchor);
-    if (nav)
-        detach(nav->push(notification_ui_routes::notifications));
 }

@@ -8,7 +8,7 @@
 
 #include "core/widgets/header_icon_button.h"
 
-#include "features/crm/notifications/ui/notification_popover.h"
+#include "features/crm/notifications/ui/dropdown_list_card.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -17,8 +17,6 @@
 
 class BellDropdownCard;
 class LiveState;
-class NotificationListView;
-class QLabel;
 class QPushButton;
 class QStackedWidget;
 class ErrorRetryBlock;
@@ -51,36 +49,29 @@ private:
 
 // The card under the bell: its own fetch of the CRM list, "Mark all", the rows (a click opens
 // the notification through the router) and "View all notifications".
-class BellDropdownCard : public PopoverCard
+class BellDropdownCard : public DropdownListCard
 {
     Q_OBJECT
 public:
     BellDropdownCard(QWidget *anchor, QWidget *parent = nullptr);
 
-    NotificationListView *list() const { return m_list; }
     int unreadCount() const;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
     // Fetches the list again (the error block's retry).
     QCoro::Task<> load();
 
+protected:
+    int bodyHeight(int width) const override;
+
 private:
     QCoro::Task<> markAll();
-    void openItem(const QJsonObject &item);
-    void openAll();
     void showItems(const QList<QJsonObject> &items);
 
-    QPointer<QWidget> m_anchor;
     LiveState *m_live = nullptr;
-    QWidget *m_header = nullptr;
     QPushButton *m_markAll = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_loadingPage = nullptr;
     QWidget *m_emptyPage = nullptr;
     ErrorRetryBlock *m_error = nullptr;
-    NotificationListView *m_list = nullptr;
-    QPushButton *m_viewAll = nullptr;
     int m_generation = 0;
 };

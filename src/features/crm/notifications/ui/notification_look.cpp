@@ -1,5 +1,6 @@
 #include "features/crm/notifications/ui/notification_look.h"
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/control_tokens.h"
 
 namespace notif_look {
@@ -7,6 +8,14 @@ namespace notif_look {
 QFont font(qreal size, int weight)
 {
     return controls::textFont(size, weight);
+}
+
+QFont appBarTitleFont()
+{
+    QFont f(AppTheme::serifFamily());
+    f.setPixelSize(theme::textPx(theme::appBarTitleSize));
+    f.setWeight(QFont::Bold);
+    return f;
 }
 
 QString css(const QColor &c)
@@ -47,13 +56,6 @@ QString textButtonSheet(const QColor &c, qreal size)
         .arg(px)
         .arg(css(withAlpha(c, 0.10)))
         .arg(css(withAlpha(c, 0.45)));
-}
-
-QString appBarSheet()
-{
-    return QStringLiteral("#notificationAppBar { background: %1; }"
-                          "#notificationAppBarTitle { color: %2; }")
-        .arg(css(color(blue)), css(color(white)));
 }
 
 } // namespace notif_look

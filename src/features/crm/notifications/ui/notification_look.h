@@ -108,14 +108,15 @@ inline QColor withAlpha(const QColor &c, qreal opacity)
 // The sans face at a nominal size and weight (drawn at the theme's text scale).
 QFont font(qreal size, int weight = theme::weightRegular);
 
+// The title face of the notification screens' app bars.
+QFont appBarTitleFont();
+
 // A colour as a style sheet value: rgba(r, g, b, a).
 QString css(const QColor &color);
 
 // The style sheets of the notification screens, built here only.
 // A flat text button in colour (app bar actions, card links).
 QString textButtonSheet(const QColor &color, qreal size = 13);
-// The blue app bar of the notification screens.
-QString appBarSheet();
 // A checkable pill button: filled when checked, pale otherwise.
 QString filterChipSheet(const QColor &selectedFill, const QColor &selectedText, const QColor &fill,
                         const QColor &text, const QColor &border);

@@ -2,7 +2,6 @@
 
 #include "features/crm/notifications/ui/notification_look.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -98,18 +97,9 @@ void NotificationPopover::paintUnderCard(QPainter &painter)
     }
 }
 
-bool NotificationPopover::event(QEvent *event)
-{
-    // The card asks for a new size when its content changes.
-    if (event->type() == QEvent::LayoutRequest)
-        placeCard();
-    return NavOverlay::event(event);
-}
-
 void NotificationPopover::showEvent(QShowEvent *event)
 {
     NavOverlay::showEvent(event);
-    placeCard();
     setFocus(Qt::PopupFocusReason);
     if (m_entrance->state() != QAbstractAnimation::Running && m_progress >= 1) {
         m_progress = 0;

@@ -52,7 +52,6 @@ public:
 protected:
     QRect cardGeometry() const override;
     void paintUnderCard(QPainter &painter) override;
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -9,13 +9,14 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
-#include "features/crm/notifications/ui/notification_app_bar.h"
+#include "features/crm/notifications/notification_store.h"
 #include "features/crm/notifications/ui/notification_bell.h"
 #include "features/crm/notifications/ui/notification_category_bar.h"
 #include "features/crm/notifications/ui/notification_look.h"
 #include "features/crm/notifications/ui/notification_widgets.h"
 #include "features/crm/notifications/ui/settings_event_card.h"
 #include "features/crm/services/crm_service.h"
+#include "features/crm/widgets/common_app_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,14 +34,9 @@ QList<qint64> idsOf(const QJsonValue &value)
 {
     QList<qint64> ids;
     for (const QJsonValue &v : value.toArray()) {
-        if (!v.isDouble())
-            continue;
-        const double d = v.toDouble();
-        if (d != std::floor(d))
-            continue;
-        const qint64 id = static_cast<qint64>(d);
-        if (!ids.contains(id))
-            ids.append(id);
+        const std::optional<qint64> id = NotificationStore::wholeNumber(v);
+        if (id && !ids.contains(*id))
+            ids.append(*id);
     }
     return ids;
 }
@@ -56,19 +52,24 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget *parent)
     setPalette(pal);
     const QColor white = notif_look::color(notif_look::white);
 
-    m_appBar = new NotificationAppBar(tr("Notification Settings"), this);
-    m_bell = new NotificationBell(notif_look::color(notif_look::blue), white, m_appBar);
-    m_appBar->addAction(m_bell);
-    m_expandButton = new QPushButton(m_appBar);
+    m_expandButton = new QPushButton;
     m_expandButton->setObjectName(QStringLiteral("expandAllButton"));
     m_expandButton->setCursor(Qt::PointingHandCursor);
     m_expandButton->setStyleSheet(notif_look::textButtonSheet(white, 13));
-    m_expandButton->hide();
     connect(m_expandButton, &QPushButton::clicked, this,
             &NotificationSettingsScreen::toggleExpandAll);
-    m_appBar->addAction(m_expandButton);
-    m_bar = new NotificationCategoryBar(m_appBar);
-    m_appBar->setBottom(m_bar);
+    // The blue bar makes the bell's badge ring blue.
+    CommonAppBar::Options bar;
+    bar.title = tr("Notification Settings");
+    bar.backgroundColor = notif_look::color(notif_look::blue);
+    bar.titleFont = notif_look::appBarTitleFont();
+    bar.showNotificationBell = true;
+    bar.showCategoryBar = true;
+    bar.trailingActions = {m_expandButton};
+    m_appBar = new CommonAppBar(std::move(bar), this);
+    m_bell = m_appBar->notificationBell();
+    m_bar = m_appBar->categoryBar();
+    m_expandButton->hide(); // until loaded
 
     m_stack = new QStackedWidget(this);
     auto *loaderPage = new QWidget(m_stack);

@@ -15,8 +15,8 @@
 
 class AppLoader;
 class ErrorRetryBlock;
+class CommonAppBar;
 class LiveState;
-class NotificationAppBar;
 class NotificationBell;
 class NotificationCategoryBar;
 class QLabel;
@@ -46,6 +46,7 @@ public:
     SettingsEventCard *card(const QString &type) const { return m_cards.value(type); }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *expandButton() const { return m_expandButton; }
+    CommonAppBar *appBar() const { return m_appBar; }
     NotificationBell *bell() const { return m_bell; }
     NotificationCategoryBar *categoryBar() const { return m_bar; }
 
@@ -79,7 +80,7 @@ private:
     QHash<QString, bool> m_expanded;
     int m_generation = 0;
 
-    NotificationAppBar *m_appBar = nullptr;
+    CommonAppBar *m_appBar = nullptr;
     NotificationBell *m_bell = nullptr;
     NotificationCategoryBar *m_bar = nullptr;
     QPushButton *m_expandButton = nullptr;

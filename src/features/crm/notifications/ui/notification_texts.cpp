@@ -19,12 +19,8 @@ QString dropdownAge(const QJsonValue &createdAt, const QDateTime &now)
     if (!at.isValid())
         return {};
     const qint64 seconds = at.msecsTo(now) / 1000;
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    if (seconds < 3600)
-        return QStringLiteral("%1 min ago").arg(seconds / 60);
-    if (seconds < 86400)
-        return QStringLiteral("%1 hr ago").arg(seconds / 3600);
+    if (const std::optional<QString> age = notification_style::ageWithinDay(seconds))
+        return *age;
     if (seconds < 7 * 86400)
         return QStringLiteral("%1 day ago").arg(seconds / 86400);
     const QDateTime written = at.timeSpec() == Qt::LocalTime ? at : at.toUTC();

@@ -1,11 +1,15 @@
 #include "features/crm/notifications/ui/notification_widgets.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
+#include "features/crm/notifications/notification_store.h"
 #include "features/crm/notifications/ui/notification_look.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QObject>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace notification_ui {
 
@@ -68,6 +72,20 @@ QWidget *emptyState(const QString &icon, const QString &title, const QString &su
     }
     layout->addStretch(1);
     return box;
+}
+
+int unreadCount(const QList<QJsonObject> &items)
+{
+    return int(std::count_if(items.cbegin(), items.cend(), [](const QJsonObject &item) {
+        return !NotificationStore::isRead(item);
+    }));
+}
+
+void showMarkAllFailure(const QString &serverMessage)
+{
+    app_messages::showErrorMessage(serverMessage.isEmpty()
+                                       ? QObject::tr("Could not mark the notifications as read.")
+                                       : serverMessage);
 }
 
 } // namespace notification_ui

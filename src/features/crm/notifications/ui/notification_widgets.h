@@ -3,6 +3,8 @@
 // Small building blocks shared by the notification controls.
 
 #include <QColor>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 class QFrame;
@@ -22,5 +24,10 @@ QWidget *emptyState(const QString &icon, const QString &title, const QString &su
 // A plain-text label in font size and weight.
 QLabel *textLabel(const QString &text, qreal size, int weight, const QColor &color,
                   QWidget *parent = nullptr);
+
+// How many of items are unread ("is_read" not true).
+int unreadCount(const QList<QJsonObject> &items);
+// Tells the user that "mark all read" was refused: the server's reason, or a general line.
+void showMarkAllFailure(const QString &serverMessage);
 
 } // namespace notification_ui

@@ -1,0 +1,22 @@
+#pragma once
+
+// Steps the exports share: building a file's bytes off the UI thread and saving them into the
+// Downloads folder.
+
+#include "platform/file_saver.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace export_files {
+
+// Runs build on a worker thread; an error thrown there is thrown again here.
+QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build);
+
+// Saves bytes into Downloads under fileName, replacing a file of that name. Throws AppError
+// with the saver's message ("Could not save the file" when it gives none) on failure.
+QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes);
+
+} // namespace export_files
