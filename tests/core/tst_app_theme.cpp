@@ -10,6 +10,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QtTest/QtTest>
 
@@ -124,6 +127,36 @@ private slots:
         }
         QVERIFY2(red > 20, "the glyph was not drawn");
         QVERIFY(clear > 100);
+    }
+
+    void slimScrollBarsWithoutArrows()
+    {
+        auto *area = new QScrollArea;
+        auto *content = new QWidget;
+        content->setMinimumSize(1000, 1000);
+        area->setWidget(content);
+        StyledWindow w(area);
+        QVERIFY(activate(&w.window));
+        QScrollBar *bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->width(), theme::scrollbarThickness);
+
+        // No arrow buttons: the groove runs the whole bar, so the thumb touches its top.
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = Qt::Vertical;
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->minimum();
+        opt.sliderValue = bar->minimum();
+        opt.pageStep = bar->pageStep();
+        opt.singleStep = bar->singleStep();
+        const QRect groove =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
+        QCOMPARE(groove.height(), bar->height());
+        const QRect thumb =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+        QCOMPARE(thumb.top(), 0);
     }
 
     void themedFieldOutline()

@@ -195,6 +195,14 @@ QPushButton[{variant}="{outlined}"]:hover, QPushButton[{variant}="{textVariant}"
 QPushButton[{variant}="{outlined}"]:disabled, QPushButton[{variant}="{textVariant}"]:disabled {
     background-color: transparent; color: {disabledText}; border-color: {disabledFill};
 }
+QScrollBar:vertical { width: {sbThick}px; background: transparent; margin: 0; }
+QScrollBar:horizontal { height: {sbThick}px; background: transparent; margin: 0; }
+QScrollBar::handle { background: {sbThumb}; border-radius: {sbRadius}px; }
+QScrollBar::handle:vertical { min-height: {sbMin}px; }
+QScrollBar::handle:horizontal { min-width: {sbMin}px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: {sbThumbHover}; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 *[{role}="{appBar}"] { background-color: {primary}; color: {onPrimary}; }
 *[{role}="{appBar}"] QToolButton { background: transparent; border: none; color: {onPrimary}; }
 QLabel[{role}="{appBarTitle}"] {
@@ -214,6 +222,12 @@ QLabel[{role}="{appBarTitle}"] {
                     {QStringLiteral("arrowUp"),
                      glyphImage(QStringLiteral("expand_less"), textSecondary, dropArrowSize)},
                     {QStringLiteral("primary"), css(primary)},
+                    {QStringLiteral("sbThick"), QString::number(scrollbarThickness)},
+                    {QStringLiteral("sbRadius"), QString::number(scrollbarThickness / 2)},
+                    {QStringLiteral("sbMin"), QString::number(scrollbarThickness * 4)},
+                    {QStringLiteral("sbThumb"), css(color(textPrimary, scrollbarThumbOpacity))},
+                    {QStringLiteral("sbThumbHover"),
+                     css(color(textPrimary, scrollbarThumbHoverOpacity))},
                     {QStringLiteral("onPrimary"), css(onPrimary)},
                     {QStringLiteral("errorColor"), css(error)},
                     {QStringLiteral("primaryHover"), css(color(primary).lighter(115))},

@@ -25,6 +25,10 @@ inline constexpr QRgb impersonationBar = 0xFFB45309; // amber bar while acting a
 // Opacity of disabled controls: their fill and their text (text colour at this opacity).
 inline constexpr qreal disabledFillOpacity = 0.12;
 inline constexpr qreal disabledTextOpacity = 0.38;
+// Scroll bars: a slim rounded thumb without arrow buttons.
+inline constexpr int scrollbarThickness = 8;
+inline constexpr qreal scrollbarThumbOpacity = 0.25;
+inline constexpr qreal scrollbarThumbHoverOpacity = 0.45;
 
 // Font families as designed. AppTheme::serifFamily() / sansFamily() give the face in use,
 // which falls back to an installed one when a family is missing.
