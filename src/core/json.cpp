@@ -42,6 +42,19 @@ QString text(const QJsonObject &o, const QString &key, const QString &fallback)
     return text(o.value(key), fallback);
 }
 
+std::optional<double> parsePlainNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 std::optional<double> parseNumber(const QString &raw)
 {
     QString s = raw.trimmed();
@@ -50,17 +63,7 @@ std::optional<double> parseNumber(const QString &raw)
     s.remove(QLatin1Char(','));
     s.remove(QLatin1Char(' '));
     s.remove(QChar(0x00A0));
-    if (s.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!number.match(s).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
+    return parsePlainNumber(s);
 }
 
 std::optional<double> optDecimal(const QJsonValue &v)

@@ -28,6 +28,10 @@ double decimal(const QJsonObject &o, const QString &key, double fallback = 0.0);
 std::optional<double> optDecimal(const QJsonObject &o, const QString &key);
 // The same rule for text typed or shown ("1,50,000" reads as 150000).
 std::optional<double> parseNumber(const QString &text);
+// Only a plain number: an optional sign, digits with an optional point, an optional exponent;
+// grouping, currency signs and leading blanks are refused ("1,000", "Rs.5"), and so is a
+// number too large for a double.
+std::optional<double> parsePlainNumber(const QString &text);
 
 std::optional<bool> optBoolean(const QJsonValue &v);
 bool boolean(const QJsonObject &o, const QString &key, bool fallback = false);

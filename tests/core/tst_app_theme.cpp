@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
 
 #include <QComboBox>
@@ -82,6 +83,33 @@ private slots:
         QVERIFY(!(first == AppTheme::lightTheme()));
         QCOMPARE(AppTheme::lightTheme().palette.color(QPalette::Window),
                  theme::color(theme::pageBackground));
+    }
+
+    // Style sheet colour values: hex for opaque colours, rgba with a 0-255 alpha otherwise,
+    // and the style sheet parser reads both back as the same colour.
+    void colourValuesForStyleSheets_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("opaque") << theme::color(theme::primary) << "#004b93";
+        QTest::newRow("white") << QColor(Qt::white) << "#ffffff";
+        QTest::newRow("translucent")
+            << theme::color(theme::primary, 0.5) << "rgba(0, 75, 147, 128)";
+        QTest::newRow("faint black") << QColor(0, 0, 0, 13) << "rgba(0, 0, 0, 13)";
+        QTest::newRow("transparent") << QColor(10, 20, 30, 0) << "rgba(10, 20, 30, 0)";
+    }
+
+    void colourValuesForStyleSheets()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QString, value);
+        QCOMPARE(theme::css(colour), value);
+        QCOMPARE(theme::css(colour.rgba()), value);
+
+        QWidget widget;
+        widget.setStyleSheet(QStringLiteral("QWidget { color: %1; }").arg(value));
+        widget.ensurePolished();
+        QCOMPARE(widget.palette().color(QPalette::WindowText).rgba(), colour.rgba());
     }
 
     void iconGlyphsByName_data()

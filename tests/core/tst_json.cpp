@@ -70,12 +70,54 @@ private slots:
         QCOMPARE(json::decimal(o, QStringLiteral("missing"), -1.0), -1.0);
     }
 
-    void parseNumberReadsTypedText()
+    // Typed or shown text: the lenient reader drops grouping, rupee signs and blanks; the
+    // plain reader takes a bare number only.
+    void numbersFromText_data()
     {
-        QCOMPARE(json::parseNumber(QStringLiteral("1,50,000")), std::optional<double>(150000.0));
-        QCOMPARE(json::parseNumber(QStringLiteral("Rs.500")), std::optional<double>(500.0));
-        QCOMPARE(json::parseNumber(QStringLiteral("12abc")), std::nullopt);
-        QCOMPARE(json::parseNumber(QStringLiteral("-")), std::nullopt);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("lenient"); // NaN: refused
+        QTest::addColumn<double>("plain");
+
+        const double no = qQNaN();
+        QTest::newRow("indian grouping") << "1,50,000" << 150000.0 << no;
+        QTest::newRow("grouping and paise") << "1,50,000.50" << 150000.5 << no;
+        QTest::newRow("Rs.") << "Rs.500" << 500.0 << no;
+        QTest::newRow("rupee sign and blank") << "\u20b9 2,500" << 2500.0 << no;
+        QTest::newRow("no-break space") << "1\u00a0000" << 1000.0 << no;
+        QTest::newRow("padded") << " 42 " << 42.0 << no;
+        QTest::newRow("tab and newline around") << "\t5\n" << 5.0 << no;
+        QTest::newRow("plain") << "12.5" << 12.5 << 12.5;
+        QTest::newRow("plus sign") << "+5" << 5.0 << 5.0;
+        QTest::newRow("negative fraction") << "-.5" << -0.5 << -0.5;
+        QTest::newRow("trailing point") << "5." << 5.0 << 5.0;
+        QTest::newRow("exponent") << "1e3" << 1000.0 << 1000.0;
+        QTest::newRow("negative exponent") << "1E-2" << 0.01 << 0.01;
+        QTest::newRow("empty") << "" << no << no;
+        QTest::newRow("blanks") << "   " << no << no;
+        QTest::newRow("sign only") << "-" << no << no;
+        QTest::newRow("point only") << "." << no << no;
+        QTest::newRow("two signs") << "--5" << no << no;
+        QTest::newRow("exponent only") << "e5" << no << no;
+        QTest::newRow("letters after") << "12abc" << no << no;
+        QTest::newRow("two points") << "1.2.3" << no << no;
+        QTest::newRow("too large") << "1e400" << no << no;
+        QTest::newRow("nan") << "nan" << no << no;
+        QTest::newRow("inf") << "inf" << no << no;
+        QTest::newRow("hex") << "0x10" << no << no;
+        QTest::newRow("tab after the rupee sign") << "\u20b9\t5" << no << no;
+        QTest::newRow("arabic-indic digits") << "\u0661\u0662" << no << no;
+    }
+
+    void numbersFromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, lenient);
+        QFETCH(double, plain);
+        const auto expect = [](double value) {
+            return qIsNaN(value) ? std::nullopt : std::optional<double>(value);
+        };
+        QCOMPARE(json::parseNumber(text), expect(lenient));
+        QCOMPARE(json::parsePlainNumber(text), expect(plain));
     }
 
     void integers_data()

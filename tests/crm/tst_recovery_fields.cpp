@@ -2,11 +2,13 @@
 #include "support/widget_helpers.h"
 #include "tst_recovery_support.h"
 
+#include "core/theme/app_theme.h"
 #include "features/crm/recovery/recovery_approver_field.h"
 #include "features/crm/recovery/recovery_elided_label.h"
 #include "features/crm/recovery/recovery_field.h"
 #include "features/crm/recovery/recovery_file_box.h"
 #include "features/crm/recovery/recovery_file_parts.h"
+#include "features/crm/recovery/recovery_form_widgets.h"
 #include "features/crm/recovery/recovery_look.h"
 #include "features/crm/recovery/recovery_rejection_note.h"
 #include "features/crm/recovery/recovery_tap_area.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest/QtTest>
 
 using namespace norvane::test;
@@ -163,6 +166,94 @@ private slots:
         QSignalSpy clicks(inert.box(), &QAbstractButton::clicked);
         click(inert.box());
         QCOMPARE(clicks.size(), 0);
+    }
+
+    // The tap field's box is the kit's field box: the same border, fill, padding and height as
+    // a kit text field beside it, with its icon at the right end inside the padding. Under the
+    // application's style sheet too, which must not turn it into a bare button.
+    void tapFieldBoxLooksLikeTextField_data()
+    {
+        QTest::addColumn<bool>("appTheme");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("kit") << false << false;
+        QTest::newRow("kit, read-only") << false << true;
+        QTest::newRow("application look") << true << false;
+        QTest::newRow("application look, read-only") << true << true;
+    }
+
+    void tapFieldBoxLooksLikeTextField()
+    {
+        using namespace recovery_look;
+        QFETCH(bool, appTheme);
+        QFETCH(bool, readOnly);
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        if (appTheme)
+            AppTheme::apply(*qApp);
+        auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(sheet);
+            QApplication::setPalette(palette);
+            QApplication::setFont(font);
+        });
+
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        auto *edit = new QLineEdit;
+        edit->setText(QStringLiteral("1200"));
+        edit->setReadOnly(readOnly);
+        recovery_form_widgets::recoveryInput({.readOnly = readOnly}).apply(edit);
+        column->addWidget(new RecoveryField(QStringLiteral("Amount"), edit));
+        RecoveryTapFieldOptions options;
+        options.icon = QStringLiteral("calendar_today");
+        options.readOnly = readOnly;
+        options.onTap = [] {};
+        auto *tap = new RecoveryTapField(QStringLiteral("Deal Date"), QStringLiteral("05-03-2024"),
+                                         options);
+        column->addWidget(tap);
+        column->addStretch(1);
+        host.resize(320, 240);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        if (QWidget *focused = host.focusWidget())
+            focused->clearFocus();
+
+        RecoveryTapArea *box = tap->box();
+        QCOMPARE(box->height(), edit->height());
+        QCOMPARE(box->width(), edit->width());
+        const QImage shot = box->grab().toImage();
+        const QImage field = edit->grab().toImage();
+        const int w = shot.width();
+        const int h = shot.height();
+        const QColor border = shot.pixelColor(0, h / 2);
+        QVERIFY2(recovery_test::near(border, color(readOnly ? quietBorder : borderGrey), 2),
+                 qPrintable(border.name()));
+        QCOMPARE(border, field.pixelColor(0, h / 2));
+        QCOMPARE(shot.pixelColor(w - 1, h / 2), field.pixelColor(w - 1, h / 2));
+        QCOMPARE(shot.pixelColor(w / 2, 0), field.pixelColor(w / 2, 0));
+        QCOMPARE(shot.pixelColor(w / 2, h - 1), field.pixelColor(w / 2, h - 1));
+        const QColor fill = shot.pixelColor(fieldPadH / 2, h / 2);
+        QCOMPARE(fill, color(readOnly ? readOnlyFill : white));
+        QCOMPARE(fill, field.pixelColor(fieldPadH / 2, h / 2));
+
+        // Text after the border and the left padding; the icon before the right padding.
+        auto *text = box->findChild<RecoveryElidedLabel *>(QStringLiteral("tapFieldText"));
+        auto *icon = box->findChild<QLabel *>(QStringLiteral("tapFieldIcon"));
+        QVERIFY(text && icon);
+        QCOMPARE(text->x(), fieldBorder + fieldPadH);
+        QCOMPARE(icon->geometry().right(), w - 1 - fieldBorder - fieldPadH);
+        QCOMPARE(icon->height(), tapFieldIcon);
+        QVERIFY(icon->y() > fieldBorder && icon->geometry().bottom() < h - 1 - fieldBorder);
+        QVERIFY(text->y() > fieldBorder && text->geometry().bottom() < h - 1 - fieldBorder);
+
+        // With the focus both draw the wider brand-blue border; nothing inside moves.
+        QVERIFY(recovery_test::focus(edit));
+        const QImage editFocused = edit->grab().toImage();
+        QVERIFY(recovery_test::focus(box));
+        const QImage boxFocused = box->grab().toImage();
+        QCOMPARE(boxFocused.pixelColor(1, h / 2), editFocused.pixelColor(1, h / 2));
+        QVERIFY(recovery_test::near(boxFocused.pixelColor(1, h / 2), color(brandBlue), 2));
+        QCOMPARE(text->x(), fieldBorder + fieldPadH);
     }
 
     void toggleReportsOtherKeysOnly()

@@ -79,6 +79,23 @@ private slots:
         QTest::newRow("negative") << QStringLiteral("-500") << QStringLiteral("₹-500.00");
         QTest::newRow("thousand") << QStringLiteral("1000") << QStringLiteral("₹1,000.00");
         QTest::newRow("rounding") << QStringLiteral("1.005") << QStringLiteral("₹1.01");
+        // Text must be a plain number (blanks around it aside) to be read as money.
+        QTest::newRow("padded text") << QStringLiteral("\" 12.5 \"") << QStringLiteral("₹12.50");
+        QTest::newRow("signed text") << QStringLiteral("\"+5\"") << QStringLiteral("₹5.00");
+        QTest::newRow("negative fraction text")
+            << QStringLiteral("\"-.5\"") << QStringLiteral("₹-0.50");
+        QTest::newRow("trailing point text") << QStringLiteral("\"5.\"") << QStringLiteral("₹5.00");
+        QTest::newRow("exponent text") << QStringLiteral("\"1e3\"") << QStringLiteral("₹1,000.00");
+        QTest::newRow("too large text unchanged")
+            << QStringLiteral("\"1e400\"") << QStringLiteral("1e400");
+        QTest::newRow("rupee text unchanged")
+            << QStringLiteral("\"₹500\"") << QStringLiteral("₹500");
+        QTest::newRow("Rs. text unchanged")
+            << QStringLiteral("\"Rs.500\"") << QStringLiteral("Rs.500");
+        QTest::newRow("inner blank unchanged")
+            << QStringLiteral("\"1 000\"") << QStringLiteral("1 000");
+        QTest::newRow("nan unchanged") << QStringLiteral("\"nan\"") << QStringLiteral("nan");
+        QTest::newRow("hex unchanged") << QStringLiteral("\"0x10\"") << QStringLiteral("0x10");
     }
     void money()
     {

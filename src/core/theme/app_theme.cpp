@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
 
 #include <QApplication>
@@ -71,22 +72,6 @@ QString glyphImage(const QString &name, QRgb colour, int size)
         icon.pixmap(QSize(size, size), 1.0).save(path);
     }
     return path;
-}
-
-QString css(const QColor &c)
-{
-    if (c.alpha() == 255)
-        return c.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
-}
-
-QString css(QRgb argb)
-{
-    return css(color(argb));
 }
 
 // Replaces every {name} in text with its value.

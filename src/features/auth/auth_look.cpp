@@ -1,18 +1,10 @@
 #include "features/auth/auth_look.h"
 
+#include "core/theme/theme_css.h"
+
 namespace auth_look {
 
 namespace {
-
-QString css(QRgb argb)
-{
-    const QColor c = QColor::fromRgba(argb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
-}
 
 QString build()
 {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -160,13 +161,7 @@ void makeTransparent(QScrollArea *area)
 QString styleSheet()
 {
     const DockTheme t = DockTheme::light();
-    const auto argb = [](const QColor &c) {
-        return QStringLiteral("rgba(%1, %2, %3, %4)")
-            .arg(c.red())
-            .arg(c.green())
-            .arg(c.blue())
-            .arg(c.alpha());
-    };
+    using theme::css;
     const auto px = [](qreal size) {
         return QString::number(std::lround(size * theme::textScale));
     };
@@ -174,17 +169,17 @@ QString styleSheet()
     s += QStringLiteral("QLineEdit#paletteSearch, QLineEdit#paletteSearch:focus { border: none;"
                         " border-radius: 0; background: transparent; padding: 0; color: %1;"
                         " font-size: %2px; font-weight: 600; selection-background-color: %3; }\n")
-             .arg(argb(t.text), px(15.5), argb(withAlpha(brandGreen, 0.3)));
+             .arg(css(t.text), px(15.5), css(withAlpha(brandGreen, 0.3)));
     s += QStringLiteral("QListView { background: transparent; border: none; outline: none; }\n");
-    s += QStringLiteral("QLabel[navRole=\"title\"] { color: %1; }\n").arg(argb(t.text));
-    s += QStringLiteral("QLabel[navRole=\"muted\"] { color: %1; }\n").arg(argb(t.textMuted));
+    s += QStringLiteral("QLabel[navRole=\"title\"] { color: %1; }\n").arg(css(t.text));
+    s += QStringLiteral("QLabel[navRole=\"muted\"] { color: %1; }\n").arg(css(t.textMuted));
     s += QStringLiteral("QLabel[navRole=\"faint\"] { color: %1; }\n")
-             .arg(argb(withAlpha(t.textMuted, 0.8)));
-    s += QStringLiteral("QLabel[navRole=\"accent\"] { color: %1; }\n").arg(argb(t.accent));
+             .arg(css(withAlpha(t.textMuted, 0.8)));
+    s += QStringLiteral("QLabel[navRole=\"accent\"] { color: %1; }\n").arg(css(t.accent));
     s += QStringLiteral("QLabel[navRole=\"escChip\"] { color: %1; background: %2;"
                         " border: 1px solid %3; border-radius: 7px; padding: 5px 8px; }\n")
-             .arg(argb(t.textMuted), argb(t.surfaceMuted), argb(t.border));
-    s += QStringLiteral("QWidget[navRole=\"divider\"] { background: %1; }\n").arg(argb(t.border));
+             .arg(css(t.textMuted), css(t.surfaceMuted), css(t.border));
+    s += QStringLiteral("QWidget[navRole=\"divider\"] { background: %1; }\n").arg(css(t.border));
     return s;
 }
 

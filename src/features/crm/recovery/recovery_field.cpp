@@ -183,6 +183,7 @@ RecoveryTapField::RecoveryTapField(const QString &labelText, const QString &text
 {
     setObjectName(QStringLiteral("recoveryTapField"));
     m_box = static_cast<RecoveryTapArea *>(child());
+    m_box->setFieldBox(true);
     m_text = new RecoveryElidedLabel(QString(), m_box);
     m_text->setObjectName(QStringLiteral("tapFieldText"));
     auto *row = static_cast<QHBoxLayout *>(m_box->layout());

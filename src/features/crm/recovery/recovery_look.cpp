@@ -1,6 +1,7 @@
 #include "features/crm/recovery/recovery_look.h"
 
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/flow_layout.h"
 
 #include <QBoxLayout>
@@ -12,6 +13,8 @@
 #include <cmath>
 
 namespace recovery_look {
+
+using theme::css;
 
 namespace {
 
@@ -448,15 +451,6 @@ QString build()
 int fontPx(qreal nominal)
 {
     return static_cast<int>(std::lround(nominal * theme::textScale));
-}
-
-QString css(const QColor &c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
 }
 
 const QString &styleSheet()

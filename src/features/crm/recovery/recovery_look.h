@@ -329,9 +329,6 @@ inline QColor color(QRgb argb, qreal opacity = 1.0)
     return theme::color(argb, opacity);
 }
 
-// "rgba(r, g, b, a)" for style sheets.
-QString css(const QColor &color);
-
 // The kit's style sheet, built once.
 const QString &styleSheet();
 // Puts the kit's style sheet on widget unless an ancestor already carries it.

@@ -10,10 +10,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <cmath>
 
 using namespace recovery_look;
 
@@ -21,26 +19,13 @@ namespace recovery_table_widgets {
 
 namespace {
 
-// A plain number as text: what the money format reads; "1,000" is not one.
-std::optional<double> plainNumber(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString s = text.trimmed();
-    if (!number.match(s).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
+// Text is read as money only when it is a plain number; "1,000" is not one.
 QString moneyFromText(const QString &text)
 {
-    if (text.trimmed().isEmpty())
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return {};
-    if (const auto d = plainNumber(text))
+    if (const auto d = json::parsePlainNumber(trimmed))
         return recoveryMoney(*d);
     return text;
 }

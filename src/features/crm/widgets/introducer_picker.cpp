@@ -5,6 +5,7 @@
 #include "core/load_guard.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/search_popup.h"
 #include "core/widgets/spinner.h"
 
@@ -46,11 +47,7 @@ constexpr qreal noteSize = 12;
 } // namespace look
 
 using search_popup::textFont;
-
-QString css(QRgb argb)
-{
-    return tokens::color(argb).name(QColor::HexArgb);
-}
+using theme::css;
 
 // The text form of a row's value; empty for a missing or null one.
 QString valueText(const QVariant &value)

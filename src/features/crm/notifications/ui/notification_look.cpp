@@ -18,15 +18,6 @@ QFont appBarTitleFont()
     return f;
 }
 
-QString css(const QColor &c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
-}
-
 QString filterChipSheet(const QColor &selectedFill, const QColor &selectedText, const QColor &fill,
                         const QColor &text, const QColor &border)
 {

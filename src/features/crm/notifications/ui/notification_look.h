@@ -4,6 +4,7 @@
 // insight pill, the drop-down cards of the bells, the briefing card, the notification screens
 // and the settings screen. Type tones come from notification_style.
 
+#include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
 
 #include <QColor>
@@ -111,8 +112,8 @@ QFont font(qreal size, int weight = theme::weightRegular);
 // The title face of the notification screens' app bars.
 QFont appBarTitleFont();
 
-// A colour as a style sheet value: rgba(r, g, b, a).
-QString css(const QColor &color);
+// A colour as a style sheet value.
+using theme::css;
 
 // The style sheets of the notification screens, built here only.
 // A flat text button in colour (app bar actions, card links).
