@@ -1,6 +1,7 @@
 #include "core/widgets/search_popup.h"
 
 #include "core/theme/core_tokens.h"
+#include "core/theme/theme_css.h"
 #include "core/theme/icons.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
@@ -36,10 +37,7 @@ constexpr int cardBorder = 1;
 constexpr int emptyIconSize = 40;
 } // namespace look
 
-QString css(QRgb argb)
-{
-    return tokens::color(argb).name(QColor::HexArgb);
-}
+using theme::css;
 
 // Opens a field on a click or a key; see search_popup::openOnActivation.
 class ActivationFilter : public QObject

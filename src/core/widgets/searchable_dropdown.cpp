@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/theme/core_tokens.h"
+#include "core/theme/theme_css.h"
 #include "core/theme/icons.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/search_popup.h"
@@ -40,11 +41,6 @@ constexpr int fieldRadius = 8;
 constexpr int plainRadius = 6;
 constexpr qreal sheetMaxHeightFactor = 0.72;
 } // namespace look
-
-QString colorCss(QRgb argb)
-{
-    return tokens::color(argb).name(QColor::HexArgb);
-}
 
 // Roles of the sheet's rows; a row's item index is SearchPopupModel::SourceRole.
 enum Role { DetailRole = Qt::UserRole + 1, IconRole, SelectedRole };
@@ -174,7 +170,7 @@ public:
         m_custom->setStyleSheet(
             QStringLiteral("QPushButton { border: none; background: transparent; "
                            "text-align: left; } QPushButton:hover { background: %1; }")
-                .arg(colorCss(look::hoverFill)));
+                .arg(theme::css(look::hoverFill)));
         auto *customLayout = new QHBoxLayout(m_custom);
         customLayout->setContentsMargins(look::rowPadH, look::rowPadV, look::rowPadH,
                                          look::rowPadV);
@@ -183,14 +179,14 @@ public:
             icons::icon(QStringLiteral("add"), tokens::color(tokens::brandBlue), look::iconSize)
                 .pixmap(look::iconSize, look::iconSize));
         auto *use = new QLabel(QStringLiteral("Use "), m_custom);
-        use->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::brandBlue)));
+        use->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(tokens::brandBlue)));
         m_customText = new QLabel(m_custom);
         m_customText->setObjectName(QStringLiteral("dropdownCustomText"));
         m_customText->setTextFormat(Qt::PlainText);
         m_customText->setFont(textFont(theme::bodyMediumSize, theme::weightBold));
-        m_customText->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::brandBlue)));
+        m_customText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(tokens::brandBlue)));
         auto *note = new QLabel(QStringLiteral("Not in list"), m_custom);
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(tokens::textMuted)));
+        note->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(tokens::textMuted)));
         for (QLabel *l : {add, use, m_customText, note})
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         customLayout->addWidget(add);
@@ -526,7 +522,7 @@ void SearchableDropdown::refresh()
                                       tokens::spacingS);
         m_box->setStyleSheet(QStringLiteral("#dropdownBox { background: %1; border: 1px solid %2; "
                                             "border-radius: %3px; }")
-                                 .arg(colorCss(tokens::surface), colorCss(tokens::border))
+                                 .arg(theme::css(tokens::surface), theme::css(tokens::border))
                                  .arg(look::fieldRadius));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }

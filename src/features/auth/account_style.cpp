@@ -1,4 +1,5 @@
 #include "features/auth/account_style.h"
+#include "core/theme/theme_css.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
@@ -18,10 +19,7 @@ constexpr int kTopBarHeight = 56;
 constexpr int kTileRadius = 12;
 constexpr int kBadgeRadius = 8;
 
-QString css(const QColor &c)
-{
-    return c.name(QColor::HexArgb);
-}
+using theme::css;
 
 TextStyle styleFor(Text style)
 {

@@ -1,4 +1,5 @@
 #include "features/leads/widgets/product_multi_select.h"
+#include "core/theme/theme_css.h"
 
 #include "core/theme/icons.h"
 #include "features/leads/widgets/chooser_tokens.h"
@@ -11,10 +12,7 @@ const QString ProductMultiSelect::kEmptyText = QStringLiteral("Select at least o
 
 namespace {
 
-QString css(const QColor &c)
-{
-    return c.name(QColor::HexArgb);
-}
+using theme::css;
 
 // "Title *" with the mark in red.
 QWidget *requiredTitle(const QString &text, QWidget *parent)
