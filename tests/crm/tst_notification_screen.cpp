@@ -123,6 +123,14 @@ private slots:
         QVERIFY(bar->isAncestorOf(child<QWidget>(screen, "markAllButton")));
         QCOMPARE(bar->accountArea(), CommonAppBar::AccountArea::None);
 
+        // The chip is a pill: its outline does not reach the corner of its box.
+        auto *chip = child<QWidget>(screen, "unreadOnlyChip");
+        const QImage chipImage = chip->grab().toImage();
+        const QColor outline = chipImage.pixelColor(chip->width() / 2, 0);
+        const QColor corner = chipImage.pixelColor(0, 0);
+        QVERIFY2(outline.lightness() > 200, "the chip's white outline is missing");
+        QVERIFY2(corner.lightness() < outline.lightness() - 60, "the chip has square corners");
+
         m_f.backend->on("GET", kList, FakeBackend::json(200, array(inbox())).withDelay(300));
         auto *refresh = child<QWidget>(bar, "appBarRefresh");
         click(refresh);

@@ -75,6 +75,7 @@ FilterChip::FilterChip(const QString &text, const Colors &c, QWidget *parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFont(notif_look::font(12.5, theme::weightSemiBold));
+    setFixedHeight(notif_look::filterChipHeight);
     setStyleSheet(notif_look::filterChipSheet(c.selectedFill, c.selectedText, c.fill, c.text,
                                               c.border.isValid() ? c.border : c.fill));
 }

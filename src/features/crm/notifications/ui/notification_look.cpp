@@ -22,11 +22,12 @@ QString filterChipSheet(const QColor &selectedFill, const QColor &selectedText, 
                         const QColor &text, const QColor &border)
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %5; "
-                          "border-radius: 15px; padding: 5px 12px; }"
+                          "border-radius: %7px; padding: 5px 12px; }"
                           "QPushButton:checked { background: %3; color: %4; border-color: %3; }"
                           "QPushButton:disabled { color: %6; }")
         .arg(css(fill), css(text), css(selectedFill), css(selectedText), css(border),
-             css(withAlpha(text, 0.45)));
+             css(withAlpha(text, 0.45)))
+        .arg(filterChipHeight / 2);
 }
 
 QString tagSheet(const QColor &text, const QColor &fill)

@@ -118,6 +118,9 @@ using theme::css;
 // The style sheets of the notification screens, built here only.
 // A flat text button in colour (app bar actions, card links).
 QString textButtonSheet(const QColor &color, qreal size = 13);
+// A filter chip is a pill of this height (a style sheet drops a corner radius above half the
+// height, which left the chips square in the shorter app bars).
+inline constexpr int filterChipHeight = 30;
 // A checkable pill button: filled when checked, pale otherwise.
 QString filterChipSheet(const QColor &selectedFill, const QColor &selectedText, const QColor &fill,
                         const QColor &text, const QColor &border);
