@@ -212,13 +212,6 @@ QList<Sent> cases()
     };
 }
 
-struct Result
-{
-    bool ok = false;
-    QString message;
-    int status = -1;
-};
-
 QPair<QByteArray, QString> routeOf(const QString &op)
 {
     if (op == "queue")
@@ -240,7 +233,7 @@ QPair<QByteArray, QString> routeOf(const QString &op)
     return {"GET", "/api/crm/stats/"};
 }
 
-Result run(const QString &op)
+Answer run(const QString &op)
 {
     if (op == "queue") {
         const CrmObject r = await(CRMService::fetchApprovalQueue({}));
@@ -312,11 +305,7 @@ private slots:
 
     void answers_data()
     {
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("message");
+        addAnswerColumns();
 
         const QByteArray all(R"({"detail":"d","error":"e","message":"m"})");
         const QByteArray detail(R"({"detail":"d"})");
@@ -371,21 +360,7 @@ private slots:
             << "reject" << 400 << QByteArray("{}") << false << "Failed to reject";
         QTest::newRow("reject 400 error") << "reject" << 400 << all << false << "e";
     }
-    void answers()
-    {
-        QFETCH(QString, op);
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(bool, ok);
-        QFETCH(QString, message);
-        const auto route = routeOf(op);
-        m_backend->on(route.first, route.second,
-                      FakeBackend::bytes(status, body, "application/json"));
-        const Result r = run(op);
-        QCOMPARE(r.ok, ok);
-        QCOMPARE(r.status, status);
-        QCOMPARE(r.message, message);
-    }
+    void answers() { checkAnswer(*m_backend, routeOf, run); }
 
     // Totals in paise: numbers and grouped text read as their value; a missing or null total
     // is 0; anything unreadable is a failure, never a silent 0.

@@ -403,13 +403,6 @@ QList<Sent> saleCases()
     };
 }
 
-struct Result
-{
-    bool ok = false;
-    QString message;
-    int status = -1;
-};
-
 // One representative of each refusal rule of the family, with the path it calls.
 QPair<QByteArray, QString> routeOf(const QString &op)
 {
@@ -432,7 +425,7 @@ QPair<QByteArray, QString> routeOf(const QString &op)
     return {"GET", "/api/crm/share-purchases/"};
 }
 
-Result run(const QString &op)
+Answer run(const QString &op)
 {
     if (op == "flag") {
         const CrmOutcome o = await(CRMService::approvePurchase(5));
@@ -515,11 +508,7 @@ private slots:
     // Any 2xx is success; a refusal carries the text of the endpoint's own rule.
     void answers_data()
     {
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("message");
+        addAnswerColumns();
 
         const QByteArray all(R"({"detail":"d","error":"e","message":"m"})");
         const QByteArray html("<html>Server Error</html>");
@@ -580,23 +569,7 @@ private slots:
                                          << false << "Unexpected response from the server.";
         QTest::newRow("list 204") << "list" << 204 << QByteArray() << true << "";
     }
-    void answers()
-    {
-        QFETCH(QString, op);
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(bool, ok);
-        QFETCH(QString, message);
-        const auto route = routeOf(op);
-        m_backend->on(route.first, route.second,
-                      status == 204 ? FakeBackend::empty(204)
-                                    : FakeBackend::bytes(status, body, "application/json"));
-        const Result r = run(op);
-        QCOMPARE(r.ok, ok);
-        QCOMPARE(r.status, status);
-        if (!ok || !message.isEmpty())
-            QCOMPARE(r.message, message);
-    }
+    void answers() { checkAnswer(*m_backend, routeOf, run); }
 
     // The charge edit hands back the whole reply, the record's own "status" included; the
     // delivery keeps the invoice the server sent with it.

@@ -293,13 +293,6 @@ QList<Sent> bookCases()
     };
 }
 
-struct Result
-{
-    bool ok = false;
-    QString message;
-    int status = -1;
-};
-
 QPair<QByteArray, QString> routeOf(const QString &op)
 {
     if (op == "allocate")
@@ -313,7 +306,7 @@ QPair<QByteArray, QString> routeOf(const QString &op)
     return {"GET", "/api/crm/ledger/"};
 }
 
-Result run(const QString &op)
+Answer run(const QString &op)
 {
     if (op == "allocate") {
         const CrmOutcome o = await(CRMService::allocateBatch(kAllocation));
@@ -375,11 +368,7 @@ private slots:
 
     void answers_data()
     {
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("message");
+        addAnswerColumns();
 
         const QByteArray all(R"({"detail":"d","error":"e","message":"m"})");
         const QByteArray html("<html>Server Error</html>");
@@ -407,21 +396,7 @@ private slots:
                                             << false << "Unexpected response from the server.";
         QTest::newRow("parties 500") << "parties" << 500 << all << false << "m";
     }
-    void answers()
-    {
-        QFETCH(QString, op);
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(bool, ok);
-        QFETCH(QString, message);
-        const auto route = routeOf(op);
-        m_backend->on(route.first, route.second,
-                      FakeBackend::bytes(status, body, "application/json"));
-        const Result r = run(op);
-        QCOMPARE(r.ok, ok);
-        QCOMPARE(r.status, status);
-        QCOMPARE(r.message, message);
-    }
+    void answers() { checkAnswer(*m_backend, routeOf, run); }
 
     // The reply's own fields reach the desk and the journal form, refused or not.
     void repliesKept()

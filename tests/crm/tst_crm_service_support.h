@@ -123,4 +123,42 @@ inline FakeBackend::Response garbage(int status = 200)
     return FakeBackend::bytes(status, "{not json", "application/json");
 }
 
+// What one call made of the server's answer, for the answer tables of the endpoint families.
+struct Answer
+{
+    bool ok = false;
+    QString message;
+    int status = -1;
+};
+
+// The columns of an answer table: the call ("op"), the server's status and body, and the
+// expected success flag and message.
+inline void addAnswerColumns()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+}
+
+// Serves the current row's answer on the call's route, runs the call and checks the outcome.
+template <class RouteOf, class Run>
+void checkAnswer(FakeBackend &backend, RouteOf routeOf, Run run)
+{
+    QFETCH(QString, op);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+    const auto route = routeOf(op);
+    backend.on(route.first, route.second,
+               status == 204 ? FakeBackend::empty(204)
+                             : FakeBackend::bytes(status, body, "application/json"));
+    const Answer r = run(op);
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.message, message);
+}
+
 } // namespace crm_test
