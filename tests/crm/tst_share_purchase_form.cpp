@@ -3,11 +3,13 @@
 
 #include "features/crm/recovery/recovery_field.h"
 #include "features/crm/recovery/recovery_side_panel.h"
+#include "features/crm/services/crm_service.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace purchase_test;
@@ -409,16 +411,20 @@ private slots:
         QCOMPARE(postCount(), 1);
     }
 
-    // No answer within the client's 30 s: the user is told the purchase may have been saved.
+    // No answer within the client's time limit (shortened here from 30 s): the user is told the
+    // purchase may have been saved.
     void timeOutSaysOutcomeUnknown()
     {
-        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}).withDelay(31500));
+        CRMService::s_resultTimeout = std::chrono::milliseconds(1500);
+        const auto restore =
+            qScopeGuard([] { CRMService::s_resultTimeout = CRMService::kResultTimeout; });
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}).withDelay(3000));
         BuyShareScreen *form = fx.openForm();
         QVERIFY(form);
         QVERIFY(fill(form, Deal{}));
         QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
         save(form);
-        QTRY_VERIFY_WITH_TIMEOUT(!form->isSaving(), 35000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isSaving(), 5000);
         QVERIFY2(fx.snackText().contains(QStringLiteral("may or may not have been saved")),
                  qPrintable(fx.snackText()));
         QVERIFY(!fx.closed);
