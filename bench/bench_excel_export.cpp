@@ -4,8 +4,8 @@
 //   plain: the same cells without a table, written in the library's constant-memory mode.
 // Prints the seconds taken, the file size and the peak memory of the process.
 
-#include "features/crm/utils/pro_excel_export.h"
-#include "features/crm/utils/xl_workbook.h"
+#include "core/export/pro_excel_export.h"
+#include "core/export/xl_workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,17 +3,17 @@
 #include "app/impersonation_banner.h"
 #include "app/portal_home_screen.h"
 #include "app/routes.h"
+#include "app/session_hooks.h"
 #include "app/splash_gate.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/text_selection_keeper.h"
 #include "features/auth/account_routes.h"
 #include "features/auth/auth_routes.h"
-#include "features/crm/navigation/nav_route_table.h"
-#include "features/crm/notifications/ui/notification_ui_routes.h"
-#include "features/crm/purchases/purchase_list_routes.h"
-#include "features/crm/purchases/purchase_routes.h"
-#include "features/dashboard/lms_notification_routes.h"
+#include "features/crm/crm_route_table.h"
+#include "features/hrms/hrms_route_table.h"
+#include "features/lms/lms_notification_routes.h"
+#include "features/lms/lms_route_table.h"
 #include "platform/platform.h"
 #include "platform/window_manager.h"
 
@@ -34,6 +34,7 @@ NorvaneApp::NorvaneApp(QWidget *parent) : QWidget(parent)
     m_navigator = new Navigator(m_stack, this);
     Navigator::setInstance(m_navigator);
     registerRoutes(*m_navigator);
+    installSessionHooks();
 
     // A burst of page changes leads to one repaint nudge of the window, 450 ms after the last.
     m_wakeTimer = new QTimer(this);
@@ -65,16 +66,10 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     nav.registerRoute(routes::lmsHome, [](const QVariantMap &) { return new PortalHomeScreen(QStringLiteral("LMS")); });
     registerAuthRoutes(nav);
     registerAccountRoutes(nav);
-    registerNotificationRoutes(nav);
+    registerCrmRoutes(nav);
     registerLmsNotificationRoutes(nav);
-    registerPurchaseFormRoutes(nav);
-    registerPurchaseListRoutes(nav);
-
-    // CRM menu entries served by screens of this build; the others show disabled.
-    const QString crm = QStringLiteral("CRM");
-    for (const QString &route : {QStringLiteral("/buy"), QStringLiteral("/buy-list"), QStringLiteral("/buy-approval"),
-                                 QStringLiteral("/crm/notification-settings")})
-        NavRouteTable::add(crm, route, route);
+    registerLmsPortalFrame();
+    registerHrmsPortalFrame();
 }
 
 void NorvaneApp::wake()

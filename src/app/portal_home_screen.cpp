@@ -11,15 +11,15 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_messages.h"
 #include "features/auth/auth_routes.h"
-#include "features/auth/role_selection_screen.h"
-#include "features/crm/navigation/crm_nav.h"
-#include "features/crm/navigation/nav_look.h"
-#include "features/crm/notifications/notification_store.h"
-#include "features/crm/widgets/nav_dock_frame.h"
-#include "features/crm/widgets/portal_shell_setup.h"
-#include "features/dashboard/lms_page_shell.h"
-#include "features/dashboard/lms_route_table.h"
-#include "features/hrms/hrms_page_shell.h"
+#include "features/auth/account_routes.h"
+#include "features/shell/models/crm_nav.h"
+#include "features/shell/nav_look.h"
+#include "features/shell/services/notification_store.h"
+#include "features/shell/widgets/nav_dock_frame.h"
+#include "features/shell/widgets/portal_shell_setup.h"
+#include "features/lms/widgets/lms_page_shell.h"
+#include "features/lms/lms_route_table.h"
+#include "features/hrms/widgets/hrms_page_shell.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -284,7 +284,7 @@ QCoro::Task<> PortalHomeScreen::switchCrmRole()
         const std::optional<QString> current = co_await TokenStorage::getCRMRole();
         const QList<QJsonObject> roles = co_await TokenStorage::getAvailableRoles();
         if (self && m_live->isLive())
-            picked = co_await RoleSelectionScreen::show(this, true, current, roles);
+            picked = co_await openRoleSelection(this, true, current, roles);
     } catch (const std::exception &e) {
         if (self)
             app_messages::showErrorMessage(e);

@@ -9,8 +9,8 @@
 #include "core/navigator.h"
 #include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
-#include "features/auth/build_badge.h"
-#include "features/auth/download_buttons.h"
+#include "features/auth/widgets/build_badge.h"
+#include "features/auth/widgets/download_buttons.h"
 
 #include <QDialog>
 #include <QJsonArray>

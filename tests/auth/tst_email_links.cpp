@@ -4,6 +4,7 @@
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 
+#include "features/auth/services/account_service.h"
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/net/net.h"
@@ -27,13 +28,13 @@ class TstEmailLinks : public QObject
     {
         try {
             if (action == QLatin1String("approve"))
-                norvane::test::await(AuthService::approveEmailRequest(id));
+                norvane::test::await(AccountService::approveEmailRequest(id));
             else if (action == QLatin1String("reject"))
-                norvane::test::await(AuthService::rejectEmailRequest(id));
+                norvane::test::await(AccountService::rejectEmailRequest(id));
             else if (action == QLatin1String("remove"))
-                norvane::test::await(AuthService::removeEmailForUser(id));
+                norvane::test::await(AccountService::removeEmailForUser(id));
             else
-                norvane::test::await(AuthService::setEmailForUser(id, email));
+                norvane::test::await(AccountService::setEmailForUser(id, email));
         } catch (const AppError &e) {
             return e.message();
         }
@@ -130,7 +131,7 @@ private slots:
                 403, QJsonObject{{QStringLiteral("error"), QStringLiteral("Only Root can do this")},
                                  {QStringLiteral("detail"), QStringLiteral("Forbidden")}}));
         try {
-            norvane::test::await(AuthService::removeEmailForUser(9));
+            norvane::test::await(AccountService::removeEmailForUser(9));
             QFAIL("a refusal must fail");
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("Only Root can do this"));
@@ -151,8 +152,8 @@ private slots:
         const QString path = requests ? QStringLiteral("/api/auth/email/requests/")
                                       : QStringLiteral("/api/auth/email/manage/");
         const auto fetch = [requests] {
-            return norvane::test::await(requests ? AuthService::listEmailRequests()
-                                                 : AuthService::listEmailManage());
+            return norvane::test::await(requests ? AccountService::listEmailRequests()
+                                                 : AccountService::listEmailManage());
         };
         const QJsonObject first{{QStringLiteral("id"), 3},
                                 {QStringLiteral("email"), QStringLiteral("b@x.in")}};
@@ -205,7 +206,7 @@ private slots:
     {
         ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
         QVERIFY_THROWS_EXCEPTION(net::TransportError,
-                                 norvane::test::await(AuthService::approveEmailRequest(1)));
+                                 norvane::test::await(AccountService::approveEmailRequest(1)));
     }
 };
 

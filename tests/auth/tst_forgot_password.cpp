@@ -5,6 +5,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "features/auth/services/account_service.h"
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/async.h"
@@ -15,7 +16,7 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/account_routes.h"
-#include "features/auth/forgot_password_screen.h"
+#include "features/auth/screens/forgot_password_screen.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -43,7 +44,7 @@ QString failureOf(QCoro::Task<> task)
 
 QCoro::Task<> requestCode(QString identifier)
 {
-    co_await AuthService::forgotPasswordRequest(identifier);
+    co_await AccountService::forgotPasswordRequest(identifier);
 }
 
 } // namespace
@@ -77,7 +78,7 @@ private slots:
                                                           QStringLiteral("r***@mail.com")}}));
 
         const auto masked =
-            norvane::test::await(AuthService::forgotPasswordRequest(QStringLiteral("Ravi.K")));
+            norvane::test::await(AccountService::forgotPasswordRequest(QStringLiteral("Ravi.K")));
 
         QCOMPARE(masked.value_or(QString()), QStringLiteral("r***@mail.com"));
         const auto sent = m_backend->requests("POST", kRequestPath);
@@ -102,7 +103,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         m_backend->on("POST", kRequestPath, FakeBackend::bytes(status, body, "application/json"));
-        QVERIFY(!norvane::test::await(AuthService::forgotPasswordRequest(QStringLiteral("ravi")))
+        QVERIFY(!norvane::test::await(AccountService::forgotPasswordRequest(QStringLiteral("ravi")))
                      .has_value());
     }
 
@@ -112,7 +113,7 @@ private slots:
                       FakeBackend::json(200, QJsonObject{{QStringLiteral("ok"), true}}));
         const QString password = QStringLiteral(" p\"w\\ \u00e9 ");
 
-        norvane::test::await(AuthService::forgotPasswordVerify(QStringLiteral("ravi"),
+        norvane::test::await(AccountService::forgotPasswordVerify(QStringLiteral("ravi"),
                                                                QStringLiteral("123456"), password));
 
         const auto sent = m_backend->requests("POST", kVerifyPath);
@@ -132,7 +133,7 @@ private slots:
     void anySuccessStatusCompletesVerify()
     {
         m_backend->on("POST", kVerifyPath, FakeBackend::empty(204));
-        QCOMPARE(failureOf(AuthService::forgotPasswordVerify(
+        QCOMPARE(failureOf(AccountService::forgotPasswordVerify(
                      QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("secret"))),
                  QStringLiteral("(no failure)"));
     }
@@ -175,7 +176,7 @@ private slots:
         m_backend->on("POST", kVerifyPath, FakeBackend::bytes(status, body, "application/json"));
 
         QCOMPARE(failureOf(requestCode(QStringLiteral("ravi"))), message);
-        QCOMPARE(failureOf(AuthService::forgotPasswordVerify(
+        QCOMPARE(failureOf(AccountService::forgotPasswordVerify(
                      QStringLiteral("ravi"), QStringLiteral("1"), QStringLiteral("secret"))),
                  message);
     }
@@ -196,7 +197,7 @@ private slots:
         ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
         QVERIFY_THROWS_EXCEPTION(
             net::TransportError,
-            norvane::test::await(AuthService::forgotPasswordRequest(QStringLiteral("ravi"))));
+            norvane::test::await(AccountService::forgotPasswordRequest(QStringLiteral("ravi"))));
     }
 };
 

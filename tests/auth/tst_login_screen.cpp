@@ -19,10 +19,11 @@
 #include "core/widgets/snack_bar.h"
 #include "features/auth/account_routes.h"
 #include "features/auth/auth_routes.h"
-#include "features/auth/login_controller.h"
-#include "features/auth/login_screen.h"
-#include "features/auth/role_selection_screen.h"
-#include "features/auth/saved_login_list.h"
+#include "features/auth/services/login_controller.h"
+#include "features/auth/screens/login_screen.h"
+#include "features/auth/screens/role_selection_screen.h"
+#include "features/auth/widgets/saved_login_list.h"
+#include "app/session_hooks.h"
 #include "features/leads/services/product_catalog_service.h"
 
 #include <QAction>
@@ -172,6 +173,9 @@ class TstLoginScreen : public QObject
     }
 
 private slots:
+    // The application's sign-in hooks: the catalogue is emptied and warmed for a new session.
+    void initTestCase() { installSessionHooks(); }
+
     void init()
     {
         norvane::test::installFakePlatform();

@@ -14,7 +14,7 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/account_routes.h"
-#include "features/auth/role_selection_screen.h"
+#include "features/auth/screens/role_selection_screen.h"
 #include "features/auth/services/role_service.h"
 
 #include <QJsonArray>

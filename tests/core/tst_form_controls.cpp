@@ -11,7 +11,7 @@
 #include "core/widgets/country_list_model.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/time_picker.h"
+#include "core/widgets/time_picker_dialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -12,13 +12,11 @@
 #include <string>
 
 namespace norvane::test {
-namespace {
 std::map<std::string, Factory> &registry()
 {
     static std::map<std::string, Factory> tests;
     return tests;
 }
-} // namespace
 
 bool registerTest(const char *name, Factory factory)
 {
@@ -29,6 +27,13 @@ bool registerTest(const char *name, Factory factory)
 
 int main(int argc, char **argv)
 {
+    // The build asks each test executable for its classes, so that CTest knows every class
+    // without a re-configure.
+    if (argc == 2 && std::string(argv[1]) == "--list-classes") {
+        for (const auto &entry : norvane::test::registry())
+            std::printf("%s\n", entry.first.c_str());
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("NorvaneTests"));
     QApplication::setApplicationName(QStringLiteral("norvane-tests"));

@@ -48,29 +48,10 @@ public:
     // Set by every refresh answer: whether the server refused the refresh token (400/401).
     static bool refreshRejected;
 
-    // ---- Account calls without a session (forgotten password) and the e-mail link
-    // administration. A refused answer becomes an AppError carrying errorFrom's text and the
-    // status; transport failures pass through unchanged.
-private:
     // The user's message for a refused answer: the body's "error", else "detail", else the
     // first "non_field_errors" entry, else "Request failed (<status>)".
     static QString errorFrom(const net::Response &response);
 
-public:
-    // Sends the reset code; returns the masked address it went to, or none when the account
-    // has no linked e-mail. No bearer token.
-    static QCoro::Task<std::optional<QString>> forgotPasswordRequest(QString identifier);
-    static QCoro::Task<> forgotPasswordVerify(QString identifier, QString code, QString newPassword);
-
-    // Bearer calls. The two lists hand the server's objects on unchanged, in order; an entry
-    // that is not an object is skipped and counted.
-    static QCoro::Task<json::ListResult<QJsonObject>> listEmailRequests();
-    static QCoro::Task<json::ListResult<QJsonObject>> listEmailManage();
-    static QCoro::Task<> approveEmailRequest(qint64 requestId);
-    static QCoro::Task<> rejectEmailRequest(qint64 requestId);
-    static QCoro::Task<> removeEmailForUser(qint64 userId);
-    static QCoro::Task<> setEmailForUser(qint64 userId, QString email);
-    // ---- end of account calls
 
     // ---- Sign-in
     // The build number this application carries; the sign-in sends it and the server answers

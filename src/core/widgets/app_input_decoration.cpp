@@ -1,7 +1,7 @@
 #include "core/widgets/app_input_decoration.h"
 
 #include "core/theme/icons.h"
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

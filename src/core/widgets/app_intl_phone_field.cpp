@@ -1,7 +1,7 @@
 #include "core/widgets/app_intl_phone_field.h"
 
 #include "core/theme/icons.h"
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/country_list_model.h"
 
 #include <QDialog>

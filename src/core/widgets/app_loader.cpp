@@ -1,6 +1,6 @@
 #include "core/widgets/app_loader.h"
 
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 
 #include <QDateTime>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "core/navigator.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QJsonArray>

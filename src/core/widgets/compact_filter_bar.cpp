@@ -1,6 +1,6 @@
 #include "core/widgets/compact_filter_bar.h"
 
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/flow_layout.h"
 
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 #include "core/widgets/copyable_code.h"
 
 #include "core/theme/icons.h"
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QClipboard>

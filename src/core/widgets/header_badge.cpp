@@ -1,6 +1,6 @@
 #include "core/widgets/header_badge.h"
 
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 
 #include <QEasingCurve>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "core/widgets/header_icon_button.h"
 
 #include "core/theme/icons.h"
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/header_badge.h"
 
 #include <QEnterEvent>

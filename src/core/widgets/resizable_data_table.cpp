@@ -2,7 +2,7 @@
 
 #include "core/preferences.h"
 #include "core/theme/icons.h"
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

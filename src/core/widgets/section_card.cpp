@@ -1,7 +1,7 @@
 #include "core/widgets/section_card.h"
 
 #include "core/theme/icons.h"
-#include "core/widgets/control_tokens.h"
+#include "core/widgets/control_look.h"
 
 #include <QLabel>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #include "features/auth/auth_routes.h"
 
 #include "core/navigator.h"
-#include "features/auth/login_screen.h"
+#include "features/auth/screens/login_screen.h"
 
 void registerAuthRoutes(Navigator &navigator)
 {

@@ -3,7 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/snack_bar.h"
 #include "features/leads/models/onboarding_type_options.h"
-#include "features/leads/widgets/chooser_tokens.h"
+#include "features/leads/widgets/chooser_look.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "core/widgets/flow_layout.h"
 #include "features/leads/models/product_options.h"
 #include "features/leads/services/product_catalog_service.h"
-#include "features/leads/widgets/chooser_tokens.h"
+#include "features/leads/widgets/chooser_look.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 #include "core/theme/theme_css.h"
 
 #include "core/theme/icons.h"
-#include "features/leads/widgets/chooser_tokens.h"
+#include "features/leads/widgets/chooser_look.h"
 #include "features/leads/widgets/product_chip_groups.h"
 
 #include <QLabel>

@@ -1,0 +1,277 @@
+#include "core/export/report_export_helper.h"
+
+#include "core/app_error.h"
+#include "core/utils/date_utils.h"
+#include "core/export/export_files.h"
+#include "core/export/pdf_table_document.h"
+#include "core/export/pro_excel_export.h"
+#include "core/utils/variant_kinds.h"
+#include "platform/file_saver.h"
+#include "platform/platform.h"
+#include "platform/printing.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+// "0.00##": two to four decimals, no grouping.
+QString decimalText(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    QString s = QString::number(value, 'f', 4);
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    qsizetype end = s.size();
+    while (end > point + 3 && s.at(end - 1) == QLatin1Char('0'))
+        --end;
+    s.truncate(end);
+    if (s == QLatin1String("-0.00"))
+        s = QStringLiteral("0.00");
+    return s;
+}
+
+QString cellText(const XlCell &cell)
+{
+    if (cell.date.isValid()) {
+        const QTime t = cell.date.time();
+        const bool clock = t.hour() || t.minute() || t.second();
+        return QLocale::c().toString(cell.date, clock ? QStringLiteral("dd-MM-yyyy hh:mm AP")
+                                                      : QStringLiteral("dd-MM-yyyy"));
+    }
+    if (cell.number) {
+        if (cell.numberFormat == QLatin1String("0") && std::isfinite(*cell.number))
+            return QString::number(std::llround(*cell.number));
+        return decimalText(*cell.number);
+    }
+    return cell.text;
+}
+
+int twoDigitYear(int yy)
+{
+    // Within 80 years before and 20 years after today.
+    const int now = QDate::currentDate().year();
+    int year = now / 100 * 100 + yy;
+    if (year > now + 20)
+        year -= 100;
+    else if (year < now - 80)
+        year += 100;
+    return year;
+}
+
+int monthOf(const QString &abbreviation)
+{
+    static const QStringList months = {
+        QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
+        QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
+        QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+    return int(months.indexOf(abbreviation.toLower())) + 1;
+}
+
+// Throws what the platform reports as a failure; a cancelled dialog is not one.
+void checkPrinting(bool ok, bool cancelled, const QString &error)
+{
+    if (!ok && !cancelled)
+        throw AppError(error.isEmpty() ? QStringLiteral("Printing failed") : error);
+}
+
+} // namespace
+
+QString ReportExportHelper::fileSafe(const QString &text)
+{
+    static const QRegularExpression refused(QStringLiteral("[^A-Za-z0-9_-]"));
+    QString out = text;
+    out.replace(refused, QStringLiteral("_"));
+    return out;
+}
+
+QString ReportExportHelper::pdfFileName(const QString &title)
+{
+    QString base = fileSafe(title);
+    if (base.isEmpty())
+        base = QStringLiteral("report");
+    return platform::plainFileName(base + QStringLiteral(".pdf"));
+}
+
+QString ReportExportHelper::pdfText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.canConvert<XlCell>() && value.typeId() == qMetaTypeId<XlCell>())
+        return cellText(value.value<XlCell>());
+    if (variant_kinds::isReal(value))
+        return decimalText(value.toDouble());
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(Qt::ISODate);
+    return value.toString();
+}
+
+std::optional<QDateTime> ReportExportHelper::parseDate(const QString &s)
+{
+    static const QRegularExpression isoDate(
+        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}([T ][0-9]{2}:[0-9]{2}.*)?$"));
+    if (isoDate.match(s).hasMatch()) {
+        // An impossible date (2024-02-30) stays unread; it does not roll into March.
+        const QDateTime read = date_utils::reportDateValue(s);
+        if (!read.isValid())
+            return std::nullopt;
+        return read;
+    }
+
+    static const QRegularExpression shortDate(
+        QStringLiteral("^([0-9]{1,2})-([0-9]{1,2})-([0-9]{2})$"));
+    static const QRegularExpression shortStamp(QStringLiteral(
+        "^([0-9]{1,2})-([0-9]{1,2})-([0-9]{2}), ([0-9]{1,2}):([0-9]{2}) ([AaPp][Mm])$"));
+    static const QRegularExpression longDate(
+        QStringLiteral("^([0-9]{1,2}) ([A-Za-z]{3}) ([0-9]{4})$"));
+
+    if (const auto m = shortDate.match(s); m.hasMatch()) {
+        const QDate date(twoDigitYear(m.captured(3).toInt()), m.captured(2).toInt(),
+                         m.captured(1).toInt());
+        if (date.isValid())
+            return QDateTime(date, QTime(0, 0));
+    }
+    if (const auto m = shortStamp.match(s); m.hasMatch()) {
+        const QDate date(twoDigitYear(m.captured(3).toInt()), m.captured(2).toInt(),
+                         m.captured(1).toInt());
+        int hour = m.captured(4).toInt();
+        const int minute = m.captured(5).toInt();
+        const bool pm = m.captured(6).compare(QLatin1String("pm"), Qt::CaseInsensitive) == 0;
+        if (date.isValid() && hour <= 12 && minute <= 59) {
+            hour = hour % 12 + (pm ? 12 : 0);
+            return QDateTime(date, QTime(hour, minute));
+        }
+    }
+    if (const auto m = longDate.match(s); m.hasMatch()) {
+        const int month = monthOf(m.captured(2));
+        const QDate date(m.captured(3).toInt(), month, m.captured(1).toInt());
+        if (month > 0 && date.isValid())
+            return QDateTime(date, QTime(0, 0));
+    }
+    return std::nullopt;
+}
+
+XlCell ReportExportHelper::dateCell(const QDateTime &value)
+{
+    const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
+    const QTime t = local.time();
+    const bool clock = t.hour() || t.minute() || t.second();
+    return XlCell::fromDate(local, clock ? QStringLiteral("dd-mm-yyyy hh:mm AM/PM")
+                                         : QStringLiteral("dd-mm-yyyy"));
+}
+
+XlCell ReportExportHelper::cellFor(const QVariant &value)
+{
+    if (value.typeId() == qMetaTypeId<XlCell>())
+        return value.value<XlCell>();
+    if (!value.isValid() || value.isNull())
+        return XlCell::fromText(QStringLiteral(""));
+    if (value.typeId() == QMetaType::QDateTime)
+        return dateCell(value.toDateTime());
+    if (value.typeId() == QMetaType::QDate)
+        return dateCell(QDateTime(value.toDate(), QTime(0, 0)));
+    if (variant_kinds::isInteger(value))
+        return XlCell::fromNumber(value.toDouble(), QStringLiteral("0"));
+    if (variant_kinds::isReal(value))
+        return XlCell::fromNumber(value.toDouble(), QStringLiteral("0.00####"));
+
+    const QString s = value.toString().trimmed();
+    if (s.isEmpty())
+        return XlCell::fromText(QStringLiteral(""));
+    if (const auto date = parseDate(s))
+        return dateCell(*date);
+
+    static const QRegularExpression plainNumber(QStringLiteral("^-?[0-9]+(\\.([0-9]+))?$"));
+    static const QRegularExpression leadingZero(QStringLiteral("^-?0[0-9]"));
+    if (const auto m = plainNumber.match(s); m.hasMatch()) {
+        const qsizetype digits = std::count_if(s.begin(), s.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (digits < 16 && !leadingZero.match(s).hasMatch()) {
+            const qsizetype decimals = m.captured(2).size();
+            const QString format = decimals == 0
+                                       ? QStringLiteral("0")
+                                       : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+            return XlCell::fromNumber(s.toDouble(), format);
+        }
+    }
+    return XlCell::fromText(s);
+}
+
+QByteArray ReportExportHelper::buildPdfBytes(const QString &title, const QStringList &headers,
+                                             const QList<QVariantList> &rows)
+{
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const QVariantList &row : rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QVariant &value : row)
+            cells << pdfText(value);
+        texts << cells;
+    }
+    PdfTableDocument document;
+    document.setTitle(title);
+    document.addLine(title, 16, true);
+    document.addSpace(10);
+    document.setTable(headers, texts);
+    return document.toPdf();
+}
+
+QCoro::Task<QByteArray> ReportExportHelper::buildPdfBytesAsync(QString title, QStringList headers,
+                                                               QList<QVariantList> rows)
+{
+    const auto build = [title, headers, rows] { return buildPdfBytes(title, headers, rows); };
+    co_return co_await export_files::buildOffThread(build);
+}
+
+QCoro::Task<> ReportExportHelper::printReport(QStringList headers, QString title,
+                                              QList<QVariantList> rows)
+{
+    const QByteArray pdf = co_await buildPdfBytesAsync(title, headers, rows);
+    const QString jobName = pdfFileName(title);
+    const platform::Printing::Result result = co_await platform::printing().printPdf(pdf, jobName);
+    checkPrinting(result.ok, result.cancelled, result.error);
+}
+
+QCoro::Task<> ReportExportHelper::exportPdf(QStringList headers, QString title,
+                                            QList<QVariantList> rows)
+{
+    const QByteArray pdf = co_await buildPdfBytesAsync(title, headers, rows);
+    const QString fileName = pdfFileName(title);
+    const platform::FileSaver::SaveResult result =
+        co_await platform::printing().sharePdf(pdf, fileName);
+    checkPrinting(result.ok, result.cancelled, result.error);
+}
+
+QCoro::Task<> ReportExportHelper::exportExcel(QWidget *context, QStringList headers, QString title,
+                                              QList<QVariantList> rows)
+{
+    QString sheetTitle = title;
+    sheetTitle.replace(QLatin1Char('_'), QLatin1Char(' '));
+    QString fileBase = fileSafe(title);
+    if (fileBase.isEmpty())
+        fileBase = QStringLiteral("report");
+
+    // Typing every value reads dates and numbers; large reports do it off the UI thread.
+    QFuture<QList<QList<XlCell>>> typing = QtConcurrent::run([rows] {
+        QList<QList<XlCell>> typed;
+        typed.reserve(rows.size());
+        for (const QVariantList &row : rows) {
+            QList<XlCell> cells;
+            cells.reserve(row.size());
+            for (const QVariant &value : row)
+                cells << cellFor(value);
+            typed << cells;
+        }
+        return typed;
+    });
+    QList<QList<XlCell>> typedRows = co_await typing;
+    co_await ProExcelExport::exportTable(context, fileBase, headers, std::move(typedRows),
+                                         sheetTitle);
+}

@@ -1,0 +1,530 @@
+#include "core/export/xl_workbook.h"
+
+#include "core/app_error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtDebug>
+#include <cmath>
+#include <iterator>
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr qsizetype kMaxTextLength = 32767; // the most a cell holds
+
+QString generationFailed()
+{
+    return QStringLiteral("Excel generation failed");
+}
+
+bool refusedChar(char16_t u)
+{
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+}
+
+// Text the file format accepts: no control characters other than tab and line breaks (XML
+// cannot carry them), at most 32767 characters.
+QString storableText(const QString &text)
+{
+    bool clean = text.size() <= kMaxTextLength;
+    if (clean) {
+        for (const QChar c : text) {
+            if (refusedChar(c.unicode())) {
+                clean = false;
+                break;
+            }
+        }
+    }
+    if (clean)
+        return text;
+    QString out;
+    out.reserve(std::min(text.size(), kMaxTextLength));
+    for (const QChar c : text) {
+        if (!refusedChar(c.unicode()))
+            out += c;
+    }
+    if (out.size() > kMaxTextLength) {
+        qsizetype n = kMaxTextLength;
+        if (out.at(n - 1).isHighSurrogate())
+            --n;
+        out.truncate(n);
+    }
+    return out;
+}
+
+// Reused UTF-8 buffer for the library's C strings.
+class Utf8
+{
+public:
+    const char *operator()(const QString &text)
+    {
+        const qsizetype need = m_encoder.requiredSpace(text.size()) + 1;
+        if (m_buffer.size() < need)
+            m_buffer.resize(need);
+        char *end = m_encoder.appendToBuffer(m_buffer.data(), text);
+        *end = '\0';
+        return m_buffer.constData();
+    }
+
+private:
+    QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_buffer;
+};
+
+lxw_color_t rgbOf(const QColor &color)
+{
+    return lxw_color_t(color.rgb() & 0xFFFFFF);
+}
+
+// The library's alignments, in the order of XlStyle::HAlign and XlStyle::VAlign.
+constexpr uint8_t kHorizontal[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
+                                   LXW_ALIGN_RIGHT};
+constexpr uint8_t kVertical[] = {LXW_ALIGN_NONE, LXW_ALIGN_VERTICAL_TOP, LXW_ALIGN_VERTICAL_CENTER};
+static_assert(std::size(kHorizontal) == std::size_t(XlStyle::HAlign::Right) + 1);
+static_assert(std::size(kVertical) == std::size_t(XlStyle::VAlign::Center) + 1);
+
+lxw_format *makeFormat(lxw_workbook *wb, const XlStyle &s, Utf8 &utf8)
+{
+    lxw_format *f = workbook_add_format(wb);
+    if (!f)
+        return nullptr;
+    if (s.bold)
+        format_set_bold(f);
+    if (s.fontSize > 0)
+        format_set_font_size(f, s.fontSize);
+    if (s.fontColor.isValid())
+        format_set_font_color(f, rgbOf(s.fontColor));
+    if (s.fillColor.isValid()) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, rgbOf(s.fillColor));
+    }
+    // The default alignments (general, bottom) are the library's own: nothing to set.
+    for (const uint8_t align :
+         {kHorizontal[std::size_t(s.hAlign)], kVertical[std::size_t(s.vAlign)]}) {
+        if (align != LXW_ALIGN_NONE)
+            format_set_align(f, align);
+    }
+    if (s.wrap)
+        format_set_text_wrap(f);
+    if (s.border)
+        format_set_border(f, LXW_BORDER_THIN);
+    if (!s.numberFormat.isEmpty())
+        format_set_num_format(f, utf8(s.numberFormat));
+    return f;
+}
+
+// Owns the library's workbook until it is closed; a workbook given up on is freed unwritten.
+class LibraryWorkbook
+{
+public:
+    LibraryWorkbook(const QByteArray &path, lxw_workbook_options *options)
+        : m_wb(workbook_new_opt(path.constData(), options))
+    {}
+    ~LibraryWorkbook()
+    {
+        if (m_wb)
+            lxw_workbook_free(m_wb);
+    }
+    LibraryWorkbook(const LibraryWorkbook &) = delete;
+    LibraryWorkbook &operator=(const LibraryWorkbook &) = delete;
+
+    lxw_workbook *get() const { return m_wb; }
+    lxw_error close()
+    {
+        lxw_workbook *wb = m_wb;
+        m_wb = nullptr;
+        return workbook_close(wb);
+    }
+
+private:
+    lxw_workbook *m_wb = nullptr;
+};
+
+[[noreturn]] void fail(const char *what, lxw_error error = LXW_NO_ERROR)
+{
+    if (error != LXW_NO_ERROR)
+        qWarning("Excel writer: %s: %s", what, lxw_strerror(error));
+    else
+        qWarning("Excel writer: %s", what);
+    throw AppError(generationFailed());
+}
+
+void check(lxw_error error, const char *what)
+{
+    if (error != LXW_NO_ERROR)
+        fail(what, error);
+}
+
+void writeTable(lxw_worksheet *ws, const XlWorksheet::Table &table,
+                const std::vector<lxw_format *> &formats)
+{
+    const int count = table.lastColumn - table.firstColumn + 1;
+    std::vector<QByteArray> headers;
+    headers.reserve(std::size_t(count));
+    std::vector<lxw_table_column> columns(static_cast<std::size_t>(count));
+    std::vector<lxw_table_column *> pointers;
+    for (int i = 0; i < count; ++i) {
+        headers.push_back(table.headers.value(i).toUtf8());
+        lxw_table_column &column = columns[std::size_t(i)];
+        column = lxw_table_column{};
+        column.header = headers.back().data();
+        column.header_format = formats.at(table.headerStyle);
+        pointers.push_back(&column);
+    }
+    pointers.push_back(nullptr);
+
+    QByteArray name = table.name.toUtf8();
+    lxw_table_options options{};
+    options.name = name.data();
+    options.no_banded_rows = table.bandedRows ? LXW_FALSE : LXW_TRUE;
+    options.first_column = LXW_FALSE;
+    options.last_column = LXW_FALSE;
+    options.style_type = LXW_TABLE_STYLE_TYPE_MEDIUM;
+    options.style_type_number = uint8_t(table.mediumStyle);
+    options.columns = pointers.data();
+    check(worksheet_add_table(ws, lxw_row_t(table.firstRow), lxw_col_t(table.firstColumn),
+                              lxw_row_t(table.lastRow), lxw_col_t(table.lastColumn), &options),
+          "table");
+}
+
+} // namespace
+
+bool XlStyle::operator==(const XlStyle &o) const
+{
+    return bold == o.bold && fontSize == o.fontSize && fontColor == o.fontColor &&
+           fillColor == o.fillColor && hAlign == o.hAlign && vAlign == o.vAlign && wrap == o.wrap &&
+           border == o.border && numberFormat == o.numberFormat;
+}
+
+size_t qHash(const XlStyle &s, size_t seed)
+{
+    const uint flags = uint(s.bold) | uint(s.wrap) << 1 | uint(s.border) << 2 |
+                       uint(s.hAlign) << 3 | uint(s.vAlign) << 6;
+    return qHashMulti(seed, flags, s.fontSize, s.fontColor.isValid() ? s.fontColor.rgba() : 0u,
+                      s.fillColor.isValid() ? s.fillColor.rgba() : 0u, s.numberFormat);
+}
+
+// ---- XlWorksheet
+
+XlWorksheet::XlWorksheet(const QString &name) : m_name(name) {}
+
+XlWorksheet::Cell &XlWorksheet::at(int row, int column)
+{
+    Q_ASSERT(row >= 0 && column >= 0);
+    if (std::size_t(row) >= m_rows.size())
+        m_rows.resize(std::size_t(row) + 1);
+    std::vector<Cell> &cells = m_rows[std::size_t(row)];
+    if (std::size_t(column) >= cells.size())
+        cells.resize(std::size_t(column) + 1);
+    return cells[std::size_t(column)];
+}
+
+void XlWorksheet::setText(int row, int column, const QString &text, quint32 style)
+{
+    Cell &c = at(row, column);
+    c.kind = Kind::Text;
+    c.text = text;
+    c.number = 0;
+    c.style = style;
+}
+
+void XlWorksheet::setNumber(int row, int column, double value, quint32 style)
+{
+    Cell &c = at(row, column);
+    c.kind = Kind::Number;
+    c.text.clear();
+    c.number = value;
+    c.style = style;
+}
+
+template <typename When>
+void XlWorksheet::setSerial(int row, int column, const When &value, quint32 style)
+{
+    if (!value.isValid()) {
+        setStyle(row, column, style);
+        return;
+    }
+    const double serial = excelSerial(value);
+    if (serial < 0)
+        setText(row, column, value.toString(Qt::ISODate), style);
+    else
+        setNumber(row, column, serial, style);
+}
+
+void XlWorksheet::setDateTime(int row, int column, const QDateTime &value, quint32 style)
+{
+    setSerial(row, column, value, style);
+}
+
+void XlWorksheet::setDate(int row, int column, const QDate &value, quint32 style)
+{
+    setSerial(row, column, value, style);
+}
+
+void XlWorksheet::setFormula(int row, int column, const QString &formula, double cachedValue,
+                             quint32 style)
+{
+    Cell &c = at(row, column);
+    c.kind = Kind::Formula;
+    c.text = formula;
+    c.number = cachedValue;
+    c.style = style;
+}
+
+void XlWorksheet::setStyle(int row, int column, quint32 style)
+{
+    at(row, column).style = style;
+}
+
+void XlWorksheet::clearCell(int row, int column)
+{
+    if (std::size_t(row) < m_rows.size() && std::size_t(column) < m_rows[std::size_t(row)].size())
+        m_rows[std::size_t(row)][std::size_t(column)] = Cell{};
+}
+
+void XlWorksheet::insertRows(int before, int count)
+{
+    if (count <= 0 || before < 0)
+        return;
+    if (std::size_t(before) < m_rows.size())
+        m_rows.insert(m_rows.begin() + before, std::size_t(count), std::vector<Cell>{});
+    for (Table &table : m_tables) {
+        if (table.firstRow >= before) {
+            table.firstRow += count;
+            table.lastRow += count;
+        } else if (table.lastRow >= before) {
+            table.lastRow += count;
+        }
+    }
+    if (m_freezeRow > before)
+        m_freezeRow += count;
+}
+
+void XlWorksheet::reserveRows(int count)
+{
+    m_rows.reserve(std::size_t(std::max(count, 0)));
+}
+
+int XlWorksheet::columnCount() const
+{
+    std::size_t n = 0;
+    for (const auto &cells : m_rows)
+        n = std::max(n, cells.size());
+    return int(n);
+}
+
+const XlWorksheet::Cell *XlWorksheet::cell(int row, int column) const
+{
+    if (row < 0 || column < 0 || std::size_t(row) >= m_rows.size())
+        return nullptr;
+    const auto &cells = m_rows[std::size_t(row)];
+    if (std::size_t(column) >= cells.size())
+        return nullptr;
+    return &cells[std::size_t(column)];
+}
+
+void XlWorksheet::setColumnWidth(int column, double width)
+{
+    if (column < 0)
+        return;
+    if (std::size_t(column) >= m_widths.size())
+        m_widths.resize(std::size_t(column) + 1, 0.0);
+    m_widths[std::size_t(column)] = width;
+}
+
+double XlWorksheet::columnWidth(int column) const
+{
+    if (column < 0 || std::size_t(column) >= m_widths.size())
+        return 0.0;
+    return m_widths[std::size_t(column)];
+}
+
+void XlWorksheet::freezePanes(int row, int column)
+{
+    m_freezeRow = std::max(row, 0);
+    m_freezeColumn = std::max(column, 0);
+}
+
+void XlWorksheet::addTable(const Table &table)
+{
+    m_tables.append(table);
+}
+
+double XlWorksheet::excelSerial(const QDate &date)
+{
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    static const QDate first(1900, 1, 1);
+    static const QDate leapBug(1900, 3, 1);
+    if (!date.isValid() || date < first)
+        return -1;
+    double days = double(date.toJulianDay() - epoch);
+    // Excel counts a 29 February 1900 that never was; earlier dates sit one lower.
+    if (date < leapBug)
+        days -= 1;
+    return days;
+}
+
+double XlWorksheet::excelSerial(const QDateTime &value)
+{
+    const double days = excelSerial(value.date());
+    if (days < 0)
+        return -1;
+    return days + double(value.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+// ---- XlWorkbook
+
+XlWorkbook::XlWorkbook()
+{
+    m_styles.append(XlStyle{});
+    m_styleIndex.insert(XlStyle{}, 0);
+}
+
+XlWorkbook::~XlWorkbook() = default;
+
+XlWorksheet &XlWorkbook::addSheet(const QString &name)
+{
+    m_sheets.push_back(std::make_unique<XlWorksheet>(name));
+    return *m_sheets.back();
+}
+
+void XlWorkbook::removeSheet(int index)
+{
+    if (index < 0 || std::size_t(index) >= m_sheets.size())
+        return;
+    m_sheets.erase(m_sheets.begin() + index);
+    if (m_active >= sheetCount())
+        m_active = std::max(0, sheetCount() - 1);
+    else if (m_active > index)
+        --m_active;
+}
+
+int XlWorkbook::indexOf(const QString &name) const
+{
+    for (std::size_t i = 0; i < m_sheets.size(); ++i) {
+        if (m_sheets[i]->name().compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+quint32 XlWorkbook::addStyle(const XlStyle &style)
+{
+    const auto found = m_styleIndex.constFind(style);
+    if (found != m_styleIndex.constEnd())
+        return found.value();
+    const auto index = quint32(m_styles.size());
+    m_styles.append(style);
+    m_styleIndex.insert(style, index);
+    return index;
+}
+
+void XlWorkbook::save(const QString &path) const
+{
+    bool hasTables = false;
+    for (const auto &sheet : m_sheets)
+        hasTables = hasTables || !sheet->tables().isEmpty();
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        fail("no temporary folder");
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray tmpdir = QFile::encodeName(scratch.path());
+    lxw_workbook_options options{};
+    options.constant_memory = hasTables ? LXW_FALSE : LXW_TRUE;
+    options.tmpdir = tmpdir.data();
+    options.use_zip64 = LXW_FALSE;
+
+    LibraryWorkbook wb(target, &options);
+    if (!wb.get())
+        fail("cannot create the workbook");
+
+    Utf8 utf8;
+    std::vector<lxw_format *> formats(std::size_t(m_styles.size()), nullptr);
+    for (qsizetype i = 1; i < m_styles.size(); ++i) {
+        formats[std::size_t(i)] = makeFormat(wb.get(), m_styles.at(i), utf8);
+        if (!formats[std::size_t(i)])
+            fail("cannot create a format");
+    }
+
+    std::vector<lxw_worksheet *> sheets;
+    for (const auto &sheet : m_sheets) {
+        lxw_worksheet *ws = workbook_add_worksheet(wb.get(), utf8(sheet->name()));
+        if (!ws)
+            fail("the sheet name was refused");
+        sheets.push_back(ws);
+
+        for (int c = 0; c < sheet->widthCount(); ++c) {
+            const double width = sheet->columnWidth(c);
+            if (width > 0)
+                check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width, nullptr),
+                      "column width");
+        }
+        if (sheet->frozenRows() > 0 || sheet->frozenColumns() > 0)
+            worksheet_freeze_panes(ws, lxw_row_t(sheet->frozenRows()),
+                                   lxw_col_t(sheet->frozenColumns()));
+
+        for (int r = 0; r < sheet->rowCount(); ++r) {
+            const std::vector<XlWorksheet::Cell> &cells = sheet->row(r);
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                const XlWorksheet::Cell &cell = cells[c];
+                lxw_format *format = formats.at(cell.style);
+                const auto row = lxw_row_t(r);
+                const auto col = lxw_col_t(c);
+                lxw_error error = LXW_NO_ERROR;
+                switch (cell.kind) {
+                case XlWorksheet::Kind::Blank:
+                    if (format)
+                        error = worksheet_write_blank(ws, row, col, format);
+                    break;
+                case XlWorksheet::Kind::Text:
+                    // Always a string: text that starts with "=" must never become a formula.
+                    if (cell.text.isEmpty())
+                        error = format ? worksheet_write_blank(ws, row, col, format) : LXW_NO_ERROR;
+                    else
+                        error = worksheet_write_string(ws, row, col, utf8(storableText(cell.text)),
+                                                       format);
+                    break;
+                case XlWorksheet::Kind::Number:
+                    if (std::isfinite(cell.number))
+                        error = worksheet_write_number(ws, row, col, cell.number, format);
+                    else if (format)
+                        error = worksheet_write_blank(ws, row, col, format);
+                    break;
+                case XlWorksheet::Kind::Formula:
+                    error =
+                        worksheet_write_formula_num(ws, row, col, utf8(cell.text), format,
+                                                    std::isfinite(cell.number) ? cell.number : 0.0);
+                    break;
+                }
+                check(error, "cell");
+            }
+        }
+        for (const XlWorksheet::Table &table : sheet->tables())
+            writeTable(ws, table, formats);
+    }
+    if (m_active > 0 && std::size_t(m_active) < sheets.size())
+        worksheet_activate(sheets[std::size_t(m_active)]);
+
+    check(wb.close(), "saving");
+}
+
+QByteArray XlWorkbook::toBytes() const
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        fail("no temporary folder");
+    const QString path = dir.filePath(QStringLiteral("workbook.xlsx"));
+    save(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("the written workbook cannot be read");
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        fail("the workbook is empty");
+    return bytes;
+}

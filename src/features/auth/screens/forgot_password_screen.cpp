@@ -1,0 +1,335 @@
+#include "features/auth/screens/forgot_password_screen.h"
+
+#include "features/auth/services/account_service.h"
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/auth_service.h"
+#include "core/theme/core_tokens.h"
+#include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+#include "features/auth/account_look.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kColumnMaxWidth = 420;
+constexpr int kColumnMarginH = 24;
+constexpr int kColumnMarginV = 32;
+constexpr int kButtonSpinnerDiameter = 20;
+constexpr qreal kButtonSpinnerStroke = 2.0;
+const char *const kButtonLabelProp = "norvaneButtonLabel";
+
+QString failureText(const std::exception &e)
+{
+    const auto *app = dynamic_cast<const AppError *>(&e);
+    QString text = app ? app->message() : QString::fromUtf8(e.what());
+    return text.remove(QStringLiteral("Exception: "));
+}
+
+} // namespace
+
+ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("forgotPasswordScreen"));
+    setWindowTitle(QStringLiteral("Forgot Password"));
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(account_look::topBar(QStringLiteral("Forgot Password"),
+                                          QStringLiteral("forgotPasswordBack"), &m_back, this));
+    connect(m_back, &QToolButton::clicked, this, &ForgotPasswordScreen::closeScreen);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    root->addWidget(scroll, 1);
+
+    auto *page = new QWidget(scroll);
+    auto *pageLayout = new QHBoxLayout(page);
+    pageLayout->setContentsMargins(kColumnMarginH, kColumnMarginV, kColumnMarginH, kColumnMarginV);
+    m_steps = new QStackedWidget(page);
+    m_steps->setObjectName(QStringLiteral("forgotPasswordSteps"));
+    m_steps->setMaximumWidth(kColumnMaxWidth);
+    m_steps->addWidget(buildRequestStep());
+    m_steps->addWidget(buildVerifyStep());
+    pageLayout->addWidget(m_steps, 0, Qt::AlignHCenter | Qt::AlignTop);
+    scroll->setWidget(page);
+
+    setStep(RequestStep);
+}
+
+ForgotPasswordScreen::~ForgotPasswordScreen()
+{
+    m_closed = true;
+}
+
+QWidget *ForgotPasswordScreen::buildRequestStep()
+{
+    auto *step = new QWidget;
+    step->setObjectName(QStringLiteral("requestStep"));
+    auto *layout = new QVBoxLayout(step);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(theme::fieldPadding);
+
+    layout->addWidget(account_look::largeIcon(QStringLiteral("lock_reset"), step));
+    auto *title = new QLabel(QStringLiteral("Reset your password"), step);
+    title->setAlignment(Qt::AlignCenter);
+    account_look::applyText(title, account_look::Text::LargeTitle);
+    layout->addWidget(title);
+    auto *hint =
+        new QLabel(QStringLiteral("Enter your username or linked email. A 6-digit code will be "
+                                  "sent to your registered email."),
+                   step);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    account_look::applyText(hint, account_look::Text::Small);
+    layout->addWidget(hint);
+
+    m_identifier = new QLineEdit(step);
+    m_identifier->setObjectName(QStringLiteral("identifierField"));
+    m_identifier->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    account_look::decorateField(m_identifier, QStringLiteral("Username or Email"),
+                                 QStringLiteral("person"));
+    layout->addWidget(m_identifier);
+
+    m_sendCode = primaryButton(QStringLiteral("Send Code"), QStringLiteral("sendCodeButton"), step);
+    connect(m_sendCode, &QPushButton::clicked, this, [this] { detach(requestOtp()); });
+    layout->addWidget(m_sendCode);
+    layout->addStretch();
+    return step;
+}
+
+QWidget *ForgotPasswordScreen::buildVerifyStep()
+{
+    auto *step = new QWidget;
+    step->setObjectName(QStringLiteral("verifyStep"));
+    auto *layout = new QVBoxLayout(step);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(theme::fieldPadding);
+
+    layout->addWidget(account_look::largeIcon(QStringLiteral("mark_email_read"), step));
+    auto *title = new QLabel(QStringLiteral("Enter the code"), step);
+    title->setAlignment(Qt::AlignCenter);
+    account_look::applyText(title, account_look::Text::LargeTitle);
+    layout->addWidget(title);
+    m_sentTo = new QLabel(step);
+    m_sentTo->setObjectName(QStringLiteral("codeSentTo"));
+    m_sentTo->setTextFormat(Qt::PlainText);
+    m_sentTo->setAlignment(Qt::AlignCenter);
+    m_sentTo->setWordWrap(true);
+    account_look::applyText(m_sentTo, account_look::Text::Small);
+    layout->addWidget(m_sentTo);
+
+    m_code = new QLineEdit(step);
+    m_code->setObjectName(QStringLiteral("codeField"));
+    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
+    account_look::decorateField(m_code, QStringLiteral("6-digit Code"), QStringLiteral("pin"));
+    layout->addWidget(m_code);
+
+    m_newPassword = new QLineEdit(step);
+    m_newPassword->setObjectName(QStringLiteral("newPasswordField"));
+    m_newPassword->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    account_look::decorateField(m_newPassword, QStringLiteral("New Password"),
+                                 QStringLiteral("lock"));
+    m_eye = m_newPassword->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_eye->setObjectName(QStringLiteral("togglePasswordVisibility"));
+    connect(m_eye, &QAction::triggered, this, &ForgotPasswordScreen::toggleObscured);
+    layout->addWidget(m_newPassword);
+
+    m_confirmPassword = new QLineEdit(step);
+    m_confirmPassword->setObjectName(QStringLiteral("confirmPasswordField"));
+    m_confirmPassword->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    account_look::decorateField(m_confirmPassword, QStringLiteral("Confirm Password"),
+                                 QStringLiteral("lock"));
+    layout->addWidget(m_confirmPassword);
+
+    m_resetPassword = primaryButton(QStringLiteral("Reset Password"),
+                                    QStringLiteral("resetPasswordButton"), step);
+    connect(m_resetPassword, &QPushButton::clicked, this, [this] { detach(resetPassword()); });
+    layout->addWidget(m_resetPassword);
+
+    m_changeIdentifier = new QPushButton(QStringLiteral("Change username/email"), step);
+    m_changeIdentifier->setObjectName(QStringLiteral("changeIdentifierButton"));
+    m_changeIdentifier->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    connect(m_changeIdentifier, &QPushButton::clicked, this,
+            &ForgotPasswordScreen::changeIdentifier);
+    layout->addWidget(m_changeIdentifier, 0, Qt::AlignHCenter);
+    layout->addStretch();
+
+    applyObscured();
+    return step;
+}
+
+QPushButton *ForgotPasswordScreen::primaryButton(const QString &text, const QString &objectName,
+                                                 QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setProperty(kButtonLabelProp, text);
+    button->setCursor(Qt::PointingHandCursor);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *spinner = new Spinner(kButtonSpinnerDiameter, kButtonSpinnerStroke,
+                                theme::color(theme::onPrimary), button);
+    spinner->setObjectName(objectName + QStringLiteral("Spinner"));
+    spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    spinner->hide();
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    return button;
+}
+
+void ForgotPasswordScreen::setStep(int step)
+{
+    m_step = step;
+    m_steps->setCurrentIndex(step);
+    m_sentTo->setText(QStringLiteral("Code sent to: ") + m_maskedEmail);
+}
+
+void ForgotPasswordScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    for (QPushButton *button : {m_sendCode, m_resetPassword}) {
+        button->setEnabled(!busy);
+        button->setText(busy ? QString() : button->property(kButtonLabelProp).toString());
+        if (auto *spinner = button->findChild<Spinner *>())
+            spinner->setVisible(busy);
+    }
+    m_changeIdentifier->setEnabled(!busy);
+}
+
+void ForgotPasswordScreen::showError(const QString &message)
+{
+    if (isLive())
+        SnackBar::show(this, message, SnackBar::Kind::Error);
+}
+
+bool ForgotPasswordScreen::isLive() const
+{
+    return !m_closed && isVisible();
+}
+
+QCoro::Task<> ForgotPasswordScreen::requestOtp()
+{
+    if (m_busy)
+        co_return;
+    const QString identifier = m_identifier->text().trimmed();
+    if (identifier.isEmpty()) {
+        showError(QStringLiteral("Enter your username or email"));
+        co_return;
+    }
+    setBusy(true);
+    QPointer<ForgotPasswordScreen> self(this);
+    try {
+        const std::optional<QString> masked =
+            co_await AccountService::forgotPasswordRequest(identifier);
+        if (!self || !self->isLive())
+            co_return;
+        if (!masked || masked->isEmpty()) {
+            setBusy(false);
+            showError(QStringLiteral(
+                "No linked email found for this username/email, so a code can't be "
+                "sent. Check the spelling, or ask your admin to reset your password."));
+            co_return;
+        }
+        m_maskedEmail = *masked;
+        setStep(VerifyStep);
+        setBusy(false);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        setBusy(false);
+        showError(failureText(e));
+    }
+}
+
+QCoro::Task<> ForgotPasswordScreen::resetPassword()
+{
+    if (m_busy)
+        co_return;
+    const QString code = m_code->text().trimmed();
+    const QString password = m_newPassword->text();
+    if (code.isEmpty()) {
+        showError(QStringLiteral("Enter the OTP code"));
+        co_return;
+    }
+    if (password.size() < 6) {
+        showError(QStringLiteral("Password must be at least 6 characters"));
+        co_return;
+    }
+    if (m_confirmPassword->text() != password) {
+        showError(QStringLiteral("Passwords do not match"));
+        co_return;
+    }
+    setBusy(true);
+    QPointer<ForgotPasswordScreen> self(this);
+    try {
+        co_await AccountService::forgotPasswordVerify(m_identifier->text().trimmed(), code, password);
+        if (!self || !self->isLive())
+            co_return;
+        SnackBar::show(this, QStringLiteral("Password reset successfully. Please log in."),
+                       SnackBar::Kind::Success, tokens::snackDefaultMs);
+        closeScreen();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        setBusy(false);
+        showError(failureText(e));
+    }
+}
+
+void ForgotPasswordScreen::changeIdentifier()
+{
+    if (m_busy)
+        return;
+    setStep(RequestStep);
+}
+
+void ForgotPasswordScreen::toggleObscured()
+{
+    m_obscured = !m_obscured;
+    applyObscured();
+}
+
+void ForgotPasswordScreen::applyObscured()
+{
+    const QLineEdit::EchoMode mode = m_obscured ? QLineEdit::Password : QLineEdit::Normal;
+    m_newPassword->setEchoMode(mode);
+    m_confirmPassword->setEchoMode(mode);
+    m_eye->setIcon(
+        icons::icon(m_obscured ? QStringLiteral("visibility_off") : QStringLiteral("visibility")));
+    m_eye->setToolTip(m_obscured ? QStringLiteral("Show password")
+                                 : QStringLiteral("Hide password"));
+    m_eye->setProperty("obscured", m_obscured);
+}
+
+void ForgotPasswordScreen::closeScreen()
+{
+    if (m_closed)
+        return;
+    Navigator *nav = Navigator::of(this);
+    QWidget *page = nav ? nav->currentPage() : nullptr;
+    if (page && (page == this || page->isAncestorOf(this)) && nav->canPop()) {
+        m_closed = true;
+        nav->pop();
+    } else if (nav && nav->hasRoute(QStringLiteral("/login"))) {
+        m_closed = true;
+        nav->pushAndRemoveAll(QStringLiteral("/login"));
+    } else {
+        m_closed = true;
+        QWidget::close();
+    }
+}

@@ -1,0 +1,21 @@
+#include "features/crm/crm_route_table.h"
+
+#include "features/deals/purchase_list_routes.h"
+#include "features/deals/purchase_routes.h"
+#include "features/shell/models/nav_route_table.h"
+#include "features/shell/screens/notification_screen_routes.h"
+
+#include <QString>
+
+void registerCrmRoutes(Navigator &navigator)
+{
+    registerNotificationRoutes(navigator);
+    registerPurchaseFormRoutes(navigator);
+    registerPurchaseListRoutes(navigator);
+
+    const QString crm = QStringLiteral("CRM");
+    for (const QString &route :
+         {QStringLiteral("/buy"), QStringLiteral("/buy-list"), QStringLiteral("/buy-approval"),
+          QStringLiteral("/crm/notification-settings")})
+        NavRouteTable::add(crm, route, route);
+}

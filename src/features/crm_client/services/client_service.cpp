@@ -1,0 +1,59 @@
+#include "features/crm_client/services/client_service.h"
+
+#include "core/api_config.h"
+#include "core/app_error.h"
+#include "core/json.h"
+#include "core/net/net.h"
+#include "core/session/auth_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+// Every character but the unreserved ones is percent-encoded, "+" included, so that no
+// reader takes it for a blank.
+QString searchUrl(const QString &path, const QString &text)
+{
+    QUrl url(ApiConfig::api(path));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(text)));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QVariantMap introducerRow(const QJsonObject &o)
+{
+    const QStringList keys{QStringLiteral("id"), QStringLiteral("name"),
+                           QStringLiteral("introducer_code")};
+    QVariantMap row;
+    for (const QString &key : keys)
+        row.insert(key, o.contains(key) ? o.value(key).toVariant() : QVariant::fromValue(nullptr));
+    return row;
+}
+
+} // namespace
+
+QCoro::Task<QList<QVariantMap>> ClientService::searchIntroducers(QString text)
+{
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    const QString url = searchUrl(QStringLiteral("/introducers/search/"), text);
+    const net::Response r = co_await net::get(url, headers);
+    if (r.status != 200) {
+        const QString message = QStringLiteral("Search introducers failed (") +
+                                QString::number(r.status) + QStringLiteral(") ") +
+                                QString::fromUtf8(r.body);
+        throw AppError(message, r.status);
+    }
+    const QJsonValue answer = json::parse(r.body);
+    if (!answer.isArray())
+        throw AppError(QStringLiteral("Unexpected response from the server."));
+    QList<QVariantMap> rows;
+    for (const QJsonValue &v : answer.toArray()) {
+        if (v.isObject())
+            rows.append(introducerRow(v.toObject()));
+    }
+    co_return rows;
+}

@@ -1,0 +1,303 @@
+#include "features/crm_client/services/crm_service.h"
+
+#include "core/api_config.h"
+#include "core/app_error.h"
+#include "core/json.h"
+#include "core/session/auth_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kUnexpectedAnswer = QStringLiteral("Unexpected response from the server.");
+
+// Any JSON text, a bare scalar included; throws AppError on garbage.
+QJsonValue decodeJson(const QByteArray &body)
+{
+    const QByteArray trimmed = body.trimmed();
+    if (trimmed.startsWith('{') || trimmed.startsWith('['))
+        return json::parse(trimmed);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson('[' + trimmed + ']', &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        throw AppError(kUnexpectedAnswer);
+    return doc.array().first();
+}
+
+// Text form of a reply field: lists as their items' texts joined with ", ".
+QString fieldText(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QStringList parts;
+        for (const QJsonValue &v : value.toArray())
+            parts << fieldText(v);
+        return parts.join(QStringLiteral(", "));
+    }
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return json::text(value);
+}
+
+QJsonArray idArray(const QList<qint64> &ids)
+{
+    QJsonArray array;
+    for (qint64 id : ids)
+        array.append(id);
+    return array;
+}
+
+} // namespace
+
+// ---- Frame
+
+QString CRMService::timeoutMessage()
+{
+    return QStringLiteral("Request timed out. Check your connection and try again.");
+}
+
+QCoro::Task<net::Headers> CRMService::headers()
+{
+    net::Headers h = co_await AuthService::getAuthHeaders();
+    const QString authorization = QStringLiteral("Authorization");
+    if (!h.contains(authorization))
+        h.insert(authorization, QStringLiteral("Bearer null"));
+    h.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    co_return h;
+}
+
+QString CRMService::url(const QString &path)
+{
+    return ApiConfig::api(path);
+}
+
+QString CRMService::idPath(const QString &prefix, qint64 id, const QString &suffix)
+{
+    return prefix + QString::number(id) + suffix;
+}
+
+QCoro::Task<net::Response> CRMService::send(QByteArray method, QString path,
+                                            std::optional<QByteArray> body, net::Timeout timeout)
+{
+    const net::Headers h = co_await headers();
+    const QString address = url(path);
+    if (method == "GET")
+        co_return co_await net::get(address, h, timeout);
+    if (method == "POST")
+        co_return co_await net::post(address, h, body, timeout);
+    if (method == "PATCH")
+        co_return co_await net::patch(address, body.value_or(QByteArray()), h, timeout);
+    if (method == "PUT")
+        co_return co_await net::put(address, body.value_or(QByteArray()), h, timeout);
+    if (method == "DELETE")
+        co_return co_await net::del(address, h, body, timeout);
+    throw AppError(QStringLiteral("Unsupported request method ") + QString::fromLatin1(method));
+}
+
+QCoro::Task<QJsonValue> CRMService::get(QString path)
+{
+    const QByteArray method("GET");
+    const net::Response r = co_await send(method, path, std::nullopt);
+    if (!r.isSuccess())
+        throw AppError(QString::fromUtf8(r.body), r.status);
+    if (r.body.trimmed().isEmpty())
+        co_return QJsonValue(QJsonValue::Null);
+    co_return decodeJson(r.body);
+}
+
+QCoro::Task<CrmList> CRMService::getList(QString path)
+{
+    const QByteArray method("GET");
+    const Exchange x = co_await exchange(method, path, std::nullopt);
+    co_return listOf(x, answerRefusal());
+}
+
+QCoro::Task<CrmObject> CRMService::getObject(QString path)
+{
+    const QByteArray method("GET");
+    const Exchange x = co_await exchange(method, path, std::nullopt);
+    co_return objectOf(x, answerRefusal());
+}
+
+QCoro::Task<CrmOutcome> CRMService::sendOutcome(QByteArray method, QString path,
+                                                std::optional<QByteArray> body,
+                                                net::Timeout timeout, bool keepReply)
+{
+    const Exchange x = co_await exchange(method, path, body, timeout);
+    co_return outcomeOf(x, std::nullopt, keepReply);
+}
+
+QCoro::Task<CrmOutcome> CRMService::postResult(QString path, QJsonObject body, net::Timeout timeout)
+{
+    const QByteArray method("POST");
+    co_return co_await sendOutcome(method, path, jsonBody(body), timeout, false);
+}
+
+QCoro::Task<CrmOutcome> CRMService::postJson(QString path, QJsonObject body, net::Timeout timeout)
+{
+    const QByteArray method("POST");
+    co_return co_await sendOutcome(method, path, jsonBody(body), timeout, true);
+}
+
+QCoro::Task<CrmOutcome> CRMService::postAction(QString path, std::optional<QJsonObject> body)
+{
+    const QByteArray method("POST");
+    std::optional<QByteArray> sent;
+    if (body)
+        sent = jsonBody(*body);
+    co_return co_await sendOutcome(method, path, sent, net::noTimeout, false);
+}
+
+QCoro::Task<CrmOutcome> CRMService::deleteAction(QString path)
+{
+    const QByteArray method("DELETE");
+    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+}
+
+QString CRMService::encodePairs(const QueryTexts &pairs)
+{
+    const auto encode = [](const QString &text) {
+        QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(text));
+        encoded.replace(QLatin1String("%20"), QLatin1String("+"));
+        // A null text would be written as a bare key; an empty value still goes as "key=".
+        if (encoded.isNull())
+            encoded = QStringLiteral("");
+        return encoded;
+    };
+    QUrlQuery q;
+    for (const auto &p : pairs)
+        q.addQueryItem(encode(p.first), encode(p.second));
+    return q.query(QUrl::FullyEncoded);
+}
+
+QString CRMService::withQuery(const QString &path, const QueryValues &values)
+{
+    QueryTexts kept;
+    for (const auto &p : values) {
+        if (p.second.isNull() || !p.second.isValid())
+            continue;
+        const QString text = p.second.toString();
+        if (text.isEmpty())
+            continue;
+        kept.append({p.first, text});
+    }
+    if (kept.isEmpty())
+        return path;
+    return path + QLatin1Char('?') + encodePairs(kept);
+}
+
+QString CRMService::query(const QueryTexts &values)
+{
+    QueryTexts kept;
+    for (const auto &p : values) {
+        if (!p.second.trimmed().isEmpty())
+            kept.append(p);
+    }
+    if (kept.isEmpty())
+        return {};
+    return QLatin1Char('?') + encodePairs(kept);
+}
+
+QString CRMService::portalQuery(const QString &portal)
+{
+    if (portal.isEmpty())
+        return {};
+    return QLatin1Char('?') + encodePairs({{QStringLiteral("portal"), portal}});
+}
+
+QString CRMService::outcomeMessage(const QByteArray &body)
+{
+    const QStringList keys{QStringLiteral("message"), QStringLiteral("error"),
+                           QStringLiteral("detail")};
+    return replyMessage(body, keys);
+}
+
+QString CRMService::replyMessage(const QByteArray &body, const QStringList &keys)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return {};
+    const QJsonObject reply = doc.object();
+    for (const QString &key : keys) {
+        const QJsonValue v = reply.value(key);
+        if (!v.isUndefined() && !v.isNull())
+            return fieldText(v);
+    }
+    return {};
+}
+
+// ---- Notifications
+
+QCoro::Task<CrmList> CRMService::fetchNotifications(QString portal)
+{
+    const QString path = QStringLiteral("/crm/notifications/") + portalQuery(portal);
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmOutcome> CRMService::markNotificationRead(qint64 id)
+{
+    const QString path =
+        idPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/"));
+    co_return co_await postAction(path);
+}
+
+QCoro::Task<CrmOutcome> CRMService::markAllNotificationsRead(QString portal, QString type,
+                                                             QList<qint64> ids)
+{
+    QJsonObject body;
+    if (!type.isEmpty())
+        body.insert(QStringLiteral("type"), type);
+    if (!ids.isEmpty())
+        body.insert(QStringLiteral("ids"), idArray(ids));
+    if (!portal.isEmpty())
+        body.insert(QStringLiteral("portal"), portal);
+    const QString path = QStringLiteral("/crm/notifications/mark-all-read/");
+    co_return co_await postAction(path, body);
+}
+
+QCoro::Task<CrmObject> CRMService::fetchNotificationBriefing(QString portal, bool refresh)
+{
+    QueryTexts pairs{{QStringLiteral("portal"), portal}};
+    if (refresh)
+        pairs.append({QStringLiteral("refresh"), QStringLiteral("1")});
+    const QString path = QStringLiteral("/crm/notifications/briefing/?") + encodePairs(pairs);
+    co_return co_await getObject(path);
+}
+
+QCoro::Task<CrmList> CRMService::fetchNotificationSettings()
+{
+    const QString path = QStringLiteral("/crm/notification-settings/");
+    co_return co_await getList(path);
+}
+
+QCoro::Task<CrmOutcome> CRMService::saveNotificationSetting(QString notificationType,
+                                                            QList<qint64> roleIds,
+                                                            QList<qint64> userIds)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("notification_type"), notificationType);
+    body.insert(QStringLiteral("role_ids"), idArray(roleIds));
+    body.insert(QStringLiteral("user_ids"), idArray(userIds));
+    const QString path = QStringLiteral("/crm/notification-settings/");
+    co_return co_await postAction(path, body);
+}
+
+QCoro::Task<CrmList> CRMService::fetchRoles()
+{
+    const QString path = QStringLiteral("/crm/roles/");
+    co_return co_await getList(path);
+}
+
+QCoro::Task<QList<QJsonObject>> CRMService::fetchCRMUsers()
+{
+    const QString path = QStringLiteral("/crm/users/");
+    const QJsonValue value = co_await get(path);
+    if (!value.isArray())
+        throw AppError(kUnexpectedAnswer);
+    const auto list =
+        json::readList<QJsonObject>(value.toArray(), [](const QJsonObject &o) { return o; });
+    co_return list.items;
+}

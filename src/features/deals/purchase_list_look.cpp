@@ -1,0 +1,88 @@
+#include "features/deals/purchase_list_look.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QLabel>
+
+namespace purchase_look {
+
+QColor tint(QRgb argb, qreal opacity)
+{
+    const QColor c = color(argb);
+    const auto mix = [opacity](int channel) {
+        return int(channel * opacity + 255 * (1.0 - opacity) + 0.5);
+    };
+    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
+}
+
+QFont font(int nominalPx, int weight)
+{
+    QFont f(AppTheme::sansFamily());
+    f.setPixelSize(theme::textPx(nominalPx));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QString styleSheet()
+{
+    const auto hex = [](QRgb c) { return color(c).name(QColor::HexArgb); };
+    QString s;
+    s += QStringLiteral("QWidget[purchaseRole=\"page\"] { background: %1; }\n")
+             .arg(hex(pageBackground));
+    s += QStringLiteral("QScrollArea#filterChipScroll, QScrollArea#filterChipScroll > QWidget, "
+                        "QWidget#filterChips { background: transparent; border: none; }\n");
+    s += QStringLiteral("QLineEdit[purchaseRole=\"search\"], QComboBox[purchaseRole=\"filter\"], "
+                        "QPushButton[purchaseRole=\"dateButton\"] { background: %1; border: 1px "
+                        "solid %2; border-radius: 8px; padding: 0 10px; color: %3; }\n")
+             .arg(hex(white), hex(divider), hex(ink));
+    s += QStringLiteral("QPushButton[purchaseRole=\"dateButton\"][active=\"true\"] { background: "
+                        "%1; color: %2; font-weight: 600; border-color: %2; }\n")
+             .arg(tint(indigo, dateTint).name(), hex(indigo));
+    s += QStringLiteral("QFrame[purchaseRole=\"chip\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: 14px; }\n")
+             .arg(hex(white), hex(divider));
+    s += QStringLiteral("QFrame[purchaseRole=\"card\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px; }\n")
+             .arg(hex(white), hex(divider))
+             .arg(cardRadius);
+    s += QStringLiteral("QFrame[purchaseRole=\"greyCard\"] { background: %1; border: none; "
+                        "border-radius: %2px; }\n")
+             .arg(hex(lightGrey))
+             .arg(cardRadius);
+    s += QStringLiteral("QPushButton[purchaseRole=\"danger\"] { background: %1; color: %2; "
+                        "border: none; border-radius: 8px; padding: 8px 16px; }\n")
+             .arg(hex(red), hex(white));
+    s += QStringLiteral("QPushButton[purchaseRole=\"reverse\"] { background: %1; color: %2; "
+                        "border: none; border-radius: 8px; padding: 8px 16px; font-weight: 600; }\n"
+                        "QPushButton[purchaseRole=\"reverse\"]:disabled { background: %3; }\n")
+             .arg(hex(deepOrange), hex(white), tint(deepOrange, 0.55).name());
+    s += QStringLiteral("QPushButton[purchaseRole=\"fab\"] { background: %1; color: %2; border: "
+                        "none; border-radius: 22px; padding: 10px 20px; font-weight: 600; }\n")
+             .arg(color(theme::primary).name(), hex(white));
+    // Tinted boxes of the reversal sheet, by tone.
+    const QList<QPair<QString, QRgb>> tones{{QStringLiteral("red"), red},
+                                            {QStringLiteral("indigo"), indigo},
+                                            {QStringLiteral("blueGrey"), blueGrey},
+                                            {QStringLiteral("orange"), orange},
+                                            {QStringLiteral("teal"), teal}};
+    for (const auto &tone : tones)
+        s += QStringLiteral("QFrame[purchaseRole=\"tinted\"][tone=\"%1\"] { background: %2; "
+                            "border: none; border-radius: 8px; }\n")
+                 .arg(tone.first, tint(tone.second, bannerTint).name());
+    s += QStringLiteral("QWidget[purchaseRole=\"sheet\"] { background: %1; }\n").arg(hex(white));
+    return s;
+}
+
+QLabel *label(const QString &text, QRgb c, int nominalPx, int weight, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(font(nominalPx, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color(c));
+    l->setPalette(pal);
+    return l;
+}
+
+} // namespace purchase_look

@@ -1,0 +1,745 @@
+#include "features/deals/screens/buy_share_list_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/token_storage.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/resizable_data_table.h"
+#include "features/deals/widgets/deal_reversal_sheet.h"
+#include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/deals/services/purchase_list_export.h"
+#include "features/deals/purchase_list_look.h"
+#include "features/deals/widgets/mark_received_dialog.h"
+#include "features/deals/purchase_list_routes.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
+#include "features/deals/purchase_routes.h"
+#include "features/deals/widgets/purchase_screen_support.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/crm_client/services/crm_service.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace purchase_list;
+using purchase_list_ui::RowOutcome;
+using purchase_list_ui::RowTexts;
+using purchase_list_ui::showError;
+using purchase_list_ui::showInfo;
+using purchase_list_ui::showUnknownOutcome;
+
+namespace {
+
+const QDate kFirstPickable(2015, 1, 1);
+const QDate kLastPickable(2100, 1, 1);
+
+enum Page { LoadingPage, ContentPage };
+enum Body { TableBody, EmptyBody, ErrorBody };
+
+QString shownDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return AppError::userText(app->message());
+    return AppError::userText(QString::fromUtf8(e.what()));
+}
+
+QList<QPair<QString, QString>> paymentChoices()
+{
+    return {{QStringLiteral("Paid"), QStringLiteral("PAID")},
+            {QStringLiteral("Partial Paid"), QStringLiteral("PARTIAL_PAID")},
+            {QStringLiteral("Unpaid"), QStringLiteral("UNPAID")}};
+}
+
+void repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+} // namespace
+
+BuyShareListScreen::BuyShareListScreen(QWidget *parent)
+    : QWidget(parent), m_model(new PurchaseListModel(this)), m_proxy(new PurchaseListProxy(this)),
+      m_delegate(new PurchaseListDelegate(this))
+{
+    setObjectName(QStringLiteral("buyShareListScreen"));
+    setProperty("purchaseRole", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(purchase_look::styleSheet());
+    m_proxy->setSourceModel(m_model);
+
+    m_bar = new PurchaseAppBar(QStringLiteral("Buy Report"), theme::color(theme::primary), this);
+    QAbstractButton *refresh = m_bar->addAction(
+        QStringLiteral("refresh"), QStringLiteral("Refresh Data"), QStringLiteral("refreshButton"));
+    connect(refresh, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    m_exportButton =
+        m_bar->addAction(QStringLiteral("file_download"), QStringLiteral("Export Excel"),
+                         QStringLiteral("exportButton"));
+    m_exportButton->hide();
+    connect(m_exportButton, &QAbstractButton::clicked, this, [this] { detach(exportToExcel()); });
+    QAbstractButton *deleted =
+        m_bar->addAction(QStringLiteral("delete_sweep"), QStringLiteral("Deleted Purchases"),
+                         QStringLiteral("deletedPurchasesButton"));
+    connect(deleted, &QAbstractButton::clicked, this, [this] { detach(openDeletedPurchases()); });
+
+    // Content: search bar, chips, then the table, the empty state or the error.
+    auto *content = new QWidget(this);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(purchase_look::pagePadding, purchase_look::pagePadding,
+                                      purchase_look::pagePadding, 0);
+    contentLayout->setSpacing(purchase_look::chipGap);
+    contentLayout->addWidget(buildSearchBar());
+
+    auto *chipScroll = new QScrollArea(content);
+    chipScroll->setObjectName(QStringLiteral("filterChipScroll"));
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    chipScroll->viewport()->setAutoFillBackground(false);
+    m_chips = new QWidget(chipScroll);
+    m_chips->setObjectName(QStringLiteral("filterChips"));
+    m_chips->setAutoFillBackground(false);
+    new FlowLayout(m_chips, purchase_look::chipGap, purchase_look::chipGap);
+    chipScroll->setWidget(m_chips);
+    m_chipScroll = chipScroll;
+    contentLayout->addWidget(chipScroll);
+
+    m_body = new QStackedWidget(content);
+    ResizableDataTable::Options options;
+    options.defaultColumnWidth = 150;
+    options.minColumnWidth = 60;
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, m_body);
+    m_table->setObjectName(QStringLiteral("buyReportTable"));
+    QTableView *view = m_table->view();
+    view->setAlternatingRowColors(true);
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::AlternateBase, purchase_look::color(purchase_look::stripe));
+    view->setPalette(pal);
+    view->verticalHeader()->setMinimumSectionSize(purchase_look::rowHeight);
+    view->verticalHeader()->setDefaultSectionSize(purchase_look::rowHeight);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setMouseTracking(true);
+    for (int c = 0; c < ColumnCount; ++c) {
+        switch (c) {
+        case TypeColumn:
+        case StatusColumn:
+        case RejectReasonColumn:
+        case DealCodeColumn:
+        case ProductFullColumn:
+        case QtyColumn:
+        case StampByColumn:
+        case DeliveryColumn:
+        case VendorPayColumn:
+        case AssociatePayColumn:
+        case TdsPayColumn:
+        case BuyDealNoteColumn:
+        case ActionColumn:
+            view->setItemDelegateForColumn(c, m_delegate);
+            break;
+        default:
+            break;
+        }
+    }
+    view->setSortingEnabled(true);
+    connect(m_delegate, &PurchaseListDelegate::triggered, this,
+            [this](const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &rect) {
+                onCellTriggered(index, int(hit), rect);
+            });
+    m_body->insertWidget(TableBody, m_table);
+
+    const QList<purchase_list_ui::EmptyLine> emptyLines{
+        {QStringLiteral("No records found"), purchase_look::grey, purchase_look::titleText,
+         theme::weightMedium}};
+    m_empty = purchase_list_ui::emptyState(QStringLiteral("inbox"), emptyLines, m_body);
+    m_body->insertWidget(EmptyBody, m_empty);
+
+    m_error = new ErrorRetryBlock(m_body);
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    m_body->insertWidget(ErrorBody, m_error);
+    contentLayout->addWidget(m_body, 1);
+
+    // No liveness check: the report applies every answer of its newest load.
+    m_loader = new PurchaseListLoader(this, m_model, m_error, nullptr, QStringLiteral("purchase"));
+    connect(m_loader, &PurchaseListLoader::loadingChanged, this, &BuyShareListScreen::setLoading);
+    connect(m_loader, &PurchaseListLoader::finished, this, &BuyShareListScreen::loadFinished);
+
+    m_pages = purchase_list_ui::screenPages(this, m_bar, {content});
+
+    m_newEntry = new QPushButton(QStringLiteral("New Entry"), this);
+    m_newEntry->setObjectName(QStringLiteral("newEntryButton"));
+    m_newEntry->setProperty("purchaseRole", QStringLiteral("fab"));
+    m_newEntry->setCursor(Qt::PointingHandCursor);
+    m_newEntry->setIcon(
+        icons::icon(QStringLiteral("add"), purchase_look::color(purchase_look::white), 20));
+    m_newEntry->adjustSize();
+    connect(m_newEntry, &QPushButton::clicked, this, [this] { detach(openNewEntry()); });
+
+    auto *focusSearch = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    focusSearch->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(focusSearch, &QShortcut::activated, this, [this] {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+
+    const auto bodyChanged = [this] { refreshBody(); };
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, bodyChanged);
+
+    syncControls();
+    rebuildChips();
+    setLoading(true);
+
+    detach(loadUserRole());
+    detach(loadPermissions());
+    detach(load());
+}
+
+BuyShareListScreen::~BuyShareListScreen() = default;
+
+QComboBox *BuyShareListScreen::filterBox(const QString &hint,
+                                         const QList<QPair<QString, QString>> &choices, int width,
+                                         const QString &objectName)
+{
+    auto *box = new QComboBox(this);
+    box->setObjectName(objectName);
+    box->setProperty("purchaseRole", QStringLiteral("filter"));
+    box->setPlaceholderText(hint);
+    for (const auto &choice : choices)
+        box->addItem(choice.first, choice.second);
+    box->setCurrentIndex(-1);
+    box->setFixedSize(width, purchase_look::controlHeight);
+    return box;
+}
+
+QWidget *BuyShareListScreen::buildSearchBar()
+{
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("searchBarScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *bar = new QWidget(scroll);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(purchase_look::controlGap);
+
+    m_search = new QLineEdit(bar);
+    m_search->setObjectName(QStringLiteral("purchaseSearch"));
+    m_search->setProperty("purchaseRole", QStringLiteral("search"));
+    m_search->setPlaceholderText(
+        QStringLiteral("Search anything (code, party, amount, date, status)"));
+    m_search->addAction(
+        icons::icon(QStringLiteral("search"), purchase_look::color(purchase_look::slate), 18),
+        QLineEdit::LeadingPosition);
+    m_search->setFixedSize(purchase_look::searchWidth, purchase_look::controlHeight);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &text) { applySearch(text); });
+    row->addWidget(m_search);
+
+    m_delivery = filterBox(QStringLiteral("Delivery"),
+                           {{QStringLiteral("In-process"), QStringLiteral("IN_PROCESS")},
+                            {QStringLiteral("Received In DP"), QStringLiteral("RECEIVED_IN_DP")}},
+                           purchase_look::deliveryFilterWidth, QStringLiteral("deliveryFilter"));
+    m_vendorPay = filterBox(QStringLiteral("Vendor Pay"), paymentChoices(),
+                            purchase_look::filterWidth, QStringLiteral("vendorPayFilter"));
+    m_associatePay = filterBox(QStringLiteral("Associate Pay"), paymentChoices(),
+                               purchase_look::filterWidth, QStringLiteral("associatePayFilter"));
+    m_status = filterBox(QStringLiteral("Status"),
+                         {{QStringLiteral("Approved"), QStringLiteral("APPROVED")},
+                          {QStringLiteral("Rejected"), QStringLiteral("REJECTED")},
+                          {QStringLiteral("Reversed"), QStringLiteral("REVERSED")},
+                          {QStringLiteral("All"), QStringLiteral("ALL")}},
+                         purchase_look::filterWidth, QStringLiteral("statusFilter"));
+    m_tdsPay = filterBox(QStringLiteral("TDS Pay"), paymentChoices(), purchase_look::filterWidth,
+                         QStringLiteral("tdsPayFilter"));
+
+    const auto bind = [this](QComboBox *box, QString Filters::*field) {
+        connect(box, &QComboBox::activated, this, [this, box, field](int index) {
+            Filters f = filters();
+            f.*field = box->itemData(index).toString();
+            f.query = m_search->text();
+            setFilters(f);
+        });
+    };
+    bind(m_delivery, &Filters::delivery);
+    bind(m_vendorPay, &Filters::vendorPay);
+    bind(m_associatePay, &Filters::associatePay);
+    bind(m_status, &Filters::status);
+    bind(m_tdsPay, &Filters::tdsPay);
+    row->addWidget(m_delivery);
+    row->addWidget(m_vendorPay);
+    row->addWidget(m_associatePay);
+    row->addWidget(m_status);
+    row->addWidget(m_tdsPay);
+
+    const auto dateButton = [this, bar](const QString &objectName, bool from) {
+        auto *button = new QPushButton(bar);
+        button->setObjectName(objectName);
+        button->setProperty("purchaseRole", QStringLiteral("dateButton"));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedHeight(purchase_look::controlHeight);
+        connect(button, &QPushButton::clicked, this, [this, from] { detach(pickBound(from)); });
+        return button;
+    };
+    m_fromButton = dateButton(QStringLiteral("fromDateButton"), true);
+    m_toButton = dateButton(QStringLiteral("toDateButton"), false);
+    row->addWidget(m_fromButton);
+    row->addWidget(m_toButton);
+    row->addStretch(1);
+
+    scroll->setWidget(bar);
+    scroll->setFixedHeight(purchase_look::controlHeight + 14);
+    return scroll;
+}
+
+void BuyShareListScreen::fitChips()
+{
+    // As high as the chips need, up to the strip's limit; beyond that it scrolls.
+    const int limit = int(purchase_look::chipStripMaxHeight * theme::textScale + 0.5);
+    const int needed =
+        m_chips->layout()->heightForWidth(std::max(1, m_chipScroll->viewport()->width()));
+    m_chipScroll->setFixedHeight(std::clamp(needed, 0, limit));
+}
+
+void BuyShareListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_chipScroll)
+        fitChips();
+    if (m_newEntry) {
+        m_newEntry->adjustSize();
+        const int margin = 16;
+        m_newEntry->move(width() - m_newEntry->width() - margin,
+                         height() - m_newEntry->height() - margin);
+        m_newEntry->raise();
+    }
+}
+
+void BuyShareListScreen::setLoading(bool loading)
+{
+    m_pages->setCurrentIndex(loading ? LoadingPage : ContentPage);
+    if (!loading)
+        refreshBody();
+}
+
+void BuyShareListScreen::refreshBody()
+{
+    if (hasLoadError())
+        m_body->setCurrentIndex(ErrorBody);
+    else
+        m_body->setCurrentIndex(m_proxy->rowCount() > 0 ? TableBody : EmptyBody);
+}
+
+void BuyShareListScreen::applySearch(const QString &query)
+{
+    Filters f = filters();
+    f.query = query;
+    setFilters(f);
+}
+
+void BuyShareListScreen::setFilters(const Filters &filters)
+{
+    m_proxy->setFilters(filters);
+    syncControls();
+    rebuildChips();
+    refreshBody();
+}
+
+void BuyShareListScreen::syncControls()
+{
+    const Filters &f = filters();
+    m_delivery->setCurrentIndex(m_delivery->findData(f.delivery));
+    m_vendorPay->setCurrentIndex(m_vendorPay->findData(f.vendorPay));
+    m_associatePay->setCurrentIndex(m_associatePay->findData(f.associatePay));
+    m_status->setCurrentIndex(m_status->findData(f.status));
+    m_tdsPay->setCurrentIndex(m_tdsPay->findData(f.tdsPay));
+
+    const auto setDate = [](QPushButton *button, const QDate &date, const QString &label) {
+        button->setText(date.isValid() ? shownDate(date) : label);
+        button->setIcon(icons::icon(
+            QStringLiteral("calendar_today"),
+            purchase_look::color(date.isValid() ? purchase_look::indigo : purchase_look::slate),
+            16));
+        button->setProperty("active", date.isValid());
+        repolish(button);
+    };
+    setDate(m_fromButton, f.from, QStringLiteral("From date"));
+    setDate(m_toButton, f.to, QStringLiteral("To date"));
+}
+
+void BuyShareListScreen::rebuildChips()
+{
+    QLayout *flow = m_chips->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        // A chip may be the sender of this change: it goes once the event loop is back.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const Filters &f = filters();
+    const auto addChip = [this, flow](const QString &name, const QString &text,
+                                      std::function<void(Filters &)> clear) {
+        auto *chip = new PurchaseFilterChip(text, m_chips);
+        chip->setObjectName(name);
+        connect(chip, &PurchaseFilterChip::closeRequested, this, [this, clear] {
+            Filters next = filters();
+            clear(next);
+            next.query = m_search->text();
+            setFilters(next);
+        });
+        flow->addWidget(chip);
+    };
+    if (!f.delivery.isEmpty())
+        addChip(QStringLiteral("chipDelivery"),
+                QStringLiteral("Delivery: ") + deliveryLabel(f.delivery),
+                [](Filters &x) { x.delivery.clear(); });
+    addChip(QStringLiteral("chipStatus"), QStringLiteral("Status: ") + f.status,
+            [](Filters &x) { x.status = QStringLiteral("APPROVED"); });
+    if (!f.tdsPay.isEmpty())
+        addChip(QStringLiteral("chipTdsPay"), QStringLiteral("TDS Pay: ") + f.tdsPay,
+                [](Filters &x) { x.tdsPay.clear(); });
+    if (!f.vendorPay.isEmpty())
+        addChip(QStringLiteral("chipVendorPay"), QStringLiteral("Vendor Pay: ") + f.vendorPay,
+                [](Filters &x) { x.vendorPay.clear(); });
+    if (!f.associatePay.isEmpty())
+        addChip(QStringLiteral("chipAssociatePay"),
+                QStringLiteral("Associate Pay: ") + f.associatePay,
+                [](Filters &x) { x.associatePay.clear(); });
+    if (f.from.isValid() || f.to.isValid()) {
+        const QString from = f.from.isValid() ? shownDate(f.from) : QStringLiteral("…");
+        const QString to = f.to.isValid() ? shownDate(f.to) : QStringLiteral("…");
+        addChip(QStringLiteral("chipDates"),
+                QStringLiteral("Dates: ") + from + QStringLiteral(" → ") + to, [](Filters &x) {
+                    x.from = QDate();
+                    x.to = QDate();
+                });
+    }
+    // The new chips show once the event loop has run.
+    QTimer::singleShot(0, this, [this] { fitChips(); });
+}
+
+QCoro::Task<> BuyShareListScreen::pickBound(bool from)
+{
+    QPointer<BuyShareListScreen> self(this);
+    const QDate current = from ? filters().from : filters().to;
+    const QDate initial = current.isValid() ? current : date_utils::todayIst();
+    const std::optional<QDate> picked =
+        co_await purchase_list_ui::pickDate(this, initial, kFirstPickable, kLastPickable);
+    if (!self || !picked)
+        co_return;
+    Filters f = filters();
+    (from ? f.from : f.to) = *picked;
+    f.query = m_search->text();
+    setFilters(f);
+}
+
+// ---- Loading
+
+QCoro::Task<> BuyShareListScreen::loadUserRole()
+{
+    QPointer<BuyShareListScreen> self(this);
+    std::optional<QString> role;
+    try {
+        role = co_await TokenStorage::getCRMRole();
+    } catch (const std::exception &) {
+        role.reset();
+    }
+    if (!self)
+        co_return;
+    m_isAdmin = role && *role == QLatin1String("ADMIN");
+    m_exportButton->setVisible(m_isAdmin);
+}
+
+QCoro::Task<> BuyShareListScreen::loadPermissions()
+{
+    QPointer<BuyShareListScreen> self(this);
+    bool canReverse = false;
+    bool canDelete = false;
+    try {
+        const QString reverseCode = QStringLiteral("reverse_deal");
+        canReverse = co_await TokenStorage::hasCrmPermission(reverseCode);
+        canDelete = co_await TokenStorage::isSuperUser();
+        if (!canDelete) {
+            const QString deleteCode = QStringLiteral("delete_deal");
+            canDelete = co_await TokenStorage::hasPermission(deleteCode);
+        }
+    } catch (const std::exception &) {
+        canReverse = false;
+        canDelete = false;
+    }
+    if (!self)
+        co_return;
+    m_model->setPermissions(canReverse, canDelete);
+}
+
+QCoro::Task<> BuyShareListScreen::load()
+{
+    return m_loader->load(
+        [] { return CRMService::fetchSharePurchases(); },
+        [this](const QList<QJsonObject> &records) { return showPurchases(records); });
+}
+
+int BuyShareListScreen::showPurchases(const QList<QJsonObject> &records)
+{
+    int unreadable = 0;
+    const QList<SharePurchase> purchases = SharePurchase::fromJsonList(records, &unreadable);
+    m_model->setPurchases(purchases);
+    applySearch(m_search->text());
+    return unreadable;
+}
+
+// ---- Export
+
+QCoro::Task<> BuyShareListScreen::exportToExcel()
+{
+    if (m_exporting)
+        co_return;
+    QPointer<BuyShareListScreen> self(this);
+    m_exporting = true;
+    m_exportButton->setEnabled(false);
+    QString failure;
+    try {
+        co_await purchase_list_export::exportPurchases(this, shownPurchases());
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!self)
+        co_return;
+    m_exporting = false;
+    m_exportButton->setEnabled(true);
+    if (!failure.isEmpty())
+        showError(this, QStringLiteral("Export Failed: ") + failure);
+}
+
+// ---- Navigation
+
+QCoro::Task<> BuyShareListScreen::openNewEntry()
+{
+    QPointer<BuyShareListScreen> self(this);
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    const QString route = purchase_routes::buy();
+    const QVariant result = co_await navigator->push(route);
+    if (self && result.toBool())
+        detach(load());
+}
+
+QCoro::Task<> BuyShareListScreen::openDeletedPurchases()
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    const QString route = purchase_list_routes::deletedPurchases();
+    co_await navigator->push(route);
+}
+
+// ---- Row actions
+
+const SharePurchase *BuyShareListScreen::purchase(qint64 id) const
+{
+    const int row = m_model->rowOf(id);
+    return row < 0 ? nullptr : &m_model->purchaseAt(row);
+}
+
+void BuyShareListScreen::onCellTriggered(const QModelIndex &index, int hit, const QRect &cellRect)
+{
+    const qint64 id = index.data(PurchaseIdRole).toLongLong();
+    if (isBusy(id))
+        return;
+    switch (PurchaseListDelegate::Hit(hit)) {
+    case PurchaseListDelegate::Hit::CopyCode:
+        copyable_code::copyCodeToClipboard(this, index.data(Qt::DisplayRole).toString(),
+                                           QStringLiteral("Deal code"));
+        break;
+    case PurchaseListDelegate::Hit::Delivery:
+        openDeliveryMenu(id, m_table->view()->viewport()->mapToGlobal(cellRect.bottomLeft()));
+        break;
+    case PurchaseListDelegate::Hit::ViewDealNote:
+        detach(openDealNote(id));
+        break;
+    case PurchaseListDelegate::Hit::Reverse:
+        detach(handleReverse(id));
+        break;
+    case PurchaseListDelegate::Hit::Delete:
+        detach(handleDelete(id));
+        break;
+    case PurchaseListDelegate::Hit::Restore:
+    case PurchaseListDelegate::Hit::Purge:
+    case PurchaseListDelegate::Hit::Button:
+    case PurchaseListDelegate::Hit::None:
+        break;
+    }
+}
+
+void BuyShareListScreen::openDeliveryMenu(qint64 id, const QPoint &globalPos)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("deliveryMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *inProcess = menu->addAction(QStringLiteral("In-process"));
+    inProcess->setObjectName(QStringLiteral("deliveryInProcess"));
+    QAction *received = menu->addAction(QStringLiteral("Received In DP"));
+    received->setObjectName(QStringLiteral("deliveryReceived"));
+    connect(inProcess, &QAction::triggered, this, [this, id] { detach(setInProcess(id)); });
+    connect(received, &QAction::triggered, this, [this, id] { detach(markReceived(id)); });
+    menu->popup(globalPos);
+}
+
+QCoro::Task<> BuyShareListScreen::setInProcess(qint64 id)
+{
+    if (!purchase(id) || isBusy(id))
+        co_return;
+    QPointer<BuyShareListScreen> self(this);
+    const QString state = QStringLiteral("IN_PROCESS");
+    const RowTexts texts{QStringLiteral("Status Updated"), QStringLiteral("the delivery change"),
+                         QStringLiteral("saved"),
+                         QStringLiteral("Could not update the delivery status")};
+    const auto busy = [model = m_model, id](bool on) { model->setBusy(id, on); };
+    const auto request = [id, state] { return CRMService::updateDeliveryStatus(id, state); };
+    const std::optional<CrmOutcome> outcome =
+        co_await purchase_list_ui::rowRequest(this, busy, request, std::nullopt);
+    if (!self || !outcome)
+        co_return;
+    if (outcome->ok) {
+        m_model->setDeliveryStatus(id, state);
+        refreshBody();
+    }
+    if (purchase_list_ui::tellOutcome(this, *outcome, texts) == RowOutcome::Unknown)
+        detach(load());
+}
+
+QCoro::Task<> BuyShareListScreen::markReceived(qint64 id)
+{
+    const SharePurchase *p = purchase(id);
+    if (!p || isBusy(id))
+        co_return;
+    QPointer<BuyShareListScreen> self(this);
+    QPointer<MarkReceivedDialog> dialog =
+        new MarkReceivedDialog(id, p->quantity - p->receivedQuantity, this);
+    const int result = co_await recovery_dialogs::run(dialog);
+    if (!self)
+        co_return;
+    const auto onOutcome = [this](bool recorded, bool unknown) {
+        if (recorded) {
+            showInfo(this, QStringLiteral("Receipt recorded"));
+            detach(load());
+        } else if (unknown) {
+            showUnknownOutcome(this,
+                               purchase_screens::unknownOutcomeText(QStringLiteral("the receipt"),
+                                                                    QStringLiteral("recorded")));
+            detach(load());
+        }
+    };
+    if (result == QDialog::Accepted)
+        onOutcome(true, false);
+    else if (result == MarkReceivedDialog::UnknownOutcome)
+        onOutcome(false, true);
+    if (!dialog)
+        co_return;
+    if (dialog->isSaving()) {
+        // Cancelled while the receipt was being sent: its answer still decides.
+        connect(dialog, &MarkReceivedDialog::saveFinished, this,
+                [onOutcome, dialog](bool recorded, bool unknown) {
+                    onOutcome(recorded, unknown);
+                    if (dialog)
+                        dialog->deleteLater();
+                });
+    } else {
+        dialog->deleteLater();
+    }
+}
+
+QCoro::Task<> BuyShareListScreen::openDealNote(qint64 id)
+{
+    const SharePurchase *p = purchase(id);
+    if (!p || !p->buyDealNotePdf || p->buyDealNotePdf->isEmpty())
+        co_return;
+    QPointer<BuyShareListScreen> self(this);
+    const QString address = *p->buyDealNotePdf;
+    QString failure;
+    try {
+        co_await media_auth::openRemoteDocument(this, address);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (self && !failure.isEmpty())
+        showError(this, QStringLiteral("Could not open deal note: ") + failure);
+}
+
+QCoro::Task<> BuyShareListScreen::handleReverse(qint64 id)
+{
+    const SharePurchase *p = purchase(id);
+    if (!p || isBusy(id))
+        co_return;
+    QPointer<BuyShareListScreen> self(this);
+    const QString code = p->dealCode;
+    const QString kind = QStringLiteral("BUY");
+    m_model->setBusy(id, true);
+    const bool reversed = co_await deal_reversal_sheet::showDealReversalSheet(this, code, id, kind);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (reversed)
+        detach(load());
+}
+
+QCoro::Task<> BuyShareListScreen::handleDelete(qint64 id)
+{
+    const SharePurchase *p = purchase(id);
+    if (!p || isBusy(id))
+        co_return;
+    QPointer<BuyShareListScreen> self(this);
+    const QString code = p->dealCode;
+    const purchase_list_ui::Question question{
+        QStringLiteral("Delete Record?"),
+        QStringLiteral("Are you sure you want to delete deal ") + code + QStringLiteral("?"),
+        QStringLiteral("Delete")};
+    const RowTexts texts{QStringLiteral("Deleted successfully"), QStringLiteral("the deletion"),
+                         QStringLiteral("carried out"),
+                         QStringLiteral("Could not delete deal ") + code};
+    const auto busy = [model = m_model, id](bool on) { model->setBusy(id, on); };
+    const auto request = [id] { return CRMService::deletePurchase(id); };
+    const std::optional<CrmOutcome> outcome =
+        co_await purchase_list_ui::rowRequest(this, busy, request, question);
+    if (!self || !outcome)
+        co_return;
+    if (outcome->ok) {
+        m_model->removePurchase(id);
+        refreshBody();
+    }
+    if (purchase_list_ui::tellOutcome(this, *outcome, texts) == RowOutcome::Unknown)
+        detach(load());
+}

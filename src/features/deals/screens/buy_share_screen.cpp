@@ -1,0 +1,772 @@
+#include "features/deals/screens/buy_share_screen.h"
+
+#include "core/async.h"
+#include "core/json.h"
+#include "core/navigator.h"
+#include "core/session/auth_service.h"
+#include "core/session/live_state.h"
+#include "core/utils/money.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/snack_bar.h"
+#include "features/deals/widgets/purchase_entity_section.h"
+#include "features/deals/widgets/purchase_screen_support.h"
+#include "features/sheet_kit/widgets/recovery_field.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
+#include "features/sheet_kit/widgets/recovery_grid.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_sheet_layout.h"
+#include "features/sheet_kit/widgets/recovery_side_panel.h"
+#include "features/sheet_kit/widgets/recovery_table_widgets.h"
+#include "features/crm_client/services/crm_service.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace pa = purchase_arithmetic;
+using namespace recovery_sheet_widgets;
+using recovery_form_widgets::recoveryInput;
+
+namespace {
+
+const QString kStampPercentText = QStringLiteral("0.015");
+
+QString rupees(qint64 paise)
+{
+    return recovery_table_widgets::recoveryMoney(money::fromPaise(paise));
+}
+
+QString payerLabel(const QString &value)
+{
+    return value == QLatin1String(pa::kPaidBySelf) ? QStringLiteral("Company")
+                                                   : QStringLiteral("Vendor");
+}
+
+// The figure row of the side panel, named for tests and tools.
+QWidget *figure(const QString &name, const QString &label, const QString &value)
+{
+    QWidget *row = recoveryPanelFigure(label, value);
+    row->setObjectName(name);
+    return row;
+}
+
+} // namespace
+
+// The typed numbers, read leniently: grouping ("1,234.50") reads as its value.
+struct BuyShareScreen::Inputs
+{
+    QString supplierId;
+    QString dealDate;
+    bool viaAssociate = false;
+    std::optional<qint64> quantity; // whole shares
+    std::optional<pa::Micros> landingRate;
+    std::optional<pa::Micros> rateToAssociate; // typed and a number
+    bool rateToAssociateTyped = false;         // not blank
+    std::optional<qint64> costPaise;
+    std::optional<qint64> dueIntroducerPaise;
+};
+
+BuyShareScreen::BuyShareScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("buyShareScreen"));
+    m_live = new LiveState(this, this);
+    m_stampPaidBy = QLatin1String(pa::kPaidByVendor);
+    m_tdsMode = QLatin1String(pa::kTdsAuto);
+
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setSingleShot(true);
+    m_previewTimer->setInterval(kPreviewDelayMs);
+    connect(m_previewTimer, &QTimer::timeout, this, [this] { detach(fetchPreview()); });
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(recovery_form_widgets::recoveryAppBar(QStringLiteral("New Purchase Deal")));
+
+    m_stack = new QStackedWidget;
+    m_loader = new AppLoader(40);
+    m_loader->setObjectName(QStringLiteral("buyShareLoader"));
+    m_loadError =
+        recovery_form_widgets::recoveryLoadError(QString(), [this] { detach(loadDropdowns()); });
+    m_loadError->setObjectName(QStringLiteral("buyShareLoadError"));
+    m_stack->addWidget(m_loader);
+    m_stack->addWidget(m_loadError);
+    m_stack->addWidget(buildSheet());
+    root->addWidget(m_stack, 1);
+
+    calc();
+    detach(loadDropdowns());
+    detach(loadUser());
+}
+
+BuyShareScreen::~BuyShareScreen() = default;
+
+QWidget *BuyShareScreen::numberField(QLineEdit *&edit, const QString &name, const QString &hint,
+                                     const QString &icon)
+{
+    edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    recoveryInput({.hint = hint, .icon = icon}).apply(edit);
+    connect(edit, &QLineEdit::textChanged, this, [this] { calc(); });
+    return edit;
+}
+
+QWidget *BuyShareScreen::buildSheet()
+{
+    auto *header = new RecoverySheetHeader(
+        QStringLiteral("Transaction"), QStringLiteral("Buy Share"),
+        QStringLiteral("New purchase deal"),
+        QStringLiteral("The entity, the product and the vendor it is bought from, with its rates "
+                       "and taxes."));
+
+    // Section 1: entity, product, vendor.
+    m_entity = new PurchaseEntitySection;
+    connect(m_entity, &PurchaseEntitySection::changed, this, [this] { calc(); });
+    m_entitySectionFrame =
+        new RecoverySheetSection(1, QStringLiteral("Entity Details"),
+                                 QStringLiteral("Who buys, which product, and from which vendor."),
+                                 m_entity, false, {m_entity->createEntityButton()});
+
+    // Section 2: pricing and taxes.
+    const QString rupee = QStringLiteral("currency_rupee");
+    auto *quantityCell =
+        new RecoveryField(QStringLiteral("Quantity"),
+                          numberField(m_quantity, QStringLiteral("quantityInput"),
+                                      QStringLiteral("Enter quantity"), QStringLiteral("numbers")));
+    auto *associateCell =
+        new RecoveryField(QStringLiteral("Rate to Associate"),
+                          numberField(m_rateToAssociate, QStringLiteral("rateToAssociateInput"),
+                                      QStringLiteral("Enter rate"), rupee));
+    m_rateToAssociateCell = associateCell;
+    auto *landingCell =
+        new RecoveryField(QStringLiteral("Landing Rate"),
+                          numberField(m_landingRate, QStringLiteral("landingRateInput"),
+                                      QStringLiteral("Enter rate"), rupee));
+    auto *costCell = new RecoveryField(
+        QStringLiteral("Cost to Brevanta"),
+        numberField(m_cost, QStringLiteral("costInput"), QStringLiteral("Enter cost"), rupee));
+    auto *stampCell = new RecoveryReadOnly(QStringLiteral("Stamp Duty %"),
+                                           kStampPercentText + QStringLiteral(" %"));
+
+    const auto dropdownLook = recoveryInput({.dropdown = true, .icon = QStringLiteral("percent")});
+    m_paidBy = new QComboBox;
+    m_paidBy->setObjectName(QStringLiteral("stampPaidBy"));
+    m_paidBy->addItem(QStringLiteral("Vendor"), QString::fromLatin1(pa::kPaidByVendor));
+    m_paidBy->addItem(QStringLiteral("Company"), QString::fromLatin1(pa::kPaidBySelf));
+    dropdownLook.apply(m_paidBy);
+    connect(m_paidBy, &QComboBox::currentIndexChanged, this, [this] {
+        m_stampPaidBy = m_paidBy->currentData().toString();
+        calc();
+    });
+    auto *paidByCell = new RecoveryField(QStringLiteral("Stamp Duty Paid By"), m_paidBy);
+
+    auto *tdsBox = new QWidget;
+    auto *tdsColumn = new QVBoxLayout(tdsBox);
+    tdsColumn->setContentsMargins(0, 0, 0, 0);
+    tdsColumn->setSpacing(4);
+    m_tdsModeBox = new QComboBox;
+    m_tdsModeBox->setObjectName(QStringLiteral("tdsMode"));
+    m_tdsModeBox->addItem(QStringLiteral("Auto (₹50 lakh rule)"),
+                          QString::fromLatin1(pa::kTdsAuto));
+    m_tdsModeBox->addItem(QStringLiteral("Apply 0.1%"), QString::fromLatin1(pa::kTdsApply));
+    m_tdsModeBox->addItem(QStringLiteral("Do not apply"), QString::fromLatin1(pa::kTdsNone));
+    dropdownLook.apply(m_tdsModeBox);
+    connect(m_tdsModeBox, &QComboBox::currentIndexChanged, this, [this] {
+        const QString mode = m_tdsModeBox->currentData().toString();
+        m_tdsMode = mode.isEmpty() ? QString::fromLatin1(pa::kTdsAuto) : mode;
+        m_preview.reset();
+        if (const auto percent = pa::tdsPercentForMode(m_tdsMode))
+            m_tdsPercent = *percent;
+        calc();
+    });
+    m_tdsLabel = new QLabel;
+    m_tdsLabel->setObjectName(QStringLiteral("tdsExplanation"));
+    m_tdsLabel->setTextFormat(Qt::PlainText);
+    m_tdsLabel->setWordWrap(true);
+    recovery_look::setRole(m_tdsLabel, "fieldNote");
+    tdsColumn->addWidget(m_tdsModeBox);
+    tdsColumn->addWidget(m_tdsLabel);
+    auto *tdsCell = new RecoveryField(QStringLiteral("Vendor TDS (194Q)"), tdsBox);
+
+    auto *introducerCell =
+        new RecoveryField(QStringLiteral("Due Introducer"),
+                          numberField(m_dueIntroducer, QStringLiteral("dueIntroducerInput"),
+                                      QStringLiteral("Enter amount"), rupee));
+
+    auto *pricingBody = new QWidget;
+    auto *pricingColumn = new QVBoxLayout(pricingBody);
+    pricingColumn->setContentsMargins(0, 0, 0, 0);
+    pricingColumn->addWidget(new RecoveryGrid({{quantityCell, 3},
+                                               {associateCell, 3},
+                                               {landingCell, 3},
+                                               {costCell, 3},
+                                               {stampCell, 3},
+                                               {paidByCell, 3},
+                                               {tdsCell, 3},
+                                               {introducerCell, 3}}));
+    m_refusalLabel = new QLabel;
+    m_refusalLabel->setObjectName(QStringLiteral("pricingRefusal"));
+    m_refusalLabel->setTextFormat(Qt::PlainText);
+    m_refusalLabel->setWordWrap(true);
+    recovery_look::setRole(m_refusalLabel, "fieldError");
+    pricingColumn->addWidget(m_refusalLabel);
+    m_pricingSection = new RecoverySheetSection(
+        2, QStringLiteral("Pricing & Taxes"),
+        QStringLiteral("Quantity, rates, stamp duty and Vendor TDS."), pricingBody, false);
+
+    // Side panel and bottom bar.
+    m_panelContent = new QWidget;
+    m_panelContent->setObjectName(QStringLiteral("buySharePanel"));
+    m_panelLayout = new QVBoxLayout(m_panelContent);
+    m_panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_panelLayout->setSpacing(recovery_look::wrapSpacing);
+    buildPanel();
+
+    auto *footer = new QWidget;
+    auto *footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    m_panelSubmit = new RecoverySubmitButton(
+        QStringLiteral("Confirm & Save Purchase"), false, [this] { detach(save()); }, true);
+    m_panelSubmit->setObjectName(QStringLiteral("panelSaveButton"));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setFlat(true);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
+    footerColumn->addWidget(m_panelSubmit);
+    footerColumn->addWidget(m_cancel);
+    auto *panel = new RecoverySidePanel({m_panelContent}, footer);
+
+    m_barSubmit = new RecoverySubmitButton(QStringLiteral("Save Purchase"), false,
+                                           [this] { detach(save()); });
+    m_barSubmit->setObjectName(QStringLiteral("barSaveButton"));
+    m_bar = new RecoverySheetBar(QString(), QString(), m_barSubmit);
+
+    m_sheet =
+        new RecoverySheetLayout(header, {m_entitySectionFrame, m_pricingSection}, panel, m_bar);
+    m_sheet->setObjectName(QStringLiteral("buyShareSheet"));
+    return m_sheet;
+}
+
+QCoro::Task<> BuyShareScreen::loadDropdowns()
+{
+    QPointer<BuyShareScreen> self(this);
+    m_loading = true;
+    m_stack->setCurrentWidget(m_loader);
+    QString failure;
+    QList<QJsonObject> products, vendors, entities;
+    try {
+        const CrmList p = co_await CRMService::fetchPurchaseProducts();
+        if (!p.ok)
+            throw std::runtime_error(p.error.toStdString());
+        products = p.value;
+        const CrmList v = co_await CRMService::fetchPurchaseVendors();
+        if (!v.ok)
+            throw std::runtime_error(v.error.toStdString());
+        vendors = v.value;
+        const CrmList e = co_await CRMService::fetchEntities();
+        if (!e.ok)
+            throw std::runtime_error(e.error.toStdString());
+        entities = e.value;
+    } catch (const std::exception &error) {
+        failure = app_messages::describeApiError(error);
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (!failure.isEmpty()) {
+        m_loadError->setMessage(QStringLiteral("Could not load products, vendors and entities: ") +
+                                failure);
+        m_stack->setCurrentWidget(m_loadError);
+        co_return;
+    }
+    m_entity->setOptions(entities, products, vendors);
+    m_stack->setCurrentWidget(m_sheet);
+    refreshView();
+}
+
+QCoro::Task<> BuyShareScreen::loadUser()
+{
+    QPointer<BuyShareScreen> self(this);
+    const QString name = co_await AuthService::resolveDisplayName();
+    if (self)
+        m_entity->setUserName(name);
+}
+
+BuyShareScreen::Inputs BuyShareScreen::readInputs() const
+{
+    Inputs in;
+    in.supplierId = m_entity->supplierId().value_or(QString());
+    in.dealDate = m_entity->dealDate();
+    in.viaAssociate = m_entity->viaAssociate();
+    in.quantity = pa::parseQuantity(m_quantity->text());
+    in.landingRate = pa::parseMicros(m_landingRate->text());
+    in.rateToAssociateTyped = !m_rateToAssociate->text().trimmed().isEmpty();
+    in.rateToAssociate = pa::parseMicros(m_rateToAssociate->text());
+    in.costPaise = money::parsePaise(m_cost->text());
+    in.dueIntroducerPaise = money::parsePaise(m_dueIntroducer->text());
+    return in;
+}
+
+pa::PurchaseDeal BuyShareScreen::dealOf(const Inputs &in) const
+{
+    pa::PurchaseDeal deal;
+    deal.quantity = in.quantity.value_or(0);
+    deal.landingRate = in.landingRate.value_or(0);
+    // Through an associate a typed rate must be a number above 0; a blank one leaves the
+    // vendor on the landing rate.
+    if (in.viaAssociate && in.rateToAssociateTyped)
+        deal.rateToAssociate = in.rateToAssociate.value_or(0);
+    deal.companyPaysStampDuty = m_stampPaidBy == QLatin1String(pa::kPaidBySelf);
+    deal.vendorTdsPercent = m_tdsPercent;
+    if (m_preview) {
+        if (const auto amount =
+                money::paiseFromJson(m_preview->value(QStringLiteral("tds_amount"))))
+            deal.vendorTdsPaise = *amount;
+    }
+    return deal;
+}
+
+void BuyShareScreen::calc()
+{
+    const Inputs in = readInputs();
+    refreshTds(in);
+    const pa::PurchaseDeal deal = dealOf(in);
+    m_refusal = pa::refusal(deal);
+    m_showRefusal = !m_refusal.isEmpty() &&
+                    (!m_quantity->text().trimmed().isEmpty() ||
+                     !m_landingRate->text().trimmed().isEmpty() || in.rateToAssociateTyped);
+    m_figures = m_refusal.isEmpty() ? pa::compute(deal) : pa::PurchaseFigures{};
+    refreshView();
+}
+
+void BuyShareScreen::refreshTds(const Inputs &in)
+{
+    const pa::PurchaseDeal deal = dealOf(in);
+    const bool usable = !in.supplierId.isEmpty() && pa::refusal(deal).isEmpty();
+    const QStringList parts{
+        in.supplierId,
+        in.dealDate,
+        usable ? QString::number(deal.quantity) : m_quantity->text().trimmed(),
+        usable ? pa::microsText(deal.landingRate) : m_landingRate->text().trimmed(),
+        in.viaAssociate ? (deal.rateToAssociate ? pa::microsText(*deal.rateToAssociate)
+                                                : m_rateToAssociate->text().trimmed())
+                        : QString(),
+        m_tdsMode};
+    const QString key = parts.join(QLatin1Char('|'));
+    if (key == m_previewKey)
+        return;
+    m_previewKey = key;
+    m_previewTimer->stop();
+    m_previewLoads.invalidate(); // an answer still on its way is for other inputs
+    m_preview.reset();
+    m_previewError.clear();
+    if (usable) {
+        m_previewState = PreviewState::Pending;
+        m_previewTimer->start();
+    } else {
+        m_previewState = PreviewState::None;
+        m_tdsPercent = pa::tdsPercentForMode(m_tdsMode).value_or(0);
+    }
+}
+
+QCoro::Task<> BuyShareScreen::fetchPreview()
+{
+    QPointer<BuyShareScreen> self(this);
+    const int generation = m_previewLoads.begin();
+    const Inputs in = readInputs();
+    const pa::PurchaseDeal deal = dealOf(in);
+    const QString quantity = QString::number(deal.quantity);
+    const QString landing = pa::microsText(deal.landingRate);
+    const QString toAssociate =
+        in.viaAssociate && deal.rateToAssociate ? pa::microsText(*deal.rateToAssociate) : QString();
+    const QString mode = m_tdsMode;
+
+    bool idOk = false;
+    const qint64 supplierId = in.supplierId.toLongLong(&idOk);
+
+    std::optional<QJsonObject> preview;
+    QString failure;
+    if (!idOk) {
+        failure = QStringLiteral("the vendor has no valid id");
+    } else {
+        try {
+            const CrmObject reply = co_await CRMService::fetchVendorTdsPreview(
+                supplierId, in.dealDate, quantity, landing, toAssociate, mode);
+            if (reply.ok)
+                preview = reply.value;
+            else
+                failure = reply.error;
+        } catch (const std::exception &error) {
+            failure = app_messages::describeApiError(error);
+        }
+    }
+    if (!self || !m_previewLoads.isCurrent(generation))
+        co_return; // a newer key asked again: this answer is stale
+    // A preview that names neither a rate nor an amount cannot stand for the vendor TDS.
+    if (preview && !json::optDecimal(preview->value(QStringLiteral("tds_percent"))) &&
+        !json::optDecimal(preview->value(QStringLiteral("tds_amount")))) {
+        preview.reset();
+        failure = QStringLiteral("the server's answer named no TDS");
+    }
+    if (!preview) {
+        m_previewError = failure;
+        setPreviewFailed();
+        co_return;
+    }
+    m_preview = preview;
+    m_previewState = PreviewState::Accepted;
+    m_tdsPercent = pa::microsFromJson(preview->value(QStringLiteral("tds_percent"))).value_or(0);
+    calc();
+}
+
+void BuyShareScreen::setPreviewFailed()
+{
+    m_preview.reset();
+    m_previewState = PreviewState::Failed;
+    m_tdsPercent = pa::tdsPercentForMode(m_tdsMode).value_or(0);
+    calc();
+}
+
+QString BuyShareScreen::tdsExplanation() const
+{
+    if (m_previewState == PreviewState::Failed)
+        return QStringLiteral(
+            "Vendor TDS could not be worked out; it is asked again when you save");
+    const bool held = m_preview.has_value();
+    const bool overLimit = held && json::boolean(*m_preview, QStringLiteral("over_limit"));
+    if (m_tdsMode == QLatin1String(pa::kTdsApply)) {
+        if (held && !overLimit)
+            return QStringLiteral("0.1% on the full deal value (vendor under ₹50 lakh this year)");
+        return QStringLiteral("0.1% on the full deal value");
+    }
+    if (m_tdsMode == QLatin1String(pa::kTdsNone)) {
+        if (overLimit)
+            return QStringLiteral("No TDS on this deal (vendor is over ₹50 lakh this year)");
+        return QStringLiteral("No TDS on this deal");
+    }
+    if (!held)
+        return QStringLiteral("Worked out from the vendor's purchases");
+    if (!json::boolean(*m_preview, QStringLiteral("tds_applies")))
+        return QStringLiteral("Nil -- vendor under ₹50 lakh this year");
+    const double taxable = json::decimal(*m_preview, QStringLiteral("taxable_value"));
+    const double dealValue = json::decimal(*m_preview, QStringLiteral("deal_value"));
+    if (taxable >= dealValue)
+        return QStringLiteral("0.1% (vendor over ₹50 lakh this year)");
+    return QStringLiteral("0.1% on ₹") + money::toFixed(taxable, 2) +
+           QStringLiteral(" above ₹50 lakh");
+}
+
+void BuyShareScreen::refreshView()
+{
+    const bool entityReady = m_entity->isReady();
+    const bool pricingReady = m_refusal.isEmpty();
+    const int ready = (entityReady ? 1 : 0) + (pricingReady ? 1 : 0);
+    m_entitySectionFrame->setDone(entityReady);
+    m_pricingSection->setDone(pricingReady);
+
+    m_rateToAssociateCell->setVisible(m_entity->viaAssociate());
+    m_tdsLabel->setText(tdsExplanation());
+    m_refusalLabel->setText(m_showRefusal ? m_refusal : QString());
+    m_refusalLabel->setVisible(m_showRefusal);
+
+    m_bar->setCaption(QStringLiteral("Total Purchase Payment  ·  ") + QString::number(ready) +
+                      QStringLiteral(" of 2 sections ready"));
+    m_bar->setValue(rupees(m_figures.totalPaise));
+    m_panelSubmit->setBusy(m_saving);
+    m_barSubmit->setBusy(m_saving);
+    m_cancel->setEnabled(!m_saving);
+    updatePanel();
+}
+
+// The side panel's parts, built once and brought up to date by updatePanel().
+struct BuyShareScreen::Panel
+{
+    QLabel *date = nullptr;
+    QLabel *title = nullptr;
+    QWidget *entity = nullptr;
+    QWidget *vendor = nullptr;
+    QWidget *refusal = nullptr;
+    QWidget *quantity = nullptr;
+    QWidget *rateToAssociate = nullptr;
+    QWidget *stampDuty = nullptr;
+    QWidget *vendorTds = nullptr;
+    QWidget *associateTds = nullptr;
+    QWidget *total = nullptr;
+    QWidget *dueVendor = nullptr;
+    QWidget *dueAssociate = nullptr;
+    QWidget *dueIntroducer = nullptr;
+    QLabel *sections = nullptr;
+    RecoveryPanelCheck *entityCheck = nullptr;
+    RecoveryPanelCheck *pricingCheck = nullptr;
+};
+
+namespace {
+
+void setChildText(QWidget *row, const char *name, const QString &text)
+{
+    if (auto *label = row->findChild<QLabel *>(QLatin1String(name)))
+        label->setText(text);
+}
+
+void setFigure(QWidget *row, bool shown, const QString &value, const QString &label = {})
+{
+    row->setVisible(shown);
+    setChildText(row, "panelFigureValue", value);
+    if (!label.isEmpty())
+        setChildText(row, "panelFigureLabel", label);
+}
+
+} // namespace
+
+void BuyShareScreen::buildPanel()
+{
+    m_panel = std::make_unique<Panel>();
+    Panel &p = *m_panel;
+    const auto add = [this](QWidget *w) {
+        m_panelLayout->addWidget(w);
+        return w;
+    };
+    QWidget *heading =
+        add(recoveryPanelHeading(QStringLiteral("Deal summary"), m_entity->dealDate()));
+    p.date = heading->findChild<QLabel *>(QStringLiteral("panelHeadingTrailing"));
+    p.title = recoveryPanelTitle(QStringLiteral("No product chosen yet"), true);
+    add(p.title);
+    p.entity = add(recoveryPanelNote(QString(), QStringLiteral("business_center")));
+    p.entity->setObjectName(QStringLiteral("panelEntity"));
+    p.vendor = add(recoveryPanelNote(QString(), QStringLiteral("store")));
+    p.vendor->setObjectName(QStringLiteral("panelVendor"));
+    add(recoveryPanelDivider());
+    p.refusal = add(recoveryPanelNote(QString(), QStringLiteral("error_outline")));
+    p.refusal->setObjectName(QStringLiteral("panelRefusal"));
+    p.quantity = add(
+        figure(QStringLiteral("figureQuantity"), QStringLiteral("Quantity × Landing Rate"), {}));
+    p.rateToAssociate = add(
+        figure(QStringLiteral("figureRateToAssociate"), QStringLiteral("Rate to Associate"), {}));
+    p.stampDuty = add(figure(QStringLiteral("figureStampDuty"), QStringLiteral("Stamp Duty"), {}));
+    p.vendorTds = add(figure(QStringLiteral("figureVendorTds"), QStringLiteral("Vendor TDS"), {}));
+    p.associateTds =
+        add(figure(QStringLiteral("figureAssociateTds"), QStringLiteral("Associate TDS (2%)"), {}));
+    add(recoveryPanelDivider());
+    p.total = add(recoveryPanelTotal(QStringLiteral("Total Purchase Payment"), rupees(0)));
+    p.total->setObjectName(QStringLiteral("figureTotal"));
+    p.dueVendor =
+        add(figure(QStringLiteral("figureDueVendor"), QStringLiteral("Net Due to Vendor"), {}));
+    p.dueAssociate = add(
+        figure(QStringLiteral("figureDueAssociate"), QStringLiteral("Net Due to Associate"), {}));
+    p.dueIntroducer =
+        add(figure(QStringLiteral("figureDueIntroducer"), QStringLiteral("Due to Introducer"), {}));
+    add(recoveryPanelDivider());
+    QWidget *sections =
+        add(recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 2 ready")));
+    p.sections = sections->findChild<QLabel *>(QStringLiteral("panelHeadingTrailing"));
+    p.entityCheck =
+        new RecoveryPanelCheck(QStringLiteral("Entity Details"), QStringLiteral("To fill"),
+                               RecoveryCheck::missing, [this] { goTo(m_entitySectionFrame); });
+    p.entityCheck->setObjectName(QStringLiteral("checkEntity"));
+    p.pricingCheck =
+        new RecoveryPanelCheck(QStringLiteral("Pricing & Taxes"), QStringLiteral("To fill"),
+                               RecoveryCheck::missing, [this] { goTo(m_pricingSection); });
+    p.pricingCheck->setObjectName(QStringLiteral("checkPricing"));
+    add(p.entityCheck);
+    add(p.pricingCheck);
+    m_panelLayout->addStretch(1);
+}
+
+void BuyShareScreen::updatePanel()
+{
+    Panel &p = *m_panel;
+    const Inputs in = readInputs();
+    const pa::PurchaseFigures &f = m_figures;
+    const bool via = m_entity->viaAssociate();
+
+    p.date->setText(m_entity->dealDate());
+    const QString product = m_entity->productName().value_or(QString());
+    p.title->setText(product.isEmpty() ? QStringLiteral("No product chosen yet") : product);
+    recovery_look::setState(p.title, "dim", product.isEmpty());
+    p.entity->setVisible(m_entity->entityId().has_value());
+    setChildText(p.entity, "panelNoteText", m_entity->entityName().value_or(QString()));
+    QString vendor = m_entity->vendorName().value_or(QString());
+    const QString associate = m_entity->associateName().value_or(QString());
+    if (via && !associate.isEmpty())
+        vendor += QStringLiteral("  ·  via ") + associate;
+    p.vendor->setVisible(m_entity->supplierId().has_value());
+    setChildText(p.vendor, "panelNoteText", vendor);
+    p.refusal->setVisible(m_showRefusal);
+    setChildText(p.refusal, "panelNoteText", m_refusal);
+
+    const QString quantity = in.quantity
+                                 ? QString::number(*in.quantity)
+                                 : pa::microsText(pa::parseMicros(m_quantity->text()).value_or(0));
+    setFigure(
+        p.quantity, true,
+        quantity + QStringLiteral(" × ") +
+            recovery_table_widgets::recoveryMoney(pa::fromMicros(in.landingRate.value_or(0))));
+    const bool rateShown = via && in.rateToAssociate && *in.rateToAssociate > 0;
+    setFigure(p.rateToAssociate, rateShown,
+              rateShown ? recovery_table_widgets::recoveryMoney(pa::fromMicros(*in.rateToAssociate))
+                        : QString());
+    setFigure(p.stampDuty, true, rupees(f.stampDutyPaise),
+              QStringLiteral("Stamp Duty ") + kStampPercentText + QStringLiteral("%  ·  ") +
+                  payerLabel(m_stampPaidBy));
+    setFigure(p.vendorTds, true, rupees(f.vendorTdsPaise));
+    setFigure(p.associateTds, via, rupees(f.associateTdsPaise));
+
+    if (auto *total = p.total->findChild<QLabel *>(QStringLiteral("panelTotalValue"));
+        total && total->text() != rupees(f.totalPaise)) {
+        total->setText(rupees(f.totalPaise));
+        QResizeEvent refit(total->size(), total->size()); // shrinks the new text to fit
+        QCoreApplication::sendEvent(total, &refit);
+    }
+    setFigure(p.dueVendor, true, rupees(f.dueVendorPaise));
+    setFigure(p.dueAssociate, via, rupees(f.dueAssociatePaise));
+    const qint64 introducer = in.dueIntroducerPaise.value_or(0);
+    setFigure(p.dueIntroducer, introducer > 0, rupees(introducer));
+
+    const bool entityReady = m_entity->isReady();
+    const bool pricingReady = m_refusal.isEmpty();
+    p.sections->setText(QString::number((entityReady ? 1 : 0) + (pricingReady ? 1 : 0)) +
+                        QStringLiteral(" of 2 ready"));
+    p.entityCheck->setState(entityReady ? RecoveryCheck::done : RecoveryCheck::missing);
+    p.entityCheck->setDetail(entityReady ? QStringLiteral("Done") : QStringLiteral("To fill"));
+    p.pricingCheck->setState(pricingReady ? RecoveryCheck::done : RecoveryCheck::missing);
+    p.pricingCheck->setDetail(pricingReady ? QStringLiteral("Done") : QStringLiteral("To fill"));
+}
+
+void BuyShareScreen::goTo(QWidget *section)
+{
+    if (section)
+        m_sheet->scrollToSection(section);
+}
+
+void BuyShareScreen::cancel()
+{
+    if (!m_saving)
+        purchase_screens::closeScreen(this, {});
+}
+
+void BuyShareScreen::showMessage(const QString &text, MessageKind kind, int durationMs)
+{
+    const bool error = kind == MessageKind::Error;
+    if (durationMs <= 0)
+        durationMs = error ? purchase_screens::kRefusalMs : purchase_screens::kMessageMs;
+    const SnackBar::Kind look = error                          ? SnackBar::Kind::Error
+                                : kind == MessageKind::Success ? SnackBar::Kind::Success
+                                                               : SnackBar::Kind::Info;
+    SnackBar::show(this, text, look, durationMs);
+}
+
+QJsonObject BuyShareScreen::purchaseBody() const
+{
+    const Inputs in = readInputs();
+    const pa::PurchaseDeal deal = dealOf(in);
+    const pa::PurchaseFigures &f = m_figures;
+    const bool via = m_entity->viaAssociate();
+    QJsonObject body;
+    body.insert(QStringLiteral("entity"), m_entity->entityId().value_or(QString()));
+    body.insert(QStringLiteral("product"), m_entity->productId().value_or(QString()));
+    body.insert(QStringLiteral("supplier"), m_entity->supplierId().value_or(QString()));
+    body.insert(QStringLiteral("ba"), via ? QJsonValue(m_entity->associateId().value_or(QString()))
+                                          : QJsonValue(QJsonValue::Null));
+    body.insert(QStringLiteral("deal_date"), m_entity->dealDate());
+    body.insert(QStringLiteral("quantity"), deal.quantity);
+    body.insert(QStringLiteral("landing_rate"), pa::fromMicros(deal.landingRate));
+    body.insert(QStringLiteral("cost_to_brevanta"), money::jsonFromPaise(in.costPaise.value_or(0)));
+    body.insert(QStringLiteral("landing_rate_to_ba"),
+                via && deal.rateToAssociate ? QJsonValue(pa::fromMicros(*deal.rateToAssociate))
+                                            : QJsonValue(QJsonValue::Null));
+    body.insert(QStringLiteral("stamp_duty_percent"), pa::fromMicros(pa::kStampDutyPercent));
+    body.insert(QStringLiteral("stamp_duty_value"), money::jsonFromPaise(f.stampDutyPaise));
+    body.insert(QStringLiteral("vendor_tds_mode"), m_tdsMode);
+    body.insert(QStringLiteral("vendor_tds_percent"), pa::fromMicros(m_tdsPercent));
+    body.insert(QStringLiteral("vendor_tds_amount"), money::jsonFromPaise(f.vendorTdsPaise));
+    body.insert(QStringLiteral("stamp_duty_paid_by"), m_stampPaidBy);
+    body.insert(QStringLiteral("total_buy_payment"), money::jsonFromPaise(f.totalPaise));
+    body.insert(QStringLiteral("due_payment_vendor"), money::jsonFromPaise(f.dueVendorPaise));
+    body.insert(QStringLiteral("due_payment_ba"), money::jsonFromPaise(f.dueAssociatePaise));
+    body.insert(QStringLiteral("due_payment_introducer"),
+                money::jsonFromPaise(in.dueIntroducerPaise.value_or(0)));
+    return body;
+}
+
+QCoro::Task<> BuyShareScreen::save()
+{
+    if (m_saving || m_loading)
+        co_return;
+    if (!m_entity->entityId()) {
+        showMessage(QStringLiteral("Please select Entity"), MessageKind::Info);
+        co_return;
+    }
+    if (!m_entity->productId() || !m_entity->supplierId()) {
+        showMessage(QStringLiteral("Please select Product and Vendor"), MessageKind::Info);
+        co_return;
+    }
+    calc();
+    if (!m_refusal.isEmpty()) {
+        m_showRefusal = true;
+        refreshView();
+        showMessage(m_refusal, MessageKind::Error);
+        co_return;
+    }
+    // Only the server's preview for exactly these inputs may go out as the vendor TDS.
+    if (m_previewState == PreviewState::Pending) {
+        showMessage(QStringLiteral("Vendor TDS is still being worked out. Save again once it is "
+                                   "shown."),
+                    MessageKind::Info);
+        co_return;
+    }
+    if (m_previewState != PreviewState::Accepted) {
+        const QString reason = m_previewError.trimmed();
+        m_previewKey.clear(); // ask again
+        calc();
+        showMessage(
+            QStringLiteral("Vendor TDS could not be worked out") +
+                (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) +
+                QStringLiteral(". It is being asked again; save once it is shown."),
+            MessageKind::Error);
+        co_return;
+    }
+
+    QPointer<BuyShareScreen> self(this);
+    const QJsonObject body = purchaseBody();
+    m_saving = true;
+    refreshView();
+    CrmOutcome outcome;
+    QString thrown;
+    try {
+        outcome = co_await CRMService::createSharePurchase(body);
+    } catch (const std::exception &error) {
+        thrown = app_messages::describeApiError(error);
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_saving = false;
+    refreshView();
+    if (!thrown.isEmpty()) {
+        showMessage(thrown, MessageKind::Error);
+        co_return;
+    }
+    if (outcome.ok) {
+        showMessage(QStringLiteral("Purchase Created Successfully"), MessageKind::Success);
+        purchase_screens::closeScreen(this, true);
+        co_return;
+    }
+    if (purchase_screens::isTimeout(outcome)) {
+        showMessage(purchase_screens::unknownOutcomeText(QStringLiteral("the purchase"),
+                                                         QStringLiteral("saved")),
+                    MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
+        co_return;
+    }
+    const QString message = outcome.message.trimmed();
+    showMessage(message.isEmpty() ? QStringLiteral("Error while saving purchase") : message,
+                MessageKind::Error);
+}

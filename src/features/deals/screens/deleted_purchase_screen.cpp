@@ -1,0 +1,164 @@
+#include "features/deals/screens/deleted_purchase_screen.h"
+
+#include "core/async.h"
+#include "core/json.h"
+#include "core/session/live_state.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/resizable_data_table.h"
+#include "features/deals/models/deleted_purchases_model.h"
+#include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/deals/purchase_list_look.h"
+#include "features/deals/models/purchase_list_model.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
+#include "features/crm_client/services/crm_service.h"
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using purchase_list_ui::RowOutcome;
+using purchase_list_ui::RowTexts;
+
+namespace {
+
+enum Page { LoadingPage, TablePage, ErrorPage };
+
+// The request of a row of the bin, the row busy meanwhile (and while question is asked); the
+// bin is reloaded unless the request was refused.
+QCoro::Task<> requestForRow(DeletedPurchaseScreen *screen, qint64 id,
+                            std::function<QCoro::Task<CrmOutcome>()> request,
+                            std::optional<purchase_list_ui::Question> question, RowTexts texts)
+{
+    QPointer<DeletedPurchaseScreen> self(screen);
+    const auto busy = [model = screen->model(), id](bool on) { model->setBusy(id, on); };
+    const std::optional<CrmOutcome> outcome =
+        co_await purchase_list_ui::rowRequest(screen, busy, request, question);
+    if (!self || !outcome)
+        co_return;
+    if (purchase_list_ui::tellOutcome(screen, *outcome, texts) != RowOutcome::Refused)
+        detach(screen->load());
+}
+
+} // namespace
+
+DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
+    : QWidget(parent), m_model(new DeletedPurchasesModel(this)),
+      m_proxy(new QSortFilterProxyModel(this)), m_delegate(new PurchaseListDelegate(this)),
+      m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("deletedPurchaseScreen"));
+    setProperty("purchaseRole", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(purchase_look::styleSheet());
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setSortRole(purchase_list::SortKeyRole);
+
+    auto *bar = new PurchaseAppBar(QStringLiteral("Recycle Bin"),
+                                   purchase_look::color(purchase_look::binRed), this);
+
+    ResizableDataTable::Options options;
+    options.initialWidths = {220, 420, 120};
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, this);
+    m_table->setObjectName(QStringLiteral("deletedTable"));
+    QTableView *view = m_table->view();
+    view->verticalHeader()->setMinimumSectionSize(purchase_look::rowHeight);
+    view->verticalHeader()->setDefaultSectionSize(purchase_look::rowHeight);
+    view->setItemDelegate(m_delegate);
+    view->setSortingEnabled(true);
+    connect(m_delegate, &PurchaseListDelegate::triggered, this,
+            [this](const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &) {
+                const qint64 id = index.data(purchase_list::PurchaseIdRole).toLongLong();
+                if (hit == PurchaseListDelegate::Hit::CopyCode)
+                    copyable_code::copyCodeToClipboard(this, index.data().toString(),
+                                                       QStringLiteral("Deal code"));
+                else if (hit == PurchaseListDelegate::Hit::Restore)
+                    detach(restore(id));
+                else if (hit == PurchaseListDelegate::Hit::Purge)
+                    detach(deleteForever(id));
+            });
+
+    m_error = new ErrorRetryBlock(this);
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    m_loader =
+        new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("deleted purchase"));
+    connect(m_loader, &PurchaseListLoader::loadingChanged, this,
+            &DeletedPurchaseScreen::setLoading);
+    connect(m_loader, &PurchaseListLoader::finished, this, &DeletedPurchaseScreen::loadFinished);
+
+    m_pages = purchase_list_ui::screenPages(this, bar, {m_table, m_error});
+
+    setLoading(true);
+    detach(load());
+}
+
+DeletedPurchaseScreen::~DeletedPurchaseScreen() = default;
+
+void DeletedPurchaseScreen::setLoading(bool loading)
+{
+    if (loading)
+        m_pages->setCurrentIndex(LoadingPage);
+    else
+        m_pages->setCurrentIndex(hasLoadError() ? ErrorPage : TablePage);
+}
+
+QString DeletedPurchaseScreen::dealCodeOf(qint64 id) const
+{
+    const int row = m_model->rowOf(id);
+    return row < 0 ? QString()
+                   : json::text(m_model->records().at(row), QStringLiteral("deal_code"));
+}
+
+QCoro::Task<> DeletedPurchaseScreen::load()
+{
+    return m_loader->load(
+        [] { return CRMService::fetchDeletedPurchases(); },
+        [this](const QList<QJsonObject> &records) { return keepRecords(records); });
+}
+
+int DeletedPurchaseScreen::keepRecords(const QList<QJsonObject> &records)
+{
+    // A row without a whole-number id cannot be restored or deleted: it is left out.
+    QList<QJsonObject> rows;
+    int unreadable = 0;
+    for (const QJsonObject &record : records) {
+        const std::optional<qint64> id = json::optInteger(record.value(QStringLiteral("id")));
+        if (id && *id > 0)
+            rows.append(record);
+        else
+            ++unreadable;
+    }
+    m_model->setRecords(rows);
+    return unreadable;
+}
+
+QCoro::Task<> DeletedPurchaseScreen::restore(qint64 id)
+{
+    if (m_model->rowOf(id) < 0 || m_model->isBusy(id))
+        co_return;
+    const RowTexts texts{QStringLiteral("Restored"), QStringLiteral("the restore"),
+                         QStringLiteral("carried out"),
+                         QStringLiteral("Could not restore deal ") + dealCodeOf(id)};
+    const auto request = [id] { return CRMService::restorePurchase(id); };
+    co_await requestForRow(this, id, request, std::nullopt, texts);
+}
+
+QCoro::Task<> DeletedPurchaseScreen::deleteForever(qint64 id)
+{
+    if (m_model->rowOf(id) < 0 || m_model->isBusy(id))
+        co_return;
+    const QString code = dealCodeOf(id);
+    const purchase_list_ui::Question question{
+        QStringLiteral("Delete permanently?"),
+        QStringLiteral("Deal ") + (code.isEmpty() ? QStringLiteral("-") : code) +
+            QStringLiteral(" will be deleted for good. This cannot be undone."),
+        QStringLiteral("Delete forever")};
+    const RowTexts texts{QStringLiteral("Deleted permanently"),
+                         QStringLiteral("the permanent deletion"), QStringLiteral("carried out"),
+                         QStringLiteral("Could not delete deal ") + code};
+    const auto request = [id] { return CRMService::permanentDeletePurchase(id); };
+    co_await requestForRow(this, id, request, question, texts);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// "Recycle Bin": the purchases deleted from the buy report. A row is restored, or deleted for
+// good after a confirmation; each success reloads the list. A row's buttons do nothing while
+// its request runs.
+
+#include "features/deals/services/purchase_list_loader.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class DeletedPurchasesModel;
+class ErrorRetryBlock;
+class LiveState;
+class PurchaseListDelegate;
+class QSortFilterProxyModel;
+class QStackedWidget;
+class ResizableDataTable;
+
+class DeletedPurchaseScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr char kTableId[] = "deleted_purchase_screen";
+
+    explicit DeletedPurchaseScreen(QWidget *parent = nullptr);
+    ~DeletedPurchaseScreen() override;
+
+    DeletedPurchasesModel *model() const { return m_model; }
+    QSortFilterProxyModel *proxy() const { return m_proxy; }
+    ResizableDataTable *table() const { return m_table; }
+    bool isLoading() const { return m_loader->isLoading(); }
+    bool hasLoadError() const { return m_loader->hasLoadError(); }
+
+    QCoro::Task<> load();
+    QCoro::Task<> restore(qint64 id);
+    // Asks first; deletes the purchase for good on yes.
+    QCoro::Task<> deleteForever(qint64 id);
+
+signals:
+    void loadFinished();
+
+private:
+    void setLoading(bool loading);
+    QString dealCodeOf(qint64 id) const;
+    // Shows the records that have a whole-number id; returns how many it left out.
+    int keepRecords(const QList<QJsonObject> &records);
+
+    DeletedPurchasesModel *m_model = nullptr;
+    QSortFilterProxyModel *m_proxy = nullptr;
+    PurchaseListDelegate *m_delegate = nullptr;
+    LiveState *m_live = nullptr;
+    PurchaseListLoader *m_loader = nullptr;
+
+    QStackedWidget *m_pages = nullptr;
+    ResizableDataTable *m_table = nullptr;
+    ErrorRetryBlock *m_error = nullptr;
+};

@@ -1,0 +1,240 @@
+#include "features/deals/screens/purchase_approval_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/resizable_data_table.h"
+#include "features/deals/models/purchase_queue_model.h"
+#include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/deals/purchase_list_look.h"
+#include "features/deals/models/purchase_list_model.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
+#include "features/crm_client/services/crm_service.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+enum Page { LoadingPage, ContentPage };
+enum Body { TableBody, EmptyBody, ErrorBody };
+constexpr int kFadeMs = 700;
+constexpr int kQueueRowHeight = 72; // code, deal date and requested time
+
+} // namespace
+
+PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
+    : QWidget(parent), m_model(new PurchaseQueueModel(this)), m_proxy(new PurchaseQueueProxy(this)),
+      m_delegate(new PurchaseListDelegate(this)), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("purchaseApprovalScreen"));
+    setProperty("purchaseRole", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(purchase_look::styleSheet());
+    m_proxy->setSourceModel(m_model);
+
+    auto *bar = new PurchaseAppBar(QStringLiteral("Purchase Approval"),
+                                   purchase_look::color(purchase_look::darkIndigo), this);
+
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(purchase_look::pagePadding, purchase_look::pagePadding,
+                               purchase_look::pagePadding, purchase_look::pagePadding);
+    column->setSpacing(purchase_look::controlGap);
+
+    // Top bar
+    auto *top = new QFrame(content);
+    top->setProperty("purchaseRole", QStringLiteral("card"));
+    auto *topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(14, 10, 10, 10);
+    auto *shield = new QLabel(top);
+    shield->setPixmap(
+        icons::icon(QStringLiteral("shield"), purchase_look::color(purchase_look::darkIndigo), 28)
+            .pixmap(28, 28));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(purchase_look::label(QStringLiteral("Purchase Approval Dashboard"),
+                                           purchase_look::ink, purchase_look::titleText,
+                                           theme::weightBold, top));
+    m_count = purchase_look::label(QString(), purchase_look::slate, purchase_look::bodyText,
+                                   theme::weightRegular, top);
+    m_count->setObjectName(QStringLiteral("pendingCount"));
+    titles->addWidget(m_count);
+    auto *refresh = new QToolButton(top);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setAutoRaise(true);
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setIcon(icons::icon(QStringLiteral("refresh"),
+                                 purchase_look::color(purchase_look::darkIndigo), 22));
+    connect(refresh, &QToolButton::clicked, this, [this] { detach(load()); });
+    topRow->addWidget(shield);
+    topRow->addLayout(titles, 1);
+    topRow->addWidget(refresh);
+    column->addWidget(top);
+
+    m_search = new QLineEdit(content);
+    m_search->setObjectName(QStringLiteral("queueSearch"));
+    m_search->setProperty("purchaseRole", QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("Search deal / vendor / product / ISIN"));
+    m_search->addAction(
+        icons::icon(QStringLiteral("search"), purchase_look::color(purchase_look::slate), 18),
+        QLineEdit::LeadingPosition);
+    m_search->setFixedHeight(purchase_look::controlHeight);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_proxy->setSearch(text);
+        refreshBody();
+    });
+    column->addWidget(m_search);
+
+    m_body = new QStackedWidget(content);
+    ResizableDataTable::Options options;
+    options.initialWidths = purchase_queue::columnWidths();
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, m_body);
+    m_table->setObjectName(QStringLiteral("queueTable"));
+    QTableView *view = m_table->view();
+    view->verticalHeader()->setMinimumSectionSize(kQueueRowHeight);
+    view->verticalHeader()->setDefaultSectionSize(kQueueRowHeight);
+    view->setItemDelegate(m_delegate);
+    view->setSortingEnabled(true);
+    view->setCursor(Qt::PointingHandCursor);
+    // The view reports the click after the cell's own button; a copy does not open the row.
+    connect(m_delegate, &PurchaseListDelegate::triggered, this,
+            [this](const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &) {
+                if (hit == PurchaseListDelegate::Hit::CopyCode) {
+                    m_copyClick = true;
+                    copyable_code::copyCodeToClipboard(this, index.data().toString(),
+                                                       QStringLiteral("Deal code"));
+                }
+            });
+    connect(view, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (std::exchange(m_copyClick, false))
+            return;
+        detach(openRow(index.row()));
+    });
+    m_body->insertWidget(TableBody, m_table);
+
+    const QList<purchase_list_ui::EmptyLine> emptyLines{
+        {QStringLiteral("No Pending Purchases"), purchase_look::ink, purchase_look::titleText,
+         theme::weightBold},
+        {QStringLiteral("All approvals are completed"), purchase_look::slate,
+         purchase_look::bodyText, theme::weightRegular}};
+    m_body->insertWidget(
+        EmptyBody, purchase_list_ui::emptyState(QStringLiteral("inventory_2"), emptyLines, m_body));
+
+    m_error = new ErrorRetryBlock(m_body);
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    m_body->insertWidget(ErrorBody, m_error);
+    column->addWidget(m_body, 1);
+
+    m_loader = new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("purchase"));
+    connect(m_loader, &PurchaseListLoader::loadingChanged, this,
+            &PurchaseApprovalScreen::setLoading);
+    connect(m_loader, &PurchaseListLoader::applied, this, &PurchaseApprovalScreen::fadeIn);
+    connect(m_loader, &PurchaseListLoader::finished, this, &PurchaseApprovalScreen::loadFinished);
+
+    m_pages = purchase_list_ui::screenPages(this, bar, {content});
+
+    const auto bodyChanged = [this] { refreshBody(); };
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, bodyChanged);
+
+    setLoading(true);
+    detach(load());
+}
+
+PurchaseApprovalScreen::~PurchaseApprovalScreen() = default;
+
+void PurchaseApprovalScreen::setLoading(bool loading)
+{
+    m_pages->setCurrentIndex(loading ? LoadingPage : ContentPage);
+    refreshBody();
+}
+
+void PurchaseApprovalScreen::refreshBody()
+{
+    const int shown = m_proxy->rowCount();
+    m_count->setText(QString::number(shown) + QStringLiteral(" Pending Purchases"));
+    if (hasLoadError())
+        m_body->setCurrentIndex(ErrorBody);
+    else
+        m_body->setCurrentIndex(shown > 0 ? TableBody : EmptyBody);
+}
+
+void PurchaseApprovalScreen::fadeIn()
+{
+    auto *effect = new QGraphicsOpacityEffect(m_table);
+    effect->setOpacity(0.0);
+    m_table->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(kFadeMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::InCubic);
+    QPointer<ResizableDataTable> table(m_table);
+    connect(fade, &QPropertyAnimation::finished, m_table, [table] {
+        if (table)
+            table->setGraphicsEffect(nullptr);
+    });
+    fade->start();
+}
+
+QCoro::Task<> PurchaseApprovalScreen::load()
+{
+    return m_loader->load(
+        [] { return CRMService::fetchSharePurchases(); },
+        [this](const QList<QJsonObject> &records) { return keepPending(records); });
+}
+
+int PurchaseApprovalScreen::keepPending(const QList<QJsonObject> &records)
+{
+    QList<QJsonObject> pending;
+    for (const QJsonObject &record : records) {
+        const QJsonValue status = record.value(QStringLiteral("status"));
+        if (status.isString() && status.toString() == QLatin1String("PENDING"))
+            pending.append(record);
+    }
+    date_utils::sortOldestFirst(pending);
+    QList<SharedPurchaseRecord> shared;
+    shared.reserve(pending.size());
+    for (const QJsonObject &record : std::as_const(pending))
+        shared.append(std::make_shared<QJsonObject>(record));
+    m_model->setRecords(shared);
+    return 0;
+}
+
+QCoro::Task<> PurchaseApprovalScreen::openRow(int proxyRow)
+{
+    if (proxyRow < 0 || proxyRow >= m_proxy->rowCount())
+        co_return;
+    const int sourceRow = m_proxy->mapToSource(m_proxy->index(proxyRow, 0)).row();
+    const SharedPurchaseRecord record = m_model->recordAt(sourceRow);
+    Navigator *navigator = Navigator::of(this);
+    if (!record || !navigator)
+        co_return;
+    QPointer<PurchaseApprovalScreen> self(this);
+    const QString route = purchase_routes::approvalDetail();
+    const QVariantMap args = purchase_routes::approvalDetailArgs(record);
+    const QVariant result = co_await navigator->push(route, args);
+    if (!self)
+        co_return;
+    // A saved charge edit changed the shared record.
+    m_model->recordsChanged();
+    if (result.toBool())
+        detach(load());
+}

@@ -1,0 +1,178 @@
+#include "features/deals/widgets/mark_received_dialog.h"
+
+#include "core/async.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/spinner.h"
+#include "features/deals/purchase_list_look.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
+#include "features/deals/widgets/purchase_screen_support.h"
+#include "features/crm_client/services/crm_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QDate kFirstDate(2015, 1, 1);
+
+QString shownDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+} // namespace
+
+MarkReceivedDialog::MarkReceivedDialog(qint64 purchaseId, qint64 remaining, QWidget *parent)
+    : QDialog(parent), m_purchaseId(purchaseId), m_remaining(remaining),
+      m_date(date_utils::todayIst())
+{
+    setObjectName(QStringLiteral("markReceivedDialog"));
+    setWindowTitle(QStringLiteral("Mark Received"));
+
+    auto *icon = new QLabel(this);
+    icon->setPixmap(
+        icons::icon(QStringLiteral("inventory"), theme::color(theme::primary), 22).pixmap(22, 22));
+    auto *title = purchase_look::label(QStringLiteral("Mark Received"), purchase_look::ink,
+                                       purchase_look::titleText, theme::weightBold, this);
+    title->setObjectName(QStringLiteral("markReceivedTitle"));
+    auto *head = new QHBoxLayout;
+    head->addWidget(icon);
+    head->addWidget(title, 1);
+
+    auto *remainingLabel = purchase_look::label(
+        QStringLiteral("Remaining quantity: ") + QString::number(remaining), purchase_look::ink,
+        purchase_look::bodyText, theme::weightMedium, this);
+    remainingLabel->setObjectName(QStringLiteral("remainingQuantity"));
+
+    auto *fieldLabel =
+        purchase_look::label(QStringLiteral("Quantity received"), purchase_look::slate,
+                             purchase_look::smallText, theme::weightRegular, this);
+    m_quantity = new QLineEdit(QString::number(remaining), this);
+    m_quantity->setObjectName(QStringLiteral("receivedQuantity"));
+    m_quantity->setPlaceholderText(QStringLiteral("Enter quantity (partial allowed)"));
+    m_quantity->setInputMethodHints(Qt::ImhDigitsOnly);
+
+    m_dateLabel = purchase_look::label(QString(), purchase_look::ink, purchase_look::bodyText,
+                                       theme::weightRegular, this);
+    m_dateLabel->setObjectName(QStringLiteral("receivedDate"));
+    auto *pick = new QPushButton(QStringLiteral("Pick date"), this);
+    pick->setObjectName(QStringLiteral("pickReceivedDate"));
+    pick->setProperty(theme::variantProperty, theme::variantText);
+    pick->setIcon(icons::icon(QStringLiteral("calendar_today"), theme::color(theme::primary), 16));
+    connect(pick, &QPushButton::clicked, this, [this] { detach(pickDate()); });
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(m_dateLabel, 1);
+    dateRow->addWidget(pick);
+
+    m_error = purchase_look::label(QString(), purchase_look::red, purchase_look::smallText + 1,
+                                   theme::weightRegular, this);
+    m_error->setObjectName(QStringLiteral("receiptError"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("receiptCancel"));
+    cancel->setProperty(theme::variantProperty, theme::variantText);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_save = new QPushButton(QStringLiteral("Save"), this);
+    m_save->setObjectName(QStringLiteral("receiptSave"));
+    m_save->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, [this] { detach(save()); });
+    m_spinner = new Spinner(16, 2, purchase_look::color(purchase_look::white), m_save);
+    m_spinner->setObjectName(QStringLiteral("receiptSpinner"));
+    m_spinner->hide();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_save);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->addLayout(head);
+    layout->addWidget(remainingLabel);
+    layout->addWidget(fieldLabel);
+    layout->addWidget(m_quantity);
+    layout->addLayout(dateRow);
+    layout->addWidget(m_error);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+    setReceivedDate(m_date);
+}
+
+void MarkReceivedDialog::setReceivedDate(const QDate &date)
+{
+    m_date = date;
+    m_dateLabel->setText(QStringLiteral("Received date: ") + shownDate(date));
+}
+
+QString MarkReceivedDialog::errorText() const
+{
+    return m_error->text();
+}
+
+void MarkReceivedDialog::setError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+}
+
+void MarkReceivedDialog::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_save->setEnabled(!saving);
+    m_save->setText(saving ? QString() : QStringLiteral("Save"));
+    m_spinner->setVisible(saving);
+    if (saving)
+        m_spinner->move((m_save->width() - m_spinner->width()) / 2,
+                        (m_save->height() - m_spinner->height()) / 2);
+}
+
+QCoro::Task<> MarkReceivedDialog::pickDate()
+{
+    QPointer<MarkReceivedDialog> self(this);
+    const QDate today = date_utils::todayIst();
+    const std::optional<QDate> picked =
+        co_await purchase_list_ui::pickDate(this, m_date, kFirstDate, today);
+    if (self && picked)
+        setReceivedDate(*picked);
+}
+
+QCoro::Task<> MarkReceivedDialog::save()
+{
+    if (m_saving)
+        co_return;
+    bool ok = false;
+    const qint64 quantity = m_quantity->text().trimmed().toLongLong(&ok);
+    if (!ok || quantity < 1 || quantity > m_remaining) {
+        setError(QStringLiteral("Enter a quantity between 1 and ") + QString::number(m_remaining));
+        co_return;
+    }
+    setSaving(true);
+    setError(QString());
+    QPointer<MarkReceivedDialog> self(this);
+    const QString date = date_utils::apiDate(m_date);
+    const CrmOutcome outcome =
+        co_await CRMService::markPurchaseReceived(m_purchaseId, quantity, date);
+    if (!self)
+        co_return;
+    setSaving(false);
+    const bool unknown = purchase_screens::isTimeout(outcome);
+    emit saveFinished(outcome.ok, unknown);
+    if (!self)
+        co_return;
+    if (outcome.ok) {
+        if (isVisible())
+            accept();
+        co_return;
+    }
+    if (unknown) {
+        if (isVisible())
+            done(UnknownOutcome);
+        co_return;
+    }
+    setError(purchase_list_ui::failureText(outcome, QStringLiteral("Failed to record receipt")));
+}

@@ -1,0 +1,323 @@
+#include "features/deals/widgets/purchase_list_widgets.h"
+
+#include "core/navigator.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+#include "features/shell/widgets/notification_bell.h"
+#include "features/shell/widgets/notification_category_bar.h"
+#include "features/deals/purchase_list_look.h"
+#include "features/deals/widgets/purchase_screen_support.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/crm_client/services/crm_result.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---- App bar
+
+PurchaseAppBar::PurchaseAppBar(const QString &title, const QColor &background, QWidget *parent)
+    : PurchaseAppBar(title, PurchaseAppBarLook{background}, parent)
+{}
+
+PurchaseAppBar::PurchaseAppBar(const QString &title, const PurchaseAppBarLook &look,
+                               QWidget *parent)
+    : QWidget(parent), m_look(look)
+{
+    setObjectName(QStringLiteral("purchaseAppBar"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    QString sheet = QStringLiteral("PurchaseAppBar { background: %1; ").arg(look.background.name());
+    if (look.bottomLine)
+        sheet += QStringLiteral("border-bottom: 1px solid %1; ")
+                     .arg(purchase_look::color(purchase_look::divider).name());
+    sheet += QLatin1Char('}');
+    setStyleSheet(sheet);
+
+    auto *back = new HeaderIconButton(QStringLiteral("arrow_back"), look.foreground, this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setToolTip(QStringLiteral("Back"));
+    connect(back, &QAbstractButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this); nav && nav->canPop())
+            nav->pop();
+    });
+
+    m_title = purchase_look::label(title, look.foreground.rgba(), purchase_look::titleText + 4,
+                                   theme::weightBold, this);
+    m_title->setObjectName(QStringLiteral("appBarTitle"));
+    m_titles = new QVBoxLayout;
+    m_titles->setContentsMargins(0, 0, 0, 0);
+    m_titles->setSpacing(2);
+    m_titles->addWidget(m_title);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(6);
+    row->addWidget(back);
+    row->addLayout(m_titles, 1);
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(4);
+    auto *bell = new NotificationBell(look.background, look.foreground, this);
+    bell->setObjectName(QStringLiteral("notificationBell"));
+    m_actions->addWidget(bell);
+    row->addLayout(m_actions);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(row);
+    column->addWidget(new NotificationCategoryBar(this));
+}
+
+void PurchaseAppBar::setSubtitle(QWidget *subtitle)
+{
+    if (!subtitle)
+        return;
+    subtitle->setParent(this);
+    // Aligned, so that a subtitle of fixed width does not hold the title column (and with it
+    // the whole bar) to its own width.
+    m_titles->addWidget(subtitle, 0, Qt::AlignLeft);
+}
+
+HeaderIconButton *PurchaseAppBar::addAction(const QString &icon, const QString &tooltip,
+                                            const QString &objectName)
+{
+    auto *button = new HeaderIconButton(icon, m_look.foreground, this);
+    button->setObjectName(objectName);
+    button->setToolTip(tooltip);
+    m_actions->addWidget(button);
+    return button;
+}
+
+// ---- Date picker
+
+PurchaseDateDialog::PurchaseDateDialog(const QDate &initial, const QDate &first, const QDate &last,
+                                       QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("purchaseDateDialog"));
+    setWindowTitle(QStringLiteral("Select date"));
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    m_calendar->setDateRange(first, last);
+    m_calendar->setSelectedDate(initial);
+    m_calendar->setGridVisible(false);
+
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("datePickerCancel"));
+    cancel->setProperty(theme::variantProperty, theme::variantText);
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("datePickerOk"));
+    ok->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_calendar);
+    layout->addLayout(buttons);
+}
+
+QDate PurchaseDateDialog::selectedDate() const
+{
+    return m_calendar->selectedDate();
+}
+
+// ---- Filter chip
+
+PurchaseFilterChip::PurchaseFilterChip(const QString &text, QWidget *parent) : QFrame(parent)
+{
+    setProperty("purchaseRole", QStringLiteral("chip"));
+    m_text = purchase_look::label(text, purchase_look::ink, purchase_look::bodyText,
+                                  theme::weightMedium, this);
+    m_text->setObjectName(QStringLiteral("chipText"));
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("chipClose"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setToolTip(QStringLiteral("Remove filter"));
+    close->setIcon(icons::icon(QStringLiteral("close"), purchase_look::color(purchase_look::slate),
+                               purchase_look::iconSmall));
+    connect(close, &QToolButton::clicked, this, &PurchaseFilterChip::closeRequested);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 2, 4, 2);
+    row->setSpacing(2);
+    row->addWidget(m_text);
+    row->addWidget(close);
+}
+
+QString PurchaseFilterChip::text() const
+{
+    return m_text->text();
+}
+
+// ---- Helpers
+
+namespace purchase_list_ui {
+
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first, QDate last)
+{
+    QPointer<QWidget> guard(context);
+    QPointer<PurchaseDateDialog> dialog = new PurchaseDateDialog(initial, first, last, context);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    const int result = co_await recovery_dialogs::run(dialog);
+    std::optional<QDate> picked;
+    if (dialog) {
+        if (result == QDialog::Accepted && guard)
+            picked = dialog->selectedDate();
+        dialog->deleteLater();
+    }
+    co_return picked;
+}
+
+QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString confirmLabel)
+{
+    QPointer<QWidget> guard(context);
+    QPointer<QDialog> dialog = new QDialog(context);
+    dialog->setObjectName(QStringLiteral("confirmDialog"));
+    dialog->setWindowTitle(title);
+    auto *heading = purchase_look::label(title, purchase_look::ink, purchase_look::titleText,
+                                         theme::weightBold, dialog);
+    heading->setObjectName(QStringLiteral("confirmTitle"));
+    auto *body = purchase_look::label(text, purchase_look::ink, purchase_look::bodyText,
+                                      theme::weightRegular, dialog);
+    body->setObjectName(QStringLiteral("confirmText"));
+    body->setWordWrap(true);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("confirmCancel"));
+    cancel->setProperty(theme::variantProperty, theme::variantText);
+    auto *accept = new QPushButton(confirmLabel, dialog);
+    accept->setObjectName(QStringLiteral("confirmAccept"));
+    accept->setProperty("purchaseRole", QStringLiteral("danger"));
+    accept->setStyleSheet(purchase_look::styleSheet());
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(accept, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(accept);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(heading);
+    layout->addWidget(body);
+    layout->addLayout(buttons);
+
+    const int result = co_await recovery_dialogs::run(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    co_return guard &&result == QDialog::Accepted;
+}
+
+void showInfo(QWidget *context, const QString &text)
+{
+    SnackBar::show(context, text, SnackBar::Kind::Info, purchase_screens::kMessageMs);
+}
+
+void showError(QWidget *context, const QString &text)
+{
+    SnackBar::show(context, text, SnackBar::Kind::Error, purchase_screens::kRefusalMs);
+}
+
+void showUnknownOutcome(QWidget *context, const QString &text)
+{
+    SnackBar::show(context, text, SnackBar::Kind::Warning, purchase_screens::kUnknownOutcomeMs);
+}
+
+QString failureText(const CrmOutcome &outcome, const QString &fallback)
+{
+    const QString message = outcome.message.trimmed();
+    if (!message.isEmpty())
+        return app_messages::describeApiError(message);
+    if (outcome.status > 0)
+        return fallback + QStringLiteral(" (") + QString::number(outcome.status) + QLatin1Char(')');
+    return fallback;
+}
+
+QStackedWidget *screenPages(QWidget *screen, QWidget *bar, const QList<QWidget *> &pages)
+{
+    auto *loading = new QWidget(screen);
+    loading->setObjectName(QStringLiteral("loadingPage"));
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new Spinner(40, 3, theme::color(theme::primary), loading), 0,
+                             Qt::AlignCenter);
+    auto *stack = new QStackedWidget(screen);
+    stack->addWidget(loading);
+    for (QWidget *page : pages)
+        stack->addWidget(page);
+
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(stack, 1);
+    return stack;
+}
+
+QWidget *emptyState(const QString &icon, const QList<EmptyLine> &lines, QWidget *parent)
+{
+    auto *empty = new QWidget(parent);
+    empty->setObjectName(QStringLiteral("emptyState"));
+    auto *layout = new QVBoxLayout(empty);
+    auto *iconLabel = new QLabel(empty);
+    iconLabel->setPixmap(
+        icons::icon(icon, purchase_look::color(purchase_look::grey), purchase_look::emptyIconSize)
+            .pixmap(purchase_look::emptyIconSize, purchase_look::emptyIconSize));
+    layout->addStretch(1);
+    layout->addWidget(iconLabel, 0, Qt::AlignHCenter);
+    for (const EmptyLine &line : lines)
+        layout->addWidget(
+            purchase_look::label(line.text, line.color, line.nominalPx, line.weight, empty), 0,
+            Qt::AlignHCenter);
+    layout->addStretch(1);
+    return empty;
+}
+
+QCoro::Task<std::optional<CrmOutcome>> rowRequest(QWidget *context,
+                                                  std::function<void(bool)> setBusy,
+                                                  std::function<QCoro::Task<CrmOutcome>()> request,
+                                                  std::optional<Question> question)
+{
+    QPointer<QWidget> guard(context);
+    setBusy(true);
+    if (question) {
+        const bool yes =
+            co_await confirm(context, question->title, question->text, question->confirmLabel);
+        if (!guard)
+            co_return std::nullopt;
+        if (!yes) {
+            setBusy(false);
+            co_return std::nullopt;
+        }
+    }
+    const CrmOutcome outcome = co_await request();
+    if (!guard)
+        co_return std::nullopt;
+    setBusy(false);
+    co_return outcome;
+}
+
+RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTexts &texts)
+{
+    if (outcome.ok) {
+        showInfo(context, texts.success);
+        return RowOutcome::Done;
+    }
+    if (purchase_screens::isTimeout(outcome)) {
+        showUnknownOutcome(context, purchase_screens::unknownOutcomeText(texts.what, texts.done));
+        return RowOutcome::Unknown;
+    }
+    showError(context, failureText(outcome, texts.failure));
+    return RowOutcome::Refused;
+}
+
+} // namespace purchase_list_ui

@@ -1,0 +1,152 @@
+#pragma once
+
+// Small controls of the purchase desk's screens: the app bar (title, actions, the CRM
+// notification bell and category strip), the date picker dialog, the active-filter chip, the
+// loading page and empty state of the lists, and the row requests and their messages.
+
+#include "features/crm_client/services/crm_result.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDialog>
+#include <QFrame>
+#include <QList>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class HeaderIconButton;
+class QCalendarWidget;
+class QHBoxLayout;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+
+// The colours of a PurchaseAppBar: text and icons in foreground on background, with a thin
+// line under the bar when bottomLine is set (for light bars on a light page).
+struct PurchaseAppBarLook
+{
+    QColor background;
+    QColor foreground = QColor(Qt::white);
+    bool bottomLine = false;
+};
+
+// The bar at the top of a purchase screen: back button, title (with an optional line of its
+// own under it), at the right the notification bell and then the screen's actions, and the
+// notification category strip under it. The back button, the bell and the actions are the
+// round header buttons with a translucent hover wash.
+class PurchaseAppBar : public QWidget
+{
+    Q_OBJECT
+public:
+    PurchaseAppBar(const QString &title, const QColor &background, QWidget *parent = nullptr);
+    PurchaseAppBar(const QString &title, const PurchaseAppBarLook &look, QWidget *parent = nullptr);
+
+    QLabel *titleLabel() const { return m_title; }
+    // Puts subtitle under the title, at its natural width; the bar takes ownership.
+    void setSubtitle(QWidget *subtitle);
+    // An icon button after the bell and the actions added before; objectName names it.
+    HeaderIconButton *addAction(const QString &icon, const QString &tooltip,
+                                const QString &objectName);
+
+private:
+    PurchaseAppBarLook m_look;
+    QLabel *m_title = nullptr;
+    QVBoxLayout *m_titles = nullptr;
+    QHBoxLayout *m_actions = nullptr;
+};
+
+// A month calendar between first and last, starting on initial, with "Cancel" and "OK".
+class PurchaseDateDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    PurchaseDateDialog(const QDate &initial, const QDate &first, const QDate &last,
+                       QWidget *parent = nullptr);
+
+    QCalendarWidget *calendar() const { return m_calendar; }
+    QDate selectedDate() const;
+
+private:
+    QCalendarWidget *m_calendar = nullptr;
+};
+
+// A chip of the active-filter strip: its text and a close button ("chipClose").
+class PurchaseFilterChip : public QFrame
+{
+    Q_OBJECT
+public:
+    PurchaseFilterChip(const QString &text, QWidget *parent = nullptr);
+    QString text() const;
+
+signals:
+    void closeRequested();
+
+private:
+    QLabel *m_text = nullptr;
+};
+
+namespace purchase_list_ui {
+
+// Opens the date picker over context; none when it was cancelled or context went away.
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first,
+                                           QDate last);
+
+// Asks a yes/no question with a red "Delete"-style confirm button; false when dismissed.
+QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString confirmLabel);
+
+// Messages at the foot of the screen: plain (4 s), refusals and errors in red (5 s), and the
+// unknown outcome of an unanswered request (10 s).
+void showInfo(QWidget *context, const QString &text);
+void showError(QWidget *context, const QString &text);
+void showUnknownOutcome(QWidget *context, const QString &text);
+
+// The text of a refused or failed request: the server's message, else fallback with the
+// status.
+QString failureText(const CrmOutcome &outcome, const QString &fallback);
+
+// Lays a list screen out as bar over a stack of the page shown while it loads (the spinner
+// alone, "loadingPage", index 0) and then pages, in order; returns the stack.
+QStackedWidget *screenPages(QWidget *screen, QWidget *bar, const QList<QWidget *> &pages);
+
+// A line of an empty state: text in colour, size and weight.
+struct EmptyLine
+{
+    QString text;
+    QRgb color;
+    int nominalPx;
+    int weight;
+};
+// A list's empty state ("emptyState"): the icon over the lines, in the middle.
+QWidget *emptyState(const QString &icon, const QList<EmptyLine> &lines, QWidget *parent);
+
+// The question asked before a row request.
+struct Question
+{
+    QString title;
+    QString text;
+    QString confirmLabel;
+};
+// Runs request for one row, the row busy meanwhile (setBusy) and, with a question, while it is
+// asked. None when the question was dismissed or context went away.
+QCoro::Task<std::optional<CrmOutcome>> rowRequest(QWidget *context,
+                                                  std::function<void(bool)> setBusy,
+                                                  std::function<QCoro::Task<CrmOutcome>()> request,
+                                                  std::optional<Question> question);
+
+// How a row request ended, as told by tellOutcome: success, no answer in time (the action
+// may or may not have been carried out; the list is to be reloaded) or a refusal.
+enum class RowOutcome { Done, Unknown, Refused };
+struct RowTexts
+{
+    QString success; // told on success
+    QString what;    // "<what> may or may not have been <done>"
+    QString done;
+    QString failure; // told for a refusal without the server's own message
+};
+RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTexts &texts);
+
+} // namespace purchase_list_ui

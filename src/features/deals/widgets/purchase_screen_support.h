@@ -1,0 +1,31 @@
+#pragma once
+
+// What the purchase form and the purchase approval detail share: closing the screen with a
+// result, the message durations and the time-out rule (an unanswered request may still have
+// been carried out, so the user is told the outcome is unknown).
+
+#include "features/crm_client/services/crm_result.h"
+
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace purchase_screens {
+
+inline constexpr int kMessageMs = 4000;
+inline constexpr int kRefusalMs = 5000;
+inline constexpr int kUnknownOutcomeMs = 10000;
+
+// Pops the route that shows screen with result; false when screen is not shown by a
+// navigator's route or that route is the last page (nothing is closed then).
+bool closeScreen(QWidget *screen, const QVariant &result);
+
+// The request got no answer in time (status 0 with the client's time-out text).
+bool isTimeout(const CrmOutcome &outcome);
+bool isTimeout(const CrmObject &reply);
+
+// "No answer from the server in time: <what> may or may not have been ...".
+QString unknownOutcomeText(const QString &what, const QString &done);
+
+} // namespace purchase_screens

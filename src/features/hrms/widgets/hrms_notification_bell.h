@@ -1,0 +1,22 @@
+#pragma once
+
+// The bell in the header of the HRMS pages. It polls the user's HRMS notifications every 30 s
+// and shows the unread count as its badge; a click opens the HRMS notifications page (when
+// this build has it) and polls again when it closes. A failed poll keeps the last count.
+
+#include "features/shell/widgets/portal_shell_bell.h"
+
+namespace hrms_routes {
+// HrmsNotificationsScreen, no argument.
+inline const QString notifications = QStringLiteral("/hrms/notifications");
+} // namespace hrms_routes
+
+class HrmsNotificationBell : public PortalShellBell
+{
+    Q_OBJECT
+public:
+    explicit HrmsNotificationBell(QWidget *parent = nullptr, int pollMs = kPollMs);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};

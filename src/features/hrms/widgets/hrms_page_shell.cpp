@@ -1,0 +1,88 @@
+#include "features/hrms/widgets/hrms_page_shell.h"
+
+#include "core/async.h"
+#include "core/session/token_storage.h"
+#include "features/auth/auth_routes.h"
+#include "features/shell/nav_look.h"
+#include "features/shell/models/nav_route_table.h"
+#include "features/shell/widgets/portal_shell_setup.h"
+#include "features/hrms/widgets/hrms_notification_bell.h"
+
+#include <QPointer>
+
+namespace {
+
+namespace look {
+inline constexpr QRgb refused = 0xFFFF5252; // portal switch refused (red accent)
+inline constexpr qreal titleSize = 14.5;
+} // namespace look
+
+const QString kPortal = QStringLiteral("HRMS");
+
+QCoro::Task<> navigateHrms(QPointer<QWidget> context, QString route, std::function<void()> onReturn)
+{
+    const bool known = NavRouteTable::isAvailable(kPortal, route);
+    co_await NavRouteTable::navigate(context, kPortal, route);
+    if (known && context && onReturn)
+        onReturn();
+}
+
+} // namespace
+
+PortalSwitcher HrmsPageShell::portalSwitcher()
+{
+    const QColor refused = QColor::fromRgba(look::refused);
+    PortalSwitcher switcher;
+    switcher.currentPortal = kPortal;
+    switcher.targets = {
+        switchTarget(QStringLiteral("CRM"), auth_routes::crmHome(),
+                     QStringLiteral("You don't have CRM access"), refused),
+        switchTarget(QStringLiteral("LMS"), auth_routes::lmsHome(),
+                     QStringLiteral("You don't have LMS access"), refused),
+    };
+    return switcher;
+}
+
+HrmsPageShell::HrmsPageShell(Options options, QWidget *parent)
+    : PortalShell(parent), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("hrmsPageShell"));
+    QPointer<HrmsPageShell> self(this);
+
+    // The "Help & Support" action and the assistant belong to the support area and are absent
+    // until it lands.
+    m_bell = new HrmsNotificationBell;
+    Setup setup;
+    setup.bar.title = m_options.title;
+    setup.bar.titleFont = nav_look::font(look::titleSize, 700);
+    setup.bar.leadingActions = {m_bell};
+    setup.dock.portal = kPortal;
+    setup.dock.menuLoaded = false;
+    setup.dock.onNavigate = [self](const QString &route) {
+        return navigateHrms(self.data(), route, self ? self->m_options.onReturn : nullptr);
+    };
+    setup.dock.initialRoute = m_options.activeRoute;
+    setup.builder = m_options.builder;
+    setup.bodyName = QStringLiteral("hrmsPageBody");
+    setup.serverMenu = true;
+    setUp(setup);
+
+    connect(this, &PortalShell::serverMenuLoaded, this, [this] {
+        m_loaded = true;
+        emit loaded();
+    });
+    detach(loadIdentity());
+}
+
+HrmsPageShell::~HrmsPageShell() = default;
+
+QCoro::Task<> HrmsPageShell::loadIdentity()
+{
+    QPointer<HrmsPageShell> self(this);
+    const Identity identity = co_await readIdentity([] { return TokenStorage::getHRMSRole(); });
+    if (!self || !isLive())
+        co_return;
+    m_role = identity.role.value_or(QString());
+    showIdentity(identity, m_role, portalSwitcher());
+    co_await loadServerMenu();
+}

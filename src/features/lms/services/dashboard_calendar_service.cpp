@@ -1,0 +1,49 @@
+#include "features/lms/services/dashboard_calendar_service.h"
+
+#include "core/api_config.h"
+#include "core/app_error.h"
+#include "core/json.h"
+#include "core/net/net.h"
+#include "core/session/auth_service.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+#include <QUrlQuery>
+
+QCoro::Task<QJsonObject> DashboardCalendarService::fetchCalendar(int month, int year)
+{
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    if (!headers.contains(QStringLiteral("Authorization"))) {
+        const QString missing = QStringLiteral("Access token missing");
+        throw AppError(missing);
+    }
+    QUrl url(ApiConfig::api(QStringLiteral("/dashboard/calendar/")));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("month"),
+                       QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0')));
+    url.setQuery(query);
+    const QString address = url.toString(QUrl::FullyEncoded);
+    const net::Response response = co_await net::get(address, headers);
+    if (response.status != 200) {
+        const QString message = QStringLiteral("Calendar Error %1: %2")
+                                    .arg(response.status)
+                                    .arg(QString::fromUtf8(response.body));
+        throw AppError(message, response.status);
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        const QString message = QStringLiteral("The calendar answer could not be read.");
+        throw AppError(message, response.status);
+    }
+    co_return doc.object();
+}
+
+int DashboardCalendarService::todayCount(const QJsonObject &calendar)
+{
+    const QJsonObject summary = json::object(calendar, QStringLiteral("summary"));
+    const auto today = [&summary](const QString &key) {
+        return int(json::integer(json::object(summary, key), QStringLiteral("today")));
+    };
+    return today(QStringLiteral("followups")) + today(QStringLiteral("meetings"));
+}

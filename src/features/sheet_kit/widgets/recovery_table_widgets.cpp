@@ -1,0 +1,217 @@
+#include "features/sheet_kit/widgets/recovery_table_widgets.h"
+
+#include "core/json.h"
+#include "core/utils/money.h"
+#include "features/sheet_kit/widgets/recovery_cell_delegate.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_tint_box.h"
+#include "core/utils/variant_kinds.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace recovery_look;
+
+namespace recovery_table_widgets {
+
+namespace {
+
+// Text is read as money only when it is a plain number; "1,000" is not one.
+QString moneyFromText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (const auto d = json::parsePlainNumber(trimmed))
+        return recoveryMoney(*d);
+    return text;
+}
+
+} // namespace
+
+QString recoveryMoney(double value)
+{
+    // "#,##,##0.00" in en_IN: the last three digits, then pairs; always two decimals.
+    QString fixed = money::toFixed(value, 2);
+    if (fixed.isEmpty())
+        return {};
+    QString sign;
+    if (fixed.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        fixed.remove(0, 1);
+    }
+    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
+    QString whole = fixed.left(dot);
+    const QString decimals = fixed.mid(dot);
+    QString grouped;
+    if (whole.size() > 3) {
+        grouped = whole.right(3);
+        whole.chop(3);
+        while (whole.size() > 2) {
+            grouped.prepend(whole.right(2) + QLatin1Char(','));
+            whole.chop(2);
+        }
+        grouped.prepend(whole + QLatin1Char(','));
+    } else {
+        grouped = whole;
+    }
+    return QStringLiteral("\u20B9") + sign + grouped + decimals;
+}
+
+QString recoveryMoney(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return {};
+    case QJsonValue::Double:
+        return recoveryMoney(value.toDouble());
+    case QJsonValue::String:
+        return moneyFromText(value.toString());
+    default:
+        return moneyFromText(json::text(value));
+    }
+}
+
+QString recoveryMoney(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (variant_kinds::isNumber(value))
+        return recoveryMoney(value.toDouble());
+    if (value.typeId() == QMetaType::QJsonValue)
+        return recoveryMoney(value.toJsonValue());
+    return moneyFromText(value.toString());
+}
+
+QString recoveryPersonName(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return {};
+    return json::text(value.toObject().value(QStringLiteral("name")));
+}
+
+QString recoveryDealName(const QJsonObject &record)
+{
+    const QString code = json::text(record.value(QStringLiteral("deal_code"))).trimmed();
+    if (!code.isEmpty())
+        return code;
+    return json::text(record.value(QStringLiteral("agreement_code"))).trimmed();
+}
+
+StatusColors recoveryStatusColors(const QString &status)
+{
+    if (status == u"APPROVED" || status == u"ACTIVE")
+        return {color(statusGreen), color(statusGreenFill)};
+    if (status == u"REJECTED" || status == u"CANCEL")
+        return {color(statusRed), color(statusRedFill)};
+    if (status == u"AWAITING_CASE")
+        return {color(statusGrey), color(statusGreyFill)};
+    if (status == u"CLAIMED")
+        return {color(statusBlue), color(statusBlueFill)};
+    if (status == u"SETTLED" || status == u"CLAIMED_SETTLED")
+        return {color(statusViolet), color(statusVioletFill)};
+    return {color(statusAmber), color(statusAmberFill)};
+}
+
+QTableView *recoveryDataTable(QAbstractItemModel *model, QWidget *parent)
+{
+    auto *view = new QTableView(parent);
+    recovery_look::apply(view);
+    view->setObjectName(QStringLiteral("recoveryDataTable"));
+    setRole(view, "dataTable");
+    view->setModel(model);
+    view->setItemDelegate(new RecoveryCellDelegate(tableRowMin, view));
+    view->setShowGrid(false);
+    view->setWordWrap(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setMouseTracking(true);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setMinimumSectionSize(tableRowMin);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QHeaderView *header = view->horizontalHeader();
+    header->setFixedHeight(tableHeadingHeight);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    header->setHighlightSections(false);
+    QFont f = header->font();
+    f.setPixelSize(fontPx(textSmall));
+    f.setWeight(QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, tableHeadingSpacing);
+    header->setFont(f);
+    return view;
+}
+
+QWidget *recoveryDocumentsStatus(std::optional<bool> attached, QWidget *parent)
+{
+    const bool on = attached.value_or(false);
+    QWidget *cell = part("documentsStatus", parent);
+    QHBoxLayout *row = rowLayout(cell, 6);
+    row->addWidget(iconLabel(on ? QStringLiteral("check_circle") : QStringLiteral("schedule"),
+                             color(on ? statusGreen : hintGrey), docStatusIcon, cell));
+    row->addWidget(label(on ? QStringLiteral("Attached") : QStringLiteral("Not yet"),
+                         on ? "docsAttached" : "docsNotYet", "documentsStatusText", cell));
+    row->addStretch(1);
+    return cell;
+}
+
+QLabel *recoveryWrapText(const QString &text, qreal maxWidth, QWidget *parent)
+{
+    const bool blank = text.trimmed().isEmpty();
+    QLabel *cell = label(blank ? QStringLiteral("-") : text, blank ? "cellBlank" : "cellText",
+                         "wrapText", parent);
+    recovery_look::apply(cell);
+    cell->setWordWrap(true);
+    cell->setMaximumWidth(static_cast<int>(maxWidth));
+    return cell;
+}
+
+QWidget *recoveryTwoLine(const QString &main, const QString &second, QWidget *parent)
+{
+    QWidget *cell = part("twoLine", parent);
+    cell->setMaximumWidth(twoLineMaxWidth);
+    QVBoxLayout *column = columnLayout(cell, 2);
+    QLabel *top = label(main, "twoLineMain", "twoLineMain", cell);
+    top->setWordWrap(true);
+    column->addWidget(top);
+    if (!second.isEmpty()) {
+        QLabel *bottom = label(second, "twoLineSecond", "twoLineSecond", cell);
+        bottom->setWordWrap(true);
+        column->addWidget(bottom);
+    }
+    return cell;
+}
+
+QLabel *recoveryCodeText(const QString &text, QWidget *parent)
+{
+    QLabel *code = label(text, "codeText", "codeText", parent);
+    recovery_look::apply(code);
+    return code;
+}
+
+QWidget *recoveryEmpty(const QString &message, const QString &icon, QWidget *parent)
+{
+    QWidget *box = part("recoveryEmpty", parent);
+    QVBoxLayout *column = columnLayout(box, actionsBelowGap);
+    column->setContentsMargins(emptyPadH, emptyPadV, emptyPadH, emptyPadV);
+    auto *circle = new RecoveryTintBox(icon, color(hintGrey), emptyTint, emptyCircle, emptyIcon,
+                                       emptyCircle / 2, box);
+    circle->setObjectName(QStringLiteral("recoveryEmptyIcon"));
+    column->addWidget(circle, 0, Qt::AlignHCenter);
+    QLabel *text = label(message, "emptyMessage", "recoveryEmptyMessage", box);
+    text->setAlignment(Qt::AlignHCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    return box;
+}
+
+} // namespace recovery_table_widgets

@@ -1,0 +1,274 @@
+#include "features/shell/widgets/ai_insight_pill.h"
+
+#include "core/async.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/spinner.h"
+#include "features/shell/services/ai_insight_store.h"
+#include "features/shell/notification_look.h"
+#include "features/shell/widgets/notification_texts.h"
+#include "features/shell/widgets/notification_widgets.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kHeight = 28;
+constexpr int kPadH = 10;
+constexpr int kIcon = 14;
+constexpr int kGap = 6;
+constexpr int kCountPadH = 6;
+constexpr qreal kTeaserSize = 11.5;
+constexpr int kHeaderTile = 30;
+
+QLinearGradient aiGradient(const QRectF &r)
+{
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, notif_look::color(notif_look::aiFrom));
+    g.setColorAt(1, notif_look::color(notif_look::aiTo));
+    return g;
+}
+
+bool isAiEngine(const std::optional<QJsonObject> &briefing)
+{
+    return briefing && briefing->value(QStringLiteral("engine")).toString() == QLatin1String("ai");
+}
+} // namespace
+
+// ---- AiInsightPill
+
+AiInsightPill::AiInsightPill(QWidget *parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("aiInsightPill"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_spinner = new Spinner(12, 1.6, notif_look::color(notif_look::white), this);
+    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_spinner->hide();
+    connect(AiInsightStore::instance(), &AiInsightStore::changed, this, &AiInsightPill::rebuild);
+    connect(this, &QAbstractButton::clicked, this, [this] { detach(openPopover()); });
+    rebuild();
+}
+
+void AiInsightPill::rebuild()
+{
+    AiInsightStore *store = AiInsightStore::instance();
+    const std::optional<QJsonObject> briefing = store->briefing();
+    m_ai = isAiEngine(briefing);
+    const QJsonValue count =
+        briefing ? briefing->value(QStringLiteral("unread_count")) : QJsonValue();
+    m_unread = count.isDouble() ? int(count.toInteger()) : 0;
+    setText(notification_ui::aiTeaser(briefing ? &*briefing : nullptr, store->loading()));
+    m_spinner->setVisible(store->loading());
+    updateGeometry();
+    update();
+}
+
+QSize AiInsightPill::sizeHint() const
+{
+    const QFontMetrics teaser(notif_look::font(kTeaserSize, theme::weightBold));
+    const QFontMetrics count(notif_look::font(10.5, 900));
+    int w = kPadH + kIcon + kGap + teaser.horizontalAdvance(text()) + kPadH + 2;
+    if (m_unread > 0)
+        w += kGap + count.horizontalAdvance(QString::number(m_unread)) + 2 * kCountPadH;
+    return {std::min(w, notif_look::aiPillMaxWidth), kHeight};
+}
+
+void AiInsightPill::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    m_spinner->move(kPadH + (kIcon - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+}
+
+void AiInsightPill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath pill;
+    pill.addRoundedRect(r, notif_look::aiPillRadius, notif_look::aiPillRadius);
+    p.fillPath(pill, aiGradient(r));
+    if (underMouse())
+        p.fillPath(pill, notif_look::color(notif_look::white, 0.10));
+
+    const QColor white = notif_look::color(notif_look::white);
+    if (!m_spinner->isVisible()) {
+        p.setFont(icons::font(kIcon));
+        p.setPen(white);
+        p.drawText(QRectF(kPadH, 0, kIcon, height()), Qt::AlignCenter,
+                   icons::glyph(m_ai ? QStringLiteral("auto_awesome_rounded")
+                                     : QStringLiteral("insights_rounded")));
+    }
+    qreal right = width() - kPadH;
+    if (m_unread > 0) {
+        const QFont countFont = notif_look::font(10.5, 900);
+        const QString countText = QString::number(m_unread);
+        const qreal cw = QFontMetrics(countFont).horizontalAdvance(countText) + 2 * kCountPadH;
+        const QRectF chip(right - cw, 6, cw, height() - 12);
+        QPainterPath chipPath;
+        chipPath.addRoundedRect(chip, chip.height() / 2, chip.height() / 2);
+        p.fillPath(chipPath, white);
+        p.setFont(countFont);
+        p.setPen(notif_look::color(notif_look::aiFrom));
+        p.drawText(chip, Qt::AlignCenter, countText);
+        right = chip.left() - kGap;
+    }
+    const QFont teaserFont = notif_look::font(kTeaserSize, theme::weightBold);
+    const QRectF teaser(kPadH + kIcon + kGap, 0, right - (kPadH + kIcon + kGap), height());
+    p.setFont(teaserFont);
+    p.setPen(white);
+    p.drawText(teaser, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(teaserFont).elidedText(text(), Qt::ElideRight, int(teaser.width())));
+}
+
+QCoro::Task<> AiInsightPill::openPopover()
+{
+    if (m_open || !window() || !isVisible())
+        co_return;
+    QPointer<AiInsightPill> self(this);
+    m_open = true;
+    auto *popover = new NotificationPopover(this, notif_look::categoryBarrier, tr("AI Insight"),
+                                            notif_look::categoryTransitionMs);
+    const QRect place = notification_ui::placeUnderLeft(
+        NotificationPopover::anchorRect(this), window()->width(), notif_look::popoverMax,
+        notif_look::dropdownGap, notif_look::dropdownMargin);
+    popover->setCard(new AiInsightPopover);
+    popover->setPlacement({place, 1.0});
+    co_await NotificationPopover::run(popover);
+    if (self)
+        m_open = false;
+}
+
+// ---- AiInsightPopover
+
+AiInsightPopover::AiInsightPopover(QWidget *parent) : PopoverCard(parent)
+{
+    setObjectName(QStringLiteral("aiInsightPopover"));
+    setBorderColor(notif_look::color(notif_look::aiFrom, 0.18));
+    const QColor indigo = notif_look::color(notif_look::aiFrom);
+
+    auto *tile = new QLabel(this);
+    tile->setFixedSize(kHeaderTile, kHeaderTile);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(icons::icon(QStringLiteral("auto_awesome_rounded"),
+                                notif_look::color(notif_look::white), 16)
+                        .pixmap(16, 16));
+    tile->setStyleSheet(
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                       "stop:0 %1, stop:1 %2); border-radius: 9px;")
+            .arg(notif_look::css(indigo), notif_look::css(notif_look::color(notif_look::aiTo))));
+    QLabel *title = notification_ui::textLabel(tr("Your day at a glance"), 14.5, 800,
+                                               notif_look::color(notif_look::textDark), this);
+    title->setMinimumWidth(1);
+    m_chip = new QLabel(this);
+    m_chip->setObjectName(QStringLiteral("aiEngineChip"));
+    m_chip->setTextFormat(Qt::PlainText);
+    m_chip->setFont(notif_look::font(10, theme::weightBold));
+    m_refresh = new HeaderIconButton(QStringLiteral("refresh_rounded"), indigo, this);
+    m_refresh->setObjectName(QStringLiteral("aiRefresh"));
+    m_refresh->setToolTip(tr("Refresh"));
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { detach(refresh()); });
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(tile);
+    header->addWidget(title, 1);
+    header->addWidget(m_chip, 0, Qt::AlignVCenter);
+    header->addWidget(m_refresh);
+
+    m_body = notification_ui::textLabel({}, 13.5, theme::weightRegular,
+                                        notif_look::color(notif_look::textDark), this);
+    m_body->setObjectName(QStringLiteral("aiBody"));
+    m_body->setWordWrap(true);
+    m_unread = notification_ui::textLabel({}, 11.5, theme::weightMedium,
+                                          notif_look::color(notif_look::textMuted), this);
+    m_unread->setObjectName(QStringLiteral("aiUnreadLine"));
+    m_error = new ErrorRetryBlock(this);
+    m_error->setObjectName(QStringLiteral("aiError"));
+    connect(m_error, &ErrorRetryBlock::retryRequested, this,
+            [] { detach(AiInsightStore::instance()->refresh()); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    layout->addLayout(header);
+    layout->addWidget(m_body);
+    layout->addWidget(m_error);
+    layout->addWidget(m_unread);
+
+    connect(AiInsightStore::instance(), &AiInsightStore::changed, this, &AiInsightPopover::rebuild);
+    rebuild();
+}
+
+QString AiInsightPopover::bodyText() const
+{
+    return m_body->isHidden() ? QString() : m_body->text();
+}
+
+QString AiInsightPopover::engineText() const
+{
+    return m_chip->text();
+}
+
+QString AiInsightPopover::unreadLine() const
+{
+    return m_unread->isHidden() ? QString() : m_unread->text();
+}
+
+void AiInsightPopover::rebuild()
+{
+    AiInsightStore *store = AiInsightStore::instance();
+    const std::optional<QJsonObject> briefing = store->briefing();
+    const bool ai = isAiEngine(briefing);
+    m_chip->setText(ai ? QStringLiteral("AI") : QStringLiteral("SUMMARY"));
+    m_chip->setStyleSheet(ai ? notif_look::tagSheet(notif_look::color(notif_look::aiFrom),
+                                                    notif_look::color(notif_look::aiFrom, 0.12))
+                             : notif_look::tagSheet(notif_look::color(notif_look::greyChipText),
+                                                    notif_look::color(notif_look::chipGrey)));
+
+    m_refresh->setEnabled(!m_refreshing);
+    if (m_refreshing != (m_refresh->iconWidget() != nullptr))
+        m_refresh->setIconWidget(
+            m_refreshing ? new Spinner(14, 2, notif_look::color(notif_look::aiFrom)) : nullptr);
+
+    // A failed fetch without a briefing is shown as such, not as an empty summary.
+    const bool failed = !briefing && store->hasError() && !store->loading();
+    m_error->setVisible(failed);
+    m_error->setMessage(app_messages::describeApiError(store->error()));
+    const QString text =
+        briefing ? notification_ui::textOf(*briefing, QStringLiteral("text")) : QString();
+    m_body->setText(text.isEmpty() ? tr("Nothing to summarise yet.") : text);
+    m_body->setVisible(!failed);
+    const QString line = briefing ? notification_ui::unreadCountLine(*briefing) : QString();
+    m_unread->setText(line);
+    m_unread->setVisible(!line.isEmpty());
+    updateGeometry();
+}
+
+int AiInsightPopover::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
+}
+
+QCoro::Task<> AiInsightPopover::refresh()
+{
+    if (m_refreshing)
+        co_return;
+    QPointer<AiInsightPopover> self(this);
+    m_refreshing = true;
+    rebuild();
+    co_await AiInsightStore::instance()->refresh(true);
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    rebuild();
+}

@@ -1,0 +1,84 @@
+#include "features/shell/widgets/nav_dock_frame.h"
+
+#include "features/shell/nav_look.h"
+#include "features/shell/widgets/crm_floating_dock.h"
+#include "features/shell/widgets/crm_mobile_dock.h"
+
+#include <QResizeEvent>
+
+using namespace nav_look;
+
+NavDockFrame::NavDockFrame(const NavDockConfig &config, QWidget *body, QWidget *parent)
+    : QWidget(parent), m_body(body)
+{
+    setObjectName(QStringLiteral("navDockFrame"));
+    if (m_body)
+        m_body->setParent(this);
+    m_floating = new CrmFloatingDock(config, this);
+    m_mobile = new CrmMobileDock(config, this);
+    m_floating->hide();
+    m_mobile->hide();
+    connect(m_floating, &CrmFloatingDock::railWidthChanged, this, &NavDockFrame::relayout);
+}
+
+void NavDockFrame::setMenus(const QJsonArray &menus, bool menuLoaded)
+{
+    m_floating->setMenus(menus, menuLoaded);
+    m_mobile->setMenus(menus, menuLoaded);
+    relayout();
+}
+
+void NavDockFrame::setUserName(const QString &userName)
+{
+    m_floating->setUserName(userName);
+}
+
+void NavDockFrame::setRoleLabel(const std::optional<QString> &roleLabel)
+{
+    m_floating->setRoleLabel(roleLabel);
+}
+
+void NavDockFrame::setPortalSwitcher(const std::optional<PortalSwitcher> &switcher)
+{
+    m_floating->setPortalSwitcher(switcher);
+    m_mobile->setPortalSwitcher(switcher);
+    relayout();
+}
+
+void NavDockFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void NavDockFrame::relayout()
+{
+    const int w = width();
+    const int h = height();
+    const bool wide = w >= railBreakpoint;
+    const bool changed = wide != m_wide || !m_laidOut;
+    m_wide = wide;
+    m_laidOut = true;
+    if (wide) {
+        m_mobile->hide();
+        const int railWidth = m_floating->maximumWidth();
+        m_floating->setGeometry(0, 0, railWidth, h);
+        m_floating->show();
+        if (m_body)
+            m_body->setGeometry(railWidth, 0, std::max(0, w - railWidth), h);
+    } else {
+        m_floating->hide();
+        if (m_body)
+            m_body->setGeometry(0, 0, w, std::max(0, h - mobileDockClearance));
+        const QSize size = m_mobile->sizeHint();
+        const QMargins shadow = CrmMobileDock::shadowMargins();
+        const int pillBottom = h - mobileDockBottomGap;
+        m_mobile->setGeometry((w - size.width()) / 2,
+                              pillBottom - (size.height() - shadow.bottom()), size.width(),
+                              size.height());
+        m_mobile->show();
+        m_mobile->raise();
+    }
+    if (changed)
+        emit wideChanged(wide);
+}

@@ -1,0 +1,270 @@
+#include "features/shell/widgets/notification_category_bar.h"
+
+#include "core/async.h"
+#include "core/session/api_client.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
+#include "features/shell/services/ai_insight_store.h"
+#include "features/shell/widgets/ai_insight_pill.h"
+#include "features/shell/widgets/category_dropdown_card.h"
+#include "features/shell/widgets/category_pill.h"
+#include "features/shell/notification_look.h"
+#include "features/shell/widgets/notification_popover.h"
+#include "features/shell/widgets/notification_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+constexpr int kErrorTextWidth = 220;
+} // namespace
+
+NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
+    : QWidget(parent), m_active(crmShellActive), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("notificationCategoryBar"));
+    if (!m_active) {
+        // Outside the CRM shell the strip takes no space and does nothing.
+        setFixedHeight(0);
+        return;
+    }
+    setFixedHeight(notif_look::stripHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    m_aiPill = new AiInsightPill(this);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("categoryPillScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette white = m_scroll->palette();
+    white.setColor(QPalette::Window, notif_look::color(notif_look::white));
+    m_scroll->setPalette(white);
+    m_scroll->viewport()->setPalette(white);
+    m_scroll->viewport()->setAutoFillBackground(true);
+    m_pillRow = new QWidget(m_scroll);
+    m_pillRow->setAutoFillBackground(false);
+    m_pillLayout = new QHBoxLayout(m_pillRow);
+    // The pills carry their own room for markers, which counts towards the gaps.
+    const int m = CategoryPill::margin();
+    m_pillLayout->setContentsMargins(std::max(0, notif_look::stripEdge - m), 0,
+                                     std::max(0, notif_look::stripEdge - m), 0);
+    m_pillLayout->setSpacing(std::max(0, notif_look::stripPillGap - 2 * m));
+    m_pillLayout->addStretch(1);
+    m_scroll->setWidget(m_pillRow);
+
+    m_empty = notification_ui::textLabel(tr("No new notifications"), 11.5, theme::weightMedium,
+                                         notif_look::color(notif_look::textFaint), this);
+    m_empty->setObjectName(QStringLiteral("categoryBarEmpty"));
+
+    m_errorBox = new QWidget(this);
+    auto *errorRow = new QHBoxLayout(m_errorBox);
+    errorRow->setContentsMargins(6, 0, 0, 0);
+    errorRow->setSpacing(4);
+    errorRow->addWidget(notification_ui::iconLabel(QStringLiteral("error_outline_rounded"),
+                                                   notif_look::color(notif_look::priorityHigh), 14,
+                                                   m_errorBox));
+    m_errorText = notification_ui::textLabel(
+        {}, 11, theme::weightMedium, notif_look::color(notif_look::priorityHigh), m_errorBox);
+    m_errorText->setObjectName(QStringLiteral("categoryBarError"));
+    errorRow->addWidget(m_errorText);
+    m_retry = new QPushButton(tr("Retry"), m_errorBox);
+    m_retry->setObjectName(QStringLiteral("categoryBarRetry"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setStyleSheet(notif_look::textButtonSheet(notif_look::color(notif_look::blue), 11.5));
+    connect(m_retry, &QPushButton::clicked, this,
+            [] { detach(NotificationStore::instance()->refresh()); });
+    errorRow->addWidget(m_retry);
+
+    m_markAll = new QPushButton(tr("Mark all read"), this);
+    m_markAll->setObjectName(QStringLiteral("categoryBarMarkAll"));
+    m_markAll->setCursor(Qt::PointingHandCursor);
+    m_markAll->setIcon(
+        icons::icon(QStringLiteral("done_all_rounded"), notif_look::color(notif_look::blue), 14));
+    m_markAll->setFont(notif_look::font(11.5, theme::weightSemiBold));
+    m_markAll->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 13px;"
+                       " padding: 4px 10px; } QPushButton:disabled { color: %3; }")
+            .arg(notif_look::css(notif_look::color(notif_look::chipGrey)),
+                 notif_look::css(notif_look::color(notif_look::blue)),
+                 notif_look::css(notif_look::color(notif_look::blue, 0.45))));
+    connect(m_markAll, &QPushButton::clicked, this, [this] { detach(markAllRead()); });
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(notif_look::stripEdge, 0, notif_look::stripEdge, 1);
+    row->setSpacing(0);
+    row->addWidget(m_aiPill);
+    row->addSpacing(4);
+    row->addWidget(m_scroll, 1);
+    row->addWidget(m_empty, 1);
+    row->addWidget(m_errorBox);
+    row->addSpacing(6);
+    row->addWidget(m_markAll);
+
+    connect(NotificationStore::instance(), &NotificationStore::changed, this,
+            &NotificationCategoryBar::rebuild);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(tickMs);
+    connect(m_timer, &QTimer::timeout, this, &NotificationCategoryBar::tick);
+    m_timer->start();
+    // After the first frame.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_live->isLive())
+            return;
+        detach(NotificationStore::instance()->ensureFresh());
+        detach(AiInsightStore::instance()->ensureFresh());
+    });
+    rebuild();
+}
+
+QSize NotificationCategoryBar::sizeHint() const
+{
+    return m_active ? QSize(QWIDGETSIZE_MAX, notif_look::stripHeight) : QSize(0, 0);
+}
+
+QSize NotificationCategoryBar::minimumSizeHint() const
+{
+    return m_active ? QSize(0, notif_look::stripHeight) : QSize(0, 0);
+}
+
+CategoryDropdownCard *NotificationCategoryBar::openCard() const
+{
+    return m_card;
+}
+
+CategoryPill *NotificationCategoryBar::pill(const QString &typeKey) const
+{
+    return m_pills.value(typeKey);
+}
+
+QStringList NotificationCategoryBar::pillOrder(const NotificationStore::TypeCounts &unread,
+                                               const NotificationStore::TypeCounts &urgent,
+                                               const NotificationStore::TypeCounts &total)
+{
+    NotificationStore::TypeCounts order = unread;
+    std::stable_sort(order.begin(), order.end(), [&](const auto &a, const auto &b) {
+        const bool urgentA = NotificationStore::countOf(urgent, a.first) > 0;
+        const bool urgentB = NotificationStore::countOf(urgent, b.first) > 0;
+        if (urgentA != urgentB)
+            return urgentA;
+        if (a.second != b.second)
+            return a.second > b.second;
+        return NotificationStore::countOf(total, a.first) >
+               NotificationStore::countOf(total, b.first);
+    });
+    QStringList keys;
+    for (const auto &entry : order)
+        keys << entry.first;
+    return keys;
+}
+
+void NotificationCategoryBar::rebuild()
+{
+    if (!m_active)
+        return;
+    NotificationStore *store = NotificationStore::instance();
+    const auto unread = store->typeUnreadCounts();
+    const auto urgent = store->typeUrgentCounts();
+    const QStringList order = pillOrder(unread, urgent, store->typeCounts());
+
+    for (auto it = m_pills.begin(); it != m_pills.end();) {
+        if (!order.contains(it.key())) {
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_pills.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (QLayoutItem *item = m_pillLayout->takeAt(0))
+        delete item; // the pills stay; only their places go
+    for (const QString &key : order) {
+        CategoryPill *p = m_pills.value(key);
+        if (!p) {
+            p = new CategoryPill(key, m_pillRow);
+            connect(p, &QAbstractButton::clicked, this, [this, key] { detach(openDropdown(key)); });
+            m_pills.insert(key, p);
+        }
+        p->setCounts(NotificationStore::countOf(unread, key),
+                     NotificationStore::countOf(urgent, key) > 0);
+        m_pillLayout->addWidget(p);
+        p->show();
+    }
+    m_pillLayout->addStretch(1);
+    m_order = order;
+
+    m_scroll->setVisible(!order.isEmpty());
+    m_empty->setVisible(order.isEmpty() && store->loaded() && !store->hasError());
+    m_errorBox->setVisible(store->hasError());
+    const QString error = app_messages::describeApiError(store->error());
+    m_errorText->setText(
+        QFontMetrics(m_errorText->font()).elidedText(error, Qt::ElideRight, kErrorTextWidth));
+    // The server's text, escaped: a tool tip would otherwise read markup in it.
+    m_errorBox->setToolTip(error.isEmpty() ? QString()
+                                           : QStringLiteral("<p>") + error.toHtmlEscaped() +
+                                                 QStringLiteral("</p>"));
+    m_retry->setEnabled(!store->loading());
+    m_markAll->setVisible(store->unreadCount() > 0);
+}
+
+void NotificationCategoryBar::tick()
+{
+    if (!m_live->isLive() || !crmShellActive)
+        return;
+    detach(NotificationStore::instance()->ensureFresh());
+    detach(AiInsightStore::instance()->ensureFresh());
+}
+
+QCoro::Task<> NotificationCategoryBar::markAllRead()
+{
+    QPointer<NotificationCategoryBar> self(this);
+    m_markAll->setEnabled(false);
+    const CrmOutcome outcome = co_await NotificationStore::instance()->markAllRead();
+    if (!self || !m_live->isLive())
+        co_return;
+    m_markAll->setEnabled(true);
+    // The marks stay on the device; a refusal is named.
+    if (!outcome.ok)
+        app_messages::showErrorMessage(outcome.message.isEmpty()
+                                           ? tr("Could not mark the notifications as read.")
+                                           : outcome.message);
+}
+
+QCoro::Task<> NotificationCategoryBar::openDropdown(QString typeKey)
+{
+    CategoryPill *p = pill(typeKey);
+    if (m_card || !p || !p->isVisible() || !window())
+        co_return;
+    const int m = CategoryPill::margin();
+    const QRect anchor = NotificationPopover::anchorRect(p).adjusted(m, m, -m, -m);
+    auto *popover = new NotificationPopover(this, notif_look::categoryBarrier, tr("Notifications"),
+                                            notif_look::categoryTransitionMs);
+    const QRect place =
+        notification_ui::placeUnderLeft(anchor, window()->width(), notif_look::categoryDropdownMax,
+                                        notif_look::dropdownGap, notif_look::dropdownMargin);
+    auto *card = new CategoryDropdownCard(typeKey, this);
+    m_card = card;
+    popover->setCard(card);
+    popover->setPlacement({place, notif_look::categoryDropdownHeight});
+    co_await NotificationPopover::run(popover);
+    // However it closed, the type counts as read now.
+    co_await NotificationStore::instance()->markAllReadOfType(typeKey);
+}
+
+void NotificationCategoryBar::paintEvent(QPaintEvent *)
+{
+    if (!m_active)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), notif_look::color(notif_look::white));
+    p.fillRect(QRect(0, height() - 1, width(), 1), notif_look::color(notif_look::stripDivider));
+}

@@ -1,0 +1,67 @@
+#include "features/shell/widgets/notification_texts.h"
+
+#include "core/utils/date_utils.h"
+#include "features/shell/models/notification_style.h"
+#include "features/shell/notification_look.h"
+
+#include <QLocale>
+
+namespace notification_ui {
+
+QString dropdownAge(const QJsonValue &createdAt)
+{
+    return dropdownAge(createdAt, QDateTime::currentDateTimeUtc());
+}
+
+QString dropdownAge(const QJsonValue &createdAt, const QDateTime &now)
+{
+    const QDateTime at = notification_style::parse(createdAt);
+    if (!at.isValid())
+        return {};
+    const qint64 seconds = at.msecsTo(now) / 1000;
+    if (const std::optional<QString> age = notification_style::ageWithinDay(seconds))
+        return *age;
+    if (seconds < 7 * 86400)
+        return QStringLiteral("%1 day ago").arg(seconds / 86400);
+    const QDateTime written = at.timeSpec() == Qt::LocalTime ? at : at.toUTC();
+    return QLocale(QLocale::English).toString(written, QStringLiteral("dd MMM"));
+}
+
+QColor priorityColor(const QString &priority)
+{
+    if (priority == QLatin1String("HIGH"))
+        return notif_look::color(notif_look::priorityHigh);
+    if (priority == QLatin1String("LOW"))
+        return notif_look::color(notif_look::priorityLow);
+    return notif_look::color(notif_look::priorityOther);
+}
+
+QString textOf(const QJsonObject &item, const QString &key)
+{
+    const QJsonValue v = item.value(key);
+    return v.isString() ? v.toString() : QString();
+}
+
+QString aiTeaser(const QJsonObject *briefing, bool loading)
+{
+    if (!briefing)
+        return loading ? QStringLiteral("Reading your inbox…") : QStringLiteral("AI Insight");
+    const QString text = textOf(*briefing, QStringLiteral("text"));
+    if (text.isEmpty())
+        return QStringLiteral("AI Insight");
+    if (text.size() <= notif_look::aiTeaserMax)
+        return text;
+    return text.left(notif_look::aiTeaserMax) + QStringLiteral("…");
+}
+
+QString unreadCountLine(const QJsonObject &briefing)
+{
+    const QJsonValue v = briefing.value(QStringLiteral("unread_count"));
+    if (!v.isDouble())
+        return {};
+    const qint64 n = v.toInteger();
+    return QString::number(n) + QStringLiteral(" unread notification") +
+           (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace notification_ui

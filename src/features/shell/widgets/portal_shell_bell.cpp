@@ -1,0 +1,82 @@
+#include "features/shell/widgets/portal_shell_bell.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/widgets/app_messages.h"
+#include "features/shell/services/notification_store.h"
+#include "features/crm_client/services/crm_service.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+constexpr QRgb kIcon = 0xFFFFFFFF;
+constexpr QRgb kBadge = 0xFFE11D48;
+constexpr QRgb kRing = 0xFF004B93;
+} // namespace
+
+PortalShellBell::PortalShellBell(const QString &portal, const QString &route, const QString &icon,
+                                 QWidget *parent, int pollMs)
+    : HeaderIconButton(icon, QColor::fromRgba(kIcon), parent), m_portal(portal), m_route(route),
+      m_live(new LiveState(this, this))
+{
+    setToolTip(tr("Notifications"));
+    setBadgeColors(QColor::fromRgba(kBadge), QColor::fromRgba(kRing));
+    connect(this, &QAbstractButton::clicked, this, [this] { detach(open()); });
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(pollMs);
+    connect(m_timer, &QTimer::timeout, this, [this] { detach(poll()); });
+}
+
+void PortalShellBell::startPolling()
+{
+    detach(poll());
+    m_timer->start();
+}
+
+bool PortalShellBell::isLive() const
+{
+    return m_live->isLive();
+}
+
+QCoro::Task<> PortalShellBell::afterPoll(QList<QJsonObject>)
+{
+    co_return;
+}
+
+QCoro::Task<> PortalShellBell::poll()
+{
+    QPointer<PortalShellBell> self(this);
+    const CrmList answer = co_await CRMService::fetchNotifications(m_portal);
+    if (!self || !isLive())
+        co_return;
+    if (!answer.ok) {
+        // A failure is not an empty inbox: the badge and what follows a poll keep what they had.
+        m_error = app_messages::describeApiError(answer.error);
+        co_return;
+    }
+    m_error.clear();
+    const QList<QJsonObject> list = answer.value;
+    int unread = 0;
+    for (const QJsonObject &item : list) {
+        if (!NotificationStore::isRead(item))
+            ++unread;
+    }
+    m_unread = unread;
+    setBadgeCount(unread);
+    co_await afterPoll(list);
+}
+
+QCoro::Task<> PortalShellBell::open()
+{
+    QPointer<PortalShellBell> self(this);
+    Navigator *nav = Navigator::of(this);
+    if (!nav || !nav->hasRoute(m_route))
+        co_return;
+    co_await nav->push(m_route);
+    if (!self || !isLive())
+        co_return;
+    detach(poll());
+}

@@ -1,0 +1,27 @@
+#include "features/shell/widgets/retire_widget.h"
+
+#include <QLayout>
+#include <QWidget>
+
+void retireWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void retireLayoutItems(QLayout *layout, int keep)
+{
+    if (!layout)
+        return;
+    while (layout->count() > keep) {
+        QLayoutItem *item = layout->takeAt(0);
+        if (QWidget *w = item->widget())
+            retireWidget(w);
+        else if (QLayout *nested = item->layout())
+            retireLayoutItems(nested);
+        delete item;
+    }
+}

@@ -1,0 +1,656 @@
+#include "support/norvane_test.h"
+#include "tst_purchase_support.h"
+
+#include "features/sheet_kit/widgets/recovery_field.h"
+#include "features/sheet_kit/widgets/recovery_side_panel.h"
+#include "features/crm_client/services/crm_service.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+
+using namespace purchase_test;
+using norvane::test::click;
+using norvane::test::typeText;
+
+namespace {
+
+// Same keys, numbers compared by value; the differences otherwise.
+QString jsonDiff(const QJsonObject &got, const QJsonObject &want)
+{
+    QStringList diff;
+    for (auto it = want.begin(); it != want.end(); ++it) {
+        const QJsonValue g = got.value(it.key());
+        const bool same = g.isDouble() && it->isDouble()
+                              ? qFuzzyCompare(1 + g.toDouble(), 1 + it->toDouble())
+                              : g == *it;
+        if (!same)
+            diff << it.key() + QStringLiteral(": got ") +
+                        QJsonDocument(QJsonArray{g}).toJson(QJsonDocument::Compact) +
+                        QStringLiteral(" want ") +
+                        QJsonDocument(QJsonArray{*it}).toJson(QJsonDocument::Compact);
+    }
+    for (auto it = got.begin(); it != got.end(); ++it) {
+        if (!want.contains(it.key()))
+            diff << QStringLiteral("unexpected ") + it.key();
+    }
+    return diff.join(QStringLiteral("; "));
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+// The purchase form driven as a user would, against the fake backend.
+class TstBuyShareScreen : public QObject
+{
+    Q_OBJECT
+
+    Fixture fx;
+
+    QJsonObject lastPost() const
+    {
+        const auto posts = fx.backend->requests("POST", kPurchases);
+        return posts.isEmpty() ? QJsonObject() : posts.last().json().toObject();
+    }
+    qsizetype postCount() const { return fx.backend->requests("POST", kPurchases).size(); }
+    void save(BuyShareScreen *form) { click(form, QStringLiteral("panelSaveButton")); }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    // The worked deals: what the panel shows, what the server is asked for the vendor TDS,
+    // and the exact body posted.
+    void savesWorkedDeal_data()
+    {
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("landing");
+        QTest::addColumn<QString>("toAssociate");
+        QTest::addColumn<QString>("paidBy");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>(
+            "panel"); // stamp duty, vendor TDS, total, due vendor, due associate
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QJsonObject>("body");
+
+        const QJsonObject common{{"entity", "1"},
+                                 {"product", "11"},
+                                 {"deal_date", today()},
+                                 {"cost_to_brevanta", 4900},
+                                 {"stamp_duty_percent", 0.015},
+                                 {"due_payment_introducer", 250.5}};
+        const auto with = [&common](const QJsonObject &own) {
+            QJsonObject all = common;
+            for (auto it = own.begin(); it != own.end(); ++it)
+                all.insert(it.key(), *it);
+            return all;
+        };
+
+        QTest::newRow("100 at 50, vendor pays stamp duty, auto TDS")
+            << "Venkat"
+            << "100"
+            << "50"
+            << ""
+            << "Vendor"
+            << "Auto (₹50 lakh rule)" << QStringList{"₹0.75", "₹1.25", "₹5,000.00", "₹4,998.75", ""}
+            << "0.1% on ₹1250.00 above ₹50 lakh"
+            << with({{"supplier", "21"},
+                     {"ba", QJsonValue::Null},
+                     {"quantity", 100},
+                     {"landing_rate", 50},
+                     {"landing_rate_to_ba", QJsonValue::Null},
+                     {"stamp_duty_value", 0.75},
+                     {"vendor_tds_mode", "AUTO"},
+                     {"vendor_tds_percent", 0.1},
+                     {"vendor_tds_amount", 1.25},
+                     {"stamp_duty_paid_by", "VENDOR"},
+                     {"total_buy_payment", 5000},
+                     {"due_payment_vendor", 4998.75},
+                     {"due_payment_ba", 0}});
+        QTest::newRow("100 at 50, company pays stamp duty, no TDS")
+            << "Venkat"
+            << "100"
+            << "50"
+            << ""
+            << "Company"
+            << "Do not apply" << QStringList{"₹0.75", "₹0.00", "₹5,000.75", "₹5,000.75", ""}
+            << "No TDS on this deal (vendor is over ₹50 lakh this year)"
+            << with({{"supplier", "21"},
+                     {"ba", QJsonValue::Null},
+                     {"quantity", 100},
+                     {"landing_rate", 50},
+                     {"landing_rate_to_ba", QJsonValue::Null},
+                     {"stamp_duty_value", 0.75},
+                     {"vendor_tds_mode", "NONE"},
+                     {"vendor_tds_percent", 0},
+                     {"vendor_tds_amount", 0},
+                     {"stamp_duty_paid_by", "SELF"},
+                     {"total_buy_payment", 5000.75},
+                     {"due_payment_vendor", 5000.75},
+                     {"due_payment_ba", 0}});
+        // Stamp duty and TDS on the vendor's 4,000; the vendor is paid at the associate rate.
+        QTest::newRow("through an associate at 40, TDS applied")
+            << "Vega"
+            << "100"
+            << "50"
+            << "40"
+            << "Vendor"
+            << "Apply 0.1%" << QStringList{"₹0.60", "₹4.00", "₹5,000.00", "₹3,996.00", "₹980.00"}
+            << "0.1% on the full deal value (vendor under ₹50 lakh this year)"
+            << with({{"supplier", "22"},
+                     {"ba", "7"},
+                     {"quantity", 100},
+                     {"landing_rate", 50},
+                     {"landing_rate_to_ba", 40},
+                     {"stamp_duty_value", 0.6},
+                     {"vendor_tds_mode", "APPLY"},
+                     {"vendor_tds_percent", 0.1},
+                     {"vendor_tds_amount", 4},
+                     {"stamp_duty_paid_by", "VENDOR"},
+                     {"total_buy_payment", 5000},
+                     {"due_payment_vendor", 3996},
+                     {"due_payment_ba", 980}});
+        QTest::newRow("grouped numbers read as their value")
+            << "Venkat"
+            << "1,000"
+            << "1,234.50"
+            << ""
+            << "Vendor"
+            << "Do not apply"
+            << QStringList{"₹185.18", "₹0.00", "₹12,34,500.00", "₹12,34,500.00", ""}
+            << "No TDS on this deal (vendor is over ₹50 lakh this year)"
+            << with({{"supplier", "21"},
+                     {"ba", QJsonValue::Null},
+                     {"quantity", 1000},
+                     {"landing_rate", 1234.5},
+                     {"landing_rate_to_ba", QJsonValue::Null},
+                     {"stamp_duty_value", 185.18},
+                     {"vendor_tds_mode", "NONE"},
+                     {"vendor_tds_percent", 0},
+                     {"vendor_tds_amount", 0},
+                     {"stamp_duty_paid_by", "VENDOR"},
+                     {"total_buy_payment", 1234500},
+                     {"due_payment_vendor", 1234500},
+                     {"due_payment_ba", 0}});
+    }
+    void savesWorkedDeal()
+    {
+        QFETCH(QString, vendor);
+        QFETCH(QString, quantity);
+        QFETCH(QString, landing);
+        QFETCH(QString, toAssociate);
+        QFETCH(QString, paidBy);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, panel);
+        QFETCH(QString, explanation);
+        QFETCH(QJsonObject, body);
+
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 90}}));
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        Deal deal{vendor, quantity, landing, toAssociate, "4,900", "250.50", paidBy, mode};
+        QVERIFY(fill(form, deal));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+
+        const RecordedRequest preview = fx.backend->requests("GET", kPreview).last();
+        QCOMPARE(preview.query.queryItemValue("supplier"), QString(body["supplier"].toString()));
+        QCOMPARE(preview.query.queryItemValue("deal_date"), today());
+        QCOMPARE(preview.query.queryItemValue("quantity"),
+                 QString::number(body["quantity"].toInteger()));
+        QCOMPARE(preview.query.hasQueryItem("landing_rate_to_ba"), !toAssociate.isEmpty());
+
+        QCOMPARE(panelValue(form, "figureStampDuty"), panel[0]);
+        QCOMPARE(panelValue(form, "figureVendorTds"), panel[1]);
+        QCOMPARE(panelValue(form, "figureTotal"), panel[2]);
+        QCOMPARE(panelValue(form, "figureDueVendor"), panel[3]);
+        QCOMPARE(panelValue(form, "figureDueAssociate"), panel[4]);
+        QCOMPARE(child<QLabel>(form, "tdsExplanation")->text(), explanation);
+
+        save(form);
+        QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 1));
+        const QString diff = jsonDiff(lastPost(), body);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QTRY_VERIFY(fx.closed);
+        QCOMPARE(fx.result, QVariant(true));
+        QCOMPARE(fx.snackText(), QStringLiteral("Purchase Created Successfully"));
+    }
+
+    // Nothing is posted while the preview for the current inputs is still on its way.
+    void previewPendingBlocksSave()
+    {
+        fx.backend->on("GET", kPreview, [](const RecordedRequest &r) {
+            return FakeBackend::json(200, previewFor(r.query.queryItemValue("tds_mode")))
+                .withDelay(1500);
+        });
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}));
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, Deal{}));
+        QCOMPARE(form->previewState(), BuyShareScreen::PreviewState::Pending);
+        save(form);
+        QVERIFY(fx.snackText().contains(QStringLiteral("still being worked out")));
+        QTest::qWait(200);
+        QCOMPARE(postCount(), 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(form->previewState(), BuyShareScreen::PreviewState::Accepted,
+                                  5000);
+        save(form);
+        QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 1));
+        QCOMPARE(lastPost()["vendor_tds_amount"].toDouble(), 1.25);
+    }
+
+    // An answer for older inputs arriving late never becomes the vendor TDS.
+    void stalePreviewDropped()
+    {
+        fx.backend->on("GET", kPreview, [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("quantity") == QLatin1String("100"))
+                return FakeBackend::json(200, QJsonObject{{"tds_percent", 0.1}, {"tds_amount", 99}})
+                    .withDelay(1500);
+            return FakeBackend::json(200, QJsonObject{{"tds_percent", 0.1}, {"tds_amount", 2}});
+        });
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}));
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, Deal{}));
+        QVERIFY(fx.backend->waitForRequests("GET", kPreview, 1));
+        typeText(form, QStringLiteral("quantityInput"), QStringLiteral("200"));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        QCOMPARE(form->figures().vendorTdsPaise, 200);
+        QTest::qWait(1700); // the late answer for 100 shares has come and gone
+        QCOMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        QCOMPARE(form->figures().vendorTdsPaise, 200);
+        QCOMPARE(panelValue(form, "figureVendorTds"), QStringLiteral("₹2.00"));
+
+        save(form);
+        QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 1));
+        QCOMPARE(lastPost()["vendor_tds_amount"].toDouble(), 2.0);
+        QCOMPARE(lastPost()["quantity"].toInteger(), 200);
+    }
+
+    // A failed preview is not a TDS of 0: saving asks again instead of posting.
+    void failedPreviewIsNotSaved()
+    {
+        fx.backend->on("GET", kPreview, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}));
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        Deal deal;
+        deal.mode = QStringLiteral("Apply 0.1%");
+        QVERIFY(fill(form, deal));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Failed);
+        QVERIFY(child<QLabel>(form, "tdsExplanation")->text().contains("could not be worked out"));
+
+        fx.backend->on("GET", kPreview, [](const RecordedRequest &r) {
+            return FakeBackend::json(200, previewFor(r.query.queryItemValue("tds_mode")));
+        });
+        save(form);
+        QVERIFY(fx.snackText().startsWith(QStringLiteral("Vendor TDS could not be worked out")));
+        QCOMPARE(SnackBar::current(fx.window.get())->kind(), SnackBar::Kind::Error);
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        QCOMPARE(postCount(), 0);
+
+        save(form);
+        QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 1));
+        QCOMPARE(lastPost()["vendor_tds_amount"].toDouble(), 5.0);
+    }
+
+    // Numbers that cannot make a deal and the server's refusals are shown; the form keeps
+    // what was typed.
+    void refusalsShown_data()
+    {
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("landing");
+        QTest::addColumn<QString>("toAssociate");
+        QTest::addColumn<int>("status"); // the server's answer to the post; 0: nothing posted
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("associate rate above the landing rate")
+            << "Vega"
+            << "100"
+            << "50"
+            << "60" << 0 << QByteArray() << "Rate to Associate cannot be above the Landing Rate";
+        QTest::newRow("a fraction of a share")
+            << "Venkat"
+            << "12.5"
+            << "50"
+            << "" << 0 << QByteArray() << "Quantity must be a whole number of shares, at least 1";
+        QTest::newRow("no landing rate")
+            << "Venkat"
+            << "100"
+            << ""
+            << "" << 0 << QByteArray() << "Landing Rate must be above 0";
+        QTest::newRow("server refuses with its reason")
+            << "Venkat"
+            << "100"
+            << "50"
+            << "" << 400 << QByteArray(R"({"error": "Vendor is blocked"})") << "Vendor is blocked";
+        QTest::newRow("server fails without a reason")
+            << "Venkat"
+            << "100"
+            << "50"
+            << "" << 500 << QByteArray("<html>oops</html>") << "Error while saving purchase";
+    }
+    void refusalsShown()
+    {
+        QFETCH(QString, vendor);
+        QFETCH(QString, quantity);
+        QFETCH(QString, landing);
+        QFETCH(QString, toAssociate);
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+
+        if (status)
+            fx.backend->on("POST", kPurchases,
+                           FakeBackend::bytes(status, answer, "application/json"));
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        Deal deal;
+        deal.vendor = vendor;
+        deal.quantity = quantity;
+        deal.landingRate = landing;
+        deal.rateToAssociate = toAssociate;
+        QVERIFY(fill(form, deal));
+        if (status)
+            QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        else
+            QCOMPARE(form->figures(), purchase_arithmetic::PurchaseFigures{}); // nothing negative
+        save(form);
+        if (status)
+            QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 1));
+        QTRY_COMPARE(fx.snackText(), message);
+        QCOMPARE(SnackBar::current(fx.window.get())->kind(), SnackBar::Kind::Error);
+        QCOMPARE(postCount(), status ? 1 : 0);
+        QVERIFY(!form->isSaving());
+        QCOMPARE(child<QLineEdit>(form, "quantityInput")->text(), quantity);
+        QVERIFY(!fx.closed);
+        if (!status)
+            QCOMPARE(child<QLabel>(form, "pricingRefusal")->text(), message);
+    }
+
+    void choicesRequired()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        save(form);
+        QCOMPARE(fx.snackText(), QStringLiteral("Please select Entity"));
+        QVERIFY(choose(child<ProductAutocompleteField>(form, "entityField"), "brev"));
+        save(form);
+        QCOMPARE(fx.snackText(), QStringLiteral("Please select Product and Vendor"));
+        QCOMPARE(postCount(), 0);
+    }
+
+    // Both save controls and Cancel are disabled while the post runs; a second press sends
+    // nothing.
+    void saveControlsDisabledWhileSaving()
+    {
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}).withDelay(800));
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, Deal{}));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        save(form);
+        QVERIFY(form->isSaving());
+        auto *panelSave = child<RecoverySubmitButton>(form, "panelSaveButton");
+        QVERIFY(!panelSave->isEnabled());
+        QVERIFY(panelSave->isBusy());
+        QVERIFY(!child<RecoverySubmitButton>(form, "barSaveButton")->isEnabled());
+        QVERIFY(!child<QPushButton>(form, "cancelButton")->isEnabled());
+        detach(form->save());
+        QTRY_VERIFY(fx.closed);
+        QCOMPARE(postCount(), 1);
+    }
+
+    // No answer within the client's time limit (shortened here from 30 s): the user is told the
+    // purchase may have been saved.
+    void timeOutSaysOutcomeUnknown()
+    {
+        CRMService::s_resultTimeout = std::chrono::milliseconds(1500);
+        const auto restore =
+            qScopeGuard([] { CRMService::s_resultTimeout = CRMService::kResultTimeout; });
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}).withDelay(3000));
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, Deal{}));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        save(form);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isSaving(), 5000);
+        QVERIFY2(fx.snackText().contains(QStringLiteral("may or may not have been saved")),
+                 qPrintable(fx.snackText()));
+        QVERIFY(!fx.closed);
+    }
+};
+
+// The entity section: vendor search and what comes with a vendor, the deal date, new entities.
+class TstPurchaseEntitySection : public QObject
+{
+    Q_OBJECT
+
+    Fixture fx;
+
+    bool shown(QWidget *form, const QString &name)
+    {
+        return child<QWidget>(form, name)->isVisibleTo(form);
+    }
+
+    QDialog *openDialog(const QString &name)
+    {
+        QDialog *found = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (QDialog *d : fx.window->findChildren<QDialog *>(name)) {
+                if (d->isVisible())
+                    found = d;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    void vendorSearch()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        PurchaseEntitySection *section = form->entitySection();
+        auto *search = child<QLineEdit>(form, "vendorSearch");
+
+        typeText(search, QStringLiteral("ve"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(fx.snackText(), QStringLiteral("Minimum 3 characters required"));
+        QVERIFY(section->vendorMatches().isEmpty());
+
+        // Blanks around three letters: the three letters are searched, by name or code.
+        typeText(search, QStringLiteral("  ven  "));
+        child<QAction>(form, "vendorSearchAction")->trigger();
+        QCOMPARE(section->vendorMatches().size(), 1);
+        QVERIFY(shown(form, "vendorMatches"));
+
+        // A direct vendor (empty associate id) with an introducer.
+        QVERIFY(chooseVendor(form, QStringLiteral("VT0")));
+        QCOMPARE(section->supplierId(), std::optional<QString>("21"));
+        QVERIFY(!section->viaAssociate());
+        QVERIFY(!shown(form, "linkedAssociate"));
+        QVERIFY(!shown(form, "rateToAssociateInput"));
+        QCOMPARE(child<RecoveryReadOnly>(form, "introducer")->value(),
+                 QStringLiteral("Ravi Iyer (IN9)"));
+        QVERIFY(shown(form, "dealDate"));
+        QCOMPARE(child<RecoveryReadOnly>(form, "loggedUser")->value(), QStringLiteral("Asha Rao"));
+        QVERIFY(!shown(form, "vendorMatches"));
+
+        // A vendor through associate 7 (a number) holds its id as text.
+        QVERIFY(chooseVendor(form, QStringLiteral("vega")));
+        QVERIFY(section->viaAssociate());
+        QCOMPARE(section->associateId(), std::optional<QString>("7"));
+        QCOMPARE(child<RecoveryReadOnly>(form, "linkedAssociate")->value(),
+                 QStringLiteral("Meera Shah"));
+        QVERIFY(shown(form, "rateToAssociateInput"));
+        QVERIFY(!shown(form, "introducer"));
+
+        // One more character drops the vendor and all that came with it.
+        QTest::keyClick(search, 'x');
+        QVERIFY(!section->supplierId());
+        QVERIFY(!section->viaAssociate());
+        QVERIFY(!section->associateId());
+        QVERIFY(!shown(form, "dealDate"));
+        QVERIFY(!shown(form, "loggedUser"));
+        QVERIFY(!shown(form, "rateToAssociateInput"));
+    }
+
+    void dealDatePicked()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, Deal{}));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        auto *dateInput = child<QLineEdit>(form, "dealDateInput");
+        QCOMPARE(dateInput->text(), today());
+        click(dateInput);
+        QDialog *picker = openDialog(QStringLiteral("dealDatePicker"));
+        QVERIFY(picker);
+        auto *calendar = child<QCalendarWidget>(picker, "dealDateCalendar");
+        QCOMPARE(calendar->selectedDate(), QDate::currentDate());
+        QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
+        calendar->setSelectedDate(QDate(2024, 3, 5));
+        click(picker, "dealDateOk");
+        QTRY_COMPARE(form->entitySection()->dealDate(), QStringLiteral("2024-03-05"));
+        QCOMPARE(dateInput->text(), QStringLiteral("2024-03-05"));
+        // A new date is a new preview.
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        QCOMPARE(fx.backend->requests("GET", kPreview).last().query.queryItemValue("deal_date"),
+                 QStringLiteral("2024-03-05"));
+    }
+
+    // The deal date is a boxed read-only field like "Logged User" beside it, not a bare line;
+    // a click or Enter opens the picker, typing does not change it.
+    void dealDateLooksLikeAField()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(chooseVendor(form, QStringLiteral("VT0")));
+        auto *dateInput = child<QLineEdit>(form, "dealDateInput");
+        QWidget *userBox = child<RecoveryReadOnly>(form, "loggedUser")->child();
+        QTRY_VERIFY(dateInput->isVisible() && userBox->isVisible());
+        // As high as the boxes beside it (text fields and read-only boxes differ by a pixel).
+        QVERIFY2(
+            qAbs(dateInput->height() - userBox->height()) <= 1,
+            qPrintable(QStringLiteral("%1 vs %2").arg(dateInput->height()).arg(userBox->height())));
+        // The same fill inside the box, and a border round it.
+        const QImage date = dateInput->grab().toImage();
+        const QImage user = userBox->grab().toImage();
+        const QPoint inside(date.width() - 40, date.height() / 2);
+        QCOMPARE(date.pixelColor(inside), user.pixelColor(user.width() - 40, user.height() / 2));
+        QCOMPARE(date.pixelColor(0, date.height() / 2), user.pixelColor(0, user.height() / 2));
+        QVERIFY(date.pixelColor(0, date.height() / 2) != date.pixelColor(inside));
+
+        QTest::keyClicks(dateInput, QStringLiteral("99"));
+        QCOMPARE(dateInput->text(), today());
+        dateInput->setFocus();
+        QTest::keyClick(dateInput, Qt::Key_Return);
+        QDialog *picker = openDialog(QStringLiteral("dealDatePicker"));
+        QVERIFY(picker);
+        click(picker, "dealDateCancel");
+        QTRY_VERIFY(!picker->isVisible());
+        QCOMPARE(form->entitySection()->dealDate(), today());
+    }
+
+    // The matches list is as high as its rows, up to 220; beyond that it scrolls.
+    void vendorMatchesFitTheirRows()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        PurchaseEntitySection *section = form->entitySection();
+        QList<QJsonObject> vendors;
+        for (int i = 1; i <= 30; ++i)
+            vendors << QJsonObject{
+                {"id", 100 + i},
+                {"name", QStringLiteral("Vendor %1").arg(i, 2, 10, QLatin1Char('0'))},
+                {"code", QStringLiteral("V%1").arg(i)}};
+        section->setOptions(section->entities(), {}, vendors);
+        auto *search = child<QLineEdit>(form, "vendorSearch");
+        auto *matches = child<QListView>(form, "vendorMatches");
+
+        const auto heightFor = [&](const QString &text) {
+            typeText(search, text);
+            QTest::keyClick(search, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            return matches->isVisible() ? matches->height() : -1;
+        };
+        const int one = heightFor(QStringLiteral("Vendor 07"));
+        QCOMPARE(section->vendorMatches().size(), 1);
+        // No empty room for a second row.
+        QVERIFY2(one < 2 * matches->sizeHintForRow(0), qPrintable(QString::number(one)));
+        // The one row is shown whole, with no room to scroll.
+        QVERIFY(matches->viewport()->rect().contains(
+            matches->visualRect(matches->model()->index(0, 0))));
+        QCOMPARE(matches->verticalScrollBar()->maximum(), 0);
+
+        const int several = heightFor(QStringLiteral("Vendor 1"));
+        QCOMPARE(section->vendorMatches().size(), 10);
+        QVERIFY(several > one);
+        QVERIFY(several <= 220);
+
+        QCOMPARE(heightFor(QStringLiteral("Vendor")), 220);
+        QCOMPARE(section->vendorMatches().size(), 30);
+        QVERIFY(matches->verticalScrollBar()->maximum() > 0);
+    }
+
+    void createEntity()
+    {
+        fx.backend->onSequence(
+            "POST", kEntities,
+            {FakeBackend::json(400, QJsonObject{{"error", "Name already used"}}),
+             FakeBackend::json(201, QJsonObject{{"id", 5}, {"name", "New Co"}})});
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        auto *button = child<QPushButton>(form, "createEntityButton");
+
+        // An empty name sends nothing.
+        click(button);
+        QDialog *dialog = openDialog(QStringLiteral("createEntityDialog"));
+        QVERIFY(dialog);
+        click(dialog, "createEntityConfirm");
+        QTest::qWait(100);
+        QCOMPARE(fx.backend->requests("POST", kEntities).size(), 0);
+
+        // A refusal is shown.
+        click(button);
+        dialog = openDialog(QStringLiteral("createEntityDialog"));
+        QVERIFY(dialog);
+        typeText(dialog, "entityNameInput", QStringLiteral("New Co"));
+        click(dialog, "createEntityConfirm");
+        QTRY_COMPARE(fx.snackText(), QStringLiteral("Name already used"));
+        QVERIFY(!form->entitySection()->entityId());
+        QVERIFY(button->isEnabled());
+
+        // The created entity becomes the chosen one.
+        click(button);
+        dialog = openDialog(QStringLiteral("createEntityDialog"));
+        QVERIFY(dialog);
+        typeText(dialog, "entityNameInput", QStringLiteral("  New Co "));
+        click(dialog, "createEntityConfirm");
+        QTRY_COMPARE(form->entitySection()->entityId(), std::optional<QString>("5"));
+        QCOMPARE(fx.backend->requests("POST", kEntities).last().json()["name"].toString(),
+                 QStringLiteral("New Co"));
+        QCOMPARE(form->entitySection()->entities().size(), 2);
+        QCOMPARE(child<ProductAutocompleteField>(form, "entityField")->lineEdit()->text(),
+                 QStringLiteral("New Co ()"));
+    }
+};
+
+NORVANE_TEST(TstBuyShareScreen)
+NORVANE_TEST(TstPurchaseEntitySection)
+#include "tst_buy_share_screen.moc"

@@ -1,0 +1,336 @@
+#include "support/norvane_test.h"
+#include "tst_purchase_list_support.h"
+
+#include "features/deals/widgets/deal_reversal_sheet.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace purchase_list_test;
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::showsText;
+
+namespace {
+
+const QString kPreview = QStringLiteral("/api/crm/share-purchases/42/reverse/preview/");
+const QString kReverse = QStringLiteral("/api/crm/share-purchases/42/reverse/");
+
+QJsonObject impact(const QJsonObject &overrides = {})
+{
+    QJsonObject i{
+        {"kind", "BUY"},
+        {"deal_code", "BUY-0042"},
+        {"can_reverse", true},
+        {"warnings", QJsonArray{QJsonObject{{"code", "PAID"},
+                                            {"severity", "HIGH"},
+                                            {"message", "An approved payment exists"}},
+                                QJsonObject{{"message", "Books are closed for February"}}}},
+        {"requires_confirmation", true},
+        {"legs",
+         QJsonArray{QJsonObject{
+             {"label", "Purchase voucher"},
+             {"ledger", QJsonArray{QJsonObject{{"account", "Stock in hand"}, {"credit", 5000}},
+                                   QJsonObject{{"account", "Venkat Traders"}, {"debit", 5000}},
+                                   QJsonObject{{"account", "Round off"}}}}}}},
+        {"total_amount", 5000},
+        {"deal", QJsonObject{{"code", "BUY-0042"},
+                             {"party", "Venkat Traders"},
+                             {"product", "Orbit Pharma"},
+                             {"quantity", 100000},
+                             {"rate", 5},
+                             {"amount", 5000},
+                             {"date", "2024-03-05"},
+                             {"created_by", "Asha Rao"},
+                             {"approved_by", "Ravi Iyer"},
+                             {"associate", "Meera Shah"}}},
+        {"stock",
+         QJsonObject{{"action", "RETURN_TO_BATCH"}, {"note", "1,00,000 shares go back to B-1"}}},
+        {"payments", QJsonObject{{"approved_count", 1}, {"approved_amount", 1250}}},
+        {"posting_date", "2024-03-10"},
+        {"min_reason_length", 6}};
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        i.insert(it.key(), *it);
+    return i;
+}
+
+} // namespace
+
+// The reversal sheet: what the preview shows, validation, the acknowledgement that is sent,
+// success, refusals and a failed preview.
+class TstDealReversalSheet : public QObject
+{
+    Q_OBJECT
+
+    Fixture fx;
+    bool m_closed = false;
+    bool m_result = false;
+
+    DealReversalSheet *open(const FakeBackend::Response &preview, const QString &kind = "BUY")
+    {
+        fx.setUp();
+        fx.backend->on("GET", kPreview, preview);
+        fx.backend->on("GET", QStringLiteral("/api/crm/share-sales/42/reverse/preview/"), preview);
+        m_closed = false;
+        m_result = false;
+        QCoro::connect(
+            deal_reversal_sheet::showDealReversalSheet(fx.window.get(), "BUY-0042", 42, kind),
+            fx.window.get(), [this](bool reversed) {
+                m_result = reversed;
+                m_closed = true;
+            });
+        DealReversalSheet *sheet = nullptr;
+        if (!QTest::qWaitFor([&] {
+                sheet = fx.window->findChild<DealReversalSheet *>();
+                return sheet && !sheet->isLoading();
+            }))
+            return nullptr;
+        QTest::qWait(50); // the rendered body shows once the event loop has run
+        return sheet;
+    }
+
+    static void typeReason(DealReversalSheet *sheet, const QString &reason)
+    {
+        auto *edit = child<QPlainTextEdit>(sheet, "reversalReason");
+        edit->clear();
+        QTest::keyClicks(edit, reason);
+    }
+
+private slots:
+    void cleanup() { fx.tearDown(); }
+
+    void formats_data()
+    {
+        QTest::addColumn<qint64>("paise");
+        QTest::addColumn<QString>("money");
+        QTest::newRow("zero") << qint64(0) << "0.00";
+        QTest::newRow("lakhs") << qint64(123456750) << "12,34,567.50";
+        QTest::newRow("thousand") << qint64(125000) << "1,250.00";
+        QTest::newRow("negative") << qint64(-50005) << "-500.05";
+        QTest::newRow("crore") << qint64(1000000000) << "1,00,00,000.00";
+    }
+    void formats()
+    {
+        QFETCH(qint64, paise);
+        QFETCH(QString, money);
+        QCOMPARE(deal_reversal_sheet::money(paise), money);
+        QCOMPARE(deal_reversal_sheet::quantity(100000), "1,00,000");
+        QCOMPARE(deal_reversal_sheet::quantity(999), "999");
+    }
+
+    // Everything the preview says, in the sheet.
+    void previewShown()
+    {
+        DealReversalSheet *sheet = open(FakeBackend::json(200, impact()));
+        QVERIFY(sheet);
+        QCOMPARE(child<QLabel>(sheet, "reversalTitle")->text(), "Reverse buy");
+        QVERIFY(showsText(sheet,
+                          "The deal stays on the buy report, marked REVERSED, and stops "
+                          "counting in every total. Mirrored contra vouchers are posted on "
+                          "10-03-24, so the books net to nil and the trail stays complete."));
+        QVERIFY(showsText(sheet, "BUY-0042 — Venkat Traders"));
+        QVERIFY(showsText(sheet, "₹5,000.00"));
+        QVERIFY(
+            showsText(sheet, "Orbit Pharma · 1,00,000 @ 5.00  ·  05-03-24  ·  Assoc Meera Shah"));
+        QVERIFY(showsText(sheet, "Punched by Asha Rao  ·  Approved by Ravi Iyer"));
+        QCOMPARE(child<QLabel>(sheet, "reversalPayments")->text(),
+                 "1 approved payment — ₹1,250.00");
+        QVERIFY(child<QWidget>(sheet, "stockReturnIcon")->isVisible());
+        QVERIFY(showsText(sheet, "PURCHASE VOUCHER"));
+        QVERIFY(showsText(sheet, "BEFORE YOU DO"));
+        QCOMPARE(sheet->findChildren<QWidget *>("reversalWarning").size(), 2);
+        QVERIFY(child<QCheckBox>(sheet, "reversalAcknowledge")->isVisible());
+        QCOMPARE(child<QPushButton>(sheet, "reverseButton")->text(), "Reverse ₹5,000.00");
+        QVERIFY(!child<QPushButton>(sheet, "reversalCloseButton")->isVisible());
+        // A line with neither debit nor credit shows "Cr" and 0.00.
+        QVERIFY(showsText(sheet, "Round off"));
+        QVERIFY(showsText(sheet, "0.00", norvane::test::TextMatch::Exact));
+    }
+
+    void quieterPreview()
+    {
+        DealReversalSheet *sheet = open(
+            FakeBackend::json(200, impact({{"legs", QJsonArray{}},
+                                           {"warnings", QJsonArray{}},
+                                           {"stock", QJsonObject{{"action", "NONE"}}},
+                                           {"requires_confirmation", false},
+                                           {"payments", QJsonObject{{"approved_count", 2},
+                                                                    {"approved_amount", 3000}}}})),
+            "SALE");
+        QVERIFY(sheet);
+        QCOMPARE(child<QLabel>(sheet, "reversalTitle")->text(), "Reverse sale");
+        QVERIFY(child<QWidget>(sheet, "reversalNoLedger")->isVisible());
+        QVERIFY(!showsText(sheet, "CONTRA VOUCHERS"));
+        QVERIFY(!showsText(sheet, "STOCK", norvane::test::TextMatch::Exact));
+        QVERIFY(!child<QCheckBox>(sheet, "reversalAcknowledge")->isVisible());
+        QCOMPARE(child<QLabel>(sheet, "reversalPayments")->text(),
+                 "2 approved payments — ₹3,000.00");
+    }
+
+    // Validation sends nothing: the length rule first, then the acknowledgement.
+    void validation()
+    {
+        DealReversalSheet *sheet = open(FakeBackend::json(200, impact()));
+        QVERIFY(sheet);
+        typeReason(sheet, "  abcde  ");
+        click(sheet, "reverseButton");
+        QCOMPARE(sheet->message(), "Give a reason of at least 6 characters -- it goes into the "
+                                   "ledger narration.");
+        QVERIFY(child<QLabel>(sheet, "reversalMessage")->isVisible());
+        typeReason(sheet, "wrong vendor");
+        QVERIFY(sheet->message().isEmpty()); // typing clears it
+        click(sheet, "reverseButton");
+        QCOMPARE(sheet->message(), "Tick the acknowledgement to continue.");
+        QTest::qWait(50);
+        QVERIFY(fx.requests("POST", kReverse).isEmpty());
+    }
+
+    // The message under a long preview is scrolled into view, so pressing "Reverse" is seen
+    // to do something.
+    void messageScrolledIntoView()
+    {
+        QJsonArray warnings;
+        for (int i = 1; i <= 12; ++i)
+            warnings.append(QJsonObject{{"severity", "MEDIUM"},
+                                        {"message", QStringLiteral("Warning number %1").arg(i)}});
+        DealReversalSheet *sheet = open(FakeBackend::json(200, impact({{"warnings", warnings}})));
+        QVERIFY(sheet);
+        auto *scroll = child<QScrollArea>(sheet, "reversalBody");
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        const auto inView = [&] {
+            auto *message = child<QLabel>(sheet, "reversalMessage");
+            const QRect shown(message->mapTo(scroll->viewport(), QPoint(0, 0)), message->size());
+            return message->isVisible() && scroll->viewport()->rect().contains(shown);
+        };
+
+        typeReason(sheet, "abc");
+        click(sheet, "reverseButton");
+        QCOMPARE(sheet->message(), "Give a reason of at least 6 characters -- it goes into the "
+                                   "ledger narration.");
+        QVERIFY(inView());
+
+        // Scrolled back to the top, the next message is brought into view again.
+        scroll->verticalScrollBar()->setValue(0);
+        typeReason(sheet, "wrong vendor");
+        click(sheet, "reverseButton");
+        QCOMPARE(sheet->message(), "Tick the acknowledgement to continue.");
+        QVERIFY(inView());
+    }
+
+    // The request carries the trimmed reason and what the user actually acknowledged.
+    void acknowledgementSent_data()
+    {
+        QTest::addColumn<bool>("required");
+        QTest::newRow("acknowledged warnings") << true;
+        QTest::newRow("nothing to acknowledge") << false;
+    }
+    void acknowledgementSent()
+    {
+        QFETCH(bool, required);
+        DealReversalSheet *sheet =
+            open(FakeBackend::json(200, impact({{"requires_confirmation", required}})));
+        QVERIFY(sheet);
+        fx.backend->on("POST", kReverse,
+                       FakeBackend::json(200, QJsonObject{{"reversal_code", "RV-7"},
+                                                          {"stock", "Shares returned to B-1."}}));
+        typeReason(sheet, "  wrong vendor ");
+        if (required)
+            child<QCheckBox>(sheet, "reversalAcknowledge")->setChecked(true);
+        click(sheet, "reverseButton");
+        QTRY_VERIFY(m_closed);
+        QVERIFY(m_result);
+        const QJsonObject sent = fx.requests("POST", kReverse).first().json().toObject();
+        QCOMPARE(sent, (QJsonObject{{"reason", "wrong vendor"}, {"confirm", required}}));
+        QVERIFY(fx.waitForSnack("Reversed. Contra voucher RV-7 posted. Shares returned to B-1."));
+    }
+
+    void noticeWithoutStock()
+    {
+        DealReversalSheet *sheet =
+            open(FakeBackend::json(200, impact({{"requires_confirmation", false}})));
+        QVERIFY(sheet);
+        fx.backend->on("POST", kReverse,
+                       FakeBackend::json(200, QJsonObject{{"reversal_code", "RV-8"}}));
+        typeReason(sheet, "deal fell through");
+        click(sheet, "reverseButton");
+        QTRY_VERIFY(m_closed);
+        QTRY_COMPARE(fx.snackText(), "Reversed. Contra voucher RV-8 posted.");
+    }
+
+    // A refusal keeps the sheet and what was typed; with warnings the tick is cleared.
+    void refusals()
+    {
+        DealReversalSheet *sheet = open(FakeBackend::json(200, impact()));
+        QVERIFY(sheet);
+        fx.backend->onSequence(
+            "POST", kReverse,
+            {FakeBackend::json(
+                 409, QJsonObject{{"error", "A new payment came in"},
+                                  {"warnings",
+                                   QJsonArray{QJsonObject{{"severity", "HIGH"}, {"message", "x"}}}},
+                                  {"requires_confirmation", true}})
+                 .withDelay(300),
+             FakeBackend::json(500, QJsonObject{{"detail", "Ledger locked"}})});
+        typeReason(sheet, "wrong vendor");
+        auto *tick = child<QCheckBox>(sheet, "reversalAcknowledge");
+        tick->setChecked(true);
+        click(sheet, "reverseButton");
+        // While posting nothing else can be pressed.
+        QTRY_VERIFY(sheet->isPosting());
+        QVERIFY(!child<QPushButton>(sheet, "reverseButton")->isEnabled());
+        QVERIFY(!child<QPushButton>(sheet, "reversalCancel")->isEnabled());
+        QVERIFY(!child<QToolButton>(sheet, "reversalClose")->isEnabled());
+        QVERIFY(!tick->isEnabled());
+        QTRY_VERIFY(!sheet->isPosting());
+        QCOMPARE(sheet->message(), "A new payment came in");
+        QVERIFY(!tick->isChecked());
+        QVERIFY(!m_closed);
+        QCOMPARE(child<QPlainTextEdit>(sheet, "reversalReason")->toPlainText(), "wrong vendor");
+
+        tick->setChecked(true);
+        click(sheet, "reverseButton");
+        QTRY_COMPARE(sheet->message(), "Ledger locked");
+        QVERIFY(tick->isChecked());
+        QVERIFY(!m_closed);
+
+        click(sheet, "reversalCancel");
+        QTRY_VERIFY(m_closed);
+        QVERIFY(!m_result);
+    }
+
+    // A deal that cannot be reversed: its card, the blockers, and "Close" alone.
+    void blocked()
+    {
+        DealReversalSheet *sheet = open(FakeBackend::json(
+            200, impact({{"can_reverse", false},
+                         {"blockers", QJsonArray{"Shares already sold", "Period closed"}}})));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChildren<QWidget *>("reversalBlocker").size(), 2);
+        QVERIFY(child<QWidget>(sheet, "reversalDealCard")->isVisible());
+        QVERIFY(!child<QPlainTextEdit>(sheet, "reversalReason")->isVisible());
+        QVERIFY(!child<QPushButton>(sheet, "reverseButton")->isVisible());
+        click(sheet, "reversalCloseButton");
+        QTRY_VERIFY(m_closed);
+        QVERIFY(!m_result);
+    }
+
+    void failedPreview()
+    {
+        DealReversalSheet *sheet =
+            open(FakeBackend::json(404, QJsonObject{{"detail", "Deal not found"}}));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->loadError(), "Deal not found");
+        QVERIFY(child<QWidget>(sheet, "reversalLoadError")->isVisible());
+        QVERIFY(child<QPushButton>(sheet, "reversalCloseButton")->isVisible());
+        QVERIFY(!child<QPushButton>(sheet, "reverseButton")->isVisible());
+    }
+};
+
+NORVANE_TEST(TstDealReversalSheet)
+
+#include "tst_deal_reversal_sheet.moc"

@@ -1,0 +1,412 @@
+#include "support/norvane_test.h"
+#include "tst_purchase_support.h"
+
+#include "core/json.h"
+#include "features/deals/screens/purchase_approve_detail.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/copyable_code.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+
+using namespace purchase_test;
+using norvane::test::click;
+using norvane::test::typeText;
+
+namespace {
+
+const QString kApprove = QStringLiteral("/api/crm/share-purchases/42/approve/");
+const QString kReject = QStringLiteral("/api/crm/share-purchases/42/reject/");
+const QString kCharges = QStringLiteral("/api/crm/share-purchases/42/edit-charges/");
+
+// A pending purchase as the approval queue holds it.
+QJsonObject pending(const QJsonObject &overrides = {})
+{
+    QJsonObject record{{"id", 42},
+                       {"deal_code", "BUY-0042"},
+                       {"status", "PENDING"},
+                       {"supplier_name", "Vega Holdings"},
+                       {"quantity", 100},
+                       {"landing_rate", "50.00"},
+                       {"landing_rate_to_ba", "40"},
+                       {"cost_to_brevanta", 4900},
+                       {"stamp_duty_percent", 0.015},
+                       {"stamp_duty_paid_by", "VENDOR"},
+                       {"stamp_duty_value", "7.5"},
+                       {"vendor_tds_mode", "APPLY"},
+                       {"vendor_tds_amount", 5},
+                       {"due_payment_introducer", 0}};
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        record.insert(it.key(), *it);
+    return record;
+}
+
+} // namespace
+
+// The approval detail: its net payments (the form's arithmetic), the charge edit, approval
+// and rejection against the fake backend.
+class TstPurchaseApprovalDetail : public QObject
+{
+    Q_OBJECT
+
+    Fixture fx;
+
+    // Opens the detail route for record, shared with the test as the queue shares it.
+    PurchaseApproveDetail *open(const SharedPurchaseRecord &record)
+    {
+        QCoro::connect(fx.nav->push(purchase_routes::approvalDetail(),
+                                    purchase_routes::approvalDetailArgs(record)),
+                       fx.window.get(), [this](const QVariant &r) {
+                           fx.result = r;
+                           fx.closed = true;
+                       });
+        PurchaseApproveDetail *detail = nullptr;
+        (void)QTest::qWaitFor([&] {
+            detail = qobject_cast<PurchaseApproveDetail *>(fx.nav->currentPage());
+            return detail != nullptr;
+        });
+        return detail;
+    }
+
+    // The value shown in a card row (the newest body's, older ones wait for deletion).
+    static QString row(QWidget *detail, const QString &label)
+    {
+        const auto labels = detail->findChildren<QLabel *>(QStringLiteral("infoValue:") + label);
+        for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+            if ((*it)->isVisibleTo(detail))
+                return (*it)->text();
+        }
+        return {};
+    }
+
+    static QWidget *visible(QWidget *root, const QString &name)
+    {
+        for (QWidget *w : root->findChildren<QWidget *>(name)) {
+            if (w->isVisibleTo(root))
+                return w;
+        }
+        return nullptr;
+    }
+
+    void setPermissions(const QStringList &codes, bool superUser = false)
+    {
+        auto &store = norvane::test::fakeSecureStore().values;
+        store[TokenStorage::kPermissions] =
+            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson());
+        store[TokenStorage::kIsSuperuser] =
+            superUser ? QStringLiteral("true") : QStringLiteral("false");
+        store[TokenStorage::kCrmRole] = superUser ? QStringLiteral("ADMIN") : QStringLiteral("RM");
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    // The net payments of a stored purchase; the vendor is paid at the associate rate, as the
+    // form computes it.
+    void netPayments_data()
+    {
+        QTest::addColumn<QJsonObject>("overrides");
+        QTest::addColumn<QStringList>(
+            "rows"); // total, net due vendor, associate TDS, net due associate
+
+        QTest::newRow("vendor pays")
+            << QJsonObject{} << QStringList{"₹ 5000.00", "₹ 3995.00", "₹ 20.00", "₹ 980.00"};
+        QTest::newRow("company pays")
+            << QJsonObject{{"stamp_duty_paid_by", "SELF"}}
+            << QStringList{"₹ 5007.50", "₹ 4002.50", "₹ 20.00", "₹ 980.00"};
+        QTest::newRow("no associate rate") << QJsonObject{{"landing_rate_to_ba", QJsonValue::Null}}
+                                           << QStringList{"₹ 5000.00", "₹ 4995.00", "", ""};
+        QTest::newRow("associate rate 0") << QJsonObject{{"landing_rate_to_ba", 0}}
+                                          << QStringList{"₹ 5000.00", "₹ 4995.00", "", ""};
+        QTest::newRow("grouped text amounts")
+            << QJsonObject{{"quantity", "1,000"},
+                           {"landing_rate", "1,234.50"},
+                           {"landing_rate_to_ba", QJsonValue::Null},
+                           {"stamp_duty_value", "185.18"},
+                           {"vendor_tds_amount", "1,234.50"}}
+            << QStringList{"₹ 1234500.00", "₹ 1233265.50", "", ""};
+    }
+    void netPayments()
+    {
+        QFETCH(QJsonObject, overrides);
+        QFETCH(QStringList, rows);
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending(overrides)));
+        QVERIFY(detail);
+        QCOMPARE(row(detail, "Total Purchase"), rows[0]);
+        QCOMPARE(row(detail, "Net Due Vendor"), rows[1]);
+        QCOMPARE(row(detail, "Associate TDS"), rows[2]);
+        QCOMPARE(row(detail, "Net Due Associate"), rows[3]);
+        QCOMPARE(row(detail, "Rate To Associate").isEmpty(), rows[2].isEmpty());
+        QCOMPARE(row(detail, "Cost To Brevanta"), QStringLiteral("₹ 4900.00"));
+    }
+
+    // A stored rate to the associate above the landing rate is named, not shown as negative
+    // associate amounts.
+    void associateAboveLandingRefused()
+    {
+        PurchaseApproveDetail *detail =
+            open(std::make_shared<QJsonObject>(pending({{"landing_rate_to_ba", 60}})));
+        QVERIFY(detail);
+        QVERIFY(row(detail, "Associate TDS").isEmpty());
+        QVERIFY(row(detail, "Net Due Associate").isEmpty());
+        auto *note = qobject_cast<QLabel *>(visible(detail, "paymentRefusal"));
+        QVERIFY(note);
+        QCOMPARE(note->text(),
+                 QStringLiteral("Rate to Associate cannot be above the Landing Rate"));
+    }
+
+    // The deal the form posts, opened in the detail: the same Net Due Vendor and total.
+    void agreesWithTheForm_data()
+    {
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<QString>("toAssociate");
+        QTest::addColumn<QString>("paidBy");
+        QTest::newRow("through an associate, company pays") << "Vega"
+                                                            << "40"
+                                                            << "Company";
+        QTest::newRow("through an associate, vendor pays") << "Vega"
+                                                           << "42.5"
+                                                           << "Vendor";
+        QTest::newRow("direct") << "Venkat"
+                                << ""
+                                << "Vendor";
+    }
+    void agreesWithTheForm()
+    {
+        QFETCH(QString, vendor);
+        QFETCH(QString, toAssociate);
+        QFETCH(QString, paidBy);
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 42}}));
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        Deal deal;
+        deal.vendor = vendor;
+        deal.quantity = QStringLiteral("137");
+        deal.landingRate = QStringLiteral("51.35");
+        deal.rateToAssociate = toAssociate;
+        deal.paidBy = paidBy;
+        QVERIFY(fill(form, deal));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        const QString formDue = panelValue(form, "figureDueVendor");
+        const QString formTotal = panelValue(form, "figureTotal");
+        click(form, QStringLiteral("panelSaveButton"));
+        QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 1));
+        QTRY_VERIFY(fx.closed);
+
+        QJsonObject record = fx.backend->requests("POST", kPurchases).last().json().toObject();
+        record.insert(QStringLiteral("id"), 42);
+        record.insert(QStringLiteral("status"), QStringLiteral("PENDING"));
+        fx.closed = false;
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(record));
+        QVERIFY(detail);
+        QCOMPARE(json::parseNumber(row(detail, "Net Due Vendor")), json::parseNumber(formDue));
+        QCOMPARE(json::parseNumber(row(detail, "Total Purchase")), json::parseNumber(formTotal));
+        QVERIFY(!formDue.isEmpty());
+    }
+
+    void approveRoundTrip()
+    {
+        fx.backend->onSequence("POST", kApprove,
+                               {FakeBackend::json(403, QJsonObject{{"detail", "Not your deal"}}),
+                                FakeBackend::json(200, QJsonObject{{"ok", true}}).withDelay(600)});
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        QSignalSpy decided(detail, &PurchaseApproveDetail::decided);
+        auto *approve = child<QPushButton>(detail, "approveButton");
+        auto *reject = child<QPushButton>(detail, "rejectButton");
+
+        // A refusal is shown and the buttons come back.
+        click(approve);
+        QTRY_COMPARE(fx.snackText(), QStringLiteral("Not your deal"));
+        QVERIFY(approve->isEnabled());
+        QVERIFY(!fx.closed);
+
+        click(approve);
+        QVERIFY(detail->isBusy());
+        QVERIFY(!approve->isEnabled());
+        QVERIFY(!reject->isEnabled());
+        QTRY_VERIFY(fx.closed);
+        QCOMPARE(fx.result, QVariant(true));
+        QCOMPARE(decided.size(), 1);
+        QCOMPARE(fx.snackText(), QStringLiteral("Purchase Approved"));
+        QCOMPARE(fx.backend->requests("POST", kApprove).size(), 2);
+        QVERIFY(fx.backend->requests("POST", kApprove).last().body.isEmpty());
+    }
+
+    // The white bar spans the window: back at its left with the title beside it and the deal
+    // code under the title, the bell at its right.
+    void appBarAtTheEdges()
+    {
+        fx.window->resize(1280, 800);
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        QTRY_COMPARE(detail->width(), 1280);
+        const auto place = [detail](const char *name) {
+            auto *w = child<QWidget>(detail, name);
+            return QRect(w->mapTo(detail, QPoint(0, 0)), w->size());
+        };
+        const QRect back = place("backButton");
+        const QRect title = place("appBarTitle");
+        const QRect code = place("detailDealCode");
+        const QRect bell = place("notificationBell");
+        QVERIFY2(back.left() <= 16, qPrintable(QString::number(back.left())));
+        QVERIFY2(bell.right() >= 1280 - 17, qPrintable(QString::number(bell.right())));
+        QVERIFY(title.left() > back.right() && title.left() - back.right() <= 16);
+        QVERIFY(code.top() >= title.bottom());
+        QCOMPARE(code.left(), title.left());
+        QCOMPARE(child<CopyableCode>(detail, "detailDealCode")->shownText(),
+                 QStringLiteral("BUY-0042"));
+        QCOMPARE(child<QLabel>(detail, "appBarTitle")->text(), QStringLiteral("Purchase Details"));
+    }
+
+    // In the application's look, "Cancel" of the reject dialog is a plain text button and
+    // "Reject" the red filled one.
+    void rejectDialogButtons()
+    {
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        AppTheme::apply(*qApp);
+        auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(sheet);
+            QApplication::setPalette(palette);
+            QApplication::setFont(font);
+        });
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        click(detail, "rejectButton");
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = detail->findChild<QDialog *>("rejectPurchaseDialog")) &&
+                    dialog->isVisible());
+        const QImage shot = dialog->grab().toImage();
+        const auto inside = [&](const char *name) {
+            auto *button = child<QPushButton>(dialog, name);
+            const QPoint at = button->mapTo(dialog, QPoint(4, button->height() / 2));
+            return shot.pixelColor(at);
+        };
+        const QColor page = shot.pixelColor(2, 2);
+        QCOMPARE(inside("rejectCancel"), page);
+        const QColor reject = inside("rejectConfirm");
+        QVERIFY2(reject.red() > 150 && reject.blue() < 100, qPrintable(reject.name()));
+        dialog->reject();
+        QTest::qWait(50);
+        QCOMPARE(fx.backend->requests("POST", kReject).size(), 0);
+    }
+
+    void rejectRoundTrip()
+    {
+        fx.backend->on("POST", kReject, FakeBackend::json(201, QJsonObject{}));
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        click(detail, "rejectButton");
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = detail->findChild<QDialog *>("rejectPurchaseDialog")) &&
+                    dialog->isVisible());
+
+        // A reason of blanks only cannot be sent.
+        typeText(dialog, "rejectReason", QStringLiteral("   "));
+        click(dialog, "rejectConfirm");
+        QTest::qWait(100);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(fx.backend->requests("POST", kReject).size(), 0);
+
+        typeText(dialog, "rejectReason", QStringLiteral("  Rate too high  "));
+        click(dialog, "rejectConfirm");
+        QTRY_VERIFY(fx.closed);
+        QCOMPARE(fx.result, QVariant(true));
+        QCOMPARE(fx.backend->requests("POST", kReject).last().json().toObject(),
+                 (QJsonObject{{"reason", "Rate too high"}}));
+        QCOMPARE(fx.snackText(), QStringLiteral("Purchase Rejected"));
+    }
+
+    // Only holders of the code see the edit button, and only on a pending purchase.
+    void editPermission_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("superUser");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("holder, pending")
+            << QStringList{"edit_pending_buy_charges"} << false << "PENDING" << true;
+        QTest::newRow("super user without the code") << QStringList{} << true << "PENDING" << false;
+        QTest::newRow("holder, approved")
+            << QStringList{"edit_pending_buy_charges"} << false << "APPROVED" << false;
+        QTest::newRow("holder, lower-case pending")
+            << QStringList{"edit_pending_buy_charges"} << false << "pending" << false;
+    }
+    void editPermission()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(bool, superUser);
+        QFETCH(QString, status);
+        QFETCH(bool, editable);
+        setPermissions(codes, superUser);
+        PurchaseApproveDetail *detail =
+            open(std::make_shared<QJsonObject>(pending({{"status", status}})));
+        QVERIFY(detail);
+        QTest::qWait(100);
+        QCOMPARE(visible(detail, "editChargesButton") != nullptr, editable);
+    }
+
+    // A saved charge edit is written into the shared record and redrawn; a refusal keeps the
+    // form open with the chosen values.
+    void chargeEdit()
+    {
+        setPermissions({QStringLiteral("edit_pending_buy_charges")});
+        fx.backend->onSequence(
+            "PATCH", kCharges,
+            {FakeBackend::json(400, QJsonObject{{"error", "Charges are locked"}}),
+             FakeBackend::json(200, QJsonObject{{"id", 42},
+                                                {"stamp_duty_paid_by", "SELF"},
+                                                {"vendor_tds_mode", "NONE"},
+                                                {"vendor_tds_amount", 0},
+                                                {"status", "PENDING"}})});
+        auto record = std::make_shared<QJsonObject>(pending({{"vendor_tds_mode", "auto"}}));
+        record->remove(QStringLiteral("stamp_duty_paid_by"));
+        PurchaseApproveDetail *detail = open(record);
+        QVERIFY(detail);
+        QCOMPARE(row(detail, "Vendor TDS"), QStringLiteral("Auto (₹50 lakh rule)"));
+        QCOMPARE(row(detail, "Stamp Duty Paid By"), QStringLiteral("Vendor"));
+        QTRY_VERIFY(visible(detail, "editChargesButton"));
+        click(visible(detail, "editChargesButton"));
+        QCOMPARE(detail->chosenPayer(), QStringLiteral("VENDOR"));
+        QCOMPARE(detail->chosenMode(), QStringLiteral("AUTO"));
+
+        auto *payer = qobject_cast<QComboBox *>(visible(detail, "chargePayer"));
+        auto *mode = qobject_cast<QComboBox *>(visible(detail, "chargeMode"));
+        QVERIFY(payer && mode);
+        payer->setCurrentIndex(payer->findText(QStringLiteral("Company")));
+        mode->setCurrentIndex(mode->findText(QStringLiteral("Do not apply")));
+
+        click(visible(detail, "chargesSave"));
+        QTRY_COMPARE(fx.snackText(), QStringLiteral("Charges are locked"));
+        QVERIFY(detail->isEditing());
+        QCOMPARE(detail->chosenPayer(), QStringLiteral("SELF"));
+        QCOMPARE(record->value("vendor_tds_mode").toString(), QStringLiteral("auto"));
+
+        QSignalSpy changed(detail, &PurchaseApproveDetail::recordChanged);
+        click(visible(detail, "chargesSave"));
+        QTRY_COMPARE(fx.snackText(), QStringLiteral("Charges updated"));
+        QVERIFY(!detail->isEditing());
+        QCOMPARE(changed.size(), 1);
+        const auto patches = fx.backend->requests("PATCH", kCharges);
+        QCOMPARE(patches.size(), 2);
+        QCOMPARE(patches.last().json().toObject(),
+                 (QJsonObject{{"stamp_duty_paid_by", "SELF"}, {"vendor_tds_mode", "NONE"}}));
+        // The queue's own object holds the reply; the cards are drawn from it.
+        QCOMPARE(record->value("stamp_duty_paid_by").toString(), QStringLiteral("SELF"));
+        QCOMPARE(record->value("deal_code").toString(), QStringLiteral("BUY-0042"));
+        QCOMPARE(row(detail, "Stamp Duty Paid By"), QStringLiteral("Company"));
+        QCOMPARE(row(detail, "Vendor TDS"), QStringLiteral("Do not apply"));
+        QCOMPARE(row(detail, "Net Due Vendor"), QStringLiteral("₹ 4007.50"));
+    }
+};
+
+NORVANE_TEST(TstPurchaseApprovalDetail)
+#include "tst_purchase_approval_detail.moc"

@@ -1,0 +1,195 @@
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "features/sheet_kit/widgets/product_autocomplete_field.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+using norvane::test::typeText;
+
+namespace {
+
+QList<QVariantMap> products()
+{
+    return {
+        {{"id", 1},
+         {"name", "Alpha Industries"},
+         {"isin", "INE123A01011"},
+         {"code", "ALPHA"},
+         {"long_name", "Alpha Industries Limited"}},
+        {{"id", 2},
+         {"name", "Beta Corp"},
+         {"isin", "INE999B01022"},
+         {"code", 7305},
+         {"long_name", "Beta Corporation Pvt Ltd"}},
+        {{"id", 3}, {"name", "Gamma"}, {"code", "GAM"}},
+        {{"id", 4}, {"name", "Delta Bank "}, {"isin", ""}, {"code", "DLT"}},
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<int>)
+
+class TstProductAutocomplete : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+
+    ProductAutocompleteField *makeField()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(500, 300);
+        auto *layout = new QVBoxLayout(m_window.get());
+        auto *field = new ProductAutocompleteField(QStringLiteral("Product"));
+        field->setOptions(products());
+        layout->addWidget(field);
+        layout->addStretch();
+        m_window->show();
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            return nullptr;
+        field->lineEdit()->setFocus();
+        return field;
+    }
+
+    static QToolButton *clearButton(ProductAutocompleteField *field)
+    {
+        auto *action = field->lineEdit()->findChild<QAction *>(QStringLiteral("productClear"));
+        const auto buttons = field->lineEdit()->findChildren<QToolButton *>();
+        for (QToolButton *b : buttons) {
+            if (b->defaultAction() == action)
+                return b;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void cleanup() { m_window.reset(); }
+
+    void matching_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("rows");
+
+        QTest::newRow("part of an ISIN in capitals") << "INE" << QList<int>{0, 1};
+        QTest::newRow("a numeric code as text") << "7305" << QList<int>{1};
+        QTest::newRow("long name") << "corporation" << QList<int>{1};
+        QTest::newRow("trailing blank after a word") << "alpha " << QList<int>{0};
+        QTest::newRow("trailing blank nowhere") << "gamma " << QList<int>{};
+        QTest::newRow("trailing blank in the name") << "bank " << QList<int>{3};
+        QTest::newRow("empty text: every record") << "" << QList<int>{0, 1, 2, 3};
+    }
+
+    void matching()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, rows);
+        QCOMPARE(ProductAutocompleteField::optionsFor(text, products()), rows);
+        QVERIFY(ProductAutocompleteField::optionsFor(text, {}).isEmpty());
+    }
+
+    void atMostTwentyInListOrder()
+    {
+        QList<QVariantMap> many;
+        for (int i = 0; i < 25; ++i)
+            many.append({{"name", QStringLiteral("Item %1").arg(i)}});
+        many[22]["name"] = QStringLiteral("Special Item");
+        const QList<int> items = ProductAutocompleteField::optionsFor(QStringLiteral("item"), many);
+        QCOMPARE(items.size(), 20);
+        QCOMPARE(items.last(), 19);
+        QCOMPARE(ProductAutocompleteField::optionsFor(QStringLiteral("special"), many),
+                 QList<int>{22});
+    }
+
+    void displayText()
+    {
+        const QList<QVariantMap> p = products();
+        QCOMPARE(ProductAutocompleteField::displayText(p.at(0)),
+                 QStringLiteral("Alpha Industries (INE123A01011)"));
+        QCOMPARE(ProductAutocompleteField::displayText(p.at(2)), QStringLiteral("Gamma ()"));
+    }
+
+    void chooseThenEdit()
+    {
+        ProductAutocompleteField *field = makeField();
+        QVERIFY(field);
+        QLineEdit *edit = field->lineEdit();
+        QCOMPARE(edit->placeholderText(), QStringLiteral("Search product"));
+        QSignalSpy selected(field, &ProductAutocompleteField::selected);
+        QSignalSpy cleared(field, &ProductAutocompleteField::selectionCleared);
+
+        typeText(edit, QStringLiteral("ine"));
+        QCOMPARE(cleared.size(), 3); // every keystroke reports no record
+        QTRY_VERIFY(field->isListOpen());
+        QAbstractItemView *list = field->findChild<QCompleter *>()->popup();
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->width(), 320);
+
+        // Enter in the list chooses nothing, even with a row under the keyboard.
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(selected.size(), 0);
+        QTRY_VERIFY(!field->isListOpen());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(selected.size(), 0);
+
+        // A click chooses: the field shows name and ISIN, the form gets the record itself.
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTRY_VERIFY(field->isListOpen());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, 0)).center());
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().first().toMap(), products().at(1));
+        QCOMPARE(edit->text(), QStringLiteral("Beta Corp (INE999B01022)"));
+        QCOMPARE(field->rememberedText(), QStringLiteral("Beta Corp"));
+
+        // One more keystroke drops the choice.
+        const qsizetype before = cleared.size();
+        QTest::keyClick(edit, 'x');
+        QCOMPARE(cleared.size(), before + 1);
+    }
+
+    void formValueOnlyFillsAnEmptyField()
+    {
+        ProductAutocompleteField *field = makeField();
+        QVERIFY(field);
+        QLineEdit *edit = field->lineEdit();
+        QSignalSpy cleared(field, &ProductAutocompleteField::selectionCleared);
+
+        field->setInitialValue(QStringLiteral("Alpha Industries"));
+        QCOMPARE(edit->text(), QStringLiteral("Alpha Industries"));
+
+        typeText(edit, QStringLiteral("be"));
+        field->setInitialValue(QStringLiteral("Beta Corp"));
+        QCOMPARE(edit->text(), QStringLiteral("be"));
+        QCOMPARE(field->rememberedText(), QStringLiteral("Beta Corp"));
+        field->setInitialValue(std::nullopt);
+        QCOMPARE(edit->text(), QStringLiteral("be"));
+        QCOMPARE(field->rememberedText(), QString());
+
+        // The clear button shows only with text; it empties field and memory.
+        QToolButton *clear = clearButton(field);
+        QVERIFY(clear);
+        QVERIFY(clear->isVisible());
+        QCOMPARE(clear->toolTip(), QStringLiteral("Clear"));
+        const qsizetype before = cleared.size();
+        norvane::test::click(clear);
+        QVERIFY(edit->text().isEmpty());
+        QCOMPARE(cleared.size(), before + 1);
+        QVERIFY(!clear->isVisible());
+
+        field->setInitialValue(QStringLiteral("Gamma"));
+        QCOMPARE(edit->text(), QStringLiteral("Gamma"));
+    }
+};
+
+NORVANE_TEST(TstProductAutocomplete)
+#include "tst_product_autocomplete.moc"
