@@ -3,13 +3,47 @@
 #include <QEvent>
 
 #ifdef Q_OS_WIN
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
 #include <windows.h>
 #include <dwmapi.h>
 #endif
 
 namespace host {
 
-HostWindow::HostWindow(QWidget *parent) : QMainWindow(parent) {}
+namespace {
+
+#ifdef Q_OS_WIN
+// The program's icon resource (norvane.rc) at the sizes the title bar, task bar and task
+// switcher use; Qt's own window class looks for a differently named resource.
+QIcon programIcon()
+{
+    constexpr int iconId = 101;
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 256}) {
+        const auto handle = static_cast<HICON>(::LoadImageW(
+            ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId), IMAGE_ICON, size, size, 0));
+        if (!handle)
+            continue;
+        icon.addPixmap(QPixmap::fromImage(QImage::fromHICON(handle)));
+        ::DestroyIcon(handle);
+    }
+    return icon;
+}
+#endif
+
+} // namespace
+
+HostWindow::HostWindow(QWidget *parent) : QMainWindow(parent)
+{
+#ifdef Q_OS_WIN
+    const QIcon icon = programIcon();
+    if (!icon.isNull())
+        setWindowIcon(icon);
+#endif
+}
 
 void HostWindow::place(const QString &title, const QPoint &origin, const QSize &size)
 {

@@ -3,6 +3,7 @@
 
 #include "app/app_entry.h"
 #include "host_console.h"
+#include "host_version.h"
 #include "host_window.h"
 #include "platform/platform.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setApplicationName(QStringLiteral("norvane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.1+42"));
+    QApplication::setApplicationVersion(QStringLiteral(NORVANE_VERSION_TEXT));
 
     host::HostWindow window;
     window.place(QStringLiteral("norvane"), QPoint(10, 10), QSize(1280, 720));

@@ -6,11 +6,12 @@
 #include "core/theme/theme_tokens.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -62,16 +63,44 @@ private slots:
 
     void bundledFontsResolve()
     {
-        const QStringList installed = QFontDatabase::families();
         QCOMPARE(AppTheme::sansFamily(), QStringLiteral("Inter"));
-        QVERIFY(installed.contains(AppTheme::serifFamily()));
-        if (!installed.contains(QLatin1String(theme::serifFamilyName)))
-            QCOMPARE(AppTheme::serifFamily(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(AppTheme::serifFamily(), QStringLiteral("Lora"));
+        QVERIFY(QFile::exists(QStringLiteral(":/fonts/Lora-OFL.txt")));
 
         const AppTheme::Theme theme = AppTheme::lightTheme();
-        QCOMPARE(QFontInfo(theme.headlineMedium.font).family(), AppTheme::serifFamily());
         QCOMPARE(QFontInfo(theme.bodyMedium.font).family(), AppTheme::sansFamily());
         QCOMPARE(QFontInfo(theme.titleLarge.font).weight(), theme::weightSemiBold);
+        QVERIFY(AppTheme::applicationStyleSheet().contains(QLatin1String("font-family: \"Lora\"")));
+    }
+
+    // Headings are drawn from the bundled Lora file of their weight: no fallback family and no
+    // weight synthesised from another file.
+    void headingsUseBundledLora_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<int>("weight");
+        const AppTheme::Theme t = AppTheme::lightTheme();
+        QTest::newRow("display large") << t.displayLarge.font << theme::weightBold;
+        QTest::newRow("display small") << t.displaySmall.font << theme::weightBold;
+        QTest::newRow("headline large") << t.headlineLarge.font << theme::weightSemiBold;
+        QTest::newRow("headline small") << t.headlineSmall.font << theme::weightSemiBold;
+    }
+
+    void headingsUseBundledLora()
+    {
+        QFETCH(QFont, font);
+        QFETCH(int, weight);
+        const QFontInfo info(font);
+        QCOMPARE(info.family(), QStringLiteral("Lora"));
+        QCOMPARE(info.weight(), weight);
+        QVERIFY(info.exactMatch());
+
+        const QRawFont raw = QRawFont::fromFont(font);
+        QVERIFY(raw.isValid());
+        QCOMPARE(raw.familyName(), QStringLiteral("Lora"));
+        QCOMPARE(raw.weight(), weight);
+        QVERIFY(raw.supportsCharacter(QLatin1Char('N')));
+        QVERIFY(raw.supportsCharacter(QChar(0x00E9))); // é
     }
 
     void lightThemeIsANewValueEachTime()

@@ -259,8 +259,8 @@ void AppTheme::loadFonts()
     loaded = true;
     initFontResources();
     const QDir dir(QStringLiteral(":/fonts"));
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files);
+    const QStringList files = dir.entryList(
+        {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff2")}, QDir::Files);
     for (const QString &file : files) {
         if (QFontDatabase::addApplicationFont(dir.filePath(file)) < 0)
             qWarning("Could not load the bundled font %s", qPrintable(file));

@@ -1,8 +1,9 @@
 # Bundles the application's fonts and the icon font's codepoint table into the core library as
-# Qt resources under ":/fonts/" (AppTheme::loadFonts registers them). The files come from the
-# Debian font packages that scripts/install-deps.sh installs; they are copied into the build
-# tree and listed in a generated .qrc. A missing face is left out with a warning and the
-# application falls back to an installed face at run time.
+# Qt resources under ":/fonts/" (AppTheme::loadFonts registers them). The sans-serif and icon
+# faces come from the Debian font packages that scripts/install-deps.sh installs; the heading
+# face (Lora, WOFF2) and its licence are kept in third_party/fonts/lora. The files are copied
+# into the build tree and listed in a generated .qrc. A missing face is left out with a warning
+# and the application falls back to an installed face at run time.
 #
 # Included from src/core/CMakeLists.txt after the `core` target exists.
 
@@ -35,21 +36,27 @@ function(norvane_pick_font out name)
   endforeach()
 endfunction()
 
-# Serif for headings: Lora where it is installed, else DejaVu Serif (fonts-dejavu-core).
-norvane_pick_font(_lora "Lora-Regular.ttf")
-if(_lora)
-  set(_serif_files Lora-Regular.ttf Lora-Medium.ttf Lora-SemiBold.ttf Lora-Bold.ttf)
-else()
-  set(_serif_files DejaVuSerif.ttf DejaVuSerif-Bold.ttf)
-endif()
-
 set(_wanted
   Inter-Regular.otf Inter-Medium.otf Inter-SemiBold.otf Inter-Bold.otf
   Roboto-Regular.ttf Roboto-Medium.ttf Roboto-Bold.ttf
-  ${_serif_files}
   MaterialIcons-Regular.ttf)
 
 set(_qrc_files)
+
+# Headings: Lora in the weights the theme asks for (semi-bold and bold), under plain names.
+set(_lora_dir "${PROJECT_SOURCE_DIR}/third_party/fonts/lora")
+foreach(_pair IN ITEMS "lora-latin-600-normal.woff2=Lora-SemiBold.woff2"
+                       "lora-latin-700-normal.woff2=Lora-Bold.woff2" "OFL.txt=Lora-OFL.txt")
+  string(REPLACE "=" ";" _pair "${_pair}")
+  list(GET _pair 0 _from)
+  list(GET _pair 1 _to)
+  if(NOT EXISTS "${_lora_dir}/${_from}")
+    message(FATAL_ERROR "${_lora_dir}/${_from} is missing")
+  endif()
+  configure_file("${_lora_dir}/${_from}" "${_font_out}/${_to}" COPYONLY)
+  list(APPEND _qrc_files "${_to}")
+endforeach()
+
 foreach(_name IN LISTS _wanted)
   norvane_pick_font(_path "${_name}")
   if(_path)
