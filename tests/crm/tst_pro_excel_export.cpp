@@ -273,6 +273,21 @@ private slots:
         QCOMPARE(s.rowTexts(1), expected); // the header cells equal the table's column names
     }
 
+    void streamRefusesARowAboveTheLastOneWritten()
+    {
+        // Finished rows are already in the file: a late cell above them must fail the export
+        // rather than go missing from it.
+        XlStreamWorkbook model;
+        XlStreamWorkbook::Sheet &ws = model.addSheet(QStringLiteral("S"));
+        ws.setText(0, 0, QStringLiteral("top"));
+        ws.setNumber(1, 1, 2);
+        ws.setNumber(1, 0, 1); // an earlier column of the current row is fine
+        QVERIFY_THROWS_EXCEPTION(AppError, ws.setText(0, 1, QStringLiteral("late")));
+        const XlsxSheet s = read(model.toBytes()).sheets.first();
+        QCOMPARE(s.rowTexts(1), (QStringList{"top", ""}));
+        QCOMPARE(s.rowTexts(2), (QStringList{"1", "2"}));
+    }
+
     void dateTimeColumnsAreSplit()
     {
         const QDate day(2024, 3, 5);
