@@ -273,6 +273,81 @@ private slots:
         QCOMPARE(s.rowTexts(1), expected); // the header cells equal the table's column names
     }
 
+    void everySheetKeepsItsRowsAndTable()
+    {
+        // Each sheet is streamed to the file on its own; all of them come back whole.
+        const XlsxWorkbook book =
+            build({sheetOf("Day Book", {"Particulars", "Debit"},
+                           {{text("Opening"), XlCell::fromNumber(10, "0.00")},
+                            {text("Sale"), XlCell::fromNumber(5.5, "0.00")}},
+                           {"Debit"}),
+                   sheetOf("Summary", {"Particulars", "Amount"},
+                           {{text("Total debit"), XlCell::fromNumber(15.5)}})},
+                  "day_book");
+        const XlsxSheet &first = book.sheets.at(0);
+        QCOMPARE(first.rowTexts(2), (QStringList{"Opening", "10"}));
+        QCOMPARE(first.rowTexts(3), (QStringList{"Sale", "5.5"}));
+        QCOMPARE(first.cell("B4").formula, QStringLiteral("SUBTOTAL(109,B2:B3)"));
+        QCOMPARE(first.cell("B4").number, 15.5);
+        QCOMPARE(first.tables.first().ref, QStringLiteral("A1:B3"));
+        const XlsxSheet &second = book.sheets.at(1);
+        QCOMPARE(second.rowTexts(1), (QStringList{"Particulars", "Amount"}));
+        QCOMPARE(second.rowTexts(2), (QStringList{"Total debit", "15.5"}));
+        QCOMPARE(second.lastRow(), 2);
+        QCOMPARE(second.tables.first().name, QStringLiteral("day_book_2"));
+        QCOMPARE(second.frozenRows, 1);
+    }
+
+    void rowsFromASourceGiveTheSameWorkbook()
+    {
+        // Rows made on demand (read twice: to find the split columns, then to write) give
+        // what the same rows held in the sheet give, Total row and split columns included.
+        const QDateTime stamp(QDate(2024, 3, 5), QTime(18, 30));
+        const QList<QList<XlCell>> rows = {
+            {text("a"), XlCell::fromDate(stamp, "dd-mm-yyyy hh:mm AM/PM"),
+             XlCell::fromNumber(2.5, "0.00")},
+            {text("b")},
+            {text(QString(60, QLatin1Char('w'))), XlCell(), XlCell::fromNumber(4, "0.00")},
+        };
+        XlSheet held = sheetOf("S", {"Name", "Paid", "Amount"}, rows, {"Amount"});
+        XlSheet made = held;
+        made.rows.clear();
+        made.source.count = rows.size();
+        made.source.row = [rows](qsizetype r) { return rows.at(r); };
+
+        const XlsxSheet a = build({held}).sheets.first();
+        const XlsxSheet b = build({made}).sheets.first();
+        QCOMPARE(b.lastRow(), 5);
+        QCOMPARE(b.cells.keys(), a.cells.keys());
+        for (auto it = a.cells.cbegin(); it != a.cells.cend(); ++it) {
+            const XlsxCell &want = it.value();
+            const XlsxCell got = b.cells.value(it.key());
+            const QString at = QStringLiteral("r%1c%2").arg(it.key().first).arg(it.key().second);
+            QVERIFY2(got.type == want.type && got.display() == want.display() &&
+                         got.formula == want.formula && got.numberFormat == want.numberFormat &&
+                         got.bold == want.bold && got.border == want.border,
+                     qPrintable(at));
+        }
+        QCOMPARE(b.columnWidths, a.columnWidths);
+        QCOMPARE(b.tables.first().ref, a.tables.first().ref);
+        QCOMPARE(b.cell("D5").formula, QStringLiteral("SUBTOTAL(109,D2:D4)"));
+    }
+
+    void streamRefusesARowAboveTheLastOneWritten()
+    {
+        // Finished rows are already in the file: a late cell above them must fail the export
+        // rather than go missing from it.
+        XlStreamWorkbook model;
+        XlStreamWorkbook::Sheet &ws = model.addSheet(QStringLiteral("S"));
+        ws.setText(0, 0, QStringLiteral("top"));
+        ws.setNumber(1, 1, 2);
+        ws.setNumber(1, 0, 1); // an earlier column of the current row is fine
+        QVERIFY_THROWS_EXCEPTION(AppError, ws.setText(0, 1, QStringLiteral("late")));
+        const XlsxSheet s = read(model.toBytes()).sheets.first();
+        QCOMPARE(s.rowTexts(1), (QStringList{"top", ""}));
+        QCOMPARE(s.rowTexts(2), (QStringList{"1", "2"}));
+    }
+
     void dateTimeColumnsAreSplit()
     {
         const QDate day(2024, 3, 5);

@@ -95,8 +95,9 @@ QString PaymentExportHelper::dealCode(const PaymentExportRow &payment)
 QByteArray PaymentExportHelper::buildExcelBytes(const QList<PaymentExportRow> &payments,
                                                 const QString &filterText)
 {
-    XlWorkbook workbook;
-    XlWorksheet &ws = workbook.addSheet(QStringLiteral("Payments"));
+    // Written row by row as it is made: the register is never held as a second table.
+    XlStreamWorkbook workbook;
+    XlStreamWorkbook::Sheet &ws = workbook.addSheet(QStringLiteral("Payments"));
     workbook.setActiveSheet(0);
 
     XlStyle titleStyle;
@@ -165,7 +166,6 @@ QByteArray PaymentExportHelper::buildExcelBytes(const QList<PaymentExportRow> &p
     for (int c = 0; c < kColumns; ++c)
         ws.setText(kHeadingRow, c, headings.at(c), heading);
 
-    ws.reserveRows(int(payments.size()) + kHeadingRow + 2);
     qint64 totalPaise = 0;
     int row = kHeadingRow + 1;
     for (const PaymentExportRow &p : payments) {

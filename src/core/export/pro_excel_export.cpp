@@ -19,6 +19,7 @@
 #include <QTimeZone>
 #include <QWidget>
 #include <cmath>
+#include <type_traits>
 
 XlCell XlCell::fromText(const QString &text)
 {
@@ -224,10 +225,10 @@ private:
 };
 
 // Styles of one sheet's table cells, looked up by what varies: bold, wrap and number format.
-class TableStyles
+template <typename Book> class TableStyles
 {
 public:
-    explicit TableStyles(XlWorkbook &workbook) : m_workbook(workbook) {}
+    explicit TableStyles(Book &workbook) : m_workbook(workbook) {}
 
     quint32 cell(bool bold, bool wrap, const QString &numberFormat)
     {
@@ -260,7 +261,7 @@ public:
     }
 
 private:
-    XlWorkbook &m_workbook;
+    Book &m_workbook;
     QHash<QString, quint32> m_cache[4];
 };
 
@@ -388,7 +389,7 @@ QStringList ProExcelExport::uniqueHeaders(const QStringList &headers)
 
 bool ProExcelExport::hasClock(const XlCell &cell)
 {
-    return cell.date.isValid() && cell.numberFormat.toLower().contains(QLatin1Char('h'));
+    return cell.date.isValid() && cell.numberFormat.contains(QLatin1Char('h'), Qt::CaseInsensitive);
 }
 
 std::pair<XlCell, XlCell> ProExcelExport::splitCell(const XlCell &cell)
@@ -426,13 +427,22 @@ std::vector<bool> ProExcelExport::splitColumns(const XlSheet &sheet)
 {
     const qsizetype columns = sheet.headers.size();
     std::vector<bool> split(std::size_t(columns), false);
+    qsizetype open = 0; // columns not yet known to split
     for (qsizetype c = 0; c < columns; ++c) {
-        bool s = stampHeader().match(sheet.headers.at(c).trimmed()).hasMatch();
-        for (qsizetype r = 0; !s && r < sheet.rows.size(); ++r) {
-            const QList<XlCell> &row = sheet.rows.at(r);
-            s = c < row.size() && hasClock(row.at(c));
+        split[std::size_t(c)] = stampHeader().match(sheet.headers.at(c).trimmed()).hasMatch();
+        open += split[std::size_t(c)] ? 0 : 1;
+    }
+    // One pass over the rows, which ends as soon as every column is known to split.
+    const qsizetype rows = sheet.rowCount();
+    for (qsizetype r = 0; open > 0 && r < rows; ++r) {
+        const QList<XlCell> row = sheet.row(r);
+        const qsizetype n = std::min(columns, row.size());
+        for (qsizetype c = 0; c < n; ++c) {
+            if (!split[std::size_t(c)] && hasClock(row.at(c))) {
+                split[std::size_t(c)] = true;
+                --open;
+            }
         }
-        split[std::size_t(c)] = s;
     }
     return split;
 }
@@ -477,13 +487,15 @@ XlSheet ProExcelExport::splitDateTimeColumns(const XlSheet &sheet)
     out.totalColumns = sheet.totalColumns;
     out.wrapColumns = sheet.wrapColumns;
     out.headers = splitHeaders(sheet.headers, split);
-    out.rows.reserve(sheet.rows.size());
-    for (const QList<XlCell> &row : sheet.rows)
-        out.rows << splitRow(row, split);
+    const qsizetype rows = sheet.rowCount();
+    out.rows.reserve(rows);
+    for (qsizetype r = 0; r < rows; ++r)
+        out.rows << splitRow(sheet.row(r), split);
     return out;
 }
 
-void ProExcelExport::writeSheet(XlWorkbook &workbook, XlWorksheet &ws, const XlSheet &sheet,
+template <typename Book, typename Sheet>
+void ProExcelExport::writeSheet(Book &workbook, Sheet &ws, const XlSheet &sheet,
                                 const QString &tableBase)
 {
     if (sheet.headers.isEmpty())
@@ -492,13 +504,10 @@ void ProExcelExport::writeSheet(XlWorkbook &workbook, XlWorksheet &ws, const XlS
     const std::vector<bool> split = splitColumns(sheet);
     const bool splitting = std::any_of(split.begin(), split.end(), [](bool s) { return s; });
     const QStringList given = splitting ? splitHeaders(sheet.headers, split) : sheet.headers;
-    const auto rowAt = [&](int r) {
-        return splitting ? splitRow(sheet.rows.at(r), split) : sheet.rows.at(r);
-    };
 
     const int columns = int(given.size());
     const QStringList headers = uniqueHeaders(given);
-    TableStyles styles(workbook);
+    TableStyles<Book> styles(workbook);
     WidthMeter meter(columns);
     const quint32 headerStyle = styles.header();
 
@@ -509,10 +518,19 @@ void ProExcelExport::writeSheet(XlWorkbook &workbook, XlWorksheet &ws, const XlS
         meter.header(c, headers.at(c));
     }
 
-    const int dataRows = int(sheet.rows.size());
-    ws.reserveRows(dataRows + 3);
+    // Each row is read (and split) once, written, and let go. What the Total row needs is
+    // kept on the way: the sums of the written numbers and the formats of the first row.
+    const int dataRows = int(sheet.rowCount());
+    std::vector<double> sums(std::size_t(columns), 0.0);
+    QStringList firstFormats;
+    if constexpr (std::is_same_v<Sheet, XlWorksheet>)
+        ws.reserveRows(dataRows + 3);
     for (int r = 0; r < dataRows; ++r) {
-        const QList<XlCell> row = rowAt(r);
+        const QList<XlCell> row = splitting ? splitRow(sheet.row(r), split) : sheet.row(r);
+        if (r == 0) {
+            for (const XlCell &cell : row)
+                firstFormats << cell.numberFormat;
+        }
         const int excelRow = r + 1;
         for (int c = 0; c < columns; ++c) {
             const bool w = wrap[std::size_t(c)];
@@ -524,10 +542,13 @@ void ProExcelExport::writeSheet(XlWorkbook &workbook, XlWorksheet &ws, const XlS
             if (cell.date.isValid()) {
                 const QString format = dateFormatFor(cell);
                 ws.setDateTime(excelRow, c, cell.date, styles.cell(false, w, format));
+                if (const double serial = XlWorksheet::excelSerial(cell.date); serial >= 0)
+                    sums[std::size_t(c)] += serial;
                 if (!w)
                     meter.number(c, 0, format);
             } else if (cell.number) {
                 ws.setNumber(excelRow, c, *cell.number, styles.cell(false, w, cell.numberFormat));
+                sums[std::size_t(c)] += *cell.number;
                 if (!w)
                     meter.number(c, *cell.number, cell.numberFormat);
             } else if (!cell.text.isEmpty()) {
@@ -546,6 +567,28 @@ void ProExcelExport::writeSheet(XlWorkbook &workbook, XlWorksheet &ws, const XlS
         for (int c = 0; c < columns; ++c)
             ws.setStyle(1, c, styles.cell(false, wrap[std::size_t(c)], QString()));
     }
+
+    // The Total row, directly below the table and outside it.
+    if (!sheet.totalColumns.isEmpty() && dataRows > 0) {
+        const int totalRow = lastDataRow + 1;
+        ws.setText(totalRow, 0, QStringLiteral("Total"), styles.cell(true, false, QString()));
+        meter.text(0, QStringLiteral("Total"));
+        for (int c = 1; c < columns; ++c) {
+            if (!sheet.totalColumns.contains(given.at(c))) {
+                ws.setStyle(totalRow, c, styles.cell(true, false, QString()));
+                continue;
+            }
+            const QString letters = columnLetters(c + 1);
+            const QString formula = QStringLiteral("=SUBTOTAL(109,") + letters +
+                                    QStringLiteral("2:") + letters +
+                                    QString::number(lastDataRow + 1) + QLatin1Char(')');
+            const QString format = firstFormats.value(c);
+            const double sum = sums[std::size_t(c)];
+            ws.setFormula(totalRow, c, formula, sum, styles.cell(true, false, format));
+            meter.number(c, sum, format);
+        }
+    }
+
     XlWorksheet::Table table;
     table.name = safeTableName(tableBase);
     table.firstRow = 0;
@@ -558,40 +601,14 @@ void ProExcelExport::writeSheet(XlWorkbook &workbook, XlWorksheet &ws, const XlS
     table.bandedRows = true;
     ws.addTable(table);
 
-    // The Total row, directly below the table and outside it.
-    if (!sheet.totalColumns.isEmpty() && dataRows > 0) {
-        const int totalRow = lastDataRow + 1;
-        const QList<XlCell> first = rowAt(0);
-        ws.setText(totalRow, 0, QStringLiteral("Total"), styles.cell(true, false, QString()));
-        meter.text(0, QStringLiteral("Total"));
-        for (int c = 1; c < columns; ++c) {
-            if (!sheet.totalColumns.contains(given.at(c))) {
-                ws.setStyle(totalRow, c, styles.cell(true, false, QString()));
-                continue;
-            }
-            const QString letters = columnLetters(c + 1);
-            const QString formula = QStringLiteral("=SUBTOTAL(109,") + letters +
-                                    QStringLiteral("2:") + letters +
-                                    QString::number(lastDataRow + 1) + QLatin1Char(')');
-            const QString format = c < first.size() ? first.at(c).numberFormat : QString();
-            double sum = 0;
-            for (int r = 1; r <= lastDataRow; ++r) {
-                const XlWorksheet::Cell *cell = ws.cell(r, c);
-                if (cell && cell->kind == XlWorksheet::Kind::Number)
-                    sum += cell->number;
-            }
-            ws.setFormula(totalRow, c, formula, sum, styles.cell(true, false, format));
-            meter.number(c, sum, format);
-        }
-    }
-
     for (int c = 0; c < columns; ++c)
         ws.setColumnWidth(c, wrap[std::size_t(c)] ? kMaxWidth : meter.width(c));
     ws.freezePanes(1, 0);
 }
 
-std::unique_ptr<XlWorkbook> ProExcelExport::buildWorkbook(const QList<XlSheet> &given,
-                                                          const QString &fileBase)
+template <typename Book>
+void ProExcelExport::writeSheets(Book &workbook, const QList<XlSheet> &given,
+                                 const QString &fileBase)
 {
     QList<XlSheet> sheets;
     if (given.isEmpty()) {
@@ -606,17 +623,25 @@ std::unique_ptr<XlWorkbook> ProExcelExport::buildWorkbook(const QList<XlSheet> &
         titles << sheet.title;
     const QStringList names = uniqueSheetNames(titles);
 
-    auto workbook = std::make_unique<XlWorkbook>();
     for (qsizetype i = 0; i < sheets.size(); ++i) {
-        XlWorksheet &ws = workbook->addSheet(names.at(i));
-        writeSheet(*workbook, ws, sheets.at(i), fileBase + QStringLiteral("_%1").arg(i + 1));
+        auto &ws = workbook.addSheet(names.at(i));
+        writeSheet(workbook, ws, sheets.at(i), fileBase + QStringLiteral("_%1").arg(i + 1));
     }
+}
+
+std::unique_ptr<XlWorkbook> ProExcelExport::buildWorkbook(const QList<XlSheet> &sheets,
+                                                          const QString &fileBase)
+{
+    auto workbook = std::make_unique<XlWorkbook>();
+    writeSheets(*workbook, sheets, fileBase);
     return workbook;
 }
 
 QByteArray ProExcelExport::buildSheetsBytes(const QList<XlSheet> &sheets, const QString &fileBase)
 {
-    return buildWorkbook(sheets, fileBase)->toBytes();
+    XlStreamWorkbook workbook;
+    writeSheets(workbook, sheets, fileBase);
+    return workbook.toBytes();
 }
 
 QCoro::Task<> ProExcelExport::exportTable(QWidget *context, QString fileBase, QStringList headers,
@@ -640,7 +665,7 @@ QCoro::Task<> ProExcelExport::exportSheets(QWidget *context, QString fileBase,
     const bool hadScreen = context != nullptr;
     qsizetype count = 0;
     for (const XlSheet &sheet : sheets)
-        count += sheet.rows.size();
+        count += sheet.rowCount();
 
     // Built off the UI thread; an error there is thrown here.
     const auto build = [sheets, fileBase] {

@@ -14,7 +14,6 @@
 
 class QWidget;
 class XlWorkbook;
-class XlWorksheet;
 
 // The one writer of table exports: each sheet becomes an Excel table with a styled header
 // row, an optional "Total" row of SUBTOTAL formulas, bounded column widths and a frozen
@@ -33,7 +32,8 @@ public:
     // save. Failures of building or saving are thrown as AppError.
     static QCoro::Task<> exportSheets(QWidget *context, QString fileBase, QList<XlSheet> sheets);
 
-    // The .xlsx bytes; synchronous. Throws AppError when the workbook cannot be written.
+    // The .xlsx bytes; synchronous. The rows are read from the sheets as they are written, so
+    // memory beyond the sheets stays flat. Throws AppError when the workbook cannot be written.
     static QByteArray buildSheetsBytes(const QList<XlSheet> &sheets, const QString &fileBase);
     // The same layout as an in-memory workbook, for exports that add to it before writing.
     static std::unique_ptr<XlWorkbook> buildWorkbook(const QList<XlSheet> &sheets,
@@ -49,7 +49,11 @@ public:
     static QString columnLetters(int column);
 
 private:
-    static void writeSheet(XlWorkbook &workbook, XlWorksheet &worksheet, const XlSheet &sheet,
+    // Book is XlWorkbook or XlStreamWorkbook; the cells go out row by row, top to bottom.
+    template <typename Book>
+    static void writeSheets(Book &workbook, const QList<XlSheet> &sheets, const QString &fileBase);
+    template <typename Book, typename Sheet>
+    static void writeSheet(Book &workbook, Sheet &worksheet, const XlSheet &sheet,
                            const QString &tableBase);
     static QString safeTableName(const QString &name);
     static QStringList uniqueSheetNames(const QStringList &titles);

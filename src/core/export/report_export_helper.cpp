@@ -14,9 +14,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
-#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -258,20 +256,21 @@ QCoro::Task<> ReportExportHelper::exportExcel(QWidget *context, QStringList head
     if (fileBase.isEmpty())
         fileBase = QStringLiteral("report");
 
-    // Typing every value reads dates and numbers; large reports do it off the UI thread.
-    QFuture<QList<QList<XlCell>>> typing = QtConcurrent::run([rows] {
-        QList<QList<XlCell>> typed;
-        typed.reserve(rows.size());
-        for (const QVariantList &row : rows) {
-            QList<XlCell> cells;
-            cells.reserve(row.size());
-            for (const QVariant &value : row)
-                cells << cellFor(value);
-            typed << cells;
-        }
-        return typed;
-    });
-    QList<QList<XlCell>> typedRows = co_await typing;
-    co_await ProExcelExport::exportTable(context, fileBase, headers, std::move(typedRows),
-                                         sheetTitle);
+    // Each row is typed as the workbook is written (off the UI thread, with the workbook), so
+    // no typed copy of a large report is held.
+    XlSheet sheet;
+    sheet.title = sheetTitle;
+    sheet.headers = headers;
+    sheet.source.count = rows.size();
+    sheet.source.row = [rows](qsizetype index) {
+        const QVariantList &values = rows.at(index);
+        QList<XlCell> cells;
+        cells.reserve(values.size());
+        for (const QVariant &value : values)
+            cells << cellFor(value);
+        return cells;
+    };
+    QList<XlSheet> sheets;
+    sheets << std::move(sheet);
+    co_await ProExcelExport::exportSheets(context, fileBase, std::move(sheets));
 }

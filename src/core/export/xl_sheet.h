@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // One typed cell of an export. It is written as the first of date, number and text that is
@@ -24,6 +25,15 @@ struct XlCell
 };
 Q_DECLARE_METATYPE(XlCell)
 
+// Rows made one at a time from the caller's own data, in place of XlSheet::rows, so that a
+// large export never holds a typed copy of its table. row(i) may be called more than once for
+// a row and runs off the UI thread: it must only read data that nothing changes meanwhile.
+struct XlRowSource
+{
+    qsizetype count = 0;
+    std::function<QList<XlCell>(qsizetype)> row;
+};
+
 // One sheet to write: its wanted name, the column headings (their count fixes the columns),
 // the data rows, and the headings of the columns that get a subtotal or are wrapped.
 struct XlSheet
@@ -33,4 +43,11 @@ struct XlSheet
     QList<QList<XlCell>> rows;
     QSet<QString> totalColumns;
     QSet<QString> wrapColumns;
+    XlRowSource source; // read instead of rows when its row function is set
+
+    qsizetype rowCount() const { return source.row ? source.count : rows.size(); }
+    QList<XlCell> row(qsizetype index) const
+    {
+        return source.row ? source.row(index) : rows.at(index);
+    }
 };

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtDebug>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <xlsxwriter.h>
 
@@ -117,33 +118,6 @@ lxw_format *makeFormat(lxw_workbook *wb, const XlStyle &s, Utf8 &utf8)
     return f;
 }
 
-// Owns the library's workbook until it is closed; a workbook given up on is freed unwritten.
-class LibraryWorkbook
-{
-public:
-    LibraryWorkbook(const QByteArray &path, lxw_workbook_options *options)
-        : m_wb(workbook_new_opt(path.constData(), options))
-    {}
-    ~LibraryWorkbook()
-    {
-        if (m_wb)
-            lxw_workbook_free(m_wb);
-    }
-    LibraryWorkbook(const LibraryWorkbook &) = delete;
-    LibraryWorkbook &operator=(const LibraryWorkbook &) = delete;
-
-    lxw_workbook *get() const { return m_wb; }
-    lxw_error close()
-    {
-        lxw_workbook *wb = m_wb;
-        m_wb = nullptr;
-        return workbook_close(wb);
-    }
-
-private:
-    lxw_workbook *m_wb = nullptr;
-};
-
 [[noreturn]] void fail(const char *what, lxw_error error = LXW_NO_ERROR)
 {
     if (error != LXW_NO_ERROR)
@@ -159,8 +133,7 @@ void check(lxw_error error, const char *what)
         fail(what, error);
 }
 
-void writeTable(lxw_worksheet *ws, const XlWorksheet::Table &table,
-                const std::vector<lxw_format *> &formats)
+void writeTable(lxw_worksheet *ws, const XlWorksheet::Table &table, lxw_format *headerFormat)
 {
     const int count = table.lastColumn - table.firstColumn + 1;
     std::vector<QByteArray> headers;
@@ -172,7 +145,7 @@ void writeTable(lxw_worksheet *ws, const XlWorksheet::Table &table,
         lxw_table_column &column = columns[std::size_t(i)];
         column = lxw_table_column{};
         column.header = headers.back().data();
-        column.header_format = formats.at(table.headerStyle);
+        column.header_format = headerFormat;
         pointers.push_back(&column);
     }
     pointers.push_back(nullptr);
@@ -186,9 +159,19 @@ void writeTable(lxw_worksheet *ws, const XlWorksheet::Table &table,
     options.style_type = LXW_TABLE_STYLE_TYPE_MEDIUM;
     options.style_type_number = uint8_t(table.mediumStyle);
     options.columns = pointers.data();
-    check(worksheet_add_table(ws, lxw_row_t(table.firstRow), lxw_col_t(table.firstColumn),
-                              lxw_row_t(table.lastRow), lxw_col_t(table.lastColumn), &options),
-          "table");
+
+    // The library refuses tables in constant-memory mode because it would write the header
+    // cells itself, out of row order. The table part needs no cell data and the caller writes
+    // the header cells in order, so the table is added as in the in-memory mode: the
+    // library's own header cells then go to its cell tree, which this mode never writes
+    // (their texts stay, unused, in the shared strings).
+    const uint8_t streaming = ws->optimize;
+    ws->optimize = LXW_FALSE;
+    const lxw_error error =
+        worksheet_add_table(ws, lxw_row_t(table.firstRow), lxw_col_t(table.firstColumn),
+                            lxw_row_t(table.lastRow), lxw_col_t(table.lastColumn), &options);
+    ws->optimize = streaming;
+    check(error, "table");
 }
 
 } // namespace
@@ -423,108 +406,236 @@ quint32 XlWorkbook::addStyle(const XlStyle &style)
     return index;
 }
 
-void XlWorkbook::save(const QString &path) const
+QByteArray XlWorkbook::toBytes() const
 {
-    bool hasTables = false;
-    for (const auto &sheet : m_sheets)
-        hasTables = hasTables || !sheet->tables().isEmpty();
+    XlStreamWorkbook out;
+    for (qsizetype i = 1; i < m_styles.size(); ++i)
+        out.addStyle(m_styles.at(i)); // unique already, so every index stays the same
 
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        fail("no temporary folder");
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray tmpdir = QFile::encodeName(scratch.path());
-    lxw_workbook_options options{};
-    options.constant_memory = hasTables ? LXW_FALSE : LXW_TRUE;
-    options.tmpdir = tmpdir.data();
-    options.use_zip64 = LXW_FALSE;
-
-    LibraryWorkbook wb(target, &options);
-    if (!wb.get())
-        fail("cannot create the workbook");
-
-    Utf8 utf8;
-    std::vector<lxw_format *> formats(std::size_t(m_styles.size()), nullptr);
-    for (qsizetype i = 1; i < m_styles.size(); ++i) {
-        formats[std::size_t(i)] = makeFormat(wb.get(), m_styles.at(i), utf8);
-        if (!formats[std::size_t(i)])
-            fail("cannot create a format");
-    }
-
-    std::vector<lxw_worksheet *> sheets;
     for (const auto &sheet : m_sheets) {
-        lxw_worksheet *ws = workbook_add_worksheet(wb.get(), utf8(sheet->name()));
-        if (!ws)
-            fail("the sheet name was refused");
-        sheets.push_back(ws);
-
+        XlStreamWorkbook::Sheet &ws = out.addSheet(sheet->name());
         for (int c = 0; c < sheet->widthCount(); ++c) {
             const double width = sheet->columnWidth(c);
             if (width > 0)
-                check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width, nullptr),
-                      "column width");
+                ws.setColumnWidth(c, width);
         }
         if (sheet->frozenRows() > 0 || sheet->frozenColumns() > 0)
-            worksheet_freeze_panes(ws, lxw_row_t(sheet->frozenRows()),
-                                   lxw_col_t(sheet->frozenColumns()));
+            ws.freezePanes(sheet->frozenRows(), sheet->frozenColumns());
+        for (const XlWorksheet::Table &table : sheet->tables())
+            ws.addTable(table);
 
         for (int r = 0; r < sheet->rowCount(); ++r) {
             const std::vector<XlWorksheet::Cell> &cells = sheet->row(r);
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                const XlWorksheet::Cell &cell = cells[c];
-                lxw_format *format = formats.at(cell.style);
-                const auto row = lxw_row_t(r);
-                const auto col = lxw_col_t(c);
-                lxw_error error = LXW_NO_ERROR;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                const XlWorksheet::Cell &cell = cells[i];
+                const int c = int(i);
                 switch (cell.kind) {
                 case XlWorksheet::Kind::Blank:
-                    if (format)
-                        error = worksheet_write_blank(ws, row, col, format);
+                    ws.setStyle(r, c, cell.style);
                     break;
                 case XlWorksheet::Kind::Text:
-                    // Always a string: text that starts with "=" must never become a formula.
-                    if (cell.text.isEmpty())
-                        error = format ? worksheet_write_blank(ws, row, col, format) : LXW_NO_ERROR;
-                    else
-                        error = worksheet_write_string(ws, row, col, utf8(storableText(cell.text)),
-                                                       format);
+                    ws.setText(r, c, cell.text, cell.style);
                     break;
                 case XlWorksheet::Kind::Number:
-                    if (std::isfinite(cell.number))
-                        error = worksheet_write_number(ws, row, col, cell.number, format);
-                    else if (format)
-                        error = worksheet_write_blank(ws, row, col, format);
+                    ws.setNumber(r, c, cell.number, cell.style);
                     break;
                 case XlWorksheet::Kind::Formula:
-                    error =
-                        worksheet_write_formula_num(ws, row, col, utf8(cell.text), format,
-                                                    std::isfinite(cell.number) ? cell.number : 0.0);
+                    ws.setFormula(r, c, cell.text, cell.number, cell.style);
                     break;
                 }
-                check(error, "cell");
             }
         }
-        for (const XlWorksheet::Table &table : sheet->tables())
-            writeTable(ws, table, formats);
     }
-    if (m_active > 0 && std::size_t(m_active) < sheets.size())
-        worksheet_activate(sheets[std::size_t(m_active)]);
-
-    check(wb.close(), "saving");
+    if (m_active > 0 && m_active < out.sheetCount())
+        out.setActiveSheet(m_active);
+    return out.toBytes();
 }
 
-QByteArray XlWorkbook::toBytes() const
+// ---- XlStreamWorkbook
+
+struct XlStreamWorkbook::Library
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
+    QTemporaryDir scratch; // the library's row files and the finished workbook
+    QString path;
+    QByteArray tmpdir;
+    lxw_workbook *workbook = nullptr;
+    Utf8 utf8;
+
+    ~Library()
+    {
+        if (workbook)
+            lxw_workbook_free(workbook);
+    }
+};
+
+XlStreamWorkbook::XlStreamWorkbook() : m_library(std::make_unique<Library>())
+{
+    Library &lib = *m_library;
+    if (!lib.scratch.isValid())
         fail("no temporary folder");
-    const QString path = dir.filePath(QStringLiteral("workbook.xlsx"));
-    save(path);
-    QFile file(path);
+    lib.path = lib.scratch.filePath(QStringLiteral("workbook.xlsx"));
+    lib.tmpdir = QFile::encodeName(lib.scratch.path());
+    const QByteArray target = QFile::encodeName(lib.path);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = lib.tmpdir.data();
+    options.use_zip64 = LXW_FALSE;
+    lib.workbook = workbook_new_opt(target.constData(), &options);
+    if (!lib.workbook)
+        fail("cannot create the workbook");
+    m_formats.push_back(nullptr);
+    m_styleIndex.insert(XlStyle{}, 0);
+}
+
+XlStreamWorkbook::~XlStreamWorkbook()
+{
+    // A workbook given up on is freed unwritten, but the library would leave the files of its
+    // streamed rows open.
+    if (!m_library->workbook)
+        return;
+    for (const auto &sheet : m_sheets) {
+        if (FILE *rows = sheet->m_sheet->optimize_tmpfile) {
+            std::fclose(rows);
+            sheet->m_sheet->optimize_tmpfile = nullptr;
+            sheet->m_sheet->file = nullptr;
+        }
+    }
+}
+
+XlStreamWorkbook::Sheet &XlStreamWorkbook::addSheet(const QString &name)
+{
+    if (!m_library->workbook)
+        fail("the workbook is already written");
+    lxw_worksheet *ws = workbook_add_worksheet(m_library->workbook, m_library->utf8(name));
+    if (!ws)
+        fail("the sheet name was refused");
+    m_sheets.push_back(std::unique_ptr<Sheet>(new Sheet(*this, ws)));
+    return *m_sheets.back();
+}
+
+void XlStreamWorkbook::setActiveSheet(int index)
+{
+    if (index >= 0 && std::size_t(index) < m_sheets.size())
+        worksheet_activate(m_sheets[std::size_t(index)]->m_sheet);
+}
+
+quint32 XlStreamWorkbook::addStyle(const XlStyle &style)
+{
+    const auto found = m_styleIndex.constFind(style);
+    if (found != m_styleIndex.constEnd())
+        return found.value();
+    if (!m_library->workbook)
+        fail("the workbook is already written");
+    lxw_format *f = makeFormat(m_library->workbook, style, m_library->utf8);
+    if (!f)
+        fail("cannot create a format");
+    const auto index = quint32(m_formats.size());
+    m_formats.push_back(f);
+    m_styleIndex.insert(style, index);
+    return index;
+}
+
+lxw_format *XlStreamWorkbook::format(quint32 style) const
+{
+    return m_formats.at(style);
+}
+
+QByteArray XlStreamWorkbook::toBytes()
+{
+    Library &lib = *m_library;
+    if (!lib.workbook)
+        fail("the workbook is already written");
+    lxw_workbook *wb = lib.workbook;
+    lib.workbook = nullptr;
+    check(workbook_close(wb), "saving"); // frees the workbook, written or not
+    QFile file(lib.path);
     if (!file.open(QIODevice::ReadOnly))
         fail("the written workbook cannot be read");
     QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         fail("the workbook is empty");
     return bytes;
+}
+
+void XlStreamWorkbook::Sheet::blank(int row, int column, quint32 style)
+{
+    if (lxw_format *format = m_book.format(style))
+        check(worksheet_write_blank(m_sheet, lxw_row_t(row), lxw_col_t(column), format), "cell");
+}
+
+void XlStreamWorkbook::Sheet::setText(int row, int column, const QString &text, quint32 style)
+{
+    // Always a string: text that starts with "=" must never become a formula.
+    if (text.isEmpty()) {
+        blank(row, column, style);
+        return;
+    }
+    const char *utf8 = m_book.m_library->utf8(storableText(text));
+    check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8,
+                                 m_book.format(style)),
+          "cell");
+}
+
+void XlStreamWorkbook::Sheet::setNumber(int row, int column, double value, quint32 style)
+{
+    if (!std::isfinite(value)) {
+        blank(row, column, style);
+        return;
+    }
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value,
+                                 m_book.format(style)),
+          "cell");
+}
+
+void XlStreamWorkbook::Sheet::setDateTime(int row, int column, const QDateTime &value,
+                                          quint32 style)
+{
+    if (!value.isValid())
+        blank(row, column, style);
+    else if (const double serial = XlWorksheet::excelSerial(value); serial < 0)
+        setText(row, column, value.toString(Qt::ISODate), style);
+    else
+        setNumber(row, column, serial, style);
+}
+
+void XlStreamWorkbook::Sheet::setDate(int row, int column, const QDate &value, quint32 style)
+{
+    if (!value.isValid())
+        blank(row, column, style);
+    else if (const double serial = XlWorksheet::excelSerial(value); serial < 0)
+        setText(row, column, value.toString(Qt::ISODate), style);
+    else
+        setNumber(row, column, serial, style);
+}
+
+void XlStreamWorkbook::Sheet::setFormula(int row, int column, const QString &formula,
+                                         double cachedValue, quint32 style)
+{
+    const char *utf8 = m_book.m_library->utf8(formula);
+    check(worksheet_write_formula_num(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8,
+                                      m_book.format(style),
+                                      std::isfinite(cachedValue) ? cachedValue : 0.0),
+          "cell");
+}
+
+void XlStreamWorkbook::Sheet::setStyle(int row, int column, quint32 style)
+{
+    blank(row, column, style);
+}
+
+void XlStreamWorkbook::Sheet::setColumnWidth(int column, double width)
+{
+    if (column >= 0)
+        check(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr),
+              "column width");
+}
+
+void XlStreamWorkbook::Sheet::freezePanes(int row, int column)
+{
+    worksheet_freeze_panes(m_sheet, lxw_row_t(std::max(row, 0)), lxw_col_t(std::max(column, 0)));
+}
+
+void XlStreamWorkbook::Sheet::addTable(const XlWorksheet::Table &table)
+{
+    writeTable(m_sheet, table, m_book.format(table.headerStyle));
 }

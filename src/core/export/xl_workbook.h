@@ -1,9 +1,11 @@
 #pragma once
 
-// An Excel workbook held in memory: sheets of typed cells with shared styles, column widths,
-// frozen panes and tables. It is written to .xlsx with libxlsxwriter in one pass at the end,
-// so a layout may still insert rows or drop a sheet before writing, which the library cannot
-// do once a row has been written.
+// Excel workbooks written with libxlsxwriter, in two forms:
+// - XlStreamWorkbook passes every cell straight on to the library, which writes each row to
+//   the file as soon as a later row starts (its constant-memory mode): memory stays flat
+//   however long the sheet. Cells must come row by row, top to bottom.
+// - XlWorkbook holds the sheets in memory, so a layout may still insert rows or drop a sheet
+//   before writing; it is written through XlStreamWorkbook at the end.
 
 #include <QByteArray>
 #include <QColor>
@@ -16,6 +18,9 @@
 
 class QDate;
 class QDateTime;
+struct lxw_format;
+struct lxw_workbook;
+struct lxw_worksheet;
 
 // One cell format. Index 0 of a workbook's styles is the default (no format).
 struct XlStyle
@@ -104,6 +109,7 @@ public:
     int frozenRows() const { return m_freezeRow; }
     int frozenColumns() const { return m_freezeColumn; }
 
+    // The table's header cells are the caller's to write, like any other row.
     void addTable(const Table &table);
     const QList<Table> &tables() const { return m_tables; }
 
@@ -150,11 +156,8 @@ public:
     const XlStyle &style(quint32 index) const { return m_styles.at(index); }
     int styleCount() const { return int(m_styles.size()); }
 
-    // Writes the workbook to path. Uses the library's constant-memory mode when no sheet
-    // holds a table (tables need the whole sheet in memory). Throws AppError
-    // ("Excel generation failed") when the library refuses the workbook.
-    void save(const QString &path) const;
-    // The bytes of the .xlsx file, written through a private temporary file.
+    // The bytes of the .xlsx file. Throws AppError ("Excel generation failed") when the
+    // library refuses the workbook.
     QByteArray toBytes() const;
 
 private:
@@ -162,4 +165,67 @@ private:
     QList<XlStyle> m_styles;
     QHash<XlStyle, quint32> m_styleIndex;
     int m_active = 0;
+};
+
+// A workbook written as it is made: each cell goes to the library at once and each finished
+// row to a temporary file. A cell may not be written to a row above the last row written
+// (that throws AppError); widths, frozen panes and tables may be set at any time before
+// toBytes(). Errors of the library throw AppError ("Excel generation failed").
+class XlStreamWorkbook
+{
+public:
+    class Sheet
+    {
+    public:
+        // Rows and columns are 0-based. The values are written as XlWorksheet keeps them:
+        // text always as text (never a formula), an empty text or an invalid date as a blank
+        // that keeps its style, a date before 1900 as ISO text.
+        void setText(int row, int column, const QString &text, quint32 style = 0);
+        void setNumber(int row, int column, double value, quint32 style = 0);
+        void setDateTime(int row, int column, const QDateTime &value, quint32 style = 0);
+        void setDate(int row, int column, const QDate &value, quint32 style = 0);
+        void setFormula(int row, int column, const QString &formula, double cachedValue,
+                        quint32 style = 0);
+        // A blank cell with a style (nothing for the default style).
+        void setStyle(int row, int column, quint32 style);
+
+        void setColumnWidth(int column, double width);
+        void freezePanes(int row, int column);
+        // The table's header cells are the caller's to write, like any other row.
+        void addTable(const XlWorksheet::Table &table);
+
+    private:
+        friend class XlStreamWorkbook;
+        Sheet(XlStreamWorkbook &book, lxw_worksheet *sheet) : m_book(book), m_sheet(sheet) {}
+        void blank(int row, int column, quint32 style);
+
+        XlStreamWorkbook &m_book;
+        lxw_worksheet *m_sheet;
+    };
+
+    XlStreamWorkbook();
+    ~XlStreamWorkbook();
+    XlStreamWorkbook(const XlStreamWorkbook &) = delete;
+    XlStreamWorkbook &operator=(const XlStreamWorkbook &) = delete;
+
+    // The name must be a valid sheet name, unique in the workbook.
+    Sheet &addSheet(const QString &name);
+    int sheetCount() const { return int(m_sheets.size()); }
+    // The sheet shown when the file is opened (the first by default).
+    void setActiveSheet(int index);
+
+    // The index of the style, adding it when it is new. Index 0 is the default style.
+    quint32 addStyle(const XlStyle &style);
+
+    // Finishes the file and returns its bytes; nothing can be written afterwards.
+    QByteArray toBytes();
+
+private:
+    struct Library;
+    lxw_format *format(quint32 style) const;
+
+    std::unique_ptr<Library> m_library;
+    std::vector<std::unique_ptr<Sheet>> m_sheets;
+    std::vector<lxw_format *> m_formats; // by style index; the default style has none
+    QHash<XlStyle, quint32> m_styleIndex;
 };
