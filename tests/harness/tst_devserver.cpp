@@ -54,8 +54,12 @@ private slots:
   {"method": "GET", "path": "/api/tds/", "handler": "vendor_tds_preview",
    "data": {"tds": "tds.json"}},
   {"method": "PATCH", "path": "/api/crm/share-purchases/", "path_prefix": true,
-   "handler": "purchase_edit_charges", "data": {"tds": "tds.json", "purchases": "purchases.json"}}
+   "handler": "purchase_edit_charges", "data": {"tds": "tds.json", "purchases": "purchases.json"}},
+  {"method": "POST", "path": "/api/crm/share-entities/", "handler": "create_share_entity",
+   "data": {"entities": "entities.json"}}
 ])");
+        writeFile(m_fixtures, QStringLiteral("entities.json"),
+                  R"([{"id": 4, "name": "Alpha LLP"}, {"id": 9, "name": "Beta Pvt Ltd"}])");
         writeFile(m_fixtures, QStringLiteral("menu/ann.json"), R"(["ann"])");
         writeFile(m_fixtures, QStringLiteral("menu/hrms.json"), R"(["hrms"])");
         writeFile(m_fixtures, QStringLiteral("menu/none.json"), R"({"detail": "No access"})");
@@ -293,6 +297,31 @@ private slots:
         QFETCH(int, status);
         QFETCH(QJsonObject, answer);
         const Answer a = fetch("PATCH", path, body);
+        QCOMPARE(a.status, status);
+        QCOMPARE(QJsonDocument::fromJson(a.body).object(), answer);
+    }
+
+    void createsShareEntities_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::newRow("next id, name trimmed")
+            << QByteArray(R"({"name": "  Gamma Holdings "})") << 201
+            << QJsonObject{{"id", 10}, {"name", "Gamma Holdings"}};
+        QTest::newRow("name taken")
+            << QByteArray(R"({"name": "alpha llp"})") << 400
+            << QJsonObject{{"error", "An entity with this name already exists"}};
+        QTest::newRow("blank name") << QByteArray(R"({"name": "  "})") << 400
+                                    << QJsonObject{{"error", "Entity name is required"}};
+    }
+
+    void createsShareEntities()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        const Answer a = fetch("POST", QStringLiteral("/api/crm/share-entities/"), body);
         QCOMPARE(a.status, status);
         QCOMPARE(QJsonDocument::fromJson(a.body).object(), answer);
     }
