@@ -1,104 +1,12 @@
+#include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
-#include <qcoro/qcoronetworkreply.h>
+
+using namespace devserver_test;
 
 namespace {
-
-void writeFile(const QString &dir, const QString &relative, const QByteArray &bytes)
-{
-    const QString path = dir + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// norvane-devserver run on a free port; its output is collected as it arrives.
-class DevServer
-{
-public:
-    ~DevServer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    bool start(const QString &fixtures)
-    {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-                         [this] { out += m_process.readAllStandardOutput(); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
-                         [this] { err += m_process.readAllStandardError(); });
-        m_process.start(QStringLiteral(NORVANE_DEVSERVER_EXE),
-                        {QStringLiteral("--port"), QStringLiteral("0"),
-                         QStringLiteral("--fixtures"), fixtures});
-        static const QRegularExpression listening(
-            QStringLiteral("Listening on http://127\\.0\\.0\\.1:(\\d+)"));
-        QRegularExpressionMatch match;
-        const bool ready = QTest::qWaitFor(
-            [&] {
-                match = listening.match(QString::fromUtf8(out));
-                return match.hasMatch() || m_process.state() == QProcess::NotRunning;
-            },
-            10000);
-        port = ready && match.hasMatch() ? match.captured(1).toInt() : 0;
-        return port > 0;
-    }
-
-    // Runs to its end, for configurations it must refuse.
-    int runToEnd(const QString &fixtures)
-    {
-        m_process.start(QStringLiteral(NORVANE_DEVSERVER_EXE),
-                        {QStringLiteral("--port"), QStringLiteral("0"),
-                         QStringLiteral("--fixtures"), fixtures});
-        if (!m_process.waitForFinished(10000))
-            return -1;
-        out = m_process.readAllStandardOutput();
-        err = m_process.readAllStandardError();
-        return m_process.exitCode();
-    }
-
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path));
-    }
-
-    int port = 0;
-    QByteArray out;
-    QByteArray err;
-
-private:
-    QProcess m_process;
-};
-
-struct Answer
-{
-    int status = 0;
-    QByteArray body;
-    QByteArray contentType;
-};
-
-QCoro::Task<Answer> send(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method,
-                         QByteArray body)
-{
-    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
-    co_await reply;
-    Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
-             reply->rawHeader("Content-Type")};
-    reply->deleteLater();
-    co_return a;
-}
 
 const QByteArray pngBytes("\x89PNG\r\n\x1a\n\0\0", 10);
 
@@ -137,7 +45,31 @@ private slots:
   {"method": "POST", "path": "/api/auth/login/", "status": 400, "file": "auth/login_bad.json"},
   {"method": "GET", "path": "/api/media/", "path_prefix": true, "file": "media/photo.png"},
   {"method": "DELETE", "path": "/api/items/3/", "status": 204},
-  {"method": "GET", "path": "/api/slow/", "file": "health.json", "delay_ms": 400}
+  {"method": "GET", "path": "/api/slow/", "file": "health.json", "delay_ms": 400},
+  {"method": "GET", "path": "/api/menu/", "match_query": {"portal": "HRMS"}, "match_user": "ann",
+   "file": "menu/ann.json"},
+  {"method": "GET", "path": "/api/menu/", "match_query": {"portal": "HRMS"},
+   "file": "menu/hrms.json"},
+  {"method": "GET", "path": "/api/menu/", "status": 403, "file": "menu/none.json"},
+  {"method": "GET", "path": "/api/tds/", "handler": "vendor_tds_preview",
+   "data": {"tds": "tds.json"}},
+  {"method": "PATCH", "path": "/api/crm/share-purchases/", "path_prefix": true,
+   "handler": "purchase_edit_charges", "data": {"tds": "tds.json", "purchases": "purchases.json"}},
+  {"method": "POST", "path": "/api/crm/share-entities/", "handler": "create_share_entity",
+   "data": {"entities": "entities.json"}}
+])");
+        writeFile(m_fixtures, QStringLiteral("entities.json"),
+                  R"([{"id": 4, "name": "Alpha LLP"}, {"id": 9, "name": "Beta Pvt Ltd"}])");
+        writeFile(m_fixtures, QStringLiteral("menu/ann.json"), R"(["ann"])");
+        writeFile(m_fixtures, QStringLiteral("menu/hrms.json"), R"(["hrms"])");
+        writeFile(m_fixtures, QStringLiteral("menu/none.json"), R"({"detail": "No access"})");
+        // Vendor 7 has 10,000.00 of room under the threshold, 8 is over it, 9 far under.
+        writeFile(m_fixtures, QStringLiteral("tds.json"), R"({"threshold": 5000000,
+  "tds_percent": 0.1, "purchased_this_year": {"7": 4990000, "8": 6000000, "9": 0}})");
+        writeFile(m_fixtures, QStringLiteral("purchases.json"), R"([
+  {"id": 5, "status": "PENDING", "supplier": 7, "quantity": 100, "landing_rate": "200.00",
+   "landing_rate_to_ba": 150, "due_payment_ba": 49.0, "due_payment_introducer": 10},
+  {"id": 6, "status": "APPROVED", "supplier": 9, "quantity": 10, "landing_rate": 10}
 ])");
         writeFile(m_fixtures, QStringLiteral("health.json"), R"({"status": "ok"})");
         writeFile(m_fixtures, QStringLiteral("auth/login_ok.json"), R"({"token": "t1"})");
@@ -197,6 +129,203 @@ private slots:
         QCOMPARE(a.contentType, contentType);
     }
 
+    // The same path answers by the query and by the user the bearer token names.
+    void matchesQueryAndUser_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("authorization");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+
+        const QByteArray ann = bearerFor("ann");
+        QTest::newRow("query and user")
+            << "/api/menu/?portal=HRMS" << ann << 200 << QByteArray(R"(["ann"])");
+        QTest::newRow("other user")
+            << "/api/menu/?portal=HRMS" << bearerFor("bob") << 200 << QByteArray(R"(["hrms"])");
+        QTest::newRow("no token") << "/api/menu/?portal=HRMS" << QByteArray() << 200
+                                  << QByteArray(R"(["hrms"])");
+        QTest::newRow("token not a JWT") << "/api/menu/?portal=HRMS" << QByteArray("Bearer ann")
+                                         << 200 << QByteArray(R"(["hrms"])");
+        QTest::newRow("other query value")
+            << "/api/menu/?portal=CRM" << ann << 403 << QByteArray(R"({"detail": "No access"})");
+        QTest::newRow("value compared exactly")
+            << "/api/menu/?portal=hrms" << ann << 403 << QByteArray(R"({"detail": "No access"})");
+        QTest::newRow("no query") << "/api/menu/" << ann << 403
+                                  << QByteArray(R"({"detail": "No access"})");
+        QTest::newRow("encoded value")
+            << "/api/menu/?portal=%48RMS&x=1" << ann << 200 << QByteArray(R"(["ann"])");
+    }
+
+    void matchesQueryAndUser()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, authorization);
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        const Answer a = fetch("GET", path, {}, authorization);
+        QCOMPARE(a.status, status);
+        QCOMPARE(a.body, answer);
+    }
+
+    // The vendor TDS preview worked out from the query: vendor 7 crosses the threshold with
+    // the deal, 8 is over it already, 9 stays under it.
+    void previewsVendorTds_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+
+        const auto preview = [](double percent, double amount, bool over, bool applies,
+                                double taxable, double deal) {
+            return QJsonObject{{"tds_percent", percent},   {"tds_amount", amount},
+                               {"over_limit", over},       {"tds_applies", applies},
+                               {"taxable_value", taxable}, {"deal_value", deal}};
+        };
+        const QString deal = QStringLiteral("deal_date=2025-03-06&quantity=100&landing_rate=200");
+        QTest::newRow("auto, crossing") << "supplier=7&" + deal + "&tds_mode=AUTO" << 200
+                                        << preview(0.1, 10, true, true, 10000, 20000);
+        QTest::newRow("auto, over") << "supplier=8&" + deal + "&tds_mode=AUTO" << 200
+                                    << preview(0.1, 20, true, true, 20000, 20000);
+        QTest::newRow("auto, under") << "supplier=9&" + deal + "&tds_mode=AUTO" << 200
+                                     << preview(0, 0, false, false, 0, 20000);
+        QTest::newRow("apply, under") << "supplier=9&" + deal + "&tds_mode=APPLY" << 200
+                                      << preview(0.1, 20, false, true, 0, 20000);
+        QTest::newRow("none, over") << "supplier=8&" + deal + "&tds_mode=NONE" << 200
+                                    << preview(0, 0, true, false, 20000, 20000);
+        QTest::newRow("via associate")
+            << "supplier=7&" + deal + "&landing_rate_to_ba=150&tds_mode=AUTO" << 200
+            << preview(0.1, 5, true, true, 5000, 15000);
+        // 12.345 x 333 = 4,110.885: the value rounds half up to the paisa, TDS from the exact
+        // value.
+        QTest::newRow("rounding") << QStringLiteral("supplier=9&deal_date=2025-03-06&quantity=333&"
+                                                    "landing_rate=12.345&tds_mode=APPLY")
+                                  << 200 << preview(0.1, 4.11, false, true, 0, 4110.89);
+        QTest::newRow("grouped text")
+            << QStringLiteral("supplier=8&deal_date=2025-03-06&quantity=1%2C000&"
+                              "landing_rate=1%2C050.50&tds_mode=AUTO")
+            << 200 << preview(0.1, 1050.5, true, true, 1050500, 1050500);
+
+        const auto error = [](const char *text) { return QJsonObject{{"error", text}}; };
+        QTest::newRow("unknown vendor")
+            << "supplier=70&" + deal + "&tds_mode=AUTO" << 404 << error("Unknown vendor");
+        QTest::newRow("associate above landing")
+            << "supplier=7&" + deal + "&landing_rate_to_ba=201&tds_mode=AUTO" << 400
+            << error("Rate to Associate cannot be above the Landing Rate");
+        QTest::newRow("fraction of a share")
+            << QStringLiteral("supplier=7&deal_date=2025-03-06&quantity=12.5&landing_rate=200&"
+                              "tds_mode=AUTO")
+            << 400 << error("Quantity must be a whole number of shares, at least 1");
+        QTest::newRow("no landing rate")
+            << QStringLiteral("supplier=7&deal_date=2025-03-06&quantity=10&landing_rate=&"
+                              "tds_mode=AUTO")
+            << 400 << error("Landing Rate must be above 0");
+        QTest::newRow("unknown mode") << "supplier=7&" + deal + "&tds_mode=SOMETIMES" << 400
+                                      << error("Vendor TDS mode must be AUTO, APPLY or NONE");
+        QTest::newRow("bad date")
+            << QStringLiteral("supplier=7&deal_date=06-03-2025&quantity=10&landing_rate=2&"
+                              "tds_mode=AUTO")
+            << 400 << error("deal_date must be a date (yyyy-MM-dd)");
+    }
+
+    void previewsVendorTds()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        const Answer a = fetch("GET", QStringLiteral("/api/tds/?") + query);
+        QCOMPARE(a.status, status);
+        QCOMPARE(QJsonDocument::fromJson(a.body).object(), answer);
+    }
+
+    // Changing the charges of a pending purchase works its charges and dues out again.
+    void editsPurchaseCharges_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+
+        // Vendor value 150 x 100 = 15,000.00: stamp duty 2.25; vendor 7 crosses the threshold
+        // by 5,000.00 with it.
+        const auto charges = [](const char *payer, const char *mode, double tdsPercent, double tds,
+                                double total, double dueVendor, double net) {
+            return QJsonObject{{"id", 5},
+                               {"message", "Charges updated"},
+                               {"stamp_duty_paid_by", payer},
+                               {"vendor_tds_mode", mode},
+                               {"stamp_duty_percent", 0.015},
+                               {"stamp_duty_value", 2.25},
+                               {"vendor_tds_percent", tdsPercent},
+                               {"vendor_tds_amount", tds},
+                               {"total_buy_payment", total},
+                               {"due_payment_vendor", dueVendor},
+                               {"net_payable", net}};
+        };
+        const QString path = QStringLiteral("/api/crm/share-purchases/5/edit-charges/");
+        QTest::newRow("company pays, apply")
+            << path << QByteArray(R"({"stamp_duty_paid_by": "SELF", "vendor_tds_mode": "APPLY"})")
+            << 200 << charges("SELF", "APPLY", 0.1, 15, 20002.25, 14987.25, 15046.25);
+        QTest::newRow("vendor pays, auto")
+            << path << QByteArray(R"({"stamp_duty_paid_by": "VENDOR", "vendor_tds_mode": "AUTO"})")
+            << 200 << charges("VENDOR", "AUTO", 0.1, 5, 20000, 14995, 15054);
+        QTest::newRow("vendor pays, none")
+            << path << QByteArray(R"({"stamp_duty_paid_by": "VENDOR", "vendor_tds_mode": "NONE"})")
+            << 200 << charges("VENDOR", "NONE", 0, 0, 20000, 15000, 15059);
+
+        const auto error = [](const char *text) { return QJsonObject{{"error", text}}; };
+        QTest::newRow("approved purchase")
+            << QStringLiteral("/api/crm/share-purchases/6/edit-charges/")
+            << QByteArray(R"({"stamp_duty_paid_by": "SELF", "vendor_tds_mode": "NONE"})") << 400
+            << error("Only a pending purchase can have its charges changed");
+        QTest::newRow("unknown purchase")
+            << QStringLiteral("/api/crm/share-purchases/99/edit-charges/")
+            << QByteArray(R"({"stamp_duty_paid_by": "SELF", "vendor_tds_mode": "NONE"})") << 404
+            << error("No purchase with this id");
+        QTest::newRow("unknown payer")
+            << path << QByteArray(R"({"stamp_duty_paid_by": "BROKER", "vendor_tds_mode": "NONE"})")
+            << 400 << error("Stamp duty is paid by VENDOR or SELF");
+        QTest::newRow("other path")
+            << QStringLiteral("/api/crm/share-purchases/5/")
+            << QByteArray(R"({"stamp_duty_paid_by": "SELF", "vendor_tds_mode": "NONE"})") << 404
+            << error("Not found");
+    }
+
+    void editsPurchaseCharges()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        const Answer a = fetch("PATCH", path, body);
+        QCOMPARE(a.status, status);
+        QCOMPARE(QJsonDocument::fromJson(a.body).object(), answer);
+    }
+
+    void createsShareEntities_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::newRow("next id, name trimmed")
+            << QByteArray(R"({"name": "  Gamma Holdings "})") << 201
+            << QJsonObject{{"id", 10}, {"name", "Gamma Holdings"}};
+        QTest::newRow("name taken")
+            << QByteArray(R"({"name": "alpha llp"})") << 400
+            << QJsonObject{{"error", "An entity with this name already exists"}};
+        QTest::newRow("blank name") << QByteArray(R"({"name": "  "})") << 400
+                                    << QJsonObject{{"error", "Entity name is required"}};
+    }
+
+    void createsShareEntities()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        const Answer a = fetch("POST", QStringLiteral("/api/crm/share-entities/"), body);
+        QCOMPARE(a.status, status);
+        QCOMPARE(QJsonDocument::fromJson(a.body).object(), answer);
+    }
+
     void logsRequestsWithoutSecrets()
     {
         fetch("POST", QStringLiteral("/api/auth/login/"),
@@ -244,6 +373,23 @@ private slots:
         QTest::newRow("not a list")
             << QByteArray(R"({"method": "GET"})") << QByteArray("list of routes");
         QTest::newRow("broken json") << QByteArray("[{") << QByteArray("list of routes");
+        QTest::newRow("unknown handler")
+            << QByteArray(R"([{"method": "GET", "path": "/x/", "handler": "magic"}])")
+            << QByteArray("\"handler\" must be one of");
+        QTest::newRow("handler without its data")
+            << QByteArray(R"([{"method": "GET", "path": "/x/", "handler": "vendor_tds_preview"}])")
+            << QByteArray("needs the data file \"tds\"");
+        QTest::newRow("handler data outside the folder")
+            << QByteArray(R"([{"method": "GET", "path": "/x/", "handler": "vendor_tds_preview",
+                               "data": {"tds": "../outside.json"}}])")
+            << QByteArray("outside the fixtures folder");
+        QTest::newRow("file and handler")
+            << QByteArray(R"([{"method": "GET", "path": "/x/", "file": "a.json",
+                               "handler": "vendor_tds_preview", "data": {"tds": "a.json"}}])")
+            << QByteArray("either \"file\" or \"handler\"");
+        QTest::newRow("query value not text")
+            << QByteArray(R"([{"method": "GET", "path": "/x/", "match_query": {"page": 2}}])")
+            << QByteArray("\"match_query\" values must be texts");
     }
 
     void refusesBadRouteFiles()

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeDatabase>
+#include <QUrl>
 
 namespace norvane::devserver {
 
@@ -15,31 +16,81 @@ const QStringList knownMethods = {QStringLiteral("GET"),    QStringLiteral("POST
                                   QStringLiteral("PUT"),    QStringLiteral("PATCH"),
                                   QStringLiteral("DELETE"), QStringLiteral("OPTIONS")};
 
-// The answer file, which must stay inside the fixtures folder.
-bool readAnswerFile(const QDir &root, const QString &relative, RouteTable::Route &route,
-                    QString *error)
+// A file named in routes.json, which must stay inside the fixtures folder.
+bool readFixture(const QDir &root, const QString &relative, QByteArray *bytes, QString *path,
+                 QString *error)
 {
     const QString rootPath = root.canonicalPath();
     const QFileInfo info(root.absoluteFilePath(relative));
-    const QString path = info.canonicalFilePath();
-    if (QDir::isAbsolutePath(relative) || path.isEmpty() || !info.isFile() ||
-        !path.startsWith(rootPath + QLatin1Char('/'))) {
+    *path = info.canonicalFilePath();
+    if (QDir::isAbsolutePath(relative) || path->isEmpty() || !info.isFile() ||
+        !path->startsWith(rootPath + QLatin1Char('/'))) {
         *error =
             QStringLiteral("file \"%1\" is missing or outside the fixtures folder").arg(relative);
         return false;
     }
-    QFile file(path);
+    QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read \"%1\": %2").arg(relative, file.errorString());
         return false;
     }
-    route.body = file.readAll();
+    *bytes = file.readAll();
+    return true;
+}
+
+bool readAnswerFile(const QDir &root, const QString &relative, RouteTable::Route &route,
+                    QString *error)
+{
+    QString path;
+    if (!readFixture(root, relative, &route.body, &path, error))
+        return false;
     if (relative.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
         route.contentType = "application/json";
     } else {
         static const QMimeDatabase mimes;
         route.contentType =
             mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
+    }
+    return true;
+}
+
+// "handler" and its "data" files, each of which must hold JSON.
+bool readHandler(const QDir &root, const QJsonObject &o, RouteTable::Route &route, QString *error)
+{
+    route.handlerName = o.value(QLatin1String("handler")).toString();
+    const ComputedAnswerInfo *info = computedAnswer(route.handlerName);
+    if (!info) {
+        *error = QStringLiteral("\"handler\" must be one of %1")
+                     .arg(computedAnswerNames().join(QLatin1String(", ")));
+        return false;
+    }
+    route.handler = info->answer;
+    const QJsonValue data = o.value(QLatin1String("data"));
+    if (!data.isUndefined() && !data.isObject()) {
+        *error = QStringLiteral("\"data\" must be an object of names and files");
+        return false;
+    }
+    const QJsonObject files = data.toObject();
+    for (const QString &name : info->data) {
+        const QString relative = files.value(name).toString();
+        if (relative.isEmpty()) {
+            *error = QStringLiteral("handler \"%1\" needs the data file \"%2\"")
+                         .arg(route.handlerName, name);
+            return false;
+        }
+        QByteArray bytes;
+        QString path;
+        if (!readFixture(root, relative, &bytes, &path, error))
+            return false;
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            *error =
+                QStringLiteral("\"%1\" is not JSON (%2)").arg(relative, parseError.errorString());
+            return false;
+        }
+        route.data.insert(name,
+                          doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
     }
     return true;
 }
@@ -80,10 +131,46 @@ bool readRoute(const QDir &root, const QJsonValue &value, RouteTable::Route &rou
         return false;
     }
     route.matchBody = match.toObject();
+    const QJsonValue query = o.value(QLatin1String("match_query"));
+    if (!query.isUndefined() && !query.isObject()) {
+        *error = QStringLiteral("\"match_query\" must be an object");
+        return false;
+    }
+    const QJsonObject queryItems = query.toObject();
+    for (auto it = queryItems.begin(); it != queryItems.end(); ++it) {
+        if (!it.value().isString()) {
+            *error = QStringLiteral("\"match_query\" values must be texts");
+            return false;
+        }
+        route.matchQuery.insert(it.key(), it.value().toString());
+    }
+    const QJsonValue user = o.value(QLatin1String("match_user"));
+    if (!user.isUndefined() && (!user.isString() || user.toString().isEmpty())) {
+        *error = QStringLiteral("\"match_user\" must be a user name");
+        return false;
+    }
+    route.matchUser = user.toString();
     route.file = o.value(QLatin1String("file")).toString();
+    if (o.contains(QLatin1String("handler"))) {
+        if (!route.file.isEmpty()) {
+            *error = QStringLiteral("a route has either \"file\" or \"handler\"");
+            return false;
+        }
+        return readHandler(root, o, route, error);
+    }
     if (route.file.isEmpty())
         return true; // an answer without a body, e.g. 204
     return readAnswerFile(root, route.file, route, error);
+}
+
+bool queryMatches(const QHash<QString, QString> &wanted, const stub::Request &request)
+{
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        if (!request.query.hasQueryItem(it.key()) ||
+            request.query.queryItemValue(it.key(), QUrl::FullyDecoded) != it.value())
+            return false;
+    }
+    return true;
 }
 
 bool bodyMatches(const QJsonObject &wanted, const stub::Request &request)
@@ -141,17 +228,40 @@ const RouteTable::Route *RouteTable::match(const stub::Request &request) const
             continue;
         const bool pathOk =
             route.pathPrefix ? request.path.startsWith(route.path) : request.path == route.path;
-        if (pathOk && bodyMatches(route.matchBody, request))
-            return &route;
+        if (!pathOk || !queryMatches(route.matchQuery, request) ||
+            !bodyMatches(route.matchBody, request))
+            continue;
+        if (!route.matchUser.isEmpty() && bearerUser(request) != route.matchUser)
+            continue;
+        return &route;
     }
     return nullptr;
 }
 
-stub::Response RouteTable::answer(const Route &route)
+stub::Response RouteTable::answer(const Route &route, const stub::Request &request)
 {
-    stub::Response response = stub::Response::bytes(route.status, route.body, route.contentType);
+    stub::Response response =
+        route.handler ? route.handler(request, route.data)
+                      : stub::Response::bytes(route.status, route.body, route.contentType);
     response.delayMs = route.delayMs;
     return response;
+}
+
+QString RouteTable::bearerUser(const stub::Request &request)
+{
+    const QByteArray authorization = request.header("Authorization");
+    if (!authorization.startsWith("Bearer "))
+        return {};
+    const QList<QByteArray> parts = authorization.mid(7).trimmed().split('.');
+    if (parts.size() != 3)
+        return {};
+    const auto payload = QByteArray::fromBase64Encoding(
+        parts.at(1), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals |
+                         QByteArray::AbortOnBase64DecodingErrors);
+    if (!payload)
+        return {};
+    const QJsonDocument claims = QJsonDocument::fromJson(*payload);
+    return claims.object().value(QLatin1String("username")).toString();
 }
 
 stub::Response RouteTable::notFound()

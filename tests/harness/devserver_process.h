@@ -1,0 +1,117 @@
+#pragma once
+
+// norvane-devserver run as a process on a free port, and a small client for it, shared by the
+// development backend's tests.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest/QtTest>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace devserver_test {
+
+inline void writeFile(const QString &dir, const QString &relative, const QByteArray &bytes)
+{
+    const QString path = dir + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// norvane-devserver run on a free port; its output is collected as it arrives.
+class DevServer
+{
+public:
+    ~DevServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool start(const QString &fixtures)
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+                         [this] { out += m_process.readAllStandardOutput(); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                         [this] { err += m_process.readAllStandardError(); });
+        m_process.start(QStringLiteral(NORVANE_DEVSERVER_EXE),
+                        {QStringLiteral("--port"), QStringLiteral("0"),
+                         QStringLiteral("--fixtures"), fixtures});
+        static const QRegularExpression listening(
+            QStringLiteral("Listening on http://127\\.0\\.0\\.1:(\\d+)"));
+        QRegularExpressionMatch match;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                match = listening.match(QString::fromUtf8(out));
+                return match.hasMatch() || m_process.state() == QProcess::NotRunning;
+            },
+            10000);
+        port = ready && match.hasMatch() ? match.captured(1).toInt() : 0;
+        return port > 0;
+    }
+
+    // Runs to its end, for configurations it must refuse.
+    int runToEnd(const QString &fixtures)
+    {
+        m_process.start(QStringLiteral(NORVANE_DEVSERVER_EXE),
+                        {QStringLiteral("--port"), QStringLiteral("0"),
+                         QStringLiteral("--fixtures"), fixtures});
+        if (!m_process.waitForFinished(10000))
+            return -1;
+        out = m_process.readAllStandardOutput();
+        err = m_process.readAllStandardError();
+        return m_process.exitCode();
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path));
+    }
+
+    int port = 0;
+    QByteArray out;
+    QByteArray err;
+
+private:
+    QProcess m_process;
+};
+
+struct Answer
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+};
+
+inline QCoro::Task<Answer> send(QNetworkAccessManager &nam, QNetworkRequest request,
+                                QByteArray method, QByteArray body)
+{
+    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
+    co_await reply;
+    Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+             reply->rawHeader("Content-Type")};
+    reply->deleteLater();
+    co_return a;
+}
+
+// An unsigned token of the shape the backend issues, naming the user in its payload.
+inline QByteArray bearerFor(const QByteArray &username)
+{
+    const auto part = [](const QByteArray &json) {
+        return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    return "Bearer " + part(R"({"alg":"HS256","typ":"JWT"})") + '.' +
+           part(R"({"token_type":"access","username":")" + username + R"("})") + ".c2ln";
+}
+
+} // namespace devserver_test
