@@ -2,7 +2,7 @@
 #include "support/norvane_test.h"
 
 #include "core/utils/money.h"
-#include "features/crm/models/purchase_arithmetic.h"
+#include "features/deals/models/purchase_arithmetic.h"
 
 #include <QBuffer>
 #include <QJsonArray>
