@@ -3,8 +3,8 @@
 // longest stall of the UI thread while the answer is read and shown, each keystroke of a typed
 // search (and its backspaces), sorts by a number and a text column, and the peak memory.
 
-#include "core/json.h"
 #include "core/preferences.h"
+#include "core/register/row_reader.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm/models/share_purchase.h"
 #include "features/crm/purchases/purchase_list_delegate.h"
@@ -272,6 +272,29 @@ template <typename F> double timed(F change)
     return clock.nsecsElapsed() / 1e6;
 }
 
+struct LoadResult
+{
+    bool done = false;
+    int skipped = 0;
+    double applyMs = 0;
+    double indexBytes = 0;
+};
+
+// What the buy report's load does once the answer has arrived.
+QCoro::Task<> loadInto(register_core::RowReader<SharePurchase> &reader, QByteArray body,
+                       PurchaseListModel &model, PurchaseListProxy &proxy, LoadResult &result)
+{
+    register_core::ReadRows<SharePurchase> read = co_await reader.read(std::move(body));
+    QElapsedTimer clock;
+    clock.start();
+    result.skipped = read.skipped;
+    result.indexBytes = double(read.indexes.textBytes());
+    model.setPurchases(std::move(read.records), std::move(read.indexes));
+    proxy.setFilters(proxy.filters());
+    result.applyMs = clock.nsecsElapsed() / 1e6;
+    result.done = true;
+}
+
 struct Row
 {
     QString what;
@@ -332,30 +355,24 @@ int main(int argc, char **argv)
 
     QList<Row> rows;
 
-    // Load: read and show the answer the way the screen does, with the event loop running.
+    // Load: read the answer off the UI thread and show it the way the screen does, with the
+    // event loop running.
     Heartbeat heartbeat;
-    bool loaded = false;
-    int skipped = 0;
+    register_core::RowReader<SharePurchase> reader(readPurchase, searchIndexOf);
+    LoadResult load;
     clock.restart();
     heartbeat.start();
-    QTimer::singleShot(0, &model, [&] {
-        QByteArray answer = std::move(body);
-        const QJsonArray array = json::parse(answer).toArray();
-        const auto list =
-            json::readList<QJsonObject>(array, [](const QJsonObject &o) { return o; });
-        const QList<SharePurchase> purchases = SharePurchase::fromJsonList(list.items, &skipped);
-        model.setPurchases(purchases);
-        proxy.setFilters(proxy.filters());
-        loaded = true;
-    });
-    runUntil([&] { return loaded; });
+    QCoro::Task<> loading = loadInto(reader, std::move(body), model, proxy, load);
+    runUntil([&] { return load.done; });
     QCoreApplication::processEvents();
     const double loadMs = clock.nsecsElapsed() / 1e6;
     rows << Row{QStringLiteral("load: longest UI-thread stall"), heartbeat.stop(), 16,
                 QStringLiteral("load took %1 ms, %2 rows shown, %3 skipped")
                     .arg(loadMs, 0, 'f', 0)
                     .arg(proxy.rowCount())
-                    .arg(skipped)};
+                    .arg(load.skipped)};
+    rows << Row{QStringLiteral("load: showing the rows (UI thread)"), load.applyMs, 16,
+                QStringLiteral("index texts %1 MiB").arg(load.indexBytes / 1048576.0, 0, 'f', 1)};
 
     // A typed search, one key at a time, then back to empty.
     const QString typed = QStringLiteral("reliance 12");
