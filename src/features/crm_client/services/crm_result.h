@@ -4,6 +4,7 @@
 // and the HTTP status (0 when no answer came), so a screen can tell a refusal or a broken
 // connection from an empty answer.
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -35,4 +36,6 @@ template <typename T> struct CrmReply
 };
 
 using CrmList = CrmReply<QList<QJsonObject>>;
+// A 2xx answer's body, not yet read (large lists read it off the UI thread).
+using CrmBody = CrmReply<QByteArray>;
 using CrmObject = CrmReply<QJsonObject>;

@@ -114,6 +114,13 @@ QCoro::Task<CrmList> CRMService::getList(QString path)
     co_return listOf(x, answerRefusal());
 }
 
+QCoro::Task<CrmBody> CRMService::getBody(QString path)
+{
+    const QByteArray method("GET");
+    Exchange x = co_await exchange(method, path, std::nullopt);
+    co_return bodyOf(x, answerRefusal());
+}
+
 QCoro::Task<CrmObject> CRMService::getObject(QString path)
 {
     const QByteArray method("GET");

@@ -67,6 +67,11 @@ public:
     static QCoro::Task<CrmList> fetchSharePurchases(bool payableOnly = false,
                                                     std::optional<qint64> supplierId = {},
                                                     std::optional<qint64> baId = {});
+    // The same request with its answer left unread, for a list that reads it off the UI
+    // thread (core/register's RowReader); failures as fetchSharePurchases tells them.
+    static QCoro::Task<CrmBody> fetchSharePurchasesBody(bool payableOnly = false,
+                                                        std::optional<qint64> supplierId = {},
+                                                        std::optional<qint64> baId = {});
     // POST of the purchase form's object, waiting at most 30 s. Its amounts
     // (cost_to_brevanta, stamp_duty_value, vendor_tds_amount, total_buy_payment and the three
     // due_payment_* keys) are sent rounded to paise.
@@ -428,6 +433,8 @@ private:
     // (<status>)").
     static QCoro::Task<CrmList> getList(QString path);
     static QCoro::Task<CrmObject> getObject(QString path);
+    // The same read leaving a 2xx answer's body unread.
+    static QCoro::Task<CrmBody> getBody(QString path);
     // Outcome of any request; never throws. A time-out gives timeoutMessage() and status 0,
     // any other failure without an answer "Network error: " and its text.
     static QCoro::Task<CrmOutcome> sendOutcome(QByteArray method, QString path,
@@ -495,6 +502,8 @@ private:
     // success (with an empty object), never a failure that invites a second try.
     static CrmObject objectOf(const Exchange &exchange, const Refusal &refusal, bool done = false);
     static CrmList listOf(const Exchange &exchange, const Refusal &refusal);
+    // A 2xx answer's body as it came (moved out of exchange), or why none came.
+    static CrmBody bodyOf(Exchange &exchange, const Refusal &refusal);
     static QByteArray jsonBody(const QJsonObject &object);
 
     // ---- Helpers shared by the purchase and sale endpoints

@@ -36,6 +36,15 @@ QCoro::Task<CrmList> CRMService::fetchSharePurchases(bool payableOnly,
     co_return co_await getList(path);
 }
 
+QCoro::Task<CrmBody> CRMService::fetchSharePurchasesBody(bool payableOnly,
+                                                         std::optional<qint64> supplierId,
+                                                         std::optional<qint64> baId)
+{
+    const QString path =
+        dealListPath(kPurchases, payableOnly, QStringLiteral("supplier_id"), supplierId, baId);
+    co_return co_await getBody(path);
+}
+
 QCoro::Task<CrmOutcome> CRMService::createSharePurchase(QJsonObject purchase)
 {
     const QJsonObject body = withAmountsInPaise(purchase);

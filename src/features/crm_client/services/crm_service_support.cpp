@@ -199,6 +199,16 @@ CrmList CRMService::listOf(const Exchange &exchange, const Refusal &refusal)
     return result;
 }
 
+CrmBody CRMService::bodyOf(Exchange &exchange, const Refusal &refusal)
+{
+    CrmBody result;
+    if (!answerOf(exchange, refusal, result.status, result.error))
+        return result;
+    result.value = std::move(exchange.response->body);
+    result.ok = true;
+    return result;
+}
+
 QByteArray CRMService::jsonBody(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

@@ -1,5 +1,6 @@
 #include "features/deals/models/purchase_list_model.h"
 
+#include "core/register/string_pool.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
@@ -222,6 +223,27 @@ QVariantList searchValues(const SharePurchase &p)
     };
 }
 
+QString searchIndexOf(const SharePurchase &purchase)
+{
+    return record_search::buildSearchIndex(searchValues(purchase));
+}
+
+SharePurchase readPurchase(const QJsonObject &item, register_core::StringPool &pool)
+{
+    SharePurchase p = SharePurchase::fromJson(item);
+    // The texts that repeat across a list: statuses, parties, products and people.
+    for (QString *text :
+         {&p.reversedByName, &p.productName, &p.productShortName, &p.productLongName,
+          &p.supplierName, &p.createdByName, &p.stampDutyPaidBy, &p.status, &p.vendorPaymentStatus,
+          &p.baPaymentStatus, &p.tdsPaymentStatus, &p.stampDutyStatus, &p.paymentStatus,
+          &p.deliveryStatus})
+        pool.share(*text);
+    for (std::optional<QString> *text : {&p.rejectionReason, &p.vendorCode, &p.contactPerson,
+                                         &p.baName, &p.associatePaymentStatus})
+        pool.share(*text);
+    return p;
+}
+
 bool passesFilters(const SharePurchase &p, const Filters &f)
 {
     if (!f.delivery.isEmpty() && p.deliveryStatus != f.delivery)
@@ -250,7 +272,7 @@ bool passesFilters(const SharePurchase &p, const Filters &f)
 
 using namespace purchase_list;
 
-PurchaseListModel::PurchaseListModel(QObject *parent) : QAbstractTableModel(parent) {}
+PurchaseListModel::PurchaseListModel(QObject *parent) : RegisterModel(parent) {}
 
 int PurchaseListModel::rowCount(const QModelIndex &parent) const
 {
@@ -373,7 +395,7 @@ QVariant PurchaseListModel::display(const SharePurchase &p, int column) const
     return {};
 }
 
-QVariant PurchaseListModel::sortKey(const SharePurchase &p, int column) const
+QVariant PurchaseListModel::keyOf(const SharePurchase &p, int column) const
 {
     switch (column) {
     case DateColumn:
@@ -430,7 +452,7 @@ QVariant PurchaseListModel::data(const QModelIndex &index, int role) const
     case PurchaseIdRole:
         return p.id;
     case SortKeyRole:
-        return sortKey(p, column);
+        return keyOf(p, column);
     case Qt::ToolTipRole:
         if (column == DeliveryColumn && deliveryLocked(p))
             return lockTooltip(p);
@@ -562,8 +584,36 @@ void PurchaseListModel::setPurchases(const QList<SharePurchase> &purchases)
 {
     beginResetModel();
     m_purchases = purchases;
-    m_indexCache.clear();
+    resetCaches();
     endResetModel();
+}
+
+void PurchaseListModel::setPurchases(QList<SharePurchase> &&purchases,
+                                     register_core::SearchIndexStore &&indexes)
+{
+    beginResetModel();
+    m_purchases = std::move(purchases);
+    resetCaches(std::move(indexes));
+    endResetModel();
+}
+
+QList<QByteArray> PurchaseListModel::searchTokens(const QString &query) const
+{
+    QList<QByteArray> tokens;
+    const QString normalized = record_search::normalizeSearchText(query);
+    for (const QString &token : normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        tokens << token.toUtf8();
+    return tokens;
+}
+
+QVariant PurchaseListModel::sortKey(int row, int column) const
+{
+    return keyOf(m_purchases.at(row), column);
+}
+
+QString PurchaseListModel::buildSearchIndex(int row) const
+{
+    return searchIndexOf(m_purchases.at(row));
 }
 
 int PurchaseListModel::rowOf(qint64 id) const
@@ -581,7 +631,7 @@ void PurchaseListModel::setDeliveryStatus(qint64 id, const QString &status)
     if (row < 0)
         return;
     m_purchases[row].deliveryStatus = status;
-    m_indexCache.remove(id);
+    rowContentChanged(row);
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
@@ -592,7 +642,7 @@ bool PurchaseListModel::removePurchase(qint64 id)
         return false;
     beginRemoveRows({}, row, row);
     m_purchases.removeAt(row);
-    m_indexCache.remove(id);
+    removeCachedRows(row, 1);
     endRemoveRows();
     return true;
 }
@@ -612,30 +662,19 @@ void PurchaseListModel::setPermissions(bool canReverse, bool canDelete)
         emit dataChanged(index(0, ActionColumn), index(rowCount() - 1, ActionColumn));
 }
 
-QString PurchaseListModel::searchIndex(int row) const
-{
-    const SharePurchase &p = m_purchases.at(row);
-    auto it = m_indexCache.constFind(p.id);
-    if (it != m_indexCache.constEnd())
-        return *it;
-    const QString index = record_search::buildSearchIndex(searchValues(p));
-    m_indexCache.insert(p.id, index);
-    return index;
-}
-
 // ---- Proxy
 
-PurchaseListProxy::PurchaseListProxy(QObject *parent) : QSortFilterProxyModel(parent)
-{
-    setSortRole(SortKeyRole);
-}
+PurchaseListProxy::PurchaseListProxy(QObject *parent) : RegisterProxy(parent) {}
 
 void PurchaseListProxy::setFilters(const Filters &filters)
 {
     if (filters == m_filters)
         return;
+    Filters others = filters;
+    others.query = m_filters.query;
+    const bool othersChanged = !(others == m_filters);
     m_filters = filters;
-    invalidateFilter();
+    refresh(filters.query, othersChanged);
 }
 
 QList<SharePurchase> PurchaseListProxy::shownPurchases() const
@@ -644,28 +683,15 @@ QList<SharePurchase> PurchaseListProxy::shownPurchases() const
     QList<SharePurchase> shown;
     if (!model)
         return shown;
-    shown.reserve(rowCount());
-    for (int row = 0; row < rowCount(); ++row)
-        shown.append(model->purchaseAt(mapToSource(index(row, 0)).row()));
+    shown.reserve(qsizetype(sourceRows().size()));
+    for (int row : sourceRows())
+        shown.append(model->purchaseAt(row));
     return shown;
 }
 
-bool PurchaseListProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+bool PurchaseListProxy::acceptsRow(int sourceRow) const
 {
-    auto *model = qobject_cast<PurchaseListModel *>(sourceModel());
-    if (!model || sourceParent.isValid())
-        return false;
-    const SharePurchase &p = model->purchaseAt(sourceRow);
-    if (!passesFilters(p, m_filters))
-        return false;
-    return record_search::matchesSearchIndex(model->searchIndex(sourceRow), m_filters.query);
-}
-
-bool PurchaseListProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
-{
-    const QVariant a = left.data(SortKeyRole);
-    const QVariant b = right.data(SortKeyRole);
-    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
-        return a.toDouble() < b.toDouble();
-    return a.toString() < b.toString();
+    // Called from worker threads: reads only.
+    const auto *model = static_cast<const PurchaseListModel *>(registerModel());
+    return passesFilters(model->purchaseAt(sourceRow), m_filters);
 }

@@ -1,19 +1,24 @@
 #pragma once
 
 // The rows of the buy report: one SharePurchase per row in the server's order, 29 columns, the
-// cached search index of each purchase, and the proxy that applies the report's search, five
-// drop-down filters and deal-date range and sorts by a clicked heading.
+// search index of each purchase, and the proxy that applies the report's search, five
+// drop-down filters and deal-date range and sorts by a clicked heading. Both are a register
+// (core/register): large answers are read off the UI thread, searches narrow as the query
+// grows and sorting uses cached keys.
 
+#include "core/register/register_model.h"
+#include "core/register/register_proxy.h"
 #include "features/deals/models/share_purchase.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QSet>
-#include <QSortFilterProxyModel>
 #include <QString>
 #include <QVariantList>
+
+namespace register_core {
+class StringPool;
+}
 
 namespace purchase_list {
 
@@ -97,6 +102,11 @@ qint64 pendingBalance(const SharePurchase &purchase);
 QString paymentStatusValue(const QString &status);
 // The values the search index is built from, in the report's order.
 QVariantList searchValues(const SharePurchase &purchase);
+// The search index text of a purchase (safe on worker threads).
+QString searchIndexOf(const SharePurchase &purchase);
+// A purchase read from a list answer's item (SharePurchase::fromJson, throwing for a malformed
+// one), its repeated texts shared through pool. Safe on worker threads.
+SharePurchase readPurchase(const QJsonObject &item, register_core::StringPool &pool);
 
 // The report's search and filters. An empty optional text means "no filter".
 struct Filters
@@ -133,7 +143,7 @@ template <typename Model> void setRowBusy(Model &model, QSet<qint64> &busy, qint
 
 } // namespace purchase_list
 
-class PurchaseListModel : public QAbstractTableModel
+class PurchaseListModel : public RegisterModel
 {
     Q_OBJECT
 public:
@@ -149,6 +159,9 @@ public:
 
     // Replaces the rows and empties the search index cache.
     void setPurchases(const QList<SharePurchase> &purchases);
+    // Replaces the rows with purchases read off the UI thread, with their indexes (one per
+    // purchase, in order).
+    void setPurchases(QList<SharePurchase> &&purchases, register_core::SearchIndexStore &&indexes);
     const QList<SharePurchase> &purchases() const { return m_purchases; }
     const SharePurchase &purchaseAt(int row) const { return m_purchases.at(row); }
     // The row of the purchase with that id, -1 when none.
@@ -168,17 +181,22 @@ public:
     void setBusy(qint64 id, bool busy);
     bool isBusy(qint64 id) const { return m_busy.contains(id); }
 
-    // The cached search index of the purchase at row, built on first need.
-    QString searchIndex(int row) const;
-    bool isIndexCached(qint64 id) const { return m_indexCache.contains(id); }
+    // Whether the search index of the purchase with that id is built (searchIndex(row) gives
+    // it, built on first need).
+    bool isIndexCached(qint64 id) const { return hasSearchIndex(rowOf(id)); }
+
+    QList<QByteArray> searchTokens(const QString &query) const override;
+    QVariant sortKey(int row, int column) const override;
+
+protected:
+    QString buildSearchIndex(int row) const override;
 
 private:
     QVariant display(const SharePurchase &p, int column) const;
-    QVariant sortKey(const SharePurchase &p, int column) const;
+    QVariant keyOf(const SharePurchase &p, int column) const;
     int actionsOf(const SharePurchase &p) const;
 
     QList<SharePurchase> m_purchases;
-    mutable QHash<qint64, QString> m_indexCache;
     QSet<qint64> m_busy;
     bool m_canReverse = false;
     bool m_canDelete = false;
@@ -186,8 +204,8 @@ private:
 
 // The rows the report shows: those that pass the search and the filters, in the server's
 // order, or sorted by the clicked column (numbers by value, texts by character codes, dates by
-// time).
-class PurchaseListProxy : public QSortFilterProxyModel
+// time; equal keys in the server's order).
+class PurchaseListProxy : public RegisterProxy
 {
     Q_OBJECT
 public:
@@ -200,8 +218,8 @@ public:
     QList<SharePurchase> shownPurchases() const;
 
 protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    // The filters besides the search.
+    bool acceptsRow(int sourceRow) const override;
 
 private:
     purchase_list::Filters m_filters;

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/register/register_view.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -140,8 +141,7 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     QPalette pal = view->palette();
     pal.setColor(QPalette::AlternateBase, purchase_look::color(purchase_look::stripe));
     view->setPalette(pal);
-    view->verticalHeader()->setMinimumSectionSize(purchase_look::rowHeight);
-    view->verticalHeader()->setDefaultSectionSize(purchase_look::rowHeight);
+    register_view::setUniformRows(view, purchase_look::rowHeight);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setMouseTracking(true);
@@ -506,18 +506,15 @@ QCoro::Task<> BuyShareListScreen::loadPermissions()
 
 QCoro::Task<> BuyShareListScreen::load()
 {
-    return m_loader->load(
-        [] { return CRMService::fetchSharePurchases(); },
-        [this](const QList<QJsonObject> &records) { return showPurchases(records); });
+    return m_loader->load<SharePurchase>(
+        [] { return CRMService::fetchSharePurchasesBody(); }, m_reader,
+        [this](register_core::ReadRows<SharePurchase> &&rows) { showPurchases(std::move(rows)); });
 }
 
-int BuyShareListScreen::showPurchases(const QList<QJsonObject> &records)
+void BuyShareListScreen::showPurchases(register_core::ReadRows<SharePurchase> &&rows)
 {
-    int unreadable = 0;
-    const QList<SharePurchase> purchases = SharePurchase::fromJsonList(records, &unreadable);
-    m_model->setPurchases(purchases);
+    m_model->setPurchases(std::move(rows.records), std::move(rows.indexes));
     applySearch(m_search->text());
-    return unreadable;
 }
 
 // ---- Export

@@ -86,14 +86,16 @@ private:
     void onCellTriggered(const QModelIndex &index, int hit, const QRect &cellRect);
     void openDeliveryMenu(qint64 id, const QPoint &globalPos);
     QCoro::Task<> pickBound(bool from);
-    // Shows the purchases of a reply; returns how many could not be read.
-    int showPurchases(const QList<QJsonObject> &records);
+    // Shows the purchases of a reply, read off the UI thread.
+    void showPurchases(register_core::ReadRows<SharePurchase> &&rows);
     const SharePurchase *purchase(qint64 id) const;
 
     PurchaseListModel *m_model = nullptr;
     PurchaseListProxy *m_proxy = nullptr;
     PurchaseListDelegate *m_delegate = nullptr;
     PurchaseListLoader *m_loader = nullptr;
+    register_core::RowReader<SharePurchase> m_reader{purchase_list::readPurchase,
+                                                     purchase_list::searchIndexOf};
     bool m_isAdmin = false;
     bool m_exporting = false;
 

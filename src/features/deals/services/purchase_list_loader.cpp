@@ -21,40 +21,60 @@ void PurchaseListLoader::setLoading(bool loading)
     emit loadingChanged(loading);
 }
 
+int PurchaseListLoader::start()
+{
+    const int generation = m_loads.begin();
+    setLoading(true);
+    return generation;
+}
+
+bool PurchaseListLoader::stillWanted(int generation, bool stale)
+{
+    const bool live = !m_live || m_live->isLive();
+    if (m_loads.isCurrent(generation) && live && !stale)
+        return true;
+    if (m_loads.isCurrent(generation))
+        setLoading(false);
+    emit finished();
+    return false;
+}
+
+void PurchaseListLoader::succeed(int unreadable)
+{
+    m_loadError = false;
+    if (unreadable > 0) {
+        const QString told = unreadable == 1
+                                 ? QStringLiteral(" could not be read and was left out.")
+                                 : QStringLiteral("s could not be read and were left out.");
+        purchase_list_ui::showError(m_screen,
+                                    QString::number(unreadable) + QLatin1Char(' ') + m_item + told);
+    }
+    setLoading(false);
+    emit applied();
+    emit finished();
+}
+
+void PurchaseListLoader::fail(const QString &error)
+{
+    const QString text = QStringLiteral("Error: ") + app_messages::describeApiError(error);
+    m_loadError = m_rows->rowCount() == 0;
+    m_error->setMessage(text);
+    purchase_list_ui::showError(m_screen, text);
+    setLoading(false);
+    emit finished();
+}
+
 QCoro::Task<> PurchaseListLoader::load(Fetch fetch, Apply apply)
 {
     QPointer<PurchaseListLoader> self(this);
-    const int generation = m_loads.begin();
-    setLoading(true);
+    const int generation = start();
     const CrmList reply = co_await fetch();
-    if (!self)
+    if (!self || !stillWanted(generation))
         co_return;
-    const bool live = !m_live || m_live->isLive();
-    if (!m_loads.isCurrent(generation) || !live) {
-        if (m_loads.isCurrent(generation))
-            setLoading(false);
-        emit finished();
-        co_return;
-    }
     if (reply.ok) {
         m_loadError = false;
-        const int unreadable = apply(reply.value) + reply.skipped;
-        if (unreadable > 0) {
-            const QString told = unreadable == 1
-                                     ? QStringLiteral(" could not be read and was left out.")
-                                     : QStringLiteral("s could not be read and were left out.");
-            purchase_list_ui::showError(m_screen, QString::number(unreadable) + QLatin1Char(' ') +
-                                                      m_item + told);
-        }
-        setLoading(false);
-        emit applied();
+        succeed(apply(reply.value) + reply.skipped);
     } else {
-        const QString text =
-            QStringLiteral("Error: ") + app_messages::describeApiError(reply.error);
-        m_loadError = m_rows->rowCount() == 0;
-        m_error->setMessage(text);
-        purchase_list_ui::showError(m_screen, text);
-        setLoading(false);
+        fail(reply.error);
     }
-    emit finished();
 }

@@ -7,9 +7,11 @@
 // message.
 
 #include "core/load_guard.h"
+#include "core/register/row_reader.h"
 #include "features/crm_client/services/crm_result.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -42,6 +44,38 @@ public:
 
     QCoro::Task<> load(Fetch fetch, Apply apply);
 
+    // The request of a load whose answer is read off the UI thread.
+    using FetchBody = std::function<QCoro::Task<CrmBody>()>;
+    // The same load for a large list: reader turns the answer into records (with their search
+    // indexes) on the thread pool, and apply shows them on the UI thread. A newer load stops
+    // an older one's reading.
+    template <typename Record>
+    QCoro::Task<> load(FetchBody fetch, register_core::RowReader<Record> &reader,
+                       std::function<void(register_core::ReadRows<Record> &&rows)> apply)
+    {
+        QPointer<PurchaseListLoader> self(this);
+        reader.cancel();
+        const int generation = start();
+        CrmBody reply = co_await fetch();
+        if (!self || !stillWanted(generation))
+            co_return;
+        if (!reply.ok) {
+            fail(reply.error);
+            co_return;
+        }
+        register_core::ReadRows<Record> rows = co_await reader.read(std::move(reply.value));
+        if (!self || !stillWanted(generation, rows.stale))
+            co_return;
+        if (!rows.ok) {
+            fail(rows.error);
+            co_return;
+        }
+        const int skipped = rows.skipped;
+        m_loadError = false;
+        apply(std::move(rows));
+        succeed(skipped);
+    }
+
 signals:
     void loadingChanged(bool loading);
     // A load's records were applied (after the loading state ended).
@@ -51,6 +85,13 @@ signals:
 
 private:
     void setLoading(bool loading);
+    // The steps of a load: a new generation; whether its answer is still wanted (else the
+    // load ends as dropped); its end after a good answer with unreadable records left out,
+    // or after a failure.
+    int start();
+    bool stillWanted(int generation, bool stale = false);
+    void succeed(int unreadable);
+    void fail(const QString &error);
 
     QWidget *m_screen = nullptr;
     const QAbstractItemModel *m_rows = nullptr;

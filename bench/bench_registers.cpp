@@ -1,0 +1,425 @@
+// Times the buy report's register with a large answer: bench_registers [rows]
+// Generates the purchases as JSON, then through the real model, proxy and table measures the
+// longest stall of the UI thread while the answer is read and shown, each keystroke of a typed
+// search (and its backspaces), sorts by a number and a text column, and the peak memory.
+
+#include "core/preferences.h"
+#include "core/register/row_reader.h"
+#include "core/widgets/resizable_data_table.h"
+#include "features/deals/models/share_purchase.h"
+#include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/deals/models/purchase_list_model.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+using namespace purchase_list;
+
+namespace {
+
+long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+double mib(double bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}
+
+// ---- The answer
+
+const char *const kFirst[] = {"Reliance", "Tata",      "Venkat",   "Shree",   "Bharat",  "Orbit",
+                              "Sai",      "Ganesh",    "Lakshmi",  "Kotak",   "Apex",    "Sun",
+                              "Indus",    "Chennai",   "Mumbai",   "Deccan",  "Pioneer", "Om",
+                              "Krishna",  "Mahalaxmi", "Navratna", "Everest", "Zenith",  "Unity"};
+const char *const kSecond[] = {"Traders",  "Securities",  "Capital",    "Investments",
+                               "Holdings", "Finserv",     "Ventures",   "Stock Brokers",
+                               "Wealth",   "Enterprises", "Associates", "Equities"};
+const char *const kProducts[] = {"Reliance Retail",
+                                 "NSE India",
+                                 "Chennai Super Kings",
+                                 "HDB Financial",
+                                 "Tata Capital",
+                                 "Orbit Pharma",
+                                 "Hero FinCorp",
+                                 "Oyo Rooms",
+                                 "Pharmeasy",
+                                 "Boat Lifestyle",
+                                 "Capgemini Tech",
+                                 "Studds Accessories",
+                                 "Motilal Oswal Home",
+                                 "Lava International",
+                                 "Bira 91",
+                                 "Apollo Green Energy",
+                                 "Indian Potash",
+                                 "Kurlon Enterprise",
+                                 "Sterlite Power",
+                                 "Polymatech Electronics"};
+const char *const kPeople[] = {"Asha Rao",    "Kiran Patel",  "Meera Shah", "Rahul Verma",
+                               "Sunita Iyer", "Vikram Singh", "Priya Nair", "Arjun Mehta",
+                               "Deepa Joshi", "Ravi Kumar",   "Neha Gupta", "Sanjay Desai"};
+const char *const kPayments[] = {"PAID", "PARTIAL_PAID", "UNPAID"};
+
+QByteArray quoted(const QByteArray &text)
+{
+    return '"' + text + '"';
+}
+
+QByteArray amount(double rupees)
+{
+    return quoted(QByteArray::number(rupees, 'f', 2));
+}
+
+// One purchase as the server writes it: the fields the buy report reads, optional ones only
+// where the deal has them.
+void writePurchase(QByteArray &out, int id, QRandomGenerator &random)
+{
+    const auto pick = [&random](const auto &list) {
+        return QByteArray(list[random.bounded(int(std::size(list)))]);
+    };
+    const int productIndex = random.bounded(int(std::size(kProducts)));
+    const QByteArray product = kProducts[productIndex];
+    const int supplierId = random.bounded(600);
+    const QByteArray supplier = QByteArray(kFirst[supplierId % std::size(kFirst)]) + ' ' +
+                                kSecond[(supplierId / std::size(kFirst)) % std::size(kSecond)];
+    const int statusRoll = random.bounded(100);
+    const QByteArray status = statusRoll < 80   ? "APPROVED"
+                              : statusRoll < 90 ? "PENDING"
+                              : statusRoll < 96 ? "REJECTED"
+                                                : "REVERSED";
+    const bool b2b = random.bounded(2) == 0;
+    const qint64 quantity = 50 + random.bounded(5000);
+    const double rate = 40 + random.bounded(200000) / 100.0;
+    const double cost = quantity * rate;
+    const double stamp = cost * 0.00015;
+    const double tds = cost * 0.001;
+    const double total = cost + stamp;
+    const double paid = random.bounded(3) == 0 ? 0.0 : total;
+    const QDate day = QDate(2019, 1, 1).addDays(random.bounded(2400));
+    const QByteArray date = day.toString(Qt::ISODate).toLatin1();
+    const QByteArray stampTime = date + 'T' +
+                                 QTime(9, 0)
+                                     .addSecs(random.bounded(9 * 3600))
+                                     .toString(QStringLiteral("hh:mm:ss"))
+                                     .toLatin1() +
+                                 ".512345+05:30";
+
+    out += "{\"id\":" + QByteArray::number(id);
+    out += ",\"deal_code\":" + quoted("BUY-" + QByteArray::number(id).rightJustified(6, '0'));
+    out += ",\"status\":" + quoted(status);
+    out += ",\"deal_date\":" + quoted(date);
+    out += ",\"product\":" + QByteArray::number(productIndex + 1);
+    out += ",\"product_name\":" + quoted(product);
+    out += ",\"product_short_name\":" + quoted(product.left(product.indexOf(' ')).toLower());
+    out += ",\"product_long_name\":" + quoted(product + " Limited");
+    out += ",\"supplier\":" + QByteArray::number(supplierId + 1);
+    out += ",\"supplier_name\":" + quoted(supplier);
+    out += ",\"vendor_code\":" + quoted("VC-" + QByteArray::number(supplierId + 1));
+    out += ",\"contact_person\":" + quoted(pick(kPeople));
+    if (b2b) {
+        out += ",\"ba\":" + QByteArray::number(1 + random.bounded(80));
+        out += ",\"ba_name\":" + quoted(pick(kPeople));
+        out += ",\"landing_rate_to_ba\":" + QByteArray::number(rate + 2.5, 'f', 2);
+        out += ",\"ba_tds_percent\":0.1,\"ba_tds_amount\":" + amount(tds / 4);
+        out += ",\"associate_payment_status\":" + quoted(pick(kPayments));
+    }
+    out += ",\"has_ba\":" + QByteArray(b2b ? "true" : "false");
+    out += ",\"created_by\":" + QByteArray::number(1 + random.bounded(12));
+    out += ",\"created_by_name\":" + quoted(pick(kPeople));
+    out += ",\"quantity\":" + QByteArray::number(quantity);
+    out +=
+        ",\"received_quantity\":" + QByteArray::number(random.bounded(4) == 0 ? quantity / 2 : 0);
+    out += ",\"landing_rate\":" + QByteArray::number(rate, 'f', 2);
+    out += ",\"ba_rate\":" + QByteArray::number(b2b ? rate + 5 : 0.0, 'f', 2);
+    out += ",\"cost_to_brevanta\":" + amount(cost);
+    out += ",\"stamp_duty_paid_by\":" + quoted(random.bounded(3) ? "VENDOR" : "COMPANY");
+    out += ",\"stamp_duty_percent\":0.015,\"stamp_duty_value\":" + amount(stamp);
+    out += ",\"vendor_tds_percent\":0.1,\"vendor_tds_amount\":" + amount(tds);
+    out += ",\"total_buy_payment\":" + amount(total);
+    out += ",\"already_paid\":" + amount(paid);
+    out += ",\"net_payable\":" + amount(total - tds);
+    out += ",\"due_payment_vendor\":" + amount(total - paid);
+    out += ",\"due_payment_ba\":" + amount(b2b ? quantity * 2.5 : 0);
+    out += ",\"due_payment_introducer\":" + amount(0);
+    out += ",\"remaining_vendor\":" + amount(total - paid);
+    out += ",\"remaining_ba\":" + amount(0);
+    out += ",\"remaining_tds\":" + amount(paid > 0 ? 0 : tds);
+    out += ",\"remaining_stamp\":" + amount(0);
+    out += ",\"pending_approval_amount\":" + amount(0);
+    out += ",\"associate_commission\":" + amount(b2b ? quantity * 2.5 : 0);
+    out += ",\"vendor_payment_status\":" + quoted(paid > 0 ? "PAID" : "UNPAID");
+    out += ",\"ba_payment_status\":" + quoted(pick(kPayments));
+    out += ",\"tds_payment_status\":" + quoted(pick(kPayments));
+    out += ",\"stamp_duty_status\":" + quoted(pick(kPayments));
+    out += ",\"payment_status\":" + quoted(paid > 0 ? "YES" : "NO");
+    out += ",\"delivery_status\":" + quoted(random.bounded(3) ? "RECEIVED_IN_DP" : "IN_PROCESS");
+    if (status == "APPROVED") {
+        out += ",\"approved_by\":2,\"approved_at\":" + quoted(stampTime);
+        out += ",\"buy_deal_note_pdf\":" +
+               quoted("/media/deal_notes/buy/BUY-" + QByteArray::number(id) + ".pdf");
+    }
+    if (status == "REJECTED")
+        out += ",\"rejection_reason\":\"Rate above the approved band\"";
+    if (status == "REVERSED") {
+        out += ",\"reversal_code\":" + quoted("RV-" + QByteArray::number(id));
+        out += ",\"reversal_reason\":\"Vendor cancelled the deal\"";
+        out += ",\"reversed_by_name\":" + quoted(pick(kPeople));
+    }
+    out += ",\"created_at\":" + quoted(stampTime);
+    out += '}';
+}
+
+// Written twice with the same seed: once to learn the size, once into a buffer of exactly
+// that size, so that making the answer never takes more memory than the answer.
+QByteArray purchasesJson(int rows)
+{
+    qsizetype size = 2 + (rows - 1);
+    QByteArray row;
+    QRandomGenerator random(20240305);
+    for (int id = 1; id <= rows; ++id) {
+        row.clear();
+        writePurchase(row, id, random);
+        size += row.size();
+    }
+    QByteArray out;
+    out.reserve(size);
+    random.seed(20240305);
+    out += '[';
+    for (int id = 1; id <= rows; ++id) {
+        if (id > 1)
+            out += ',';
+        row.clear();
+        writePurchase(row, id, random);
+        out += row;
+    }
+    out += ']';
+    return out;
+}
+
+// ---- Measuring
+
+// The longest gap between ticks of a 1 ms timer while the event loop runs.
+class Heartbeat : public QObject
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Runs the event loop until done() or the time limit.
+void runUntil(const std::function<bool()> &done, int limitMs = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Time of one change on the UI thread, including the view's layout and paint that follow.
+template <typename F> double timed(F change)
+{
+    QElapsedTimer clock;
+    clock.start();
+    change();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+struct LoadResult
+{
+    bool done = false;
+    int skipped = 0;
+    double applyMs = 0;
+    double indexBytes = 0;
+};
+
+// What the buy report's load does once the answer has arrived.
+QCoro::Task<> loadInto(register_core::RowReader<SharePurchase> &reader, QByteArray body,
+                       PurchaseListModel &model, PurchaseListProxy &proxy, LoadResult &result)
+{
+    register_core::ReadRows<SharePurchase> read = co_await reader.read(std::move(body));
+    QElapsedTimer clock;
+    clock.start();
+    result.skipped = read.skipped;
+    result.indexBytes = double(read.indexes.textBytes());
+    model.setPurchases(std::move(read.records), std::move(read.indexes));
+    proxy.setFilters(proxy.filters());
+    result.applyMs = clock.nsecsElapsed() / 1e6;
+    result.done = true;
+}
+
+struct Row
+{
+    QString what;
+    double ms;
+    double limit;
+    QString note;
+};
+
+void printRows(const QList<Row> &rows)
+{
+    std::printf("%-44s %10s %8s  %s\n", "measure", "ms", "aim", "");
+    for (const Row &row : rows) {
+        std::printf("%-44s %10.1f %8.0f  %s%s\n", qPrintable(row.what), row.ms, row.limit,
+                    row.ms <= row.limit ? "ok" : "OVER",
+                    row.note.isEmpty() ? "" : qPrintable(QStringLiteral("  (") + row.note + ')'));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    QTemporaryDir prefsDir;
+    Preferences::setInstance(
+        std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
+
+    PurchaseListModel model;
+    PurchaseListProxy proxy;
+    proxy.setSourceModel(&model);
+    ResizableDataTable::Options options;
+    options.defaultColumnWidth = 150;
+    options.minColumnWidth = 60;
+    ResizableDataTable table(QStringLiteral("bench_registers"), &proxy, options);
+    PurchaseListDelegate delegate;
+    QTableView *view = table.view();
+    view->verticalHeader()->setDefaultSectionSize(44);
+    for (int c : {TypeColumn, StatusColumn, RejectReasonColumn, DealCodeColumn, ProductFullColumn,
+                  QtyColumn, StampByColumn, DeliveryColumn, VendorPayColumn, AssociatePayColumn,
+                  TdsPayColumn, BuyDealNoteColumn, ActionColumn})
+        view->setItemDelegateForColumn(c, &delegate);
+    view->setSortingEnabled(true);
+    table.resize(1400, 900);
+    table.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray body = purchasesJson(count);
+    const double jsonBytes = body.size();
+    std::printf("%d purchases, %.1f MiB of JSON (generated in %.0f ms)\n", count, mib(jsonBytes),
+                double(clock.elapsed()));
+    const long beforeLoadKiB = statusKiB("VmRSS:");
+    const long beforeLoadPeakKiB = statusKiB("VmHWM:");
+
+    QList<Row> rows;
+
+    // Load: read the answer off the UI thread and show it the way the screen does, with the
+    // event loop running.
+    Heartbeat heartbeat;
+    register_core::RowReader<SharePurchase> reader(readPurchase, searchIndexOf);
+    LoadResult load;
+    clock.restart();
+    heartbeat.start();
+    QCoro::Task<> loading = loadInto(reader, std::move(body), model, proxy, load);
+    runUntil([&] { return load.done; });
+    QCoreApplication::processEvents();
+    const double loadMs = clock.nsecsElapsed() / 1e6;
+    rows << Row{QStringLiteral("load: longest UI-thread stall"), heartbeat.stop(), 16,
+                QStringLiteral("load took %1 ms, %2 rows shown, %3 skipped")
+                    .arg(loadMs, 0, 'f', 0)
+                    .arg(proxy.rowCount())
+                    .arg(load.skipped)};
+    rows << Row{QStringLiteral("load: showing the rows (UI thread)"), load.applyMs, 16,
+                QStringLiteral("index texts %1 MiB").arg(load.indexBytes / 1048576.0, 0, 'f', 1)};
+
+    // A typed search, one key at a time, then back to empty.
+    const QString typed = QStringLiteral("reliance 12");
+    QStringList queries;
+    for (int i = 1; i <= typed.size(); ++i)
+        queries << typed.left(i);
+    for (int i = typed.size() - 1; i >= 0; --i)
+        queries << typed.left(i);
+    double worstKey = 0;
+    for (const QString &query : std::as_const(queries)) {
+        Filters f = proxy.filters();
+        f.query = query;
+        const double ms = timed([&] { proxy.setFilters(f); });
+        worstKey = std::max(worstKey, ms);
+        rows << Row{QStringLiteral("key: \"%1\"").arg(query), ms, 16,
+                    QStringLiteral("%1 rows").arg(proxy.rowCount())};
+    }
+
+    // Sorting by a heading, as a click does.
+    const auto sortRow = [&](const QString &what, int column, Qt::SortOrder order) {
+        const double ms = timed([&] { view->sortByColumn(column, order); });
+        rows << Row{what, ms, 150, {}};
+    };
+    sortRow(QStringLiteral("sort: QTY ascending"), QtyColumn, Qt::AscendingOrder);
+    sortRow(QStringLiteral("sort: QTY descending"), QtyColumn, Qt::DescendingOrder);
+    sortRow(QStringLiteral("sort: SUPPLIER ascending"), SupplierColumn, Qt::AscendingOrder);
+    sortRow(QStringLiteral("sort: SUPPLIER descending"), SupplierColumn, Qt::DescendingOrder);
+
+    // A search while sorted.
+    for (const QString &query : {QStringLiteral("tata"), QStringLiteral("tata 5"), QString()}) {
+        Filters f = proxy.filters();
+        f.query = query;
+        const double ms = timed([&] { proxy.setFilters(f); });
+        worstKey = std::max(worstKey, ms);
+        rows << Row{QStringLiteral("key (sorted): \"%1\"").arg(query), ms, 16,
+                    QStringLiteral("%1 rows").arg(proxy.rowCount())};
+    }
+
+    std::printf("\n");
+    printRows(rows);
+
+    const long peak = statusKiB("VmHWM:");
+    std::printf("\npeak memory (VmHWM)      %8.1f MiB = %.2f x the JSON (aim < 3.00 x)\n",
+                peak / 1024.0, peak * 1024.0 / jsonBytes);
+    std::printf("before the load (VmRSS)  %8.1f MiB (Qt, the table and the JSON itself; "
+                "peak so far %.1f MiB)\n",
+                beforeLoadKiB / 1024.0, beforeLoadPeakKiB / 1024.0);
+    std::printf("worst keystroke          %8.1f ms\n", worstKey);
+    return 0;
+}

@@ -1,0 +1,190 @@
+#pragma once
+
+// Reads a list answer into records off the UI thread: the JSON array is split into its items,
+// which are parsed, turned into records and given their search index on the thread pool. An
+// item that is not an object, or whose reader throws, is left out and counted. The newest read
+// wins: a read started later, or the reader's end, makes an earlier one stale; it stops early
+// and its result comes back marked stale, to be dropped.
+//
+//     RowReader<Deal> reader(readDeal, dealIndex);
+//     ReadRows<Deal> rows = co_await reader.read(std::move(body));
+//     if (!self || rows.stale)
+//         co_return;
+
+#include "core/register/json_items.h"
+#include "core/register/parallel.h"
+#include "core/register/search_index_store.h"
+#include "core/register/string_pool.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+namespace register_core {
+
+template <typename Record> struct ReadRows
+{
+    bool ok = false;
+    // A newer read began (or the reader ended) before this one finished: drop it.
+    bool stale = false;
+    // Why the answer could not be read (not ok).
+    QString error;
+    QList<Record> records;
+    // The search index of each record, in the same order.
+    SearchIndexStore indexes;
+    // Items left out: not objects, or unreadable as records.
+    int skipped = 0;
+};
+
+// The text a failed read gives: the answer was not a JSON list.
+QString unreadableAnswerText();
+
+template <typename Record> class RowReader
+{
+public:
+    // Turns one item into a record (throwing for a malformed one); pool shares the record's
+    // repeated texts. Runs on worker threads.
+    using Read = std::function<Record(const QJsonObject &item, StringPool &pool)>;
+    // The search index text of a record; runs on worker threads.
+    using Index = std::function<QString(const Record &record)>;
+
+    RowReader(Read read, Index index)
+        : m_state(std::make_shared<State>()), m_read(std::move(read)), m_index(std::move(index))
+    {}
+    ~RowReader() { cancel(); }
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Reads body on the thread pool and resumes on the calling thread.
+    QCoro::Task<ReadRows<Record>> read(QByteArray body)
+    {
+        const std::shared_ptr<State> state = m_state;
+        const int generation = ++state->generation;
+        const auto stale = [state, generation] { return state->generation.load() != generation; };
+        auto out = std::make_shared<ReadRows<Record>>();
+        QFuture<void> done = QtConcurrent::run(
+            [out, stale, read = m_read, index = m_index, body = std::move(body)]() mutable {
+                *out = readAll(std::move(body), read, index, stale);
+            });
+        co_await done;
+        if (stale()) {
+            ReadRows<Record> dropped;
+            dropped.stale = true;
+            co_return dropped;
+        }
+        co_return std::move(*out);
+    }
+
+    // Makes every running read stale.
+    void cancel() { ++m_state->generation; }
+
+    // The work of read() on the calling thread (exposed for tests and benchmarks).
+    static ReadRows<Record> readAll(QByteArray body, const Read &read, const Index &index,
+                                    const std::function<bool()> &stale = {})
+    {
+        ReadRows<Record> result;
+        if (body.trimmed().isEmpty()) {
+            result.ok = true;
+            return result;
+        }
+        const auto spans = jsonArrayItems(body);
+        if (!spans) {
+            result.error = unreadableAnswerText();
+            return result;
+        }
+        const int count = int(spans->size());
+        result.records.resize(count);
+        Record *records = result.records.data();
+        std::vector<bool> kept(std::size_t(count), false);
+        std::atomic<bool> broken{false};
+        std::atomic<bool> stopped{false};
+        std::mutex merge;
+        QList<std::pair<int, SearchIndexStore>> stores;
+
+        forEachChunk(count, chunkFor(count, 512), [&](int begin, int end) {
+            StringPool pool;
+            SearchIndexStore store;
+            std::vector<bool> mine(std::size_t(end - begin), false);
+            for (int i = begin; i < end; ++i) {
+                if (broken.load(std::memory_order_relaxed))
+                    return;
+                if (stale && (i - begin) % 256 == 0 && stale()) {
+                    stopped = true;
+                    return;
+                }
+                const JsonSpan span = (*spans)[std::size_t(i)];
+                bool wellFormed = false;
+                const auto item = parseJsonItem(
+                    QByteArrayView(body.constData() + span.offset, span.length), &wellFormed);
+                if (!wellFormed) {
+                    broken = true;
+                    return;
+                }
+                store.resize(store.size() + 1);
+                if (!item)
+                    continue;
+                try {
+                    records[i] = read(*item, pool);
+                    store.set(store.size() - 1, index(records[i]));
+                    mine[std::size_t(i - begin)] = true;
+                } catch (const std::exception &) {
+                }
+            }
+            const std::lock_guard lock(merge);
+            for (int i = begin; i < end; ++i)
+                kept[std::size_t(i)] = mine[std::size_t(i - begin)];
+            stores.append({begin, std::move(store)});
+        });
+        body = QByteArray();
+        if (stopped || (stale && stale())) {
+            ReadRows<Record> dropped;
+            dropped.stale = true;
+            return dropped;
+        }
+        if (broken) {
+            result.records.clear();
+            result.error = unreadableAnswerText();
+            return result;
+        }
+        std::sort(stores.begin(), stores.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &part : stores)
+            result.indexes.append(std::move(part.second));
+        result.indexes.keepRows(kept);
+        // Unreadable items leave gaps; the records close up in place.
+        int out = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!kept[std::size_t(i)]) {
+                ++result.skipped;
+                continue;
+            }
+            if (out != i)
+                records[out] = std::move(records[i]);
+            ++out;
+        }
+        result.records.resize(out);
+        result.ok = true;
+        return result;
+    }
+
+private:
+    struct State
+    {
+        std::atomic<int> generation{0};
+    };
+
+    std::shared_ptr<State> m_state;
+    Read m_read;
+    Index m_index;
+};
+
+} // namespace register_core
