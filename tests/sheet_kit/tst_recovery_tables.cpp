@@ -5,7 +5,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_grid.h"
 #include "features/sheet_kit/widgets/recovery_list_body.h"
@@ -504,7 +504,7 @@ private slots:
             [&opened] { ++opened; });
         std::unique_ptr<QWidget> linkOwner(link);
         link->show();
-        auto *label = child<RecoveryElidedLabel>(link, QStringLiteral("pellitonFileLinkText"));
+        auto *label = child<ElidedLabel>(link, QStringLiteral("pellitonFileLinkText"));
         QTRY_VERIFY(label->isElided());
         QVERIFY(link->width() <= pellitonLinkMax + 4);
         click(link);
