@@ -101,7 +101,7 @@ private slots:
             << ""
             << "Vendor"
             << "Auto (₹50 lakh rule)" << QStringList{"₹0.75", "₹1.25", "₹5,000.00", "₹4,998.75", ""}
-            << "0.1% on ₹1250.00 above ₹50 lakh"
+            << "0.1% on ₹1,250.00 above ₹50 lakh"
             << with({{"supplier", "21"},
                      {"ba", QJsonValue::Null},
                      {"quantity", 100},
