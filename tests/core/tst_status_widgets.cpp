@@ -34,6 +34,38 @@ private slots:
         QCOMPARE(message->text(), QStringLiteral("Network error"));
     }
 
+    // The one-line form for strips: the whole message stays readable through message() and
+    // the escaped tool tip, the line is cut to its cap, and a running load cannot be retried.
+    void compactErrorBlock()
+    {
+        const QString text = QStringLiteral("<b>503</b> Service unavailable, try again later");
+        ErrorRetryBlock block(ErrorRetryBlock::Style::Compact, text);
+        block.setMessageMaxWidth(60);
+        block.resize(400, 30);
+        block.show();
+        auto *line = block.findChild<ElidedLabel *>(QStringLiteral("errorRetryMessage"));
+        auto *retry = block.findChild<QPushButton *>(QStringLiteral("errorRetryButton"));
+        QVERIFY(line && retry);
+        QVERIFY(block.findChild<QLabel *>(QStringLiteral("errorRetryIcon")));
+        QCOMPARE(block.message(), text);
+        QCOMPARE(line->fullText(), text);
+        QVERIFY(line->isElided());
+        QCOMPARE(line->textFormat(), Qt::PlainText);
+        QCOMPARE(line->toolTip(), QStringLiteral("<p>&lt;b&gt;503&lt;/b&gt; Service unavailable, "
+                                                 "try again later</p>"));
+
+        QSignalSpy retried(&block, &ErrorRetryBlock::retryRequested);
+        block.setRetryEnabled(false);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(retried.size(), 0);
+        block.setRetryEnabled(true);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(retried.size(), 1);
+
+        block.setMessage(QString());
+        QVERIFY(line->toolTip().isEmpty());
+    }
+
     // One line of plain text cut to the width it gets; the whole text stays its size hint.
     void elidedLabel()
     {

@@ -4,6 +4,7 @@
 
 #include "core/async.h"
 #include "core/session/api_client.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/ai_insight_pill.h"
@@ -179,9 +180,11 @@ private slots:
         QCOMPARE(visiblePills(bar), QStringList{"TASK_DUE_SOON"});
         QVERIFY(!showsText(bar, "No new notifications"));
         QVERIFY(showsText(bar, "Service unavailable"));
-        click(bar, "categoryBarRetry");
+        auto *error = child<ErrorRetryBlock>(bar, "categoryBarError");
+        QCOMPARE(error->style(), ErrorRetryBlock::Style::Compact);
+        click(error, "errorRetryButton");
         QVERIFY(waitUntil([&] { return bar->pill("TASK_DUE_SOON")->unread() == 2; }));
-        QVERIFY(!child<QLabel>(bar, "categoryBarError")->isVisible());
+        QVERIFY(!error->isVisible());
     }
 
     // The tick keeps the stores fresh while the shell shows; it does nothing after the flag
