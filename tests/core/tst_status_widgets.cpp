@@ -70,8 +70,8 @@ private slots:
     void elidedLabel()
     {
         QWidget window;
-        auto *label = new ElidedLabel(QStringLiteral("Punched on the wrong vendor\nwrong rate"),
-                                      &window);
+        auto *label =
+            new ElidedLabel(QStringLiteral("Punched on the wrong vendor\nwrong rate"), &window);
         window.show();
         QCOMPARE(label->fullText(), QStringLiteral("Punched on the wrong vendor wrong rate"));
         QCOMPARE(label->textFormat(), Qt::PlainText);

@@ -117,9 +117,8 @@ private slots:
 
         QTest::newRow("vendor pays")
             << QJsonObject{} << QStringList{"₹5,000.00", "₹3,995.00", "₹20.00", "₹980.00"};
-        QTest::newRow("company pays")
-            << QJsonObject{{"stamp_duty_paid_by", "SELF"}}
-            << QStringList{"₹5,007.50", "₹4,002.50", "₹20.00", "₹980.00"};
+        QTest::newRow("company pays") << QJsonObject{{"stamp_duty_paid_by", "SELF"}}
+                                      << QStringList{"₹5,007.50", "₹4,002.50", "₹20.00", "₹980.00"};
         QTest::newRow("no associate rate") << QJsonObject{{"landing_rate_to_ba", QJsonValue::Null}}
                                            << QStringList{"₹5,000.00", "₹4,995.00", "", ""};
         QTest::newRow("associate rate 0") << QJsonObject{{"landing_rate_to_ba", 0}}
@@ -153,13 +152,12 @@ private slots:
         QTest::addColumn<QStringList>("rows"); // landing rate, stamp duty value, vendor TDS
         QTest::newRow("as numbers and text")
             << QJsonObject{} << QStringList{"₹50.00", "₹7.50", "₹5.00"};
-        QTest::newRow("grouped text")
-            << QJsonObject{{"landing_rate", "1,260"},
-                           {"stamp_duty_value", "1,26,000.005"},
-                           {"vendor_tds_amount", 1260000}}
-            << QStringList{"₹1,260.00", "₹1,26,000.01", "₹12,60,000.00"};
-        QTest::newRow("missing")
-            << QJsonObject{{"stamp_duty_value", QJsonValue::Null}} << QStringList{"₹50.00", "-", "₹5.00"};
+        QTest::newRow("grouped text") << QJsonObject{{"landing_rate", "1,260"},
+                                                     {"stamp_duty_value", "1,26,000.005"},
+                                                     {"vendor_tds_amount", 1260000}}
+                                      << QStringList{"₹1,260.00", "₹1,26,000.01", "₹12,60,000.00"};
+        QTest::newRow("missing") << QJsonObject{{"stamp_duty_value", QJsonValue::Null}}
+                                 << QStringList{"₹50.00", "-", "₹5.00"};
     }
     void recordAmounts()
     {

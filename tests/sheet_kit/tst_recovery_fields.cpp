@@ -114,9 +114,8 @@ private slots:
         RecoveryField field(QStringLiteral("Stamp Duty"), new QLineEdit, options);
         field.resize(600, 80);
         field.show();
-        QCOMPARE(
-            child<ElidedLabel>(&field, QStringLiteral("recoveryFieldLabel"))->fullText(),
-            QStringLiteral("Stamp Duty"));
+        QCOMPARE(child<ElidedLabel>(&field, QStringLiteral("recoveryFieldLabel"))->fullText(),
+                 QStringLiteral("Stamp Duty"));
         QCOMPARE(child<QLabel>(&field, QStringLiteral("fieldRequired"))->text(),
                  QStringLiteral(" *"));
         QCOMPARE(child<ElidedLabel>(&field, QStringLiteral("fieldNote"))->fullText(),

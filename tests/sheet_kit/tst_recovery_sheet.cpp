@@ -333,8 +333,7 @@ private slots:
         RecoveryDocumentTile tile(p);
         tile.show();
         QCOMPARE(tile.statusText(), status);
-        QCOMPARE(child<ElidedLabel>(&tile, QStringLiteral("tileStatus"))->fullText(),
-                 status);
+        QCOMPARE(child<ElidedLabel>(&tile, QStringLiteral("tileStatus"))->fullText(), status);
         QCOMPARE(tile.findChild<QWidget *>(QStringLiteral("tileMainFile")) != nullptr,
                  preparedBy == u"-");
     }

@@ -91,7 +91,8 @@ private slots:
             << QStringLiteral("\"1e400\"") << QStringLiteral("1e400");
         QTest::newRow("rupee text") << QStringLiteral("\"₹500\"") << QStringLiteral("₹500.00");
         QTest::newRow("Rs. text") << QStringLiteral("\"Rs.500\"") << QStringLiteral("₹500.00");
-        QTest::newRow("negative zero text") << QStringLiteral("\"-0.001\"") << QStringLiteral("₹0.00");
+        QTest::newRow("negative zero text")
+            << QStringLiteral("\"-0.001\"") << QStringLiteral("₹0.00");
         QTest::newRow("nan unchanged") << QStringLiteral("\"nan\"") << QStringLiteral("nan");
         QTest::newRow("hex unchanged") << QStringLiteral("\"0x10\"") << QStringLiteral("0x10");
     }

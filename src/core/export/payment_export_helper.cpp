@@ -248,8 +248,10 @@ QByteArray PaymentExportHelper::buildPdfBytes(const QList<PaymentExportRow> &pay
     document.addSpace(4);
     document.addLine(QStringLiteral("Generated: ") + generatedAt(), 8);
     document.addLine(QStringLiteral("Filter: ") + scopeText(filterText), 8);
-    document.addLine(
-        QStringLiteral("Rows: %1    Total amount: %2").arg(payments.size()).arg(currency_format::formatInr(total)), 8);
+    document.addLine(QStringLiteral("Rows: %1    Total amount: %2")
+                         .arg(payments.size())
+                         .arg(currency_format::formatInr(total)),
+                     8);
     document.addSpace(10);
     document.setTable(headers, rows);
     document.setRightAligned(12);

@@ -6,8 +6,8 @@
 #include "core/widgets/snack_bar.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPointer>
 
 CopyCodeButton::CopyCodeButton(const QString &value, const QString &copyLabel, int iconSize,

@@ -480,9 +480,9 @@ QWidget *PurchaseApproveDetail::paymentCard()
         QStringLiteral("Cost To Brevanta"),
         amount(money::paiseFromJson(r.value(QStringLiteral("cost_to_brevanta"))).value_or(0))));
     if (f.viaAssociate) {
-        rows.append(infoRow(QStringLiteral("Rate To Associate"),
-                            currency_format::formatInrSymbol(
-                                pa::fromMicros(*deal.rateToAssociate))));
+        rows.append(
+            infoRow(QStringLiteral("Rate To Associate"),
+                    currency_format::formatInrSymbol(pa::fromMicros(*deal.rateToAssociate))));
         if (!associateAboveLanding)
             rows.append(infoRow(QStringLiteral("Associate TDS"), amount(f.associateTdsPaise)));
     }

@@ -612,6 +612,7 @@ void DealReversalSheet::render()
     m_messageBanner->setVisible(!m_message.isEmpty());
     m_body->addStretch(1);
 
-    m_reverse->setText(QStringLiteral("Reverse ") + currency_format::formatPaiseSymbol(impact.totalAmount));
+    m_reverse->setText(QStringLiteral("Reverse ") +
+                       currency_format::formatPaiseSymbol(impact.totalAmount));
     m_reverse->setIcon(icons::icon(QStringLiteral("undo"), color(white), 18));
 }
