@@ -15,6 +15,7 @@
 #include "core/session/api_client.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/notification_bell.h"
 #include "features/shell/widgets/notification_category_bar.h"
@@ -214,13 +215,13 @@ private slots:
                       FakeBackend::json(500, QJsonObject{{"detail", "Menu service down"}}));
         PortalHomeScreen *home = openHome(route);
         QVERIFY(home);
-        QWidget *strip = child<QWidget>(home, "menuLoadError");
+        auto *strip = child<ErrorRetryBlock>(home, "menuLoadError");
         QVERIFY(waitUntil([strip] { return strip->isVisible(); }));
-        QVERIFY(!child<QLabel>(strip, "menuLoadErrorText")->text().isEmpty());
+        QVERIFY(!strip->message().isEmpty());
         QVERIFY(!railItem(home, "Clients"));
 
         m_backend->on("GET", "/api/auth/menu/", FakeBackend::json(200, serverMenu()));
-        click(strip, "menuLoadRetry");
+        click(strip, "errorRetryButton");
         QVERIFY(waitUntil([&] { return railItem(home, "Clients") != nullptr; }));
         QVERIFY(!strip->isVisible());
     }

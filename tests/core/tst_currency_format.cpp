@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QtTest/QtTest>
+#include <limits>
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -36,13 +37,18 @@ private slots:
         QTest::newRow("thousand") << QJsonValue(1000) << "1,000.00";
         QTest::newRow("three digits") << QJsonValue(999) << "999.00";
         QTest::newRow("zero") << QJsonValue(0) << "0.00";
-        QTest::newRow("six decimals at most") << QJsonValue(0.1234567) << "0.123457";
-        QTest::newRow("half rounds away") << QJsonValue(0.0000005) << "0.000001";
-        QTest::newRow("keeps 1.005") << QJsonValue(1.005) << "1.005";
+        QTest::newRow("rupee text") << QJsonValue(QStringLiteral("₹ 1,200.5")) << "1,200.50";
+        QTest::newRow("two decimals") << QJsonValue(0.1234567) << "0.12";
+        QTest::newRow("half paise rounds up") << QJsonValue(1.005) << "1.01";
+        QTest::newRow("half paise, binary below") << QJsonValue(2.675) << "2.68";
+        QTest::newRow("under half paise") << QJsonValue(1.0049) << "1.00";
+        QTest::newRow("negative half paise") << QJsonValue(-1.005) << "-1.01";
+        QTest::newRow("half paise in text")
+            << QJsonValue(QStringLiteral("1,00,000.005")) << "1,00,000.01";
         QTest::newRow("float sum") << QJsonValue(0.1 + 0.2) << "0.30";
-        QTest::newRow("negative") << QJsonValue(-1234567.891) << "-12,34,567.891";
+        QTest::newRow("negative") << QJsonValue(-1234567.891) << "-12,34,567.89";
         QTest::newRow("negative text") << QJsonValue(QStringLiteral("-1,00,000")) << "-1,00,000.00";
-        QTest::newRow("tiny negative is zero") << QJsonValue(-0.0000001) << "0.00";
+        QTest::newRow("tiny negative is zero") << QJsonValue(-0.004) << "0.00";
         QTest::newRow("very large") << QJsonValue(1e15) << "1,00,00,00,00,00,00,000.00";
     }
 
@@ -56,6 +62,51 @@ private slots:
             QCOMPARE(currency_format::formatInr(value.toDouble()), expected);
         if (value.isString())
             QCOMPARE(currency_format::formatInr(value.toString()), expected);
+    }
+
+    // Paise print as they are; the same amount in rupees prints the same way.
+    void formatPaise_data()
+    {
+        QTest::addColumn<qint64>("paise");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << qint64(0) << "0.00";
+        QTest::newRow("one paisa") << qint64(1) << "0.01";
+        QTest::newRow("minus one paisa") << qint64(-1) << "-0.01";
+        QTest::newRow("thousand") << qint64(125000) << "1,250.00";
+        QTest::newRow("lakhs") << qint64(123456750) << "12,34,567.50";
+        QTest::newRow("crore") << qint64(1000000000) << "1,00,00,000.00";
+        QTest::newRow("negative") << qint64(-50005) << "-500.05";
+        QTest::newRow("negative crores") << qint64(-123456789012) << "-1,23,45,67,890.12";
+        QTest::newRow("lowest") << std::numeric_limits<qint64>::min()
+                                << "-92,23,37,20,36,85,47,758.08";
+    }
+
+    void formatPaise()
+    {
+        QFETCH(qint64, paise);
+        QFETCH(QString, expected);
+        QCOMPARE(currency_format::formatPaise(paise), expected);
+        QCOMPARE(currency_format::formatPaiseSymbol(paise), rupee + expected);
+        if (qAbs(paise) < (qint64(1) << 53))
+            QCOMPARE(currency_format::formatInr(paise / 100.0), expected);
+    }
+
+    void formatCount_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << qint64(0) << "0";
+        QTest::newRow("three digits") << qint64(999) << "999";
+        QTest::newRow("thousand") << qint64(1000) << "1,000";
+        QTest::newRow("lakh") << qint64(100000) << "1,00,000";
+        QTest::newRow("negative") << qint64(-1234567) << "-12,34,567";
+    }
+
+    void formatCount()
+    {
+        QFETCH(qint64, value);
+        QFETCH(QString, expected);
+        QCOMPARE(currency_format::formatCount(value), expected);
     }
 
     void symbolPrecedesTheSign()

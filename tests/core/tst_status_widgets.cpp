@@ -1,5 +1,6 @@
 #include "support/norvane_test.h"
 
+#include "core/widgets/elided_label.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
 
@@ -31,6 +32,69 @@ private slots:
 
         block.setMessage(QStringLiteral("Network error"));
         QCOMPARE(message->text(), QStringLiteral("Network error"));
+    }
+
+    // The one-line form for strips: the whole message stays readable through message() and
+    // the escaped tool tip, the line is cut to its cap, and a running load cannot be retried.
+    void compactErrorBlock()
+    {
+        const QString text = QStringLiteral("<b>503</b> Service unavailable, try again later");
+        ErrorRetryBlock block(ErrorRetryBlock::Style::Compact, text);
+        block.setMessageMaxWidth(60);
+        block.resize(400, 30);
+        block.show();
+        auto *line = block.findChild<ElidedLabel *>(QStringLiteral("errorRetryMessage"));
+        auto *retry = block.findChild<QPushButton *>(QStringLiteral("errorRetryButton"));
+        QVERIFY(line && retry);
+        QVERIFY(block.findChild<QLabel *>(QStringLiteral("errorRetryIcon")));
+        QCOMPARE(block.message(), text);
+        QCOMPARE(line->fullText(), text);
+        QVERIFY(line->isElided());
+        QCOMPARE(line->textFormat(), Qt::PlainText);
+        QCOMPARE(line->toolTip(), QStringLiteral("<p>&lt;b&gt;503&lt;/b&gt; Service unavailable, "
+                                                 "try again later</p>"));
+
+        QSignalSpy retried(&block, &ErrorRetryBlock::retryRequested);
+        block.setRetryEnabled(false);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(retried.size(), 0);
+        block.setRetryEnabled(true);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(retried.size(), 1);
+
+        block.setMessage(QString());
+        QVERIFY(line->toolTip().isEmpty());
+    }
+
+    // One line of plain text cut to the width it gets; the whole text stays its size hint.
+    void elidedLabel()
+    {
+        QWidget window;
+        auto *label =
+            new ElidedLabel(QStringLiteral("Punched on the wrong vendor\nwrong rate"), &window);
+        window.show();
+        QCOMPARE(label->fullText(), QStringLiteral("Punched on the wrong vendor wrong rate"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        const int whole = label->sizeHint().width();
+        label->resize(whole, label->sizeHint().height());
+        QVERIFY(!label->isElided());
+        QCOMPARE(label->text(), label->fullText());
+
+        label->resize(whole / 2, label->height());
+        QVERIFY(label->isElided());
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QCOMPARE(label->sizeHint().width(), whole);
+        QCOMPARE(label->minimumSizeHint().width(), 0);
+
+        label->resize(whole, label->height());
+        label->setMaxTextWidth(whole / 3);
+        QVERIFY(label->isElided());
+        QCOMPARE(label->sizeHint().width(), whole / 3);
+        label->setMaxTextWidth(0);
+        QVERIFY(!label->isElided());
+
+        label->setFullText(QStringLiteral("<i>x</i>"));
+        QCOMPARE(label->text(), QStringLiteral("<i>x</i>"));
     }
 
     void spinnerRunsOnlyWhileShown()

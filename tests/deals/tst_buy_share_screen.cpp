@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "tst_purchase_support.h"
 
+#include "core/utils/date_utils.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/crm_client/services/crm_service.h"
@@ -42,7 +43,7 @@ QString jsonDiff(const QJsonObject &got, const QJsonObject &want)
 
 QString today()
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace
@@ -101,7 +102,7 @@ private slots:
             << ""
             << "Vendor"
             << "Auto (₹50 lakh rule)" << QStringList{"₹0.75", "₹1.25", "₹5,000.00", "₹4,998.75", ""}
-            << "0.1% on ₹1250.00 above ₹50 lakh"
+            << "0.1% on ₹1,250.00 above ₹50 lakh"
             << with({{"supplier", "21"},
                      {"ba", QJsonValue::Null},
                      {"quantity", 100},
@@ -521,7 +522,7 @@ private slots:
         QDialog *picker = openDialog(QStringLiteral("dealDatePicker"));
         QVERIFY(picker);
         auto *calendar = child<QCalendarWidget>(picker, "dealDateCalendar");
-        QCOMPARE(calendar->selectedDate(), QDate::currentDate());
+        QCOMPARE(calendar->selectedDate(), date_utils::todayIst());
         QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
         QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
         calendar->setSelectedDate(QDate(2024, 3, 5));

@@ -103,25 +103,6 @@ class TstDealReversalSheet : public QObject
 private slots:
     void cleanup() { fx.tearDown(); }
 
-    void formats_data()
-    {
-        QTest::addColumn<qint64>("paise");
-        QTest::addColumn<QString>("money");
-        QTest::newRow("zero") << qint64(0) << "0.00";
-        QTest::newRow("lakhs") << qint64(123456750) << "12,34,567.50";
-        QTest::newRow("thousand") << qint64(125000) << "1,250.00";
-        QTest::newRow("negative") << qint64(-50005) << "-500.05";
-        QTest::newRow("crore") << qint64(1000000000) << "1,00,00,000.00";
-    }
-    void formats()
-    {
-        QFETCH(qint64, paise);
-        QFETCH(QString, money);
-        QCOMPARE(deal_reversal_sheet::money(paise), money);
-        QCOMPARE(deal_reversal_sheet::quantity(100000), "1,00,000");
-        QCOMPARE(deal_reversal_sheet::quantity(999), "999");
-    }
-
     // Everything the preview says, in the sheet.
     void previewShown()
     {

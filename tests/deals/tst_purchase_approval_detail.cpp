@@ -116,21 +116,20 @@ private slots:
             "rows"); // total, net due vendor, associate TDS, net due associate
 
         QTest::newRow("vendor pays")
-            << QJsonObject{} << QStringList{"₹ 5000.00", "₹ 3995.00", "₹ 20.00", "₹ 980.00"};
-        QTest::newRow("company pays")
-            << QJsonObject{{"stamp_duty_paid_by", "SELF"}}
-            << QStringList{"₹ 5007.50", "₹ 4002.50", "₹ 20.00", "₹ 980.00"};
+            << QJsonObject{} << QStringList{"₹5,000.00", "₹3,995.00", "₹20.00", "₹980.00"};
+        QTest::newRow("company pays") << QJsonObject{{"stamp_duty_paid_by", "SELF"}}
+                                      << QStringList{"₹5,007.50", "₹4,002.50", "₹20.00", "₹980.00"};
         QTest::newRow("no associate rate") << QJsonObject{{"landing_rate_to_ba", QJsonValue::Null}}
-                                           << QStringList{"₹ 5000.00", "₹ 4995.00", "", ""};
+                                           << QStringList{"₹5,000.00", "₹4,995.00", "", ""};
         QTest::newRow("associate rate 0") << QJsonObject{{"landing_rate_to_ba", 0}}
-                                          << QStringList{"₹ 5000.00", "₹ 4995.00", "", ""};
+                                          << QStringList{"₹5,000.00", "₹4,995.00", "", ""};
         QTest::newRow("grouped text amounts")
             << QJsonObject{{"quantity", "1,000"},
                            {"landing_rate", "1,234.50"},
                            {"landing_rate_to_ba", QJsonValue::Null},
                            {"stamp_duty_value", "185.18"},
                            {"vendor_tds_amount", "1,234.50"}}
-            << QStringList{"₹ 1234500.00", "₹ 1233265.50", "", ""};
+            << QStringList{"₹12,34,500.00", "₹12,33,265.50", "", ""};
     }
     void netPayments()
     {
@@ -143,7 +142,33 @@ private slots:
         QCOMPARE(row(detail, "Associate TDS"), rows[2]);
         QCOMPARE(row(detail, "Net Due Associate"), rows[3]);
         QCOMPARE(row(detail, "Rate To Associate").isEmpty(), rows[2].isEmpty());
-        QCOMPARE(row(detail, "Cost To Brevanta"), QStringLiteral("₹ 4900.00"));
+        QCOMPARE(row(detail, "Cost To Brevanta"), QStringLiteral("₹4,900.00"));
+    }
+
+    // Amounts of the record show in the one money form, whatever form they were sent in.
+    void recordAmounts_data()
+    {
+        QTest::addColumn<QJsonObject>("overrides");
+        QTest::addColumn<QStringList>("rows"); // landing rate, stamp duty value, vendor TDS
+        QTest::newRow("as numbers and text")
+            << QJsonObject{} << QStringList{"₹50.00", "₹7.50", "₹5.00"};
+        QTest::newRow("grouped text") << QJsonObject{{"landing_rate", "1,260"},
+                                                     {"stamp_duty_value", "1,26,000.005"},
+                                                     {"vendor_tds_amount", 1260000}}
+                                      << QStringList{"₹1,260.00", "₹1,26,000.01", "₹12,60,000.00"};
+        QTest::newRow("missing") << QJsonObject{{"stamp_duty_value", QJsonValue::Null}}
+                                 << QStringList{"₹50.00", "-", "₹5.00"};
+    }
+    void recordAmounts()
+    {
+        QFETCH(QJsonObject, overrides);
+        QFETCH(QStringList, rows);
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending(overrides)));
+        QVERIFY(detail);
+        QCOMPARE(row(detail, "Landing Rate"), rows[0]);
+        QCOMPARE(row(detail, "Stamp Duty Value"), rows[1]);
+        QCOMPARE(row(detail, "Vendor TDS Amount"), rows[2]);
+        QCOMPARE(row(detail, "Rate To Associate"), QStringLiteral("₹40.00"));
     }
 
     // A stored rate to the associate above the landing rate is named, not shown as negative
@@ -404,7 +429,7 @@ private slots:
         QCOMPARE(record->value("deal_code").toString(), QStringLiteral("BUY-0042"));
         QCOMPARE(row(detail, "Stamp Duty Paid By"), QStringLiteral("Company"));
         QCOMPARE(row(detail, "Vendor TDS"), QStringLiteral("Do not apply"));
-        QCOMPARE(row(detail, "Net Due Vendor"), QStringLiteral("₹ 4007.50"));
+        QCOMPARE(row(detail, "Net Due Vendor"), QStringLiteral("₹4,007.50"));
     }
 };
 

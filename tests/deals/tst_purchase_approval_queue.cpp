@@ -79,7 +79,22 @@ private slots:
         const QModelIndex last = screen->proxy()->index(3, purchase_queue::DealColumn);
         QVERIFY(last.data(purchase_list::SecondLineRole).toString().endsWith("\n—"));
         QCOMPARE(screen->proxy()->index(0, purchase_queue::AmountColumn).data().toString(),
-                 "₹ 5000.00");
+                 "₹5,000.00");
+    }
+
+    // The amount shows in the one money form, whatever form it was sent in.
+    void amountsAsMoney()
+    {
+        auto *screen = openQueue({FakeBackend::json(
+            200, QJsonArray{pendingPurchase(1, {{"total_buy_payment", "12,60,000"}}),
+                            pendingPurchase(2, {{"total_buy_payment", 1260.005}}),
+                            pendingPurchase(3, {{"total_buy_payment", -500}}),
+                            pendingPurchase(4, {{"total_buy_payment", QJsonValue::Null}})})});
+        QVERIFY(screen);
+        QStringList amounts;
+        for (int row = 0; row < screen->proxy()->rowCount(); ++row)
+            amounts << screen->proxy()->index(row, purchase_queue::AmountColumn).data().toString();
+        QCOMPARE(amounts, (QStringList{"₹12,60,000.00", "₹1,260.01", "₹-500.00", "-"}));
     }
 
     // A selected row keeps its text readable on the light tint (the queue's cells are drawn

@@ -197,27 +197,6 @@ private slots:
         QVERIFY(pdf.contains(QStringLiteral("Total amount: 12,34,577.50")));
     }
 
-    void money_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("lakhs") << 1234567.5 << "12,34,567.50";
-        QTest::newRow("thousand") << 1500.0 << "1,500.00";
-        QTest::newRow("hundreds") << 100.0 << "100.00";
-        QTest::newRow("lakh") << 123456.0 << "1,23,456.00";
-        QTest::newRow("crore") << 123456789.0 << "12,34,56,789.00";
-        QTest::newRow("zero") << 0.0 << "0.00";
-        QTest::newRow("negative") << -1500.25 << "-1,500.25";
-        QTest::newRow("rounds once") << 1.005 << "1.01";
-    }
-
-    void money()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(PaymentExportHelper::money(value), text);
-    }
-
     void exportsSaveIntoDownloads()
     {
         const QString xlsx = await(PaymentExportHelper::exportExcel({payment(5)}, {}));

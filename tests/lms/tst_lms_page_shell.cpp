@@ -11,6 +11,7 @@
 #include "core/async.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -181,7 +182,7 @@ private slots:
         LmsPageShell *shell = openShell();
         QVERIFY(shell);
         QVERIFY(m_backend->waitForRequests("GET", "/api/dashboard/calendar/", 1));
-        const QString month = QDate::currentDate().toString("yyyy-MM");
+        const QString month = date_utils::todayIst().toString("yyyy-MM");
         QCOMPARE(m_backend->requests("GET", "/api/dashboard/calendar/")
                      .first()
                      .query.queryItemValue("month"),

@@ -4,7 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "features/sheet_kit/widgets/recovery_approver_field.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_file_box.h"
 #include "features/sheet_kit/widgets/recovery_file_parts.h"
@@ -91,7 +91,7 @@ template <typename T> QList<T *> shown(QWidget *root, const QString &name)
 
 QString shownLinkOrName(QWidget *box)
 {
-    for (auto *label : box->findChildren<RecoveryElidedLabel *>()) {
+    for (auto *label : box->findChildren<ElidedLabel *>()) {
         if (label->isVisibleTo(box))
             return label->fullText();
     }
@@ -114,12 +114,11 @@ private slots:
         RecoveryField field(QStringLiteral("Stamp Duty"), new QLineEdit, options);
         field.resize(600, 80);
         field.show();
-        QCOMPARE(
-            child<RecoveryElidedLabel>(&field, QStringLiteral("recoveryFieldLabel"))->fullText(),
-            QStringLiteral("Stamp Duty"));
+        QCOMPARE(child<ElidedLabel>(&field, QStringLiteral("recoveryFieldLabel"))->fullText(),
+                 QStringLiteral("Stamp Duty"));
         QCOMPARE(child<QLabel>(&field, QStringLiteral("fieldRequired"))->text(),
                  QStringLiteral(" *"));
-        QCOMPARE(child<RecoveryElidedLabel>(&field, QStringLiteral("fieldNote"))->fullText(),
+        QCOMPARE(child<ElidedLabel>(&field, QStringLiteral("fieldNote"))->fullText(),
                  QStringLiteral("  as on the contract"));
         QCOMPARE(child<QLabel>(&field, QStringLiteral("fieldAuto"))->text(),
                  QStringLiteral("AUTO"));
@@ -127,8 +126,8 @@ private slots:
         // Too narrow: the texts are cut with an ellipsis on the one line.
         field.resize(120, 80);
         QApplication::processEvents();
-        auto *label = child<RecoveryElidedLabel>(&field, QStringLiteral("recoveryFieldLabel"));
-        auto *note = child<RecoveryElidedLabel>(&field, QStringLiteral("fieldNote"));
+        auto *label = child<ElidedLabel>(&field, QStringLiteral("recoveryFieldLabel"));
+        auto *note = child<ElidedLabel>(&field, QStringLiteral("fieldNote"));
         QVERIFY(label->isElided() || note->isElided());
 
         RecoveryField bare(QStringLiteral("Plain"), new QLineEdit);
@@ -237,7 +236,7 @@ private slots:
         QCOMPARE(fill, field.pixelColor(fieldPadH / 2, h / 2));
 
         // Text after the border and the left padding; the icon before the right padding.
-        auto *text = box->findChild<RecoveryElidedLabel *>(QStringLiteral("tapFieldText"));
+        auto *text = box->findChild<ElidedLabel *>(QStringLiteral("tapFieldText"));
         auto *icon = box->findChild<QLabel *>(QStringLiteral("tapFieldIcon"));
         QVERIFY(text && icon);
         QCOMPARE(text->x(), fieldBorder + fieldPadH);
@@ -573,7 +572,7 @@ private slots:
     {
         RecoverySubheading first(QStringLiteral("First Party Info"),
                                  QStringLiteral("Whose side it is, as named on the contract."));
-        QCOMPARE(child<RecoveryElidedLabel>(&first, QStringLiteral("subheadingText"))->fullText(),
+        QCOMPARE(child<ElidedLabel>(&first, QStringLiteral("subheadingText"))->fullText(),
                  QStringLiteral("FIRST PARTY INFO"));
         auto *note = child<QLabel>(&first, QStringLiteral("subheadingNote"));
         QCOMPARE(note->text(), QStringLiteral("Whose side it is, as named on the contract."));

@@ -4,7 +4,7 @@
 
 #include "core/widgets/spinner.h"
 #include "features/sheet_kit/widgets/recovery_document_tile.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/widgets/recovery_file_box.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_progress_line.h"
@@ -333,8 +333,7 @@ private slots:
         RecoveryDocumentTile tile(p);
         tile.show();
         QCOMPARE(tile.statusText(), status);
-        QCOMPARE(child<RecoveryElidedLabel>(&tile, QStringLiteral("tileStatus"))->fullText(),
-                 status);
+        QCOMPARE(child<ElidedLabel>(&tile, QStringLiteral("tileStatus"))->fullText(), status);
         QCOMPARE(tile.findChild<QWidget *>(QStringLiteral("tileMainFile")) != nullptr,
                  preparedBy == u"-");
     }

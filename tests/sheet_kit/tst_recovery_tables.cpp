@@ -5,7 +5,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_grid.h"
 #include "features/sheet_kit/widgets/recovery_list_body.h"
@@ -71,15 +71,16 @@ private slots:
         QTest::newRow("five") << QStringLiteral("5") << QStringLiteral("₹5.00");
         QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("₹0.00");
         QTest::newRow("text 12.5") << QStringLiteral("\"12.5\"") << QStringLiteral("₹12.50");
-        QTest::newRow("grouped text unchanged")
-            << QStringLiteral("\"1,000\"") << QStringLiteral("1,000");
+        QTest::newRow("grouped text") << QStringLiteral("\"1,000\"") << QStringLiteral("₹1,000.00");
+        QTest::newRow("lakh text, half paise")
+            << QStringLiteral("\"1,50,000.005\"") << QStringLiteral("₹1,50,000.01");
         QTest::newRow("words unchanged") << QStringLiteral("\"n/a\"") << QStringLiteral("n/a");
         QTest::newRow("lakhs") << QStringLiteral("1234567.5") << QStringLiteral("₹12,34,567.50");
         QTest::newRow("crore") << QStringLiteral("10000000") << QStringLiteral("₹1,00,00,000.00");
         QTest::newRow("negative") << QStringLiteral("-500") << QStringLiteral("₹-500.00");
         QTest::newRow("thousand") << QStringLiteral("1000") << QStringLiteral("₹1,000.00");
         QTest::newRow("rounding") << QStringLiteral("1.005") << QStringLiteral("₹1.01");
-        // Text must be a plain number (blanks around it aside) to be read as money.
+        // Text reads as money with its grouping, a rupee sign and blanks; other text stays.
         QTest::newRow("padded text") << QStringLiteral("\" 12.5 \"") << QStringLiteral("₹12.50");
         QTest::newRow("signed text") << QStringLiteral("\"+5\"") << QStringLiteral("₹5.00");
         QTest::newRow("negative fraction text")
@@ -88,12 +89,10 @@ private slots:
         QTest::newRow("exponent text") << QStringLiteral("\"1e3\"") << QStringLiteral("₹1,000.00");
         QTest::newRow("too large text unchanged")
             << QStringLiteral("\"1e400\"") << QStringLiteral("1e400");
-        QTest::newRow("rupee text unchanged")
-            << QStringLiteral("\"₹500\"") << QStringLiteral("₹500");
-        QTest::newRow("Rs. text unchanged")
-            << QStringLiteral("\"Rs.500\"") << QStringLiteral("Rs.500");
-        QTest::newRow("inner blank unchanged")
-            << QStringLiteral("\"1 000\"") << QStringLiteral("1 000");
+        QTest::newRow("rupee text") << QStringLiteral("\"₹500\"") << QStringLiteral("₹500.00");
+        QTest::newRow("Rs. text") << QStringLiteral("\"Rs.500\"") << QStringLiteral("₹500.00");
+        QTest::newRow("negative zero text")
+            << QStringLiteral("\"-0.001\"") << QStringLiteral("₹0.00");
         QTest::newRow("nan unchanged") << QStringLiteral("\"nan\"") << QStringLiteral("nan");
         QTest::newRow("hex unchanged") << QStringLiteral("\"0x10\"") << QStringLiteral("0x10");
     }
@@ -504,7 +503,7 @@ private slots:
             [&opened] { ++opened; });
         std::unique_ptr<QWidget> linkOwner(link);
         link->show();
-        auto *label = child<RecoveryElidedLabel>(link, QStringLiteral("pellitonFileLinkText"));
+        auto *label = child<ElidedLabel>(link, QStringLiteral("pellitonFileLinkText"));
         QTRY_VERIFY(label->isElided());
         QVERIFY(link->width() <= pellitonLinkMax + 4);
         click(link);

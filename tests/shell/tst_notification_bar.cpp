@@ -4,6 +4,7 @@
 
 #include "core/async.h"
 #include "core/session/api_client.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/ai_insight_pill.h"
@@ -179,9 +180,11 @@ private slots:
         QCOMPARE(visiblePills(bar), QStringList{"TASK_DUE_SOON"});
         QVERIFY(!showsText(bar, "No new notifications"));
         QVERIFY(showsText(bar, "Service unavailable"));
-        click(bar, "categoryBarRetry");
+        auto *error = child<ErrorRetryBlock>(bar, "categoryBarError");
+        QCOMPARE(error->style(), ErrorRetryBlock::Style::Compact);
+        click(error, "errorRetryButton");
         QVERIFY(waitUntil([&] { return bar->pill("TASK_DUE_SOON")->unread() == 2; }));
-        QVERIFY(!child<QLabel>(bar, "categoryBarError")->isVisible());
+        QVERIFY(!error->isVisible());
     }
 
     // The tick keeps the stores fresh while the shell shows; it does nothing after the flag
@@ -296,7 +299,16 @@ private slots:
         QTest::newRow("hours, with offset")
             << QJsonValue("2024-05-10T10:30:00+05:30") << "5 hr ago";
         QTest::newRow("three days") << QJsonValue("2024-05-07T09:00:00Z") << "3 day ago";
-        QTest::newRow("old, UTC date") << QJsonValue("2024-04-02T22:00:00-05:00") << "03 Apr";
+        // Days are India calendar days: now is 10 May, 15:30 in India.
+        QTest::newRow("40 hours, two India days")
+            << QJsonValue("2024-05-08T18:00:00Z") << "2 day ago";
+        QTest::newRow("39 hours, one India day")
+            << QJsonValue("2024-05-08T19:00:00Z") << "1 day ago";
+        QTest::newRow("six India days") << QJsonValue("2024-05-03T19:00:00Z") << "6 day ago";
+        QTest::newRow("seven India days, under seven whole days")
+            << QJsonValue("2024-05-03T18:00:00Z") << "03 May";
+        QTest::newRow("old, with offset") << QJsonValue("2024-04-02T22:00:00-05:00") << "03 Apr";
+        QTest::newRow("old, India date") << QJsonValue("2024-04-02T19:00:00Z") << "03 Apr";
         QTest::newRow("not a date") << QJsonValue("soon") << "";
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "";
     }

@@ -1,5 +1,6 @@
 #include "core/export/payment_export_helper.h"
 
+#include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/export/export_files.h"
@@ -7,7 +8,6 @@
 #include "core/export/xl_workbook.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QTime>
 
 namespace {
@@ -49,31 +49,6 @@ QString PaymentExportHelper::scopeText(const QString &filterText)
 double PaymentExportHelper::rupees(double value)
 {
     return money::fromPaise(money::toPaise(value));
-}
-
-QString PaymentExportHelper::money(double value)
-{
-    const QString fixed = money::toFixed(value, 2);
-    if (fixed.isEmpty())
-        return QStringLiteral("0.00");
-    const bool negative = fixed.startsWith(QLatin1Char('-'));
-    const QString digits = negative ? fixed.mid(1) : fixed;
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    const QString whole = digits.left(point);
-    const QString fraction = digits.mid(point);
-    // Indian grouping: the last three digits, then groups of two.
-    QString grouped;
-    const qsizetype n = whole.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype fromEnd = n - i;
-        grouped += whole.at(i);
-        if (fromEnd > 1 && (fromEnd == 4 || (fromEnd > 4 && (fromEnd - 4) % 2 == 0)))
-            grouped += QLatin1Char(',');
-    }
-    QString out = grouped + fraction;
-    if (negative && out != QLatin1String("0.00"))
-        out.prepend(QLatin1Char('-'));
-    return out;
 }
 
 QString PaymentExportHelper::dealCode(const PaymentExportRow &payment)
@@ -251,13 +226,13 @@ QByteArray PaymentExportHelper::buildPdfBytes(const QList<PaymentExportRow> &pay
                             dashed(p.clientName),
                             dashed(p.associateName),
                             dealCode(p),
-                            money(p.amount)};
+                            currency_format::formatInr(p.amount)};
     }
     const double total = money::fromPaise(totalPaise);
     if (!payments.isEmpty()) {
         QStringList last(13, QString());
         last.first() = QStringLiteral("TOTAL");
-        last.last() = money(total);
+        last.last() = currency_format::formatInr(total);
         rows << last;
     }
     const QStringList headers = {
@@ -273,8 +248,10 @@ QByteArray PaymentExportHelper::buildPdfBytes(const QList<PaymentExportRow> &pay
     document.addSpace(4);
     document.addLine(QStringLiteral("Generated: ") + generatedAt(), 8);
     document.addLine(QStringLiteral("Filter: ") + scopeText(filterText), 8);
-    document.addLine(
-        QStringLiteral("Rows: %1    Total amount: %2").arg(payments.size()).arg(money(total)), 8);
+    document.addLine(QStringLiteral("Rows: %1    Total amount: %2")
+                         .arg(payments.size())
+                         .arg(currency_format::formatInr(total)),
+                     8);
     document.addSpace(10);
     document.setTable(headers, rows);
     document.setRightAligned(12);

@@ -57,9 +57,6 @@ public:
     static QByteArray buildPdfBytes(const QList<PaymentExportRow> &payments,
                                     const QString &filterText);
 
-    // The value in Indian digit grouping with two decimals: 1234567.5 gives 12,34,567.50.
-    static QString money(double value);
-
 private:
     static QCoro::Task<QString> save(QByteArray bytes, QString extension);
     static QDateTime nowIst();

@@ -53,7 +53,7 @@ QString cellText(const XlCell &cell)
 int twoDigitYear(int yy)
 {
     // Within 80 years before and 20 years after today.
-    const int now = QDate::currentDate().year();
+    const int now = date_utils::todayIst().year();
     int year = now / 100 * 100 + yy;
     if (year > now + 20)
         year -= 100;

@@ -40,35 +40,30 @@ QString trimFraction(QString fixed, int minDecimals)
     return fixed;
 }
 
-// "-12345678.50" -> "-1,23,45,678.50"
-QString groupIndian(const QString &plain)
+// 1234567 -> "12,34,567": the last three digits, then groups of two.
+QString groupIndian(quint64 whole)
 {
-    const bool negative = plain.startsWith(QLatin1Char('-'));
-    const QString body = negative ? plain.mid(1) : plain;
-    const qsizetype dot = body.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? body : body.left(dot);
-    const QString fraction = dot < 0 ? QString() : body.mid(dot);
-
-    QString grouped;
-    qsizetype head = whole.size() - 3;
-    if (head <= 0) {
-        grouped = whole;
-    } else {
-        grouped = whole.right(3);
-        while (head > 0) {
-            const qsizetype take = qMin<qsizetype>(2, head);
-            grouped.prepend(whole.mid(head - take, take) + QLatin1Char(','));
-            head -= take;
-        }
+    const QString digits = QString::number(whole);
+    qsizetype head = digits.size() - 3;
+    if (head <= 0)
+        return digits;
+    QString grouped = digits.right(3);
+    while (head > 0) {
+        const qsizetype take = qMin<qsizetype>(2, head);
+        grouped.prepend(digits.mid(head - take, take) + QLatin1Char(','));
+        head -= take;
     }
-    return (negative ? QStringLiteral("-") : QString()) + grouped + fraction;
+    return grouped;
 }
 
-QString formatAmount(std::optional<double> value)
+quint64 magnitude(qint64 value)
 {
-    if (!value || !std::isfinite(*value))
-        value = 0.0;
-    return groupIndian(trimFraction(money::toFixed(*value, 6), 2));
+    return value < 0 ? quint64(-(value + 1)) + 1 : quint64(value);
+}
+
+qint64 paiseOf(std::optional<double> value)
+{
+    return value && std::isfinite(*value) ? money::toPaise(*value) : 0;
 }
 
 std::optional<double> roundSix(std::optional<double> value)
@@ -88,17 +83,24 @@ const QString &rupeeSign()
 
 QString formatInr(double value)
 {
-    return formatAmount(value);
+    return formatPaise(paiseOf(value));
 }
 
 QString formatInr(const QString &text)
 {
-    return formatAmount(toNum(text));
+    return formatPaise(paiseOf(toNum(text)));
 }
 
 QString formatInr(const QJsonValue &value)
 {
-    return formatAmount(toNum(value));
+    return formatPaise(paiseOf(toNum(value)));
+}
+
+QString formatPaise(qint64 paise)
+{
+    const quint64 units = magnitude(paise);
+    return (paise < 0 ? QStringLiteral("-") : QString()) + groupIndian(units / 100) +
+           QLatin1Char('.') + QStringLiteral("%1").arg(units % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString formatInrSymbol(double value)
@@ -114,6 +116,16 @@ QString formatInrSymbol(const QString &text)
 QString formatInrSymbol(const QJsonValue &value)
 {
     return rupeeSign() + formatInr(value);
+}
+
+QString formatPaiseSymbol(qint64 paise)
+{
+    return rupeeSign() + formatPaise(paise);
+}
+
+QString formatCount(qint64 value)
+{
+    return (value < 0 ? QStringLiteral("-") : QString()) + groupIndian(magnitude(value));
 }
 
 std::optional<double> exactRupees(double value)

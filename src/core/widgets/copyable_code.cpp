@@ -2,41 +2,13 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QPainter>
 #include <QPointer>
-
-namespace {
-
-// A one-line label that ends in an ellipsis when it is given less room than its text needs.
-class ElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(QStringLiteral("…")),
-                QLabel::minimumSizeHint().height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QRect r = contentsRect();
-        p.setPen(palette().color(foregroundRole()));
-        p.setFont(font());
-        p.drawText(r, int(alignment()) | Qt::TextSingleLine,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
-    }
-};
-
-} // namespace
 
 CopyCodeButton::CopyCodeButton(const QString &value, const QString &copyLabel, int iconSize,
                                const QColor &iconColor, QWidget *parent)
@@ -69,12 +41,12 @@ CopyableCode::CopyableCode(const QString &value, const QString &copyLabel, const
     row->setSpacing(controls::copyGap);
 
     const QString trimmed = value.trimmed();
-    m_text = new ElidedLabel(this);
+    m_text = new ElidedLabel(trimmed.isEmpty() ? placeholder : trimmed, this);
     m_text->setObjectName(QStringLiteral("copyableCodeText"));
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setText(trimmed.isEmpty() ? placeholder : trimmed);
     if (style.font != QFont())
         m_text->setFont(style.font);
+    // Squeezed, it still shows the ellipsis.
+    m_text->setMinimumWidth(QFontMetrics(m_text->font()).horizontalAdvance(QChar(0x2026)));
     if (style.color.isValid()) {
         QPalette pal = m_text->palette();
         pal.setColor(QPalette::WindowText, style.color);
@@ -92,7 +64,7 @@ CopyableCode::CopyableCode(const QString &value, const QString &copyLabel, const
 
 QString CopyableCode::shownText() const
 {
-    return m_text->text();
+    return m_text->fullText();
 }
 
 namespace copyable_code {

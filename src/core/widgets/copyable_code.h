@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-class QLabel;
+class ElidedLabel;
 
 class CopyCodeButton : public QToolButton
 {
@@ -41,7 +41,7 @@ public:
     bool hasCopyButton() const { return m_button != nullptr; }
 
 private:
-    QLabel *m_text = nullptr;
+    ElidedLabel *m_text = nullptr;
     CopyCodeButton *m_button = nullptr;
 };
 

@@ -1,18 +1,47 @@
 #include "core/widgets/error_retry_block.h"
 
 #include "core/theme/core_tokens.h"
+#include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/elided_label.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int kCompactIconSize = 14;
+
+} // namespace
+
 ErrorRetryBlock::ErrorRetryBlock(QWidget *parent) : ErrorRetryBlock(QString(), parent) {}
 
 ErrorRetryBlock::ErrorRetryBlock(const QString &message, QWidget *parent)
-    : QWidget(parent), m_message(new QLabel(this)), m_retry(new QPushButton(this))
+    : ErrorRetryBlock(Style::Page, message, parent)
+{}
+
+ErrorRetryBlock::ErrorRetryBlock(Style style, const QString &message, QWidget *parent)
+    : QWidget(parent), m_style(style), m_retry(new QPushButton(this))
 {
     setObjectName(QStringLiteral("errorRetryBlock"));
 
+    m_retry->setObjectName(QStringLiteral("errorRetryButton"));
+    m_retry->setText(tr("Retry"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    connect(m_retry, &QPushButton::clicked, this, &ErrorRetryBlock::retryRequested);
+
+    if (style == Style::Compact)
+        buildCompact();
+    else
+        buildPage();
+    setMessage(message);
+}
+
+void ErrorRetryBlock::buildPage()
+{
+    m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("errorRetryMessage"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
@@ -21,12 +50,6 @@ ErrorRetryBlock::ErrorRetryBlock(const QString &message, QWidget *parent)
     QPalette pal = m_message->palette();
     pal.setColor(QPalette::WindowText, tokens::color(tokens::textMuted));
     m_message->setPalette(pal);
-    m_message->setText(message);
-
-    m_retry->setObjectName(QStringLiteral("errorRetryButton"));
-    m_retry->setText(tr("Retry"));
-    m_retry->setCursor(Qt::PointingHandCursor);
-    connect(m_retry, &QPushButton::clicked, this, &ErrorRetryBlock::retryRequested);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(tokens::spacingL, tokens::spacingL, tokens::spacingL,
@@ -38,17 +61,58 @@ ErrorRetryBlock::ErrorRetryBlock(const QString &message, QWidget *parent)
     layout->addStretch(1);
 }
 
-QString ErrorRetryBlock::message() const
+void ErrorRetryBlock::buildCompact()
 {
-    return m_message->text();
+    const QColor error = tokens::color(tokens::danger);
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("errorRetryIcon"));
+    icon->setPixmap(icons::icon(QStringLiteral("error_outline_rounded"), error, kCompactIconSize)
+                        .pixmap(kCompactIconSize, kCompactIconSize));
+
+    m_line = new ElidedLabel(QString(), this);
+    m_line->setObjectName(QStringLiteral("errorRetryMessage"));
+    QPalette pal = m_line->palette();
+    pal.setColor(QPalette::WindowText, error);
+    m_line->setPalette(pal);
+    m_message = m_line;
+
+    m_retry->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    m_retry->setFlat(true);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(tokens::spacingS / 2);
+    layout->addWidget(icon);
+    layout->addWidget(m_line, 1);
+    layout->addWidget(m_retry);
 }
 
 void ErrorRetryBlock::setMessage(const QString &message)
 {
-    m_message->setText(message);
+    m_text = message;
+    if (m_line) {
+        m_line->setFullText(message);
+        // Escaped: a tool tip would otherwise read markup in the server's text.
+        m_line->setToolTip(message.isEmpty() ? QString()
+                                             : QStringLiteral("<p>") + message.toHtmlEscaped() +
+                                                   QStringLiteral("</p>"));
+    } else {
+        m_message->setText(message);
+    }
 }
 
 void ErrorRetryBlock::setRetryText(const QString &text)
 {
     m_retry->setText(text);
+}
+
+void ErrorRetryBlock::setRetryEnabled(bool enabled)
+{
+    m_retry->setEnabled(enabled);
+}
+
+void ErrorRetryBlock::setMessageMaxWidth(int width)
+{
+    if (m_line)
+        m_line->setMaxTextWidth(width);
 }

@@ -2,26 +2,45 @@
 
 #include <QWidget>
 
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 
 // What a screen shows when a load failed: the message and a "Retry" button, so that a failure
 // never looks like an empty list. The message is shown as plain text.
+//
+// Page: centred in the space it is given, the message wrapped over the button.
+// Compact: one line for strips and bars: an error icon, the message cut with an ellipsis (the
+// whole of it as the tool tip) and "Retry" as a text button.
 class ErrorRetryBlock : public QWidget
 {
     Q_OBJECT
 public:
+    enum class Style { Page, Compact };
+
     explicit ErrorRetryBlock(QWidget *parent = nullptr);
     explicit ErrorRetryBlock(const QString &message, QWidget *parent = nullptr);
+    ErrorRetryBlock(Style style, const QString &message, QWidget *parent = nullptr);
 
-    QString message() const;
+    Style style() const { return m_style; }
+    QString message() const { return m_text; }
     void setMessage(const QString &message);
     void setRetryText(const QString &text);
+    // A load that is running cannot be asked for again.
+    void setRetryEnabled(bool enabled);
+    // Compact: caps the width the message takes (0: no cap).
+    void setMessageMaxWidth(int width);
 
 signals:
     void retryRequested();
 
 private:
+    void buildPage();
+    void buildCompact();
+
+    Style m_style = Style::Page;
+    QString m_text;
     QLabel *m_message = nullptr;
+    ElidedLabel *m_line = nullptr;
     QPushButton *m_retry = nullptr;
 };

@@ -80,7 +80,7 @@ LoginController::~LoginController() = default;
 
 void LoginController::resetForNewLogin()
 {
-    ++m_resetGeneration;
+    m_loads.invalidate();
     m_username->clear();
     m_password->clear();
     m_showSuggestions = false;
@@ -204,7 +204,7 @@ QCoro::Task<> LoginController::login(QWidget *context)
         showError(screen, QStringLiteral("Fields cannot be empty"));
         co_return;
     }
-    const int generation = m_resetGeneration;
+    const int generation = m_loads.begin();
     const QString portal = m_selectedPortal;
     setLoading(true);
 
@@ -248,7 +248,7 @@ QCoro::Task<> LoginController::login(QWidget *context)
         }
     }
     // A new visit of the login screen has reset the form meanwhile: leave its state alone.
-    if (self && generation == m_resetGeneration)
+    if (self && m_loads.isCurrent(generation))
         setLoading(false);
 }
 

@@ -4,6 +4,7 @@
 // (registered in the ServiceLocator by the login screen); every visit of the login screen
 // starts with resetForNewLogin(). Every change of state is announced with changed().
 
+#include "core/load_guard.h"
 #include "core/session/token_storage.h"
 
 #include <QJsonObject>
@@ -85,5 +86,5 @@ private:
     bool m_isLoading = false;
     bool m_obscureText = true;
     bool m_fromSavedLogin = false;
-    int m_resetGeneration = 0;
+    LoadGuard m_loads;
 };

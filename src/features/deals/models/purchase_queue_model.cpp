@@ -1,7 +1,9 @@
 #include "features/deals/models/purchase_queue_model.h"
 
 #include "core/json.h"
+#include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
+#include "core/utils/money.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/models/purchase_list_model.h"
 #include "core/export/report_sort_helper.h"
@@ -10,6 +12,19 @@
 
 using namespace purchase_queue;
 using purchase_list::CellKind;
+
+namespace {
+
+// The amount as money; "-" when the record lacks it, text that is no amount as it is.
+QString amountText(const QJsonValue &value)
+{
+    if (const std::optional<qint64> paise = money::paiseFromJson(value))
+        return currency_format::formatPaiseSymbol(*paise);
+    const QString text = json::text(value).trimmed();
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+} // namespace
 
 namespace purchase_queue {
 
@@ -98,7 +113,7 @@ QVariant PurchaseQueueModel::data(const QModelIndex &index, int role) const
         case QtyColumn:
             return text("quantity");
         case AmountColumn:
-            return QStringLiteral("₹ ") + text("total_buy_payment");
+            return amountText(r.value(QStringLiteral("total_buy_payment")));
         case StatusColumn:
             return QStringLiteral("PENDING");
         case ActionColumn:

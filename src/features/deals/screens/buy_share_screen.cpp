@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/session/auth_service.h"
 #include "core/session/live_state.h"
+#include "core/utils/currency_format.h"
 #include "core/utils/money.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
@@ -462,7 +463,7 @@ QString BuyShareScreen::tdsExplanation() const
     const double dealValue = json::decimal(*m_preview, QStringLiteral("deal_value"));
     if (taxable >= dealValue)
         return QStringLiteral("0.1% (vendor over ₹50 lakh this year)");
-    return QStringLiteral("0.1% on ₹") + money::toFixed(taxable, 2) +
+    return QStringLiteral("0.1% on ") + currency_format::formatInrSymbol(taxable) +
            QStringLiteral(" above ₹50 lakh");
 }
 

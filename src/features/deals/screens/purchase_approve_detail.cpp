@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
+#include "core/utils/currency_format.h"
 #include "core/utils/money.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
@@ -65,16 +66,19 @@ QString valueText(const QJsonObject &record, const QString &key)
     return json::text(record, key).trimmed();
 }
 
-// "₹ 5000.00": rupees with exactly two decimals.
 QString amount(qint64 paise)
 {
-    return QStringLiteral("₹ ") + money::toFixed(money::fromPaise(paise), 2);
+    return currency_format::formatPaiseSymbol(paise);
 }
 
-// "₹ " and the value as sent; "-" when the record lacks it.
+// An amount of the record as money; "-" when the record lacks it, text that is no amount as
+// it is.
 QString sentAmount(const QString &value)
 {
-    return value.isEmpty() ? QStringLiteral("-") : QStringLiteral("₹ ") + value;
+    if (value.isEmpty())
+        return QStringLiteral("-");
+    const std::optional<qint64> paise = money::parsePaise(value);
+    return paise ? amount(*paise) : value;
 }
 
 // Label (4 parts, small grey) and value (5 parts); "-" for a missing value. The value label
@@ -476,9 +480,9 @@ QWidget *PurchaseApproveDetail::paymentCard()
         QStringLiteral("Cost To Brevanta"),
         amount(money::paiseFromJson(r.value(QStringLiteral("cost_to_brevanta"))).value_or(0))));
     if (f.viaAssociate) {
-        rows.append(infoRow(QStringLiteral("Rate To Associate"),
-                            QStringLiteral("₹ ") +
-                                money::toFixed(pa::fromMicros(*deal.rateToAssociate), 2)));
+        rows.append(
+            infoRow(QStringLiteral("Rate To Associate"),
+                    currency_format::formatInrSymbol(pa::fromMicros(*deal.rateToAssociate))));
         if (!associateAboveLanding)
             rows.append(infoRow(QStringLiteral("Associate TDS"), amount(f.associateTdsPaise)));
     }

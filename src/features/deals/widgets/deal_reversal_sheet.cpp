@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/theme/icons.h"
+#include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/widgets/sheet_host.h"
@@ -26,42 +27,6 @@
 using namespace purchase_look;
 
 namespace deal_reversal_sheet {
-
-namespace {
-
-QString groupIndian(const QString &digits)
-{
-    if (digits.size() <= 3)
-        return digits;
-    QString head = digits.left(digits.size() - 3);
-    const QString tail = digits.right(3);
-    QStringList groups;
-    while (head.size() > 2) {
-        groups.prepend(head.right(2));
-        head.chop(2);
-    }
-    if (!head.isEmpty())
-        groups.prepend(head);
-    return groups.join(QLatin1Char(',')) + QLatin1Char(',') + tail;
-}
-
-} // namespace
-
-QString money(qint64 paise)
-{
-    const bool negative = paise < 0;
-    const quint64 magnitude = negative ? quint64(-(paise + 1)) + 1 : quint64(paise);
-    const QString whole = groupIndian(QString::number(magnitude / 100));
-    const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
-}
-
-QString quantity(qint64 shares)
-{
-    const bool negative = shares < 0;
-    const quint64 magnitude = negative ? quint64(-(shares + 1)) + 1 : quint64(shares);
-    return (negative ? QStringLiteral("-") : QString()) + groupIndian(QString::number(magnitude));
-}
 
 QCoro::Task<bool> showDealReversalSheet(QWidget *context, QString dealCode, qint64 id, QString kind)
 {
@@ -99,9 +64,10 @@ QCoro::Task<bool> showDealReversalSheet(QWidget *context, QString dealCode, qint
 
 namespace {
 
+// Amounts without the rupee sign (rates, voucher lines).
 QString amountText(qint64 paise)
 {
-    return deal_reversal_sheet::money(paise);
+    return currency_format::formatPaise(paise);
 }
 
 QFrame *tinted(const QString &tone, QWidget *parent)
@@ -463,7 +429,7 @@ QWidget *DealReversalSheet::dealCard()
     auto *codeLabel = label(headline, ink, bodyText, theme::weightSemiBold, card);
     codeLabel->setWordWrap(true);
     first->addWidget(codeLabel, 1);
-    first->addWidget(label(QStringLiteral("₹") + amountText(deal.amount), deepOrange, bodyText,
+    first->addWidget(label(currency_format::formatPaiseSymbol(deal.amount), deepOrange, bodyText,
                            theme::weightBold, card),
                      0, Qt::AlignRight | Qt::AlignTop);
     column->addLayout(first);
@@ -472,8 +438,8 @@ QWidget *DealReversalSheet::dealCard()
     QStringList second;
     if (!deal.product.isEmpty())
         second << deal.product + QStringLiteral(" · ") +
-                      deal_reversal_sheet::quantity(deal.quantity) + QStringLiteral(" @ ") +
-                      amountText(::money::toPaise(deal.rate));
+                      currency_format::formatCount(deal.quantity) + QStringLiteral(" @ ") +
+                      amountText(money::toPaise(deal.rate));
     const QString date = date_utils::reportDate(deal.date);
     if (!date.isEmpty())
         second << date;
@@ -496,8 +462,8 @@ QWidget *DealReversalSheet::dealCard()
     if (n > 0) {
         auto *payments =
             label(QString::number(n) + QStringLiteral(" approved payment") +
-                      (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" — ₹") +
-                      amountText(m_impact->approvedPaymentAmount),
+                      (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" — ") +
+                      currency_format::formatPaiseSymbol(m_impact->approvedPaymentAmount),
                   red, smallText + 1, theme::weightSemiBold, card);
         payments->setObjectName(QStringLiteral("reversalPayments"));
         column->addWidget(payments);
@@ -646,6 +612,7 @@ void DealReversalSheet::render()
     m_messageBanner->setVisible(!m_message.isEmpty());
     m_body->addStretch(1);
 
-    m_reverse->setText(QStringLiteral("Reverse ₹") + amountText(impact.totalAmount));
+    m_reverse->setText(QStringLiteral("Reverse ") +
+                       currency_format::formatPaiseSymbol(impact.totalAmount));
     m_reverse->setIcon(icons::icon(QStringLiteral("undo"), color(white), 18));
 }

@@ -33,11 +33,6 @@ namespace deal_reversal_sheet {
 QCoro::Task<bool> showDealReversalSheet(QWidget *context, QString dealCode, qint64 id,
                                         QString kind);
 
-// Amounts and quantities of the sheet in Indian grouping: paise as "12,34,567.50" (no sign),
-// whole shares as "1,00,000".
-QString money(qint64 paise);
-QString quantity(qint64 shares);
-
 } // namespace deal_reversal_sheet
 
 class DealReversalSheet : public QWidget

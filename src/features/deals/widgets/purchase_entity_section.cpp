@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/snack_bar.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -105,7 +106,7 @@ PurchaseEntitySection::PurchaseEntitySection(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("purchaseEntitySection"));
     m_live = new LiveState(this, this);
-    m_dealDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    m_dealDate = date_utils::apiDate(date_utils::todayIst());
 
     m_entityField = new ProductAutocompleteField(QStringLiteral("Entity"));
     m_entityField->setObjectName(QStringLiteral("entityField"));
@@ -369,7 +370,7 @@ QCoro::Task<> PurchaseEntitySection::pickDealDate()
     calendar->setObjectName(QStringLiteral("dealDateCalendar"));
     calendar->setMinimumDate(QDate(2020, 1, 1));
     calendar->setMaximumDate(QDate(2100, 1, 1));
-    calendar->setSelectedDate(QDate::currentDate());
+    calendar->setSelectedDate(date_utils::todayIst());
     frame.content->addWidget(calendar);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("dealDateCancel"));

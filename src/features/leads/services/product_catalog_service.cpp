@@ -44,7 +44,7 @@ QCoro::Task<> ProductCatalogService::clear()
 {
     ProductCatalogService &self = instance();
     self.m_loaded = false;
-    ++self.m_generation;
+    self.m_loads.invalidate();
     ProductOptions::setCanManage(false);
     try {
         Preferences::instance().remove(kPayloadKey);
@@ -74,13 +74,13 @@ QCoro::Task<> ProductCatalogService::ensureLoaded(bool force)
         co_return;
     self.m_loaded = true;
     // A clear (sign-out, next sign-in) while the request runs makes its answer stale.
-    const int generation = self.m_generation;
+    const int generation = self.m_loads.begin();
     co_await loadCached();
     try {
         const net::Headers headers = co_await AuthService::getAuthHeaders();
         const QString url = ApiConfig::api(QStringLiteral("/product-catalog/"));
         const net::Response r = co_await net::get(url, headers);
-        if (r.status != 200 || generation != self.m_generation)
+        if (r.status != 200 || !self.m_loads.isCurrent(generation))
             co_return;
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);

@@ -4,6 +4,8 @@
 // (ProductOptions) and cached in the preference "product_catalog_payload" for the next start.
 // None of its operations raises an error.
 
+#include "core/load_guard.h"
+
 #include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -40,5 +42,5 @@ private:
 
     int m_revision = 0;
     bool m_loaded = false;
-    int m_generation = 0;
+    LoadGuard m_loads;
 };

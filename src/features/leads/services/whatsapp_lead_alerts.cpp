@@ -34,7 +34,7 @@ WhatsAppLeadAlerts::WhatsAppLeadAlerts()
 {
     // The map belongs to the signed-in user.
     ApiClient::addSessionClearer([this] {
-        ++m_generation;
+        m_loads.invalidate();
         setFresh({});
     });
 }
@@ -91,9 +91,9 @@ WhatsAppLeadAlerts::Alerts WhatsAppLeadAlerts::alertsFor(const QList<QJsonObject
 QCoro::Task<> WhatsAppLeadAlerts::update(QList<QJsonObject> notifications)
 {
     WhatsAppLeadAlerts *self = instance();
-    const int generation = ++self->m_generation;
+    const int generation = self->m_loads.begin();
     const std::optional<QString> user = co_await TokenStorage::getUsername();
-    if (generation != self->m_generation)
+    if (!self->m_loads.isCurrent(generation))
         co_return; // a newer list arrived meanwhile
     self->setFresh(alertsFor(notifications, user.value_or(QString())));
 }

@@ -6,6 +6,8 @@
 // every polled list to update(); lead screens follow fresh() (lead id to notification id)
 // through freshChanged().
 
+#include "core/load_guard.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -41,5 +43,5 @@ private:
     void setFresh(const Alerts &alerts);
 
     Alerts m_fresh;
-    int m_generation = 0;
+    LoadGuard m_loads;
 };

@@ -7,6 +7,7 @@
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/auth_routes.h"
@@ -167,7 +168,7 @@ QCoro::Task<> LmsPageShell::loadIdentity()
 QCoro::Task<> LmsPageShell::loadTodayCount()
 {
     QPointer<LmsPageShell> self(this);
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     int count = 0;
     try {
         const QJsonObject calendar =

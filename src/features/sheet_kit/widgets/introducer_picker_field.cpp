@@ -6,6 +6,7 @@
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/search_popup.h"
 #include "core/widgets/spinner.h"
 
@@ -80,40 +81,6 @@ std::optional<qint64> idOf(const QVariant &value)
     }
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
-
-// One line of text cut with an ellipsis to the label's width.
-class ElidedLabel : public QLabel
-{
-public:
-    explicit ElidedLabel(QWidget *parent) : QLabel(parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-    void setFullText(const QString &text)
-    {
-        m_full = text;
-        elide();
-    }
-    QString fullText() const { return m_full; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide()
-    {
-        const int w = contentsRect().width();
-        setText(w > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, w) : m_full);
-    }
-
-    QString m_full;
-};
 
 // Roles of a result row (the title is the display role).
 enum Role { CodeRole = Qt::UserRole + 1 };
@@ -339,8 +306,10 @@ IntroducerPickerField::IntroducerPickerField(Search search, QWidget *parent)
                                 look::fieldIconSize)
                         .pixmap(look::fieldIconSize, look::fieldIconSize));
     row->addWidget(icon);
-    m_text = new ElidedLabel(this);
+    m_text = new ElidedLabel(QString(), this);
     m_text->setObjectName(QStringLiteral("introducerText"));
+    // The row's width decides; the name never widens it.
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_text->setFont(textFont(look::textSize));
     row->addWidget(m_text, 1);
     m_searchIcon = new QLabel(this);
@@ -402,7 +371,7 @@ void IntroducerPickerField::refresh()
 {
     const bool hasName = m_id.has_value() || (m_name && !m_name->trimmed().isEmpty());
     m_caption->setText(m_label);
-    static_cast<ElidedLabel *>(m_text)->setFullText(shownText());
+    m_text->setFullText(shownText());
     m_text->setStyleSheet(
         QStringLiteral("color: %1;").arg(css(hasName ? look::named : look::unnamed)));
     m_clear->setVisible(m_id.has_value());

@@ -12,6 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ElidedLabel;
 class QDialog;
 class QLabel;
 class QToolButton;
@@ -65,7 +66,7 @@ private:
     bool m_clearable = true;
 
     QLabel *m_caption = nullptr;
-    QLabel *m_text = nullptr;
+    ElidedLabel *m_text = nullptr;
     QLabel *m_searchIcon = nullptr;
     QToolButton *m_clear = nullptr;
 };

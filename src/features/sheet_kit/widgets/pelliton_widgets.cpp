@@ -1,7 +1,7 @@
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
 
 #include "features/sheet_kit/widgets/recovery_cell_delegate.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/widgets/recovery_file_parts.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_table_box.h"
@@ -96,7 +96,7 @@ QAbstractButton *pellitonFileLink(const QString &labelText, std::function<void()
     link->setToolTip(plainTip(shown));
     auto *row = new QHBoxLayout(link);
     row->setContentsMargins(2, 2, 2, 2);
-    auto *text = new RecoveryElidedLabel(shown, link);
+    auto *text = new ElidedLabel(shown, link);
     text->setObjectName(QStringLiteral("pellitonFileLinkText"));
     setRole(text, "pellitonLinkText");
     QFont f = text->font();

@@ -1,7 +1,7 @@
 #include "features/sheet_kit/widgets/recovery_document_tile.h"
 
 #include "core/theme/icons.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/widgets/recovery_file_box.h"
 #include "features/sheet_kit/widgets/recovery_file_parts.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
@@ -124,7 +124,7 @@ void RecoveryDocumentTile::rebuild()
     statusRow->setSpacing(wrapSpacing);
     statusRow->addWidget(
         new RecoveryTintBox(QString(), status.color, 1.0, dotSize, 0, dotSize / 2, m_inner));
-    auto *statusLabel = new RecoveryElidedLabel(status.text, m_inner);
+    auto *statusLabel = new ElidedLabel(status.text, m_inner);
     statusLabel->setObjectName(QStringLiteral("tileStatus"));
     setRole(statusLabel, "tileStatus");
     QPalette pal = statusLabel->palette();
@@ -141,7 +141,7 @@ void RecoveryDocumentTile::rebuild()
         box->setObjectName(QStringLiteral("tileMainFile"));
         auto *row = static_cast<QHBoxLayout *>(box->layout());
         if (hasPicked) {
-            auto *name = new RecoveryElidedLabel(picked, box);
+            auto *name = new ElidedLabel(picked, box);
             name->setObjectName(QStringLiteral("fileName"));
             setRole(name, "fileName");
             row->addWidget(name, 1);
@@ -181,7 +181,7 @@ void RecoveryDocumentTile::rebuild()
                                                                   file.onOpen, extra),
                                     1, Qt::AlignLeft | Qt::AlignVCenter);
             } else {
-                auto *plain = new RecoveryElidedLabel(name, extra);
+                auto *plain = new ElidedLabel(name, extra);
                 plain->setObjectName(QStringLiteral("fileName"));
                 setRole(plain, "fileName");
                 extraRow->addWidget(plain, 1);

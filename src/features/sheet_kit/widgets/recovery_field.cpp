@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/form_validation_utils.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
@@ -28,7 +28,7 @@ RecoveryField::RecoveryField(const QString &labelText, QWidget *child,
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
-    auto *name = new RecoveryElidedLabel(labelText, this);
+    auto *name = new ElidedLabel(labelText, this);
     name->setObjectName(QStringLiteral("recoveryFieldLabel"));
     setRole(name, "fieldLabel");
     line->addWidget(name);
@@ -38,7 +38,7 @@ RecoveryField::RecoveryField(const QString &labelText, QWidget *child,
         line->addWidget(star);
     }
     if (options.note) {
-        auto *note = new RecoveryElidedLabel(QStringLiteral("  ") + *options.note, this);
+        auto *note = new ElidedLabel(QStringLiteral("  ") + *options.note, this);
         note->setObjectName(QStringLiteral("fieldNote"));
         setRole(note, "fieldNote");
         line->addWidget(note);
@@ -149,7 +149,7 @@ RecoveryReadOnly::RecoveryReadOnly(const QString &labelText, const QString &valu
       m_hint(options.hint.value_or(QString()))
 {
     setObjectName(QStringLiteral("recoveryReadOnly"));
-    m_value = new RecoveryElidedLabel(QString(), child());
+    m_value = new ElidedLabel(QString(), child());
     m_value->setObjectName(QStringLiteral("fieldValue"));
     child()->layout()->addWidget(m_value);
     setValue(value);
@@ -184,7 +184,7 @@ RecoveryTapField::RecoveryTapField(const QString &labelText, const QString &text
     setObjectName(QStringLiteral("recoveryTapField"));
     m_box = static_cast<RecoveryTapArea *>(child());
     m_box->setFieldBox(true);
-    m_text = new RecoveryElidedLabel(QString(), m_box);
+    m_text = new ElidedLabel(QString(), m_box);
     m_text->setObjectName(QStringLiteral("tapFieldText"));
     auto *row = static_cast<QHBoxLayout *>(m_box->layout());
     row->addWidget(m_text, 1);
@@ -282,7 +282,7 @@ RecoverySubheading::RecoverySubheading(const QString &text, const std::optional<
     bar->setFixedSize(subheadingBarWidth, subheadingBarHeight);
     row->addWidget(bar);
     row->addSpacing(wrapSpacing);
-    auto *title = new RecoveryElidedLabel(text.toUpper(), this);
+    auto *title = new ElidedLabel(text.toUpper(), this);
     title->setObjectName(QStringLiteral("subheadingText"));
     setRole(title, "subheadingText");
     QFont f = title->font();

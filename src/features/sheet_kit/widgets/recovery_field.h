@@ -9,7 +9,7 @@
 
 class QLabel;
 class QVBoxLayout;
-class RecoveryElidedLabel;
+class ElidedLabel;
 class RecoveryTapArea;
 
 // Named arguments of RecoveryField. autoValue shows the "AUTO" tag: the screen works the
@@ -77,7 +77,7 @@ public:
     QString shownText() const;
 
 private:
-    RecoveryElidedLabel *m_value = nullptr;
+    ElidedLabel *m_value = nullptr;
     QString m_hint;
 };
 
@@ -106,7 +106,7 @@ public:
 
 private:
     RecoveryTapArea *m_box = nullptr;
-    RecoveryElidedLabel *m_text = nullptr;
+    ElidedLabel *m_text = nullptr;
 };
 
 // A label over a value with a hairline under it; a value with onTap is a link (paperclip and

@@ -2,7 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/widgets/recovery_file_parts.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/recovery_look.h"
@@ -74,7 +74,7 @@ void RecoveryFileBox::rebuild()
 
     row->addWidget(iconLabel(QStringLiteral("attach_file"), color(slate), fileIcon, m_inner));
     if (hasPicked) {
-        auto *name = new RecoveryElidedLabel(picked, m_inner);
+        auto *name = new ElidedLabel(picked, m_inner);
         name->setObjectName(QStringLiteral("fileName"));
         setRole(name, "fileName");
         row->addWidget(name, 1);
@@ -158,7 +158,7 @@ void RecoveryFileList::rebuild()
         row->setContentsMargins(wrapSpacing, 2, 2, 2);
         row->setSpacing(4);
         row->addWidget(iconLabel(QStringLiteral("visibility"), color(brandBlue), chipIcon, chip));
-        auto *text = new RecoveryElidedLabel(name, chip);
+        auto *text = new ElidedLabel(name, chip);
         text->setObjectName(QStringLiteral("fileChipName"));
         setRole(text, "fileChipName");
         text->setMaxTextWidth(chipMaxName);

@@ -2,7 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/utils/upload_files.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
 
@@ -40,7 +40,7 @@ QAbstractButton *fileLink(const QString &name, const QString &tooltipPrefix,
     setRole(link, "fileLink");
     link->setToolTip(plainTip(tooltipPrefix + name));
     QHBoxLayout *row = rowLayout(link);
-    auto *text = new RecoveryElidedLabel(name, link);
+    auto *text = new ElidedLabel(name, link);
     text->setObjectName(QStringLiteral("fileLinkText"));
     setRole(text, "fileLinkText");
     QFont f = text->font();

@@ -1,6 +1,6 @@
 #include "features/sheet_kit/widgets/recovery_panel.h"
 
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/sheet_kit/widgets/recovery_tint_box.h"
@@ -41,7 +41,7 @@ RecoveryPanel::RecoveryPanel(const QString &title, QWidget *body, const QVariant
     m_titleBlock = new QWidget(header);
     m_titleBlock->setObjectName(QStringLiteral("recoveryPanelTitleBlock"));
     QHBoxLayout *titleRow = rowLayout(m_titleBlock, wrapSpacing);
-    auto *name = new RecoveryElidedLabel(title, m_titleBlock);
+    auto *name = new ElidedLabel(title, m_titleBlock);
     name->setObjectName(QStringLiteral("recoveryPanelTitle"));
     setRole(name, "panelTitleText");
     titleRow->addWidget(name);
@@ -102,10 +102,10 @@ RecoveryStatTile::RecoveryStatTile(const QString &labelText, const QString &valu
     row->addWidget(new RecoveryTintBox(icon, tint, statTint, statIconBox, statIcon, cardGap, card));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *name = new RecoveryElidedLabel(labelText, card);
+    auto *name = new ElidedLabel(labelText, card);
     name->setObjectName(QStringLiteral("statLabel"));
     setRole(name, "statLabel");
-    m_value = new RecoveryElidedLabel(value, card);
+    m_value = new ElidedLabel(value, card);
     m_value->setObjectName(QStringLiteral("statValue"));
     setRole(m_value, "statValue");
     texts->addWidget(name);

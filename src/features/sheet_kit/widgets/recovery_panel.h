@@ -11,7 +11,7 @@
 class QBoxLayout;
 class QFrame;
 class QLabel;
-class RecoveryElidedLabel;
+class ElidedLabel;
 
 // A white card: a header (title, an optional count pill, actions), a divider and the body.
 // From 720 px the actions stand beside the title; narrower, each on its own line under it.
@@ -53,7 +53,7 @@ public:
     QString value() const;
 
 private:
-    RecoveryElidedLabel *m_value = nullptr;
+    ElidedLabel *m_value = nullptr;
 };
 
 // A status pill: a dot and the label in the status's colours.

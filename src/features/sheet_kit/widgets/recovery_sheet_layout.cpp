@@ -1,6 +1,6 @@
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_progress_line.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
@@ -122,7 +122,7 @@ RecoverySheetHeader::RecoverySheetHeader(const QString &crumb, const QString &ti
     QLabel *crumbLabel = label(crumb, "crumb", "sheetCrumb", text);
     crumbRow->addWidget(crumbLabel);
     crumbRow->addWidget(iconLabel(QStringLiteral("chevron_right"), color(slate), crumbIcon, text));
-    auto *titleLabel = new RecoveryElidedLabel(title, text);
+    auto *titleLabel = new ElidedLabel(title, text);
     titleLabel->setObjectName(QStringLiteral("sheetCrumbTitle"));
     setRole(titleLabel, "crumbTitle");
     crumbRow->addWidget(titleLabel, 1);

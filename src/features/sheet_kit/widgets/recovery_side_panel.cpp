@@ -1,7 +1,7 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 
 #include "core/widgets/spinner.h"
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/recovery_look.h"
 
 #include <QEvent>
@@ -267,10 +267,10 @@ RecoverySheetBar::RecoverySheetBar(const QString &caption, const QString &value,
     row->setSpacing(actionsBelowGap);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_caption = new RecoveryElidedLabel(caption, this);
+    m_caption = new ElidedLabel(caption, this);
     m_caption->setObjectName(QStringLiteral("sheetBarCaption"));
     setRole(m_caption, "barCaption");
-    m_value = new RecoveryElidedLabel(value, this);
+    m_value = new ElidedLabel(value, this);
     m_value->setObjectName(QStringLiteral("sheetBarValue"));
     setRole(m_value, "barValue");
     texts->addWidget(m_caption);

@@ -12,7 +12,7 @@
 #include <functional>
 
 class QLabel;
-class RecoveryElidedLabel;
+class ElidedLabel;
 class Spinner;
 
 // Brand-blue panel: children stacked in a scrolling upper part, footer pinned at the bottom.
@@ -96,6 +96,6 @@ public:
     QString value() const;
 
 private:
-    RecoveryElidedLabel *m_caption = nullptr;
-    RecoveryElidedLabel *m_value = nullptr;
+    ElidedLabel *m_caption = nullptr;
+    ElidedLabel *m_value = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 
 #include "core/json.h"
+#include "core/utils/currency_format.h"
 #include "core/utils/money.h"
 #include "features/sheet_kit/widgets/recovery_cell_delegate.h"
 #include "features/sheet_kit/recovery_look.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace recovery_look;
 
@@ -19,14 +21,14 @@ namespace recovery_table_widgets {
 
 namespace {
 
-// Text is read as money only when it is a plain number; "1,000" is not one.
+// Text reads with its grouping or rupee sign ("1,50,000", "₹ 500"); other text comes back as
+// it is.
 QString moneyFromText(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (text.trimmed().isEmpty())
         return {};
-    if (const auto d = json::parsePlainNumber(trimmed))
-        return recoveryMoney(*d);
+    if (const auto paise = money::parsePaise(text))
+        return currency_format::formatPaiseSymbol(*paise);
     return text;
 }
 
@@ -34,31 +36,9 @@ QString moneyFromText(const QString &text)
 
 QString recoveryMoney(double value)
 {
-    // "#,##,##0.00" in en_IN: the last three digits, then pairs; always two decimals.
-    QString fixed = money::toFixed(value, 2);
-    if (fixed.isEmpty())
+    if (!std::isfinite(value))
         return {};
-    QString sign;
-    if (fixed.startsWith(QLatin1Char('-'))) {
-        sign = QStringLiteral("-");
-        fixed.remove(0, 1);
-    }
-    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
-    QString whole = fixed.left(dot);
-    const QString decimals = fixed.mid(dot);
-    QString grouped;
-    if (whole.size() > 3) {
-        grouped = whole.right(3);
-        whole.chop(3);
-        while (whole.size() > 2) {
-            grouped.prepend(whole.right(2) + QLatin1Char(','));
-            whole.chop(2);
-        }
-        grouped.prepend(whole + QLatin1Char(','));
-    } else {
-        grouped = whole;
-    }
-    return QStringLiteral("\u20B9") + sign + grouped + decimals;
+    return currency_format::formatInrSymbol(value);
 }
 
 QString recoveryMoney(const QJsonValue &value)

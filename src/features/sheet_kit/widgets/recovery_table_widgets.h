@@ -60,8 +60,8 @@ QWidget *recoveryEmpty(const QString &message, const QString &icon, QWidget *par
 
 // The "name" of a JSON object; an empty text for anything else (a bare id included).
 QString recoveryPersonName(const QJsonValue &value);
-// Rupees with Indian grouping and two decimals ("₹12,34,567.50"); empty for an absent or blank
-// value; a text that is not a plain number comes back unchanged.
+// Money in the one display form ("₹12,34,567.50"); empty for an absent or blank value; text that
+// is no amount comes back unchanged.
 QString recoveryMoney(const QJsonValue &value);
 QString recoveryMoney(const QVariant &value);
 QString recoveryMoney(double value);

@@ -1,6 +1,6 @@
 #include "features/sheet_kit/widgets/recovery_toggle.h"
 
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
 
@@ -33,7 +33,7 @@ RecoveryToggle::RecoveryToggle(const QVariant &value, const Options &options,
         auto *inner = new QHBoxLayout(segment);
         inner->setContentsMargins(toggleSegmentPadH, toggleSegmentPadV, toggleSegmentPadH,
                                   toggleSegmentPadV);
-        auto *text = new RecoveryElidedLabel(m_options.at(i).second, segment);
+        auto *text = new ElidedLabel(m_options.at(i).second, segment);
         text->setObjectName(QStringLiteral("toggleLabel"));
         setRole(text, "toggleLabel");
         text->setAlignment(Qt::AlignCenter);

@@ -95,11 +95,11 @@ void NotificationPage::setClock(std::function<QDateTime()> clock)
 QCoro::Task<> NotificationPage::load()
 {
     QPointer<NotificationPage> self(this);
-    const int generation = ++m_generation;
+    const int generation = m_loads.begin();
     m_loading = true;
     render();
     const CrmList answer = co_await CRMService::fetchNotifications(m_portal);
-    if (!self || !m_live->isLive() || generation != m_generation)
+    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
         co_return;
     m_loading = false;
     if (answer.ok) {

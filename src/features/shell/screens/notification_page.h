@@ -6,6 +6,7 @@
 // own content, over which a failed reload shows a retry banner while the list it had stays.
 // A page builds its parts, then calls buildFrame() and start() at the end of its constructor.
 
+#include "core/load_guard.h"
 #include "features/shell/widgets/notification_item_delegate.h"
 
 #include <QDateTime>
@@ -80,7 +81,7 @@ private:
     QList<QJsonObject> m_notifications;
     bool m_loading = true;
     QString m_loadError;
-    int m_generation = 0;
+    LoadGuard m_loads;
     std::function<QDateTime()> m_clock;
 
     CommonAppBar *m_appBar = nullptr;

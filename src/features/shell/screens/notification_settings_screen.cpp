@@ -193,7 +193,7 @@ void NotificationSettingsScreen::toggleExpandAll()
 QCoro::Task<> NotificationSettingsScreen::loadData()
 {
     QPointer<NotificationSettingsScreen> self(this);
-    const int generation = ++m_generation;
+    const int generation = m_loads.begin();
     m_loading = true;
     m_loadedOk = false;
     m_loadError.clear();
@@ -216,7 +216,7 @@ QCoro::Task<> NotificationSettingsScreen::loadData()
     } catch (const std::exception &e) {
         failure = app_messages::describeApiError(e);
     }
-    if (!self || !m_live->isLive() || generation != m_generation)
+    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
         co_return;
     m_loading = false;
     if (!failure.isEmpty()) {

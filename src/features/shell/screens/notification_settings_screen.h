@@ -5,6 +5,7 @@
 // the CRM roles, the CRM users and the saved settings; when any of them fails it shows the
 // failure with a retry and cannot save, so a broken load never blanks the stored settings.
 
+#include "core/load_guard.h"
 #include "features/shell/widgets/notification_settings_events.h"
 
 #include <QHash>
@@ -78,7 +79,7 @@ private:
     QHash<QString, QList<qint64>> m_selectedRoles;
     QHash<QString, QList<qint64>> m_selectedUsers;
     QHash<QString, bool> m_expanded;
-    int m_generation = 0;
+    LoadGuard m_loads;
 
     CommonAppBar *m_appBar = nullptr;
     NotificationBell *m_bell = nullptr;

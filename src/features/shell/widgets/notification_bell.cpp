@@ -174,11 +174,11 @@ void BellDropdownCard::showItems(const QList<QJsonObject> &items)
 QCoro::Task<> BellDropdownCard::load()
 {
     QPointer<BellDropdownCard> self(this);
-    const int generation = ++m_generation;
+    const int generation = m_loads.begin();
     m_body->setCurrentWidget(m_loadingPage);
     updateGeometry();
     const CrmList answer = co_await CRMService::fetchNotifications(kPortal);
-    if (!self || !m_live->isLive() || generation != m_generation)
+    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
         co_return;
     if (answer.ok) {
         showItems(answer.value);

@@ -6,6 +6,7 @@
 // closes. Every change of the store also offers the recovery reminder pop-ups their turn
 // (CrmBellPopups).
 
+#include "core/load_guard.h"
 #include "core/widgets/header_icon_button.h"
 
 #include "features/shell/widgets/dropdown_list_card.h"
@@ -73,5 +74,5 @@ private:
     QWidget *m_loadingPage = nullptr;
     QWidget *m_emptyPage = nullptr;
     ErrorRetryBlock *m_error = nullptr;
-    int m_generation = 0;
+    LoadGuard m_loads;
 };

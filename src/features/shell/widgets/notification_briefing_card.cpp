@@ -96,11 +96,11 @@ QString NotificationBriefingCard::engineText() const
 QCoro::Task<> NotificationBriefingCard::load(bool refresh)
 {
     QPointer<NotificationBriefingCard> self(this);
-    const int generation = ++m_generation;
+    const int generation = m_loads.begin();
     m_loading = true;
     render();
     const CrmObject answer = co_await CRMService::fetchNotificationBriefing(m_portal, refresh);
-    if (!self || !m_live->isLive() || generation != m_generation)
+    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
         co_return;
     m_loading = false;
     if (answer.ok) {

@@ -6,6 +6,8 @@
 // When the first fetch fails the card takes no space; when a refresh fails the previous
 // briefing stays with the failure under it.
 
+#include "core/load_guard.h"
+
 #include <QColor>
 #include <QJsonObject>
 #include <QWidget>
@@ -45,7 +47,7 @@ private:
     bool m_loading = true;
     std::optional<QJsonObject> m_briefing;
     QString m_error;
-    int m_generation = 0;
+    LoadGuard m_loads;
 
     QLabel *m_chip = nullptr;
     QLabel *m_body = nullptr;

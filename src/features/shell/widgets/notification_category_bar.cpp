@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/widgets/ai_insight_pill.h"
 #include "features/shell/widgets/category_dropdown_card.h"
@@ -65,24 +66,13 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
                                          notif_look::color(notif_look::textFaint), this);
     m_empty->setObjectName(QStringLiteral("categoryBarEmpty"));
 
-    m_errorBox = new QWidget(this);
-    auto *errorRow = new QHBoxLayout(m_errorBox);
-    errorRow->setContentsMargins(6, 0, 0, 0);
-    errorRow->setSpacing(4);
-    errorRow->addWidget(notification_ui::iconLabel(QStringLiteral("error_outline_rounded"),
-                                                   notif_look::color(notif_look::priorityHigh), 14,
-                                                   m_errorBox));
-    m_errorText = notification_ui::textLabel(
-        {}, 11, theme::weightMedium, notif_look::color(notif_look::priorityHigh), m_errorBox);
-    m_errorText->setObjectName(QStringLiteral("categoryBarError"));
-    errorRow->addWidget(m_errorText);
-    m_retry = new QPushButton(tr("Retry"), m_errorBox);
-    m_retry->setObjectName(QStringLiteral("categoryBarRetry"));
-    m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(notif_look::textButtonSheet(notif_look::color(notif_look::blue), 11.5));
-    connect(m_retry, &QPushButton::clicked, this,
+    m_error = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_error->setObjectName(QStringLiteral("categoryBarError"));
+    m_error->setFont(notif_look::font(11, theme::weightMedium));
+    m_error->setMessageMaxWidth(kErrorTextWidth);
+    m_error->layout()->setContentsMargins(6, 0, 0, 0);
+    connect(m_error, &ErrorRetryBlock::retryRequested, this,
             [] { detach(NotificationStore::instance()->refresh()); });
-    errorRow->addWidget(m_retry);
 
     m_markAll = new QPushButton(tr("Mark all read"), this);
     m_markAll->setObjectName(QStringLiteral("categoryBarMarkAll"));
@@ -105,7 +95,7 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
     row->addSpacing(4);
     row->addWidget(m_scroll, 1);
     row->addWidget(m_empty, 1);
-    row->addWidget(m_errorBox);
+    row->addWidget(m_error);
     row->addSpacing(6);
     row->addWidget(m_markAll);
 
@@ -204,15 +194,9 @@ void NotificationCategoryBar::rebuild()
 
     m_scroll->setVisible(!order.isEmpty());
     m_empty->setVisible(order.isEmpty() && store->loaded() && !store->hasError());
-    m_errorBox->setVisible(store->hasError());
-    const QString error = app_messages::describeApiError(store->error());
-    m_errorText->setText(
-        QFontMetrics(m_errorText->font()).elidedText(error, Qt::ElideRight, kErrorTextWidth));
-    // The server's text, escaped: a tool tip would otherwise read markup in it.
-    m_errorBox->setToolTip(error.isEmpty() ? QString()
-                                           : QStringLiteral("<p>") + error.toHtmlEscaped() +
-                                                 QStringLiteral("</p>"));
-    m_retry->setEnabled(!store->loading());
+    m_error->setVisible(store->hasError());
+    m_error->setMessage(app_messages::describeApiError(store->error()));
+    m_error->setRetryEnabled(!store->loading());
     m_markAll->setVisible(store->unreadCount() > 0);
 }
 

@@ -19,6 +19,7 @@
 class AiInsightPill;
 class CategoryDropdownCard;
 class CategoryPill;
+class ErrorRetryBlock;
 class LiveState;
 class QHBoxLayout;
 class QLabel;
@@ -73,9 +74,7 @@ private:
     QWidget *m_pillRow = nullptr;
     QHBoxLayout *m_pillLayout = nullptr;
     QLabel *m_empty = nullptr;
-    QWidget *m_errorBox = nullptr;
-    QLabel *m_errorText = nullptr;
-    QPushButton *m_retry = nullptr;
+    ErrorRetryBlock *m_error = nullptr;
     QPushButton *m_markAll = nullptr;
     QHash<QString, CategoryPill *> m_pills;
     QStringList m_order;

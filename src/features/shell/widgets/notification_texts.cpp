@@ -4,8 +4,6 @@
 #include "features/shell/models/notification_style.h"
 #include "features/shell/notification_look.h"
 
-#include <QLocale>
-
 namespace notification_ui {
 
 QString dropdownAge(const QJsonValue &createdAt)
@@ -18,13 +16,13 @@ QString dropdownAge(const QJsonValue &createdAt, const QDateTime &now)
     const QDateTime at = notification_style::parse(createdAt);
     if (!at.isValid())
         return {};
-    const qint64 seconds = at.msecsTo(now) / 1000;
-    if (const std::optional<QString> age = notification_style::ageWithinDay(seconds))
+    if (const std::optional<QString> age = notification_style::ageWithinDay(at.msecsTo(now) / 1000))
         return *age;
-    if (seconds < 7 * 86400)
-        return QStringLiteral("%1 day ago").arg(seconds / 86400);
-    const QDateTime written = at.timeSpec() == Qt::LocalTime ? at : at.toUTC();
-    return QLocale(QLocale::English).toString(written, QStringLiteral("dd MMM"));
+    // Older than a day: calendar days in India time.
+    const int daysAgo = -date_utils::istDayOffset(at, now).value_or(0);
+    if (daysAgo < 7)
+        return QStringLiteral("%1 day ago").arg(daysAgo);
+    return date_utils::formatIst(at, QStringLiteral("dd MMM"));
 }
 
 QColor priorityColor(const QString &priority)

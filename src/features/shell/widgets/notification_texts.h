@@ -11,9 +11,9 @@
 namespace notification_ui {
 
 // The age shown in the drop-downs of the bell and the category bar: "Just now" (under a
-// minute, or in the future), "<n> min ago", "<n> hr ago", "<n> day ago" (under 7 days), else
-// "dd MMM" of the time as written (its UTC date when it carries a zone). Empty when the value
-// does not read as a date-time.
+// minute, or in the future), "<n> min ago", "<n> hr ago", then "<n> day ago" counted in India
+// calendar days (under 7), else "dd MMM" of its India date. Empty when the value does not read
+// as a date-time.
 QString dropdownAge(const QJsonValue &createdAt);
 QString dropdownAge(const QJsonValue &createdAt, const QDateTime &now);
 

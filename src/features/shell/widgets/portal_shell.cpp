@@ -9,16 +9,14 @@
 #include "core/session/token_storage.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/services/menu_service.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_shell_setup.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,7 +25,6 @@ namespace look {
 inline constexpr QRgb barBlue = 0xFF004B93;
 inline constexpr QRgb white = 0xFFFFFFFF;
 inline constexpr QRgb errorFill = 0xFFFEF2F2; // menu failure strip
-inline constexpr QRgb errorText = 0xFFB91C1C;
 inline constexpr int stripPaddingH = 16;
 inline constexpr int stripPaddingV = 6;
 } // namespace look
@@ -125,28 +122,17 @@ void PortalShell::setUp(const Setup &setup)
     buildBody(m_frame->isWide());
 }
 
-QWidget *PortalShell::buildMenuErrorStrip()
+ErrorRetryBlock *PortalShell::buildMenuErrorStrip()
 {
-    auto *strip = new QWidget(this);
+    auto *strip = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
     strip->setObjectName(QStringLiteral("menuLoadError"));
     strip->setAutoFillBackground(true);
     QPalette stripPalette = strip->palette();
     stripPalette.setColor(QPalette::Window, theme::color(look::errorFill));
-    stripPalette.setColor(QPalette::WindowText, theme::color(look::errorText));
     strip->setPalette(stripPalette);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(look::stripPaddingH, look::stripPaddingV, look::stripPaddingH,
-                            look::stripPaddingV);
-    m_menuErrorText = new QLabel(strip);
-    m_menuErrorText->setObjectName(QStringLiteral("menuLoadErrorText"));
-    m_menuErrorText->setTextFormat(Qt::PlainText);
-    m_menuErrorText->setWordWrap(true);
-    m_menuRetry = new QPushButton(tr("Retry"), strip);
-    m_menuRetry->setObjectName(QStringLiteral("menuLoadRetry"));
-    m_menuRetry->setCursor(Qt::PointingHandCursor);
-    connect(m_menuRetry, &QPushButton::clicked, this, [this] { detach(loadServerMenu()); });
-    row->addWidget(m_menuErrorText, 1);
-    row->addWidget(m_menuRetry);
+    strip->layout()->setContentsMargins(look::stripPaddingH, look::stripPaddingV,
+                                        look::stripPaddingH, look::stripPaddingV);
+    connect(strip, &ErrorRetryBlock::retryRequested, this, [this] { detach(loadServerMenu()); });
     strip->hide();
     return strip;
 }
@@ -218,8 +204,8 @@ QCoro::Task<> PortalShell::loadServerMenu()
         co_return;
     QPointer<PortalShell> self(this);
     m_menuLoading = true;
-    if (m_menuRetry)
-        m_menuRetry->setEnabled(false);
+    if (m_menuErrorStrip)
+        m_menuErrorStrip->setRetryEnabled(false);
     QJsonArray menus;
     QString failure;
     try {
@@ -230,13 +216,13 @@ QCoro::Task<> PortalShell::loadServerMenu()
     if (!self || !isLive())
         co_return;
     m_menuLoading = false;
-    if (m_menuRetry)
-        m_menuRetry->setEnabled(true);
+    if (m_menuErrorStrip)
+        m_menuErrorStrip->setRetryEnabled(true);
     m_menus = failure.isEmpty() ? menus : QJsonArray();
     m_menuError = failure;
     // A failed load is not an empty menu: the strip says so until a retry succeeds.
     if (m_menuErrorStrip) {
-        m_menuErrorText->setText(failure);
+        m_menuErrorStrip->setMessage(failure);
         m_menuErrorStrip->setVisible(!failure.isEmpty());
     }
     m_frame->setMenus(m_menus, true);

@@ -19,10 +19,9 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
+class ErrorRetryBlock;
 class LiveState;
 class NavDockFrame;
-class QLabel;
-class QPushButton;
 class QVBoxLayout;
 
 // Builds a page body for the wide flag into layout (stretch 1) in place of body, unless
@@ -92,7 +91,7 @@ protected:
 private:
     QCoro::Task<> logout();
     void buildBody(bool wide);
-    QWidget *buildMenuErrorStrip();
+    ErrorRetryBlock *buildMenuErrorStrip();
 
     BodyBuilder m_builder;
     LiveState *m_live = nullptr;
@@ -106,9 +105,7 @@ private:
     std::optional<bool> m_bodyWide;
 
     CommonAppBar *m_bar = nullptr;
-    QWidget *m_menuErrorStrip = nullptr;
-    QLabel *m_menuErrorText = nullptr;
-    QPushButton *m_menuRetry = nullptr;
+    ErrorRetryBlock *m_menuErrorStrip = nullptr;
     NavDockFrame *m_frame = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;

@@ -157,14 +157,14 @@ void PortalSwitchButton::showEvent(QShowEvent *event)
 QCoro::Task<> PortalSwitchButton::loadAllowed()
 {
     QPointer<PortalSwitchButton> self(this);
-    const int generation = ++m_loadGeneration;
+    const int generation = m_loads.begin();
     QStringList allowed;
     try {
         allowed = co_await TokenStorage::getPortals();
     } catch (const std::exception &) {
         allowed.clear(); // unreadable reads as none stored
     }
-    if (!self || generation != m_loadGeneration)
+    if (!self || !m_loads.isCurrent(generation))
         co_return;
     if (allowed == m_allowed)
         co_return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/load_guard.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,7 +63,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QList<QWidget *> m_rows;
     bool m_switching = false;
-    int m_loadGeneration = 0;
+    LoadGuard m_loads;
 };
 
 // Shows the switcher in a dialog (a click outside closes it): a white card at most 320 wide.

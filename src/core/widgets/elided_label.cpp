@@ -1,9 +1,9 @@
-#include "features/sheet_kit/widgets/recovery_elided_label.h"
+#include "core/widgets/elided_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 
-RecoveryElidedLabel::RecoveryElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -11,7 +11,7 @@ RecoveryElidedLabel::RecoveryElidedLabel(const QString &text, QWidget *parent) :
     setFullText(text);
 }
 
-void RecoveryElidedLabel::setFullText(const QString &text)
+void ElidedLabel::setFullText(const QString &text)
 {
     // One line: breaks from outside would otherwise start a second line.
     QString flat = text;
@@ -23,24 +23,24 @@ void RecoveryElidedLabel::setFullText(const QString &text)
     refresh();
 }
 
-void RecoveryElidedLabel::setMaxTextWidth(int width)
+void ElidedLabel::setMaxTextWidth(int width)
 {
     m_maxWidth = qMax(0, width);
     updateGeometry();
     refresh();
 }
 
-bool RecoveryElidedLabel::isElided() const
+bool ElidedLabel::isElided() const
 {
     return QLabel::text() != m_full;
 }
 
-int RecoveryElidedLabel::extraWidth() const
+int ElidedLabel::extraWidth() const
 {
     return width() - contentsRect().width() + 2 * margin() + 1;
 }
 
-QSize RecoveryElidedLabel::sizeHint() const
+QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics fm(font());
     int w = fm.horizontalAdvance(m_full) + extraWidth();
@@ -50,18 +50,18 @@ QSize RecoveryElidedLabel::sizeHint() const
     return {w, h};
 }
 
-QSize RecoveryElidedLabel::minimumSizeHint() const
+QSize ElidedLabel::minimumSizeHint() const
 {
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-void RecoveryElidedLabel::resizeEvent(QResizeEvent *event)
+void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     refresh();
 }
 
-void RecoveryElidedLabel::changeEvent(QEvent *event)
+void ElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
@@ -70,7 +70,7 @@ void RecoveryElidedLabel::changeEvent(QEvent *event)
     }
 }
 
-void RecoveryElidedLabel::refresh()
+void ElidedLabel::refresh()
 {
     int available = contentsRect().width() - 2 * margin();
     if (m_maxWidth > 0)

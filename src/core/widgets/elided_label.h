@@ -4,11 +4,11 @@
 
 // A one-line label of plain text cut with an ellipsis to the width it is given. Its size hint
 // is the whole text; it may shrink to nothing.
-class RecoveryElidedLabel : public QLabel
+class ElidedLabel : public QLabel
 {
     Q_OBJECT
 public:
-    explicit RecoveryElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
+    explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
 
     QString fullText() const { return m_full; }
     void setFullText(const QString &text);
