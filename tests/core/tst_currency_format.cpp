@@ -38,17 +38,18 @@ private slots:
         QTest::newRow("three digits") << QJsonValue(999) << "999.00";
         QTest::newRow("zero") << QJsonValue(0) << "0.00";
         QTest::newRow("rupee text") << QJsonValue(QStringLiteral("₹ 1,200.5")) << "1,200.50";
-        QTest::newRow("two decimals") << QJsonValue(0.1234567) << "0.12";
-        QTest::newRow("half paise rounds up") << QJsonValue(1.005) << "1.01";
-        QTest::newRow("half paise, binary below") << QJsonValue(2.675) << "2.68";
-        QTest::newRow("under half paise") << QJsonValue(1.0049) << "1.00";
-        QTest::newRow("negative half paise") << QJsonValue(-1.005) << "-1.01";
-        QTest::newRow("half paise in text")
-            << QJsonValue(QStringLiteral("1,00,000.005")) << "1,00,000.01";
+        QTest::newRow("six decimals at most") << QJsonValue(0.1234567) << "0.123457";
+        QTest::newRow("three decimals kept") << QJsonValue(1.005) << "1.005";
+        QTest::newRow("binary below kept") << QJsonValue(2.675) << "2.675";
+        QTest::newRow("four decimals kept") << QJsonValue(1.0049) << "1.0049";
+        QTest::newRow("negative three decimals") << QJsonValue(-1.005) << "-1.005";
+        QTest::newRow("three decimals in text")
+            << QJsonValue(QStringLiteral("1,00,000.005")) << "1,00,000.005";
         QTest::newRow("float sum") << QJsonValue(0.1 + 0.2) << "0.30";
-        QTest::newRow("negative") << QJsonValue(-1234567.891) << "-12,34,567.89";
+        QTest::newRow("negative") << QJsonValue(-1234567.891) << "-12,34,567.891";
         QTest::newRow("negative text") << QJsonValue(QStringLiteral("-1,00,000")) << "-1,00,000.00";
-        QTest::newRow("tiny negative is zero") << QJsonValue(-0.004) << "0.00";
+        QTest::newRow("small negative keeps its sign") << QJsonValue(-0.004) << "-0.004";
+        QTest::newRow("negative below six decimals is zero") << QJsonValue(-0.0000004) << "0.00";
         QTest::newRow("very large") << QJsonValue(1e15) << "1,00,00,00,00,00,00,000.00";
     }
 

@@ -61,9 +61,22 @@ quint64 magnitude(qint64 value)
     return value < 0 ? quint64(-(value + 1)) + 1 : quint64(value);
 }
 
-qint64 paiseOf(std::optional<double> value)
+// Two to six decimals (trailing zeros beyond the second dropped), grouped; 0.00 for none.
+QString formatRupees(std::optional<double> value)
 {
-    return value && std::isfinite(*value) ? money::toPaise(*value) : 0;
+    if (!value || !std::isfinite(*value))
+        value = 0.0;
+    const QString fixed = trimFraction(money::toFixed(*value, 6), 2);
+    const bool negative = fixed.startsWith(QLatin1Char('-'));
+    const QString body = negative ? fixed.mid(1) : fixed;
+    const qsizetype dot = body.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? body : body.left(dot);
+    bool ok = false;
+    const quint64 units = whole.toULongLong(&ok);
+    const QString grouped = ok ? groupIndian(units) : whole;
+    const bool zero = body.count(QLatin1Char('0')) + (dot < 0 ? 0 : 1) == body.size();
+    return (negative && !zero ? QStringLiteral("-") : QString()) + grouped +
+           (dot < 0 ? QString() : body.mid(dot));
 }
 
 std::optional<double> roundSix(std::optional<double> value)
@@ -83,17 +96,17 @@ const QString &rupeeSign()
 
 QString formatInr(double value)
 {
-    return formatPaise(paiseOf(value));
+    return formatRupees(value);
 }
 
 QString formatInr(const QString &text)
 {
-    return formatPaise(paiseOf(toNum(text)));
+    return formatRupees(toNum(text));
 }
 
 QString formatInr(const QJsonValue &value)
 {
-    return formatPaise(paiseOf(toNum(value)));
+    return formatRupees(toNum(value));
 }
 
 QString formatPaise(qint64 paise)
