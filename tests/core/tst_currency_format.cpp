@@ -88,7 +88,7 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(currency_format::formatPaise(paise), expected);
         QCOMPARE(currency_format::formatPaiseSymbol(paise), rupee + expected);
-        if (qAbs(paise) < (qint64(1) << 53))
+        if (paise > -(qint64(1) << 53) && paise < (qint64(1) << 53))
             QCOMPARE(currency_format::formatInr(paise / 100.0), expected);
     }
 

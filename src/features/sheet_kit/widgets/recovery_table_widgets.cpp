@@ -38,7 +38,8 @@ QString recoveryMoney(double value)
 {
     if (!std::isfinite(value))
         return {};
-    return currency_format::formatInrSymbol(value);
+    // Table amounts show whole paise.
+    return currency_format::formatPaiseSymbol(money::toPaise(value));
 }
 
 QString recoveryMoney(const QJsonValue &value)
