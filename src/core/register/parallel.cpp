@@ -53,7 +53,7 @@ QThreadPool *backgroundPool()
 {
     QThreadPool *pool = backgroundThreads();
     static const bool configured = [pool] {
-        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
         pool->setThreadPriority(QThread::LowPriority);
         return true;
     }();

@@ -20,9 +20,9 @@ void forEachChunk(int count, int chunk, const std::function<void(int begin, int 
 // rows (rounded up to a multiple of 64).
 int chunkFor(int count, int minimum);
 
-// The pool for work that nobody waits on (reading a large answer): one thread fewer than the
-// machine has cores, each running below the UI thread's priority, so that the UI thread stays
-// responsive meanwhile.
+// The pool for work that nobody waits on (reading a large answer): half the machine's cores,
+// each thread below the UI thread's priority, so that the UI thread stays responsive meanwhile
+// (more threads read little faster and stall the UI thread more, mostly on page faults).
 QThreadPool *backgroundPool();
 // Lowers the calling thread below normal priority (once per thread); for tasks run on
 // backgroundPool().
