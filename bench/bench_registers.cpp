@@ -1,9 +1,11 @@
-// Times the buy report's register with a large answer: bench_registers [rows]
+// Times the buy report's register with a large answer: bench_registers [rows] [rounds]
 // Generates the purchases as JSON, then through the real model, proxy and table measures the
 // longest stall of the UI thread while the answer is read and shown, each keystroke of a typed
-// search (and its backspaces), sorts by a number and a text column, and the peak memory.
+// search (and its backspaces), sorts by a number and a text column, and the peak memory. Each
+// measure is taken in several rounds (a fresh load each); the median and the worst are shown.
 
 #include "core/preferences.h"
+#include "core/register/register_view.h"
 #include "core/register/row_reader.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/deals/models/share_purchase.h"
@@ -19,6 +21,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -231,11 +234,17 @@ public:
         m_last = 0;
         m_timer.start();
     }
+    // The longest gap so far; the next one is measured from here.
+    double mark()
+    {
+        tick();
+        return double(std::exchange(m_longest, 0)) / 1e6;
+    }
     double stop()
     {
         tick();
         m_timer.stop();
-        return m_longest / 1e6;
+        return double(m_longest) / 1e6;
     }
 
 private:
@@ -253,7 +262,7 @@ private:
 };
 
 // Runs the event loop until done() or the time limit.
-void runUntil(const std::function<bool()> &done, int limitMs = 120000)
+void runUntil(const std::function<bool()> &done, int limitMs = 300000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -261,57 +270,115 @@ void runUntil(const std::function<bool()> &done, int limitMs = 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Time of one change on the UI thread, including the view's layout and paint that follow.
-template <typename F> double timed(F change)
+// Time of one change on the UI thread: the change itself (model and proxy, with the views'
+// immediate handling), then the view's layout and paint that follow on the event loop.
+struct Timing
+{
+    double change = 0;
+    double view = 0;
+    double total() const { return change + view; }
+};
+
+template <typename F> Timing timed(F change)
 {
     QElapsedTimer clock;
     clock.start();
     change();
+    Timing t;
+    t.change = clock.nsecsElapsed() / 1e6;
+    clock.restart();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    return clock.nsecsElapsed() / 1e6;
+    t.view = clock.nsecsElapsed() / 1e6;
+    return t;
+}
+
+QString split(const Timing &t)
+{
+    return QStringLiteral("change %1 + view %2").arg(t.change, 0, 'f', 1).arg(t.view, 0, 'f', 1);
 }
 
 struct LoadResult
 {
     bool done = false;
     int skipped = 0;
+    double readStall = 0; // the longest stall while the answer was read
     double applyMs = 0;
     double indexBytes = 0;
 };
 
-// What the buy report's load does once the answer has arrived.
+// What the buy report's load does with the answer: read it off the UI thread (its filters
+// applied there too), then show the rows.
 QCoro::Task<> loadInto(register_core::RowReader<SharePurchase> &reader, QByteArray body,
-                       PurchaseListModel &model, PurchaseListProxy &proxy, LoadResult &result)
+                       PurchaseListModel &model, PurchaseListProxy &proxy, Heartbeat &heartbeat,
+                       LoadResult &result)
 {
+    const Filters readWith = proxy.filters();
+    reader.setAccept([readWith](const SharePurchase &p) { return passesFilters(p, readWith); });
+    reader.setSortKey(proxy.sortColumn(), &PurchaseListModel::sortKeyOf);
     register_core::ReadRows<SharePurchase> read = co_await reader.read(std::move(body));
+    result.readStall = heartbeat.mark();
     QElapsedTimer clock;
     clock.start();
     result.skipped = read.skipped;
     result.indexBytes = double(read.indexes.textBytes());
-    model.setPurchases(std::move(read.records), std::move(read.indexes));
+    if (proxy.filters() == readWith)
+        proxy.useAcceptedRowsOnReset(std::move(read.accepted));
+    model.setPurchases(std::move(read));
     proxy.setFilters(proxy.filters());
     result.applyMs = clock.nsecsElapsed() / 1e6;
     result.done = true;
 }
 
-struct Row
+// Each measure over the rounds: its median and its worst.
+class Results
 {
-    QString what;
-    double ms;
-    double limit;
-    QString note;
-};
-
-void printRows(const QList<Row> &rows)
-{
-    std::printf("%-44s %10s %8s  %s\n", "measure", "ms", "aim", "");
-    for (const Row &row : rows) {
-        std::printf("%-44s %10.1f %8.0f  %s%s\n", qPrintable(row.what), row.ms, row.limit,
-                    row.ms <= row.limit ? "ok" : "OVER",
-                    row.note.isEmpty() ? "" : qPrintable(QStringLiteral("  (") + row.note + ')'));
+public:
+    void add(const QString &what, double aim, double ms, const QString &note = {})
+    {
+        auto it = std::find_if(m_rows.begin(), m_rows.end(),
+                               [&](const Measure &m) { return m.what == what; });
+        if (it == m_rows.end()) {
+            m_rows.append(Measure{what, aim, {}, {}});
+            it = m_rows.end() - 1;
+        }
+        it->values << ms;
+        it->note = note;
     }
-}
+
+    void print() const
+    {
+        std::printf("%-42s %8s %8s %5s\n", "measure (ms)", "median", "worst", "aim");
+        for (const Measure &m : m_rows) {
+            QList<double> sorted = m.values;
+            std::sort(sorted.begin(), sorted.end());
+            const double median = sorted.at(sorted.size() / 2);
+            std::printf("%-42s %8.1f %8.1f %5.0f  %-4s %s\n", qPrintable(m.what), median,
+                        sorted.last(), m.aim, median <= m.aim ? "ok" : "OVER", qPrintable(m.note));
+        }
+    }
+
+    // The worst value of the measures whose names start with prefix.
+    double worst(const QString &prefix) const
+    {
+        double w = 0;
+        for (const Measure &m : m_rows) {
+            if (m.what.startsWith(prefix))
+                w = std::max(w, *std::max_element(m.values.begin(), m.values.end()));
+        }
+        return w;
+    }
+
+private:
+    struct Measure
+    {
+        QString what;
+        double aim;
+        QList<double> values;
+        QString note;
+    };
+    QList<Measure> m_rows;
+};
 
 } // namespace
 
@@ -321,6 +388,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     QTemporaryDir prefsDir;
     Preferences::setInstance(
         std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
@@ -334,7 +402,7 @@ int main(int argc, char **argv)
     ResizableDataTable table(QStringLiteral("bench_registers"), &proxy, options);
     PurchaseListDelegate delegate;
     QTableView *view = table.view();
-    view->verticalHeader()->setDefaultSectionSize(44);
+    register_view::setUniformRows(view, 44);
     for (int c : {TypeColumn, StatusColumn, RejectReasonColumn, DealCodeColumn, ProductFullColumn,
                   QtyColumn, StampByColumn, DeliveryColumn, VendorPayColumn, AssociatePayColumn,
                   TdsPayColumn, BuyDealNoteColumn, ActionColumn})
@@ -344,82 +412,108 @@ int main(int argc, char **argv)
     table.show();
     QCoreApplication::processEvents();
 
+    // A small answer is on screen first (the large one is a refresh), so that the table has
+    // painted rows and loaded its fonts before the measured load.
+    Heartbeat heartbeat;
+    register_core::RowReader<SharePurchase> reader(readPurchase, searchIndexOf);
+    {
+        LoadResult first;
+        QCoro::Task<> loading =
+            loadInto(reader, purchasesJson(300), model, proxy, heartbeat, first);
+        runUntil([&] { return first.done; });
+        QCoreApplication::processEvents();
+    }
+
     QElapsedTimer clock;
     clock.start();
     QByteArray body = purchasesJson(count);
-    const double jsonBytes = body.size();
-    std::printf("%d purchases, %.1f MiB of JSON (generated in %.0f ms)\n", count, mib(jsonBytes),
-                double(clock.elapsed()));
+    const double jsonBytes = double(body.size());
+    std::printf("%d purchases, %.1f MiB of JSON (generated in %.0f ms), %d rounds\n", count,
+                mib(jsonBytes), double(clock.elapsed()), rounds);
     const long beforeLoadKiB = statusKiB("VmRSS:");
     const long beforeLoadPeakKiB = statusKiB("VmHWM:");
+    long firstLoadPeakKiB = 0;
+    Results results;
 
-    QList<Row> rows;
-
-    // Load: read the answer off the UI thread and show it the way the screen does, with the
-    // event loop running.
-    Heartbeat heartbeat;
-    register_core::RowReader<SharePurchase> reader(readPurchase, searchIndexOf);
-    LoadResult load;
-    clock.restart();
-    heartbeat.start();
-    QCoro::Task<> loading = loadInto(reader, std::move(body), model, proxy, load);
-    runUntil([&] { return load.done; });
-    QCoreApplication::processEvents();
-    const double loadMs = clock.nsecsElapsed() / 1e6;
-    rows << Row{QStringLiteral("load: longest UI-thread stall"), heartbeat.stop(), 16,
-                QStringLiteral("load took %1 ms, %2 rows shown, %3 skipped")
-                    .arg(loadMs, 0, 'f', 0)
-                    .arg(proxy.rowCount())
-                    .arg(load.skipped)};
-    rows << Row{QStringLiteral("load: showing the rows (UI thread)"), load.applyMs, 16,
-                QStringLiteral("index texts %1 MiB").arg(load.indexBytes / 1048576.0, 0, 'f', 1)};
-
-    // A typed search, one key at a time, then back to empty.
-    const QString typed = QStringLiteral("reliance 12");
-    QStringList queries;
-    for (int i = 1; i <= typed.size(); ++i)
-        queries << typed.left(i);
-    for (int i = typed.size() - 1; i >= 0; --i)
-        queries << typed.left(i);
-    double worstKey = 0;
-    for (const QString &query : std::as_const(queries)) {
-        Filters f = proxy.filters();
-        f.query = query;
-        const double ms = timed([&] { proxy.setFilters(f); });
-        worstKey = std::max(worstKey, ms);
-        rows << Row{QStringLiteral("key: \"%1\"").arg(query), ms, 16,
-                    QStringLiteral("%1 rows").arg(proxy.rowCount())};
-    }
-
-    // Sorting by a heading, as a click does.
-    const auto sortRow = [&](const QString &what, int column, Qt::SortOrder order) {
-        const double ms = timed([&] { view->sortByColumn(column, order); });
-        rows << Row{what, ms, 150, {}};
+    const auto load = [&](QByteArray answer, const QString &what) {
+        LoadResult result;
+        clock.restart();
+        heartbeat.start();
+        QCoro::Task<> loading =
+            loadInto(reader, std::move(answer), model, proxy, heartbeat, result);
+        runUntil([&] { return result.done; });
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const double loadMs = clock.nsecsElapsed() / 1e6;
+        results.add(what + QStringLiteral(": longest UI stall, reading"), 16, result.readStall,
+                    QStringLiteral("the load took %1 ms; %2 rows shown, %3 skipped")
+                        .arg(loadMs, 0, 'f', 0)
+                        .arg(proxy.rowCount())
+                        .arg(result.skipped));
+        results.add(what + QStringLiteral(": showing the rows"), 16, result.applyMs,
+                    QStringLiteral("model and proxy; index texts %1 MiB")
+                        .arg(result.indexBytes / 1048576.0, 0, 'f', 1));
+        results.add(what + QStringLiteral(": longest UI stall, showing"), 16, heartbeat.stop(),
+                    QStringLiteral("the above with the view's reset and paint"));
     };
-    sortRow(QStringLiteral("sort: QTY ascending"), QtyColumn, Qt::AscendingOrder);
-    sortRow(QStringLiteral("sort: QTY descending"), QtyColumn, Qt::DescendingOrder);
-    sortRow(QStringLiteral("sort: SUPPLIER ascending"), SupplierColumn, Qt::AscendingOrder);
-    sortRow(QStringLiteral("sort: SUPPLIER descending"), SupplierColumn, Qt::DescendingOrder);
-
-    // A search while sorted.
-    for (const QString &query : {QStringLiteral("tata"), QStringLiteral("tata 5"), QString()}) {
+    const auto key = [&](const QString &what, const QString &query) {
         Filters f = proxy.filters();
         f.query = query;
-        const double ms = timed([&] { proxy.setFilters(f); });
-        worstKey = std::max(worstKey, ms);
-        rows << Row{QStringLiteral("key (sorted): \"%1\"").arg(query), ms, 16,
-                    QStringLiteral("%1 rows").arg(proxy.rowCount())};
+        const Timing t = timed([&] { proxy.setFilters(f); });
+        results.add(what, 16, t.total(),
+                    QStringLiteral("%1 rows; %2").arg(proxy.rowCount()).arg(split(t)));
+    };
+    const auto sortBy = [&](const QString &what, int column, Qt::SortOrder order) {
+        const Timing t = timed([&] { view->sortByColumn(column, order); });
+        results.add(what, 150, t.total(), split(t));
+    };
+
+    for (int round = 0; round < rounds; ++round) {
+        // The machine's own jitter: the longest gap of an idle event loop.
+        heartbeat.start();
+        runUntil([] { return false; }, 3000);
+        results.add(QStringLiteral("idle event loop, 3 s: longest gap"), 16, heartbeat.stop(),
+                    QStringLiteral("nothing running: what the machine itself adds"));
+        if (round == 0) {
+            load(std::move(body), QStringLiteral("load"));
+            firstLoadPeakKiB = statusKiB("VmHWM:");
+        } else {
+            load(purchasesJson(count), QStringLiteral("load"));
+        }
+
+        // A typed search, one key at a time, then back to empty.
+        const QString typed = QStringLiteral("reliance 12");
+        for (int i = 1; i <= typed.size(); ++i)
+            key(QStringLiteral("key: \"%1\"").arg(typed.left(i)), typed.left(i));
+        for (int i = typed.size() - 1; i >= 0; --i)
+            key(QStringLiteral("backspace: \"%1\"").arg(typed.left(i)), typed.left(i));
+
+        // Sorting by a heading, as a click does; the first sort of a column works out its keys.
+        sortBy(QStringLiteral("sort: QTY ascending"), QtyColumn, Qt::AscendingOrder);
+        sortBy(QStringLiteral("sort: QTY descending"), QtyColumn, Qt::DescendingOrder);
+        sortBy(QStringLiteral("sort: SUPPLIER ascending"), SupplierColumn, Qt::AscendingOrder);
+        sortBy(QStringLiteral("sort: SUPPLIER descending"), SupplierColumn, Qt::DescendingOrder);
+        for (const QString &query : {QStringLiteral("tata"), QStringLiteral("tata 5"), QString()})
+            key(QStringLiteral("key, sorted: \"%1\"").arg(query), query);
+
+        // A refresh while sorted: the new rows are sorted before they show.
+        load(purchasesJson(count), QStringLiteral("refresh, sorted"));
+        sortBy(QStringLiteral("sort: none (the server's order)"), -1, Qt::AscendingOrder);
     }
 
     std::printf("\n");
-    printRows(rows);
+    results.print();
 
     const long peak = statusKiB("VmHWM:");
-    std::printf("\npeak memory (VmHWM)      %8.1f MiB = %.2f x the JSON (aim < 3.00 x)\n",
+    std::printf("\npeak memory, first load    %7.1f MiB = %.2f x the JSON (aim < 3.00 x)\n",
+                firstLoadPeakKiB / 1024.0, firstLoadPeakKiB * 1024.0 / jsonBytes);
+    std::printf("peak memory, with reloads  %7.1f MiB = %.2f x the JSON (old and new rows meet)\n",
                 peak / 1024.0, peak * 1024.0 / jsonBytes);
-    std::printf("before the load (VmRSS)  %8.1f MiB (Qt, the table and the JSON itself; "
-                "peak so far %.1f MiB)\n",
+    std::printf("before the load (VmRSS)    %7.1f MiB (Qt, the table and the JSON itself; peak "
+                "so far %.1f MiB)\n",
                 beforeLoadKiB / 1024.0, beforeLoadPeakKiB / 1024.0);
-    std::printf("worst keystroke          %8.1f ms\n", worstKey);
+    std::printf(
+        "worst keystroke            %7.1f ms\n",
+        std::max(results.worst(QStringLiteral("key")), results.worst(QStringLiteral("backspace"))));
     return 0;
 }

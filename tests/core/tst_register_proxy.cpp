@@ -29,6 +29,7 @@ class ItemModel : public RegisterModel
 {
 public:
     QList<Item> items;
+    mutable QAtomicInt keyCalls = 0;
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -60,6 +61,7 @@ public:
     }
     QVariant sortKey(int row, int column) const override
     {
+        ++keyCalls;
         const Item &item = items.at(row);
         if (column == AmountColumn)
             return item.amount;
@@ -71,6 +73,14 @@ public:
         beginResetModel();
         items = list;
         resetCaches();
+        endResetModel();
+    }
+    // Rows read elsewhere, with the keys of one column worked out there.
+    void setItems(const QList<Item> &list, int keyColumn, SortKeys keys)
+    {
+        beginResetModel();
+        items = list;
+        resetCaches({}, keyColumn, std::move(keys));
         endResetModel();
     }
     void change(int row, const Item &item)
@@ -362,6 +372,30 @@ private slots:
         m_proxy->sort(-1);
         QCOMPARE(m_proxy->sourceRows(), (std::vector<int>{0, 1, 2, 3}));
         QCOMPARE(selected.row(), 2);
+    }
+
+    // Filter answers and sort keys worked out with the rows are taken as they are: no filter
+    // or key work on the UI thread. The answers serve one reset, and only when they fit.
+    void answersReadWithTheRows()
+    {
+        m_proxy->setGroup("a");
+        m_proxy->sort(AmountColumn, Qt::DescendingOrder);
+        const QList<Item> items{{"a", 1, "a"}, {"b", 3, "b"}, {"c", 2, "a"}, {"d", 5, "a"}};
+        register_core::RowSet accepted(4);
+        for (int row : {0, 2, 3})
+            accepted.set(row, true);
+        const SortKeys keys =
+            SortKeys::build(4, [&items](int row) { return items.at(row).amount; });
+        m_proxy->useAcceptedRowsOnReset(accepted);
+        m_model->keyCalls = 0;
+        m_model->setItems(items, AmountColumn, keys);
+        QCOMPARE(m_model->keyCalls.loadRelaxed(), 0);
+        QCOMPARE(m_proxy->sourceRows(), (std::vector<int>{3, 2, 0}));
+
+        // Answers that do not fit the rows are left aside.
+        m_proxy->useAcceptedRowsOnReset(register_core::RowSet(2, true));
+        m_model->setItems(items);
+        QCOMPARE(m_proxy->sourceRows(), (std::vector<int>{3, 2, 0}));
     }
 
     // A changed key moves its row to its new place at once.

@@ -81,6 +81,29 @@ private slots:
         QCOMPARE(rows.skipped, 5);
         QCOMPARE(rows.indexes.size(), 2);
         QCOMPARE(rows.indexes.text(1), "b \"quoted\" ]  ");
+        // Without an accept test every record passes.
+        QCOMPARE(rows.accepted.count(), 2);
+    }
+
+    // The accept test's answers line up with the records that were kept.
+    void acceptedLineUpWithRecords()
+    {
+        QByteArray body = "[";
+        for (int id = 1; id <= 3000; ++id)
+            body += (id > 1 ? "," : "") +
+                    QStringLiteral("{\"id\": %1, \"status\": \"%2\"}")
+                        .arg(id % 7 == 0 ? QStringLiteral("\"x\"") : QString::number(id))
+                        .arg(id % 3 == 0 ? "APPROVED" : "PENDING")
+                        .toUtf8();
+        body += "]";
+        const auto approved = [](const Deal &d) { return d.status == "APPROVED"; };
+        const ReadRows<Deal> rows =
+            Reader::readAll(body, readDeal, dealIndex, {}, nullptr, approved);
+        QVERIFY(rows.ok);
+        QCOMPARE(rows.skipped, 428);
+        QCOMPARE(rows.accepted.size(), rows.records.size());
+        for (int i = 0; i < rows.records.size(); ++i)
+            QCOMPARE(rows.accepted.contains(i), approved(rows.records.at(i)));
     }
 
     // A large answer is read in parts on several threads; the result is the same as one
@@ -104,6 +127,7 @@ private slots:
         QCOMPARE(rows.records.size(), 19980);
         QCOMPARE(rows.indexes.size(), 19980);
         QVERIFY(offThread.loadRelaxed());
+        QCOMPARE(rows.sortColumn, -1);
         for (qsizetype i = 0; i < rows.records.size(); ++i) {
             const qint64 id = i + 1 + i / 999;
             QCOMPARE(rows.records.at(i).id, id);
@@ -163,6 +187,21 @@ private slots:
             const QJsonArray alone = QJsonDocument::fromJson("[" + item + "]").array();
             QCOMPARE(alone.first(), full.at(qsizetype(i)));
         }
+    }
+
+    // The keys of the sorted column come with the records.
+    void sortKeysRead()
+    {
+        Reader reader(readDeal, dealIndex);
+        reader.setSortKey(1, [](const Deal &d, int column) -> QVariant {
+            return column == 1 ? QVariant(double(-d.id)) : QVariant();
+        });
+        const ReadRows<Deal> rows = norvane::test::await(reader.read(dealsJson(5000)));
+        QCOMPARE(rows.sortColumn, 1);
+        QCOMPARE(rows.sortKeys.size(), 5000);
+        const std::vector<int> order = rows.sortKeys.order(Qt::AscendingOrder);
+        QCOMPARE(order.front(), 4999);
+        QCOMPARE(order.back(), 0);
     }
 
     // The newest read wins: an earlier one comes back stale, also when the reader is gone

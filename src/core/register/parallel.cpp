@@ -1,14 +1,22 @@
 #include "core/register/parallel.h"
 
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace register_core {
 
-void forEachChunk(int count, int chunk, const std::function<void(int begin, int end)> &work)
+void forEachChunk(int count, int chunk, const std::function<void(int begin, int end)> &work,
+                  QThreadPool *pool)
 {
     if (count <= 0)
         return;
@@ -17,13 +25,19 @@ void forEachChunk(int count, int chunk, const std::function<void(int begin, int 
         work(0, count);
         return;
     }
+    if (!pool)
+        pool = QThreadPool::globalInstance();
+    const bool background = pool == backgroundPool();
     std::vector<std::pair<int, int>> ranges;
     ranges.reserve(std::size_t(count / chunk + 1));
     for (int begin = 0; begin < count; begin += chunk)
         ranges.emplace_back(begin, std::min(count, begin + chunk));
     // The waiting thread takes part in the work, so a worker of the pool may call this too.
-    QtConcurrent::blockingMap(ranges,
-                              [&work](const std::pair<int, int> &r) { work(r.first, r.second); });
+    QtConcurrent::blockingMap(pool, ranges, [&work, background](const std::pair<int, int> &r) {
+        if (background)
+            enterBackgroundThread();
+        work(r.first, r.second);
+    });
 }
 
 int chunkFor(int count, int minimum)
@@ -31,6 +45,34 @@ int chunkFor(int count, int minimum)
     const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     int chunk = std::max(minimum, count / (threads * 4) + 1);
     return (chunk + 63) / 64 * 64;
+}
+
+Q_GLOBAL_STATIC(QThreadPool, backgroundThreads)
+
+QThreadPool *backgroundPool()
+{
+    QThreadPool *pool = backgroundThreads();
+    static const bool configured = [pool] {
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
+        pool->setThreadPriority(QThread::LowPriority);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}
+
+void enterBackgroundThread()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+#ifdef Q_OS_LINUX
+    // Thread priorities of the normal scheduler are nice values, per thread on Linux.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
+#else
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
 }
 
 } // namespace register_core

@@ -1,20 +1,39 @@
 #pragma once
 
-// Splits work over rows into chunks run on the global thread pool, for the register's bulk
-// passes (reading answers, building indexes and sort keys, filtering).
+// Splits work over rows into chunks run on a thread pool, for the register's bulk passes
+// (reading answers, building indexes and sort keys, filtering).
 
+#include <QThreadPool>
 #include <functional>
+#include <memory>
 
 namespace register_core {
 
 // Calls work(begin, end) for consecutive ranges covering [0, count), each at most chunk rows
 // long (chunk a multiple of 64, so that workers never share a word of a RowSet). Runs inline
-// when one chunk covers everything; otherwise on the pool, returning when all have run. work
-// must only read shared state and write what belongs to its own range.
-void forEachChunk(int count, int chunk, const std::function<void(int begin, int end)> &work);
+// when one chunk covers everything; otherwise on pool (the global one when null), returning
+// when all have run. work must only read shared state and write what belongs to its range.
+void forEachChunk(int count, int chunk, const std::function<void(int begin, int end)> &work,
+                  QThreadPool *pool = nullptr);
 
-// The chunk for count rows that gives each of the pool's threads a few chunks, at least
-// minimum rows (rounded up to a multiple of 64).
+// The chunk for count rows that gives each thread of the pool a few chunks, at least minimum
+// rows (rounded up to a multiple of 64).
 int chunkFor(int count, int minimum);
+
+// The pool for work that nobody waits on (reading a large answer): half the machine's cores,
+// each thread below the UI thread's priority, so that the UI thread stays responsive meanwhile
+// (more threads read little faster and stall the UI thread more, mostly on page faults).
+QThreadPool *backgroundPool();
+// Lowers the calling thread below normal priority (once per thread); for tasks run on
+// backgroundPool().
+void enterBackgroundThread();
+
+// Lets value go on a background thread: freeing a large list takes time that the UI thread
+// need not spend.
+template <typename T> void releaseInBackground(T &&value)
+{
+    auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+    backgroundPool()->start([held] { std::decay_t<T> last = std::move(*held); });
+}
 
 } // namespace register_core

@@ -79,10 +79,12 @@ const SortKeys &RegisterModel::sortKeys(int column) const
     return it->second;
 }
 
-void RegisterModel::resetCaches(SearchIndexStore indexes)
+void RegisterModel::resetCaches(SearchIndexStore indexes, int keyColumn, SortKeys keys)
 {
     m_sortKeys.clear();
-    m_indexes = std::move(indexes);
+    if (keyColumn >= 0 && keys.size() == rowCount())
+        m_sortKeys.emplace(keyColumn, std::move(keys));
+    register_core::releaseInBackground(std::exchange(m_indexes, std::move(indexes)));
     if (m_indexes.size() != rowCount()) {
         m_indexes.clear();
         m_indexes.resize(rowCount());

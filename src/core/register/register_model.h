@@ -42,8 +42,10 @@ protected:
     virtual QString buildSearchIndex(int row) const = 0;
 
     // The rows were replaced (between beginResetModel() and endResetModel(), once the new rows
-    // are in); indexes, when given, hold one index per new row.
-    void resetCaches(register_core::SearchIndexStore indexes = {});
+    // are in); indexes, when given, hold one index per new row, and keys the sort keys of
+    // keyColumn (worked out with the rows, off the UI thread).
+    void resetCaches(register_core::SearchIndexStore indexes = {}, int keyColumn = -1,
+                     register_core::SortKeys keys = {});
     // The content of row changed (before dataChanged is emitted): its index is rebuilt when
     // next needed and its sort keys now.
     void rowContentChanged(int row);

@@ -90,6 +90,11 @@ void RegisterProxy::refresh(const QString &query, bool rowFilterChanged)
     show(shownRows());
 }
 
+void RegisterProxy::useAcceptedRowsOnReset(RowSet accepted)
+{
+    m_acceptedOnReset = std::move(accepted);
+}
+
 bool RegisterProxy::acceptsRow(int) const
 {
     return true;
@@ -136,11 +141,12 @@ RowSet RegisterProxy::foundRows()
     return m_search.find(m_model->searchIndexes(), m_tokens);
 }
 
-std::vector<int> RegisterProxy::shownRows() const
+std::vector<int> RegisterProxy::shownRows()
 {
     RowSet shown = m_accepted;
     shown &= m_found;
-    std::vector<int> rows;
+    std::vector<int> rows = std::move(m_spare);
+    rows.clear();
     rows.reserve(std::size_t(shown.count()));
     if (m_sortColumn < 0) {
         shown.forEach([&rows](int row) { rows.push_back(row); });
@@ -157,7 +163,11 @@ void RegisterProxy::recomputeAll()
 {
     m_search.clear();
     const int rows = m_model ? m_model->rowCount() : 0;
-    m_accepted = acceptedRows();
+    if (m_acceptedOnReset && m_acceptedOnReset->size() == rows)
+        m_accepted = std::move(*m_acceptedOnReset);
+    else
+        m_accepted = acceptedRows();
+    m_acceptedOnReset.reset();
     m_tokens = m_model ? m_model->searchTokens(m_query) : QList<QByteArray>();
     m_found = foundRows();
     if (m_model && m_sortColumn >= 0 && m_sortColumn < m_model->columnCount())
@@ -165,7 +175,8 @@ void RegisterProxy::recomputeAll()
     else
         m_order.clear();
     Q_ASSERT(m_accepted.size() == rows && m_found.size() == rows);
-    m_rows = shownRows();
+    std::vector<int> shown = shownRows();
+    m_spare = std::exchange(m_rows, std::move(shown));
     rebuildProxyOf();
 }
 
@@ -178,8 +189,10 @@ void RegisterProxy::rebuildProxyOf()
 
 void RegisterProxy::show(std::vector<int> rows)
 {
-    if (rows == m_rows)
+    if (rows == m_rows) {
+        m_spare = std::move(rows);
         return;
+    }
     const std::size_t before = m_rows.size();
     const std::size_t after = rows.size();
     const std::size_t shorter = std::min(before, after);
@@ -192,17 +205,19 @@ void RegisterProxy::show(std::vector<int> rows)
     if (before > after && head + tail == after) {
         // One block left.
         beginRemoveRows({}, int(head), int(before - tail - 1));
-        m_rows = std::move(rows);
+        std::swap(m_rows, rows);
         rebuildProxyOf();
         endRemoveRows();
+        m_spare = std::move(rows);
         return;
     }
     if (after > before && head + tail == before) {
         // One block came.
         beginInsertRows({}, int(head), int(after - tail - 1));
-        m_rows = std::move(rows);
+        std::swap(m_rows, rows);
         rebuildProxyOf();
         endInsertRows();
+        m_spare = std::move(rows);
         return;
     }
     if (before == after && std::all_of(rows.begin(), rows.end(), [this](int row) {
@@ -213,9 +228,10 @@ void RegisterProxy::show(std::vector<int> rows)
         return;
     }
     beginResetModel();
-    m_rows = std::move(rows);
+    std::swap(m_rows, rows);
     rebuildProxyOf();
     endResetModel();
+    m_spare = std::move(rows);
 }
 
 void RegisterProxy::changeLayout(std::vector<int> rows)
@@ -229,7 +245,8 @@ void RegisterProxy::changeLayout(std::vector<int> rows)
         sources.push_back(row >= 0 && std::size_t(row) < m_rows.size() ? m_rows[std::size_t(row)]
                                                                        : -1);
     }
-    m_rows = std::move(rows);
+    std::swap(m_rows, rows);
+    m_spare = std::move(rows);
     rebuildProxyOf();
     QModelIndexList to;
     to.reserve(from.size());

@@ -13,6 +13,7 @@
 #include <QAbstractProxyModel>
 #include <QByteArray>
 #include <QList>
+#include <optional>
 #include <vector>
 
 class RegisterModel;
@@ -33,6 +34,9 @@ public:
     void setQuery(const QString &query);
     // acceptsRow() may answer differently now: every row is asked again.
     void invalidateRowFilter();
+    // The answers of acceptsRow() for the rows of the model's next reset, worked out
+    // elsewhere (off the UI thread, with the same filters); used once, when their count fits.
+    void useAcceptedRowsOnReset(register_core::RowSet accepted);
 
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
@@ -68,7 +72,9 @@ private:
     void recomputeAll();
     register_core::RowSet acceptedRows() const;
     register_core::RowSet foundRows();
-    std::vector<int> shownRows() const;
+    // The rows to show, built in the spare buffer (kept to be reused, so that typing does not
+    // allocate a large vector each time).
+    std::vector<int> shownRows();
     void rebuildProxyOf();
     // Makes rows the shown rows with the smallest fitting notice to views.
     void show(std::vector<int> rows);
@@ -91,8 +97,10 @@ private:
     register_core::RowSet m_found;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    std::vector<int> m_order;   // every source row in sort order; empty when unsorted
-    std::vector<int> m_rows;    // the source rows shown
+    std::vector<int> m_order; // every source row in sort order; empty when unsorted
+    std::vector<int> m_rows;  // the source rows shown
+    std::vector<int> m_spare; // the previous m_rows, reused for the next
+    std::optional<register_core::RowSet> m_acceptedOnReset;
     std::vector<int> m_proxyOf; // source row to shown row, -1 when hidden
     Pending m_pending = Pending::None;
     bool m_resetting = false;

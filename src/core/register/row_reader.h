@@ -13,7 +13,9 @@
 
 #include "core/register/json_items.h"
 #include "core/register/parallel.h"
+#include "core/register/row_set.h"
 #include "core/register/search_index_store.h"
+#include "core/register/sort_keys.h"
 #include "core/register/string_pool.h"
 
 #include <QByteArray>
@@ -43,6 +45,13 @@ template <typename Record> struct ReadRows
     SearchIndexStore indexes;
     // Items left out: not objects, or unreadable as records.
     int skipped = 0;
+    // The records that the reader's accept test let through (every one when it has none), so
+    // that the list's filters need not run over them again on the UI thread.
+    RowSet accepted;
+    // The keys of the column the list was sorted by when the read began (-1: none), so that
+    // the new rows show sorted without working out keys on the UI thread.
+    int sortColumn = -1;
+    SortKeys sortKeys;
 };
 
 // The text a failed read gives: the answer was not a JSON list.
@@ -56,6 +65,12 @@ public:
     using Read = std::function<Record(const QJsonObject &item, StringPool &pool)>;
     // The search index text of a record; runs on worker threads.
     using Index = std::function<QString(const Record &record)>;
+    // Whether a record passes the list's filters (other than the search); runs on worker
+    // threads.
+    using Accept = std::function<bool(const Record &record)>;
+    // The sort key of a record's cell in column (as RegisterModel::sortKey); runs on worker
+    // threads.
+    using SortKey = std::function<QVariant(const Record &record, int column)>;
 
     RowReader(Read read, Index index)
         : m_state(std::make_shared<State>()), m_read(std::move(read)), m_index(std::move(index))
@@ -72,8 +87,18 @@ public:
         const auto stale = [state, generation] { return state->generation.load() != generation; };
         auto out = std::make_shared<ReadRows<Record>>();
         QFuture<void> done = QtConcurrent::run(
-            [out, stale, read = m_read, index = m_index, body = std::move(body)]() mutable {
-                *out = readAll(std::move(body), read, index, stale);
+            backgroundPool(),
+            [out, stale, read = m_read, index = m_index, accept = m_accept, column = m_sortColumn,
+             key = m_sortKey, body = std::move(body)]() mutable {
+                enterBackgroundThread();
+                *out = readAll(std::move(body), read, index, stale, backgroundPool(), accept);
+                if (out->ok && column >= 0 && key && !stale()) {
+                    const QList<Record> &records = out->records;
+                    out->sortColumn = column;
+                    out->sortKeys = SortKeys::build(
+                        int(records.size()), [&](int row) { return key(records.at(row), column); },
+                        backgroundPool());
+                }
             });
         co_await done;
         if (stale()) {
@@ -86,10 +111,20 @@ public:
 
     // Makes every running read stale.
     void cancel() { ++m_state->generation; }
+    // The test that later reads fill ReadRows::accepted with (none: every record passes).
+    void setAccept(Accept accept) { m_accept = std::move(accept); }
+    // The column whose keys later reads work out (-1: none).
+    void setSortKey(int column, SortKey key)
+    {
+        m_sortColumn = column;
+        m_sortKey = std::move(key);
+    }
 
-    // The work of read() on the calling thread (exposed for tests and benchmarks).
+    // The work of read() on the calling thread, in parts on pool (the global one when null);
+    // exposed for tests and benchmarks.
     static ReadRows<Record> readAll(QByteArray body, const Read &read, const Index &index,
-                                    const std::function<bool()> &stale = {})
+                                    const std::function<bool()> &stale = {},
+                                    QThreadPool *pool = nullptr, const Accept &accept = {})
     {
         ReadRows<Record> result;
         if (body.trimmed().isEmpty()) {
@@ -105,15 +140,17 @@ public:
         result.records.resize(count);
         Record *records = result.records.data();
         std::vector<bool> kept(std::size_t(count), false);
+        std::vector<bool> passed(std::size_t(count), false);
         std::atomic<bool> broken{false};
         std::atomic<bool> stopped{false};
         std::mutex merge;
         QList<std::pair<int, SearchIndexStore>> stores;
 
-        forEachChunk(count, chunkFor(count, 512), [&](int begin, int end) {
+        const auto readChunk = [&](int begin, int end) {
             StringPool pool;
             SearchIndexStore store;
             std::vector<bool> mine(std::size_t(end - begin), false);
+            std::vector<bool> myPassed(std::size_t(end - begin), false);
             for (int i = begin; i < end; ++i) {
                 if (broken.load(std::memory_order_relaxed))
                     return;
@@ -136,14 +173,18 @@ public:
                     records[i] = read(*item, pool);
                     store.set(store.size() - 1, index(records[i]));
                     mine[std::size_t(i - begin)] = true;
+                    myPassed[std::size_t(i - begin)] = !accept || accept(records[i]);
                 } catch (const std::exception &) {
                 }
             }
             const std::lock_guard lock(merge);
-            for (int i = begin; i < end; ++i)
+            for (int i = begin; i < end; ++i) {
                 kept[std::size_t(i)] = mine[std::size_t(i - begin)];
+                passed[std::size_t(i)] = myPassed[std::size_t(i - begin)];
+            }
             stores.append({begin, std::move(store)});
-        });
+        };
+        forEachChunk(count, chunkFor(count, 512), readChunk, pool);
         body = QByteArray();
         if (stopped || (stale && stale())) {
             ReadRows<Record> dropped;
@@ -169,9 +210,13 @@ public:
             }
             if (out != i)
                 records[out] = std::move(records[i]);
+            passed[std::size_t(out)] = passed[std::size_t(i)];
             ++out;
         }
         result.records.resize(out);
+        result.accepted = RowSet(out);
+        for (int i = 0; i < out; ++i)
+            result.accepted.set(i, passed[std::size_t(i)]);
         result.ok = true;
         return result;
     }
@@ -185,6 +230,9 @@ private:
     std::shared_ptr<State> m_state;
     Read m_read;
     Index m_index;
+    Accept m_accept;
+    int m_sortColumn = -1;
+    SortKey m_sortKey;
 };
 
 } // namespace register_core

@@ -19,13 +19,16 @@ double orderable(double value)
 
 } // namespace
 
-SortKeys SortKeys::build(int rows, const std::function<QVariant(int row)> &key)
+SortKeys SortKeys::build(int rows, const std::function<QVariant(int row)> &key, QThreadPool *pool)
 {
     std::vector<QVariant> values(std::size_t(std::max(rows, 0)));
-    forEachChunk(rows, chunkFor(rows, 2048), [&](int begin, int end) {
-        for (int row = begin; row < end; ++row)
-            values[std::size_t(row)] = key(row);
-    });
+    forEachChunk(
+        rows, chunkFor(rows, 2048),
+        [&](int begin, int end) {
+            for (int row = begin; row < end; ++row)
+                values[std::size_t(row)] = key(row);
+        },
+        pool);
 
     SortKeys keys;
     keys.m_numeric = std::all_of(values.begin(), values.end(),

@@ -11,15 +11,18 @@
 #include <functional>
 #include <vector>
 
+class QThreadPool;
+
 namespace register_core {
 
 class SortKeys
 {
 public:
     // The keys of rows rows; key(row) gives a double or anything with a text form, and is
-    // called from worker threads. A column whose keys are all doubles sorts by value,
-    // otherwise every key sorts by its text.
-    static SortKeys build(int rows, const std::function<QVariant(int row)> &key);
+    // called from worker threads of pool (the global one when null). A column whose keys are
+    // all doubles sorts by value, otherwise every key sorts by its text.
+    static SortKeys build(int rows, const std::function<QVariant(int row)> &key,
+                          QThreadPool *pool = nullptr);
 
     int size() const { return int(m_rank.size()); }
     bool isNumeric() const { return m_numeric; }

@@ -1,5 +1,6 @@
 #include "features/deals/models/purchase_list_model.h"
 
+#include "core/register/parallel.h"
 #include "core/register/string_pool.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QTime>
+#include <algorithm>
 
 namespace purchase_list {
 
@@ -116,6 +118,18 @@ QString lockTooltip(const SharePurchase &p)
     state.replace(QLatin1Char('_'), QLatin1Char(' '));
     return QStringLiteral("Vendor payment is still ") + state.toLower() +
            QStringLiteral(" — settle the vendor before marking the shares received.");
+}
+
+// a.toUpper() == b.toUpper(), without building the upper-case copies when both are ASCII
+// (filtering a large list asks this for every row).
+bool sameUpperCase(const QString &a, const QString &b)
+{
+    const auto ascii = [](const QString &s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (ascii(a) && ascii(b))
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.toUpper() == b.toUpper();
 }
 
 bool deliveryLocked(const SharePurchase &p)
@@ -248,13 +262,13 @@ bool passesFilters(const SharePurchase &p, const Filters &f)
 {
     if (!f.delivery.isEmpty() && p.deliveryStatus != f.delivery)
         return false;
-    if (!f.vendorPay.isEmpty() && p.vendorPaymentStatus.toUpper() != f.vendorPay.toUpper())
+    if (!f.vendorPay.isEmpty() && !sameUpperCase(p.vendorPaymentStatus, f.vendorPay))
         return false;
-    if (!f.associatePay.isEmpty() && p.baPaymentStatus.toUpper() != f.associatePay.toUpper())
+    if (!f.associatePay.isEmpty() && !sameUpperCase(p.baPaymentStatus, f.associatePay))
         return false;
-    if (!f.tdsPay.isEmpty() && p.tdsPaymentStatus.toUpper() != f.tdsPay.toUpper())
+    if (!f.tdsPay.isEmpty() && !sameUpperCase(p.tdsPaymentStatus, f.tdsPay))
         return false;
-    if (f.status != QLatin1String("ALL") && p.status.toUpper() != f.status.toUpper())
+    if (f.status != QLatin1String("ALL") && !sameUpperCase(p.status, f.status))
         return false;
     if (f.from.isValid() || f.to.isValid()) {
         const QDateTime deal = date_utils::reportDateValue(p.dealDate);
@@ -327,7 +341,7 @@ QVariant PurchaseListModel::headerData(int section, Qt::Orientation orientation,
     return {};
 }
 
-QVariant PurchaseListModel::display(const SharePurchase &p, int column) const
+QVariant PurchaseListModel::display(const SharePurchase &p, int column)
 {
     switch (column) {
     case TypeColumn:
@@ -395,7 +409,7 @@ QVariant PurchaseListModel::display(const SharePurchase &p, int column) const
     return {};
 }
 
-QVariant PurchaseListModel::keyOf(const SharePurchase &p, int column) const
+QVariant PurchaseListModel::sortKeyOf(const SharePurchase &p, int column)
 {
     switch (column) {
     case DateColumn:
@@ -452,7 +466,7 @@ QVariant PurchaseListModel::data(const QModelIndex &index, int role) const
     case PurchaseIdRole:
         return p.id;
     case SortKeyRole:
-        return keyOf(p, column);
+        return sortKeyOf(p, column);
     case Qt::ToolTipRole:
         if (column == DeliveryColumn && deliveryLocked(p))
             return lockTooltip(p);
@@ -588,13 +602,13 @@ void PurchaseListModel::setPurchases(const QList<SharePurchase> &purchases)
     endResetModel();
 }
 
-void PurchaseListModel::setPurchases(QList<SharePurchase> &&purchases,
-                                     register_core::SearchIndexStore &&indexes)
+void PurchaseListModel::setPurchases(register_core::ReadRows<SharePurchase> &&rows)
 {
     beginResetModel();
-    m_purchases = std::move(purchases);
-    resetCaches(std::move(indexes));
+    QList<SharePurchase> old = std::exchange(m_purchases, std::move(rows.records));
+    resetCaches(std::move(rows.indexes), rows.sortColumn, std::move(rows.sortKeys));
     endResetModel();
+    register_core::releaseInBackground(std::move(old));
 }
 
 QList<QByteArray> PurchaseListModel::searchTokens(const QString &query) const
@@ -608,7 +622,7 @@ QList<QByteArray> PurchaseListModel::searchTokens(const QString &query) const
 
 QVariant PurchaseListModel::sortKey(int row, int column) const
 {
-    return keyOf(m_purchases.at(row), column);
+    return sortKeyOf(m_purchases.at(row), column);
 }
 
 QString PurchaseListModel::buildSearchIndex(int row) const

@@ -8,6 +8,7 @@
 
 #include "core/register/register_model.h"
 #include "core/register/register_proxy.h"
+#include "core/register/row_reader.h"
 #include "features/deals/models/share_purchase.h"
 
 #include <QDate>
@@ -159,9 +160,11 @@ public:
 
     // Replaces the rows and empties the search index cache.
     void setPurchases(const QList<SharePurchase> &purchases);
-    // Replaces the rows with purchases read off the UI thread, with their indexes (one per
-    // purchase, in order).
-    void setPurchases(QList<SharePurchase> &&purchases, register_core::SearchIndexStore &&indexes);
+    // Replaces the rows with purchases read off the UI thread, with their indexes and the
+    // sort keys worked out there.
+    void setPurchases(register_core::ReadRows<SharePurchase> &&rows);
+    // The sort key of a purchase's cell (SortKeyRole): safe on worker threads.
+    static QVariant sortKeyOf(const SharePurchase &p, int column);
     const QList<SharePurchase> &purchases() const { return m_purchases; }
     const SharePurchase &purchaseAt(int row) const { return m_purchases.at(row); }
     // The row of the purchase with that id, -1 when none.
@@ -192,8 +195,7 @@ protected:
     QString buildSearchIndex(int row) const override;
 
 private:
-    QVariant display(const SharePurchase &p, int column) const;
-    QVariant keyOf(const SharePurchase &p, int column) const;
+    static QVariant display(const SharePurchase &p, int column);
     int actionsOf(const SharePurchase &p) const;
 
     QList<SharePurchase> m_purchases;

@@ -506,14 +506,25 @@ QCoro::Task<> BuyShareListScreen::loadPermissions()
 
 QCoro::Task<> BuyShareListScreen::load()
 {
+    // The reader applies the current filters on its threads; the rows use its answers if the
+    // filters still hold when they arrive.
+    const Filters readWith = filters();
+    m_reader.setAccept([readWith](const SharePurchase &p) { return passesFilters(p, readWith); });
     return m_loader->load<SharePurchase>(
         [] { return CRMService::fetchSharePurchasesBody(); }, m_reader,
-        [this](register_core::ReadRows<SharePurchase> &&rows) { showPurchases(std::move(rows)); });
+        [this, readWith](register_core::ReadRows<SharePurchase> &&rows) {
+            showPurchases(std::move(rows), readWith);
+        });
 }
 
-void BuyShareListScreen::showPurchases(register_core::ReadRows<SharePurchase> &&rows)
+void BuyShareListScreen::showPurchases(register_core::ReadRows<SharePurchase> &&rows,
+                                       const Filters &readWith)
 {
-    m_model->setPurchases(std::move(rows.records), std::move(rows.indexes));
+    Filters current = filters();
+    current.query = readWith.query;
+    if (current == readWith)
+        m_proxy->useAcceptedRowsOnReset(std::move(rows.accepted));
+    m_model->setPurchases(std::move(rows));
     applySearch(m_search->text());
 }
 

@@ -86,8 +86,9 @@ private:
     void onCellTriggered(const QModelIndex &index, int hit, const QRect &cellRect);
     void openDeliveryMenu(qint64 id, const QPoint &globalPos);
     QCoro::Task<> pickBound(bool from);
-    // Shows the purchases of a reply, read off the UI thread.
-    void showPurchases(register_core::ReadRows<SharePurchase> &&rows);
+    // Shows the purchases of a reply, read off the UI thread with the filters readWith.
+    void showPurchases(register_core::ReadRows<SharePurchase> &&rows,
+                       const purchase_list::Filters &readWith);
     const SharePurchase *purchase(qint64 id) const;
 
     PurchaseListModel *m_model = nullptr;
