@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
+#include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "features/auth/widgets/auth_dialogs.h"
 #include "features/auth/auth_look.h"
@@ -34,12 +35,7 @@ QString buildText(int build)
     return QStringLiteral("Build ") + QString::number(build);
 }
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(
-        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
+using theme::mix;
 
 QLabel *plain(const QString &text, const QString &name, QWidget *parent)
 {

@@ -34,12 +34,7 @@ PurchaseAppBar::PurchaseAppBar(const QString &title, const PurchaseAppBarLook &l
 {
     setObjectName(QStringLiteral("purchaseAppBar"));
     setAttribute(Qt::WA_StyledBackground, true);
-    QString sheet = QStringLiteral("PurchaseAppBar { background: %1; ").arg(look.background.name());
-    if (look.bottomLine)
-        sheet += QStringLiteral("border-bottom: 1px solid %1; ")
-                     .arg(purchase_look::color(purchase_look::divider).name());
-    sheet += QLatin1Char('}');
-    setStyleSheet(sheet);
+    setStyleSheet(purchase_look::appBarSheet(look.background, look.bottomLine));
 
     auto *back = new HeaderIconButton(QStringLiteral("arrow_back"), look.foreground, this);
     back->setObjectName(QStringLiteral("backButton"));
