@@ -307,7 +307,7 @@ RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTex
         showInfo(context, texts.success);
         return RowOutcome::Done;
     }
-    if (purchase_screens::isTimeout(outcome)) {
+    if (outcome.timedOut()) {
         showUnknownOutcome(context, purchase_screens::unknownOutcomeText(texts.what, texts.done));
         return RowOutcome::Unknown;
     }
