@@ -170,6 +170,22 @@ QString impersonationBarSheet()
         .arg(theme::css(theme::impersonationBar), theme::css(palette::white));
 }
 
+QString app_bar::accountMenuStyleSheet()
+{
+    using theme::css;
+    return QStringLiteral("QMenu#appBarAccountMenu { background: %1; border: 1px solid %2; "
+                          "border-radius: %3px; padding: 6px 0; }"
+                          "QMenu#appBarAccountMenu::item { padding: 8px 22px 8px 14px; "
+                          "color: %4; }"
+                          "QMenu#appBarAccountMenu::item:selected { background: %5; }"
+                          "QMenu#appBarAccountMenu::icon { padding-left: 10px; }"
+                          "QMenu#appBarAccountMenu::separator { height: 1px; background: "
+                          "%6; margin: 4px 0; }")
+        .arg(css(theme::surface), css(theme::color(theme::shadow, 30 / 255.0)))
+        .arg(menuRadius)
+        .arg(css(theme::textPrimary), css(theme::surfaceMuted), css(theme::fieldBorder));
+}
+
 } // namespace nav_look
 
 ShadowCaster::ShadowCaster(QWidget *parent, bool autoPaint) : QObject(parent), m_parent(parent)

@@ -127,6 +127,43 @@ inline constexpr int switchDialogMaxWidth = 320;
 // Snack bars of the navigation
 inline constexpr int navSnackRadius = 12;
 
+// The application bar and its account menu
+namespace app_bar {
+inline constexpr QRgb indigo = palette::indigo600; // accent of light bars; the switch entry
+inline constexpr QRgb badge = theme::badge;        // badges of the built-in buttons
+inline constexpr QRgb logoutRed = palette::red500; // logout button and entry
+inline constexpr QRgb sky = palette::sky500;       // the photo entry
+inline constexpr QRgb ringOnDark = palette::brandGreenBright; // avatar ring
+inline constexpr QRgb headerGrey = theme::textSecondary;      // e-mail in the account header
+
+inline constexpr int titleSpacing = 10;
+inline constexpr int logoGap = 9;
+inline constexpr int brandGap = 4;
+inline constexpr int dividerGap = 12;
+inline constexpr int headerGap = 18;
+inline constexpr int endGap = 6;
+inline constexpr int tileSize = 28;
+inline constexpr int tileRadius = 8;
+inline constexpr int logoImage = 19;
+inline constexpr int logoIcon = 18;
+inline constexpr int sweepMs = 1104;
+inline constexpr int sweepIntervalMs = 4600;
+inline constexpr int sweepPasses = 3;
+inline constexpr int triggerBox = 40;
+inline constexpr int avatarCircle = 32;
+inline constexpr qreal avatarRingWidth = 1.8;
+inline constexpr int iconMenuSize = 26;
+inline constexpr int menuRadius = 14;
+inline constexpr int menuDrop = 8;
+inline constexpr int menuIcon = 18;
+inline constexpr int menuHeaderHeight = 56;
+inline constexpr int menuHeaderMinWidth = 220;
+inline constexpr int pillRadius = 20;
+
+// The account menu's style sheet (objectName "appBarAccountMenu").
+QString accountMenuStyleSheet();
+} // namespace app_bar
+
 // The sans face at the given nominal pixel size and weight (100..900; 800 is extra bold).
 QFont font(qreal size, int weight, qreal letterSpacing = 0);
 
