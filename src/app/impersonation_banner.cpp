@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/session/session_state.h"
 #include "core/theme/theme_tokens.h"
+#include "features/shell/nav_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,9 +33,7 @@ ImpersonationBanner::ImpersonationBanner(QWidget *content, QWidget *parent) : QW
     m_bar->setObjectName(QStringLiteral("impersonationBar"));
     m_bar->setFixedHeight(34);
     m_bar->setAttribute(Qt::WA_StyledBackground, true);
-    m_bar->setStyleSheet(QStringLiteral("#impersonationBar { background: %1; } #impersonationBar QLabel, "
-                                        "#impersonationBar QToolButton { color: white; border: none; }")
-                             .arg(theme::color(theme::impersonationBar).name()));
+    m_bar->setStyleSheet(nav_look::impersonationBarSheet());
     auto *bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(12, 0, 8, 0);
     m_text = new QLabel(m_bar);

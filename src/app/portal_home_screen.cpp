@@ -28,8 +28,8 @@
 namespace {
 
 namespace look {
-inline constexpr QRgb rose = 0xFFF43F5E;  // portal switch refused
-inline constexpr QRgb amber = 0xFFF59E0B; // no LMS role
+inline constexpr QRgb rose = palette::rose500;   // portal switch refused
+inline constexpr QRgb amber = palette::amber500; // no LMS role
 inline constexpr int titleSize = 15;
 } // namespace look
 

@@ -1,7 +1,7 @@
 #include "core/app_error.h"
 
-AppError::AppError(const QString &message, int status)
-    : std::runtime_error(message.toStdString()), m_message(message), m_status(status)
+AppError::AppError(const QString &message, int status, ErrorKind kind)
+    : std::runtime_error(message.toStdString()), m_message(message), m_status(status), m_kind(kind)
 {
 }
 

@@ -423,7 +423,8 @@ private slots:
         const CrmOutcome o = await(CRMService::approveEditRequest(4));
         QVERIFY(!o.ok);
         QCOMPARE(o.status, 0);
-        QCOMPARE(o.message, CRMService::timeoutMessage());
+        QCOMPARE(o.message, net::TimeoutError::timeoutMessage());
+        QVERIFY(o.timedOut());
     }
 
     void unauthorisedGoesThroughTheWrapper()

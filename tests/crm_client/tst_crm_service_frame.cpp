@@ -80,12 +80,14 @@ private slots:
         const CrmOutcome mark = await(CRMService::markNotificationRead(9));
         QCOMPARE(mark.ok, ok);
         QCOMPARE(mark.status, status);
+        QCOMPARE(mark.kind, ErrorKind::Other); // an answer came: no transport failure
         if (!ok)
             QCOMPARE(mark.message, QStringLiteral("said by server"));
 
         const CrmList list = await(CRMService::fetchNotifications(QStringLiteral("CRM")));
         QCOMPARE(list.ok, ok);
         QCOMPARE(list.status, status);
+        QCOMPARE(list.kind, ErrorKind::Other);
         if (!ok)
             QCOMPARE(list.error, QStringLiteral("said by server")); // a refusal is not "empty"
 
@@ -144,8 +146,8 @@ private slots:
         QVERIFY(!o.reply.contains("status"));
     }
 
-    // A time-out ends the wait with the fixed text and status 0; a slow answer inside the
-    // limit still counts.
+    // A time-out ends the wait with the fixed text, status 0 and the kind Timeout; a slow
+    // answer inside the limit still counts.
     void timeOut()
     {
         m_backend->on("POST", kProbe, FakeBackend::json(201, QJsonObject{}).withDelay(1500));
@@ -153,6 +155,8 @@ private slots:
                                                              std::chrono::milliseconds(300)));
         QCOMPARE(late.ok, false);
         QCOMPARE(late.status, 0);
+        QCOMPARE(late.kind, ErrorKind::Timeout);
+        QVERIFY(late.timedOut());
         QCOMPARE(late.message,
                  QStringLiteral("Request timed out. Check your connection and try again."));
 
@@ -176,12 +180,15 @@ private slots:
         const CrmOutcome mark = await(CRMService::markNotificationRead(1));
         QVERIFY(!mark.ok);
         QCOMPARE(mark.status, 0);
+        QCOMPARE(mark.kind, ErrorKind::Transport);
+        QVERIFY(!mark.timedOut());
         QVERIFY2(mark.message.startsWith(QStringLiteral("Network error: ")),
                  qPrintable(mark.message));
 
         const CrmList list = await(CRMService::fetchNotifications(QStringLiteral("CRM")));
         QVERIFY(!list.ok);
         QVERIFY(!list.error.isEmpty());
+        QCOMPARE(list.kind, ErrorKind::Transport);
         QVERIFY(list.value.isEmpty());
 
         QVERIFY_THROWS_EXCEPTION(AppError, await(CRMService::fetchCRMUsers()));

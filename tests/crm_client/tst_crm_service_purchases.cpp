@@ -642,19 +642,22 @@ private slots:
         const CrmOutcome created = await(CRMService::createSharePurchase(formBody()));
         QVERIFY(!created.ok);
         QCOMPARE(created.status, 0);
-        QCOMPARE(created.message, CRMService::timeoutMessage());
+        QCOMPARE(created.message, net::TimeoutError::timeoutMessage());
+        QVERIFY(created.timedOut());
 
         const CrmObject charges = await(
             CRMService::updatePendingBuyCharges(5, QStringLiteral("SELF"), QStringLiteral("AUTO")));
         QVERIFY(!charges.ok);
         QCOMPARE(charges.status, 0);
-        QCOMPARE(charges.error, CRMService::timeoutMessage());
+        QCOMPARE(charges.error, net::TimeoutError::timeoutMessage());
+        QVERIFY(charges.timedOut());
 
         const CrmReply<QByteArray> note = await(CRMService::generateEmergencyDealNote(
             std::nullopt, QStringLiteral("Ravi"), QStringLiteral("Acme"), 1,
             QStringLiteral("2025-03-05"), 1.0, 0.015, 0.0));
         QVERIFY(!note.ok);
-        QCOMPARE(note.error, CRMService::timeoutMessage());
+        QCOMPARE(note.error, net::TimeoutError::timeoutMessage());
+        QVERIFY(note.timedOut());
     }
 
     void unauthorisedGoesThroughTheWrapper()

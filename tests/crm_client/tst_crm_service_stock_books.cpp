@@ -436,10 +436,12 @@ private slots:
             await(CRMService::settleStamp(QStringLiteral("SELF"), 5, std::nullopt, 10.0));
         QVERIFY(!stamp.ok);
         QCOMPARE(stamp.status, 0);
-        QCOMPARE(stamp.message, CRMService::timeoutMessage());
+        QCOMPARE(stamp.message, net::TimeoutError::timeoutMessage());
+        QVERIFY(stamp.timedOut());
         const CrmOutcome entry = await(CRMService::createJournalEntry(kEntry));
         QVERIFY(!entry.ok);
-        QCOMPARE(entry.message, CRMService::timeoutMessage());
+        QCOMPARE(entry.message, net::TimeoutError::timeoutMessage());
+        QVERIFY(entry.timedOut());
     }
 
     void unauthorisedGoesThroughTheWrapper()

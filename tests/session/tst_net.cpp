@@ -183,11 +183,21 @@ private slots:
         QCOMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
     }
 
+    // The kind of a failure without an answer travels with the error, also when it is caught
+    // as a plain AppError.
     void transportErrorPropagates()
     {
         ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
         QVERIFY_THROWS_EXCEPTION(net::TransportError,
                                  norvane::test::await(net::get(QStringLiteral("http://127.0.0.1:1/api/x/"), {})));
+        try {
+            norvane::test::await(net::get(QStringLiteral("http://127.0.0.1:1/api/x/"), {}));
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.kind(), ErrorKind::Transport);
+            QCOMPARE(e.status(), 0);
+            QVERIFY(!e.isTimeout());
+        }
     }
 
     void timeoutAbortsRequest()
@@ -195,6 +205,18 @@ private slots:
         m_backend->on("GET", QStringLiteral("/api/slow/"), FakeBackend::json(200, QJsonObject{}).withDelay(2000));
         QVERIFY_THROWS_EXCEPTION(net::TimeoutError,
                                  norvane::test::await(net::get(url(QStringLiteral("/api/slow/")), {}, std::chrono::milliseconds(200))));
+        m_backend->on("POST", QStringLiteral("/api/slow/"),
+                      FakeBackend::json(201, QJsonObject{}).withDelay(2000));
+        try {
+            norvane::test::await(net::post(url(QStringLiteral("/api/slow/")), {}, std::nullopt,
+                                           std::chrono::milliseconds(200)));
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.kind(), ErrorKind::Timeout);
+            QVERIFY(e.isTimeout());
+            QCOMPARE(e.status(), 0);
+            QCOMPARE(e.message(), net::TimeoutError::timeoutMessage());
+        }
     }
 };
 

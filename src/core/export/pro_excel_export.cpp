@@ -1,12 +1,10 @@
 #include "core/export/pro_excel_export.h"
 
-#include "core/api_config.h"
 #include "core/async.h"
-#include "core/net/net.h"
-#include "core/session/auth_service.h"
-#include "core/widgets/snack_bar.h"
 #include "core/export/export_files.h"
 #include "core/export/xl_workbook.h"
+#include "core/session/activity_service.h"
+#include "core/widgets/snack_bar.h"
 #include "platform/file_saver.h"
 #include "platform/platform.h"
 
@@ -272,24 +270,6 @@ QString dateFormatFor(const XlCell &cell)
     const QTime t = cell.date.time();
     return t.hour() || t.minute() || t.second() ? QStringLiteral("dd-mm-yyyy hh:mm AM/PM")
                                                 : dateFormat();
-}
-
-// Reports the export to the activity log; every failure is swallowed.
-QCoro::Task<> reportExport(int count, QString label)
-{
-    try {
-        const net::Headers headers = co_await AuthService::getAuthHeaders();
-        if (headers.isEmpty())
-            co_return;
-        QJsonObject event;
-        event.insert(QStringLiteral("event"), QStringLiteral("export"));
-        event.insert(QStringLiteral("label"), label);
-        event.insert(QStringLiteral("count"), count);
-        const QByteArray body = QJsonDocument(event).toJson(QJsonDocument::Compact);
-        const QString url = ApiConfig::api(QStringLiteral("/auth/activity/event/"));
-        co_await net::post(url, headers, body);
-    } catch (...) {
-    }
 }
 
 } // namespace
@@ -685,5 +665,5 @@ QCoro::Task<> ProExcelExport::exportSheets(QWidget *context, QString fileBase,
     if (screen)
         SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);
 
-    detach(reportExport(int(count), fileBase + QStringLiteral(" Excel")));
+    detach(ActivityService::reportExport(fileBase + QStringLiteral(" Excel"), int(count)));
 }

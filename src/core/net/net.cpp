@@ -75,6 +75,11 @@ QString transportMessage(int error)
     }
 }
 
+QString TimeoutError::timeoutMessage()
+{
+    return QStringLiteral("Request timed out. Check your connection and try again.");
+}
+
 QByteArray Response::header(const QByteArray &name) const
 {
     for (const auto &h : headers) {
@@ -153,7 +158,7 @@ QCoro::Task<Response> sendRaw(QByteArray method, QString url, Headers headers,
         reply, [](QNetworkReply *r) { r->deleteLater(); });
 
     if (timedOut)
-        throw TimeoutError(QStringLiteral("Request timed out. Check your connection and try again."));
+        throw TimeoutError();
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttr.isValid())

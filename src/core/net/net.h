@@ -38,14 +38,19 @@ struct Response
 class TransportError : public AppError
 {
 public:
-    using AppError::AppError;
+    explicit TransportError(const QString &message) : AppError(message, 0, ErrorKind::Transport) {}
 };
 
 // A caller's time limit ran out; the request was aborted and its outcome is unknown.
 class TimeoutError : public AppError
 {
 public:
-    using AppError::AppError;
+    explicit TimeoutError(const QString &message = timeoutMessage())
+        : AppError(message, 0, ErrorKind::Timeout)
+    {}
+
+    // The user's text for a time-out.
+    static QString timeoutMessage();
 };
 
 // The user's text for a connection failure (a QNetworkReply::NetworkError).

@@ -16,20 +16,20 @@ inline constexpr QRgb brandGreen = theme::accent;
 // Text
 inline constexpr QRgb textPrimary = theme::textPrimary;
 inline constexpr QRgb textMuted = theme::textSecondary;
-inline constexpr QRgb textOnDark = 0xFFFFFFFF;
-inline constexpr QRgb textOnWarning = 0xFF3E2723;
-inline constexpr QRgb danger = 0xFFDC2626;
+inline constexpr QRgb textOnDark = palette::white;
+inline constexpr QRgb textOnWarning = palette::brown900;
+inline constexpr QRgb danger = theme::danger;
 
 // Surfaces
 inline constexpr QRgb surface = theme::surface;
 inline constexpr QRgb border = theme::fieldBorder;
-inline constexpr QRgb scrim = 0x8A000000; // black at 54 %
+inline constexpr QRgb scrim = theme::scrim; // black at 54 %
 
 // Snack bars
-inline constexpr QRgb snackInfo = 0xFF607D8B;    // blue grey
-inline constexpr QRgb snackSuccess = 0xFF16A34A; // green
-inline constexpr QRgb snackError = 0xFFDC2626;   // red
-inline constexpr QRgb snackWarning = 0xFFFFE0B2; // light orange
+inline constexpr QRgb snackInfo = palette::blueGrey500;
+inline constexpr QRgb snackSuccess = theme::success;
+inline constexpr QRgb snackError = theme::danger;
+inline constexpr QRgb snackWarning = palette::orange100;
 inline constexpr int snackRadius = 12;
 inline constexpr int snackMargin = 16;
 inline constexpr int snackMaxWidth = 640;

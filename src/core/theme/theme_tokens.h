@@ -4,23 +4,37 @@
 // paddings of the themed controls, and the properties that pick a control's variant in the
 // application style sheet. Widgets use these names, never literal colours or pixel numbers.
 
+#include "core/theme/palette.h"
+
 #include <QColor>
 
 namespace theme {
 
-// Colours (ARGB)
-inline constexpr QRgb primary = 0xFF004B93; // deep blue; also the seed of derived colours
-inline constexpr QRgb accent = 0xFF00B853;  // green (secondary)
-inline constexpr QRgb onPrimary = 0xFFFFFFFF;
-inline constexpr QRgb pageBackground = 0xFFF8F9FA;
-inline constexpr QRgb surface = 0xFFFFFFFF; // surfaces and input fill
-inline constexpr QRgb error = 0xFFFF5252;   // red accent
-inline constexpr QRgb textPrimary = 0xFF1E293B;
-inline constexpr QRgb textSecondary = 0xFF64748B; // secondary text, hints, icons in fields
-inline constexpr QRgb fieldBorder = 0xFFE2E8F0;
-inline constexpr QRgb grey50 = 0xFFFAFAFA;
-inline constexpr QRgb grey200 = 0xFFEEEEEE;
-inline constexpr QRgb impersonationBar = 0xFFB45309; // amber bar while acting as another user
+// Colour roles (ARGB), from the one palette.
+inline constexpr QRgb primary = palette::brandBlue; // also the seed of derived colours
+inline constexpr QRgb accent = palette::brandGreen; // secondary
+inline constexpr QRgb onPrimary = palette::white;
+inline constexpr QRgb pageBackground = palette::paper;
+inline constexpr QRgb surface = palette::white;         // surfaces and input fill
+inline constexpr QRgb surfaceMuted = palette::slate100; // quiet fills: hover, chips, headings
+inline constexpr QRgb surfaceSubtle = palette::slate50; // the faintest fills: stripes, cards
+inline constexpr QRgb error = palette::redAccent;       // red accent
+inline constexpr QRgb danger = palette::red600;         // destructive actions, failure texts
+inline constexpr QRgb success = palette::green600;
+inline constexpr QRgb warning = palette::amber600;
+inline constexpr QRgb textPrimary = palette::slate800;
+inline constexpr QRgb textSecondary = palette::slate500; // secondary text, hints, icons in fields
+inline constexpr QRgb textFaint = palette::slate400;
+inline constexpr QRgb textStrong = palette::slate600; // table headings, unselected tabs
+inline constexpr QRgb fieldBorder = palette::slate200;
+inline constexpr QRgb borderStrong = palette::slate300;     // outlines that must show on white
+inline constexpr QRgb fieldOutline = palette::fieldOutline; // the shared form fields
+inline constexpr QRgb grey50 = palette::grey50;
+inline constexpr QRgb grey200 = palette::grey200;
+inline constexpr QRgb impersonationBar = palette::amber700; // acting as another user
+inline constexpr QRgb badge = palette::rose600;             // counters on bells and buttons
+inline constexpr QRgb shadow = palette::black;              // shadows, at an opacity
+inline constexpr QRgb scrim = palette::withOpacity(palette::black, 0.54);
 
 // Opacity of disabled controls: their fill and their text (text colour at this opacity).
 inline constexpr qreal disabledFillOpacity = 0.12;

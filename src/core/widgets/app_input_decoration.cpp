@@ -52,7 +52,7 @@ public:
         pal.setColor(QPalette::Window, d.filled ? d.fillColor : QColor(Qt::white));
         pal.setColor(QPalette::WindowText, d.floatingLabelColor);
         m_label->setPalette(pal);
-        m_label->setStyleSheet(QStringLiteral("padding: 0; border: none;"));
+        m_label->setStyleSheet(controls::unpaddedSheet());
         m_label->adjustSize();
         m_label->setVisible(false);
 
@@ -60,8 +60,7 @@ public:
             m_icon = new QLabel(field);
             m_icon->setObjectName(QStringLiteral("prefixIcon"));
             m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_icon->setStyleSheet(
-                QStringLiteral("background: transparent; border: none; padding: 0;"));
+            m_icon->setStyleSheet(controls::transparentSheet());
             m_icon->setPixmap(
                 icons::icon(d.prefixIcon, d.prefixIconColor, d.iconSize)
                     .pixmap(QSize(d.iconSize, d.iconSize), field->devicePixelRatioF()));

@@ -31,11 +31,6 @@ constexpr int kMaxDigits = 17; // longer than any national number
 constexpr int kPickerWidth = 360;
 constexpr int kPickerHeight = 480;
 
-QString css(const QColor &c)
-{
-    return c.name(QColor::HexArgb);
-}
-
 QString digitsOf(const QString &text)
 {
     QString out;
@@ -64,18 +59,7 @@ AppIntlPhoneField::AppIntlPhoneField(const QString &label, const QString &initia
 
     m_box = new QFrame(this);
     m_box->setObjectName(QStringLiteral("phoneFieldBox"));
-    m_box->setStyleSheet(
-        QStringLiteral("QFrame#phoneFieldBox { background-color: %1; border: %2px solid %3; "
-                       "border-radius: %4px; }"
-                       "QFrame#phoneFieldBox[focused=\"true\"] { border: %5px solid %6; }"
-                       "QFrame#phoneFieldBox[fieldError=\"true\"] { border-color: %7; }")
-            .arg(css(color(phoneFill)))
-            .arg(theme::borderWidth)
-            .arg(css(color(phoneBorder)))
-            .arg(phoneRadius)
-            .arg(theme::focusBorderWidth)
-            .arg(css(color(phoneFocusBorder)))
-            .arg(css(color(red))));
+    m_box->setStyleSheet(phoneBoxSheet());
     auto *row = new QHBoxLayout(m_box);
     row->setContentsMargins(0, 0, phonePaddingH, 0);
     row->setSpacing(0);
@@ -88,12 +72,7 @@ AppIntlPhoneField::AppIntlPhoneField(const QString &label, const QString &initia
     m_country->setLayoutDirection(Qt::RightToLeft); // the arrow after the flag and dial code
     m_country->setIcon(icons::icon(QStringLiteral("arrow_drop_down"), color(phoneText)));
     m_country->setFont(valueFont);
-    m_country->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; color: %1; "
-                       "padding: 0 %2px 0 %3px; }")
-            .arg(css(color(phoneText)))
-            .arg(phoneCountryPaddingAfter)
-            .arg(phoneCountryPaddingBefore));
+    m_country->setStyleSheet(phoneCountrySheet());
     connect(m_country, &QToolButton::clicked, this, &AppIntlPhoneField::openCountryPicker);
     row->addWidget(m_country);
 
@@ -103,11 +82,7 @@ AppIntlPhoneField::AppIntlPhoneField(const QString &label, const QString &initia
     m_number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_number->setAccessibleName(label);
-    m_number->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; "
-                       "padding: %2px 0; margin: 0; }")
-            .arg(css(color(phoneText)))
-            .arg(phonePaddingV));
+    m_number->setStyleSheet(phoneNumberSheet());
     m_number->installEventFilter(this);
     connect(m_number, &QLineEdit::textEdited, this, &AppIntlPhoneField::numberEdited);
     connect(m_number, &QLineEdit::textChanged, this, &AppIntlPhoneField::updateLook);
@@ -119,7 +94,7 @@ AppIntlPhoneField::AppIntlPhoneField(const QString &label, const QString &initia
     m_error->setTextFormat(Qt::PlainText);
     m_error->setFont(controls::textFont(inputErrorSize));
     QPalette errorPalette = m_error->palette();
-    errorPalette.setColor(QPalette::WindowText, color(red));
+    errorPalette.setColor(QPalette::WindowText, color(theme::danger));
     m_error->setPalette(errorPalette);
     m_error->setContentsMargins(phonePaddingH, 0, 0, 0);
     m_error->hide();

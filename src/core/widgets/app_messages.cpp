@@ -433,25 +433,25 @@ void showErrorMessage(const char *error)
 
 void showErrorMessage(const QString &error)
 {
-    show(describeApiError(error), SnackBar::Kind::Error, controls::red,
+    show(describeApiError(error), SnackBar::Kind::Error, theme::danger,
          QStringLiteral("error_outline"));
 }
 
 void showErrorMessage(const std::exception &error)
 {
-    show(describeApiError(error), SnackBar::Kind::Error, controls::red,
+    show(describeApiError(error), SnackBar::Kind::Error, theme::danger,
          QStringLiteral("error_outline"));
 }
 
 void showErrorMessage(std::exception_ptr error)
 {
-    show(describeApiError(error), SnackBar::Kind::Error, controls::red,
+    show(describeApiError(error), SnackBar::Kind::Error, theme::danger,
          QStringLiteral("error_outline"));
 }
 
 void showErrorMessage(const QJsonValue &error)
 {
-    show(describeApiError(error), SnackBar::Kind::Error, controls::red,
+    show(describeApiError(error), SnackBar::Kind::Error, theme::danger,
          QStringLiteral("error_outline"));
 }
 

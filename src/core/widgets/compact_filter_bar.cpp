@@ -46,7 +46,7 @@ CompactFilterBar::CompactFilterBar(const QList<QWidget *> &children, int spacing
         return;
     }
 
-    setStyleSheet(compactStyleSheet());
+    setStyleSheet(controls::compactFilterSheet());
     auto *scroll = new FilterScroll(this);
     scroll->setObjectName(QStringLiteral("filterBarScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -66,18 +66,4 @@ CompactFilterBar::CompactFilterBar(const QList<QWidget *> &children, int spacing
     scroll->setWidget(holder);
     outer->addWidget(scroll);
     scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-QString CompactFilterBar::compactStyleSheet()
-{
-    using namespace controls;
-    const int text = int(std::lround(filterTextSize * theme::textScale));
-    const int input = int(std::lround(filterInputTextSize * theme::textScale));
-    return QStringLiteral(
-               "QLabel, QCheckBox, QRadioButton, QPushButton, QToolButton { font-size: %1px; }"
-               "QLineEdit, QComboBox, QAbstractSpinBox { font-size: %2px; padding: %3px; }"
-               "QComboBox QLineEdit, QAbstractSpinBox QLineEdit { padding: 0; }")
-        .arg(text)
-        .arg(input)
-        .arg(filterInputPadding);
 }

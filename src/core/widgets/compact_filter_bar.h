@@ -18,9 +18,6 @@ public:
     // The controls, in order.
     QList<QWidget *> filters() const { return m_children; }
 
-    // The style sheet of the compact form.
-    static QString compactStyleSheet();
-
 private:
     QList<QWidget *> m_children;
     bool m_compact = false;

@@ -22,10 +22,7 @@ CopyCodeButton::CopyCodeButton(const QString &value, const QString &copyLabel, i
                         iconColor.isValid() ? iconColor : color(copyIcon), iconSize));
     setIconSize(QSize(iconSize, iconSize));
     setToolTip(QStringLiteral("Copy ") + copyLabel);
-    setStyleSheet(
-        QStringLiteral("QToolButton { padding: %1px; border: none; border-radius: %2px; }")
-            .arg(copyPadding)
-            .arg(copyRadius));
+    setStyleSheet(copyButtonSheet());
     setVisible(!m_value.isEmpty());
     connect(this, &QToolButton::clicked, this,
             [this] { copyable_code::copyCodeToClipboard(this, m_value, m_label); });

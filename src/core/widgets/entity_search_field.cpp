@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/search_popup.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
@@ -382,8 +383,7 @@ EntitySearchField::EntitySearchField(QWidget *parent) : QWidget(parent)
     m_placeholder = new QLabel(this);
     m_placeholder->setObjectName(QStringLiteral("entityHint"));
     m_placeholder->setTextFormat(Qt::PlainText);
-    m_placeholder->setStyleSheet(
-        QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
+    m_placeholder->setStyleSheet(controls::textColorSheet(tokens::color(tokens::textMuted)));
     row->addWidget(m_placeholder, 1);
 
     m_chip = new CodeChip(this);
@@ -468,8 +468,7 @@ void EntitySearchField::refresh()
         textFont(theme::labelMediumSize, floating ? theme::weightSemiBold : theme::weightRegular);
     m_caption->setFont(captionFont);
     m_caption->setStyleSheet(
-        QStringLiteral("color: %1;")
-            .arg(tokens::color(floating ? tokens::brandBlue : tokens::textMuted).name()));
+        controls::textColorSheet(tokens::color(floating ? tokens::brandBlue : tokens::textMuted)));
 
     m_placeholder->setVisible(!chosen);
     m_placeholder->setText(m_loading ? QStringLiteral("Loading...") : m_hint);

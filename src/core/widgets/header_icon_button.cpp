@@ -1,5 +1,6 @@
 #include "core/widgets/header_icon_button.h"
 
+#include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 #include "core/widgets/header_badge.h"
@@ -10,23 +11,10 @@
 
 #include <cmath>
 
-namespace {
-
-// Relative luminance of a colour (linear sRGB).
-qreal luminance(const QColor &c)
-{
-    auto linear = [](qreal v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-} // namespace
-
 HeaderIconButton::HeaderIconButton(const QString &icon, const QColor &color, QWidget *parent)
     : QAbstractButton(parent), m_icon(icon),
       m_color(color.isValid() ? color : controls::color(theme::onPrimary)),
-      m_badgeFill(controls::color(controls::red)), m_badgeRing(controls::color(theme::onPrimary))
+      m_badgeFill(controls::color(theme::danger)), m_badgeRing(controls::color(theme::onPrimary))
 {
     setObjectName(QStringLiteral("headerIconButton"));
     setCursor(Qt::PointingHandCursor);
@@ -99,7 +87,7 @@ void HeaderIconButton::setBadgeColors(const QColor &fill, const QColor &ring)
 
 QColor HeaderIconButton::inkColor() const
 {
-    return luminance(m_color) >= 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    return theme::luminance(m_color) >= 0.5 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 QSize HeaderIconButton::sizeHint() const

@@ -6,6 +6,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/media_auth.h"
 #include "core/utils/profile_photo_service.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -23,9 +24,9 @@ namespace {
 
 // Look of the photo sheet and preview.
 namespace look {
-constexpr QRgb pickIcon = 0xFF4F46E5;
-constexpr QRgb removeIcon = 0xFFEF4444;
-constexpr QRgb backdrop = 0x99000000; // black at 60 %
+constexpr QRgb pickIcon = palette::indigo600;
+constexpr QRgb removeIcon = palette::red500;
+constexpr QRgb backdrop = palette::withOpacity(palette::black, 0.60);
 constexpr int previewSide = 260;
 constexpr int previewRadius = 16;
 constexpr int previewGap = 12;
@@ -46,9 +47,7 @@ QPushButton *sheetEntry(const QString &objectName, const QString &icon, QRgb ico
     button->setProperty(theme::variantProperty, theme::variantText);
     button->setIconSize(QSize(look::entryIconSize, look::entryIconSize));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("text-align: left; padding: %1px %2px;")
-                              .arg(tokens::spacingM)
-                              .arg(tokens::spacingL));
+    button->setStyleSheet(controls::entryButtonSheet());
     return button;
 }
 
@@ -136,8 +135,7 @@ public:
         close->setFlat(true);
         close->setProperty(theme::variantProperty, theme::variantText);
         close->setCursor(Qt::PointingHandCursor);
-        close->setStyleSheet(
-            QStringLiteral("color: %1;").arg(tokens::color(tokens::textOnDark).name()));
+        close->setStyleSheet(controls::textColorSheet(tokens::color(tokens::textOnDark)));
         connect(close, &QPushButton::clicked, this, &QDialog::accept);
         outer->addWidget(close, 0, Qt::AlignHCenter);
         outer->addStretch(1);

@@ -1,6 +1,7 @@
 #include "core/widgets/resizable_data_table.h"
 
 #include "core/preferences.h"
+#include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 
@@ -17,14 +18,6 @@ namespace {
 const QString kKeyPrefix = QStringLiteral("table_cols_");
 // Opacity of the primary colour over the table's surface in a selected row.
 constexpr qreal kSelectedTint = 0.08;
-
-// over at opacity on the opaque colour under.
-QColor blend(const QColor &over, const QColor &under, qreal opacity)
-{
-    const auto mix = [opacity](int a, int b) { return int(a * opacity + b * (1 - opacity) + 0.5); };
-    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()),
-                  mix(over.blue(), under.blue()));
-}
 
 int horizontalAlignment(Qt::Alignment a)
 {
@@ -59,7 +52,8 @@ DataTableTheme TableDensity::dataTableTheme()
     t.gripColor = color(tableGrip);
     t.gripHoverColor = color(theme::primary);
     t.gripWidth = tableGripStrip;
-    t.selectedRowFill = blend(color(theme::primary), color(theme::surface), kSelectedTint);
+    t.selectedRowFill =
+        theme::tintOver(color(theme::primary), kSelectedTint, color(theme::surface));
     return t;
 }
 
@@ -491,7 +485,7 @@ ResetColumnWidthsButton::ResetColumnWidthsButton(TableColumnSizes *sizes, QWidge
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Reset column widths"));
-    setIcon(icons::icon(QStringLiteral("view_column"), theme::color(controls::slate600),
+    setIcon(icons::icon(QStringLiteral("view_column"), theme::color(theme::textStrong),
                         controls::tableResetIconSize));
     setIconSize(QSize(controls::tableResetIconSize, controls::tableResetIconSize));
     connect(this, &QToolButton::clicked, this, [this] {

@@ -1,8 +1,9 @@
 #include "core/widgets/search_popup.h"
 
 #include "core/theme/core_tokens.h"
-#include "core/theme/theme_css.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 
@@ -25,9 +26,9 @@
 namespace {
 
 namespace look {
-constexpr QRgb searchFill = 0xFFF1F5F9; // light grey of a sheet's search box
-constexpr QRgb handle = 0xFFCBD5E1;     // a sheet's drag handle
-constexpr QRgb cardShadow = 0x22000000;
+constexpr QRgb searchFill = theme::surfaceMuted; // light grey of a sheet's search box
+constexpr QRgb handle = theme::borderStrong;     // a sheet's drag handle
+constexpr QRgb cardShadow = palette::withOpacity(theme::shadow, 0.133);
 constexpr int handleWidth = 40;
 constexpr int handleHeight = 4;
 constexpr int headerPadH = 16;
@@ -166,10 +167,9 @@ FieldFrame frameField(QWidget *field, QRgb border, int radius)
     field->setFocusPolicy(Qt::StrongFocus);
     field->setCursor(Qt::PointingHandCursor);
     field->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    field->setStyleSheet(
-        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
-            .arg(field->objectName(), css(tokens::surface), css(border))
-            .arg(radius));
+    field->setStyleSheet(controls::boxSheet(QLatin1Char('#') + field->objectName(),
+                                            tokens::color(tokens::surface), tokens::color(border),
+                                            radius));
 
     FieldFrame frame;
     frame.column = new QVBoxLayout(field);
@@ -269,12 +269,9 @@ SearchPopup::SearchPopup(const Options &options, QWidget *parent)
     m_layout->setSpacing(0);
     if (options.look == Look::Card) {
         setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("SearchPopup { background: %1; border: %2px solid %3; "
-                                     "border-radius: %4px; }")
-                          .arg(css(tokens::surface))
-                          .arg(look::cardBorder)
-                          .arg(css(tokens::border))
-                          .arg(look::cardRadius));
+        setStyleSheet(
+            controls::boxSheet(QStringLiteral("SearchPopup"), tokens::color(tokens::surface),
+                               tokens::color(tokens::border), look::cardRadius, look::cardBorder));
         auto *shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(look::cardShadowBlur);
         shadow->setOffset(0, 2);
@@ -296,8 +293,7 @@ SearchPopup::SearchPopup(const Options &options, QWidget *parent)
         if (options.grip) {
             auto *grip = new QFrame(m_header);
             grip->setFixedSize(look::handleWidth, look::handleHeight);
-            grip->setStyleSheet(
-                QStringLiteral("background: %1; border-radius: 2px;").arg(css(look::handle)));
+            grip->setStyleSheet(controls::handleSheet(tokens::color(look::handle)));
             headerLayout->addWidget(grip, 0, Qt::AlignHCenter);
         }
         if (options.header) {
@@ -305,11 +301,11 @@ SearchPopup::SearchPopup(const Options &options, QWidget *parent)
             m_title = new QLabel(options.title, m_header);
             m_title->setTextFormat(Qt::PlainText);
             m_title->setFont(search_popup::textFont(theme::titleMediumSize, theme::weightSemiBold));
-            m_title->setStyleSheet(QStringLiteral("color: %1;").arg(css(tokens::brandBlue)));
+            m_title->setStyleSheet(controls::textColorSheet(tokens::color(tokens::brandBlue)));
             m_titleRow->addWidget(m_title, 1);
             m_count = new QLabel(m_header);
             m_count->setTextFormat(Qt::PlainText);
-            m_count->setStyleSheet(QStringLiteral("color: %1;").arg(css(tokens::textMuted)));
+            m_count->setStyleSheet(controls::textColorSheet(tokens::color(tokens::textMuted)));
             m_titleRow->addWidget(m_count);
             headerLayout->addLayout(m_titleRow);
         }
@@ -324,10 +320,8 @@ SearchPopup::SearchPopup(const Options &options, QWidget *parent)
                                         options.searchIconSize),
                             QLineEdit::LeadingPosition);
         if (options.searchFill) {
-            m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; "
-                                                   "border-radius: %2px; padding: 8px; }")
-                                        .arg(css(look::searchFill))
-                                        .arg(theme::controlRadius));
+            m_search->setStyleSheet(
+                controls::filledSearchSheet(tokens::color(look::searchFill), theme::controlRadius));
         }
         if (options.searchClear) {
             m_searchClear = m_search->addAction(icons::icon(QStringLiteral("close"),
@@ -353,7 +347,7 @@ SearchPopup::SearchPopup(const Options &options, QWidget *parent)
     if (options.divider) {
         auto *divider = new QFrame(this);
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1;").arg(css(tokens::border)));
+        divider->setStyleSheet(controls::textColorSheet(tokens::color(tokens::border)));
         m_layout->addWidget(divider);
     }
     m_extrasAt = m_layout->count();
@@ -384,7 +378,7 @@ SearchPopup::SearchPopup(const Options &options, QWidget *parent)
     m_emptyText->setTextFormat(Qt::PlainText);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
-    m_emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(css(tokens::textMuted)));
+    m_emptyText->setStyleSheet(controls::textColorSheet(tokens::color(tokens::textMuted)));
     emptyLayout->addWidget(m_emptyText);
     emptyLayout->addStretch();
     m_empty->hide();

@@ -2,8 +2,9 @@
 
 #include "core/async.h"
 #include "core/theme/core_tokens.h"
-#include "core/theme/theme_css.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/search_popup.h"
 #include "core/widgets/sheet_host.h"
@@ -31,7 +32,7 @@ namespace look {
 constexpr QRgb selectedTint = tokens::brandGreen; // chosen row at 8 %, check mark in full
 constexpr qreal selectedTintOpacity = 0.08;
 constexpr QRgb separator = tokens::border;
-constexpr QRgb hoverFill = 0xFFF1F5F9;
+constexpr QRgb hoverFill = theme::surfaceMuted;
 constexpr qreal rowTextSize = 13.5;
 constexpr int rowPadH = 16;
 constexpr int rowPadV = 12;
@@ -167,10 +168,7 @@ public:
         m_custom->setObjectName(QStringLiteral("dropdownCustom"));
         m_custom->setFocusPolicy(Qt::NoFocus);
         m_custom->setCursor(Qt::PointingHandCursor);
-        m_custom->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; background: transparent; "
-                           "text-align: left; } QPushButton:hover { background: %1; }")
-                .arg(theme::css(look::hoverFill)));
+        m_custom->setStyleSheet(controls::hoverRowButtonSheet(tokens::color(look::hoverFill)));
         auto *customLayout = new QHBoxLayout(m_custom);
         customLayout->setContentsMargins(look::rowPadH, look::rowPadV, look::rowPadH,
                                          look::rowPadV);
@@ -179,14 +177,14 @@ public:
             icons::icon(QStringLiteral("add"), tokens::color(tokens::brandBlue), look::iconSize)
                 .pixmap(look::iconSize, look::iconSize));
         auto *use = new QLabel(QStringLiteral("Use "), m_custom);
-        use->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(tokens::brandBlue)));
+        use->setStyleSheet(controls::textColorSheet(tokens::color(tokens::brandBlue)));
         m_customText = new QLabel(m_custom);
         m_customText->setObjectName(QStringLiteral("dropdownCustomText"));
         m_customText->setTextFormat(Qt::PlainText);
         m_customText->setFont(textFont(theme::bodyMediumSize, theme::weightBold));
-        m_customText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(tokens::brandBlue)));
+        m_customText->setStyleSheet(controls::textColorSheet(tokens::color(tokens::brandBlue)));
         auto *note = new QLabel(QStringLiteral("Not in list"), m_custom);
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(tokens::textMuted)));
+        note->setStyleSheet(controls::textColorSheet(tokens::color(tokens::textMuted)));
         for (QLabel *l : {add, use, m_customText, note})
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         customLayout->addWidget(add);
@@ -467,7 +465,7 @@ void SearchableDropdown::refresh()
 
     m_captionLabel->setVisible(!m_plain && !m_caption.isEmpty());
     m_captionLabel->setText(m_caption);
-    m_captionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
+    m_captionLabel->setStyleSheet(controls::textColorSheet(muted));
 
     if (index < 0) {
         m_icon->hide();
@@ -475,7 +473,7 @@ void SearchableDropdown::refresh()
         m_text->setText(!m_hint.isEmpty()     ? m_hint
                         : labelText.isEmpty() ? QStringLiteral("Select")
                                               : QStringLiteral("Select ") + labelText);
-        m_text->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
+        m_text->setStyleSheet(controls::textColorSheet(muted));
     } else {
         const DropdownItem &item = m_items.at(index);
         m_icon->setVisible(!item.icon.isEmpty());
@@ -483,10 +481,10 @@ void SearchableDropdown::refresh()
             m_icon->setPixmap(icons::icon(item.icon, muted, look::iconSize)
                                   .pixmap(look::iconSize, look::iconSize));
         m_text->setText(item.text);
-        m_text->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name(QColor::HexArgb)));
+        m_text->setStyleSheet(controls::textColorSheet(ink));
         m_detail->setVisible(!item.detail.isEmpty());
         m_detail->setText(item.detail);
-        m_detail->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
+        m_detail->setStyleSheet(controls::textColorSheet(muted));
     }
     m_text->setSizePolicy(m_expanded ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                           QSizePolicy::Preferred);
@@ -513,17 +511,16 @@ void SearchableDropdown::refresh()
     auto *boxLayout = static_cast<QVBoxLayout *>(m_box->layout());
     if (m_plain) {
         boxLayout->setContentsMargins(tokens::spacingS / 2, 2, tokens::spacingS / 2, 2);
-        m_box->setStyleSheet(QStringLiteral("#dropdownBox { border: none; border-radius: %1px; }")
-                                 .arg(look::plainRadius));
+        m_box->setStyleSheet(
+            controls::borderlessBoxSheet(QStringLiteral("#dropdownBox"), look::plainRadius));
         setSizePolicy(m_expanded ? QSizePolicy::Expanding : QSizePolicy::Maximum,
                       QSizePolicy::Fixed);
     } else {
         boxLayout->setContentsMargins(tokens::spacingM, tokens::spacingS, tokens::spacingS,
                                       tokens::spacingS);
-        m_box->setStyleSheet(QStringLiteral("#dropdownBox { background: %1; border: 1px solid %2; "
-                                            "border-radius: %3px; }")
-                                 .arg(theme::css(tokens::surface), theme::css(tokens::border))
-                                 .arg(look::fieldRadius));
+        m_box->setStyleSheet(controls::boxSheet(QStringLiteral("#dropdownBox"),
+                                                tokens::color(tokens::surface),
+                                                tokens::color(tokens::border), look::fieldRadius));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -1,5 +1,6 @@
 #include "core/widgets/section_card.h"
 
+#include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 
@@ -23,12 +24,6 @@ struct Shadow
     qreal blur;
     qreal spread;
 };
-
-QColor towardsBlack(const QColor &c, qreal amount)
-{
-    return QColor::fromRgbF(c.redF() * (1 - amount), c.greenF() * (1 - amount),
-                            c.blueF() * (1 - amount), c.alphaF());
-}
 
 // A soft shadow under a rounded rectangle, drawn as rings of falling opacity.
 void drawShadow(QPainter &p, const QRectF &box, qreal radius, const Shadow &s)
@@ -70,7 +65,7 @@ protected:
         drawShadow(p, tile, cardIconRadius, {shadow, 3, 8, 0});
         QLinearGradient g(tile.topLeft(), tile.bottomRight());
         g.setColorAt(0, m_accent);
-        g.setColorAt(1, towardsBlack(m_accent, kTileDarken));
+        g.setColorAt(1, theme::darken(m_accent, kTileDarken));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(tile, cardIconRadius, cardIconRadius);
@@ -147,7 +142,7 @@ SectionCard::SectionCard(const QString &icon, const QString &title, const QColor
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(textFont(cardTitleSize, theme::weightBold, cardTitleLetterSpacing));
     QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, controls::color(slate800));
+    pal.setColor(QPalette::WindowText, controls::color(theme::textPrimary));
     m_title->setPalette(pal);
     row->addWidget(m_title, 1, Qt::AlignVCenter);
     outer->addWidget(header);

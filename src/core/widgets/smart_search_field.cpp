@@ -5,6 +5,7 @@
 #include "core/session/token_storage.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/entity_search_field.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/search_popup.h"
@@ -32,9 +33,9 @@ namespace {
 
 namespace look {
 constexpr qreal highlightOpacity = 0.07;      // keyboard row, brand blue
-constexpr QRgb historyHighlight = 0xFFF1F5F9; // keyboard row of a recent search
+constexpr QRgb historyHighlight = theme::surfaceMuted; // keyboard row of a recent search
 constexpr QRgb separator = tokens::border;
-constexpr QRgb keyCapFill = 0xFFF1F5F9;
+constexpr QRgb keyCapFill = theme::surfaceMuted;
 constexpr int listGap = 4; // between the field and the list
 constexpr int listMaxHeight = 268;
 constexpr int rowPadH = 12;
@@ -195,11 +196,9 @@ SmartSearchField::SmartSearchField(const QString &historyKey, const QString &hin
     m_tabChip->setFocusPolicy(Qt::NoFocus);
     m_tabChip->setCursor(Qt::PointingHandCursor);
     m_tabChip->setFont(textFont(theme::labelSmallSize - 1, theme::weightBold));
-    m_tabChip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px "
-                                            "solid %3; border-radius: 4px; padding: 1px 5px; }")
-                                 .arg(tokens::color(look::keyCapFill).name(),
-                                      tokens::color(tokens::textMuted).name(),
-                                      tokens::color(look::separator).name()));
+    m_tabChip->setStyleSheet(controls::keyCapSheet(tokens::color(look::keyCapFill),
+                                                   tokens::color(tokens::textMuted),
+                                                   tokens::color(look::separator)));
     trailing->addWidget(m_tabChip, 0, Qt::AlignVCenter);
     m_clear = search_popup::clearButton(QStringLiteral("smartSearchClear"), look::trailingIconSize,
                                         m_edit);
@@ -302,15 +301,9 @@ void SmartSearchField::applyLook()
             pal.setColor(QPalette::PlaceholderText, d.labelColor);
     } else {
         const int pad = m_dense ? look::densePadding : look::padding;
-        const QString fill = m_fillColor.isValid() ? m_fillColor.name(QColor::HexArgb)
-                                                   : QStringLiteral("transparent");
-        m_edit->setStyleSheet(
-            QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: %3px; "
-                           "padding: %4px %4px %4px 4px; } QLineEdit:focus { border-color: %5; }")
-                .arg(fill, tokens::color(tokens::border).name())
-                .arg(look::fieldRadius)
-                .arg(pad)
-                .arg(tokens::color(tokens::brandBlue).name()));
+        m_edit->setStyleSheet(controls::outlinedSearchSheet(
+            m_fillColor, tokens::color(tokens::border), tokens::color(tokens::brandBlue),
+            look::fieldRadius, pad));
         pal.setColor(QPalette::PlaceholderText, tokens::color(tokens::textMuted));
     }
     m_edit->setPalette(pal);
@@ -440,8 +433,7 @@ void SmartSearchField::openList()
         headerLayout->setContentsMargins(look::rowPadH, 4, 4, 4);
         auto *title = new QLabel(QStringLiteral("Recent searches"), m_historyHeader);
         title->setFont(textFont(theme::labelMediumSize, theme::weightSemiBold));
-        title->setStyleSheet(
-            QStringLiteral("color: %1;").arg(tokens::color(tokens::textMuted).name()));
+        title->setStyleSheet(controls::textColorSheet(tokens::color(tokens::textMuted)));
         headerLayout->addWidget(title, 1);
         auto *clearAll = new QPushButton(QStringLiteral("Clear all"), m_historyHeader);
         clearAll->setObjectName(QStringLiteral("smartSearchClearAll"));

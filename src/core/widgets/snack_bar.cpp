@@ -1,5 +1,7 @@
 #include "core/widgets/snack_bar.h"
 
+#include "core/widgets/control_look.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -74,7 +76,7 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const Options &options)
     pal.setColor(QPalette::ButtonText, fg);
     setPalette(pal);
     // The application's style sheet colours labels; the snack bar's own colour wins here.
-    setStyleSheet(QStringLiteral("#%1 QLabel { color: %2; }").arg(kObjectName, fg.name(QColor::HexArgb)));
+    setStyleSheet(controls::labelsColorSheet(kObjectName, fg));
 
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &SnackBar::dismiss);

@@ -90,7 +90,7 @@ protected:
             const QPointF pos = c + polar(deg, dist);
             const QRectF box(pos.x() - timeDialSelector, pos.y() - timeDialSelector,
                              2 * timeDialSelector, 2 * timeDialSelector);
-            p.setPen(selected ? color(theme::onPrimary) : color(slate800));
+            p.setPen(selected ? color(theme::onPrimary) : color(theme::textPrimary));
             p.drawText(box, Qt::AlignCenter, text);
         };
         for (int i = 0; i < 12; ++i) {

@@ -98,4 +98,9 @@ const QString &styleSheet()
     return sheet;
 }
 
+QString transparentScrollSheet()
+{
+    return QStringLiteral("QScrollArea { background: transparent; }");
+}
+
 } // namespace auth_look

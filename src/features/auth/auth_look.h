@@ -11,7 +11,7 @@
 namespace auth_look {
 
 // Page and branding
-inline constexpr QRgb pageBackground = 0xFFF1F5F9; // light grey
+inline constexpr QRgb pageBackground = theme::surfaceMuted; // light grey
 inline constexpr qreal watermarkOpacity = 0.03;
 inline constexpr qreal watermarkScale = 2.0;
 inline constexpr int watermarkOffset = -60; // towards the upper left
@@ -32,16 +32,16 @@ inline constexpr int cardPadding = 32;
 inline constexpr int cardRadius = 24;
 inline constexpr int cardSpacing = 16;
 inline constexpr int cardShadowBlur = 30;
-inline constexpr QRgb cardShadow = 0x1A000000; // black at 10 %
+inline constexpr QRgb cardShadow = palette::withOpacity(theme::shadow, 0.10);
 
 // Portal toggle
-inline constexpr QRgb toggleTrack = 0xFFE2E8F0;
-inline constexpr QRgb toggleText = 0xFF64748B;
+inline constexpr QRgb toggleTrack = theme::fieldBorder;
+inline constexpr QRgb toggleText = theme::textSecondary;
 inline constexpr int toggleHeight = 50;
 inline constexpr int toggleInset = 4;
 inline constexpr int toggleRadius = 14;
 inline constexpr int toggleShadowBlur = 8;
-inline constexpr QRgb toggleShadow = 0x22000000;
+inline constexpr QRgb toggleShadow = palette::withOpacity(theme::shadow, 0.133);
 inline constexpr int toggleAnimationMs = 200;
 
 // Saved logins
@@ -52,21 +52,21 @@ inline constexpr int savedCloseSize = 16;
 inline constexpr int savedRowPadding = 12;
 
 // Fields and buttons
-inline constexpr QRgb fieldFill = 0xFFF8FAFC;
+inline constexpr QRgb fieldFill = theme::surfaceSubtle;
 inline constexpr int fieldHeight = 52;
 inline constexpr int fieldIconSize = 20;
 inline constexpr int signInHeight = 52;
 inline constexpr int signInSpinner = 20;
 inline constexpr int buttonSpinner = 16;
-inline constexpr QRgb dividerColor = 0xFFE2E8F0;
+inline constexpr QRgb dividerColor = theme::fieldBorder;
 inline constexpr int downloadGap = 12;
 
 // Build badge
-inline constexpr QRgb badgeGreyText = 0xFF64748B;
-inline constexpr QRgb badgeGreyFill = 0xFFF1F5F9;
-inline constexpr QRgb badgeGreen = 0xFF16A34A;
-inline constexpr QRgb badgeAmber = 0xFFD97706;
-inline constexpr QRgb badgeAmberFill = 0xFFFFF7ED;
+inline constexpr QRgb badgeGreyText = theme::textSecondary;
+inline constexpr QRgb badgeGreyFill = theme::surfaceMuted;
+inline constexpr QRgb badgeGreen = theme::success;
+inline constexpr QRgb badgeAmber = theme::warning;
+inline constexpr QRgb badgeAmberFill = palette::orange50;
 inline constexpr int badgeIconSize = 14;
 inline constexpr int badgeRadius = 12;
 inline constexpr int badgeAnimationMs = 250;
@@ -90,12 +90,11 @@ inline constexpr int logoFadeMs = 500;
 inline constexpr int shimmerDelayMs = 5000;
 inline constexpr int shimmerDurationMs = 2000;
 
-inline QColor color(QRgb argb)
-{
-    return QColor::fromRgba(argb);
-}
+using theme::color;
 
 // The style sheet of the sign-in screens and their dialogs, built once.
 const QString &styleSheet();
+// A scroll area that lets the page show through.
+QString transparentScrollSheet();
 
 } // namespace auth_look

@@ -1,6 +1,7 @@
 #include "features/deals/purchase_list_look.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/color_math.h"
 
 #include <QLabel>
 
@@ -8,11 +9,7 @@ namespace purchase_look {
 
 QColor tint(QRgb argb, qreal opacity)
 {
-    const QColor c = color(argb);
-    const auto mix = [opacity](int channel) {
-        return int(channel * opacity + 255 * (1.0 - opacity) + 0.5);
-    };
-    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
+    return theme::tintOver(color(argb), opacity);
 }
 
 QFont font(int nominalPx, int weight)
@@ -71,6 +68,15 @@ QString styleSheet()
                  .arg(tone.first, tint(tone.second, bannerTint).name());
     s += QStringLiteral("QWidget[purchaseRole=\"sheet\"] { background: %1; }\n").arg(hex(white));
     return s;
+}
+
+QString appBarSheet(const QColor &background, bool bottomLine)
+{
+    QString sheet = QStringLiteral("PurchaseAppBar { background: %1; ").arg(background.name());
+    if (bottomLine)
+        sheet += QStringLiteral("border-bottom: 1px solid %1; ").arg(color(divider).name());
+    sheet += QLatin1Char('}');
+    return sheet;
 }
 
 QLabel *label(const QString &text, QRgb c, int nominalPx, int weight, QWidget *parent)

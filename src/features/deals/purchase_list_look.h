@@ -16,25 +16,25 @@ class QWidget;
 namespace purchase_look {
 
 // ---- Colours
-inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb ink = 0xFF1E293B;       // cell and body text
-inline constexpr QRgb black = 0xFF000000;     // associate name of a B2B deal
-inline constexpr QRgb grey = 0xFF757575;      // muted cells, locked delivery
-inline constexpr QRgb lightGrey = 0xFFF5F5F5; // deal and voucher cards
-inline constexpr QRgb slate = 0xFF64748B;     // sub-lines, section headings
-inline constexpr QRgb divider = 0xFFE2E8F0;
-inline constexpr QRgb stripe = 0xFFF8FAFC;     // alternate table rows
-inline constexpr QRgb teal = 0xFF00897B;       // B2B, stock, "Dr"
-inline constexpr QRgb orange = 0xFFF57C00;     // B2C, remaining quantity, partial paid
-inline constexpr QRgb deepOrange = 0xFFE64A19; // reversed deals, the reverse action
-inline constexpr QRgb green = 0xFF2E7D32;      // approved, paid, settled balance
-inline constexpr QRgb red = 0xFFD32F2F;        // rejected, unpaid, errors, delete
-inline constexpr QRgb indigo = 0xFF3949AB;     // deal codes, set date bounds, "Cr"
-inline constexpr QRgb blue = 0xFF1565C0;       // cost, vendor-paid stamp duty
-inline constexpr QRgb purple = 0xFF7B1FA2;     // company-paid stamp duty
-inline constexpr QRgb blueGrey = 0xFF546E7A;   // neutral banners and warnings
-inline constexpr QRgb darkIndigo = 0xFF1A237E; // approval queue bar
-inline constexpr QRgb binRed = 0xFFC62828;     // recycle bin bar
+inline constexpr QRgb white = palette::white;
+inline constexpr QRgb ink = theme::textPrimary;     // cell and body text
+inline constexpr QRgb black = palette::black;       // associate name of a B2B deal
+inline constexpr QRgb grey = palette::grey600;      // muted cells, locked delivery
+inline constexpr QRgb lightGrey = palette::grey100; // deal and voucher cards
+inline constexpr QRgb slate = theme::textSecondary; // sub-lines, section headings
+inline constexpr QRgb divider = theme::fieldBorder;
+inline constexpr QRgb stripe = theme::surfaceSubtle;       // alternate table rows
+inline constexpr QRgb teal = palette::teal600;             // B2B, stock, "Dr"
+inline constexpr QRgb orange = palette::orange700;         // B2C, remaining quantity, partial paid
+inline constexpr QRgb deepOrange = palette::deepOrange700; // reversed deals, the reverse action
+inline constexpr QRgb green = palette::green800;           // approved, paid, settled balance
+inline constexpr QRgb red = palette::redDeep;              // rejected, unpaid, errors, delete
+inline constexpr QRgb indigo = palette::indigoDeep;        // deal codes, set date bounds, "Cr"
+inline constexpr QRgb blue = palette::blue800;             // cost, vendor-paid stamp duty
+inline constexpr QRgb purple = palette::purple700;         // company-paid stamp duty
+inline constexpr QRgb blueGrey = palette::blueGrey600;     // neutral banners and warnings
+inline constexpr QRgb darkIndigo = palette::indigoNight;   // approval queue bar
+inline constexpr QRgb binRed = palette::redDark;           // recycle bin bar
 inline constexpr QRgb pageBackground = theme::pageBackground;
 
 // Tints (opacity of a colour over white)
@@ -84,6 +84,10 @@ QFont font(int nominalPx, int weight = theme::weightRegular);
 // The style sheet of the purchase desk's widgets, picked by objectName and the dynamic
 // property "purchaseRole".
 QString styleSheet();
+
+// The desk's own application bar ("PurchaseAppBar") in background, with the divider line along
+// its bottom when bottomLine is set.
+QString appBarSheet(const QColor &background, bool bottomLine);
 
 // A plain-text label in colour, size and weight.
 QLabel *label(const QString &text, QRgb color, int nominalPx = bodyText,

@@ -1,5 +1,6 @@
 #include "features/sheet_kit/recovery_look.h"
 
+#include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/flow_layout.h"
@@ -597,8 +598,7 @@ void retire(QWidget *widget)
 QString filledButtonSheet(const QColor &fill)
 {
     using namespace theme;
-    QColor faded = fill;
-    faded.setAlphaF(fill.alphaF() * disabledFill);
+    const QColor faded = withAlpha(fill, disabledFill);
     QString s;
     s += QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
                         "border-radius: %3; min-width: %4; min-height: %5; padding: 0 %6; %7 }\n")

@@ -24,50 +24,50 @@ class QWidget;
 namespace recovery_look {
 
 // ---- Colours
-inline constexpr QRgb brandBlue = theme::primary; // #004B93
-inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb black = 0xFF000000;
-inline constexpr QRgb borderGrey = 0xFFCBD5E1;   // field and outlined-button borders
-inline constexpr QRgb quietBorder = 0xFFE2E8F0;  // read-only and disabled fields, light borders
-inline constexpr QRgb readOnlyFill = 0xFFF1F5F9; // read-only fields, table headings, tracks
-inline constexpr QRgb slate = 0xFF64748B;        // icons and notes
-inline constexpr QRgb slateDark = 0xFF475569;    // table headings, unselected tabs
-inline constexpr QRgb hintGrey = 0xFF94A3B8;     // hints and "light grey" texts
-inline constexpr QRgb ink = 0xFF1E293B;          // message and cell texts
-inline constexpr QRgb errorRed = 0xFFDC2626;
-inline constexpr QRgb warningAmber = 0xFFD97706;
-inline constexpr QRgb appFieldBorder = 0xFFCBD2DE; // the application's shared field outline
-inline constexpr QRgb choiceFill = 0xFFF8FAFC;     // selected choice card, file boxes
-inline constexpr QRgb sentGreen = theme::accent;   // #00B853
-inline constexpr QRgb shadow = 0x0D000000;         // black at 5 %
+inline constexpr QRgb brandBlue = theme::primary;
+inline constexpr QRgb white = palette::white;
+inline constexpr QRgb black = palette::black;
+inline constexpr QRgb borderGrey = theme::borderStrong;   // field and outlined-button borders
+inline constexpr QRgb quietBorder = theme::fieldBorder;   // read-only, disabled, light borders
+inline constexpr QRgb readOnlyFill = theme::surfaceMuted; // read-only, table headings, tracks
+inline constexpr QRgb slate = theme::textSecondary;       // icons and notes
+inline constexpr QRgb slateDark = theme::textStrong;      // table headings, unselected tabs
+inline constexpr QRgb hintGrey = theme::textFaint;        // hints and "light grey" texts
+inline constexpr QRgb ink = theme::textPrimary;           // message and cell texts
+inline constexpr QRgb errorRed = theme::danger;
+inline constexpr QRgb warningAmber = theme::warning;
+inline constexpr QRgb appFieldBorder = theme::fieldOutline; // the shared field outline
+inline constexpr QRgb choiceFill = theme::surfaceSubtle;    // selected choice card, file boxes
+inline constexpr QRgb sentGreen = theme::accent;
+inline constexpr QRgb shadow = palette::withOpacity(theme::shadow, 0.05);
 
 // Status colours (text, background)
-inline constexpr QRgb statusGreen = 0xFF15803D;
-inline constexpr QRgb statusGreenFill = 0xFFDCFCE7;
-inline constexpr QRgb statusRed = 0xFFB91C1C;
-inline constexpr QRgb statusRedFill = 0xFFFEE2E2;
+inline constexpr QRgb statusGreen = palette::green700;
+inline constexpr QRgb statusGreenFill = palette::green100;
+inline constexpr QRgb statusRed = palette::red700;
+inline constexpr QRgb statusRedFill = palette::red100;
 inline constexpr QRgb statusGrey = slateDark;
 inline constexpr QRgb statusGreyFill = readOnlyFill;
-inline constexpr QRgb statusBlue = 0xFF1D4ED8;
-inline constexpr QRgb statusBlueFill = 0xFFDBEAFE;
-inline constexpr QRgb statusViolet = 0xFF6D28D9;
-inline constexpr QRgb statusVioletFill = 0xFFEDE9FE;
-inline constexpr QRgb statusAmber = 0xFFB45309;
-inline constexpr QRgb statusAmberFill = 0xFFFEF3C7;
+inline constexpr QRgb statusBlue = palette::blue700;
+inline constexpr QRgb statusBlueFill = palette::blueTint;
+inline constexpr QRgb statusViolet = palette::violet700;
+inline constexpr QRgb statusVioletFill = palette::violet100;
+inline constexpr QRgb statusAmber = palette::amber700;
+inline constexpr QRgb statusAmberFill = palette::amber100;
 
 // Side panel checklist marks
-inline constexpr QRgb checkDone = 0xFF4ADE80;
-inline constexpr QRgb checkPartial = 0xFFFBBF24;
+inline constexpr QRgb checkDone = palette::green400;
+inline constexpr QRgb checkPartial = palette::amber400;
 
 // Rejection banner
-inline constexpr QRgb rejectionFill = 0xFFFEF2F2;
-inline constexpr QRgb rejectionBorder = 0xFFFECACA;
+inline constexpr QRgb rejectionFill = palette::red50;
+inline constexpr QRgb rejectionBorder = palette::red200;
 inline constexpr QRgb rejectionIcon = statusRed;
 
 // Pelliton tracking look
-inline constexpr QRgb pellitonTeal = 0xFF0C4F6C;
-inline constexpr QRgb pellitonRed = 0xFFB3261D;
-inline constexpr QRgb pellitonHeadingFill = 0xFFEAEDF2;
+inline constexpr QRgb pellitonTeal = palette::petrol;
+inline constexpr QRgb pellitonRed = palette::brick;
+inline constexpr QRgb pellitonHeadingFill = palette::mistBlue;
 
 // Opacities
 inline constexpr qreal brandTint = 0.07;     // number badge, AUTO tag

@@ -17,26 +17,26 @@
 DockTheme DockTheme::light()
 {
     DockTheme t;
-    t.surface = QColor::fromRgba(0xFFFFFFFF);
-    t.surfaceMuted = QColor::fromRgba(0xFFF1F5F9);
-    t.border = QColor::fromRgba(0xFFE2E8F0);
-    t.text = QColor::fromRgba(0xFF1E293B);
-    t.textMuted = QColor::fromRgba(0xFF64748B);
-    t.accent = QColor::fromRgba(0xFF004B93);
-    t.accentSoft = QColor::fromRgba(0x14004B93);
+    t.surface = theme::color(theme::surface);
+    t.surfaceMuted = theme::color(theme::surfaceMuted);
+    t.border = theme::color(theme::fieldBorder);
+    t.text = theme::color(theme::textPrimary);
+    t.textMuted = theme::color(theme::textSecondary);
+    t.accent = theme::color(theme::primary);
+    t.accentSoft = theme::color(palette::withOpacity(theme::primary, 0.08));
     return t;
 }
 
 DockTheme DockTheme::dark()
 {
     DockTheme t;
-    t.surface = QColor::fromRgba(0xFF16161F);
-    t.surfaceMuted = QColor::fromRgba(0xFF20202B);
-    t.border = QColor::fromRgba(0xFF2C2C3A);
-    t.text = QColor::fromRgba(0xFFF3F4F8);
-    t.textMuted = QColor::fromRgba(0xFF8A8DA0);
-    t.accent = QColor::fromRgba(0xFF7DB8FF);
-    t.accentSoft = QColor::fromRgba(0x247DB8FF);
+    t.surface = theme::color(palette::night900);
+    t.surfaceMuted = theme::color(palette::night800);
+    t.border = theme::color(palette::night700);
+    t.text = theme::color(palette::night50);
+    t.textMuted = theme::color(palette::night300);
+    t.accent = theme::color(palette::skyBlue);
+    t.accentSoft = theme::color(palette::withOpacity(palette::skyBlue, 0.14));
     return t;
 }
 
@@ -50,26 +50,6 @@ QFont font(qreal size, int weight, qreal letterSpacing)
     if (letterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing * theme::textScale);
     return f;
-}
-
-QColor withAlpha(const QColor &color, qreal opacity)
-{
-    QColor c = color;
-    c.setAlphaF(std::clamp(c.alphaF() * opacity, 0.0, 1.0));
-    return c;
-}
-
-QColor withAlpha(QRgb rgb, qreal opacity)
-{
-    return withAlpha(QColor::fromRgba(rgb), opacity);
-}
-
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(
-        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 QLinearGradient brandGradient(const QRectF &rect)
@@ -181,6 +161,29 @@ QString styleSheet()
              .arg(css(t.textMuted), css(t.surfaceMuted), css(t.border));
     s += QStringLiteral("QWidget[navRole=\"divider\"] { background: %1; }\n").arg(css(t.border));
     return s;
+}
+
+QString impersonationBarSheet()
+{
+    return QStringLiteral("#impersonationBar { background: %1; } #impersonationBar QLabel, "
+                          "#impersonationBar QToolButton { color: %2; border: none; }")
+        .arg(theme::css(theme::impersonationBar), theme::css(palette::white));
+}
+
+QString app_bar::accountMenuStyleSheet()
+{
+    using theme::css;
+    return QStringLiteral("QMenu#appBarAccountMenu { background: %1; border: 1px solid %2; "
+                          "border-radius: %3px; padding: 6px 0; }"
+                          "QMenu#appBarAccountMenu::item { padding: 8px 22px 8px 14px; "
+                          "color: %4; }"
+                          "QMenu#appBarAccountMenu::item:selected { background: %5; }"
+                          "QMenu#appBarAccountMenu::icon { padding-left: 10px; }"
+                          "QMenu#appBarAccountMenu::separator { height: 1px; background: "
+                          "%6; margin: 4px 0; }")
+        .arg(css(theme::surface), css(theme::color(theme::shadow, 30 / 255.0)))
+        .arg(menuRadius)
+        .arg(css(theme::textPrimary), css(theme::surfaceMuted), css(theme::fieldBorder));
 }
 
 } // namespace nav_look

@@ -3,6 +3,7 @@
 // Look of the portal navigation (docks, command palette, portal switch): colours, sizes and
 // timings by name, the fonts, and the painting helpers the custom-drawn controls share.
 
+#include "core/theme/color_math.h"
 #include "core/theme/theme_tokens.h"
 
 #include <QColor>
@@ -38,15 +39,15 @@ struct DockTheme
 namespace nav_look {
 
 // Brand gradient (top left to bottom right) and the fixed colours of the navigation.
-inline constexpr QRgb gradientStart = 0xFF004B93;
-inline constexpr QRgb gradientEnd = 0xFF00B853;
-inline constexpr QRgb brandBlue = 0xFF004B93;
-inline constexpr QRgb brandGreen = 0xFF00B853; // spinners, palette search icon, cursor, matches
-inline constexpr QRgb danger = 0xFFF43F5E;     // Logout
-inline constexpr QRgb pinGold = 0xFFF59E0B;    // a pinned entry's pin
-inline constexpr QRgb cardShadow = 0xFF0F172A;
-inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb black = 0xFF000000;
+inline constexpr QRgb gradientStart = theme::primary;
+inline constexpr QRgb gradientEnd = theme::accent;
+inline constexpr QRgb brandBlue = theme::primary;
+inline constexpr QRgb brandGreen = theme::accent;  // spinners, palette search icon, cursor, matches
+inline constexpr QRgb danger = palette::rose500;   // Logout
+inline constexpr QRgb pinGold = palette::amber500; // a pinned entry's pin
+inline constexpr QRgb cardShadow = palette::slate900;
+inline constexpr QRgb white = palette::white;
+inline constexpr QRgb black = palette::black;
 
 // Layout breakpoint of the page shells: side rail from this available width, pill dock below.
 inline constexpr int railBreakpoint = 1000;
@@ -126,13 +127,48 @@ inline constexpr int switchDialogMaxWidth = 320;
 // Snack bars of the navigation
 inline constexpr int navSnackRadius = 12;
 
+// The application bar and its account menu
+namespace app_bar {
+inline constexpr QRgb indigo = palette::indigo600; // accent of light bars; the switch entry
+inline constexpr QRgb badge = theme::badge;        // badges of the built-in buttons
+inline constexpr QRgb logoutRed = palette::red500; // logout button and entry
+inline constexpr QRgb sky = palette::sky500;       // the photo entry
+inline constexpr QRgb ringOnDark = palette::brandGreenBright; // avatar ring
+inline constexpr QRgb headerGrey = theme::textSecondary;      // e-mail in the account header
+
+inline constexpr int titleSpacing = 10;
+inline constexpr int logoGap = 9;
+inline constexpr int brandGap = 4;
+inline constexpr int dividerGap = 12;
+inline constexpr int headerGap = 18;
+inline constexpr int endGap = 6;
+inline constexpr int tileSize = 28;
+inline constexpr int tileRadius = 8;
+inline constexpr int logoImage = 19;
+inline constexpr int logoIcon = 18;
+inline constexpr int sweepMs = 1104;
+inline constexpr int sweepIntervalMs = 4600;
+inline constexpr int sweepPasses = 3;
+inline constexpr int triggerBox = 40;
+inline constexpr int avatarCircle = 32;
+inline constexpr qreal avatarRingWidth = 1.8;
+inline constexpr int iconMenuSize = 26;
+inline constexpr int menuRadius = 14;
+inline constexpr int menuDrop = 8;
+inline constexpr int menuIcon = 18;
+inline constexpr int menuHeaderHeight = 56;
+inline constexpr int menuHeaderMinWidth = 220;
+inline constexpr int pillRadius = 20;
+
+// The account menu's style sheet (objectName "appBarAccountMenu").
+QString accountMenuStyleSheet();
+} // namespace app_bar
+
 // The sans face at the given nominal pixel size and weight (100..900; 800 is extra bold).
 QFont font(qreal size, int weight, qreal letterSpacing = 0);
 
-QColor withAlpha(QRgb rgb, qreal opacity);
-QColor withAlpha(const QColor &color, qreal opacity);
-// a blended towards b by t (0: a, 1: b).
-QColor mix(const QColor &a, const QColor &b, qreal t);
+using theme::mix;
+using theme::withAlpha;
 
 QLinearGradient brandGradient(const QRectF &rect);
 
@@ -153,6 +189,8 @@ QVBoxLayout *columnUnderHairline(QWidget *widget);
 
 // The style sheet of the navigation's text fields and labels.
 QString styleSheet();
+// The amber bar shown while acting as another user ("impersonationBar"), white texts on it.
+QString impersonationBarSheet();
 
 } // namespace nav_look
 

@@ -50,4 +50,39 @@ QString textButtonSheet(const QColor &c, qreal size)
         .arg(css(withAlpha(c, 0.45)));
 }
 
+QString roundedFillSheet(const QColor &fill, int radius)
+{
+    return QStringLiteral("background: %1; border-radius: %2px;").arg(css(fill)).arg(radius);
+}
+
+QString roundedFillSheet(const QString &objectName, const QColor &fill, int radius)
+{
+    return QStringLiteral("#%1 { background: %2; border-radius: %3px; }")
+        .arg(objectName, css(fill))
+        .arg(radius);
+}
+
+QString gradientTileSheet(const QColor &from, const QColor &to, int radius)
+{
+    return QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                          "stop:0 %1, stop:1 %2); border-radius: %3px;")
+        .arg(css(from), css(to))
+        .arg(radius);
+}
+
+QString bareButtonSheet()
+{
+    return QStringLiteral(
+        "QPushButton { border: none; background: transparent; text-align: left; }");
+}
+
+QString pillButtonSheet(const QColor &fill, const QColor &text, int radius)
+{
+    return QStringLiteral(
+               "QPushButton { background: %1; color: %2; border: none; border-radius: %4px;"
+               " padding: 4px 10px; } QPushButton:disabled { color: %3; }")
+        .arg(css(fill), css(text), css(withAlpha(text, 0.45)))
+        .arg(radius);
+}
+
 } // namespace notif_look

@@ -4,6 +4,7 @@
 // insight pill, the drop-down cards of the bells, the briefing card, the notification screens
 // and the settings screen. Type tones come from notification_style.
 
+#include "core/theme/color_math.h"
 #include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
 
@@ -15,37 +16,37 @@ namespace notif_look {
 
 // Brand and text
 inline constexpr QRgb blue = theme::primary; // app bars, selected chips, links
-inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb black = 0xFF000000;
-inline constexpr QRgb textDark = 0xFF1E293B;
-inline constexpr QRgb textMuted = 0xFF64748B;
-inline constexpr QRgb textFaint = 0xFF94A3B8;
-inline constexpr QRgb red = 0xFFEF4444;     // unread dots and urgent markers
-inline constexpr QRgb badge = 0xFFE11D48;   // bell badges
-inline constexpr QRgb success = 0xFF00B853; // configured events
+inline constexpr QRgb white = palette::white;
+inline constexpr QRgb black = palette::black;
+inline constexpr QRgb textDark = theme::textPrimary;
+inline constexpr QRgb textMuted = theme::textSecondary;
+inline constexpr QRgb textFaint = theme::textFaint;
+inline constexpr QRgb red = palette::red500;   // unread dots and urgent markers
+inline constexpr QRgb badge = theme::badge;    // bell badges
+inline constexpr QRgb success = theme::accent; // configured events
 
 // Surfaces
-inline constexpr QRgb stripDivider = 0xFFE9EEF5;
-inline constexpr QRgb chipGrey = 0xFFF1F5F9;
-inline constexpr QRgb cardBorder = 0xFFE2E8F0;
-inline constexpr QRgb rowDivider = 0xFFEEF2F6;
-inline constexpr QRgb unreadRow = 0xFFF1F6FF;  // drop-down rows
-inline constexpr QRgb unreadCard = 0xFFE3F2FD; // CRM screen cards
-inline constexpr QRgb unreadCardBorder = 0xFFBBDEFB;
-inline constexpr QRgb lmsUnreadCard = 0xFFE1EAF3; // at 50 %
-inline constexpr QRgb readCardBorder = 0xFFE5E7EB;
-inline constexpr QRgb pageBackground = 0xFFF8FAFC;
-inline constexpr QRgb paleBlue = 0xFFE8F0F8; // unselected LMS chips
+inline constexpr QRgb stripDivider = palette::hairline;
+inline constexpr QRgb chipGrey = theme::surfaceMuted;
+inline constexpr QRgb cardBorder = theme::fieldBorder;
+inline constexpr QRgb rowDivider = palette::hairlineLight;
+inline constexpr QRgb unreadRow = palette::iceBlue; // drop-down rows
+inline constexpr QRgb unreadCard = palette::blue50; // CRM screen cards
+inline constexpr QRgb unreadCardBorder = palette::blue100;
+inline constexpr QRgb lmsUnreadCard = palette::hazeBlue; // at 50 %
+inline constexpr QRgb readCardBorder = palette::gray200;
+inline constexpr QRgb pageBackground = theme::surfaceSubtle;
+inline constexpr QRgb paleBlue = palette::paleBlue; // unselected LMS chips
 
 // Priority pills
-inline constexpr QRgb priorityHigh = 0xFFF43F5E;
-inline constexpr QRgb priorityLow = 0xFF10B981;
-inline constexpr QRgb priorityOther = 0xFFF59E0B;
+inline constexpr QRgb priorityHigh = palette::rose500;
+inline constexpr QRgb priorityLow = palette::emerald500;
+inline constexpr QRgb priorityOther = palette::amber500;
 
 // AI insight
-inline constexpr QRgb aiFrom = 0xFF6366F1;
-inline constexpr QRgb aiTo = 0xFF8B5CF6;
-inline constexpr QRgb greyChipText = 0xFF475569;
+inline constexpr QRgb aiFrom = palette::indigo500;
+inline constexpr QRgb aiTo = palette::violet500;
+inline constexpr QRgb greyChipText = theme::textStrong;
 
 // The category strip
 inline constexpr int stripHeight = 44;
@@ -99,12 +100,7 @@ inline QColor color(QRgb argb, qreal opacity)
 {
     return theme::color(argb, opacity);
 }
-inline QColor withAlpha(const QColor &c, qreal opacity)
-{
-    QColor out = c;
-    out.setAlphaF(c.alphaF() * opacity);
-    return out;
-}
+using theme::withAlpha;
 
 // The sans face at a nominal size and weight (drawn at the theme's text scale).
 QFont font(qreal size, int weight = theme::weightRegular);
@@ -126,5 +122,15 @@ QString filterChipSheet(const QColor &selectedFill, const QColor &selectedText, 
                         const QColor &text, const QColor &border);
 // A small rounded label (engine chips, count chips).
 QString tagSheet(const QColor &text, const QColor &fill);
+// A filled rounded block: a tile behind an icon, a dot (radius in pixels).
+QString roundedFillSheet(const QColor &fill, int radius);
+// The same for the widget of this object name only (its children keep their own look).
+QString roundedFillSheet(const QString &objectName, const QColor &fill, int radius);
+// A tile filled with a diagonal gradient from one colour to the other.
+QString gradientTileSheet(const QColor &from, const QColor &to, int radius);
+// A flat button that lays out its own content (the settings cards' headers).
+QString bareButtonSheet();
+// A filled pill button in text colour (the category bar's "Mark all read").
+QString pillButtonSheet(const QColor &fill, const QColor &text, int radius);
 
 } // namespace notif_look

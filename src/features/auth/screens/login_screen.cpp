@@ -52,7 +52,7 @@ QScrollArea *transparentScroll(const QString &name, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(auth_look::transparentScrollSheet());
     return scroll;
 }
 

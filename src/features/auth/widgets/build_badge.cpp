@@ -1,18 +1,16 @@
 #include "features/auth/widgets/build_badge.h"
 
-#include "core/api_config.h"
 #include "core/async.h"
-#include "core/json.h"
-#include "core/net/net.h"
 #include "core/session/auth_service.h"
+#include "core/theme/color_math.h"
 #include "core/theme/icons.h"
-#include "features/auth/widgets/auth_dialogs.h"
 #include "features/auth/auth_look.h"
+#include "features/auth/services/app_version_service.h"
+#include "features/auth/widgets/auth_dialogs.h"
 #include "features/auth/widgets/download_buttons.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -20,11 +18,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <chrono>
 
 namespace {
 
-constexpr std::chrono::milliseconds kVersionTimeout{8000};
 constexpr int kPadH = 10;
 constexpr int kPadV = 6;
 constexpr int kIconGap = 6;
@@ -34,12 +30,7 @@ QString buildText(int build)
     return QStringLiteral("Build ") + QString::number(build);
 }
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(
-        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
+using theme::mix;
 
 QLabel *plain(const QString &text, const QString &name, QWidget *parent)
 {
@@ -227,38 +218,18 @@ void BuildBadge::showEvent(QShowEvent *event)
 QCoro::Task<> BuildBadge::fetchLatest()
 {
     QPointer<BuildBadge> self(this);
-    QJsonObject answer;
-    net::Headers headers;
-    headers.insert(QStringLiteral("Accept"), QStringLiteral("application/json"));
-    try {
-        const net::Response r = co_await net::get(
-            ApiConfig::api(QStringLiteral("/auth/app-version/")), headers, kVersionTimeout);
-        if (!r.isSuccess())
-            co_return;
-        answer = json::parseObject(r.body);
-    } catch (...) {
-        // No answer: the badge stays without a latest build.
-        co_return;
-    }
-    if (!self)
+    const std::optional<AppVersion> answer = co_await AppVersionService::fetchLatest();
+    // No answer: the badge stays without a latest build.
+    if (!self || !answer)
         co_return;
 
-    bool ok = false;
-    const int latest = json::text(answer, QStringLiteral("latest_build")).trimmed().toInt(&ok);
     m_answered = true;
-    m_latest = ok && latest >= 1 ? std::optional<int>(latest) : std::nullopt;
-    const QJsonValue apk = answer.value(QStringLiteral("apk_url"));
-    if (!apk.isNull() && !apk.isUndefined())
-        m_mobileUrl = json::text(apk);
-    const QJsonValue win = answer.value(QStringLiteral("win_url"));
-    if (!win.isNull() && !win.isUndefined())
-        m_desktopUrl = json::text(win);
-    m_releaseNotes.clear();
-    for (const QJsonValue &v : json::array(answer, QStringLiteral("release_notes"))) {
-        const QString line = json::text(v).trimmed();
-        if (!line.isEmpty())
-            m_releaseNotes << line;
-    }
+    m_latest = answer->latestBuild;
+    if (answer->mobileUrl)
+        m_mobileUrl = *answer->mobileUrl;
+    if (answer->desktopUrl)
+        m_desktopUrl = *answer->desktopUrl;
+    m_releaseNotes = answer->releaseNotes;
     applyLook(true);
     emit answered();
 }

@@ -53,11 +53,6 @@ QJsonArray idArray(const QList<qint64> &ids)
 
 // ---- Frame
 
-QString CRMService::timeoutMessage()
-{
-    return QStringLiteral("Request timed out. Check your connection and try again.");
-}
-
 QCoro::Task<net::Headers> CRMService::headers()
 {
     net::Headers h = co_await AuthService::getAuthHeaders();

@@ -86,8 +86,8 @@ public:
     // PATCH "<id>/edit-charges/" {"stamp_duty_paid_by", "vendor_tds_mode"}, waiting at most
     // 30 s. value: the reply object (the purchase's updated fields, "status" included; empty
     // when a 2xx answer cannot be read); error:
-    // the reply's "error", else "detail", else "Request failed (<status>)"; timeoutMessage()
-    // when no answer came in time.
+    // the reply's "error", else "detail", else "Request failed (<status>)"; the time-out text (kind
+    // Timeout) when no answer came in time.
     static QCoro::Task<CrmObject> updatePendingBuyCharges(qint64 id, QString stampDutyPaidBy,
                                                           QString vendorTdsMode);
     // POST "<id>/approve/" without a body.
@@ -174,8 +174,8 @@ public:
     // POST "/crm/emergency-deal-note/" {"client_id" (only when given), "client_name",
     // "product_name", "sale_date", "quantity", "rate", "stamp_percent", "tds_percent"},
     // waiting at most 30 s: the PDF's bytes. A refusal tells the reply's "error", else "Failed
-    // to generate deal note"; a time-out gives timeoutMessage() (the server may still have
-    // made the note).
+    // to generate deal note"; a time-out gives the time-out text (kind Timeout) (the server may
+    // still have made the note).
     static QCoro::Task<CrmReply<QByteArray>>
     generateEmergencyDealNote(std::optional<qint64> clientId, QString clientName,
                               QString productName, qint64 quantity, QString saleDate, double rate,
@@ -378,9 +378,6 @@ public:
     static QCoro::Task<CrmOutcome> saveReceiptTransactionId(qint64 batchId, QString transactionId,
                                                             std::optional<QString> remarks = {});
 
-    // Fixed texts of the frame.
-    static QString timeoutMessage();
-
 private:
     friend class TstCrmServiceFrame;
     friend class TstCrmServicePurchases;
@@ -404,12 +401,12 @@ private:
         QStringList keys;
         QString fallback;
     };
-    // An answer, or why none came (timedOut: the request was aborted after its time limit).
+    // An answer, or why none came (kind Timeout: the request was aborted after its time limit).
     struct Exchange
     {
         std::optional<net::Response> response;
         QString failure;
-        bool timedOut = false;
+        ErrorKind kind = ErrorKind::Other;
     };
 
     // "Authorization": "Bearer <token>" (the word null when no token is stored, so that a 401
@@ -435,8 +432,8 @@ private:
     static QCoro::Task<CrmObject> getObject(QString path);
     // The same read leaving a 2xx answer's body unread.
     static QCoro::Task<CrmBody> getBody(QString path);
-    // Outcome of any request; never throws. A time-out gives timeoutMessage() and status 0,
-    // any other failure without an answer "Network error: " and its text.
+    // Outcome of any request; never throws. A time-out gives the time-out text (kind Timeout) and
+    // status 0, any other failure without an answer "Network error: " and its text.
     static QCoro::Task<CrmOutcome> sendOutcome(QByteArray method, QString path,
                                                std::optional<QByteArray> body, net::Timeout timeout,
                                                bool keepReply);
@@ -492,9 +489,9 @@ private:
     // The 2xx answer; otherwise null, with status (0 when no answer came) and error (the
     // refusal text or why no answer came) set.
     static const net::Response *answerOf(const Exchange &exchange, const Refusal &refusal,
-                                         int &status, QString &error);
+                                         int &status, QString &error, ErrorKind &kind);
     // ok for 2xx; otherwise the refusal text (the answer's own message when refusal is not
-    // given), "Network error: ..." or timeoutMessage().
+    // given), "Network error: ..." or the time-out text (kind Timeout).
     static CrmOutcome outcomeOf(const Exchange &exchange, const std::optional<Refusal> &refusal,
                                 bool keepReply = false);
     // A 2xx answer that is a JSON object (an empty body counts as {}) or a list of objects.

@@ -52,7 +52,8 @@ CRMService::downloadApprovalReport(QueryTexts filters, QString format, QString s
     const Exchange x = co_await exchange(method, path, std::nullopt);
 
     CrmReply<net::Response> result;
-    if (const net::Response *r = answerOf(x, answerRefusal(), result.status, result.error)) {
+    if (const net::Response *r =
+            answerOf(x, answerRefusal(), result.status, result.error, result.kind)) {
         result.value = *r;
         result.ok = true;
     } else if (result.status == 403) {
@@ -112,7 +113,7 @@ QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
     const Exchange x = co_await exchange(method, path, jsonBody(body));
 
     CrmReply<QString> result;
-    const net::Response *r = answerOf(x, refusal, result.status, result.error);
+    const net::Response *r = answerOf(x, refusal, result.status, result.error, result.kind);
     if (!r)
         co_return result;
     result.ok = true;
@@ -161,8 +162,7 @@ namespace {
 CrmReply<qint64> totalOf(const CrmObject &reply)
 {
     CrmReply<qint64> result;
-    result.status = reply.status;
-    result.error = reply.error;
+    result.takeStatusOf(reply);
     if (!reply.ok)
         return result;
     const QJsonValue total = reply.value.value(QStringLiteral("total"));

@@ -94,8 +94,7 @@ QCoro::Task<CrmList> CRMService::fetchStatementParties(QString partyType)
     const CrmObject reply = co_await getObject(path);
 
     CrmList result;
-    result.status = reply.status;
-    result.error = reply.error;
+    result.takeStatusOf(reply);
     if (!reply.ok)
         co_return result;
     const QJsonValue parties = reply.value.value(QStringLiteral("parties"));

@@ -142,8 +142,7 @@ QCoro::Task<CrmReply<bool>> CRMService::canGenerateEmergencyDealNote()
     const CrmObject reply = co_await getObject(path);
     CrmReply<bool> result;
     result.ok = reply.ok;
-    result.status = reply.status;
-    result.error = reply.error;
+    result.takeStatusOf(reply);
     // Only the JSON value true grants it; "true" as text does not.
     result.value =
         reply.ok && reply.value.value(QStringLiteral("can_generate")) == QJsonValue(true);
@@ -172,7 +171,7 @@ CRMService::generateEmergencyDealNote(std::optional<qint64> clientId, QString cl
     const Exchange x = co_await exchange(method, path, jsonBody(body), s_resultTimeout);
 
     CrmReply<QByteArray> result;
-    if (const net::Response *r = answerOf(x, refusal, result.status, result.error)) {
+    if (const net::Response *r = answerOf(x, refusal, result.status, result.error, result.kind)) {
         result.value = r->body;
         result.ok = true;
     }

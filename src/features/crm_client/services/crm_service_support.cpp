@@ -84,11 +84,9 @@ CRMService::Exchange CRMService::failedExchange(std::exception_ptr error)
     Exchange result;
     try {
         std::rethrow_exception(error);
-    } catch (const net::TimeoutError &) {
-        result.timedOut = true;
-        result.failure = timeoutMessage();
     } catch (const AppError &e) {
         result.failure = e.message();
+        result.kind = e.kind();
     } catch (const std::exception &e) {
         result.failure = QString::fromUtf8(e.what());
     }
@@ -111,10 +109,11 @@ QString CRMService::refusalText(const net::Response &response, const Refusal &re
 }
 
 const net::Response *CRMService::answerOf(const Exchange &exchange, const Refusal &refusal,
-                                          int &status, QString &error)
+                                          int &status, QString &error, ErrorKind &kind)
 {
     if (!exchange.response) {
         error = exchange.failure;
+        kind = exchange.kind;
         return nullptr;
     }
     const net::Response &r = *exchange.response;
@@ -131,8 +130,10 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const std::optional<R
 {
     CrmOutcome outcome;
     if (!exchange.response) {
-        outcome.message = exchange.timedOut ? exchange.failure
-                                            : QStringLiteral("Network error: ") + exchange.failure;
+        outcome.kind = exchange.kind;
+        outcome.message = exchange.kind == ErrorKind::Timeout
+                              ? exchange.failure
+                              : QStringLiteral("Network error: ") + exchange.failure;
         return outcome;
     }
     const net::Response &r = *exchange.response;
@@ -155,7 +156,7 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const std::optional<R
 CrmObject CRMService::objectOf(const Exchange &exchange, const Refusal &refusal, bool done)
 {
     CrmObject result;
-    const net::Response *r = answerOf(exchange, refusal, result.status, result.error);
+    const net::Response *r = answerOf(exchange, refusal, result.status, result.error, result.kind);
     if (!r)
         return result;
     try {
@@ -179,7 +180,7 @@ CrmObject CRMService::objectOf(const Exchange &exchange, const Refusal &refusal,
 CrmList CRMService::listOf(const Exchange &exchange, const Refusal &refusal)
 {
     CrmList result;
-    const net::Response *r = answerOf(exchange, refusal, result.status, result.error);
+    const net::Response *r = answerOf(exchange, refusal, result.status, result.error, result.kind);
     if (!r)
         return result;
     try {

@@ -761,7 +761,7 @@ QCoro::Task<> BuyShareScreen::save()
         purchase_screens::closeScreen(this, true);
         co_return;
     }
-    if (purchase_screens::isTimeout(outcome)) {
+    if (outcome.timedOut()) {
         showMessage(purchase_screens::unknownOutcomeText(QStringLiteral("the purchase"),
                                                          QStringLiteral("saved")),
                     MessageKind::Error, purchase_screens::kUnknownOutcomeMs);

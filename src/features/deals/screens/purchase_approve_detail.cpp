@@ -590,7 +590,7 @@ QCoro::Task<> PurchaseApproveDetail::saveCharges()
     rebuildBody();
     if (!thrown.isEmpty())
         showMessage(thrown, true);
-    else if (purchase_screens::isTimeout(reply))
+    else if (reply.timedOut())
         showUnknownOutcome(QStringLiteral("the charge change"), QStringLiteral("saved"));
     else
         showMessage(reply.error.trimmed().isEmpty() ? QStringLiteral("Failed to update charges")
@@ -627,7 +627,7 @@ PurchaseApproveDetail::decide(std::function<QCoro::Task<CrmOutcome>(qint64 id)> 
     }
     if (!thrown.isEmpty()) {
         showMessage(thrown, true);
-    } else if (purchase_screens::isTimeout(outcome)) {
+    } else if (outcome.timedOut()) {
         showUnknownOutcome(QStringLiteral("the purchase"), decision.done);
     } else {
         const QString message = outcome.message.trimmed();

@@ -160,7 +160,7 @@ QCoro::Task<> MarkReceivedDialog::save()
     if (!self)
         co_return;
     setSaving(false);
-    const bool unknown = purchase_screens::isTimeout(outcome);
+    const bool unknown = outcome.timedOut();
     emit saveFinished(outcome.ok, unknown);
     if (!self)
         co_return;

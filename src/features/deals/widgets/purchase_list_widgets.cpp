@@ -34,12 +34,7 @@ PurchaseAppBar::PurchaseAppBar(const QString &title, const PurchaseAppBarLook &l
 {
     setObjectName(QStringLiteral("purchaseAppBar"));
     setAttribute(Qt::WA_StyledBackground, true);
-    QString sheet = QStringLiteral("PurchaseAppBar { background: %1; ").arg(look.background.name());
-    if (look.bottomLine)
-        sheet += QStringLiteral("border-bottom: 1px solid %1; ")
-                     .arg(purchase_look::color(purchase_look::divider).name());
-    sheet += QLatin1Char('}');
-    setStyleSheet(sheet);
+    setStyleSheet(purchase_look::appBarSheet(look.background, look.bottomLine));
 
     auto *back = new HeaderIconButton(QStringLiteral("arrow_back"), look.foreground, this);
     back->setObjectName(QStringLiteral("backButton"));
@@ -312,7 +307,7 @@ RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTex
         showInfo(context, texts.success);
         return RowOutcome::Done;
     }
-    if (purchase_screens::isTimeout(outcome)) {
+    if (outcome.timedOut()) {
         showUnknownOutcome(context, purchase_screens::unknownOutcomeText(texts.what, texts.done));
         return RowOutcome::Unknown;
     }

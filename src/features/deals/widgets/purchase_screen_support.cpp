@@ -1,7 +1,6 @@
 #include "features/deals/widgets/purchase_screen_support.h"
 
 #include "core/navigator.h"
-#include "features/crm_client/services/crm_service.h"
 
 #include <QWidget>
 
@@ -15,16 +14,6 @@ bool closeScreen(QWidget *screen, const QVariant &result)
     if (!navigator || !navigator->canPop())
         return false;
     return navigator->pop(result);
-}
-
-bool isTimeout(const CrmOutcome &outcome)
-{
-    return !outcome.ok && outcome.status == 0 && outcome.message == CRMService::timeoutMessage();
-}
-
-bool isTimeout(const CrmObject &reply)
-{
-    return !reply.ok && reply.status == 0 && reply.error == CRMService::timeoutMessage();
 }
 
 QString unknownOutcomeText(const QString &what, const QString &done)

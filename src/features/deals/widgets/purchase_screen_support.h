@@ -1,8 +1,8 @@
 #pragma once
 
 // What the purchase form and the purchase approval detail share: closing the screen with a
-// result, the message durations and the time-out rule (an unanswered request may still have
-// been carried out, so the user is told the outcome is unknown).
+// result, the message durations and the text of the time-out rule (an unanswered request may
+// still have been carried out, so the user is told the outcome is unknown).
 
 #include "features/crm_client/services/crm_result.h"
 
@@ -20,10 +20,6 @@ inline constexpr int kUnknownOutcomeMs = 10000;
 // Pops the route that shows screen with result; false when screen is not shown by a
 // navigator's route or that route is the last page (nothing is closed then).
 bool closeScreen(QWidget *screen, const QVariant &result);
-
-// The request got no answer in time (status 0 with the client's time-out text).
-bool isTimeout(const CrmOutcome &outcome);
-bool isTimeout(const CrmObject &reply);
 
 // "No answer from the server in time: <what> may or may not have been ...".
 QString unknownOutcomeText(const QString &what, const QString &done);

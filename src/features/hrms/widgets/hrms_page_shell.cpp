@@ -13,7 +13,7 @@
 namespace {
 
 namespace look {
-inline constexpr QRgb refused = 0xFFFF5252; // portal switch refused (red accent)
+inline constexpr QRgb refused = theme::error; // portal switch refused (red accent)
 inline constexpr qreal titleSize = 14.5;
 } // namespace look
 

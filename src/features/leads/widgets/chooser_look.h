@@ -7,13 +7,13 @@
 namespace chooser {
 
 inline constexpr QRgb green = theme::accent;
-inline constexpr QRgb red = controls::red;
-inline constexpr QRgb grey = 0xFF9E9E9E;
-inline constexpr QRgb grey500 = 0xFF6B7280; // category headings
-inline constexpr QRgb grey700 = 0xFF374151; // platform labels
-inline constexpr QRgb muted = controls::slate500;
-inline constexpr QRgb text = controls::slate800;
-inline constexpr QRgb chipBorder = controls::slate200;
+inline constexpr QRgb red = theme::danger;
+inline constexpr QRgb grey = palette::grey500;
+inline constexpr QRgb grey500 = palette::gray500; // category headings
+inline constexpr QRgb grey700 = palette::gray700; // platform labels
+inline constexpr QRgb muted = theme::textSecondary;
+inline constexpr QRgb text = theme::textPrimary;
+inline constexpr QRgb chipBorder = theme::fieldBorder;
 
 // Product groups
 inline constexpr qreal categorySize = 11.5;
@@ -62,5 +62,8 @@ inline constexpr int tileLabelGap = 2;
 inline constexpr qreal tileDescriptionSize = 11.5;
 
 using theme::color;
+
+// A product chip: green-tinted with a green border when selected, white otherwise.
+QString chipSheet(bool selected);
 
 } // namespace chooser

@@ -101,16 +101,7 @@ QWidget *ProductMultiSelect::checkChip(QWidget *parent, const QString &code, con
     chip->setProperty("locked", locked);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setFont(controls::textFont(chipTextSize, theme::weightMedium));
-    QColor fill = color(green);
-    fill.setAlphaF(chipFillOpacity);
-    chip->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
-                       "border-radius: %4px; padding: %5px %6px; }")
-            .arg(selected ? css(fill) : css(color(theme::surface)), css(color(chooser::text)),
-                 css(color(selected ? green : chipBorder)))
-            .arg(chipRadius)
-            .arg(chipPaddingV)
-            .arg(chipPaddingH));
+    chip->setStyleSheet(chipSheet(selected));
     if (locked) {
         chip->setIcon(icons::icon(QStringLiteral("lock"), color(muted), lockIconSize));
         chip->setIconSize(QSize(lockIconSize, lockIconSize));

@@ -25,11 +25,11 @@
 namespace {
 
 namespace look {
-inline constexpr QRgb barBlue = 0xFF004B93;
-inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb rose = 0xFFE11D48;    // badges
-inline constexpr QRgb amber = 0xFFB45309;   // today's follow-ups badge
-inline constexpr QRgb refused = 0xFFDC2626; // portal switch refused
+inline constexpr QRgb barBlue = theme::primary;
+inline constexpr QRgb white = palette::white;
+inline constexpr QRgb rose = theme::badge;       // badges
+inline constexpr QRgb amber = palette::amber700; // today's follow-ups badge
+inline constexpr QRgb refused = theme::danger;   // portal switch refused
 inline constexpr qreal titleSize = 14.5;
 inline constexpr int spinnerSize = 18;
 inline constexpr qreal spinnerStroke = 2;

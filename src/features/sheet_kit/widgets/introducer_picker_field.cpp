@@ -6,6 +6,7 @@
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/search_popup.h"
 #include "core/widgets/spinner.h"
@@ -29,8 +30,8 @@ namespace {
 
 // The shared form field look: white fill, grey outline, brand-blue icon in front.
 namespace look {
-constexpr QRgb outline = 0xFFCBD2DE;
-constexpr QRgb caption = 0xFF616161;
+constexpr QRgb outline = theme::fieldOutline;
+constexpr QRgb caption = palette::grey700;
 constexpr QRgb named = tokens::textPrimary; // text with a name
 constexpr QRgb unnamed = tokens::textMuted; // "Search Introducer"
 constexpr QRgb failure = tokens::danger;
@@ -149,10 +150,9 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(QStringLiteral("Search Introducer"));
         setMinimumWidth(look::dialogWidth);
-        setStyleSheet(
-            QStringLiteral("#introducerSearchDialog { background: %1; border-radius: %2px; }")
-                .arg(css(tokens::surface))
-                .arg(look::dialogRadius));
+        setStyleSheet(controls::boxSheet(QStringLiteral("#introducerSearchDialog"),
+                                         tokens::color(tokens::surface), Qt::transparent,
+                                         look::dialogRadius, 0));
 
         auto *layout = new QVBoxLayout(this);
         m_popup = new SearchPopup(dialogOptions(), this);
@@ -166,7 +166,7 @@ public:
         m_note = new QLabel(QStringLiteral("Type at least 3 characters to search"));
         m_note->setObjectName(QStringLiteral("introducerNote"));
         m_note->setFont(textFont(look::noteSize));
-        m_note->setStyleSheet(QStringLiteral("color: %1;").arg(css(tokens::textMuted)));
+        m_note->setStyleSheet(controls::textColorSheet(tokens::color(tokens::textMuted)));
         m_popup->addExtra(m_note);
 
         m_popup->model()->setReader([this](int row, int role) -> QVariant {
@@ -262,12 +262,12 @@ private:
         }
         QLabel *message = m_popup->emptyText();
         if (!m_failure.isEmpty()) {
-            message->setStyleSheet(QStringLiteral("color: %1;").arg(css(look::failure)));
+            message->setStyleSheet(controls::textColorSheet(tokens::color(look::failure)));
             m_popup->showEmpty(m_failure);
             return;
         }
         if (m_rows.isEmpty()) {
-            message->setStyleSheet(QStringLiteral("color: %1;").arg(css(tokens::textMuted)));
+            message->setStyleSheet(controls::textColorSheet(tokens::color(tokens::textMuted)));
             m_popup->showEmpty(trimmed.size() >= IntroducerPickerField::kMinSearchLength
                                    ? QStringLiteral("No results")
                                    : QStringLiteral("Start typing to search"));
@@ -299,7 +299,7 @@ IntroducerPickerField::IntroducerPickerField(Search search, QWidget *parent)
     m_caption = frame.caption;
     m_caption->setObjectName(QStringLiteral("introducerLabel"));
     m_caption->setFont(textFont(look::captionSize));
-    m_caption->setStyleSheet(QStringLiteral("color: %1;").arg(css(look::caption)));
+    m_caption->setStyleSheet(controls::textColorSheet(tokens::color(look::caption)));
     QHBoxLayout *row = frame.row;
     auto *icon = new QLabel(this);
     icon->setPixmap(icons::icon(QStringLiteral("person_add"), tokens::color(tokens::brandBlue),
@@ -373,7 +373,7 @@ void IntroducerPickerField::refresh()
     m_caption->setText(m_label);
     m_text->setFullText(shownText());
     m_text->setStyleSheet(
-        QStringLiteral("color: %1;").arg(css(hasName ? look::named : look::unnamed)));
+        controls::textColorSheet(tokens::color(hasName ? look::named : look::unnamed)));
     m_clear->setVisible(m_id.has_value());
     m_clear->setEnabled(m_clearable);
     m_searchIcon->setVisible(!m_id.has_value());

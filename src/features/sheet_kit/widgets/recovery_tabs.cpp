@@ -1,5 +1,6 @@
 #include "features/sheet_kit/widgets/recovery_tabs.h"
 
+#include "core/theme/color_math.h"
 #include "features/sheet_kit/recovery_look.h"
 
 #include <QAbstractButton>
@@ -14,12 +15,7 @@ using namespace recovery_look;
 
 namespace {
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(
-        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
+using theme::mix;
 
 // One tab: label and optional count pill, colours animated between the two states.
 class Tab : public QAbstractButton

@@ -1,5 +1,6 @@
 #include "features/sheet_kit/widgets/recovery_tint_box.h"
 
+#include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 
 #include <QPainter>
@@ -30,8 +31,7 @@ void RecoveryTintBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_color;
-    fill.setAlphaF(fill.alphaF() * m_tint);
+    const QColor fill = theme::withAlpha(m_color, m_tint);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     p.fillPath(shape, fill);

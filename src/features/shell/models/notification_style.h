@@ -4,6 +4,8 @@
 // label, icon and tone, of the day groups and of the relative times of every notification list.
 // Pure functions over constant tables. Dates are counted in India time (see date_utils).
 
+#include "core/theme/palette.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QJsonObject>
@@ -19,18 +21,18 @@ namespace notification_style {
 
 // The tones of the notification types.
 namespace tone {
-inline constexpr QRgb sky = 0xFF0EA5E9;
-inline constexpr QRgb indigo = 0xFF6366F1; // also the fallback
-inline constexpr QRgb emerald = 0xFF10B981;
-inline constexpr QRgb amber = 0xFFF59E0B;
-inline constexpr QRgb violet = 0xFF7C3AED;
-inline constexpr QRgb teal = 0xFF14B8A6;
-inline constexpr QRgb rose = 0xFFF43F5E;
+inline constexpr QRgb sky = palette::sky500;
+inline constexpr QRgb indigo = palette::indigo500; // also the fallback
+inline constexpr QRgb emerald = palette::emerald500;
+inline constexpr QRgb amber = palette::amber500;
+inline constexpr QRgb violet = palette::violet600;
+inline constexpr QRgb teal = palette::teal500;
+inline constexpr QRgb rose = palette::rose500;
 } // namespace tone
 
 // The notice of the notification router (orange, white text).
-inline constexpr QRgb noticeBackground = 0xFFFF9800;
-inline constexpr QRgb noticeForeground = 0xFFFFFFFF;
+inline constexpr QRgb noticeBackground = palette::orange500;
+inline constexpr QRgb noticeForeground = palette::white;
 
 // Shows text as the router's floating notice over anchor's window.
 void showNotice(QWidget *anchor, const QString &text);

@@ -163,9 +163,7 @@ AiInsightPopover::AiInsightPopover(QWidget *parent) : PopoverCard(parent)
                                 notif_look::color(notif_look::white), 16)
                         .pixmap(16, 16));
     tile->setStyleSheet(
-        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                       "stop:0 %1, stop:1 %2); border-radius: 9px;")
-            .arg(notif_look::css(indigo), notif_look::css(notif_look::color(notif_look::aiTo))));
+        notif_look::gradientTileSheet(indigo, notif_look::color(notif_look::aiTo), 9));
     QLabel *title = notification_ui::textLabel(tr("Your day at a glance"), 14.5, 800,
                                                notif_look::color(notif_look::textDark), this);
     title->setMinimumWidth(1);

@@ -43,9 +43,8 @@ CategoryDropdownCard::CategoryDropdownCard(const QString &typeKey, QWidget *anch
     circle->setAlignment(Qt::AlignCenter);
     circle->setPixmap(
         icons::icon(notification_style::notifTypeIcon(typeKey), tone, 15).pixmap(15, 15));
-    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                              .arg(notif_look::css(notif_look::withAlpha(tone, 0.14)))
-                              .arg(kHeaderCircle / 2));
+    circle->setStyleSheet(
+        notif_look::roundedFillSheet(notif_look::withAlpha(tone, 0.14), kHeaderCircle / 2));
     header->addWidget(circle);
     QLabel *title = notification_ui::textLabel(notification_style::notifTypeLabel(typeKey), 14,
                                                theme::weightBold,

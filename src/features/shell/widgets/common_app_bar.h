@@ -5,6 +5,8 @@
 // "Change photo", the portal or role switch and "Logout", or a plain logout button). Under a
 // window width of 640 the brand texts, the level pill and the header controls are dropped.
 // With showCategoryBar the notification category bar sits below it while the CRM shell shows.
+// Its parts: AppBarLogoTile, AppBarBrand, AppBarLevelPill, AppBarAccountButton and
+// AppBarAccountMenu.
 
 #include <QColor>
 #include <QFont>
@@ -16,6 +18,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AppBarAccountMenu;
+class AppBarLevelPill;
 class HeaderIconButton;
 class NotificationBell;
 class NotificationCategoryBar;
@@ -66,7 +70,7 @@ public:
 
     QString title() const { return m_options.title; }
     AccountArea accountArea() const { return m_accountArea; }
-    QMenu *accountMenu() const { return m_menu; }
+    QMenu *accountMenu() const;
     // The trigger of the account menu, or the logout button.
     QWidget *accountControl() const { return m_accountControl; }
     // The avatar's label: the trimmed name, else the trimmed e-mail.
@@ -93,12 +97,6 @@ public:
     // Whether the page holding widget sits above another page of its navigator.
     static bool pageCanGoBack(const QWidget *widget);
 
-    // Dark: not fully transparent and a relative luminance below 0.5.
-    static bool isDarkColor(const QColor &color);
-    static qreal luminance(const QColor &color);
-    // The colour with its HSL lightness moved by delta, clamped to 0..1.
-    static QColor shiftLightness(const QColor &color, qreal delta);
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -112,7 +110,6 @@ private:
     void buildTitleArea(QHBoxLayout *row);
     void buildActions(QHBoxLayout *row);
     void rebuildAccount();
-    void rebuildMenuHeader();
     void updateLevelPill();
     void updateNarrow();
     void updateBackButton();
@@ -139,12 +136,11 @@ private:
     QWidget *m_headerGap = nullptr;
     HeaderIconButton *m_refresh = nullptr;
     NotificationBell *m_bell = nullptr;
-    QWidget *m_levelPill = nullptr;
+    AppBarLevelPill *m_levelPill = nullptr;
     QWidget *m_accountSlot = nullptr;
     QHBoxLayout *m_accountLayout = nullptr;
     QWidget *m_accountControl = nullptr;
-    QPointer<QMenu> m_menu;
-    QWidget *m_menuHeader = nullptr;
+    QPointer<AppBarAccountMenu> m_menu;
     NotificationCategoryBar *m_categoryBar = nullptr;
     QPointer<QWidget> m_window;
     QPointer<QObject> m_watchedNavigator;

@@ -36,8 +36,7 @@ NotificationBriefingCard::NotificationBriefingCard(const QString &portal, const 
     tile->setFixedSize(kTile, kTile);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(icons::icon(QStringLiteral("auto_awesome_rounded"), accent, 20).pixmap(20, 20));
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                            .arg(notif_look::css(notif_look::withAlpha(accent, 0.14))));
+    tile->setStyleSheet(notif_look::roundedFillSheet(notif_look::withAlpha(accent, 0.14), 10));
 
     QLabel *title =
         notification_ui::textLabel(tr("Your day at a glance"), 14, theme::weightBold, accent, this);

@@ -80,12 +80,8 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
     m_markAll->setIcon(
         icons::icon(QStringLiteral("done_all_rounded"), notif_look::color(notif_look::blue), 14));
     m_markAll->setFont(notif_look::font(11.5, theme::weightSemiBold));
-    m_markAll->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 13px;"
-                       " padding: 4px 10px; } QPushButton:disabled { color: %3; }")
-            .arg(notif_look::css(notif_look::color(notif_look::chipGrey)),
-                 notif_look::css(notif_look::color(notif_look::blue)),
-                 notif_look::css(notif_look::color(notif_look::blue, 0.45))));
+    m_markAll->setStyleSheet(notif_look::pillButtonSheet(notif_look::color(notif_look::chipGrey),
+                                                         notif_look::color(notif_look::blue), 13));
     connect(m_markAll, &QPushButton::clicked, this, [this] { detach(markAllRead()); });
 
     auto *row = new QHBoxLayout(this);

@@ -22,9 +22,9 @@
 namespace {
 
 namespace look {
-inline constexpr QRgb barBlue = 0xFF004B93;
-inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb errorFill = 0xFFFEF2F2; // menu failure strip
+inline constexpr QRgb barBlue = theme::primary;
+inline constexpr QRgb white = palette::white;
+inline constexpr QRgb errorFill = palette::red50; // menu failure strip
 inline constexpr int stripPaddingH = 16;
 inline constexpr int stripPaddingV = 6;
 } // namespace look

@@ -3,17 +3,18 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_messages.h"
-#include "features/shell/services/notification_store.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/shell/services/notification_store.h"
 
 #include <QPointer>
 #include <QTimer>
 
 namespace {
-constexpr QRgb kIcon = 0xFFFFFFFF;
-constexpr QRgb kBadge = 0xFFE11D48;
-constexpr QRgb kRing = 0xFF004B93;
+constexpr QRgb kIcon = theme::onPrimary;
+constexpr QRgb kBadge = theme::badge;
+constexpr QRgb kRing = theme::primary;
 } // namespace
 
 PortalShellBell::PortalShellBell(const QString &portal, const QString &route, const QString &icon,

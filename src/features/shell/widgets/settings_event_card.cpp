@@ -26,8 +26,7 @@ SettingsEventCard::SettingsEventCard(const NotificationEvent &event, QWidget *pa
     m_headerButton->setObjectName(QStringLiteral("eventHeader"));
     m_headerButton->setCursor(Qt::PointingHandCursor);
     m_headerButton->setFlat(true);
-    m_headerButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: "
-                                                 "transparent; text-align: left; }"));
+    m_headerButton->setStyleSheet(notif_look::bareButtonSheet());
     m_headerButton->setMinimumHeight(56);
     auto *header = new QHBoxLayout(m_headerButton);
     header->setContentsMargins(14, 8, 12, 8);
@@ -117,10 +116,9 @@ void SettingsEventCard::setCounts(int roleCount, int userCount)
     pal.setColor(QPalette::WindowText, statusColor);
     m_status->setPalette(pal);
     m_dot->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: %2px;")
-            .arg(notif_look::css(m_configured ? notif_look::color(notif_look::success)
-                                              : notif_look::color(notif_look::textFaint)))
-            .arg(kDot / 2));
+        notif_look::roundedFillSheet(m_configured ? notif_look::color(notif_look::success)
+                                                  : notif_look::color(notif_look::textFaint),
+                                     kDot / 2));
     update();
 }
 
@@ -180,9 +178,8 @@ void SettingsEventCard::buildBody()
         auto *note = new QWidget(m_body);
         note->setObjectName(QStringLiteral("peopleInvolvedNote"));
         note->setAttribute(Qt::WA_StyledBackground, true);
-        note->setStyleSheet(QStringLiteral("#peopleInvolvedNote { background: %1; border-radius: "
-                                           "10px; }")
-                                .arg(notif_look::css(notif_look::color(notif_look::chipGrey))));
+        note->setStyleSheet(notif_look::roundedFillSheet(
+            note->objectName(), notif_look::color(notif_look::chipGrey), 10));
         auto *row = new QHBoxLayout(note);
         row->setContentsMargins(10, 8, 10, 8);
         row->addWidget(notification_ui::iconLabel(QStringLiteral("lock_outline"),
