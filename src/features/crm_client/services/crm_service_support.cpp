@@ -203,7 +203,7 @@ CrmList CRMService::listOf(const Exchange &exchange, const Refusal &refusal)
 CrmBody CRMService::bodyOf(Exchange &exchange, const Refusal &refusal)
 {
     CrmBody result;
-    if (!answerOf(exchange, refusal, result.status, result.error))
+    if (!answerOf(exchange, refusal, result.status, result.error, result.kind))
         return result;
     result.value = std::move(exchange.response->body);
     result.ok = true;
