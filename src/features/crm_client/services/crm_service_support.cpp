@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/net/multipart_request.h"
+#include "core/session/auth_service.h"
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -87,6 +88,9 @@ CRMService::Exchange CRMService::failedExchange(std::exception_ptr error)
     } catch (const net::TimeoutError &) {
         result.timedOut = true;
         result.failure = timeoutMessage();
+    } catch (const SignedOutError &e) {
+        result.signedOut = true;
+        result.failure = e.message();
     } catch (const AppError &e) {
         result.failure = e.message();
     } catch (const std::exception &e) {
@@ -131,8 +135,9 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const std::optional<R
 {
     CrmOutcome outcome;
     if (!exchange.response) {
-        outcome.message = exchange.timedOut ? exchange.failure
-                                            : QStringLiteral("Network error: ") + exchange.failure;
+        outcome.message = exchange.timedOut || exchange.signedOut
+                              ? exchange.failure
+                              : QStringLiteral("Network error: ") + exchange.failure;
         return outcome;
     }
     const net::Response &r = *exchange.response;
