@@ -72,6 +72,16 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     registerHrmsPortalFrame();
 }
 
+void NorvaneApp::setWakeDelay(int ms)
+{
+    m_wakeTimer->setInterval(ms);
+}
+
+bool NorvaneApp::isWakePending() const
+{
+    return m_wakeTimer->isActive();
+}
+
 void NorvaneApp::wake()
 {
     if (m_waking)

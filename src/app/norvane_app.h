@@ -17,6 +17,11 @@ public:
 
     Navigator *navigator() const { return m_navigator; }
 
+    // The pause after the last page change before the window is nudged (450 ms).
+    void setWakeDelay(int ms);
+    // A nudge is waiting for the pause to end.
+    bool isWakePending() const;
+
     // Registers every route of the application on nav (also used by tests).
     static void registerRoutes(Navigator &nav);
 

@@ -35,27 +35,29 @@ private slots:
         Navigator *nav = app->navigator();
         QCOMPARE(Navigator::instance(), nav);
         QVERIFY(norvane::test::waitUntil([nav] { return nav->currentRoute() == routes::login; }));
+        // From here the pause ends once a burst's events have been handled.
+        app->setWakeDelay(0);
 
-        // The splash push and its replacement by the login screen: one nudge, 450 ms later.
-        QVERIFY(norvane::test::waitUntil([this] { return nudges() == 1; }, 2000));
+        // The splash push and its replacement by the login screen: one nudge.
+        QVERIFY(norvane::test::waitUntil([&] { return nudges() == 1 && !app->isWakePending(); }));
         const QRect before = norvane::test::fakeWindowManager().windowBounds;
 
-        // Three page changes in a burst give one more nudge; the bounds end where they were.
+        // Three page changes in a burst give one more nudge, once the burst is over; the
+        // bounds end where they were.
         nav->registerRoute(QStringLiteral("/a"), [](const QVariantMap &) { return new QWidget; });
         detach(nav->push(QStringLiteral("/a")));
         detach(nav->push(QStringLiteral("/a")));
         nav->pop();
-        QTest::qWait(200);
+        QVERIFY(app->isWakePending());
         QCOMPARE(nudges(), 1);
-        QVERIFY(norvane::test::waitUntil([this] { return nudges() == 2; }, 2000));
-        QTest::qWait(600);
+        QVERIFY(norvane::test::waitUntil([&] { return !app->isWakePending(); }));
         QCOMPARE(nudges(), 2);
         QCOMPARE(norvane::test::fakeWindowManager().windowBounds, before);
 
         // A dialog is not a page: no nudge.
         auto *dialog = new QDialog;
         detach(nav->showDialog(dialog));
-        QTest::qWait(700);
+        QVERIFY(!app->isWakePending());
         QCOMPARE(nudges(), 2);
         dialog->reject();
         app.reset();

@@ -148,17 +148,16 @@ private slots:
 
     void slowRefreshEndsAtLogin()
     {
-        SplashGate::refreshLimitMs = 300;
+        SplashGate::refreshLimitMs = 50;
         m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}).withDelay(4000));
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
+        // The refresh is never answered: only the limit can end the wait.
+        m_backend->hold("POST", QStringLiteral("/api/auth/refresh/"));
         store().insert(QStringLiteral("current_portal"), QStringLiteral("CRM"));
         store().insert(QStringLiteral("crm_role"), QStringLiteral("ADMIN"));
         store().insert(QStringLiteral("access_token"), makeJwt(-60));
         store().insert(QStringLiteral("refresh_token"), makeJwt(86400));
-        QElapsedTimer t;
-        t.start();
         QCOMPARE(boot(), routes::login);
-        QVERIFY(t.elapsed() < 3000);
         QVERIFY(!store().contains(QStringLiteral("access_token")));
         QVERIFY(!store().contains(QStringLiteral("refresh_token")));
     }

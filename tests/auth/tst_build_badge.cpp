@@ -44,8 +44,7 @@ class TstBuildBadge : public QObject
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         if (wait) {
-            QVERIFY(m_backend->waitForRequests("GET", kVersion, 1));
-            QTest::qWait(150);
+            QVERIFY(m_backend->waitForReplies("GET", kVersion, 1));
         }
     }
 
@@ -85,7 +84,7 @@ private slots:
         showBadge();
         m_badge->hide();
         m_badge->show();
-        QTest::qWait(100);
+        QCOMPARE(m_backend->pendingReplies("GET", kVersion), 0); // showing again asks nothing
 
         const auto sent = m_backend->requests("GET", kVersion);
         QCOMPARE(sent.size(), 1);
@@ -187,11 +186,13 @@ private slots:
     void detailsOpenedBeforeTheAnswerStayAsTheyWere()
     {
         m_backend->on("GET", kVersion,
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 44}})
-                          .withDelay(400));
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 44}}));
+        m_backend->hold("GET", kVersion);
         showBadge(false);
         QDialog *dialog = openDetails();
         QVERIFY(dialog);
+        QVERIFY(m_backend->waitForHeld("GET", kVersion, 1));
+        m_backend->release("GET", kVersion);
         QVERIFY(QTest::qWaitFor([this] { return m_badge->isAnswered(); }));
         QCOMPARE(m_badge->look(), BuildBadge::Look::Outdated);
         QCOMPARE(textOf(dialog, QStringLiteral("latestValue")), QStringLiteral("Checking..."));

@@ -3,6 +3,7 @@
 #include "support/fake_platform.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
 
 #include "features/auth/services/account_service.h"
@@ -213,23 +214,22 @@ class TstForgotPasswordScreen : public QObject
     Q_OBJECT
 
     std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<QWidget> m_window;
-    Navigator *m_nav = nullptr;
+    norvane::test::WindowFixture m_fx;
 
     ForgotPasswordScreen *screen() const
     {
-        return qobject_cast<ForgotPasswordScreen *>(m_nav->currentPage());
+        return qobject_cast<ForgotPasswordScreen *>(m_fx.nav->currentPage());
     }
 
     QString snackText() const
     {
-        SnackBar *bar = SnackBar::current(m_window.get());
+        SnackBar *bar = SnackBar::current(m_fx.window.get());
         return bar && bar->isVisible() ? bar->text() : QString();
     }
 
-    void answerRequest(const QJsonObject &body, int delayMs = 0)
+    void answerRequest(const QJsonObject &body)
     {
-        m_backend->on("POST", kRequestPath, FakeBackend::json(200, body).withDelay(delayMs));
+        m_backend->on("POST", kRequestPath, FakeBackend::json(200, body));
     }
 
     // Sends a code for identifier and waits for the verify step.
@@ -253,28 +253,20 @@ private slots:
     {
         m_backend = std::make_unique<FakeBackend>();
         ApiConfig::setBaseUrl(m_backend->baseUrl());
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(800, 700);
-        auto *stack = new QStackedWidget(m_window.get());
-        stack->resize(800, 700);
-        m_nav = new Navigator(stack, m_window.get());
-        Navigator::setInstance(m_nav);
-        m_nav->registerRoute(QStringLiteral("/login"),
-                             [](const QVariantMap &) { return new QWidget; });
-        registerAccountRoutes(*m_nav);
-        detach(m_nav->push(QStringLiteral("/login")));
-        detach(m_nav->push(QStringLiteral("/forgot-password")));
-        m_window->show();
+        QVERIFY(m_fx.open(
+            QSize(800, 700),
+            [this](Navigator &nav) {
+                m_fx.addBlankRoute(QStringLiteral("/login"));
+                registerAccountRoutes(nav);
+            },
+            QStringLiteral("/login")));
+        m_fx.pushRoute(QStringLiteral("/forgot-password"));
         QVERIFY(screen());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
 
     void cleanup()
     {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        delete m_nav; // before its pages: it must not follow their removal while the host dies
-        m_window.reset();
+        m_fx.close();
         m_backend.reset();
     }
 
@@ -283,21 +275,23 @@ private slots:
         typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("   "));
         click(screen(), QStringLiteral("sendCodeButton"));
         QCOMPARE(snackText(), QStringLiteral("Enter your username or email"));
-        QTest::qWait(100);
+        QCOMPARE(m_backend->pendingReplies("POST", kRequestPath), 0);
         QCOMPARE(m_backend->requestCount(), 0);
         QCOMPARE(screen()->step(), int(ForgotPasswordScreen::RequestStep));
     }
 
     void sendCodeOnceThenShowsRecipient()
     {
-        answerRequest({{QStringLiteral("masked_email"), QStringLiteral("r***@mail.com")}}, 300);
+        answerRequest({{QStringLiteral("masked_email"), QStringLiteral("r***@mail.com")}});
+        m_backend->hold("POST", kRequestPath);
         typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("  ravi  "));
         auto *send = child<QPushButton>(screen(), QStringLiteral("sendCodeButton"));
         click(send);
         QVERIFY(!send->isEnabled());
         QVERIFY(screen()->isBusy());
         click(send); // ignored while the first request runs
-        QVERIFY(m_backend->waitForRequests("POST", kRequestPath, 1));
+        QVERIFY(m_backend->waitForHeld("POST", kRequestPath, 1));
+        m_backend->release("POST", kRequestPath);
 
         QTRY_COMPARE(screen()->step(), int(ForgotPasswordScreen::VerifyStep));
         QVERIFY(norvane::test::showsText(screen(), QStringLiteral("Code sent to: r***@mail.com")));
@@ -342,7 +336,7 @@ private slots:
         typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("ghost"));
         click(screen(), QStringLiteral("sendCodeButton"));
         QTRY_COMPARE(snackText(), QStringLiteral("No account found"));
-        QCOMPARE(SnackBar::current(m_window.get())->kind(), SnackBar::Kind::Error);
+        QCOMPARE(SnackBar::current(m_fx.window.get())->kind(), SnackBar::Kind::Error);
         QVERIFY(child<QPushButton>(screen(), QStringLiteral("sendCodeButton"))->isEnabled());
     }
 
@@ -374,24 +368,27 @@ private slots:
         fillVerify(code, password, confirm);
         click(screen(), QStringLiteral("resetPasswordButton"));
         QCOMPARE(snackText(), message);
-        QTest::qWait(100);
+        QCOMPARE(m_backend->pendingReplies("POST", kVerifyPath), 0);
         QCOMPARE(m_backend->requests("POST", kVerifyPath).size(), 0);
     }
 
     void resetSendsTrimmedCodeAndPasswordAsTypedThenReturnsToLogin()
     {
         reachVerifyStep(QStringLiteral(" ravi "));
-        m_backend->on("POST", kVerifyPath, FakeBackend::json(200, QJsonObject{}).withDelay(200));
+        m_backend->on("POST", kVerifyPath, FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", kVerifyPath);
         fillVerify(QStringLiteral(" 123456 "), QStringLiteral(" abc12 "),
                    QStringLiteral(" abc12 "));
         click(screen(), QStringLiteral("resetPasswordButton"));
         QVERIFY(!child<QPushButton>(screen(), QStringLiteral("resetPasswordButton"))->isEnabled());
         QVERIFY(
             !child<QPushButton>(screen(), QStringLiteral("changeIdentifierButton"))->isEnabled());
+        QVERIFY(m_backend->waitForHeld("POST", kVerifyPath, 1));
+        m_backend->release("POST", kVerifyPath);
 
-        QTRY_COMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
         QCOMPARE(snackText(), QStringLiteral("Password reset successfully. Please log in."));
-        QCOMPARE(SnackBar::current(m_window.get())->kind(), SnackBar::Kind::Success);
+        QCOMPARE(SnackBar::current(m_fx.window.get())->kind(), SnackBar::Kind::Success);
         const auto sent = m_backend->requests("POST", kVerifyPath);
         QCOMPARE(sent.size(), 1);
         const QJsonObject body = sent[0].json().toObject();
@@ -420,9 +417,9 @@ private slots:
         click(screen(), QStringLiteral("resetPasswordButton"));
         QTRY_COMPARE(snackText(), QStringLiteral("Invalid or expired OTP"));
         QCOMPARE(screen()->step(), int(ForgotPasswordScreen::VerifyStep));
-        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/forgot-password"));
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/forgot-password"));
         QVERIFY(child<QPushButton>(screen(), QStringLiteral("resetPasswordButton"))->isEnabled());
-        QVERIFY(!norvane::test::showsText(m_window.get(), QStringLiteral("secret1")));
+        QVERIFY(!norvane::test::showsText(m_fx.window.get(), QStringLiteral("secret1")));
     }
 
     void changeIdentifierKeepsFields()
@@ -460,14 +457,15 @@ private slots:
     {
         m_backend->on(
             "POST", kRequestPath,
-            FakeBackend::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Late")}})
-                .withDelay(300));
+            FakeBackend::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Late")}}));
+        m_backend->hold("POST", kRequestPath);
         typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("ravi"));
         click(screen(), QStringLiteral("sendCodeButton"));
         click(screen(), QStringLiteral("forgotPasswordBack"));
-        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
-        QVERIFY(m_backend->waitForRequests("POST", kRequestPath, 1));
-        QTest::qWait(500);
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
+        QVERIFY(m_backend->waitForHeld("POST", kRequestPath, 1));
+        m_backend->release("POST", kRequestPath);
+        QVERIFY(m_backend->waitForReplies("POST", kRequestPath, 1));
         QCOMPARE(snackText(), QString());
     }
 };

@@ -4,6 +4,7 @@
 #include "support/fake_url_launcher.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
 
 #include "core/api_config.h"
@@ -87,12 +88,11 @@ class TstLoginScreen : public QObject
     Q_OBJECT
 
     std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<QWidget> m_window;
-    Navigator *m_nav = nullptr;
+    norvane::test::WindowFixture m_fx;
 
     QMap<QString, QString> &store() { return norvane::test::fakeSecureStore().values; }
 
-    LoginScreen *screen() const { return qobject_cast<LoginScreen *>(m_nav->currentPage()); }
+    LoginScreen *screen() const { return qobject_cast<LoginScreen *>(m_fx.nav->currentPage()); }
     QLineEdit *emailField() { return child<QLineEdit>(screen(), QStringLiteral("emailField")); }
     QLineEdit *passwordField()
     {
@@ -114,7 +114,7 @@ class TstLoginScreen : public QObject
     // Opens a fresh login screen, as a logout would, and waits for the saved logins.
     void openLogin()
     {
-        detach(m_nav->pushAndRemoveAll(auth_routes::login()));
+        detach(m_fx.nav->pushAndRemoveAll(auth_routes::login()));
         QVERIFY(QTest::qWaitFor([this] { return screen() != nullptr; }));
         const int saved = QCoro::waitFor(TokenStorage::getSavedUsers()).size();
         QVERIFY(QTest::qWaitFor(
@@ -133,7 +133,7 @@ class TstLoginScreen : public QObject
     {
         QDialog *found = nullptr;
         (void)QTest::qWaitFor([&] {
-            for (QDialog *d : m_window->findChildren<QDialog *>(name)) {
+            for (QDialog *d : m_fx.window->findChildren<QDialog *>(name)) {
                 if (d->isVisible())
                     found = d;
             }
@@ -142,15 +142,11 @@ class TstLoginScreen : public QObject
         return found;
     }
 
-    QString snackText() const
-    {
-        SnackBar *bar = SnackBar::current(m_window.get());
-        return bar ? bar->text() : QString();
-    }
+    QString snackText() const { return m_fx.snackText(); }
 
     bool waitForRoutes(const QStringList &routes)
     {
-        return QTest::qWaitFor([&] { return m_nav->pageRoutes() == routes; });
+        return QTest::qWaitFor([&] { return m_fx.nav->pageRoutes() == routes; });
     }
 
     bool waitForIdle()
@@ -185,34 +181,19 @@ private slots:
         TokenStorage::cachedAccessToken.reset();
         ServiceLocator::remove<LoginController>();
 
-        m_window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *stack = new QStackedWidget(m_window.get());
-        layout->addWidget(stack);
-        m_nav = new Navigator(stack, m_window.get());
-        Navigator::setInstance(m_nav);
-        for (const QString &home :
-             {auth_routes::crmHome(), auth_routes::hrmsHome(), auth_routes::lmsHome()}) {
-            m_nav->registerRoute(home, [home](const QVariantMap &) {
-                auto *page = new QWidget;
-                page->setObjectName(home);
-                return page;
-            });
-        }
-        registerAuthRoutes(*m_nav);
-        registerAccountRoutes(*m_nav);
-        m_window->resize(1100, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_fx.open(QSize(1100, 900), [this](Navigator &nav) {
+            for (const QString &home :
+                 {auth_routes::crmHome(), auth_routes::hrmsHome(), auth_routes::lmsHome()})
+                m_fx.addBlankRoute(home);
+            registerAuthRoutes(nav);
+            registerAccountRoutes(nav);
+        }));
         openLogin();
     }
 
     void cleanup()
     {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        m_window.reset();
+        m_fx.close();
         m_backend.reset();
         ServiceLocator::remove<LoginController>();
     }
@@ -265,7 +246,7 @@ private slots:
         enter(name, password);
         click(signInButton());
         QCOMPARE(snackText(), QStringLiteral("Fields cannot be empty"));
-        QTest::qWait(100);
+        QCOMPARE(m_backend->pendingReplies("POST", kLogin), 0);
         QCOMPARE(m_backend->requests("POST", kLogin).size(), 0);
     }
 
@@ -356,22 +337,26 @@ private slots:
         QFETCH(QString, message);
         user.insert(QStringLiteral("profile_photo"), QStringLiteral("/media/asha.jpg"));
         loginAnswers(answer(user));
+        const QString catalogue = QStringLiteral("/api/product-catalog/");
         m_backend->on(
-            "GET", QStringLiteral("/api/product-catalog/"),
-            FakeBackend::json(200, QJsonObject{{QStringLiteral("categories"), QJsonArray{}}})
-                .withDelay(300));
+            "GET", catalogue,
+            FakeBackend::json(200, QJsonObject{{QStringLiteral("categories"), QJsonArray{}}}));
+        m_backend->hold("GET", catalogue);
         enter(QStringLiteral("asha"), QStringLiteral("pw"), portal);
         click(signInButton());
         QVERIFY(m_backend->waitForRequests("POST", kLogin, 1));
         QVERIFY(waitForIdle());
 
         QCOMPARE(snackText(), message);
-        QCOMPARE(m_nav->pageRoutes(), QStringList{auth_routes::login()});
+        QCOMPARE(m_fx.nav->pageRoutes(), QStringList{auth_routes::login()});
         QVERIFY(!hasSession());
         QVERIFY(!QCoro::waitFor(TokenStorage::getAccessToken()));
-        QVERIFY(!m_window->findChild<QDialog *>(QStringLiteral("saveLoginDialog")));
+        QVERIFY(!m_fx.window->findChild<QDialog *>(QStringLiteral("saveLoginDialog")));
         QVERIFY(!AccountPhoto::url());
-        QTest::qWait(400); // the refused account's catalogue answer arrives and is dropped
+        // The refused account's catalogue answer arrives now and is dropped.
+        QVERIFY(m_backend->waitForHeld("GET", catalogue, 1));
+        m_backend->release("GET", catalogue);
+        QVERIFY(m_backend->waitForReplies("GET", catalogue, 1));
         QVERIFY(!Preferences::instance().contains(ProductCatalogService::kPayloadKey));
     }
 
@@ -403,7 +388,7 @@ private slots:
         click(dialog, QStringLiteral("closeButton"));
         QVERIFY(waitForIdle());
 
-        QCOMPARE(m_nav->pageRoutes(), QStringList{auth_routes::login()});
+        QCOMPARE(m_fx.nav->pageRoutes(), QStringList{auth_routes::login()});
         QCOMPARE(store(), before);
         QCOMPARE(snackText(), QString());
     }
@@ -431,11 +416,11 @@ private slots:
 
         RoleSelectionScreen *chooser = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
-            chooser = m_window->findChild<RoleSelectionScreen *>();
+            chooser = m_fx.window->findChild<RoleSelectionScreen *>();
             return chooser && chooser->isVisible();
         }));
         QVERIFY(!chooser->isDismissible());
-        QCOMPARE(m_nav->currentRoute(), auth_routes::login()); // not home before a role is picked
+        QCOMPARE(m_fx.nav->currentRoute(), auth_routes::login()); // not home before a role is picked
         QCOMPARE(store().value(TokenStorage::kAvailableCrmRoles),
                  QString::fromUtf8(QJsonDocument(roles).toJson(QJsonDocument::Compact)));
         click(chooser, QStringLiteral("roleTile_2"));
@@ -477,7 +462,7 @@ private slots:
         QTest::keyClick(passwordField(), Qt::Key_X);
         QCOMPARE(passwordField()->echoMode(), QLineEdit::Password);
         QVERIFY(!showPassword()->isVisible());
-        for (const QString &text : norvane::test::visibleTexts(m_window.get()))
+        for (const QString &text : norvane::test::visibleTexts(m_fx.window.get()))
             QVERIFY2(!text.contains(QStringLiteral("S3cret")), qPrintable(text));
 
         // Emptied: a password of the user's own can be revealed again.
@@ -564,7 +549,7 @@ private slots:
             QCOMPARE(
                 child<QLabel>(dialog, QStringLiteral("dialogText"))->text(),
                 QStringLiteral("Do you want to save your username and password for next time?"));
-            QCOMPARE(m_nav->currentRoute(), auth_routes::login());
+            QCOMPARE(m_fx.nav->currentRoute(), auth_routes::login());
             click(dialog, dialogButton);
         }
         QVERIFY(waitForRoutes({auth_routes::crmHome()}));
@@ -594,7 +579,7 @@ private slots:
         if (!offered) {
             QVERIFY(waitForIdle());
             QCOMPARE(snackText(), QStringLiteral("Invalid credentials"));
-            QVERIFY(!m_window->findChild<QDialog *>(QStringLiteral("forgetSavedLoginDialog")));
+            QVERIFY(!m_fx.window->findChild<QDialog *>(QStringLiteral("forgetSavedLoginDialog")));
             return;
         }
         QDialog *dialog = waitForDialog(QStringLiteral("forgetSavedLoginDialog"));
@@ -621,7 +606,8 @@ private slots:
                        savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
         openLogin();
         loginAnswers(answer({{QStringLiteral("email_linked"), false}}));
-        m_backend->on("POST", kEmailRequest, FakeBackend::json(201, QJsonObject{}).withDelay(200));
+        m_backend->on("POST", kEmailRequest, FakeBackend::json(201, QJsonObject{}));
+        m_backend->hold("POST", kEmailRequest);
         enter(QStringLiteral("asha"), QStringLiteral("pw"));
         click(signInButton());
 
@@ -639,6 +625,8 @@ private slots:
         typeText(dialog, QStringLiteral("linkEmailField"), QStringLiteral(" ME@Example.COM "));
         click(dialog, QStringLiteral("submitButton"));
         QVERIFY(!child<QPushButton>(dialog, QStringLiteral("notNowButton"))->isEnabled());
+        QVERIFY(m_backend->waitForHeld("POST", kEmailRequest, 1));
+        m_backend->release("POST", kEmailRequest);
         QVERIFY(waitForRoutes({auth_routes::crmHome()}));
         const auto sent = m_backend->requests("POST", kEmailRequest);
         QCOMPARE(sent.size(), 1);
@@ -660,22 +648,24 @@ private slots:
         click(signInButton());
         QVERIFY(waitForRoutes({auth_routes::crmHome()}));
         QCOMPARE(snackText(), QStringLiteral("Your email is pending approval with Root."));
-        QVERIFY(!m_window->findChild<QDialog *>(QStringLiteral("emailLinkDialog")));
+        QVERIFY(!m_fx.window->findChild<QDialog *>(QStringLiteral("emailLinkDialog")));
     }
 
     void enterTwiceStartsOneSignIn()
     {
         m_backend->on("POST", kLogin,
                       FakeBackend::json(400, QJsonObject{{QStringLiteral("error"),
-                                                          QStringLiteral("Invalid credentials")}})
-                          .withDelay(300));
+                                                          QStringLiteral("Invalid credentials")}}));
+        m_backend->hold("POST", kLogin);
         enter(QStringLiteral("asha"), QStringLiteral("pw"));
         QTest::keyClick(passwordField(), Qt::Key_Return);
         QTest::keyClick(passwordField(), Qt::Key_Return);
         click(signInButton()); // disabled while the sign-in runs
         QVERIFY(!signInButton()->isEnabled());
+        QVERIFY(m_backend->waitForHeld("POST", kLogin, 1));
+        m_backend->release("POST", kLogin);
         QVERIFY(waitForIdle());
-        QTest::qWait(100);
+        QCOMPARE(m_backend->pendingReplies("POST", kLogin), 0);
         QCOMPARE(m_backend->requests("POST", kLogin).size(), 1);
     }
 
@@ -684,17 +674,17 @@ private slots:
         typeText(emailField(), QStringLiteral("asha"));
         click(screen(), QStringLiteral("forgotPasswordButton"));
         QVERIFY(waitForRoutes({auth_routes::login(), auth_routes::forgotPassword()}));
-        QVERIFY(m_nav->pop());
+        QVERIFY(m_fx.nav->pop());
         QVERIFY(waitForRoutes({auth_routes::login()}));
         QCOMPARE(emailField()->text(), QStringLiteral("asha"));
     }
 
     void wideLayoutAbove900()
     {
-        m_window->resize(900, 800);
+        m_fx.window->resize(900, 800);
         QVERIFY(QTest::qWaitFor([this] { return screen()->width() == 900; }));
         QVERIFY(!screen()->isWideLayout());
-        m_window->resize(901, 800);
+        m_fx.window->resize(901, 800);
         QVERIFY(QTest::qWaitFor([this] { return screen()->width() == 901; }));
         QVERIFY(screen()->isWideLayout());
         QVERIFY(emailField()->isVisible());

@@ -489,7 +489,7 @@ private slots:
         avatar->setPreviewOnTap(previewOnTap);
         avatar->show();
         QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
-        QTest::qWait(50);
+        // The tap opens the preview at once; the photo loads into it.
         QWidget *preview = topLevelNamed(QStringLiteral("profilePhotoPreview"));
         QCOMPARE(preview != nullptr, opens);
         if (!preview)

@@ -4,6 +4,7 @@
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
 
 #include "core/api_config.h"
@@ -134,8 +135,7 @@ class TstRoleSelectionScreen : public QObject
     Q_OBJECT
 
     std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<QWidget> m_window;
-    Navigator *m_nav = nullptr;
+    norvane::test::WindowFixture m_fx;
     std::shared_ptr<std::optional<std::optional<bool>>> m_outcome;
 
     RoleSelectionScreen *open(bool dismissible,
@@ -143,10 +143,10 @@ class TstRoleSelectionScreen : public QObject
                               QList<QJsonObject> roles = kRoles)
     {
         m_outcome = std::make_shared<std::optional<std::optional<bool>>>();
-        detach(runChooser(m_nav->currentPage(), dismissible, current, roles, m_outcome));
+        detach(runChooser(m_fx.nav->currentPage(), dismissible, current, roles, m_outcome));
         RoleSelectionScreen *dialog = nullptr;
         const bool shown = QTest::qWaitFor([&] {
-            dialog = m_window->findChild<RoleSelectionScreen *>();
+            dialog = m_fx.window->findChild<RoleSelectionScreen *>();
             return dialog && dialog->isVisible();
         });
         return shown ? dialog : nullptr;
@@ -163,9 +163,9 @@ class TstRoleSelectionScreen : public QObject
         return w && w->isVisibleTo(tile);
     }
 
-    void answer(const QJsonObject &body, int status = 200, int delayMs = 0)
+    void answer(const QJsonObject &body, int status = 200)
     {
-        m_backend->on("POST", kPath, FakeBackend::json(status, body).withDelay(delayMs));
+        m_backend->on("POST", kPath, FakeBackend::json(status, body));
     }
 
     QString storedRole()
@@ -183,26 +183,18 @@ private slots:
         norvane::test::await(
             TokenStorage::updateActiveCrmRole(QStringLiteral("ADMIN"), {QStringLiteral("all")}));
 
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(900, 700);
-        auto *stack = new QStackedWidget(m_window.get());
-        stack->resize(900, 700);
-        m_nav = new Navigator(stack, m_window.get());
-        Navigator::setInstance(m_nav);
-        m_nav->registerRoute(QStringLiteral("/crm/home"),
-                             [](const QVariantMap &) { return new QWidget; });
-        registerAccountRoutes(*m_nav);
-        detach(m_nav->push(QStringLiteral("/crm/home")));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_fx.open(
+            QSize(900, 700),
+            [this](Navigator &nav) {
+                m_fx.addBlankRoute(QStringLiteral("/crm/home"));
+                registerAccountRoutes(nav);
+            },
+            QStringLiteral("/crm/home")));
     }
 
     void cleanup()
     {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        delete m_nav; // before its pages: it must not follow their removal while the host dies
-        m_window.reset();
+        m_fx.close();
         m_backend.reset();
     }
 
@@ -255,8 +247,8 @@ private slots:
                  (QStringList{QStringLiteral("leads.view"), QStringLiteral("leads.edit")}));
         QCOMPARE(CrmRoleState::active(), QStringLiteral("SALES_MANAGER"));
         QCOMPARE(roleChanged.size(), 1);
-        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/crm/home"));
-        QTRY_VERIFY(!m_window->findChild<RoleSelectionScreen *>());
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/crm/home"));
+        QTRY_VERIFY(!m_fx.window->findChild<RoleSelectionScreen *>());
     }
 
     void afterSignInTheCurrentRoleConfirms()
@@ -272,7 +264,7 @@ private slots:
 
         QTest::keyClick(dialog, Qt::Key_Escape);
         dialog->close();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QVERIFY(dialog->isVisible());
         QVERIFY(!m_outcome->has_value());
 
@@ -332,7 +324,8 @@ private slots:
 
     void nothingClosesOrPicksTwiceWhileBusy()
     {
-        answer({{QStringLiteral("crm_role"), QStringLiteral("SALES_MANAGER")}}, 200, 400);
+        answer({{QStringLiteral("crm_role"), QStringLiteral("SALES_MANAGER")}});
+        m_backend->hold("POST", kPath);
         RoleSelectionScreen *dialog = open(true);
         click(tile(dialog, 2));
         QVERIFY(dialog->isBusy());
@@ -341,6 +334,8 @@ private slots:
         QVERIFY(!child<QToolButton>(dialog, QStringLiteral("roleSelectionClose"))->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(dialog->isVisible());
+        QVERIFY(m_backend->waitForHeld("POST", kPath, 1));
+        m_backend->release("POST", kPath);
 
         QTRY_VERIFY(m_outcome->has_value());
         QCOMPARE(**m_outcome, std::optional<bool>(true));
@@ -386,13 +381,13 @@ private slots:
         for (const QJsonObject &r : kRoles)
             roles << r.toVariantMap();
         auto result = std::make_shared<QVariant>();
-        QCoro::connect(m_nav->push(QStringLiteral("/role-selection"),
+        QCoro::connect(m_fx.nav->push(QStringLiteral("/role-selection"),
                                    {{QStringLiteral("dismissible"), true},
                                     {QStringLiteral("currentRole"), QStringLiteral("ADMIN")},
                                     {QStringLiteral("roles"), roles}}),
-                       m_window.get(), [result](const QVariant &v) { *result = v; });
+                       m_fx.window.get(), [result](const QVariant &v) { *result = v; });
         RoleSelectionScreen *dialog = nullptr;
-        QTRY_VERIFY((dialog = m_window->findChild<RoleSelectionScreen *>()) && dialog->isVisible());
+        QTRY_VERIFY((dialog = m_fx.window->findChild<RoleSelectionScreen *>()) && dialog->isVisible());
         QVERIFY(dialog->isDismissible());
         QVERIFY(!tile(dialog, 1)->isEnabled());
         click(tile(dialog, 2));

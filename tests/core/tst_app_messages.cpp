@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 
 #include "core/app_error.h"
 #include "core/navigator.h"
@@ -7,13 +8,13 @@
 #include "core/widgets/form_validation_utils.h"
 #include "core/widgets/snack_bar.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 namespace {
@@ -24,33 +25,23 @@ class TstAppMessages : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_window;
-    Navigator *m_nav = nullptr;
+    norvane::test::WindowFixture m_fx;
 
     QString shownText() const
     {
-        SnackBar *bar = SnackBar::current(m_window.get());
+        SnackBar *bar = SnackBar::current(m_fx.window.get());
         return bar ? bar->text() : QString();
     }
 
 private slots:
     void init()
     {
-        m_window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(m_window.get());
-        auto *stack = new QStackedWidget(m_window.get());
-        layout->addWidget(stack);
-        m_nav = new Navigator(stack, m_window.get());
-        Navigator::setInstance(m_nav);
-        m_window->resize(800, 600);
-        m_window->show();
+        QVERIFY(m_fx.open(QSize(800, 600)));
     }
 
     void cleanup()
     {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        m_window.reset();
+        m_fx.close();
     }
 
     void describeApiError_data()
@@ -138,7 +129,7 @@ private slots:
     void messagesShowOverTheNavigatorForThreeSeconds()
     {
         app_messages::showErrorMessage(AppError(QStringLiteral(R"({"detail":"<b>Denied</b>"})")));
-        SnackBar *bar = SnackBar::current(m_window.get());
+        SnackBar *bar = SnackBar::current(m_fx.window.get());
         QVERIFY(bar);
         QCOMPARE(bar->kind(), SnackBar::Kind::Error);
         QCOMPARE(bar->text(), QStringLiteral("<b>Denied</b>"));
@@ -148,16 +139,16 @@ private slots:
 
         app_messages::showSuccessMessage(QStringLiteral("Saved"));
         QCOMPARE(shownText(), QStringLiteral("Saved"));
-        QCOMPARE(SnackBar::current(m_window.get())->kind(), SnackBar::Kind::Success);
+        QCOMPARE(SnackBar::current(m_fx.window.get())->kind(), SnackBar::Kind::Success);
 
         // A blank success leaves the current message in place.
         app_messages::showSuccessMessage(QStringLiteral("  "));
         QCOMPARE(shownText(), QStringLiteral("Saved"));
 
-        QElapsedTimer clock;
-        clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!SnackBar::current(m_window.get()), 4000);
-        QVERIFY2(clock.elapsed() > 2500, qPrintable(QString::number(clock.elapsed())));
+        // The shared messages show for 3 s (the snack bar closes itself when its time is up).
+        auto *timer = SnackBar::current(m_fx.window.get())->findChild<QTimer *>();
+        QVERIFY(timer && timer->isActive() && timer->isSingleShot());
+        QCOMPARE(timer->interval(), 3000);
     }
 
     void withoutANavigatorNothingShows()
@@ -165,7 +156,7 @@ private slots:
         Navigator::setInstance(nullptr);
         app_messages::showErrorMessage(QStringLiteral("boom"));
         app_messages::showSuccessMessage(QStringLiteral("done"));
-        QVERIFY(!SnackBar::current(m_window.get()));
+        QVERIFY(!SnackBar::current(m_fx.window.get()));
     }
 
     void firstInvalidFieldIsFoundInTreeOrder()

@@ -1,5 +1,6 @@
 #include "support/await.h"
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
 
 #include "core/navigator.h"
@@ -57,32 +58,21 @@ class TstFormControls : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_window;
-    Navigator *m_nav = nullptr;
+    norvane::test::WindowFixture m_fx;
     QWidget *m_page = nullptr;
 
 private slots:
     void init()
     {
-        m_window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(m_window.get());
-        auto *stack = new QStackedWidget(m_window.get());
-        layout->addWidget(stack);
-        m_nav = new Navigator(stack, m_window.get());
-        Navigator::setInstance(m_nav);
+        QVERIFY(m_fx.open(QSize(900, 700)));
         m_page = new QWidget;
         m_page->setLayout(new QVBoxLayout);
-        stack->addWidget(m_page);
-        m_window->resize(900, 700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_fx.stack->addWidget(m_page);
     }
 
     void cleanup()
     {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        m_window.reset();
+        m_fx.close();
     }
 
     void inputDecorationFloatsItsLabel()
@@ -385,7 +375,7 @@ private slots:
         copyable_code::copyCodeToClipboard(m_page, QStringLiteral(" C-7 "),
                                            QStringLiteral("Client code"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("C-7"));
-        QCOMPARE(m_window->findChildren<SnackBar *>(QStringLiteral("snackBar")).size(), 1);
+        QCOMPARE(m_fx.window->findChildren<SnackBar *>(QStringLiteral("snackBar")).size(), 1);
         QCOMPARE(SnackBar::current(m_page)->text(), QStringLiteral("Client code copied: C-7"));
 
         // Blank: nothing copied, nothing shown.

@@ -6,6 +6,7 @@
 #include "core/widgets/spinner.h"
 
 #include <QSignalSpy>
+#include <QSequentialAnimationGroup>
 #include <QtTest/QtTest>
 
 class TstHeaderBadge : public QObject
@@ -69,9 +70,11 @@ private slots:
         QVERIFY(badge.isPulsing());
         QTRY_COMPARE_WITH_TIMEOUT(badge.introValue(), 1.0, 2000);
         QVERIFY(badge.isPulsing());
-        // Breathes by 3 % either way, glow between 0.3 and 0.6.
-        for (int i = 0; i < 10; ++i) {
-            QTest::qWait(40);
+        // Breathes by 3 % either way, glow between 0.3 and 0.6, through one whole cycle.
+        auto *pulse = badge.findChild<QSequentialAnimationGroup *>();
+        QVERIFY(pulse && pulse->duration() > 0);
+        for (int i = 0; i <= 10; ++i) {
+            pulse->setCurrentTime(pulse->duration() * i / 10);
             QVERIFY(badge.scale() >= 0.97 - 1e-9 && badge.scale() <= 1.03 + 1e-9);
             QVERIFY(badge.glowOpacity() >= 0.3 - 1e-9 && badge.glowOpacity() <= 0.6 + 1e-9);
             QCOMPARE(badge.scale(), 1 + 0.03 * (2 * badge.pulseValue() - 1));

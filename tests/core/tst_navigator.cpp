@@ -205,7 +205,7 @@ private slots:
         // A task that nobody awaits is fine.
         m_nav->push(QStringLiteral("a"));
         m_nav->pop(1);
-        QTest::qWait(0);
+        QCoreApplication::processEvents(); // its completion runs with nobody waiting
     }
 
     void pushAndRemoveAllLeavesOnlyTheNewPage()

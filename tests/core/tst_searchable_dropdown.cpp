@@ -188,7 +188,7 @@ private slots:
         const QRect pune = list->visualRect(list->model()->index(2, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pune.center());
         QTRY_VERIFY(!sheet->isOpen());
-        QTest::qWait(50);
+        QTRY_VERIFY(!dropdown->isListOpen()); // the dropdown has taken the sheet's answer
         QCOMPARE(changed.size(), 1);
     }
 
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(child<QLabel>(sheet, QStringLiteral("dropdownEmpty"))->text(),
                  QStringLiteral("Nothing matches \"Goa\""));
         QTest::keyClick(search, Qt::Key_Return);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QVERIFY(sheet->isOpen());
         sheet->dismiss();
 
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Select City")));
         QVERIFY(!child<QToolButton>(dropdown, QStringLiteral("dropdownClear"))->isVisible());
         // The press did not open the list.
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QVERIFY(!dropdown->isListOpen());
     }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 class TstSnackBar : public QObject
@@ -88,9 +89,11 @@ private slots:
         QVERIFY(SnackBar::current(m_anchor) == nullptr);
         QTRY_VERIFY(bar.isNull());
 
-        // The default time is long enough to read.
-        SnackBar::show(m_anchor, QStringLiteral("Stays"));
-        QTest::qWait(200);
+        // By default it shows for 4 s.
+        SnackBar *stays = SnackBar::show(m_anchor, QStringLiteral("Stays"));
+        auto *timer = stays->findChild<QTimer *>();
+        QVERIFY(timer && timer->isActive() && timer->isSingleShot());
+        QCOMPARE(timer->interval(), 4000);
         QCOMPARE(shownText(), QStringLiteral("Stays"));
     }
 

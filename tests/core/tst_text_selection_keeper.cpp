@@ -4,12 +4,12 @@
 #include "core/widgets/text_selection_keeper.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 namespace {
@@ -80,6 +80,17 @@ struct Fixture
     ~Fixture() { delete window; }
 
     SelectionKeeper *keeper() const { return window->keeper(); }
+    // The keeper's timers: the next-frame attempt (no delay) and the restore's time limit.
+    QTimer *frameTimer() const { return timer(true); }
+    QTimer *limitTimer() const { return timer(false); }
+    QTimer *timer(bool frame) const
+    {
+        for (QTimer *t : keeper()->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+            if ((t->interval() == 0) == frame)
+                return t;
+        }
+        return nullptr;
+    }
     QWidget *field(const QString &name) const
     {
         return name == QLatin1String("notes") ? static_cast<QWidget *>(notes) : first;
@@ -172,14 +183,15 @@ private slots:
         f.keeper()->windowLostFocus();
         select(f.first, 12, 12);
         f.second->setFocus(); // the user clicks into another field
-        QElapsedTimer clock;
-        clock.start();
         f.keeper()->windowRegainedFocus();
         QVERIFY(f.keeper()->isRestoring());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!f.keeper()->isRestoring(), 2000);
-        QVERIFY2(clock.elapsed() >= SelectionKeeper::kRestoreLimitMs - 50,
-                 "gave up before the time limit");
+        // The restore waits for its field until the limit, then gives up.
+        QTRY_VERIFY(!f.frameTimer()->isActive());
+        QVERIFY(f.keeper()->isRestoring());
+        QVERIFY(f.limitTimer()->isActive());
+        f.keeper()->setRestoreLimit(0); // the limit is reached now
+        QTRY_VERIFY(!f.keeper()->isRestoring());
         QCOMPARE(selectionIn(f.first), Selection(12, 12));
 
         // Recording resumed on the field that has the focus now.
@@ -214,14 +226,19 @@ private slots:
         f.keeper()->windowLostFocus();
         f.second->setFocus(); // keeps the restore pending until its time limit
 
-        QElapsedTimer clock;
-        clock.start();
         f.keeper()->windowRegainedFocus();
-        QTest::qWait(300);
+        QTimer *frame = f.frameTimer();
+        QTimer *limit = f.limitTimer();
+        QVERIFY(frame && limit && frame != limit);
+        QVERIFY(frame->isActive() && limit->isActive());
+        // The first attempt finds the field without focus: the restore waits for it.
+        QTRY_VERIFY(!frame->isActive());
+        QVERIFY(f.keeper()->isRestoring());
+
         f.keeper()->windowRegainedFocus(); // the same change from the second source
-        QTRY_VERIFY_WITH_TIMEOUT(!f.keeper()->isRestoring(), 2000);
-        QVERIFY2(clock.elapsed() < SelectionKeeper::kRestoreLimitMs + 250,
-                 "the second report started another restore");
+        QVERIFY(!frame->isActive()); // no second restore was started
+        QVERIFY(limit->isActive());
+        QVERIFY(f.keeper()->isRestoring());
     }
 
     void lossDuringRestoreFreezesAgain()
@@ -238,8 +255,11 @@ private slots:
 
         f.keeper()->windowLostFocus();
         QVERIFY(!f.keeper()->isRestoring());
-        QTest::qWait(SelectionKeeper::kRestoreLimitMs + 100);
-        QVERIFY(!f.keeper()->isRecording()); // the cancelled limit did not resume recording
+        // The limit is cancelled, so it cannot resume recording later.
+        QVERIFY(!f.limitTimer()->isActive());
+        QVERIFY(!f.frameTimer()->isActive());
+        QCoreApplication::processEvents();
+        QVERIFY(!f.keeper()->isRecording());
         QCOMPARE(f.keeper()->watchedField(), f.first);
     }
 
@@ -252,15 +272,16 @@ private slots:
         select(f.first, 5, 5);
         f.keeper()->windowLostFocus();
 
-        QElapsedTimer clock;
-        clock.start();
         f.keeper()->windowRegainedFocus();
         delete f.first; // the page holding the field closes
         f.first = nullptr;
         f.second->setFocus();
 
-        QTRY_VERIFY_WITH_TIMEOUT(!f.keeper()->isRestoring(), 2000);
-        QVERIFY(clock.elapsed() >= SelectionKeeper::kRestoreLimitMs - 50);
+        // Without its field the restore still runs to the limit.
+        QTRY_VERIFY(!f.frameTimer()->isActive());
+        QVERIFY(f.keeper()->isRestoring());
+        f.keeper()->setRestoreLimit(0);
+        QTRY_VERIFY(!f.keeper()->isRestoring());
         QVERIFY(f.keeper()->isRecording());
         QCOMPARE(f.keeper()->watchedField(), f.second);
     }

@@ -417,9 +417,10 @@ private slots:
 
     void timeOut()
     {
-        CRMService::s_jsonTimeout = std::chrono::milliseconds(300);
+        CRMService::s_jsonTimeout = std::chrono::milliseconds(50);
         m_backend->on("POST", QStringLiteral("/api/crm/edit-requests/4/approve/"),
-                      FakeBackend::json(200, QJsonObject{}).withDelay(2000));
+                      FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", QStringLiteral("/api/crm/edit-requests/4/approve/")); // never answered
         const CrmOutcome o = await(CRMService::approveEditRequest(4));
         QVERIFY(!o.ok);
         QCOMPARE(o.status, 0);

@@ -150,9 +150,10 @@ private slots:
     // answer inside the limit still counts.
     void timeOut()
     {
-        m_backend->on("POST", kProbe, FakeBackend::json(201, QJsonObject{}).withDelay(1500));
+        m_backend->on("POST", kProbe, FakeBackend::json(201, QJsonObject{}));
+        m_backend->hold("POST", kProbe); // no answer within the limit
         const CrmOutcome late = await(CRMService::postResult(QStringLiteral("/crm/probe/"), {},
-                                                             std::chrono::milliseconds(300)));
+                                                             std::chrono::milliseconds(50)));
         QCOMPARE(late.ok, false);
         QCOMPARE(late.status, 0);
         QCOMPARE(late.kind, ErrorKind::Timeout);
@@ -160,9 +161,11 @@ private slots:
         QCOMPARE(late.message,
                  QStringLiteral("Request timed out. Check your connection and try again."));
 
-        m_backend->on("POST", kProbe, FakeBackend::json(201, QJsonObject{}).withDelay(200));
-        const CrmOutcome slow = await(CRMService::postResult(QStringLiteral("/crm/probe/"), {},
-                                                             std::chrono::milliseconds(3000)));
+        QCoro::Task<CrmOutcome> slowTask = CRMService::postResult(QStringLiteral("/crm/probe/"), {},
+                                                                  std::chrono::milliseconds(5000));
+        QVERIFY(m_backend->waitForHeld("POST", kProbe, 2));
+        m_backend->release("POST", kProbe); // answered while the second still waits
+        const CrmOutcome slow = await(std::move(slowTask));
         QVERIFY(slow.ok);
         QCOMPARE(slow.status, 201);
     }
@@ -263,14 +266,25 @@ private slots:
         QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size(), 1);
     }
 
-    // Without a stored token the header still goes, so a 401 reaches the refresh rule.
-    void noTokenStillSendsAuthorization()
+    // Without a stored token nothing goes out: reads and posts say the user is signed out
+    // (no "Network error" prefix), and the headers themselves are refused.
+    void noTokenSendsNothing()
     {
         await(TokenStorage::clear());
+        TokenStorage::cachedAccessToken.reset();
         m_backend->on("GET", kList, FakeBackend::json(200, QJsonArray{}));
-        await(CRMService::fetchNotifications(QStringLiteral("CRM")));
-        QCOMPARE(m_backend->requests("GET", kList).first().header("Authorization"),
-                 QByteArray("Bearer null"));
+        m_backend->on("POST", QStringLiteral("/api/crm/notifications/9/read/"),
+                      FakeBackend::json(200, QJsonObject{}));
+
+        const CrmList list = await(CRMService::fetchNotifications(QStringLiteral("CRM")));
+        QVERIFY(!list.ok);
+        QCOMPARE(list.error, SignedOutError::text());
+        const CrmOutcome mark = await(CRMService::markNotificationRead(9));
+        QVERIFY(!mark.ok);
+        QCOMPARE(mark.status, 0);
+        QCOMPARE(mark.message, SignedOutError::text());
+        QVERIFY_THROWS_EXCEPTION(SignedOutError, await(CRMService::headers()));
+        QCOMPARE(m_backend->requestCount(), 0);
     }
 
     void queryBuilders()

@@ -633,11 +633,15 @@ private slots:
     // A time-out aborts the request and says the outcome is unknown; nothing is thrown.
     void timeOut()
     {
-        CRMService::s_resultTimeout = std::chrono::milliseconds(300);
-        const FakeBackend::Response late = FakeBackend::json(200, QJsonObject{}).withDelay(2000);
+        CRMService::s_resultTimeout = std::chrono::milliseconds(50);
+        const FakeBackend::Response late = FakeBackend::json(200, QJsonObject{});
         m_backend->on("POST", QStringLiteral("/api/crm/share-purchases/"), late);
         m_backend->on("PATCH", QStringLiteral("/api/crm/share-purchases/5/edit-charges/"), late);
         m_backend->on("POST", QStringLiteral("/api/crm/emergency-deal-note/"), late);
+        // None is answered within its limit.
+        m_backend->hold("POST", QStringLiteral("/api/crm/share-purchases/"));
+        m_backend->hold("PATCH", QStringLiteral("/api/crm/share-purchases/5/edit-charges/"));
+        m_backend->hold("POST", QStringLiteral("/api/crm/emergency-deal-note/"));
 
         const CrmOutcome created = await(CRMService::createSharePurchase(formBody()));
         QVERIFY(!created.ok);

@@ -426,11 +426,13 @@ private slots:
 
     void timeOut()
     {
-        CRMService::s_resultTimeout = std::chrono::milliseconds(300);
-        CRMService::s_jsonTimeout = std::chrono::milliseconds(300);
-        const FakeBackend::Response late = FakeBackend::json(200, QJsonObject{}).withDelay(2000);
+        CRMService::s_resultTimeout = std::chrono::milliseconds(50);
+        CRMService::s_jsonTimeout = std::chrono::milliseconds(50);
+        const FakeBackend::Response late = FakeBackend::json(200, QJsonObject{});
         m_backend->on("POST", QStringLiteral("/api/crm/stamp/settle/"), late);
         m_backend->on("POST", QStringLiteral("/api/crm/journal/entries/"), late);
+        m_backend->hold("POST", QStringLiteral("/api/crm/stamp/settle/")); // never answered
+        m_backend->hold("POST", QStringLiteral("/api/crm/journal/entries/"));
 
         const CrmOutcome stamp =
             await(CRMService::settleStamp(QStringLiteral("SELF"), 5, std::nullopt, 10.0));

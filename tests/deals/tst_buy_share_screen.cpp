@@ -7,8 +7,10 @@
 #include "features/crm_client/services/crm_service.h"
 
 #include <QCalendarWidget>
+#include <QDateTime>
 #include <QDialog>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -62,6 +64,18 @@ class TstBuyShareScreen : public QObject
     }
     qsizetype postCount() const { return fx.backend->requests("POST", kPurchases).size(); }
     void save(BuyShareScreen *form) { click(form, QStringLiteral("panelSaveButton")); }
+    QDialog *openDialog(const QString &name)
+    {
+        QDialog *found = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (QDialog *d : fx.window->findChildren<QDialog *>(name)) {
+                if (d->isVisible())
+                    found = d;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
 
 private slots:
     void init() { fx.setUp(); }
@@ -227,22 +241,20 @@ private slots:
     // Nothing is posted while the preview for the current inputs is still on its way.
     void previewPendingBlocksSave()
     {
-        fx.backend->on("GET", kPreview, [](const RecordedRequest &r) {
-            return FakeBackend::json(200, previewFor(r.query.queryItemValue("tds_mode")))
-                .withDelay(1500);
-        });
+        fx.backend->hold("GET", kPreview);
         fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}));
         BuyShareScreen *form = fx.openForm();
         QVERIFY(form);
         QVERIFY(fill(form, Deal{}));
+        QVERIFY(fx.backend->waitForHeld("GET", kPreview, 1));
         QCOMPARE(form->previewState(), BuyShareScreen::PreviewState::Pending);
         save(form);
         QVERIFY(fx.snackText().contains(QStringLiteral("still being worked out")));
-        QTest::qWait(200);
-        QCOMPARE(postCount(), 0);
+        QVERIFY(!form->isSaving());
 
-        QTRY_COMPARE_WITH_TIMEOUT(form->previewState(), BuyShareScreen::PreviewState::Accepted,
-                                  5000);
+        fx.backend->release("GET", kPreview);
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        QCOMPARE(postCount(), 0);
         save(form);
         QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 1));
         QCOMPARE(lastPost()["vendor_tds_amount"].toDouble(), 1.25);
@@ -252,20 +264,25 @@ private slots:
     void stalePreviewDropped()
     {
         fx.backend->on("GET", kPreview, [](const RecordedRequest &r) {
-            if (r.query.queryItemValue("quantity") == QLatin1String("100"))
-                return FakeBackend::json(200, QJsonObject{{"tds_percent", 0.1}, {"tds_amount", 99}})
-                    .withDelay(1500);
-            return FakeBackend::json(200, QJsonObject{{"tds_percent", 0.1}, {"tds_amount", 2}});
+            const bool old = r.query.queryItemValue("quantity") == QLatin1String("100");
+            return FakeBackend::json(
+                200, QJsonObject{{"tds_percent", 0.1}, {"tds_amount", old ? 99 : 2}});
+        });
+        fx.backend->hold("GET", kPreview, [](const RecordedRequest &r) {
+            return r.query.queryItemValue("quantity") == QLatin1String("100");
         });
         fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}));
         BuyShareScreen *form = fx.openForm();
         QVERIFY(form);
         QVERIFY(fill(form, Deal{}));
-        QVERIFY(fx.backend->waitForRequests("GET", kPreview, 1));
+        QVERIFY(fx.backend->waitForHeld("GET", kPreview, 1));
         typeText(form, QStringLiteral("quantityInput"), QStringLiteral("200"));
         QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
         QCOMPARE(form->figures().vendorTdsPaise, 200);
-        QTest::qWait(1700); // the late answer for 100 shares has come and gone
+
+        // The answer for 100 shares arrives now and is read.
+        fx.backend->release("GET", kPreview);
+        QVERIFY(fx.backend->waitForReplies("GET", kPreview, 2));
         QCOMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
         QCOMPARE(form->figures().vendorTdsPaise, 200);
         QCOMPARE(panelValue(form, "figureVendorTds"), QStringLiteral("₹2.00"));
@@ -395,7 +412,8 @@ private slots:
     // nothing.
     void saveControlsDisabledWhileSaving()
     {
-        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}).withDelay(800));
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}));
+        fx.backend->hold("POST", kPurchases);
         BuyShareScreen *form = fx.openForm();
         QVERIFY(form);
         QVERIFY(fill(form, Deal{}));
@@ -408,27 +426,142 @@ private slots:
         QVERIFY(!child<RecoverySubmitButton>(form, "barSaveButton")->isEnabled());
         QVERIFY(!child<QPushButton>(form, "cancelButton")->isEnabled());
         detach(form->save());
+        QVERIFY(fx.backend->waitForHeld("POST", kPurchases, 1));
+        fx.backend->release("POST", kPurchases);
         QTRY_VERIFY(fx.closed);
         QCOMPARE(postCount(), 1);
     }
 
-    // No answer within the client's time limit (shortened here from 30 s): the user is told the
-    // purchase may have been saved.
-    void timeOutSaysOutcomeUnknown()
+    // No answer within the client's time limit (shortened here): the user is told the
+    // purchase may have been saved, and Save stays locked while the buy report is searched for
+    // the deal. Found, the form closes as saved; not found, a second press posts again; the
+    // search failing, a second press posts only once the user confirms.
+    void timeOutLocksSaveUntilChecked_data()
     {
-        CRMService::s_resultTimeout = std::chrono::milliseconds(1500);
+        QTest::addColumn<QString>("report"); // "lists it", "lists another", "fails"
+        QTest::newRow("the report lists the deal") << "lists it";
+        QTest::newRow("the report lists other deals") << "lists another";
+        QTest::newRow("the report cannot be loaded") << "fails";
+    }
+    void timeOutLocksSaveUntilChecked()
+    {
+        QFETCH(QString, report);
+        CRMService::s_resultTimeout = std::chrono::milliseconds(100);
         const auto restore =
             qScopeGuard([] { CRMService::s_resultTimeout = CRMService::kResultTimeout; });
-        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}).withDelay(3000));
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 91}}));
+        fx.backend->hold("POST", kPurchases); // never answered in time
+        fx.backend->hold("GET", kPurchases);
         BuyShareScreen *form = fx.openForm();
         QVERIFY(form);
         QVERIFY(fill(form, Deal{}));
         QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
         save(form);
-        QTRY_VERIFY_WITH_TIMEOUT(!form->isSaving(), 5000);
+
+        // Timed out: the report is asked for the vendor's deals; Save is locked meanwhile.
+        QVERIFY(fx.backend->waitForHeld("GET", kPurchases, 1));
         QVERIFY2(fx.snackText().contains(QStringLiteral("may or may not have been saved")),
                  qPrintable(fx.snackText()));
-        QVERIFY(!fx.closed);
+        QVERIFY(!form->isSaving());
+        QCOMPARE(form->saveLock(), BuyShareScreen::SaveLock::Checking);
+        QVERIFY(!child<RecoverySubmitButton>(form, "panelSaveButton")->isEnabled());
+        QVERIFY(!child<RecoverySubmitButton>(form, "barSaveButton")->isEnabled());
+        detach(form->save());
+        QCOMPARE(postCount(), 1);
+        const RecordedRequest check = fx.backend->requests("GET", kPurchases).first();
+        QCOMPARE(check.query.query(), QStringLiteral("supplier_id=21"));
+
+        const QJsonObject posted = lastPost();
+        QJsonObject same{{"id", 90},
+                         {"deal_code", "BUY-0090"},
+                         {"product", 11},
+                         {"supplier", 21},
+                         {"deal_date", posted["deal_date"]},
+                         {"quantity", 100},
+                         {"landing_rate", "50.00"},
+                         {"total_buy_payment", 5000},
+                         {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+        QJsonObject other = same;
+        other["id"] = 80;
+        other["quantity"] = 10; // another deal of the same vendor and day
+        QJsonObject older = same;
+        older["id"] = 70; // the same figures bought an hour before
+        older["created_at"] = QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODate);
+        if (report == QLatin1String("lists it"))
+            fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{other, same}));
+        else if (report == QLatin1String("lists another"))
+            fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{other, older}));
+        else
+            fx.backend->on("GET", kPurchases, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        fx.backend->release("GET", kPurchases);
+        fx.backend->release("POST", kPurchases); // later posts are answered
+
+        if (report == QLatin1String("lists it")) {
+            QTRY_VERIFY(fx.closed);
+            QCOMPARE(fx.result, QVariant(true));
+            QCOMPARE(fx.snackText(), QStringLiteral("The purchase was saved (BUY-0090)."));
+            QCOMPARE(postCount(), 1);
+            return;
+        }
+        if (report == QLatin1String("lists another")) {
+            QTRY_COMPARE(form->saveLock(), BuyShareScreen::SaveLock::None);
+            QCOMPARE(fx.snackText(),
+                     QStringLiteral("The purchase was not saved. You can save it again."));
+            QVERIFY(child<RecoverySubmitButton>(form, "panelSaveButton")->isEnabled());
+        } else {
+            QTRY_COMPARE(form->saveLock(), BuyShareScreen::SaveLock::Unknown);
+            QVERIFY(fx.snackText().startsWith(
+                QStringLiteral("The buy report could not be checked for this purchase")));
+            // A press asks first; cancelled, nothing goes.
+            save(form);
+            QDialog *confirm = openDialog(QStringLiteral("confirmNewSaveDialog"));
+            QVERIFY(confirm);
+            QPointer<QDialog> asked(confirm);
+            click(confirm, "confirmNewSaveCancel");
+            QTRY_VERIFY(!asked || !asked->isVisible());
+            QCOMPARE(form->saveLock(), BuyShareScreen::SaveLock::Unknown);
+            QCOMPARE(postCount(), 1);
+            save(form);
+            confirm = openDialog(QStringLiteral("confirmNewSaveDialog"));
+            QVERIFY(confirm);
+            click(confirm, "confirmNewSaveOk");
+        }
+        if (report == QLatin1String("lists another"))
+            save(form);
+        QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 2));
+        QTRY_VERIFY(fx.closed);
+        QCOMPARE(postCount(), 2);
+        QCOMPARE(lastPost(), posted);
+    }
+
+    // A saved form that has nothing to close to is emptied and Save stays locked: the deal
+    // cannot be posted twice.
+    void savedFormThatCannotCloseIsLocked()
+    {
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 90}}));
+        detach(fx.nav->pushAndRemoveAll(purchase_routes::buy()));
+        BuyShareScreen *form = fx.waitForPage<BuyShareScreen>();
+        QVERIFY(form);
+        form->setPreviewDelay(0);
+        QVERIFY(fill(form, Deal{}));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        save(form);
+        QTRY_COMPARE(form->saveLock(), BuyShareScreen::SaveLock::Saved);
+        QCOMPARE(fx.nav->currentPage(), static_cast<QWidget *>(form));
+        QCOMPARE(fx.snackText(), QStringLiteral("Purchase Created Successfully"));
+        QVERIFY(!form->entitySection()->entityId());
+        QVERIFY(!form->entitySection()->supplierId());
+        QCOMPARE(child<QLineEdit>(form, "quantityInput")->text(), QString());
+        QCOMPARE(child<QLineEdit>(form, "landingRateInput")->text(), QString());
+        QVERIFY(!child<RecoverySubmitButton>(form, "panelSaveButton")->isEnabled());
+        QVERIFY(!child<RecoverySubmitButton>(form, "barSaveButton")->isEnabled());
+
+        // Chosen again, the locked form still posts nothing.
+        QVERIFY(fill(form, Deal{}));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        detach(form->save());
+        QVERIFY(!child<RecoverySubmitButton>(form, "panelSaveButton")->isEnabled());
+        QCOMPARE(postCount(), 1);
     }
 };
 
@@ -623,17 +756,18 @@ private slots:
         click(button);
         QDialog *dialog = openDialog(QStringLiteral("createEntityDialog"));
         QVERIFY(dialog);
+        QPointer<QDialog> empty(dialog);
         click(dialog, "createEntityConfirm");
-        QTest::qWait(100);
-        QCOMPARE(fx.backend->requests("POST", kEntities).size(), 0);
+        QTRY_VERIFY(!empty || !empty->isVisible());
 
-        // A refusal is shown.
+        // A refusal is shown; it answers the only post (the empty name sent nothing).
         click(button);
         dialog = openDialog(QStringLiteral("createEntityDialog"));
         QVERIFY(dialog);
         typeText(dialog, "entityNameInput", QStringLiteral("New Co"));
         click(dialog, "createEntityConfirm");
         QTRY_COMPARE(fx.snackText(), QStringLiteral("Name already used"));
+        QCOMPARE(fx.backend->requests("POST", kEntities).size(), 1);
         QVERIFY(!form->entitySection()->entityId());
         QVERIFY(button->isEnabled());
 

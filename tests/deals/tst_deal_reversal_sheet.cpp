@@ -89,7 +89,7 @@ class TstDealReversalSheet : public QObject
                 return sheet && !sheet->isLoading();
             }))
             return nullptr;
-        QTest::qWait(50); // the rendered body shows once the event loop has run
+        QCoreApplication::processEvents(); // the rendered body shows once its events are handled
         return sheet;
     }
 
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(sheet->message().isEmpty()); // typing clears it
         click(sheet, "reverseButton");
         QCOMPARE(sheet->message(), "Tick the acknowledgement to continue.");
-        QTest::qWait(50);
+        QCOMPARE(fx.backend->pendingReplies("POST", kReverse), 0);
         QVERIFY(fx.requests("POST", kReverse).isEmpty());
     }
 
@@ -254,9 +254,9 @@ private slots:
                  409, QJsonObject{{"error", "A new payment came in"},
                                   {"warnings",
                                    QJsonArray{QJsonObject{{"severity", "HIGH"}, {"message", "x"}}}},
-                                  {"requires_confirmation", true}})
-                 .withDelay(300),
+                                  {"requires_confirmation", true}}),
              FakeBackend::json(500, QJsonObject{{"detail", "Ledger locked"}})});
+        fx.backend->hold("POST", kReverse);
         typeReason(sheet, "wrong vendor");
         auto *tick = child<QCheckBox>(sheet, "reversalAcknowledge");
         tick->setChecked(true);
@@ -267,6 +267,8 @@ private slots:
         QVERIFY(!child<QPushButton>(sheet, "reversalCancel")->isEnabled());
         QVERIFY(!child<QToolButton>(sheet, "reversalClose")->isEnabled());
         QVERIFY(!tick->isEnabled());
+        QVERIFY(fx.backend->waitForHeld("POST", kReverse, 1));
+        fx.backend->release("POST", kReverse);
         QTRY_VERIFY(!sheet->isPosting());
         QCOMPARE(sheet->message(), "A new payment came in");
         QVERIFY(!tick->isChecked());

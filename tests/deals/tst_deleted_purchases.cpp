@@ -119,21 +119,24 @@ private slots:
             {FakeBackend::json(200, QJsonArray{deleted(7)}), FakeBackend::json(200, QJsonArray{})});
         QVERIFY(screen);
         fx.backend->on("DELETE", purchasePath(7, "permanent_delete/"),
-                       FakeBackend::empty(204).withDelay(300));
+                       FakeBackend::empty(204));
+        fx.backend->hold("DELETE", purchasePath(7, "permanent_delete/"));
         QTableView *view = screen->table()->view();
         QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, Hit::Purge));
         QDialog *ask = waitForDialog("confirmDialog");
         QVERIFY(ask);
         QCOMPARE(child<QLabel>(ask, "confirmText")->text(),
                  "Deal BUY-7 will be deleted for good. This cannot be undone.");
-        click(ask, "confirmCancel");
-        QTest::qWait(100);
+        QVERIFY(answerDialog(ask, "confirmCancel"));
+        QCOMPARE(fx.backend->pendingReplies("DELETE", purchasePath(7, "permanent_delete/")), 0);
         QVERIFY(fx.requests("DELETE", purchasePath(7, "permanent_delete/")).isEmpty());
 
         QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, Hit::Purge));
         click(waitForDialog("confirmDialog"), "confirmAccept");
         QTRY_VERIFY(screen->model()->isBusy(7));
         QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, Hit::Restore));
+        QVERIFY(fx.backend->waitForHeld("DELETE", purchasePath(7, "permanent_delete/"), 1));
+        fx.backend->release("DELETE", purchasePath(7, "permanent_delete/"));
         QVERIFY(fx.waitForSnack("Deleted permanently"));
         QTRY_VERIFY(shownCodes(screen).isEmpty());
         QCOMPARE(fx.requests("DELETE", purchasePath(7, "permanent_delete/")).size(), 1);

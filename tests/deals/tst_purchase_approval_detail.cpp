@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -239,7 +240,7 @@ private slots:
     {
         fx.backend->onSequence("POST", kApprove,
                                {FakeBackend::json(403, QJsonObject{{"detail", "Not your deal"}}),
-                                FakeBackend::json(200, QJsonObject{{"ok", true}}).withDelay(600)});
+                                FakeBackend::json(200, QJsonObject{{"ok", true}})});
         PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
         QVERIFY(detail);
         QSignalSpy decided(detail, &PurchaseApproveDetail::decided);
@@ -252,10 +253,13 @@ private slots:
         QVERIFY(approve->isEnabled());
         QVERIFY(!fx.closed);
 
+        fx.backend->hold("POST", kApprove);
         click(approve);
         QVERIFY(detail->isBusy());
         QVERIFY(!approve->isEnabled());
         QVERIFY(!reject->isEnabled());
+        QVERIFY(fx.backend->waitForHeld("POST", kApprove, 1));
+        fx.backend->release("POST", kApprove);
         QTRY_VERIFY(fx.closed);
         QCOMPARE(fx.result, QVariant(true));
         QCOMPARE(decided.size(), 1);
@@ -319,8 +323,11 @@ private slots:
         QCOMPARE(inside("rejectCancel"), page);
         const QColor reject = inside("rejectConfirm");
         QVERIFY2(reject.red() > 150 && reject.blue() < 100, qPrintable(reject.name()));
+        // Dismissed: the dialog goes once the detail has gone on, having sent nothing.
+        QPointer<QDialog> dismissed(dialog);
         dialog->reject();
-        QTest::qWait(50);
+        QTRY_VERIFY(dismissed.isNull());
+        QCOMPARE(fx.backend->pendingReplies("POST", kReject), 0);
         QCOMPARE(fx.backend->requests("POST", kReject).size(), 0);
     }
 
@@ -337,8 +344,8 @@ private slots:
         // A reason of blanks only cannot be sent.
         typeText(dialog, "rejectReason", QStringLiteral("   "));
         click(dialog, "rejectConfirm");
-        QTest::qWait(100);
         QVERIFY(dialog->isVisible());
+        QCOMPARE(fx.backend->pendingReplies("POST", kReject), 0);
         QCOMPARE(fx.backend->requests("POST", kReject).size(), 0);
 
         typeText(dialog, "rejectReason", QStringLiteral("  Rate too high  "));
@@ -375,7 +382,7 @@ private slots:
         PurchaseApproveDetail *detail =
             open(std::make_shared<QJsonObject>(pending({{"status", status}})));
         QVERIFY(detail);
-        QTest::qWait(100);
+        norvane::test::await(detail->loadEditChargesPermission()); // the check has answered
         QCOMPARE(visible(detail, "editChargesButton") != nullptr, editable);
     }
 

@@ -177,9 +177,13 @@ private slots:
             return (detail = qobject_cast<PurchaseApproveDetail *>(fx.nav->currentPage()));
         }));
         QCOMPARE(detail->record().value("deal_code").toString(), "BUY-0001");
+        // The popped detail goes once the queue has taken its result.
+        QPointer<PurchaseApproveDetail> popped(detail);
         click(detail, "backButton");
-        QTRY_COMPARE(fx.nav->currentPage(), static_cast<QWidget *>(screen));
-        QTest::qWait(100);
+        QTRY_VERIFY(popped.isNull());
+        QCOMPARE(fx.nav->currentPage(), static_cast<QWidget *>(screen));
+        QVERIFY(!screen->isLoading());
+        QCOMPARE(fx.backend->pendingReplies("GET", kPurchases), 0);
         QCOMPARE(fx.requests("GET", kPurchases).size(), 1);
 
         QVERIFY(clickCellButton(view, 0, purchase_queue::ActionColumn,
@@ -197,7 +201,7 @@ private slots:
         // Copying the deal code does not open the row.
         QVERIFY(clickCellButton(view, 0, purchase_queue::DealColumn,
                                 PurchaseListDelegate::Hit::CopyCode));
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         QCOMPARE(fx.nav->currentPage(), static_cast<QWidget *>(screen));
         QCOMPARE(QGuiApplication::clipboard()->text(), "BUY-0002");
     }

@@ -7,6 +7,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/window_fixture.h"
 
 #include "core/api_config.h"
 #include "core/async.h"
@@ -15,31 +16,19 @@
 #include "core/widgets/snack_bar.h"
 
 #include <QSize>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 #include <QtTest/QtTest>
 #include <functional>
 #include <memory>
 
-class PurchaseWindowFixture
+class PurchaseWindowFixture : public norvane::test::WindowFixture
 {
 public:
     std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<QWidget> window;
-    Navigator *nav = nullptr;
 
     void tearDown()
     {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        window.reset();
+        close();
         backend.reset();
-    }
-
-    QString snackText() const
-    {
-        SnackBar *bar = SnackBar::current(window.get());
-        return bar ? bar->text() : QString();
     }
 
 protected:
@@ -60,30 +49,13 @@ protected:
     // addRoutes registers.
     void openWindow(QSize size, const std::function<void(Navigator &)> &addRoutes)
     {
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *stack = new QStackedWidget(window.get());
-        layout->addWidget(stack);
-        nav = new Navigator(stack, window.get());
-        Navigator::setInstance(nav);
-        nav->registerRoute(QStringLiteral("/home"),
-                           [](const QVariantMap &) { return new QWidget; });
-        addRoutes(*nav);
-        window->resize(size);
-        window->show();
-        detach(nav->push(QStringLiteral("/home")));
-    }
-
-    // The current page once it is a T that has finished loading; null when none comes.
-    template <typename T> T *waitForPage()
-    {
-        T *page = nullptr;
-        if (!QTest::qWaitFor([&] {
-                page = qobject_cast<T *>(nav->currentPage());
-                return page && !page->isLoading();
-            }))
-            return nullptr;
-        return page;
+        open(
+            size,
+            [&](Navigator &n) {
+                n.registerRoute(QStringLiteral("/home"),
+                                [](const QVariantMap &) { return new QWidget; });
+                addRoutes(n);
+            },
+            QStringLiteral("/home"));
     }
 };

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <atomic>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -308,8 +309,7 @@ class TstBuyShareListScreen : public QObject
         fx.setUp(session);
         fx.backend->on("GET", kPurchases, FakeBackend::json(200, rows));
         auto *screen = fx.open<BuyShareListScreen>(purchase_list_routes::buyList());
-        // Role and permissions arrive on their own.
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // role and permissions are read from the store
         return screen;
     }
 
@@ -434,17 +434,24 @@ private slots:
     void newestLoadWins()
     {
         fx.setUp();
-        fx.backend->onSequence("GET", kPurchases,
-                               {FakeBackend::json(200, QJsonArray{purchase(1)}),
-                                FakeBackend::json(200, QJsonArray{purchase(2)}).withDelay(600),
-                                FakeBackend::json(200, QJsonArray{purchase(3)})});
+        fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{purchase(1)}));
         auto *screen = fx.open<BuyShareListScreen>(purchase_list_routes::buyList());
         QVERIFY(screen);
-        QSignalSpy loaded(screen, &BuyShareListScreen::loadFinished);
-        detach(screen->load()); // the slow answer
-        QVERIFY(fx.backend->waitForRequests("GET", kPurchases, 2));
-        detach(screen->load()); // the quick one
-        QVERIFY(QTest::qWaitFor([&] { return loaded.size() == 2; }, 5000));
+        QVERIFY(fx.backend->waitForReplies("GET", kPurchases, 1));
+        // The older reload is held back; the newer one is answered at once.
+        auto first = std::make_shared<std::atomic_bool>(true);
+        fx.backend->hold("GET", kPurchases,
+                         [first](const RecordedRequest &) { return first->exchange(false); });
+        detach(screen->load());
+        QVERIFY(fx.backend->waitForHeld("GET", kPurchases, 1));
+        fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{purchase(3)}));
+        detach(screen->load());
+        QVERIFY(fx.backend->waitForReplies("GET", kPurchases, 2));
+        QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0003"});
+
+        fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{purchase(2)}));
+        fx.backend->release("GET", kPurchases);
+        QVERIFY(fx.backend->waitForReplies("GET", kPurchases, 3));
         QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0003"});
         QVERIFY(!screen->isLoading());
     }
@@ -566,7 +573,7 @@ private slots:
         fx.backend->onSequence(
             "POST", purchasePath(1, "delete_purchase/"),
             {FakeBackend::json(403, QJsonObject{{"detail", "Deal has payments"}}),
-             FakeBackend::empty(204).withDelay(400)});
+             FakeBackend::empty(204)});
 
         // Cancelled: nothing is sent.
         QVERIFY(clickCellButton(view(screen), 0, ActionColumn, Hit::Delete));
@@ -574,8 +581,8 @@ private slots:
         QVERIFY(ask);
         QCOMPARE(child<QLabel>(ask, "confirmText")->text(),
                  "Are you sure you want to delete deal BUY-0001?");
-        click(ask, "confirmCancel");
-        QTest::qWait(100);
+        QVERIFY(answerDialog(ask, "confirmCancel"));
+        QCOMPARE(fx.backend->pendingReplies("POST", purchasePath(1, "delete_purchase/")), 0);
         QVERIFY(fx.requests("POST", purchasePath(1, "delete_purchase/")).isEmpty());
         QVERIFY(!screen->isBusy(1));
 
@@ -585,13 +592,16 @@ private slots:
         QVERIFY(fx.waitForSnack("Deal has payments"));
         QCOMPARE(screen->shownPurchases().size(), 2);
 
-        // Accepted with 204 (no content).
+        // Accepted with 204 (no content); meanwhile the row's delete asks nothing.
+        fx.backend->hold("POST", purchasePath(1, "delete_purchase/"));
         QVERIFY(clickCellButton(view(screen), 0, ActionColumn, Hit::Delete));
         click(waitForDialog("confirmDialog"), "confirmAccept");
         QTRY_VERIFY(screen->isBusy(1));
         QVERIFY(clickCellButton(view(screen), 0, ActionColumn, Hit::Delete));
-        QTest::qWait(50);
-        QVERIFY(!waitForDialog("confirmDialog", 100));
+        QCoreApplication::processEvents();
+        QVERIFY(!waitForDialog("confirmDialog", 0));
+        QVERIFY(fx.backend->waitForHeld("POST", purchasePath(1, "delete_purchase/"), 1));
+        fx.backend->release("POST", purchasePath(1, "delete_purchase/"));
         QVERIFY(fx.waitForSnack("Deleted successfully"));
         QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0002"});
         QCOMPARE(fx.requests("POST", purchasePath(1, "delete_purchase/")).size(), 2);
@@ -665,7 +675,7 @@ private slots:
         click(dialog, "receiptSave");
         QCOMPARE(child<QLabel>(dialog, "receiptError")->text(),
                  "Enter a quantity between 1 and 60");
-        QTest::qWait(50);
+        QCOMPARE(fx.backend->pendingReplies("POST", purchasePath(1, "update_delivery/")), 0);
         QVERIFY(fx.requests("POST", purchasePath(1, "update_delivery/")).isEmpty());
         click(dialog, "receiptCancel");
     }
@@ -758,7 +768,8 @@ private slots:
         auto *screen = openList({purchase(1)});
         QVERIFY(screen);
         fx.backend->on("POST", purchasePath(1, "update_delivery/"),
-                       FakeBackend::json(200, QJsonObject{}).withDelay(400));
+                       FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", purchasePath(1, "update_delivery/"));
         detach(screen->markReceived(1));
         QDialog *dialog = waitForDialog("markReceivedDialog");
         QVERIFY(dialog);
@@ -766,6 +777,8 @@ private slots:
         QTRY_VERIFY(!child<QPushButton>(dialog, "receiptSave")->isEnabled());
         QVERIFY(child<QPushButton>(dialog, "receiptCancel")->isEnabled());
         click(dialog, "receiptCancel");
+        QVERIFY(fx.backend->waitForHeld("POST", purchasePath(1, "update_delivery/"), 1));
+        fx.backend->release("POST", purchasePath(1, "update_delivery/"));
         QVERIFY(fx.waitForSnack("Receipt recorded"));
         QTRY_COMPARE(fx.requests("GET", kPurchases).size(), 2);
     }

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -93,14 +94,6 @@ public:
         return waitForPage<T>();
     }
 
-    bool waitForSnack(const QString &text, int timeoutMs = 5000) const
-    {
-        const bool shown = QTest::qWaitFor([&] { return snackText().contains(text); }, timeoutMs);
-        if (!shown)
-            qWarning() << "snack shows" << snackText();
-        return shown;
-    }
-
     QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const
     {
         return backend->requests(method, path);
@@ -124,6 +117,15 @@ inline QDialog *waitForDialog(const QString &objectName, int timeoutMs = 5000)
         },
         timeoutMs);
     return found;
+}
+
+// Clicks the button named button in dialog and waits until the dialog is gone: the code that
+// asked has then gone on with the answer.
+inline bool answerDialog(QDialog *dialog, const QString &button)
+{
+    QPointer<QDialog> guard(dialog);
+    norvane::test::click(dialog, button);
+    return QTest::qWaitFor([&] { return guard.isNull(); });
 }
 
 // Clicks the button of kind hit in the table cell at (row, column) of the view's model.

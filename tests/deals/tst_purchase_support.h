@@ -109,7 +109,10 @@ public:
             result = r;
             closed = true;
         });
-        return waitForPage<BuyShareScreen>();
+        BuyShareScreen *form = waitForPage<BuyShareScreen>();
+        if (form)
+            form->setPreviewDelay(0); // asked once the typed keys have been taken in
+        return form;
     }
 };
 

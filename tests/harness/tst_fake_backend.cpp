@@ -2,7 +2,8 @@
 #include "support/fixtures.h"
 #include "support/norvane_test.h"
 
-#include <QElapsedTimer>
+#include "core/net/net.h"
+
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -283,66 +284,104 @@ private slots:
         QCOMPARE(fetch(nam, "GET", me, {}, {{"Authorization", "Bearer fresh"}}).status, 200);
     }
 
-    void delayedAnswersDoNotBlockOthers()
+    // Held answers wait for their release while other requests are answered; a released
+    // request gets the route's answer at that moment.
+    void heldAnswersWaitForTheirRelease()
     {
         FakeBackend backend;
-        constexpr int delayMs = 600;
-        backend.on("GET", QStringLiteral("/api/slow/"),
-                   FakeBackend::json(200, QJsonObject{}).withDelay(delayMs));
+        backend.on("GET", QStringLiteral("/api/slow/"), FakeBackend::json(409, QJsonObject{}));
         backend.on("GET", QStringLiteral("/api/fast/"), FakeBackend::json(200, QJsonObject{}));
+        backend.hold("GET", QStringLiteral("/api/slow/"));
 
         // Ten managers so that no client-side connection limit queues the requests.
         std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
         QList<QNetworkReply *> slow;
-        QElapsedTimer clock;
-        clock.start();
         for (int i = 0; i < 10; ++i) {
             managers.push_back(std::make_unique<QNetworkAccessManager>());
             slow << managers.back()->get(
                 QNetworkRequest(backend.url(QStringLiteral("/api/slow/?n=%1").arg(i))));
         }
-        QVERIFY(
-            backend.waitForRequests(QByteArrayLiteral("GET"), QStringLiteral("/api/slow/"), 10));
+        QVERIFY(backend.waitForHeld("GET", QStringLiteral("/api/slow/"), 10));
+        QCOMPARE(backend.requests("GET", QStringLiteral("/api/slow/")).size(), 10);
 
-        // While all ten are held back, another request is answered at once.
+        // While all ten are held back, another request is answered.
         QNetworkAccessManager nam;
-        QElapsedTimer fastClock;
-        fastClock.start();
         QCOMPARE(fetch(nam, "GET", backend.url(QStringLiteral("/api/fast/"))).status, 200);
-        QVERIFY2(fastClock.elapsed() < delayMs, qPrintable(QString::number(fastClock.elapsed())));
         QVERIFY(std::none_of(slow.cbegin(), slow.cend(),
                              [](QNetworkReply *r) { return r->isFinished(); }));
 
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return std::all_of(slow.cbegin(), slow.cend(),
-                                   [](QNetworkReply *r) { return r->isFinished(); });
-            },
-            10000));
-        const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= delayMs, qPrintable(QString::number(elapsed)));
-        // Held back side by side, not one after another.
-        QVERIFY2(elapsed < 3 * delayMs, qPrintable(QString::number(elapsed)));
+        backend.on("GET", QStringLiteral("/api/slow/"), FakeBackend::json(200, QJsonObject{}));
+        backend.release("GET", QStringLiteral("/api/slow/"));
+        QCOMPARE(backend.heldCount("GET", QStringLiteral("/api/slow/")), 0);
+        QVERIFY(QTest::qWaitFor([&] {
+            return std::all_of(slow.cbegin(), slow.cend(),
+                               [](QNetworkReply *r) { return r->isFinished(); });
+        }));
         for (QNetworkReply *r : slow)
             QCOMPARE(read(r).status, 200);
+
+        // Released, the path answers at once again.
+        QCOMPARE(fetch(nam, "GET", backend.url(QStringLiteral("/api/slow/"))).status, 200);
     }
 
+    // A hold with a condition parks only the requests it names.
+    void holdWithACondition()
+    {
+        FakeBackend backend;
+        backend.on("GET", QStringLiteral("/api/q/"), [](const RecordedRequest &r) {
+            return FakeBackend::json(200, QJsonObject{{"q", r.query.queryItemValue("q")}});
+        });
+        backend.hold("GET", QStringLiteral("/api/q/"),
+                     [](const RecordedRequest &r) { return r.query.queryItemValue("q") == "a"; });
+        QNetworkAccessManager held;
+        QNetworkReply *a = held.get(QNetworkRequest(backend.url(QStringLiteral("/api/q/?q=a"))));
+        QVERIFY(backend.waitForHeld("GET", QStringLiteral("/api/q/"), 1));
+        QNetworkAccessManager nam;
+        const Answer b = fetch(nam, "GET", backend.url(QStringLiteral("/api/q/?q=b")));
+        QCOMPARE(QJsonDocument::fromJson(b.body).object().value("q").toString(), "b");
+        QVERIFY(!a->isFinished());
+        QCOMPARE(backend.heldCount("GET", QStringLiteral("/api/q/")), 1);
+        backend.releaseAll();
+        QVERIFY(QTest::qWaitFor([a] { return a->isFinished(); }));
+        QCOMPARE(QJsonDocument::fromJson(read(a).body).object().value("q").toString(), "a");
+    }
+
+    // The application's client: its open requests and the answers it has read, by path.
+    void followsTheApplicationsClient()
+    {
+        FakeBackend backend;
+        backend.on("GET", QStringLiteral("/api/one/"), FakeBackend::json(200, QJsonObject{}));
+        backend.hold("GET", QStringLiteral("/api/one/"));
+        QCOMPARE(backend.pendingReplies(), 0);
+        QNetworkReply *reply =
+            net::client().get(QNetworkRequest(backend.url(QStringLiteral("/api/one/?x=1"))));
+        QCOMPARE(backend.pendingReplies(), 1); // counted as soon as it is sent
+        QVERIFY(backend.waitForHeld("GET", QStringLiteral("/api/one/"), 1));
+        QCOMPARE(backend.replyCount("GET", QStringLiteral("/api/one/")), 0);
+        QVERIFY(!backend.waitForReplies("GET", QStringLiteral("/api/one/"), 1, 0));
+        backend.release("GET", QStringLiteral("/api/one/"));
+        QVERIFY(QTest::qWaitFor([reply] { return reply->isFinished(); }));
+        QCOMPARE(backend.pendingReplies(), 0);
+        QCOMPARE(backend.replyCount("GET", QStringLiteral("/api/one/")), 0); // not yet taken in
+        reply->deleteLater(); // as the code that read it does
+        QVERIFY(backend.waitForReplies("GET", QStringLiteral("/api/one/"), 1));
+        QCOMPARE(backend.replyCount("POST", QStringLiteral("/api/one/")), 0);
+    }
+
+    // Stopping cuts held answers short: the backend goes away at once.
     void stopsWhileAnAnswerIsHeldBack()
     {
         QNetworkAccessManager nam;
-        QElapsedTimer clock;
         QNetworkReply *reply = nullptr;
         {
             FakeBackend backend;
-            backend.on("GET", QStringLiteral("/api/hang/"),
-                       FakeBackend::json(200, QJsonObject{}).withDelay(60000));
+            backend.on("GET", QStringLiteral("/api/hang/"), FakeBackend::json(200, QJsonObject{}));
+            backend.hold("GET", QStringLiteral("/api/hang/"));
             reply = nam.get(QNetworkRequest(backend.url(QStringLiteral("/api/hang/"))));
-            QVERIFY(backend.waitForRequests(1));
-            clock.start();
+            QVERIFY(backend.waitForHeld("GET", QStringLiteral("/api/hang/"), 1));
         }
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000));
-        reply->deleteLater();
+        QVERIFY(QTest::qWaitFor([reply] { return reply->isFinished(); }));
+        QVERIFY(read(reply).status != 200);
     }
 
     void waitForRequestsTimesOut()

@@ -199,11 +199,13 @@ private slots:
         ProductOptions::applyCatalog(catalogue(QStringLiteral("before"), false));
         m_backend->on(
             "GET", kPath,
-            FakeBackend::json(200, catalogue(QStringLiteral("old"), true)).withDelay(300));
+            FakeBackend::json(200, catalogue(QStringLiteral("old"), true)));
+        m_backend->hold("GET", kPath);
         QCoro::Task<> running = ProductCatalogService::ensureLoaded(true);
-        QVERIFY(m_backend->waitForRequests("GET", kPath, 1));
+        QVERIFY(m_backend->waitForHeld("GET", kPath, 1));
         const int revision = ProductCatalogService::revision();
         await(ProductCatalogService::clear());
+        m_backend->release("GET", kPath); // the earlier session's answer arrives now
         await(std::move(running));
         QCOMPARE(ProductCatalogService::revision(), revision);
         QVERIFY(!ProductOptions::canManage());

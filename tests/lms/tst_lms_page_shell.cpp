@@ -187,7 +187,7 @@ private slots:
                      .first()
                      .query.queryItemValue("month"),
                  month);
-        QTest::qWait(100);
+        QVERIFY(m_backend->waitForReplies("GET", "/api/dashboard/calendar/", 1));
         QCOMPARE(shell->todayCount(), count);
         QCOMPARE(shell->todayButton()->badgeCount(), count);
         QVERIFY(!SnackBar::current(shell));

@@ -155,7 +155,7 @@ private slots:
         PortalPageShell *shell = openShell();
         QVERIFY(shell);
         QVERIFY(waitUntil([&] { return !m_builtWide.isEmpty() && m_builtWide.last() == wide; }));
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the resizes still queued do not change it
         QCOMPARE(m_builtWide.last(), wide);
     }
 

@@ -10,6 +10,7 @@
 #include "core/session/token_storage.h"
 
 #include <QtTest/QtTest>
+#include <atomic>
 
 using norvane::test::await;
 using norvane::test::makeJwt;
@@ -34,12 +35,12 @@ class TstAccountLevel : public QObject
 
     int profileRequests() const { return int(m_backend->requests("GET", kMe).size()); }
 
-    // Runs a load and waits for its own profile request and the managed-product request.
+    // Runs a load and waits until every profile answer (its own and the managed product's)
+    // has been read: the managed product is published as its answer is read.
     void load(int expectedRequests)
     {
         await(AccountLevel::load());
-        QVERIFY(m_backend->waitForRequests("GET", kMe, expectedRequests));
-        QTest::qWait(50); // the managed product is published after its answer is read
+        QVERIFY(m_backend->waitForReplies("GET", kMe, expectedRequests));
     }
 
 private slots:
@@ -164,21 +165,23 @@ private slots:
     {
         stored().insert(TokenStorage::kLevel, QStringLiteral("Manager"));
         stored().insert(TokenStorage::kDesignation, QStringLiteral("Lead"));
-        m_backend->onSequence(
-            "GET", kMe,
-            {FakeBackend::json(
-                 200, QJsonObject{{QStringLiteral("managed_product"), QStringLiteral("OLD")}})
-                 .withDelay(400),
-             FakeBackend::json(
-                 200, QJsonObject{{QStringLiteral("managed_product"), QStringLiteral("NEW")}})});
+        const auto product = [](const QString &name) {
+            return FakeBackend::json(200, QJsonObject{{QStringLiteral("managed_product"), name}});
+        };
+        // The first load's managed-product answer is held back until after the second's.
+        auto first = std::make_shared<std::atomic_bool>(true);
+        m_backend->hold("GET", kMe,
+                        [first](const RecordedRequest &) { return first->exchange(false); });
         await(AccountLevel::load());
-        QVERIFY(m_backend->waitForRequests("GET", kMe, 1));
+        QVERIFY(m_backend->waitForHeld("GET", kMe, 1));
         QSignalSpy spy(&AccountLevel::instance(), &AccountLevel::managedProductChanged);
+        m_backend->on("GET", kMe, product(QStringLiteral("NEW")));
         await(AccountLevel::load());
-        QVERIFY(QTest::qWaitFor([] {
-            return AccountLevel::managedProduct() == std::optional<QString>(QStringLiteral("NEW"));
-        }));
-        QTest::qWait(600);
+        QVERIFY(m_backend->waitForReplies("GET", kMe, 1));
+        QCOMPARE(AccountLevel::managedProduct(), std::optional<QString>(QStringLiteral("NEW")));
+        m_backend->on("GET", kMe, product(QStringLiteral("OLD")));
+        m_backend->release("GET", kMe);
+        QVERIFY(m_backend->waitForReplies("GET", kMe, 2));
         QCOMPARE(AccountLevel::managedProduct(), std::optional<QString>(QStringLiteral("NEW")));
 
         // An empty managed product publishes none.

@@ -9,11 +9,19 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtTest/QtTest>
-#include <qcoro/qcorotimer.h>
+#include <qcoro/qcorosignal.h>
+
+// What a load waits for; the test opens it when the answer should come.
+class LoadGate : public QObject
+{
+    Q_OBJECT
+signals:
+    void opened();
+};
 
 namespace {
 
-// A screen whose load ends after a while and then shows its result, when still live.
+// A screen whose load ends when the test says so and then shows its result, when still live.
 class SlowScreen : public QWidget
 {
 public:
@@ -24,20 +32,20 @@ public:
         layout->addWidget(m_result);
     }
 
-    QCoro::Task<> load(int ms)
+    QCoro::Task<> load()
     {
         QPointer<SlowScreen> self(this);
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(ms);
-        co_await timer;
+        co_await qCoro(&m_gate, &LoadGate::opened);
         if (!self || !m_live.isLive())
             co_return;
         m_result->setText(QStringLiteral("loaded"));
     }
+    // The answer of the running load arrives (its load goes on once events are handled).
+    void finishLoad() { emit m_gate.opened(); }
 
     LiveState m_live{this};
     QLabel *m_result = nullptr;
+    LoadGate m_gate;
 };
 
 } // namespace
@@ -86,14 +94,15 @@ private slots:
         SlowScreen *first = m_made.value(0);
         QVERIFY(first);
         detach(m_nav->push(QStringLiteral("/b")));
-        QTest::qWait(10);
+        QTRY_VERIFY(m_made.size() == 2);
         SlowScreen *second = m_made.value(1);
         QVERIFY(second);
         QVERIFY(!first->isVisible());
         QVERIFY(first->m_live.isLive());
 
-        QCoro::Task<> coveredLoad = first->load(50);
-        QTest::qWait(100);
+        QCoro::Task<> coveredLoad = first->load();
+        first->finishLoad();
+        QTRY_VERIFY(coveredLoad.isReady());
         QCOMPARE(first->m_result->text(), QStringLiteral("loaded"));
 
         // Popped: out of the tree but not yet deleted, and no longer live.
@@ -110,10 +119,11 @@ private slots:
         stack.addWidget(screen);
         stack.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stack));
-        QCoro::Task<> load = screen->load(50);
+        QCoro::Task<> load = screen->load();
         stack.removeWidget(screen); // still a child of the stack: attached, yet no longer live
         QVERIFY(screen->parent() == &stack);
-        QTest::qWait(100);
+        screen->finishLoad();
+        QTRY_VERIFY(load.isReady());
         QCOMPARE(screen->m_result->text(), QStringLiteral("loading"));
 
         // Shown again: live again.
@@ -136,9 +146,10 @@ private slots:
     {
         SlowScreen *screen = m_made.value(0);
         QVERIFY(screen);
-        QCoro::Task<> load = screen->load(30);
+        QCoro::Task<> load = screen->load();
         screen->m_live.deactivate();
-        QTest::qWait(80);
+        screen->finishLoad();
+        QTRY_VERIFY(load.isReady());
         QCOMPARE(screen->m_result->text(), QStringLiteral("loading"));
         screen->m_live.activate();
         QVERIFY(screen->m_live.isLive());

@@ -3,6 +3,7 @@
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -30,8 +31,7 @@ class TstLogout : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_window;
-    Navigator *m_nav = nullptr;
+    norvane::test::WindowFixture m_fx;
 
     void signIn()
     {
@@ -68,24 +68,18 @@ private slots:
     {
         norvane::test::installFakePlatform();
         g_clearerCalls = 0;
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(800, 600);
-        auto *stack = new QStackedWidget(m_window.get());
-        m_nav = new Navigator(stack, m_window.get());
-        Navigator::setInstance(m_nav);
-        m_nav->registerRoute(QStringLiteral("/home"),
-                             [](const QVariantMap &) { return new QWidget; });
-        m_nav->registerRoute(QStringLiteral("/login"),
-                             [](const QVariantMap &) { return new QWidget; });
-        detach(m_nav->push(QStringLiteral("/home")));
-        m_window->show();
-        QTest::qWait(10);
+        QVERIFY(m_fx.open(
+            QSize(800, 600),
+            [this](Navigator &) {
+                m_fx.addBlankRoute(QStringLiteral("/home"));
+                m_fx.addBlankRoute(QStringLiteral("/login"));
+            },
+            QStringLiteral("/home")));
     }
 
     void cleanup()
     {
-        Navigator::setInstance(nullptr);
-        m_window.reset();
+        m_fx.close();
         crmShellActive = false;
         AccountPhoto::setUrl(std::nullopt);
     }
@@ -119,9 +113,9 @@ private slots:
                  QStringLiteral("machine-7"));
 
         // No navigation and no message: the caller opens the login route.
-        QTest::qWait(20);
-        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/home"));
-        QVERIFY(!SnackBar::current(m_window.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/home"));
+        QVERIFY(!SnackBar::current(m_fx.window.get()));
         QCOMPARE(AccountLevel::label(), levelBefore);
     }
 

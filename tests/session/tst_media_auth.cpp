@@ -232,9 +232,12 @@ private slots:
     void messageIsDroppedWhenTheScreenIsGone()
     {
         m_backend->on("GET", QStringLiteral("/media/a.pdf"),
-                      FakeBackend::bytes(404, "", "text/plain").withDelay(200));
+                      FakeBackend::bytes(404, "", "text/plain"));
+        m_backend->hold("GET", QStringLiteral("/media/a.pdf"));
         auto task = media_auth::openRemoteDocument(m_screen.get(), QStringLiteral("/media/a.pdf"));
+        QVERIFY(m_backend->waitForHeld("GET", QStringLiteral("/media/a.pdf"), 1));
         m_screen.reset();
+        m_backend->release("GET", QStringLiteral("/media/a.pdf"));
         QCoro::waitFor(std::move(task));
         QCOMPARE(m_backend->requestCount(), 1);
         for (QWidget *w : QApplication::allWidgets())

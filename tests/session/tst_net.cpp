@@ -2,6 +2,7 @@
 #include "support/fake_backend.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
 
 #include "core/api_config.h"
@@ -25,9 +26,7 @@ class TstNetWrapper : public QObject
     Q_OBJECT
 
     std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<QWidget> m_window;
-    QStackedWidget *m_stack = nullptr;
-    Navigator *m_nav = nullptr;
+    norvane::test::WindowFixture m_fx;
 
     QString url(const QString &path) const { return m_backend->baseUrl() + path; }
 
@@ -40,7 +39,7 @@ class TstNetWrapper : public QObject
     int snackBarsWith(const QString &title)
     {
         int n = 0;
-        for (SnackBar *s : m_window->findChildren<SnackBar *>()) {
+        for (SnackBar *s : m_fx.window->findChildren<SnackBar *>()) {
             if (s->isVisible() && norvane::test::visibleTexts(s).join(u'\n').contains(title))
                 ++n;
         }
@@ -58,22 +57,18 @@ private slots:
         norvane::test::await(TokenStorage::saveAccessToken(makeJwt(3600, QStringLiteral("old"))));
         norvane::test::await(TokenStorage::saveRefreshToken(makeJwt(86400)));
 
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(800, 600);
-        m_stack = new QStackedWidget(m_window.get());
-        m_stack->resize(800, 600);
-        m_nav = new Navigator(m_stack, m_window.get());
-        Navigator::setInstance(m_nav);
-        m_nav->registerRoute(QStringLiteral("/login"), [](const QVariantMap &) { return new QWidget; });
-        m_nav->registerRoute(QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
-        detach(m_nav->push(QStringLiteral("/home")));
-        m_window->show();
+        QVERIFY(m_fx.open(
+            QSize(800, 600),
+            [this](Navigator &) {
+                m_fx.addBlankRoute(QStringLiteral("/login"));
+                m_fx.addBlankRoute(QStringLiteral("/home"));
+            },
+            QStringLiteral("/home")));
     }
 
     void cleanup()
     {
-        Navigator::setInstance(nullptr);
-        m_window.reset();
+        m_fx.close();
         net::setOnRefreshToken({});
         net::setOnForceLogout({});
         m_backend.reset();
@@ -106,14 +101,15 @@ private slots:
         QCOMPARE(r.status, status);
         const int refreshCalls = m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size();
         QCOMPARE(refreshCalls, path.contains(QLatin1String("refresh")) ? 1 : 0);
-        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/home"));
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/home"));
     }
 
     void tenRequestsShareOneRefreshAndResend()
     {
         const QString fresh = makeJwt(3600, QStringLiteral("fresh"));
         m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), fresh}}).withDelay(200));
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), fresh}}));
+        m_backend->hold("POST", QStringLiteral("/api/auth/refresh/"));
         m_backend->on("PATCH", QStringLiteral("/api/items/"), [fresh](const RecordedRequest &req) {
             if (req.header("Authorization") == "Bearer " + fresh.toUtf8())
                 return FakeBackend::json(200, req.json());
@@ -125,6 +121,10 @@ private slots:
             const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("n"), i}}).toJson(QJsonDocument::Compact);
             tasks.push_back(net::patch(url(QStringLiteral("/api/items/")), body, bearer(QStringLiteral("stale"))));
         }
+        // Every 401 has been read while the one refresh is still out.
+        QVERIFY(m_backend->waitForReplies("PATCH", QStringLiteral("/api/items/"), 10));
+        QVERIFY(m_backend->waitForHeld("POST", QStringLiteral("/api/auth/refresh/"), 1));
+        m_backend->release("POST", QStringLiteral("/api/auth/refresh/"));
         for (int i = 0; i < 10; ++i) {
             const net::Response r = norvane::test::await(std::move(tasks[i]));
             QCOMPARE(r.status, 200);
@@ -145,16 +145,20 @@ private slots:
     void secondUnauthorizedLogsOutOnce()
     {
         m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}).withDelay(100));
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
+        m_backend->hold("POST", QStringLiteral("/api/auth/refresh/"));
         m_backend->on("GET", QStringLiteral("/api/items/"),
                       FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("expired")}}));
         std::vector<QCoro::Task<net::Response>> tasks;
         for (int i = 0; i < 10; ++i)
             tasks.push_back(net::get(url(QStringLiteral("/api/items/")), bearer(QStringLiteral("stale"))));
+        QVERIFY(m_backend->waitForReplies("GET", QStringLiteral("/api/items/"), 10));
+        QVERIFY(m_backend->waitForHeld("POST", QStringLiteral("/api/auth/refresh/"), 1));
+        m_backend->release("POST", QStringLiteral("/api/auth/refresh/"));
         for (auto &t : tasks)
             QCOMPARE(norvane::test::await(std::move(t)).status, 401);
         QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size(), 1);
-        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
         QCOMPARE(snackBarsWith(QStringLiteral("Session expired")), 1);
         QVERIFY(!norvane::test::await(TokenStorage::getRefreshToken()).has_value());
         QVERIFY(!TokenStorage::cachedAccessToken.has_value());
@@ -171,16 +175,16 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("detail")).toString(), QStringLiteral("first"));
         QCOMPARE(m_backend->requests("GET", QStringLiteral("/api/items/")).size(), 1);
         QVERIFY(AuthService::refreshRejected);
-        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
     }
 
     void forcedLogoutWithoutSessionIsSilent()
     {
         norvane::test::await(TokenStorage::clear());
-        detach(m_nav->pushAndRemoveAll(QStringLiteral("/login")));
+        detach(m_fx.nav->pushAndRemoveAll(QStringLiteral("/login")));
         norvane::test::await(ApiClient::forceLogout());
         QCOMPARE(snackBarsWith(QStringLiteral("Session expired")), 0);
-        QCOMPARE(m_nav->currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
     }
 
     // The kind of a failure without an answer travels with the error, also when it is caught
@@ -202,14 +206,15 @@ private slots:
 
     void timeoutAbortsRequest()
     {
-        m_backend->on("GET", QStringLiteral("/api/slow/"), FakeBackend::json(200, QJsonObject{}).withDelay(2000));
+        m_backend->on("GET", QStringLiteral("/api/slow/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("GET", QStringLiteral("/api/slow/")); // never answered
         QVERIFY_THROWS_EXCEPTION(net::TimeoutError,
-                                 norvane::test::await(net::get(url(QStringLiteral("/api/slow/")), {}, std::chrono::milliseconds(200))));
-        m_backend->on("POST", QStringLiteral("/api/slow/"),
-                      FakeBackend::json(201, QJsonObject{}).withDelay(2000));
+                                 norvane::test::await(net::get(url(QStringLiteral("/api/slow/")), {}, std::chrono::milliseconds(50))));
+        m_backend->on("POST", QStringLiteral("/api/slow/"), FakeBackend::json(201, QJsonObject{}));
+        m_backend->hold("POST", QStringLiteral("/api/slow/"));
         try {
             norvane::test::await(net::post(url(QStringLiteral("/api/slow/")), {}, std::nullopt,
-                                           std::chrono::milliseconds(200)));
+                                           std::chrono::milliseconds(50)));
             QFAIL("no error");
         } catch (const AppError &e) {
             QCOMPARE(e.kind(), ErrorKind::Timeout);

@@ -231,10 +231,12 @@ private slots:
     {
         storeSession(makeJwt(10), makeJwt(86400));
         m_backend->on("POST", kRefreshPath,
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}})
-                          .withDelay(200));
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
+        m_backend->hold("POST", kRefreshPath);
         QCoro::Task<> first = SessionWatchdog::check();
-        QCoro::Task<> second = SessionWatchdog::check();
+        QCoro::Task<> second = SessionWatchdog::check(); // while the first one's refresh is out
+        QVERIFY(m_backend->waitForHeld("POST", kRefreshPath, 1));
+        m_backend->release("POST", kRefreshPath);
         await(std::move(first));
         await(std::move(second));
         QCOMPARE(refreshRequests(), 1);
@@ -262,11 +264,12 @@ private slots:
 
         // Activation alone (the timer far away) also runs a check.
         SessionWatchdog::setInterval(std::chrono::hours(1));
-        QTest::qWait(100);
+        QTRY_VERIFY(!SessionWatchdog::isChecking()); // the timer's checks have ended
         storeSession(makeJwt(3600), makeJwt(86400));
         m_backend->clear();
         emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-        QTest::qWait(100);
+        QVERIFY(!SessionWatchdog::isChecking());
+        QCOMPARE(m_backend->pendingReplies("POST", kRefreshPath), 0);
         QCOMPARE(refreshRequests(), 0);
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
         QVERIFY(m_backend->waitForRequests("POST", kRefreshPath, 1));

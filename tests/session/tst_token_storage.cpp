@@ -4,6 +4,7 @@
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 
 #include "core/api_config.h"
 #include "core/session/auth_service.h"
@@ -272,6 +273,66 @@ private slots:
         QCOMPARE(h.value(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + token);
         QCOMPARE(h.value(QStringLiteral("Content-Type")), QStringLiteral("application/json"));
         QVERIFY(m_backend->requests().isEmpty());
+    }
+
+    // Calls that need a bearer token send nothing without one: the caller is told it is
+    // signed out and the login route opens (once, and not over an open login route).
+    void requiredHeaders_data()
+    {
+        QTest::addColumn<QString>("stored"); // "valid", "expired" (refresh refused) or "none"
+        QTest::addColumn<QString>("startRoute");
+        QTest::addColumn<bool>("signedOut");
+        QTest::newRow("valid token") << "valid" << "/home" << false;
+        QTest::newRow("no token") << "none" << "/home" << true;
+        QTest::newRow("no token, login shown") << "none" << "/login" << true;
+        QTest::newRow("expired, refresh refused") << "expired" << "/home" << true;
+    }
+    void requiredHeaders()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, startRoute);
+        QFETCH(bool, signedOut);
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(600, 400),
+                        [&fx](Navigator &) {
+                            fx.addBlankRoute(QStringLiteral("/home"));
+                            fx.addBlankRoute(QStringLiteral("/login"));
+                        },
+                        startRoute));
+        QVERIFY(fx.waitForRoute(startRoute));
+        QWidget *firstPage = fx.nav->currentPage();
+        TokenStorage::cachedAccessToken.reset();
+        const QString token = makeJwt(stored == QLatin1String("expired") ? -60 : 3600);
+        if (stored != QLatin1String("none"))
+            store().insert(QStringLiteral("access_token"), token);
+        store().insert(QStringLiteral("refresh_token"), QStringLiteral("r1"));
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(401, QJsonObject{}));
+
+        net::Headers headers;
+        QString error;
+        try {
+            headers = await(AuthService::requireAuthHeaders());
+        } catch (const SignedOutError &e) {
+            error = e.message();
+        }
+        if (!signedOut) {
+            QCOMPARE(headers.value(QStringLiteral("Authorization")),
+                     QStringLiteral("Bearer ") + token);
+            QVERIFY(error.isEmpty());
+            QCOMPARE(fx.nav->pageRoutes(), QStringList{startRoute});
+            return;
+        }
+        QCOMPARE(error, SignedOutError::text());
+        QVERIFY(headers.isEmpty());
+        QVERIFY(fx.waitForRoute(QStringLiteral("/login")));
+        QCOMPARE(fx.nav->pageRoutes(), QStringList{QStringLiteral("/login")});
+        if (startRoute == QLatin1String("/login"))
+            QCOMPARE(fx.nav->currentPage(), firstPage);
+        // Only the refusal of an expired token's renewal went out.
+        for (const RecordedRequest &r : m_backend->requests())
+            QCOMPARE(r.path, QStringLiteral("/api/auth/refresh/"));
+        AuthService::refreshRejected = false;
     }
 
     void displayNameFallsBackToUsername()

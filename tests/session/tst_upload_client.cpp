@@ -162,7 +162,7 @@ private slots:
 
         QCOMPARE(response.status, 401);
         QCOMPARE(refreshes, 0);
-        QTest::qWait(100);
+        QCOMPARE(backend.pendingReplies(), 0); // nothing was sent again
         QCOMPARE(backend.requestCount(), 1);
     }
 

@@ -56,6 +56,7 @@ class TstIntroducerPicker : public QObject
         m_window->resize(500, 200);
         auto *layout = new QVBoxLayout(m_window.get());
         auto *field = new IntroducerPickerField(&ClientService::searchIntroducers);
+        field->setSearchDelay(0); // the pause ends once the typed keys have been taken in
         layout->addWidget(field);
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get()) ? field : nullptr;
@@ -190,21 +191,20 @@ private slots:
         QVERIFY(dialog);
         auto *input = child<QLineEdit>(dialog, QStringLiteral("introducerSearch"));
 
+        // Two letters between blanks: nothing is searched once the pause is over.
         typeText(input, QStringLiteral(" as "));
         QVERIFY(child<QLabel>(dialog, QStringLiteral("introducerNote"))->isVisible());
         QCOMPARE(child<QLabel>(dialog, QStringLiteral("introducerMessage"))->text(),
                  QStringLiteral("Start typing to search"));
-        QTest::qWait(IntroducerPickerField::kSearchDelayMs + 150);
-        QCOMPARE(m_backend->requestCount(), 0);
+        QCoreApplication::processEvents();
 
         // Three letters then two more within the pause: one search with all five.
         typeText(input, QStringLiteral("ash"));
         QTest::keyClicks(input, QStringLiteral("ak"));
-        QVERIFY(m_backend->waitForRequests(1));
-        QTest::qWait(IntroducerPickerField::kSearchDelayMs + 150);
+        QVERIFY(m_backend->waitForReplies("GET", kSearch, 1));
+        QTRY_COMPARE(shownNames(dialog), QStringList{"Asha <i>Rao</i>"});
         QCOMPARE(m_backend->requestCount(), 1);
         QCOMPARE(queryOf(m_backend->requests().first()), QStringLiteral("ashak"));
-        QTRY_COMPARE(shownNames(dialog), QStringList{"Asha <i>Rao</i>"});
 
         auto *list = child<QListView>(dialog, QStringLiteral("introducerResults"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -221,10 +221,15 @@ private slots:
     {
         m_backend->onHandler("GET", kSearch, [](const RecordedRequest &r) {
             if (queryOf(r) == QLatin1String("asha"))
-                return FakeBackend::json(200, QJsonArray{introducer(1, "Asha", "IN-1")})
-                    .withDelay(1200);
+                return FakeBackend::json(200, QJsonArray{introducer(1, "Asha", "IN-1")});
             return FakeBackend::json(200, QJsonArray{introducer(2, "Ravi", "IN-2")});
         });
+        const auto holdAsha = [this] {
+            m_backend->hold("GET", kSearch, [](const RecordedRequest &r) {
+                return queryOf(r) == QLatin1String("asha");
+            });
+        };
+        holdAsha();
         IntroducerPickerField *field = makeField();
         QVERIFY(field);
         QDialog *dialog = openDialog(field);
@@ -232,21 +237,25 @@ private slots:
         auto *input = child<QLineEdit>(dialog, QStringLiteral("introducerSearch"));
 
         typeText(input, QStringLiteral("asha"));
-        QVERIFY(m_backend->waitForRequests(1));
+        QVERIFY(m_backend->waitForHeld("GET", kSearch, 1));
         QVERIFY(spinning(dialog));
         typeText(input, QStringLiteral("ravi"));
         QVERIFY(m_backend->waitForRequests(2));
         QTRY_COMPARE(shownNames(dialog), QStringList{"Ravi"});
-        QTest::qWait(1500); // the slow answer to "asha" has arrived by now
+        // The answer to "asha" arrives after the newer one.
+        m_backend->release("GET", kSearch);
+        QVERIFY(m_backend->waitForReplies("GET", kSearch, 2));
         QCOMPARE(shownNames(dialog), QStringList{"Ravi"});
         QVERIFY(!spinning(dialog));
 
         // Deleting back below three characters drops what is still on its way.
+        holdAsha();
         typeText(input, QStringLiteral("asha"));
-        QVERIFY(m_backend->waitForRequests(3));
+        QVERIFY(m_backend->waitForHeld("GET", kSearch, 1));
         typeText(input, QStringLiteral("as"));
         QVERIFY(!spinning(dialog));
-        QTest::qWait(1500);
+        m_backend->release("GET", kSearch);
+        QVERIFY(m_backend->waitForReplies("GET", kSearch, 3));
         QCOMPARE(shownNames(dialog), QStringList{});
         QCOMPARE(child<QLabel>(dialog, QStringLiteral("introducerMessage"))->text(),
                  QStringLiteral("Start typing to search"));
@@ -278,9 +287,9 @@ private slots:
 
     void anAnswerAfterClosingChangesNothing()
     {
-        m_backend->on(
-            "GET", kSearch,
-            FakeBackend::json(200, QJsonArray{introducer(1, "Asha", "IN-1")}).withDelay(600));
+        m_backend->on("GET", kSearch,
+                      FakeBackend::json(200, QJsonArray{introducer(1, "Asha", "IN-1")}));
+        m_backend->hold("GET", kSearch);
         IntroducerPickerField *field = makeField();
         QVERIFY(field);
         QSignalSpy selected(field, &IntroducerPickerField::selected);
@@ -288,10 +297,11 @@ private slots:
         QVERIFY(dialog);
         typeText(child<QLineEdit>(dialog, QStringLiteral("introducerSearch")),
                  QStringLiteral("ash"));
-        QVERIFY(m_backend->waitForRequests(1));
+        QVERIFY(m_backend->waitForHeld("GET", kSearch, 1));
         dialog->reject();
         QTRY_VERIFY(dialog.isNull());
-        QTest::qWait(800);
+        m_backend->release("GET", kSearch);
+        QVERIFY(m_backend->waitForReplies("GET", kSearch, 1));
         QCOMPARE(selected.size(), 0);
         QCOMPARE(field->shownText(), QStringLiteral("Search Introducer"));
     }

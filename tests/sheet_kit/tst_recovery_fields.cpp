@@ -182,7 +182,7 @@ private slots:
 
     void tapFieldBoxLooksLikeTextField()
     {
-        using namespace recovery_look;
+        namespace kit = recovery_test::kit;
         QFETCH(bool, appTheme);
         QFETCH(bool, readOnly);
         const QString sheet = qApp->styleSheet();
@@ -225,25 +225,27 @@ private slots:
         const int w = shot.width();
         const int h = shot.height();
         const QColor border = shot.pixelColor(0, h / 2);
-        QVERIFY2(recovery_test::near(border, color(readOnly ? quietBorder : borderGrey), 2),
+        QVERIFY2(recovery_test::near(border, readOnly ? kit::quietBorder : kit::borderGrey, 2),
                  qPrintable(border.name()));
         QCOMPARE(border, field.pixelColor(0, h / 2));
         QCOMPARE(shot.pixelColor(w - 1, h / 2), field.pixelColor(w - 1, h / 2));
         QCOMPARE(shot.pixelColor(w / 2, 0), field.pixelColor(w / 2, 0));
         QCOMPARE(shot.pixelColor(w / 2, h - 1), field.pixelColor(w / 2, h - 1));
-        const QColor fill = shot.pixelColor(fieldPadH / 2, h / 2);
-        QCOMPARE(fill, color(readOnly ? readOnlyFill : white));
-        QCOMPARE(fill, field.pixelColor(fieldPadH / 2, h / 2));
+        constexpr int line = 1; // a 1 px border, then 12 px of padding on either side
+        constexpr int padH = 12;
+        const QColor fill = shot.pixelColor(padH / 2, h / 2);
+        QCOMPARE(fill, readOnly ? kit::readOnlyFill : kit::white);
+        QCOMPARE(fill, field.pixelColor(padH / 2, h / 2));
 
         // Text after the border and the left padding; the icon before the right padding.
         auto *text = box->findChild<ElidedLabel *>(QStringLiteral("tapFieldText"));
         auto *icon = box->findChild<QLabel *>(QStringLiteral("tapFieldIcon"));
         QVERIFY(text && icon);
-        QCOMPARE(text->x(), fieldBorder + fieldPadH);
-        QCOMPARE(icon->geometry().right(), w - 1 - fieldBorder - fieldPadH);
-        QCOMPARE(icon->height(), tapFieldIcon);
-        QVERIFY(icon->y() > fieldBorder && icon->geometry().bottom() < h - 1 - fieldBorder);
-        QVERIFY(text->y() > fieldBorder && text->geometry().bottom() < h - 1 - fieldBorder);
+        QCOMPARE(text->x(), line + padH);
+        QCOMPARE(icon->geometry().right(), w - 1 - line - padH);
+        QCOMPARE(icon->height(), 20);
+        QVERIFY(icon->y() > line && icon->geometry().bottom() < h - 1 - line);
+        QVERIFY(text->y() > line && text->geometry().bottom() < h - 1 - line);
 
         // With the focus both draw the wider brand-blue border; nothing inside moves.
         QVERIFY(recovery_test::focus(edit));
@@ -251,8 +253,8 @@ private slots:
         QVERIFY(recovery_test::focus(box));
         const QImage boxFocused = box->grab().toImage();
         QCOMPARE(boxFocused.pixelColor(1, h / 2), editFocused.pixelColor(1, h / 2));
-        QVERIFY(recovery_test::near(boxFocused.pixelColor(1, h / 2), color(brandBlue), 2));
-        QCOMPARE(text->x(), fieldBorder + fieldPadH);
+        QVERIFY(recovery_test::near(boxFocused.pixelColor(1, h / 2), kit::brandBlue, 2));
+        QCOMPARE(text->x(), line + padH);
     }
 
     void toggleReportsOtherKeysOnly()
@@ -576,9 +578,8 @@ private slots:
                  QStringLiteral("FIRST PARTY INFO"));
         auto *note = child<QLabel>(&first, QStringLiteral("subheadingNote"));
         QCOMPARE(note->text(), QStringLiteral("Whose side it is, as named on the contract."));
-        QCOMPARE(note->contentsMargins().left(), recovery_look::subheadingNoteIndent);
-        QCOMPARE(first.layout()->contentsMargins(),
-                 QMargins(0, 0, 0, recovery_look::subheadingBelow));
+        QCOMPARE(note->contentsMargins().left(), 11); // the note is indented 11 px
+        QCOMPARE(first.layout()->contentsMargins(), QMargins(0, 0, 0, 14)); // 14 px below
 
         RecoverySubheading later(QStringLiteral("Deal"), std::nullopt, 26);
         QVERIFY(!later.findChild<QLabel *>(QStringLiteral("subheadingNote")));

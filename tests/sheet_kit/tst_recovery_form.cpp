@@ -30,6 +30,7 @@ using namespace norvane::test;
 using namespace recovery_form_widgets;
 using recovery_test::near;
 using recovery_test::pixel;
+namespace kit = recovery_test::kit;
 
 class TstRecoveryForm : public QObject
 {
@@ -128,7 +129,6 @@ private slots:
     // The read-only look, then focus and error states as drawn.
     void readOnlyFieldBorders()
     {
-        using namespace recovery_look;
         QWidget window;
         window.resize(320, 120);
         auto *edit = new QLineEdit(&window);
@@ -146,19 +146,19 @@ private slots:
         const QPoint border(150, 0);
         const QPoint inside(150, 23);
         QVERIFY(recovery_test::focus(other));
-        QVERIFY(near(pixel(edit, inside), color(readOnlyFill)));
-        QVERIFY(near(pixel(edit, border), color(quietBorder)));
-        QVERIFY(near(pixel(edit, QPoint(150, 1)), color(readOnlyFill))); // 1 px border
+        QVERIFY(near(pixel(edit, inside), kit::readOnlyFill));
+        QVERIFY(near(pixel(edit, border), kit::quietBorder));
+        QVERIFY(near(pixel(edit, QPoint(150, 1)), kit::readOnlyFill)); // 1 px border
 
         QVERIFY(recovery_test::focus(edit));
-        QVERIFY(near(pixel(edit, border), color(brandBlue)));
-        QVERIFY(near(pixel(edit, QPoint(150, 1)), color(brandBlue))); // the wider focus border
+        QVERIFY(near(pixel(edit, border), kit::brandBlue));
+        QVERIFY(near(pixel(edit, QPoint(150, 1)), kit::brandBlue)); // the wider focus border
 
         AppTheme::setFieldError(edit, true);
-        QVERIFY(near(pixel(edit, border), color(errorRed)));
+        QVERIFY(near(pixel(edit, border), kit::errorRed));
         QVERIFY(recovery_test::focus(other));
-        QVERIFY(near(pixel(edit, border), color(errorRed)));
-        QVERIFY(near(pixel(edit, QPoint(150, 1)), color(readOnlyFill)));
+        QVERIFY(near(pixel(edit, border), kit::errorRed));
+        QVERIFY(near(pixel(edit, QPoint(150, 1)), kit::readOnlyFill));
     }
 
     void suggestionMenuReplacesText()
@@ -325,8 +325,8 @@ private slots:
         std::unique_ptr<QScrollArea> full(recoveryPage({new QLabel(QStringLiteral("x"))}));
         full->resize(600, 300);
         full->show();
-        QTRY_VERIFY(full->widget()->findChild<QLabel *>()->width() >=
-                    600 - 2 * recovery_look::pagePadH - 20);
+        // 10 px of padding either side, and room for a scroll bar.
+        QTRY_VERIFY(full->widget()->findChild<QLabel *>()->width() >= 600 - 2 * 10 - 20);
     }
 
     void appBarIsTheSharedBarInBrandBlue()
@@ -350,7 +350,7 @@ private slots:
         auto *bar = qobject_cast<CommonAppBar *>(widget);
         QVERIFY(bar);
         QCOMPARE(bar->title(), QStringLiteral("New Purchase Deal"));
-        QCOMPARE(bar->barColor(), recovery_look::color(recovery_look::brandBlue));
+        QCOMPARE(bar->barColor(), kit::brandBlue);
         QVERIFY(bar->notificationBell());
         QVERIFY(bar->categoryBar());
         QCOMPARE(bar->accountArea(), CommonAppBar::AccountArea::None); // no logout, no menu

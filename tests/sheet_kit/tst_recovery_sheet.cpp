@@ -22,7 +22,7 @@
 #include <QtTest/QtTest>
 
 using namespace norvane::test;
-using namespace recovery_look;
+namespace kit = recovery_test::kit;
 
 namespace {
 
@@ -84,7 +84,7 @@ private slots:
         QTRY_VERIFY(sheet.layout->sidePanel()->isVisible());
         QVERIFY(!sheet.layout->bottomBar()->isVisible());
         const QRect panel = sheet.layout->sidePanel()->geometry();
-        QCOMPARE(panel.width(), sidePanelWidth);
+        QCOMPARE(panel.width(), 340);
         QCOMPARE(panel.right(), sheet.layout->width() - 1);
         QCOMPARE(panel.height(), sheet.layout->height());
     }
@@ -101,7 +101,7 @@ private slots:
         click(sheet.check);
         QVERIFY(bar->value() > 1000);
         QCOMPARE(sheet.check->state(), RecoveryCheck::partial);
-        QCOMPARE(RecoveryPanelCheck::iconColor(RecoveryCheck::done), color(checkDone));
+        QCOMPARE(RecoveryPanelCheck::iconColor(RecoveryCheck::done), kit::checkDone);
     }
 
     void busyLineSpansContentAndPanel()
@@ -115,9 +115,9 @@ private slots:
         sheet.layout->setBusy(true);
         QTRY_VERIFY(line->isVisible());
         QVERIFY(line->isRunning());
-        QCOMPARE(line->geometry(), QRect(0, 0, 1200, progressHeight));
-        QVERIFY(sheet.layout->sidePanel()->geometry().top() >= progressHeight);
-        QVERIFY(sheet.layout->contentArea()->geometry().top() >= progressHeight);
+        QCOMPARE(line->geometry(), QRect(0, 0, 1200, 3));
+        QVERIFY(sheet.layout->sidePanel()->geometry().top() >= 3);
+        QVERIFY(sheet.layout->contentArea()->geometry().top() >= 3);
         sheet.layout->setBusy(false);
         QVERIFY(!line->isVisible());
     }
@@ -171,10 +171,11 @@ private slots:
         window.show();
 
         QVERIFY(!light->isEnabled());
-        QCOMPARE(light->fillColor(), color(brandBlue, disabledFill));
-        QCOMPARE(light->labelColor(), color(white, disabledLabel));
-        QCOMPARE(dark->fillColor(), color(white, disabledFill));
-        QCOMPARE(dark->labelColor(), color(brandBlue, disabledLabel));
+        // Without an action: the fill at 60 % and the label at 80 %.
+        QCOMPARE(light->fillColor(), kit::faded(kit::brandBlue, 0.6));
+        QCOMPARE(light->labelColor(), kit::faded(kit::white, 0.8));
+        QCOMPARE(dark->fillColor(), kit::faded(kit::white, 0.6));
+        QCOMPARE(dark->labelColor(), kit::faded(kit::brandBlue, 0.8));
 
         click(live);
         QCOMPARE(presses, 1);
@@ -234,7 +235,7 @@ private slots:
                  QStringLiteral("Stamp duty"));
 
         std::unique_ptr<QWidget> rule(recoveryPanelDivider());
-        QCOMPARE(rule->layout()->contentsMargins(), QMargins(0, panelRuleGap, 0, panelRuleGap));
+        QCOMPARE(rule->layout()->contentsMargins(), QMargins(0, 18, 0, 18));
     }
 
     void panelTotalShrinksToFitButNeverGrows()
@@ -247,13 +248,13 @@ private slots:
         narrow.resize(120, 120);
         narrow.show();
         auto *value = child<QLabel>(&narrow, QStringLiteral("panelTotalValue"));
-        QTRY_VERIFY(value->font().pixelSize() < fontPx(textPanelTotal));
+        QTRY_VERIFY(value->font().pixelSize() < recovery_look::fontPx(30));
         QVERIFY(QFontMetrics(value->font()).horizontalAdvance(total) <=
                 value->contentsRect().width() + 2);
         QCOMPARE(value->text(), total);
 
         narrow.resize(900, 120);
-        QTRY_COMPARE(value->font().pixelSize(), fontPx(textPanelTotal));
+        QTRY_COMPARE(value->font().pixelSize(), recovery_look::fontPx(30));
         QCOMPARE(child<QLabel>(&narrow, QStringLiteral("panelTotalLabel"))->text(),
                  QStringLiteral("Total"));
     }
@@ -268,7 +269,7 @@ private slots:
         // A rule on each side of the pill, sharing the free width.
         QList<QFrame *> rules;
         for (QFrame *f : sheetOr.findChildren<QFrame *>()) {
-            if (f->property(roleProperty).toString() == u"divider")
+            if (f->property(recovery_look::roleProperty).toString() == u"divider")
                 rules << f;
         }
         QCOMPARE(rules.size(), 2);

@@ -27,7 +27,7 @@
 #include <QtTest/QtTest>
 
 using namespace norvane::test;
-using namespace recovery_look;
+namespace kit = recovery_test::kit;
 using namespace recovery_table_widgets;
 using recovery_test::near;
 using recovery_test::pixel;
@@ -119,11 +119,11 @@ private slots:
 
         QCOMPARE(recoveryStatusColors(QStringLiteral("approved")),
                  recoveryStatusColors(QStringLiteral("PENDING"))); // amber: compared exactly
-        QCOMPARE(recoveryStatusColors(QStringLiteral("PENDING")).text, color(statusAmber));
+        QCOMPARE(recoveryStatusColors(QStringLiteral("PENDING")).text, kit::statusAmber);
         QCOMPARE(recoveryStatusColors(QStringLiteral("CLAIMED_SETTLED")),
                  recoveryStatusColors(QStringLiteral("SETTLED")));
-        QCOMPARE(recoveryStatusColors(QStringLiteral("SETTLED")).text, color(statusViolet));
-        QCOMPARE(recoveryStatusColors(QStringLiteral("CANCEL")).background, color(statusRedFill));
+        QCOMPARE(recoveryStatusColors(QStringLiteral("SETTLED")).text, kit::statusViolet);
+        QCOMPARE(recoveryStatusColors(QStringLiteral("CANCEL")).background, kit::statusRedFill);
     }
 
     void gridWidths_data()
@@ -158,7 +158,7 @@ private slots:
         grid.resize(1000, 200);
         grid.show();
         QTRY_COMPARE(a->width(), 238);
-        QCOMPARE(b->geometry().left(), 238 + gridGutter);
+        QCOMPARE(b->geometry().left(), 238 + 16);
         QCOMPARE(a->y(), b->y());
         QVERIFY(c->y() > a->y()); // the full-width cell starts the next line
         QCOMPARE(c->width(), 1000);
@@ -208,9 +208,9 @@ private slots:
         QCOMPARE(tabs.tab(QStringLiteral("APPROVED"))->property("countText").toString(),
                  QStringLiteral("9"));
         const RecoveryTabs::Colors selected = RecoveryTabs::colorsFor(true);
-        QCOMPARE(selected.fill, color(brandBlue));
-        QCOMPARE(selected.pillText, color(white));
-        QCOMPARE(selected.pillFill, color(white, tabPillOnBlue));
+        QCOMPARE(selected.fill, kit::brandBlue);
+        QCOMPARE(selected.pillText, kit::white);
+        QCOMPARE(selected.pillFill, kit::faded(kit::white, 0.2));
         QVERIFY(tabs.tab(QStringLiteral("PENDING"))->property("selected").toBool());
 
         click(tabs.tab(QStringLiteral("PENDING"))); // the selected tab does not respond
@@ -222,7 +222,7 @@ private slots:
         QVERIFY(!tabs.tab(QStringLiteral("PENDING"))->property("selected").toBool());
         // The selected tab is drawn on brand blue (after its animation).
         QAbstractButton *rejected = tabs.tab(QStringLiteral("REJECTED"));
-        QTRY_VERIFY(near(pixel(rejected, QPoint(4, rejected->height() / 2)), color(brandBlue)));
+        QTRY_VERIFY(near(pixel(rejected, QPoint(4, rejected->height() / 2)), kit::brandBlue));
     }
 
     void tableBoxStretchesOrScrolls()
@@ -249,9 +249,9 @@ private slots:
         QVERIFY(narrow->horizontalScrollBar()->isVisible()); // always shown
         QTRY_VERIFY(wide->horizontalScrollBar()->maximum() > 0);
         QVERIFY(wide->horizontalScrollBar()->isVisible());
-        QCOMPARE(narrowBox->layout()->contentsMargins().bottom(), tableBottomSpace);
-        QVERIFY(narrow->rowHeight(0) >= tableRowMin);
-        QCOMPARE(narrow->horizontalHeader()->height(), tableHeadingHeight);
+        QCOMPARE(narrowBox->layout()->contentsMargins().bottom(), 12);
+        QVERIFY(narrow->rowHeight(0) >= 52);
+        QCOMPARE(narrow->horizontalHeader()->height(), 44);
 
         // Any other widget is put in a sideways scroll area at least as wide as the frame.
         auto *plain = new QLabel(QStringLiteral("x"));
@@ -275,9 +275,9 @@ private slots:
         std::unique_ptr<QWidget> owner(view);
         view->resize(700, 400);
         view->show();
-        QTRY_VERIFY(view->rowHeight(0) > tableRowMin);
-        QCOMPARE(view->rowHeight(1), tableRowMin);
-        QVERIFY(view->columnWidth(0) <= wrapTextMaxWidth + tableOuterMargin + tableColumnGap / 2);
+        QTRY_VERIFY(view->rowHeight(0) > 52);
+        QCOMPARE(view->rowHeight(1), 52);
+        QVERIFY(view->columnWidth(0) <= 240 + 16 + 28 / 2);
     }
 
     void listBodyNeverShowsAFailureAsEmpty()
@@ -318,12 +318,12 @@ private slots:
     {
         RecoveryStatusChip chip(QStringLiteral("REJECTED"), QStringLiteral("Rejected"));
         chip.show();
-        QCOMPARE(chip.textColor(), color(statusRed));
-        QCOMPARE(chip.backgroundColor(), color(statusRedFill));
-        QVERIFY(near(pixel(&chip, QPoint(chip.width() / 2, 1)), color(statusRedFill), 40));
+        QCOMPARE(chip.textColor(), kit::statusRed);
+        QCOMPARE(chip.backgroundColor(), kit::statusRedFill);
+        QVERIFY(near(pixel(&chip, QPoint(chip.width() / 2, 1)), kit::statusRedFill, 40));
 
         RecoveryStatTile tile(QStringLiteral("Pending"), QStringLiteral("12"),
-                              QStringLiteral("schedule"), color(statusAmber));
+                              QStringLiteral("schedule"), kit::statusAmber);
         tile.setValue(QStringLiteral("13"));
         QCOMPARE(tile.value(), QStringLiteral("13"));
 
@@ -336,12 +336,12 @@ private slots:
 
     void cellWidgets()
     {
-        const auto roleOf = [](QWidget *w) { return w->property(roleProperty).toString(); };
+        const auto roleOf = [](QWidget *w) { return w->property(recovery_look::roleProperty).toString(); };
 
         std::unique_ptr<QLabel> blank(recoveryWrapText(QStringLiteral("   ")));
         QCOMPARE(blank->text(), QStringLiteral("-"));
         QCOMPARE(roleOf(blank.get()), QStringLiteral("cellBlank"));
-        QCOMPARE(blank->maximumWidth(), wrapTextMaxWidth);
+        QCOMPARE(blank->maximumWidth(), 240);
         std::unique_ptr<QLabel> wrapped(recoveryWrapText(QStringLiteral("Folio <i>12</i>"), 120));
         QCOMPARE(wrapped->text(), QStringLiteral("Folio <i>12</i>"));
         QCOMPARE(wrapped->textFormat(), Qt::PlainText);
@@ -357,7 +357,7 @@ private slots:
             recoveryTwoLine(QStringLiteral("Asha"), QStringLiteral("PAN ABCDE1234F")));
         QCOMPARE(child<QLabel>(pair.get(), QStringLiteral("twoLineSecond"))->text(),
                  QStringLiteral("PAN ABCDE1234F"));
-        QCOMPARE(pair->maximumWidth(), twoLineMaxWidth);
+        QCOMPARE(pair->maximumWidth(), 240);
 
         const auto documents = [](std::optional<bool> attached) {
             std::unique_ptr<QWidget> cell(recoveryDocumentsStatus(attached));
@@ -377,22 +377,22 @@ private slots:
                  QStringLiteral("No cases waiting."));
         QVERIFY(child<QWidget>(empty.get(), QStringLiteral("recoveryEmptyIcon")));
         QCOMPARE(empty->layout()->contentsMargins(),
-                 QMargins(emptyPadH, emptyPadV, emptyPadH, emptyPadV));
+                 QMargins(24, 40, 24, 40));
     }
 
     void pellitonMessageAndCode()
     {
         std::unique_ptr<QLabel> message(
             pelliton_widgets::pellitonMessage(QStringLiteral("No courier entered yet.")));
-        QCOMPARE(message->palette().color(QPalette::WindowText), color(slate));
+        QCOMPARE(message->palette().color(QPalette::WindowText), kit::slate);
         QVERIFY(message->alignment() & Qt::AlignHCenter);
         std::unique_ptr<QLabel> warning(
-            pelliton_widgets::pellitonMessage(QStringLiteral("Not found."), color(pellitonRed)));
-        QCOMPARE(warning->palette().color(QPalette::WindowText), color(pellitonRed));
+            pelliton_widgets::pellitonMessage(QStringLiteral("Not found."), kit::pellitonRed));
+        QCOMPARE(warning->palette().color(QPalette::WindowText), kit::pellitonRed);
 
         std::unique_ptr<QLabel> code(pelliton_widgets::pellitonCodeText(QStringLiteral("CR-9")));
-        QCOMPARE(code->property(roleProperty).toString(), QStringLiteral("pellitonCode"));
-        QVERIFY(qAbs(code->font().letterSpacing() - pellitonCodeSpacing) < 0.02);
+        QCOMPARE(code->property(recovery_look::roleProperty).toString(), QStringLiteral("pellitonCode"));
+        QVERIFY(qAbs(code->font().letterSpacing() - 0.3) < 0.02);
     }
 
     void pellitonTableRows()
@@ -411,7 +411,7 @@ private slots:
         QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("DEAL CODE"));
         QCOMPARE(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
-        QTRY_VERIFY(view->rowHeight(2) >= pellitonRowMin);
+        QTRY_VERIFY(view->rowHeight(2) >= 46);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(view->model()->index(2, 1)).center());
         QCOMPARE(tapped, QList<int>{2});
@@ -457,9 +457,9 @@ private slots:
         // The faded teal fill (60 %) on the page's white, label still white.
         const QColor faded = pixel(&page, save->mapTo(&page, QPoint(10, save->height() / 2)));
         QVERIFY(near(faded,
-                     QColor::fromRgbF(0.6 * color(pellitonTeal).redF() + 0.4,
-                                      0.6 * color(pellitonTeal).greenF() + 0.4,
-                                      0.6 * color(pellitonTeal).blueF() + 0.4),
+                     QColor::fromRgbF(0.6 * kit::pellitonTeal.redF() + 0.4,
+                                      0.6 * kit::pellitonTeal.greenF() + 0.4,
+                                      0.6 * kit::pellitonTeal.blueF() + 0.4),
                      25));
         QCOMPARE(actions.cancelButton()->text(), QStringLiteral("Cancel"));
         QVERIFY(actions.cancelButton()->isEnabled());
@@ -489,13 +489,13 @@ private slots:
         holder.resize(220, 120);
         holder.show();
         QVERIFY(QTest::qWaitForWindowExposed(&holder));
-        QVERIFY(near(pixel(box, QPoint(100, 0)), color(quietBorder)));
-        QVERIFY(near(pixel(box, QPoint(100, 1)), color(white)));
+        QVERIFY(near(pixel(box, QPoint(100, 0)), kit::quietBorder));
+        QVERIFY(near(pixel(box, QPoint(100, 1)), kit::white));
         box->setHighlighted(true);
-        QVERIFY(near(pixel(box, QPoint(100, 0)), color(pellitonTeal)));
-        QVERIFY(near(pixel(box, QPoint(100, 1)), color(pellitonTeal)));
+        QVERIFY(near(pixel(box, QPoint(100, 0)), kit::pellitonTeal));
+        QVERIFY(near(pixel(box, QPoint(100, 1)), kit::pellitonTeal));
         box->setHighlighted(false);
-        QVERIFY(near(pixel(box, QPoint(100, 1)), color(white)));
+        QVERIFY(near(pixel(box, QPoint(100, 1)), kit::white));
 
         int opened = 0;
         QAbstractButton *link = pelliton_widgets::pellitonFileLink(
@@ -505,7 +505,7 @@ private slots:
         link->show();
         auto *label = child<ElidedLabel>(link, QStringLiteral("pellitonFileLinkText"));
         QTRY_VERIFY(label->isElided());
-        QVERIFY(link->width() <= pellitonLinkMax + 4);
+        QVERIFY(link->width() <= 200 + 4);
         click(link);
         QCOMPARE(opened, 1);
     }

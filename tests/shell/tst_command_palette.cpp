@@ -43,7 +43,7 @@ class TstCommandPalette : public QObject
             m_portal, [](const QString &route) { return route != "/buy"; }));
         auto *palette = visibleChild<CrmCommandPalette>(m_w->window.get());
         if (palette)
-            QTest::qWait(10);
+            QCoreApplication::processEvents(); // its first layout and focus
         return palette;
     }
 

@@ -229,7 +229,7 @@ private slots:
         // The header as the open menu shows it.
         click(bar->accountControl());
         QVERIFY(waitUntil([menu] { return menu->isVisible(); }));
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the header row is laid out
         QStringList lines;
         for (const char *objectName : {"accountMenuName", "accountMenuEmail"}) {
             const auto labels = menu->findChildren<QLabel *>(objectName);
@@ -358,7 +358,7 @@ private slots:
         detach(w.nav->pushAndRemoveAll("/bar"));
         QCOMPARE(w.nav->pageRoutes().size(), 1);
         QVERIFY(waitUntil([&] { return !back()->isVisible(); }));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QVERIFY(!back()->isVisible());
     }
 

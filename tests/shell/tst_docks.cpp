@@ -25,6 +25,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractAnimation>
 #include <QToolTip>
 #include <QtTest/QtTest>
 
@@ -279,7 +280,9 @@ private slots:
 
         QTest::mouseMove(control);
         QVERIFY(waitUntil([] { return QToolTip::isVisible() && QToolTip::text() == "Home"; }));
-        QTest::qWait(nav_look::hoverMs + 60);
+        // Disabled: the hover neither shows nor starts to.
+        for (QAbstractAnimation *a : control->findChildren<QAbstractAnimation *>())
+            QCOMPARE(a->state(), QAbstractAnimation::Stopped);
         QVERIFY(!control->isHovered());
         QCOMPARE(control->hoverProgress(), 0.0);
         QCOMPARE(control->currentScale(), 1.0);

@@ -1,6 +1,8 @@
 #pragma once
 
-// A window with a navigator over a stacked widget, and the menu tree the navigation tests use.
+// The window the navigation tests use, and their menu tree.
+
+#include "support/window_fixture.h"
 
 #include "core/navigator.h"
 
@@ -45,31 +47,15 @@ inline QWidget *makePage(const QString &name)
     return page;
 }
 
-struct NavWindow
+// The shared test window, with pages that show their route name.
+struct NavWindow : norvane::test::WindowFixture
 {
-    std::unique_ptr<QWidget> window;
-    QStackedWidget *host = nullptr;
-    std::unique_ptr<Navigator> nav;
+    QStackedWidget *host = nullptr; // the navigator's stack
 
     explicit NavWindow(QSize size = QSize(1200, 800))
     {
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new QStackedWidget(window.get());
-        layout->addWidget(host);
-        nav = std::make_unique<Navigator>(host);
-        Navigator::setInstance(nav.get());
-        window->resize(size);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    ~NavWindow()
-    {
-        Navigator::setInstance(nullptr);
-        nav.reset();
-        window.reset();
+        QVERIFY(open(size));
+        host = stack;
     }
 
     void registerPage(const QString &name)

@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -99,7 +100,8 @@ private slots:
         QCOMPARE(bar->sizeHint(), QSize(0, 0));
         QVERIFY(!bar->tickTimer());
         QVERIFY(!bar->aiPill());
-        QTest::qWait(120);
+        QCoreApplication::processEvents(); // its first frame, had it one, would fetch
+        QCOMPARE(m_backend->pendingReplies(), 0);
         QCOMPARE(m_backend->requestCount(), 0);
     }
 
@@ -138,8 +140,8 @@ private slots:
             "GET", kList,
             FakeBackend::json(200, array({item(1, "TASK_DUE_SOON"), item(2, "TASK_DUE_SOON"),
                                           item(3, "SHARE_SALE_APPROVED", false, "HIGH"),
-                                          item(4, QString()), item(5, "PAYMENT_APPROVAL", true)}))
-                .withDelay(300));
+                                          item(4, QString()), item(5, "PAYMENT_APPROVAL", true)})));
+        m_backend->hold("GET", kList);
         NotificationCategoryBar *bar = addBar();
         QVERIFY(bar->tickTimer() && bar->tickTimer()->isActive());
         QCOMPARE(bar->tickTimer()->interval(), 30000);
@@ -147,6 +149,8 @@ private slots:
         QVERIFY(bar->pillTypes().isEmpty());
         QVERIFY(!showsText(bar, "No new notifications"));
 
+        QVERIFY(m_backend->waitForHeld("GET", kList, 1));
+        m_backend->release("GET", kList);
         QVERIFY(waitUntil([&] { return store()->loaded(); }));
         QCOMPARE(m_backend->requests("GET", kList).first().query.queryItemValue("portal"),
                  QStringLiteral("CRM"));
@@ -192,21 +196,26 @@ private slots:
     void tickRefreshesWhenDue()
     {
         m_backend->on("GET", kList, FakeBackend::json(200, array({item(1, "TASK_DUE_SOON")})));
-        NotificationCategoryBar *bar = addBar(40);
-        QVERIFY(m_backend->waitForRequests("GET", kList, 1));
-        QTest::qWait(150);
+        NotificationCategoryBar *bar = addBar(10);
+        QVERIFY(bar->tickTimer());
+        QSignalSpy ticks(bar->tickTimer(), &QTimer::timeout);
+        QVERIFY(m_backend->waitForReplies("GET", kList, 1));
+        const auto ticksBefore = ticks.size();
+        QTRY_VERIFY(ticks.size() >= ticksBefore + 3);
+        QCOMPARE(m_backend->pendingReplies("GET", kList), 0);
         QCOMPARE(m_backend->requests("GET", kList).size(), 1); // under 45 s old
 
         m_now = m_now.addSecs(45);
         QVERIFY(m_backend->waitForRequests("GET", kList, 2));
 
         crmShellActive = false;
-        QTest::qWait(100);
+        QTRY_COMPARE(m_backend->pendingReplies("GET", kList), 0);
         const auto before = m_backend->requests("GET", kList).size();
         m_now = m_now.addSecs(100);
-        QTest::qWait(200);
+        const auto ticksOutside = ticks.size();
+        QTRY_VERIFY(ticks.size() >= ticksOutside + 3);
+        QCOMPARE(m_backend->pendingReplies("GET", kList), 0);
         QCOMPARE(m_backend->requests("GET", kList).size(), before);
-        Q_UNUSED(bar);
     }
 
     // A pill's drop-down lists that type's unread items; closing it by a click outside marks
@@ -360,12 +369,14 @@ private slots:
         m_backend->on(
             "GET", kBriefing,
             FakeBackend::json(
-                200, QJsonObject{{"text", "All clear."}, {"engine", "rules"}, {"unread_count", 1}})
-                .withDelay(300));
+                200, QJsonObject{{"text", "All clear."}, {"engine", "rules"}, {"unread_count", 1}}));
+        m_backend->hold("GET", kBriefing);
         auto *refresh = child<QAbstractButton>(popover, "aiRefresh");
         click(refresh);
         QVERIFY(popover->isRefreshing());
         QVERIFY(!refresh->isEnabled());
+        QVERIFY(m_backend->waitForHeld("GET", kBriefing, 1));
+        m_backend->release("GET", kBriefing);
         QVERIFY(waitUntil([&] { return !popover->isRefreshing(); }));
         QVERIFY(refresh->isEnabled());
         QCOMPARE(m_backend->requests("GET", kBriefing).last().query.queryItemValue("refresh"),

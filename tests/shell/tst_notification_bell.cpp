@@ -107,7 +107,8 @@ private slots:
             "GET", kList,
             FakeBackend::json(200, array({item(4, "TASK_ASSIGNED"), item(5, QString(), true)})));
         m_backend->on("POST", kMarkAll,
-                      FakeBackend::json(200, QJsonObject{{"updated", 1}}).withDelay(300));
+                      FakeBackend::json(200, QJsonObject{{"updated", 1}}));
+        m_backend->hold("POST", kMarkAll);
         BellDropdownCard *card = openCard(bell);
         QVERIFY(card);
         QVERIFY(waitUntil([&] { return card->list()->isVisible(); }));
@@ -120,7 +121,8 @@ private slots:
 
         click(markAll);
         QVERIFY(!markAll->isEnabled()); // no second request while it runs
-        QVERIFY(m_backend->waitForRequests("POST", kMarkAll, 1));
+        QVERIFY(m_backend->waitForHeld("POST", kMarkAll, 1));
+        m_backend->release("POST", kMarkAll);
         QVERIFY(waitUntil([&] { return card->unreadCount() == 0; }));
         QCOMPARE(m_backend->requests("POST", kMarkAll).first().json().toObject(),
                  (QJsonObject{{"portal", "CRM"}}));
@@ -153,7 +155,8 @@ private slots:
         QJsonArray rows;
         for (int i = 1; i <= 4; ++i)
             rows.append(item(i, "TASK_ASSIGNED"));
-        m_backend->on("GET", kList, FakeBackend::json(200, rows).withDelay(400));
+        m_backend->on("GET", kList, FakeBackend::json(200, rows));
+        m_backend->hold("GET", kList);
         BellDropdownCard *card = openCard(bell);
         QVERIFY(card);
         auto *popover = m_w->window->findChild<NotificationPopover *>();
@@ -168,9 +171,11 @@ private slots:
         const int loadingHeight = card->height();
         const QRect bellRect = NotificationPopover::anchorRect(bell);
 
+        QVERIFY(m_backend->waitForHeld("GET", kList, 1));
+        m_backend->release("GET", kList);
         QVERIFY(waitUntil([&] { return card->list()->isVisible(); }));
         QVERIFY(waitUntil([&] { return placed() && card->height() > loadingHeight; }));
-        QCOMPARE(card->y(), bellRect.bottom() + 1 + 2);
+        QTRY_COMPARE(card->y(), bellRect.bottom() + 1 + 2); // once it has slid into place
         QCOMPARE(card->width(), 380);
     }
 

@@ -4,6 +4,7 @@
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 
 #include "core/api_config.h"
 #include "core/async.h"
@@ -58,10 +59,9 @@ class TstNotificationRouter : public QObject
     Q_OBJECT
 
     std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<QWidget> m_window;
-    Navigator *m_nav = nullptr;
+    norvane::test::WindowFixture m_fx;
 
-    QWidget *home() const { return m_nav->currentPage(); }
+    QWidget *home() const { return m_fx.nav->currentPage(); }
 
     void registerTargetRoutes()
     {
@@ -73,7 +73,7 @@ class TstNotificationRouter : public QObject
         }
         names.removeDuplicates();
         for (const QString &name : names) {
-            m_nav->registerRoute(name, [name](const QVariantMap &) {
+            m_fx.nav->registerRoute(name, [name](const QVariantMap &) {
                 auto *w = new QWidget;
                 w->setObjectName(name);
                 return w;
@@ -90,7 +90,7 @@ class TstNotificationRouter : public QObject
 
     QString snackText() const
     {
-        SnackBar *bar = SnackBar::current(m_window.get());
+        SnackBar *bar = SnackBar::current(m_fx.window.get());
         return bar ? bar->text() : QString();
     }
 
@@ -109,14 +109,14 @@ class TstNotificationRouter : public QObject
         QCoro::Task<> running =
             track(notification_router::openNotificationTarget(context, item), &done);
         const bool settled =
-            QTest::qWaitFor([&] { return done || m_nav->currentRoute() != kHome; }, 5000);
+            QTest::qWaitFor([&] { return done || m_fx.nav->currentRoute() != kHome; }, 5000);
         Opened out;
         if (!settled)
             return out;
-        if (m_nav->currentRoute() != kHome) {
-            out.route = m_nav->currentRoute();
-            out.args = Navigator::arguments(m_nav->currentPage());
-            m_nav->pop();
+        if (m_fx.nav->currentRoute() != kHome) {
+            out.route = m_fx.nav->currentRoute();
+            out.args = Navigator::arguments(m_fx.nav->currentPage());
+            m_fx.nav->pop();
             if (!QTest::qWaitFor([&] { return done; }, 5000))
                 out.message = QStringLiteral("(still running after the page closed)");
             return out;
@@ -135,23 +135,14 @@ private slots:
         await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
         NotificationStore::instance()->clear();
 
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(900, 700);
-        auto *stack = new QStackedWidget(m_window.get());
-        stack->resize(900, 700);
-        m_nav = new Navigator(stack, m_window.get());
-        Navigator::setInstance(m_nav);
-        m_nav->registerRoute(kHome, [](const QVariantMap &) { return new QWidget; });
-        detach(m_nav->push(kHome));
-        m_window->show();
-        QTRY_COMPARE(m_nav->currentRoute(), kHome);
+        QVERIFY(m_fx.open(QSize(900, 700), [this](Navigator &) { m_fx.addBlankRoute(kHome); },
+                          kHome));
+        QVERIFY(m_fx.waitForRoute(kHome));
     }
 
     void cleanup()
     {
-        SnackBar::hideAll();
-        Navigator::setInstance(nullptr);
-        m_window.reset();
+        m_fx.close();
         m_backend.reset();
         NotificationStore::instance()->clear();
         norvane::test::fakeSecureStore().values.remove(TokenStorage::kIsSuperuser);
@@ -349,7 +340,7 @@ private slots:
         const Opened o = open(readItem("CLIENT_DUE_ZERO"), home());
         QCOMPARE(o.route, QString());
         QCOMPARE(o.message, routeNeedsUpdateText(r::transferSharesToClient));
-        QCOMPARE(m_nav->pageRoutes(), QStringList{kHome});
+        QCOMPARE(m_fx.nav->pageRoutes(), QStringList{kHome});
     }
 
     // The caller closed while the read mark was under way: nothing opens, nothing shows.
@@ -357,16 +348,18 @@ private slots:
     {
         registerTargetRoutes();
         m_backend->onPrefix("POST", QStringLiteral("/api/crm/notifications/"),
-                            FakeBackend::json(200, QJsonObject{}).withDelay(400));
+                            FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", QStringLiteral("/api/crm/notifications/2/read/"));
         auto *card = new QWidget(home());
         bool done = false;
         QCoro::Task<> running = track(notification_router::openNotificationTarget(
                                           card, QJsonObject{{"id", 2}, {"type", "TASK_UPDATE"}}),
                                       &done);
-        QVERIFY(m_backend->waitForRequests(1));
+        QVERIFY(m_backend->waitForHeld("POST", QStringLiteral("/api/crm/notifications/2/read/"), 1));
         delete card;
+        m_backend->release("POST", QStringLiteral("/api/crm/notifications/2/read/"));
         QTRY_VERIFY(done);
-        QCOMPARE(m_nav->currentRoute(), kHome);
+        QCOMPARE(m_fx.nav->currentRoute(), kHome);
         QCOMPARE(snackText(), QString());
     }
 
@@ -393,20 +386,20 @@ private slots:
     void checkOnEntryClosesRefusedScreen()
     {
         signIn({QStringLiteral("SALES"), {}, false});
-        m_nav->registerRoute(r::saleShareList, [](const QVariantMap &) { return new QWidget; });
-        detach(m_nav->push(r::saleShareList));
-        QTRY_COMPARE(m_nav->currentRoute(), r::saleShareList);
-        QWidget *screen = m_nav->currentPage();
+        m_fx.nav->registerRoute(r::saleShareList, [](const QVariantMap &) { return new QWidget; });
+        detach(m_fx.nav->push(r::saleShareList));
+        QTRY_COMPARE(m_fx.nav->currentRoute(), r::saleShareList);
+        QWidget *screen = m_fx.nav->currentPage();
 
         QVERIFY(!await(NotificationGates::checkOnEntry(screen, r::saleShareList)));
-        QTRY_COMPARE(m_nav->currentRoute(), kHome);
+        QTRY_COMPARE(m_fx.nav->currentRoute(), kHome);
         QCOMPARE(snackText(), NotificationGates::refusalMessage());
 
         signIn({QStringLiteral("SALES"), {QStringLiteral("view_sales")}, false});
-        detach(m_nav->push(r::saleShareList));
-        QTRY_COMPARE(m_nav->currentRoute(), r::saleShareList);
-        QVERIFY(await(NotificationGates::checkOnEntry(m_nav->currentPage(), r::saleShareList)));
-        QCOMPARE(m_nav->currentRoute(), r::saleShareList);
+        detach(m_fx.nav->push(r::saleShareList));
+        QTRY_COMPARE(m_fx.nav->currentRoute(), r::saleShareList);
+        QVERIFY(await(NotificationGates::checkOnEntry(m_fx.nav->currentPage(), r::saleShareList)));
+        QCOMPARE(m_fx.nav->currentRoute(), r::saleShareList);
     }
 };
 

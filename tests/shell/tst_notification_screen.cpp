@@ -132,11 +132,14 @@ private slots:
         QVERIFY2(outline.lightness() > 200, "the chip's white outline is missing");
         QVERIFY2(corner.lightness() < outline.lightness() - 60, "the chip has square corners");
 
-        m_f.backend->on("GET", kList, FakeBackend::json(200, array(inbox())).withDelay(300));
+        m_f.backend->on("GET", kList, FakeBackend::json(200, array(inbox())));
+        m_f.backend->hold("GET", kList);
         auto *refresh = child<QWidget>(bar, "appBarRefresh");
         click(refresh);
         QVERIFY(screen->isLoading());
         QVERIFY(!refresh->isEnabled());
+        QVERIFY(m_f.backend->waitForHeld("GET", kList, 1));
+        m_f.backend->release("GET", kList);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         QVERIFY(refresh->isEnabled());
         QCOMPARE(m_f.backend->requests("GET", kList).size(), 2);
@@ -231,7 +234,7 @@ private slots:
         m_f.backend->onSequence(
             "POST", kMarkAll,
             {FakeBackend::json(403, QJsonObject{{"detail", "Not yours"}}),
-             FakeBackend::json(200, QJsonObject{{"updated", 3}}).withDelay(300)});
+             FakeBackend::json(200, QJsonObject{{"updated", 3}})});
         NotificationScreen *screen = openScreen();
         QVERIFY(screen);
         auto *button = child<QPushButton>(screen, "markAllButton");
@@ -244,10 +247,13 @@ private slots:
         QCOMPARE(screen->filteredNotifications().size(), 6);
         QVERIFY(!NotificationStore::isRead(screen->notifications().first()));
 
+        m_f.backend->hold("POST", kMarkAll);
         click(button);
         QVERIFY(screen->isMarkingAll());
         QVERIFY(!button->isEnabled());
         QVERIFY(spinner->isVisible());
+        QVERIFY(m_f.backend->waitForHeld("POST", kMarkAll, 1));
+        m_f.backend->release("POST", kMarkAll);
         QVERIFY(waitUntil([&] { return !screen->isMarkingAll(); }));
         QVERIFY(button->isEnabled());
         QVERIFY(!spinner->isVisible());
@@ -328,7 +334,7 @@ private slots:
         m_backend->onSequence(
             "GET", kBriefing,
             {FakeBackend::json(200, QJsonObject{{"text", "Two tasks due."}, {"engine", "ai"}}),
-             FakeBackend::json(500, QJsonObject{{"detail", "Engine busy"}}).withDelay(300)});
+             FakeBackend::json(500, QJsonObject{{"detail", "Engine busy"}})});
         QWidget host;
         auto *card = new NotificationBriefingCard(QStringLiteral("CRM"),
                                                   QColor::fromRgba(0xFF004B93), &host);
@@ -336,10 +342,13 @@ private slots:
         auto *refresh = child<QAbstractButton>(card, "briefingRefresh");
         QVERIFY(refresh->isEnabled());
 
+        m_backend->hold("GET", kBriefing);
         refresh->click();
         QCOMPARE(card->bodyText(), QStringLiteral("Reading your notifications…"));
         QCOMPARE(card->engineText(), QStringLiteral("AI"));
         QVERIFY(!refresh->isEnabled());
+        QVERIFY(m_backend->waitForHeld("GET", kBriefing, 1));
+        m_backend->release("GET", kBriefing);
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));
         QCOMPARE(m_backend->requests("GET", kBriefing).last().query.queryItemValue("refresh"),
                  QStringLiteral("1"));

@@ -182,7 +182,7 @@ private slots:
         screen->setUserSelected("LEAD_REASSIGNED", 2, false);
 
         m_backend->on("POST", kSettings,
-                      FakeBackend::json(200, QJsonObject{{"ok", true}}).withDelay(20));
+                      FakeBackend::json(200, QJsonObject{{"ok", true}}));
         auto *save = screen->saveButton();
         click(save);
         QVERIFY(!save->isEnabled());

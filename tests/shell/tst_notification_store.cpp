@@ -11,6 +11,7 @@
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/services/notification_store.h"
 
+#include <atomic>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -118,12 +119,19 @@ private slots:
         await(store()->ensureFresh());
         QCOMPARE(m_backend->requests("GET", kList).size(), 2);
 
-        m_backend->on("GET", kList, FakeBackend::json(200, inbox()).withDelay(400));
+        // While a fetch is out, another refresh or ensureFresh joins it.
+        m_backend->on("GET", kList, FakeBackend::json(200, inbox()));
+        m_backend->hold("GET", kList);
         m_now = m_now.addSecs(100);
         QCoro::Task<> running = store()->refresh();
         QVERIFY(store()->loading());
-        await(store()->ensureFresh());
-        await(store()->refresh());
+        QVERIFY(m_backend->waitForHeld("GET", kList, 1));
+        QCoro::Task<> fresh = store()->ensureFresh();
+        QCoro::Task<> again = store()->refresh();
+        QCOMPARE(m_backend->pendingReplies("GET", kList), 1);
+        m_backend->release("GET", kList);
+        await(std::move(fresh));
+        await(std::move(again));
         await(std::move(running));
         QCOMPARE(m_backend->requests("GET", kList).size(), 3);
 
@@ -243,9 +251,12 @@ private slots:
     // next user's refresh is not skipped.
     void signOutDuringSlowFetch()
     {
-        m_backend->on("GET", kList, FakeBackend::json(200, inbox()).withDelay(600));
+        m_backend->on("GET", kList, FakeBackend::json(200, inbox()));
+        auto first = std::make_shared<std::atomic_bool>(true);
+        m_backend->hold("GET", kList,
+                        [first](const RecordedRequest &) { return first->exchange(false); });
         QCoro::Task<> running = store()->refresh();
-        QVERIFY(m_backend->waitForRequests("GET", kList, 1));
+        QVERIFY(m_backend->waitForHeld("GET", kList, 1));
         await(LogoutService::logout());
         QVERIFY(!store()->loading());
 
@@ -254,6 +265,8 @@ private slots:
         await(store()->refresh());
         QCOMPARE(idsOf(store()->items()), (QList<qint64>{77}));
 
+        m_backend->on("GET", kList, FakeBackend::json(200, inbox()));
+        m_backend->release("GET", kList);
         await(std::move(running)); // the first user's answer arrives now
         QCOMPARE(idsOf(store()->items()), (QList<qint64>{77}));
         QVERIFY(!store()->loading());
@@ -310,10 +323,12 @@ private slots:
     {
         AiInsightStore *ai = AiInsightStore::instance();
         m_backend->on("GET", kBriefing,
-                      FakeBackend::json(200, QJsonObject{{"text", "old"}}).withDelay(500));
+                      FakeBackend::json(200, QJsonObject{{"text", "old"}}));
+        m_backend->hold("GET", kBriefing);
         QCoro::Task<> running = ai->refresh();
-        QVERIFY(m_backend->waitForRequests("GET", kBriefing, 1));
+        QVERIFY(m_backend->waitForHeld("GET", kBriefing, 1));
         ApiClient::runSessionClearers();
+        m_backend->release("GET", kBriefing);
         await(std::move(running));
         QVERIFY(!ai->briefing());
         QVERIFY(!ai->loading());

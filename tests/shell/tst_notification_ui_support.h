@@ -77,8 +77,6 @@ struct Window : nav_test::NavWindow
         QCoro::Task<QVariant> home = nav->push(QStringLiteral("/home"));
     }
 
-    ~Window() { SnackBar::hideAll(); }
-
     // Pushes name (not awaited) and returns the page once it is on top.
     QWidget *open(const QString &name, const QVariantMap &args = {})
     {
@@ -89,11 +87,7 @@ struct Window : nav_test::NavWindow
     }
 
     // The text of the snack bar over the window; empty when none shows.
-    QString snack() const
-    {
-        SnackBar *bar = SnackBar::current(window.get());
-        return bar ? bar->text() : QString();
-    }
+    QString snack() const { return snackText(); }
 };
 
 // A backend with a signed-in session.

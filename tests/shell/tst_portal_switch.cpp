@@ -124,7 +124,7 @@ private slots:
         PortalSwitchButton button(crmSwitcher());
         button.show();
         QVERIFY(waitUntil([&] { return buttonTexts(&button) == buttons; }));
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // nothing still queued changes them
         QCOMPARE(buttonTexts(&button), buttons);
         if (buttons.isEmpty())
             QCOMPARE(button.sizeHint().height(), 0);
@@ -184,7 +184,7 @@ private slots:
         const std::optional<QString> home = await(target.homeBuilder(m_w->nav->currentPage()));
         QCOMPARE(home, entered ? std::optional<QString>(kHrmsHome) : std::nullopt);
         if (entered) {
-            QTest::qWait(20);
+            QCoreApplication::processEvents();
             QVERIFY(!visibleTexts(m_w->window.get()).contains("You don't have HRMS access"));
         } else {
             QVERIFY(waitForText(m_w->window.get(), "You don't have HRMS access"));
@@ -238,7 +238,7 @@ private slots:
             return rows.size() == 2 &&
                    std::all_of(rows.begin(), rows.end(), [](QWidget *r) { return r->isVisible(); });
         }));
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the card is laid out around its rows
         const auto rows = dialog->findChildren<QPushButton *>(QRegularExpression("^portalSwitch:"));
         for (QPushButton *row : rows) {
             const QRect inCard(row->mapTo(card, QPoint(0, 0)), row->size());

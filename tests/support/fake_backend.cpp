@@ -1,8 +1,14 @@
 #include "support/fake_backend.h"
 
+#include "core/net/net.h"
+
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QtTest/QtTest>
 
+#include <condition_variable>
+#include <list>
 #include <mutex>
 
 namespace {
@@ -37,6 +43,43 @@ FakeBackend::Handler constant(const FakeBackend::Response &response)
     return [response](const RecordedRequest &) { return response; };
 }
 
+struct Hold
+{
+    QByteArray method; // upper case
+    QString path;
+    FakeBackend::Condition when;
+    int parked = 0;
+
+    bool matches(const RecordedRequest &request) const
+    {
+        return method.compare(request.method, Qt::CaseInsensitive) == 0 &&
+               request.path == path && (!when || when(request));
+    }
+};
+
+QByteArray verbOf(const QNetworkReply *reply)
+{
+    switch (reply->operation()) {
+    case QNetworkAccessManager::HeadOperation:
+        return "HEAD";
+    case QNetworkAccessManager::GetOperation:
+        return "GET";
+    case QNetworkAccessManager::PutOperation:
+        return "PUT";
+    case QNetworkAccessManager::PostOperation:
+        return "POST";
+    case QNetworkAccessManager::DeleteOperation:
+        return "DELETE";
+    default:
+        return reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+    }
+}
+
+QString replyKey(const QByteArray &method, const QString &path)
+{
+    return QString::fromLatin1(method.toUpper()) + QLatin1Char(' ') + path;
+}
+
 } // namespace
 
 struct FakeBackend::State
@@ -46,6 +89,27 @@ struct FakeBackend::State
     QList<Route> patterns; // prefix and regex routes, latest last
     QList<RecordedRequest> recorded;
     std::mutex handlerMutex; // handlers run one at a time
+
+    // Held requests wait on this; guarded by mutex.
+    std::condition_variable released;
+    std::list<Hold> holds; // stable addresses: a parked request keeps a pointer to its hold
+    bool stopping = false;
+
+    // Parks the request while a hold matches it; false when the backend stops meanwhile.
+    bool waitWhileHeld(const RecordedRequest &request, std::unique_lock<std::mutex> &lock)
+    {
+        auto hold = std::find_if(holds.begin(), holds.end(),
+                                 [&](const Hold &h) { return h.matches(request); });
+        if (hold == holds.end())
+            return true;
+        ++hold->parked;
+        const Hold *mine = &*hold;
+        released.wait(lock, [&] {
+            return stopping || std::none_of(holds.cbegin(), holds.cend(),
+                                            [mine](const Hold &h) { return &h == mine; });
+        });
+        return !stopping;
+    }
 
     Handler find(const RecordedRequest &request) const
     {
@@ -64,8 +128,11 @@ struct FakeBackend::State
     {
         Handler handler;
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             recorded.append(request);
+            if (!waitWhileHeld(request, lock))
+                return FakeBackend::json(503, QJsonObject{{QStringLiteral("detail"),
+                                                           QStringLiteral("Backend stopped")}});
             handler = find(request);
         }
         if (!handler)
@@ -100,10 +167,28 @@ FakeBackend::FakeBackend() : m_state(std::make_shared<State>())
         [state = m_state](const RecordedRequest &request) { return state->dispatch(request); }, 32);
     if (!m_server->start(0))
         qFatal("FakeBackend: cannot listen on 127.0.0.1");
+
+    // A reply is counted when it is deleted: the code that awaited it deletes it once it has
+    // read the answer, and its resumption may be queued after the finished signal.
+    m_replyWatch = std::make_unique<QObject>();
+    QObject::connect(&net::client(), &QNetworkAccessManager::finished, m_replyWatch.get(),
+                     [this](QNetworkReply *reply) {
+                         const QUrl url = reply->url();
+                         if (url.host() != QLatin1String("127.0.0.1") || url.port() != port())
+                             return;
+                         const QString key = replyKey(verbOf(reply), url.path());
+                         QObject::connect(reply, &QObject::destroyed, m_replyWatch.get(),
+                                          [this, key] { ++m_replies[key]; });
+                     });
 }
 
 FakeBackend::~FakeBackend()
 {
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->released.notify_all();
     m_server->stop();
 }
 
@@ -195,6 +280,76 @@ void FakeBackend::clearRoutes()
     std::lock_guard lock(m_state->mutex);
     m_state->exact.clear();
     m_state->patterns.clear();
+}
+
+void FakeBackend::hold(const QByteArray &method, const QString &path, Condition when)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->holds.push_back({method.toUpper(), path, std::move(when), 0});
+}
+
+void FakeBackend::release(const QByteArray &method, const QString &path)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->holds.remove_if([&](const Hold &h) {
+            return h.method == method.toUpper() && h.path == path;
+        });
+    }
+    m_state->released.notify_all();
+}
+
+void FakeBackend::releaseAll()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->holds.clear();
+    }
+    m_state->released.notify_all();
+}
+
+qsizetype FakeBackend::heldCount(const QByteArray &method, const QString &path) const
+{
+    std::lock_guard lock(m_state->mutex);
+    qsizetype parked = 0;
+    for (const Hold &h : m_state->holds) {
+        if (h.method == method.toUpper() && h.path == path)
+            parked += h.parked;
+    }
+    return parked;
+}
+
+bool FakeBackend::waitForHeld(const QByteArray &method, const QString &path, int n,
+                              int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return heldCount(method, path) >= n; }, timeoutMs);
+}
+
+int FakeBackend::replyCount(const QByteArray &method, const QString &path) const
+{
+    return m_replies.value(replyKey(method, path));
+}
+
+bool FakeBackend::waitForReplies(const QByteArray &method, const QString &path, int n,
+                                 int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return replyCount(method, path) >= n; }, timeoutMs);
+}
+
+int FakeBackend::pendingReplies(const QByteArray &method, const QString &path) const
+{
+    int pending = 0;
+    for (const QNetworkReply *reply : net::client().findChildren<QNetworkReply *>()) {
+        const QUrl url = reply->url();
+        if (reply->isFinished() || url.host() != QLatin1String("127.0.0.1") ||
+            url.port() != port())
+            continue;
+        if (!path.isEmpty() && (url.path() != path ||
+                                verbOf(reply).compare(method, Qt::CaseInsensitive) != 0))
+            continue;
+        ++pending;
+    }
+    return pending;
 }
 
 QList<RecordedRequest> FakeBackend::requests() const

@@ -2,6 +2,7 @@
 
 #include "core/api_config.h"
 #include "core/json.h"
+#include "core/navigator.h"
 #include "core/session/api_client.h"
 #include "core/session/token_storage.h"
 #include "core/single_flight.h"
@@ -93,6 +94,20 @@ QCoro::Task<net::Headers> AuthService::getAuthHeaders()
     }
     co_return net::Headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token},
                            {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+}
+
+QCoro::Task<net::Headers> AuthService::requireAuthHeaders()
+{
+    const bool stored = (co_await TokenStorage::getAccessToken()).has_value();
+    net::Headers headers = co_await getAuthHeaders();
+    if (headers.contains(QStringLiteral("Authorization")))
+        co_return headers;
+    // A stored token that could not be renewed has ended the session and opens the login
+    // route already.
+    Navigator *nav = Navigator::instance();
+    if (!stored && nav && nav->currentRoute() != QLatin1String("/login"))
+        NavigationService::goToLogin();
+    throw SignedOutError();
 }
 
 bool AuthService::isTokenExpired(const QString &token)

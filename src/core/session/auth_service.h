@@ -31,6 +31,15 @@ private:
 };
 // ---- end of sign-in
 
+// Thrown by AuthService::requireAuthHeaders when no access token is stored (or none could be
+// renewed): nothing was sent and the login route has been opened.
+class SignedOutError : public AppError
+{
+public:
+    SignedOutError() : AppError(text(), 401) {}
+    static QString text() { return QStringLiteral("You are signed out. Please log in again."); }
+};
+
 class AuthService
 {
 public:
@@ -40,6 +49,9 @@ public:
     // expired token first; empty when there is no token (or the session could not be renewed,
     // which also ends it).
     static QCoro::Task<net::Headers> getAuthHeaders();
+    // The same headers for calls that must not go out without a bearer token: when there is
+    // none, the login route is opened (unless it shows already) and SignedOutError thrown.
+    static QCoro::Task<net::Headers> requireAuthHeaders();
     // Expired 20 s before the token's "exp"; every undecodable token is expired.
     static bool isTokenExpired(const QString &token);
     static std::optional<QDateTime> tokenExpiry(const QString &token);

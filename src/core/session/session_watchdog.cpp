@@ -150,6 +150,11 @@ void SessionWatchdog::setClock(std::function<QDateTime()> clock)
     state().clock = std::move(clock);
 }
 
+bool SessionWatchdog::isChecking()
+{
+    return state().busy;
+}
+
 void SessionWatchdog::stop()
 {
     WatchdogState &s = state();

@@ -38,4 +38,6 @@ public:
     static void setInterval(std::chrono::milliseconds interval);
     static void setClock(std::function<QDateTime()> clock);
     static void stop();
+    // A check is running (a later one started meanwhile does nothing).
+    static bool isChecking();
 };

@@ -136,6 +136,11 @@ void SelectionKeeper::stop()
     forget();
 }
 
+void SelectionKeeper::setRestoreLimit(int ms)
+{
+    m_limitTimer->setInterval(ms);
+}
+
 void SelectionKeeper::windowLostFocus()
 {
     cancelRestore();

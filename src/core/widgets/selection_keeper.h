@@ -40,6 +40,10 @@ public:
     // Stops following and forgets the field and its record.
     void stop();
 
+    // How long a restore waits for its field (kRestoreLimitMs); a running limit starts over
+    // with the new length.
+    void setRestoreLimit(int ms);
+
     void windowLostFocus();
     void windowRegainedFocus();
     // One restore attempt: true when done (restored, not needed, or impossible for good),

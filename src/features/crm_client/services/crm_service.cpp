@@ -55,10 +55,7 @@ QJsonArray idArray(const QList<qint64> &ids)
 
 QCoro::Task<net::Headers> CRMService::headers()
 {
-    net::Headers h = co_await AuthService::getAuthHeaders();
-    const QString authorization = QStringLiteral("Authorization");
-    if (!h.contains(authorization))
-        h.insert(authorization, QStringLiteral("Bearer null"));
+    net::Headers h = co_await AuthService::requireAuthHeaders();
     h.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
     co_return h;
 }

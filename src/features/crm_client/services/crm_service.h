@@ -407,10 +407,11 @@ private:
         std::optional<net::Response> response;
         QString failure;
         ErrorKind kind = ErrorKind::Other;
+        bool signedOut = false; // nothing was sent: no access token
     };
 
-    // "Authorization": "Bearer <token>" (the word null when no token is stored, so that a 401
-    // still goes through the refresh rule) and "Content-Type": "application/json".
+    // "Authorization": "Bearer <token>" and "Content-Type": "application/json". Without a
+    // stored token nothing may be sent: throws SignedOutError (the login route is opened).
     static QCoro::Task<net::Headers> headers();
     // The API root followed by path.
     static QString url(const QString &path);

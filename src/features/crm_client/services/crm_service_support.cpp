@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/net/multipart_request.h"
+#include "core/session/auth_service.h"
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -84,6 +85,10 @@ CRMService::Exchange CRMService::failedExchange(std::exception_ptr error)
     Exchange result;
     try {
         std::rethrow_exception(error);
+    } catch (const SignedOutError &e) {
+        result.signedOut = true;
+        result.failure = e.message();
+        result.kind = e.kind();
     } catch (const AppError &e) {
         result.failure = e.message();
         result.kind = e.kind();
@@ -131,7 +136,7 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const std::optional<R
     CrmOutcome outcome;
     if (!exchange.response) {
         outcome.kind = exchange.kind;
-        outcome.message = exchange.kind == ErrorKind::Timeout
+        outcome.message = exchange.kind == ErrorKind::Timeout || exchange.signedOut
                               ? exchange.failure
                               : QStringLiteral("Network error: ") + exchange.failure;
         return outcome;

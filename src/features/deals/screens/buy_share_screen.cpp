@@ -21,9 +21,12 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -32,6 +35,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pa = purchase_arithmetic;
 using namespace recovery_sheet_widgets;
@@ -50,6 +55,33 @@ QString payerLabel(const QString &value)
 {
     return value == QLatin1String(pa::kPaidBySelf) ? QStringLiteral("Company")
                                                    : QStringLiteral("Vendor");
+}
+
+// Whether a purchase of the buy report is the deal body posted at sentAt: same vendor, date,
+// quantity and landing rate, and the same product and total where the report names them,
+// created no earlier than a few minutes before the post (clocks may differ).
+bool isSameDeal(const QJsonObject &purchase, const QJsonObject &body, const QDateTime &sentAt)
+{
+    const auto sameText = [&](const QString &key) {
+        return json::text(purchase, key) == json::text(body, key);
+    };
+    const auto sameMicros = [&](const QString &key) {
+        const auto a = pa::microsFromJson(purchase.value(key));
+        return a && a == pa::microsFromJson(body.value(key));
+    };
+    if (!sameText(QStringLiteral("supplier")) || !sameText(QStringLiteral("deal_date")) ||
+        !sameMicros(QStringLiteral("quantity")) || !sameMicros(QStringLiteral("landing_rate")))
+        return false;
+    const QString product = QStringLiteral("product");
+    if (purchase.contains(product) && !sameText(product))
+        return false;
+    const QString total = QStringLiteral("total_buy_payment");
+    if (purchase.contains(total) && money::paiseFromJson(purchase.value(total)) !=
+                                        money::paiseFromJson(body.value(total)))
+        return false;
+    const QDateTime created =
+        QDateTime::fromString(json::text(purchase, QStringLiteral("created_at")), Qt::ISODate);
+    return !created.isValid() || created >= sentAt.addSecs(-10 * 60);
 }
 
 // The figure row of the side panel, named for tests and tools.
@@ -110,6 +142,11 @@ BuyShareScreen::BuyShareScreen(QWidget *parent) : QWidget(parent)
 }
 
 BuyShareScreen::~BuyShareScreen() = default;
+
+void BuyShareScreen::setPreviewDelay(int ms)
+{
+    m_previewTimer->setInterval(ms);
+}
 
 QWidget *BuyShareScreen::numberField(QLineEdit *&edit, const QString &name, const QString &hint,
                                      const QString &icon)
@@ -483,8 +520,13 @@ void BuyShareScreen::refreshView()
     m_bar->setCaption(QStringLiteral("Total Purchase Payment  ·  ") + QString::number(ready) +
                       QStringLiteral(" of 2 sections ready"));
     m_bar->setValue(rupees(m_figures.totalPaise));
-    m_panelSubmit->setBusy(m_saving);
-    m_barSubmit->setBusy(m_saving);
+    const bool busy = m_saving || m_saveLock == SaveLock::Checking;
+    m_panelSubmit->setBusy(busy);
+    m_barSubmit->setBusy(busy);
+    if (m_saveLock == SaveLock::Saved) {
+        m_panelSubmit->setEnabled(false);
+        m_barSubmit->setEnabled(false);
+    }
     m_cancel->setEnabled(!m_saving);
     updatePanel();
 }
@@ -701,8 +743,21 @@ QJsonObject BuyShareScreen::purchaseBody() const
 
 QCoro::Task<> BuyShareScreen::save()
 {
-    if (m_saving || m_loading)
+    if (m_saving || m_loading || m_saveLock == SaveLock::Checking ||
+        m_saveLock == SaveLock::Saved)
         co_return;
+    if (m_saveLock == SaveLock::Unknown) {
+        const auto dialogs = findChildren<QDialog *>(QStringLiteral("confirmNewSaveDialog"));
+        if (std::any_of(dialogs.cbegin(), dialogs.cend(),
+                        [](const QDialog *d) { return d->isVisible(); }))
+            co_return; // already asking
+        QPointer<BuyShareScreen> self(this);
+        const bool confirmed = co_await confirmNewSave();
+        if (!self || !confirmed || m_saving || m_saveLock != SaveLock::Unknown)
+            co_return;
+        m_saveLock = SaveLock::None;
+        refreshView();
+    }
     if (!m_entity->entityId()) {
         showMessage(QStringLiteral("Please select Entity"), MessageKind::Info);
         co_return;
@@ -739,6 +794,7 @@ QCoro::Task<> BuyShareScreen::save()
 
     QPointer<BuyShareScreen> self(this);
     const QJsonObject body = purchaseBody();
+    const QDateTime sentAt = QDateTime::currentDateTimeUtc();
     m_saving = true;
     refreshView();
     CrmOutcome outcome;
@@ -758,16 +814,102 @@ QCoro::Task<> BuyShareScreen::save()
     }
     if (outcome.ok) {
         showMessage(QStringLiteral("Purchase Created Successfully"), MessageKind::Success);
-        purchase_screens::closeScreen(this, true);
+        finishSaved();
         co_return;
     }
     if (outcome.timedOut()) {
+        // The post may still be carried out: Save stays locked until the report is checked.
+        m_saveLock = SaveLock::Checking;
+        refreshView();
         showMessage(purchase_screens::unknownOutcomeText(QStringLiteral("the purchase"),
                                                          QStringLiteral("saved")),
                     MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
+        co_await checkSaved(body, sentAt);
         co_return;
     }
     const QString message = outcome.message.trimmed();
     showMessage(message.isEmpty() ? QStringLiteral("Error while saving purchase") : message,
                 MessageKind::Error);
+}
+
+QCoro::Task<> BuyShareScreen::checkSaved(QJsonObject body, QDateTime sentAt)
+{
+    QPointer<BuyShareScreen> self(this);
+    bool idOk = false;
+    const qint64 supplier = json::text(body, QStringLiteral("supplier")).toLongLong(&idOk);
+    CrmList report;
+    QString failure;
+    try {
+        report = co_await CRMService::fetchSharePurchases(
+            false, idOk ? std::optional<qint64>(supplier) : std::nullopt);
+        if (!report.ok)
+            failure = report.error;
+    } catch (const std::exception &error) {
+        failure = app_messages::describeApiError(error);
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        m_saveLock = SaveLock::Unknown;
+        refreshView();
+        showMessage(QStringLiteral("The buy report could not be checked for this purchase (") +
+                        failure.trimmed() +
+                        QStringLiteral("). Check it before saving again; Save asks first."),
+                    MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
+        co_return;
+    }
+    for (const QJsonObject &purchase : std::as_const(report.value)) {
+        if (!isSameDeal(purchase, body, sentAt))
+            continue;
+        const QString code = json::text(purchase, QStringLiteral("deal_code")).trimmed();
+        showMessage(QStringLiteral("The purchase was saved") +
+                        (code.isEmpty() ? QString() : QStringLiteral(" (") + code + QLatin1Char(')')) +
+                        QLatin1Char('.'),
+                    MessageKind::Success);
+        finishSaved();
+        co_return;
+    }
+    m_saveLock = SaveLock::None;
+    refreshView();
+    showMessage(QStringLiteral("The purchase was not saved. You can save it again."),
+                MessageKind::Info);
+}
+
+QCoro::Task<bool> BuyShareScreen::confirmNewSave()
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("confirmNewSaveDialog"));
+    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Save again?"));
+    auto *text = new QLabel(QStringLiteral("The last save got no answer and may have been "
+                                           "saved. Save a new purchase anyway?"),
+                            dialog);
+    text->setWordWrap(true);
+    frame.content->addWidget(text);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("confirmNewSaveCancel"));
+    cancel->setAutoDefault(false);
+    auto *confirm = new QPushButton(QStringLiteral("Save anyway"), dialog);
+    confirm->setObjectName(QStringLiteral("confirmNewSaveOk"));
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(confirm);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QPointer<QDialog> guard(dialog);
+    const int result = co_await recovery_dialogs::run(dialog);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}
+
+void BuyShareScreen::finishSaved()
+{
+    if (purchase_screens::closeScreen(this, true))
+        return;
+    // Nothing to close to: the form is emptied and Save stays locked, so the deal cannot go
+    // out twice.
+    m_saveLock = SaveLock::Saved;
+    m_entity->clear();
+    for (QLineEdit *edit : {m_quantity, m_landingRate, m_rateToAssociate, m_cost, m_dueIntroducer})
+        edit->clear();
+    calc();
 }

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class QDateTime;
 class PurchaseEntitySection;
 class QComboBox;
 class QLabel;
@@ -47,11 +48,24 @@ public:
     };
     Q_ENUM(PreviewState)
 
+    // Save after a save that got no answer in time (the purchase may have been saved).
+    enum class SaveLock {
+        None,     // Save posts
+        Checking, // the buy report is reloaded and searched for the deal: Save is locked
+        Unknown,  // the check failed: Save posts only once the user confirms a new save
+        Saved,    // saved while the form could not close: cleared, Save stays locked
+    };
+    Q_ENUM(SaveLock)
+
     explicit BuyShareScreen(QWidget *parent = nullptr);
     ~BuyShareScreen() override;
 
+    // How long the inputs must settle before the preview is asked (kPreviewDelayMs).
+    void setPreviewDelay(int ms);
+
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_saving; }
+    SaveLock saveLock() const { return m_saveLock; }
     PreviewState previewState() const { return m_previewState; }
     // The held preview (only while Accepted).
     std::optional<QJsonObject> preview() const { return m_preview; }
@@ -71,6 +85,8 @@ public:
     // Fetches products, vendors and entities; a failure shows the error with "Retry".
     QCoro::Task<> loadDropdowns();
     // Checks the choices, the numbers and the vendor TDS preview, then posts the purchase.
+    // After a time-out the buy report is searched for the deal: found, the form is done as if
+    // saved; not found, Save works again; the search failing, Save first asks to confirm.
     QCoro::Task<> save();
 
 private:
@@ -82,6 +98,9 @@ private:
     void calc();
     void refreshTds(const Inputs &inputs);
     QCoro::Task<> fetchPreview();
+    QCoro::Task<> checkSaved(QJsonObject body, QDateTime sentAt);
+    QCoro::Task<bool> confirmNewSave();
+    void finishSaved();
     void setPreviewFailed();
     void refreshView();
     void buildPanel();
@@ -99,6 +118,7 @@ private:
     LiveState *m_live = nullptr;
     bool m_loading = true;
     bool m_saving = false;
+    SaveLock m_saveLock = SaveLock::None;
 
     QString m_stampPaidBy;
     QString m_tdsMode;

@@ -273,6 +273,22 @@ void PurchaseEntitySection::clearVendor()
         emit changed();
 }
 
+void PurchaseEntitySection::clear()
+{
+    const QSignalBlocker entityBlock(m_entityField);
+    const QSignalBlocker productBlock(m_productField);
+    m_entityField->lineEdit()->clear();
+    m_productField->lineEdit()->clear();
+    m_vendorSearch->clear();
+    m_matches->setRows({});
+    m_entityId.reset();
+    m_entityName.reset();
+    m_productId.reset();
+    m_productName.reset();
+    clearVendor();
+    emit changed();
+}
+
 void PurchaseEntitySection::searchVendor()
 {
     const QString query = m_vendorSearch->text().trimmed();

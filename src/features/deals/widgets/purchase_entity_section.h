@@ -68,6 +68,8 @@ public:
     QCoro::Task<> createEntity();
     // Opens the date picker (2020-01-01 to 2100-01-01, today selected).
     QCoro::Task<> pickDealDate();
+    // Empties the entity, product and vendor choices and their texts; the date stays.
+    void clear();
 
 signals:
     // A choice, the vendor or the date changed: the form works its figures out again.

@@ -143,7 +143,8 @@ class IntroducerSearchDialog : public QDialog
 {
 public:
     IntroducerSearchDialog(IntroducerPickerField::Search search,
-                           std::function<void(const QVariantMap &)> onPicked, QWidget *parent)
+                           std::function<void(const QVariantMap &)> onPicked, int delayMs,
+                           QWidget *parent)
         : QDialog(parent), m_search(std::move(search)), m_onPicked(std::move(onPicked))
     {
         setObjectName(QStringLiteral("introducerSearchDialog"));
@@ -182,7 +183,7 @@ public:
 
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
-        m_timer->setInterval(IntroducerPickerField::kSearchDelayMs);
+        m_timer->setInterval(delayMs);
         connect(m_timer, &QTimer::timeout, this, [this] { detach(runSearch(m_pending)); });
         connect(m_popup->searchBox(), &QLineEdit::textChanged, this,
                 [this](const QString &t) { onEdited(t); });
@@ -393,7 +394,7 @@ QDialog *IntroducerPickerField::openSearchDialog()
             self->refresh();
             emit self->selected(record);
         },
-        this);
+        m_searchDelayMs, this);
     dialog->open();
     return dialog;
 }

@@ -40,6 +40,10 @@ public:
     std::optional<QString> name() const { return m_name; }
     std::optional<QString> selectedCode() const { return m_code; }
 
+    // The pause after typing before a search is sent (kSearchDelayMs); dialogs opened later
+    // use it.
+    void setSearchDelay(int ms) { m_searchDelayMs = ms; }
+
     // Whether the clear button (shown with an id) is enabled; on by default.
     void setClearable(bool clearable);
 
@@ -64,6 +68,7 @@ private:
     std::optional<QString> m_name;
     std::optional<QString> m_code;
     bool m_clearable = true;
+    int m_searchDelayMs = kSearchDelayMs;
 
     QLabel *m_caption = nullptr;
     ElidedLabel *m_text = nullptr;
