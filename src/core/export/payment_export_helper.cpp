@@ -6,6 +6,9 @@
 #include "core/export/export_files.h"
 #include "core/export/pdf_table_document.h"
 #include "core/export/xl_workbook.h"
+#include "core/theme/theme_tokens.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/money.h"
 
 #include <QDate>
 #include <QTime>
@@ -80,8 +83,8 @@ QByteArray PaymentExportHelper::buildExcelBytes(const QList<PaymentExportRow> &p
     titleStyle.fontSize = 13;
     XlStyle headingStyle;
     headingStyle.bold = true;
-    headingStyle.fontColor = QColor(Qt::white);
-    headingStyle.fillColor = QColor(0x1E, 0x3A, 0x8A);
+    headingStyle.fontColor = theme::color(palette::white);
+    headingStyle.fillColor = theme::color(palette::blue900);
     headingStyle.hAlign = XlStyle::HAlign::Center;
     headingStyle.vAlign = XlStyle::VAlign::Center;
     headingStyle.wrap = true;

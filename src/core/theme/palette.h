@@ -51,6 +51,7 @@ inline constexpr QRgb blueTint = 0xFFDBEAFE;
 inline constexpr QRgb blue500 = 0xFF3B82F6;
 inline constexpr QRgb blue700 = 0xFF1D4ED8;
 inline constexpr QRgb blue800 = 0xFF1565C0;
+inline constexpr QRgb blue900 = 0xFF1E3A8A; // workbook headings
 inline constexpr QRgb iceBlue = 0xFFF1F6FF;
 inline constexpr QRgb paleBlue = 0xFFE8F0F8;
 inline constexpr QRgb hazeBlue = 0xFFE1EAF3;

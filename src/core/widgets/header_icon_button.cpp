@@ -159,9 +159,8 @@ void HeaderIconButton::paintEvent(QPaintEvent *)
         p.drawEllipse(c, r, r);
     }
     if (!m_iconWidget && !m_icon.isEmpty()) {
-        QColor ic = m_color;
-        if (!isEnabled())
-            ic.setAlphaF(ic.alphaF() * headerButtonDisabledOpacity);
+        const QColor ic =
+            isEnabled() ? m_color : theme::withAlpha(m_color, headerButtonDisabledOpacity);
         const int s = headerButtonIconSize;
         icons::icon(m_icon, ic, s).paint(&p, QRect(int(c.x()) - s / 2, int(c.y()) - s / 2, s, s));
     }

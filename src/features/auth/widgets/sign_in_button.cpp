@@ -73,12 +73,8 @@ void SignInButton::paintEvent(QPaintEvent *event)
     const qreal band = width() * 0.35;
     const qreal x = -band + (width() + 2 * band) * m_shimmerPos;
     QLinearGradient g(QPointF(x - band / 2, 0), QPointF(x + band / 2, height()));
-    QColor light = theme::color(theme::onPrimary);
-    light.setAlphaF(0.0);
-    g.setColorAt(0.0, light);
-    light.setAlphaF(0.25);
-    g.setColorAt(0.5, light);
-    light.setAlphaF(0.0);
-    g.setColorAt(1.0, light);
+    g.setColorAt(0.0, theme::color(theme::onPrimary, 0.0));
+    g.setColorAt(0.5, theme::color(theme::onPrimary, 0.25));
+    g.setColorAt(1.0, theme::color(theme::onPrimary, 0.0));
     p.fillRect(rect(), g);
 }
