@@ -447,7 +447,8 @@ private slots:
         fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{purchase(3)}));
         detach(screen->load());
         QVERIFY(fx.backend->waitForReplies("GET", kPurchases, 2));
-        QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0003"});
+        // The answer is read off the UI thread before it is shown.
+        QTRY_COMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0003"});
 
         fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{purchase(2)}));
         fx.backend->release("GET", kPurchases);

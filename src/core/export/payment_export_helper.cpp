@@ -7,8 +7,6 @@
 #include "core/export/pdf_table_document.h"
 #include "core/export/xl_workbook.h"
 #include "core/theme/theme_tokens.h"
-#include "core/utils/date_utils.h"
-#include "core/utils/money.h"
 
 #include <QDate>
 #include <QTime>
