@@ -382,7 +382,7 @@ private:
     friend class TstCrmServiceApprovals;
     friend class TstCrmServiceStockBooks;
     friend class TstCrmServiceReports;
-    friend class TstSharePurchaseForm;
+    friend class TstBuyShareScreen;
     friend class DealReversalService;
 
     // Time limits of the two outcome posts; every other request has none.
