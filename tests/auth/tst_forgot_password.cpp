@@ -357,7 +357,7 @@ private slots:
                         Qt::Key_Enter);
         QTRY_COMPARE(screen()->step(), int(ForgotPasswordScreen::VerifyStep));
         QCOMPARE(m_backend->requests("POST", kRequestPath).size(), 2);
-        QTRY_COMPARE(snackText(), QString());
+        QCOMPARE(snackText(), QString()); // at once, not when its time runs out
     }
 
     // The column takes the page's width up to 420, centred.
