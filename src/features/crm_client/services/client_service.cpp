@@ -41,12 +41,8 @@ QCoro::Task<QList<QVariantMap>> ClientService::searchIntroducers(QString text)
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const QString url = searchUrl(QStringLiteral("/introducers/search/"), text);
     const net::Response r = co_await net::get(url, headers);
-    if (r.status != 200) {
-        const QString message = QStringLiteral("Search introducers failed (") +
-                                QString::number(r.status) + QStringLiteral(") ") +
-                                QString::fromUtf8(r.body);
-        throw AppError(message, r.status);
-    }
+    if (!r.isSuccess())
+        throw AppError(net::errorText(r), r.status);
     const QJsonValue answer = json::parse(r.body);
     if (!answer.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));

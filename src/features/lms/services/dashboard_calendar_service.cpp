@@ -24,12 +24,8 @@ QCoro::Task<QJsonObject> DashboardCalendarService::fetchCalendar(int month, int 
     url.setQuery(query);
     const QString address = url.toString(QUrl::FullyEncoded);
     const net::Response response = co_await net::get(address, headers);
-    if (response.status != 200) {
-        const QString message = QStringLiteral("Calendar Error %1: %2")
-                                    .arg(response.status)
-                                    .arg(QString::fromUtf8(response.body));
-        throw AppError(message, response.status);
-    }
+    if (!response.isSuccess())
+        throw AppError(net::errorText(response), response.status);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
