@@ -236,19 +236,24 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("searchMessage");
         QTest::newRow("html page")
-            << 500 << QByteArray("<h1>Server Error</h1>") << QStringLiteral("Request failed (500)");
+            << 500 << QByteArray("<h1>Server Error</h1>") << QStringLiteral("Request failed (500)")
+            << QStringLiteral("Search introducers failed (500)");
         QTest::newRow("traceback")
             << 500 << QByteArray("Traceback (most recent call last):\n  File \"views.py\"")
-            << QStringLiteral("Request failed (500)");
+            << QStringLiteral("Request failed (500)")
+            << QStringLiteral("Search introducers failed (500)");
         QTest::newRow("json detail")
-            << 403 << QByteArray(R"({"detail":"Not allowed"})") << QStringLiteral("Not allowed");
+            << 403 << QByteArray(R"({"detail":"Not allowed"})") << QStringLiteral("Not allowed")
+            << QStringLiteral("Not allowed");
     }
     void errorPagesAreNotShown()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
+        QFETCH(QString, searchMessage);
         const QByteArray type = body.startsWith('{') ? "application/json" : "text/html";
         m_backend->on("GET", QStringLiteral("/api/crm/users/"),
                       FakeBackend::bytes(status, body, type));
@@ -265,7 +270,7 @@ private slots:
             await(ClientService::searchIntroducers(QStringLiteral("ram")));
             QFAIL("no error");
         } catch (const AppError &e) {
-            QCOMPARE(e.message(), message);
+            QCOMPARE(e.message(), searchMessage);
             QCOMPARE(e.status(), status);
         }
     }

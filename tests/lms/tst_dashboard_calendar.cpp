@@ -15,7 +15,7 @@
 using norvane::test::await;
 
 // The month calendar read: any 2xx is the calendar; a refusal tells the server's message or
-// the status, never the body of an error page.
+// the status, never the body of an error page or a plain-text answer.
 class TstDashboardCalendar : public QObject
 {
     Q_OBJECT
@@ -42,9 +42,11 @@ private slots:
             R"({"summary":{"followups":{"today":2},"meetings":{"today":1}}})");
         QTest::newRow("200") << 200 << calendar << QString();
         QTest::newRow("203") << 203 << calendar << QString();
+        QTest::newRow("plain text")
+            << 500 << QByteArray("busy") << QStringLiteral("Calendar Error 500");
         QTest::newRow("error page")
             << 502 << QByteArray("<html><body><h1>502 Bad Gateway</h1></body></html>")
-            << QStringLiteral("Request failed (502)");
+            << QStringLiteral("Calendar Error 502");
         QTest::newRow("json refusal") << 403 << QByteArray(R"({"detail":"No LMS access"})")
                                       << QStringLiteral("No LMS access");
     }

@@ -41,8 +41,10 @@ QCoro::Task<QList<QVariantMap>> ClientService::searchIntroducers(QString text)
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const QString url = searchUrl(QStringLiteral("/introducers/search/"), text);
     const net::Response r = co_await net::get(url, headers);
-    if (!r.isSuccess())
-        throw AppError(net::errorText(r), r.status);
+    if (!r.isSuccess()) {
+        const QString fallback = QStringLiteral("Search introducers failed (%1)").arg(r.status);
+        throw AppError(net::errorText(r, fallback), r.status);
+    }
     const QJsonValue answer = json::parse(r.body);
     if (!answer.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));

@@ -24,8 +24,10 @@ QCoro::Task<QJsonObject> DashboardCalendarService::fetchCalendar(int month, int 
     url.setQuery(query);
     const QString address = url.toString(QUrl::FullyEncoded);
     const net::Response response = co_await net::get(address, headers);
-    if (!response.isSuccess())
-        throw AppError(net::errorText(response), response.status);
+    if (!response.isSuccess()) {
+        const QString fallback = QStringLiteral("Calendar Error %1").arg(response.status);
+        throw AppError(net::errorText(response, fallback), response.status);
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
