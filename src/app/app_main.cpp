@@ -39,7 +39,8 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc, con
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
     QCoro::waitFor(prepareSession());
-    net::setOnRefreshToken([] { return AuthService::refreshAccessToken(); });
+    net::setOnRefreshToken(
+        [](QString rejected) { return AuthService::renewRejectedToken(rejected); });
     net::setOnForceLogout([] { return ApiClient::forceLogout(); });
     SessionWatchdog::start();
 

@@ -98,8 +98,8 @@ private slots:
             << 400 << QByteArray(R"({"detail": "x"})") << QStringLiteral("Failed to switch role");
         QTest::newRow("server error")
             << 500 << QByteArray("{}") << QStringLiteral("Failed to switch role");
-        QTest::newRow("unreadable") << 502 << QByteArray("<html/>")
-                                    << QStringLiteral("Unexpected response from the server.");
+        QTest::newRow("error page")
+            << 502 << QByteArray("<html/>") << QStringLiteral("Failed to switch role");
     }
 
     void refusals()

@@ -9,6 +9,7 @@
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
+#include "features/crm_client/services/client_service.h"
 #include "features/crm_client/services/crm_service.h"
 
 #include <QJsonArray>
@@ -50,6 +51,7 @@ private slots:
     {
         net::setOnRefreshToken({});
         net::setOnForceLogout({});
+        net::setIdleLimit(net::defaultTimeout);
         m_backend.reset();
     }
 
@@ -98,8 +100,8 @@ private slots:
         QVERIFY(sent.body.isEmpty());
     }
 
-    // The message of an outcome: "message", then "error", then "detail"; the empty text for an
-    // answer that is no JSON object.
+    // The message of an outcome: "message", then "error", then "detail" (the first that is not
+    // blank); the empty text for an answer that is no JSON object.
     void outcomeMessageOrder_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -109,8 +111,8 @@ private slots:
         QTest::newRow("null message, error text")
             << QByteArray(R"({"message":null,"error":"e","detail":"d"})") << "e";
         QTest::newRow("detail only") << QByteArray(R"({"detail":"d"})") << "d";
-        QTest::newRow("empty message is present")
-            << QByteArray(R"({"message":"","error":"e"})") << "";
+        QTest::newRow("blank message gives error")
+            << QByteArray(R"({"message":" ","error":"e"})") << "e";
         QTest::newRow("list") << QByteArray(R"({"error":["one","two"]})") << "one, two";
         QTest::newRow("number") << QByteArray(R"({"error":12})") << "12";
         QTest::newRow("array answer") << QByteArray(R"(["m"])") << "";
@@ -248,6 +250,71 @@ private slots:
         QCOMPARE(users.value.size(), 2);
         QCOMPARE(users.value.first().value("name").toString(), QStringLiteral("Asha"));
         QCOMPARE(users.skipped, 2);
+    }
+
+    // Failed reads tell the server's message, else the status; an error page or a traceback is
+    // never put into the text (the users list of the notification settings, the introducer
+    // search).
+    void errorPagesAreNotShown_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("searchMessage");
+        QTest::newRow("html page")
+            << 500 << QByteArray("<h1>Server Error</h1>") << QStringLiteral("Request failed (500)")
+            << QStringLiteral("Search introducers failed (500)");
+        QTest::newRow("traceback")
+            << 500 << QByteArray("Traceback (most recent call last):\n  File \"views.py\"")
+            << QStringLiteral("Request failed (500)")
+            << QStringLiteral("Search introducers failed (500)");
+        QTest::newRow("json detail")
+            << 403 << QByteArray(R"({"detail":"Not allowed"})") << QStringLiteral("Not allowed")
+            << QStringLiteral("Not allowed");
+    }
+    void errorPagesAreNotShown()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        QFETCH(QString, searchMessage);
+        const QByteArray type = body.startsWith('{') ? "application/json" : "text/html";
+        m_backend->on("GET", QStringLiteral("/api/crm/users/"),
+                      FakeBackend::bytes(status, body, type));
+        m_backend->on("GET", QStringLiteral("/api/introducers/search/"),
+                      FakeBackend::bytes(status, body, type));
+        const CrmList users = await(CRMService::fetchCRMUsers());
+        QVERIFY(!users.ok);
+        QCOMPARE(users.error, message);
+        QCOMPARE(users.status, status);
+        try {
+            await(ClientService::searchIntroducers(QStringLiteral("ram")));
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), searchMessage);
+            QCOMPARE(e.status(), status);
+        }
+    }
+
+    // A server that never answers ends reads and actions with the time-out (kind Timeout)
+    // once nothing has moved for the network layer's limit.
+    void silentServerTimesOut()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(150));
+        m_backend->on("GET", kList, FakeBackend::json(200, QJsonArray{}));
+        m_backend->hold("GET", kList);
+        const QString read = QStringLiteral("/api/crm/notifications/9/read/");
+        m_backend->on("POST", read, FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", read);
+
+        const CrmList list = await(CRMService::fetchNotifications(QStringLiteral("CRM")));
+        QVERIFY(!list.ok);
+        QVERIFY(list.timedOut());
+        QCOMPARE(list.status, 0);
+        QCOMPARE(list.error, net::TimeoutError::timeoutMessage());
+        const CrmOutcome mark = await(CRMService::markNotificationRead(9));
+        QVERIFY(mark.timedOut());
+        QCOMPARE(mark.message, net::TimeoutError::timeoutMessage());
     }
 
     // A 401 goes through the wrapper: one refresh, one resend with the new token.

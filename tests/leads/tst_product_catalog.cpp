@@ -151,14 +151,23 @@ private slots:
         QCOMPARE(fetches(), 2);
     }
 
+    // Any 2xx answer that is an object is the catalogue, not only 200.
+    void anySuccessStatusIsRead()
+    {
+        const QJsonObject answer = catalogue(QStringLiteral("x"), true);
+        m_backend->on("GET", kPath, FakeBackend::json(203, answer));
+        await(ProductCatalogService::ensureLoaded(true));
+        QCOMPARE(ProductOptions::catalog(), answer);
+        QVERIFY(ProductOptions::canManage());
+        QCOMPARE(prefs().getString(ProductCatalogService::kPayloadKey), compact(answer));
+    }
+
     void failureChangesNothing_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body"); // empty with status 0: no connection
         QTest::newRow("server error") << 500 << QByteArray("{\"detail\":\"down\"}");
         QTest::newRow("forbidden") << 403 << QByteArray("{\"detail\":\"no\"}");
-        QTest::newRow("201 is not 200")
-            << 201 << QByteArray(compact(catalogue(QStringLiteral("x"), false)).toUtf8());
         QTest::newRow("200 array") << 200 << QByteArray("[{\"code\":\"x\"}]");
         QTest::newRow("200 garbage") << 200 << QByteArray("<html>");
         QTest::newRow("no connection") << 0 << QByteArray();

@@ -8,6 +8,7 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/multipart_request.h"
 #include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
@@ -20,6 +21,13 @@
 
 using norvane::test::makeJwt;
 
+namespace {
+const QString kRefresh = QStringLiteral("/api/auth/refresh/");
+const QString kEarly = QStringLiteral("/api/early/");
+const QString kLate = QStringLiteral("/api/late/");
+const QString kSilent = QStringLiteral("/api/silent/");
+} // namespace
+
 // The wrapper's 401 rule together with the shared refresh and the shared forced logout.
 class TstNetWrapper : public QObject
 {
@@ -27,6 +35,8 @@ class TstNetWrapper : public QObject
 
     std::unique_ptr<FakeBackend> m_backend;
     norvane::test::WindowFixture m_fx;
+    QString m_old; // the stored access token the requests are sent with
+    int m_logouts = 0;
 
     QString url(const QString &path) const { return m_backend->baseUrl() + path; }
 
@@ -51,10 +61,16 @@ private slots:
     {
         m_backend = std::make_unique<FakeBackend>();
         ApiConfig::setBaseUrl(m_backend->baseUrl());
-        net::setOnRefreshToken([] { return AuthService::refreshAccessToken(); });
-        net::setOnForceLogout([] { return ApiClient::forceLogout(); });
+        net::setOnRefreshToken(
+            [](QString rejected) { return AuthService::renewRejectedToken(rejected); });
+        m_logouts = 0;
+        net::setOnForceLogout([this] {
+            ++m_logouts;
+            return ApiClient::forceLogout();
+        });
         norvane::test::await(TokenStorage::clear());
-        norvane::test::await(TokenStorage::saveAccessToken(makeJwt(3600, QStringLiteral("old"))));
+        m_old = makeJwt(3600, QStringLiteral("old"));
+        norvane::test::await(TokenStorage::saveAccessToken(m_old));
         norvane::test::await(TokenStorage::saveRefreshToken(makeJwt(86400)));
 
         QVERIFY(m_fx.open(
@@ -71,6 +87,7 @@ private slots:
         m_fx.close();
         net::setOnRefreshToken({});
         net::setOnForceLogout({});
+        net::setIdleLimit(net::defaultTimeout);
         m_backend.reset();
     }
 
@@ -119,7 +136,7 @@ private slots:
         std::vector<QCoro::Task<net::Response>> tasks;
         for (int i = 0; i < 10; ++i) {
             const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("n"), i}}).toJson(QJsonDocument::Compact);
-            tasks.push_back(net::patch(url(QStringLiteral("/api/items/")), body, bearer(QStringLiteral("stale"))));
+            tasks.push_back(net::patch(url(QStringLiteral("/api/items/")), body, bearer(m_old)));
         }
         // Every 401 has been read while the one refresh is still out.
         QVERIFY(m_backend->waitForReplies("PATCH", QStringLiteral("/api/items/"), 10));
@@ -151,7 +168,7 @@ private slots:
                       FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("expired")}}));
         std::vector<QCoro::Task<net::Response>> tasks;
         for (int i = 0; i < 10; ++i)
-            tasks.push_back(net::get(url(QStringLiteral("/api/items/")), bearer(QStringLiteral("stale"))));
+            tasks.push_back(net::get(url(QStringLiteral("/api/items/")), bearer(m_old)));
         QVERIFY(m_backend->waitForReplies("GET", QStringLiteral("/api/items/"), 10));
         QVERIFY(m_backend->waitForHeld("POST", QStringLiteral("/api/auth/refresh/"), 1));
         m_backend->release("POST", QStringLiteral("/api/auth/refresh/"));
@@ -170,7 +187,8 @@ private slots:
                       FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("bad refresh")}}));
         m_backend->on("GET", QStringLiteral("/api/items/"),
                       FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("first")}}));
-        const net::Response r = norvane::test::await(net::get(url(QStringLiteral("/api/items/")), bearer(QStringLiteral("stale"))));
+        const net::Response r =
+            norvane::test::await(net::get(url(QStringLiteral("/api/items/")), bearer(m_old)));
         QCOMPARE(r.status, 401);
         QCOMPARE(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("detail")).toString(), QStringLiteral("first"));
         QCOMPARE(m_backend->requests("GET", QStringLiteral("/api/items/")).size(), 1);
@@ -185,6 +203,133 @@ private slots:
         norvane::test::await(ApiClient::forceLogout());
         QCOMPARE(snackBarsWith(QStringLiteral("Session expired")), 0);
         QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
+    }
+
+    // 401s that come in after the shared refresh has replaced the token go again with the new
+    // token: the burst costs one refresh, and every caller gets its answer.
+    void lateUnauthorizedUsesTheReplacedToken()
+    {
+        const QString fresh = makeJwt(3600, QStringLiteral("fresh"));
+        m_backend->on("POST", kRefresh, FakeBackend::json(200, QJsonObject{{"access", fresh}}));
+        const auto answer = [fresh](const RecordedRequest &req) {
+            if (req.header("Authorization") == "Bearer " + fresh.toUtf8())
+                return FakeBackend::json(200, QJsonObject{{"path", req.path}});
+            return FakeBackend::json(401, QJsonObject{{"detail", "expired"}});
+        };
+        m_backend->on("GET", kEarly, answer);
+        m_backend->on("GET", kLate, answer);
+        m_backend->hold("GET", kLate); // their 401s arrive once the refresh is over
+        std::vector<QCoro::Task<net::Response>> early;
+        std::vector<QCoro::Task<net::Response>> late;
+        for (int i = 0; i < 5; ++i) {
+            early.push_back(net::get(url(kEarly), bearer(m_old)));
+            late.push_back(net::get(url(kLate), bearer(m_old)));
+        }
+        for (auto &t : early)
+            QCOMPARE(norvane::test::await(std::move(t)).status, 200);
+        QCOMPARE(m_backend->requests("POST", kRefresh).size(), 1);
+
+        QVERIFY(m_backend->waitForHeld("GET", kLate, 5));
+        m_backend->release("GET", kLate);
+        for (auto &t : late) {
+            const net::Response r = norvane::test::await(std::move(t));
+            QCOMPARE(r.status, 200);
+            QCOMPARE(QJsonDocument::fromJson(r.body).object().value("path").toString(), kLate);
+        }
+        QCOMPARE(m_backend->requests("POST", kRefresh).size(), 1);
+        QCOMPARE(m_backend->requests("GET", kLate).size(), 10);
+        QCOMPARE(m_logouts, 0);
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/home"));
+    }
+
+    // A refused refresh ends the session once for all the requests that waited on it, and a
+    // 401 that arrives after the sign-out neither refreshes nor signs out again.
+    void refusedRefreshSignsOutOnce()
+    {
+        m_backend->on("POST", kRefresh, FakeBackend::json(401, QJsonObject{{"detail", "bad"}}));
+        m_backend->hold("POST", kRefresh);
+        const auto refused = FakeBackend::json(401, QJsonObject{{"detail", "expired"}});
+        m_backend->on("GET", kEarly, refused);
+        m_backend->on("GET", kLate, refused);
+        m_backend->hold("GET", kLate);
+        std::vector<QCoro::Task<net::Response>> early;
+        std::vector<QCoro::Task<net::Response>> late;
+        for (int i = 0; i < 10; ++i)
+            early.push_back(net::get(url(kEarly), bearer(m_old)));
+        for (int i = 0; i < 3; ++i)
+            late.push_back(net::get(url(kLate), bearer(m_old)));
+        QVERIFY(m_backend->waitForReplies("GET", kEarly, 10));
+        QVERIFY(m_backend->waitForHeld("POST", kRefresh, 1));
+        m_backend->release("POST", kRefresh);
+        for (auto &t : early)
+            QCOMPARE(norvane::test::await(std::move(t)).status, 401);
+        QCOMPARE(m_logouts, 1);
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(snackBarsWith(QStringLiteral("Session expired")), 1);
+
+        QVERIFY(m_backend->waitForHeld("GET", kLate, 3));
+        m_backend->release("GET", kLate);
+        for (auto &t : late)
+            QCOMPARE(norvane::test::await(std::move(t)).status, 401);
+        QCOMPARE(m_logouts, 1);
+        QCOMPARE(m_backend->requests("POST", kRefresh).size(), 1);
+        QCOMPARE(m_backend->requests("GET", kLate).size(), 3);
+    }
+
+    // Callers that ask for headers with an expired token share the refused refresh and one
+    // sign-out.
+    void expiredTokenBurstSignsOutOnce()
+    {
+        static int clears = 0;
+        static const bool counted = [] {
+            ApiClient::addSessionClearer([] { ++clears; });
+            return true;
+        }();
+        Q_UNUSED(counted);
+        clears = 0;
+        norvane::test::await(TokenStorage::saveAccessToken(makeJwt(-60)));
+        m_backend->on("POST", kRefresh, FakeBackend::json(400, QJsonObject{{"detail", "bad"}}));
+        m_backend->hold("POST", kRefresh);
+        std::vector<QCoro::Task<net::Headers>> asks;
+        for (int i = 0; i < 10; ++i)
+            asks.push_back(AuthService::getAuthHeaders());
+        QVERIFY(m_backend->waitForHeld("POST", kRefresh, 1));
+        m_backend->release("POST", kRefresh);
+        for (auto &t : asks)
+            QVERIFY(norvane::test::await(std::move(t)).isEmpty());
+        QCOMPARE(clears, 1);
+        QCOMPARE(m_backend->requests("POST", kRefresh).size(), 1);
+        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(snackBarsWith(QStringLiteral("Session expired")), 1);
+    }
+
+    // Without a limit of its own a request ends when nothing has moved for the layer's limit,
+    // whatever its method; an upload too.
+    void everyRequestHasATimeLimit()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(150));
+        for (const QByteArray method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+            m_backend->on(method, kSilent, FakeBackend::json(200, QJsonObject{}));
+            m_backend->hold(method, kSilent); // never answered
+        }
+        const QString address = url(kSilent);
+        const net::Headers h = bearer(m_old);
+        const QByteArray body("{}");
+        QVERIFY_THROWS_EXCEPTION(net::TimeoutError, norvane::test::await(net::get(address, h)));
+        QVERIFY_THROWS_EXCEPTION(net::TimeoutError,
+                                 norvane::test::await(net::post(address, h, body)));
+        QVERIFY_THROWS_EXCEPTION(net::TimeoutError,
+                                 norvane::test::await(net::put(address, body, h)));
+        QVERIFY_THROWS_EXCEPTION(net::TimeoutError,
+                                 norvane::test::await(net::patch(address, body, h)));
+        QVERIFY_THROWS_EXCEPTION(net::TimeoutError, norvane::test::await(net::del(address, h)));
+
+        MultipartRequest upload("POST", QUrl(address));
+        upload.addField(QStringLiteral("name"), QStringLiteral("scan"));
+        upload.addFile(MultipartFile::fromBytes(QStringLiteral("file"), QByteArray(64, 'x'),
+                                                QStringLiteral("scan.pdf")));
+        QVERIFY_THROWS_EXCEPTION(net::TimeoutError, norvane::test::await(upload.send()));
+        QCOMPARE(m_backend->requests("POST", kSilent).size(), 2);
     }
 
     // The kind of a failure without an answer travels with the error, also when it is caught

@@ -155,14 +155,23 @@ private slots:
         QVERIFY(!note->isVisible());
     }
 
-    void searchFailureCarriesStatusAndBody()
+    // A refusal tells the server's message, else the status; the body itself is never shown.
+    void searchFailureCarriesStatus()
     {
         m_backend->on("GET", kSearch, FakeBackend::bytes(500, "server down", "text/plain"));
         try {
             await(ClientService::searchIntroducers(QStringLiteral("ash")));
             QFAIL("a 500 answer must fail");
         } catch (const AppError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Search introducers failed (500) server down"));
+            QCOMPARE(e.message(), QStringLiteral("Search introducers failed (500)"));
+        }
+        m_backend->on("GET", kSearch,
+                      FakeBackend::json(503, QJsonObject{{"detail", "Search is paused"}}));
+        try {
+            await(ClientService::searchIntroducers(QStringLiteral("ash")));
+            QFAIL("a 503 answer must fail");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Search is paused"));
         }
     }
 
@@ -305,8 +314,7 @@ private slots:
         auto *message = child<QLabel>(dialog, QStringLiteral("introducerMessage"));
 
         typeText(input, QStringLiteral("ash"));
-        QTRY_COMPARE(message->text(),
-                     QStringLiteral("Search introducers failed (500) server down"));
+        QTRY_COMPARE(message->text(), QStringLiteral("Search introducers failed (500)"));
         QVERIFY(message->isVisible());
         QVERIFY(!spinning(dialog));
 

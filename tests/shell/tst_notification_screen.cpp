@@ -3,6 +3,7 @@
 #include "tst_notification_ui_support.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
 #include "features/shell/screens/notification_screen_routes.h"
 #include "features/shell/services/notification_store.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeZone>
+#include <atomic>
+#include <memory>
 
 using namespace norvane::test;
 using namespace notif_test;
@@ -223,6 +226,25 @@ private slots:
         click(banner, "errorRetryButton");
         QVERIFY(waitForText(screen, "No Notifications"));
         QVERIFY(showsText(screen, "You're all caught up."));
+    }
+
+    // A list that never comes ends with the time-out and a retry, never as an empty inbox.
+    void timedOutLoadOffersRetry()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(150));
+        auto first = std::make_shared<std::atomic_bool>(true);
+        m_f.backend->hold("GET", kList,
+                          [first](const RecordedRequest &) { return first->exchange(false); });
+        NotificationScreen *screen = openScreen();
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(screen);
+        auto *error = child<ErrorRetryBlock>(screen, "loadError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->message(), net::TimeoutError::timeoutMessage());
+        QVERIFY(!showsText(screen, "No Notifications"));
+
+        click(error, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return screen->notifications().size() == 6; }));
     }
 
     // "Mark All": disabled while it runs; success reads every card, tells the store and shows

@@ -245,6 +245,24 @@ private slots:
         QVERIFY(screen->saveButton()->isVisible());
     }
 
+    // A server error page never reaches the screen: the block tells the status.
+    void errorPageIsNotShown()
+    {
+        m_backend->on("GET", kUsers,
+                      FakeBackend::bytes(500,
+                                         "<!DOCTYPE html><html><body><pre>Traceback (most recent "
+                                         "call last):\n  File \"views.py\"</pre></body></html>",
+                                         "text/html"));
+        NotificationSettingsScreen *screen = openScreen();
+        QVERIFY(screen);
+        auto *error = child<ErrorRetryBlock>(screen, "settingsLoadError");
+        QVERIFY(error->isVisible());
+        QVERIFY2(error->message().contains(QStringLiteral("Request failed (500)")),
+                 qPrintable(error->message()));
+        QVERIFY(!error->message().contains(QLatin1Char('<')));
+        QVERIFY(!error->message().contains(QStringLiteral("Traceback")));
+    }
+
     // A refused event does not stop the run; the refusal is named and no success is claimed.
     void refusalIsNamed()
     {

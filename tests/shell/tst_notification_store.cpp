@@ -5,6 +5,7 @@
 
 #include "core/api_config.h"
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/logout_service.h"
 #include "core/session/token_storage.h"
@@ -83,6 +84,7 @@ private slots:
         AiInsightStore::instance()->clear();
         NotificationStore::setClock({});
         AiInsightStore::setClock({});
+        net::setIdleLimit(net::defaultTimeout);
         m_backend.reset();
     }
 
@@ -245,6 +247,30 @@ private slots:
         QCOMPARE(store()->error(), QStringLiteral("Request failed (500)"));
         await(store()->ensureFresh());
         QCOMPARE(m_backend->requests("GET", kList).size(), 2);
+    }
+
+    // A server that never answers: the refresh ends with the time-out once the network layer's
+    // limit has run out, keeps the list it had, and the next refresh goes out and fills it.
+    void timedOutRefreshDoesNotBlockTheNext()
+    {
+        await(store()->refresh());
+        QCOMPARE(store()->items().size(), 4);
+        net::setIdleLimit(std::chrono::milliseconds(150));
+        auto first = std::make_shared<std::atomic_bool>(true);
+        m_backend->hold("GET", kList,
+                        [first](const RecordedRequest &) { return first->exchange(false); });
+        await(store()->refresh());
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(!store()->loading());
+        QCOMPARE(store()->error(), net::TimeoutError::timeoutMessage());
+        QCOMPARE(store()->errorStatus(), 0);
+        QCOMPARE(store()->items().size(), 4);
+
+        m_backend->on("GET", kList, FakeBackend::json(200, QJsonArray{item(9, "TASK_UPDATE")}));
+        await(store()->refresh());
+        QCOMPARE(m_backend->requests("GET", kList).size(), 3);
+        QVERIFY(!store()->hasError());
+        QCOMPARE(idsOf(store()->items()), (QList<qint64>{9}));
     }
 
     // A sign-out while a slow fetch runs: the late answer does not fill the store, and the

@@ -29,8 +29,8 @@ QByteArray dispositionValue(const QString &value)
 }
 
 // The network layer's upload client: recompresses the file parts of a multipart request, then
-// sends it once through the shared HTTP client. It adds no header and never resends (no 401
-// rule for uploads).
+// sends it once through the shared HTTP client under the layer's time limit (nothing moved for
+// net::idleLimit()). It adds no header and never resends (no 401 rule for uploads).
 class UploadClient
 {
 public:
@@ -59,19 +59,7 @@ public:
         QNetworkReply *reply =
             net::client().sendCustomRequest(netRequest, request.method(), multiPart.get());
         multiPart.release()->setParent(reply);
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(
-            reply, [](QNetworkReply *r) { r->deleteLater(); });
-
-        co_await qCoro(reply).waitForFinished();
-
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            throw net::TransportError(net::transportMessage(reply->error()));
-        net::Response response;
-        response.status = status.toInt();
-        response.body = reply->readAll();
-        response.headers = reply->rawHeaderPairs();
-        co_return response;
+        co_return co_await net::finish(reply);
     }
 };
 

@@ -73,8 +73,8 @@ public:
     void addFile(const MultipartFile &file) { m_files.append(file); }
 
     // Sends the request through the upload client (a request can be sent once). Throws
-    // net::TransportError when the server cannot be reached, AppError when a file part
-    // cannot be read or was already sent.
+    // net::TransportError when the server cannot be reached, net::TimeoutError when nothing
+    // moved for net::idleLimit(), AppError when a file part cannot be read or was already sent.
     QCoro::Task<net::Response> send();
 
 private:

@@ -24,27 +24,63 @@ LogoutHook &logoutHook()
     return hook;
 }
 
+quint64 &generation()
+{
+    static quint64 value = 0;
+    return value;
+}
+
+Timeout &idle()
+{
+    static Timeout limit = kIdleLimit;
+    return limit;
+}
+
+const QString kAuthorization = QStringLiteral("Authorization");
+
+QString bearerToken(const Headers &headers)
+{
+    static const QString prefix = QStringLiteral("Bearer ");
+    const QString value = headers.value(kAuthorization);
+    return value.startsWith(prefix) ? value.mid(prefix.size()) : value;
+}
+
+// Ends the session a request was sent in, unless it has ended already.
+QCoro::Task<> endSession(quint64 sentIn)
+{
+    if (sentIn != generation())
+        co_return;
+    sessionEnded();
+    const LogoutHook hook = logoutHook();
+    if (hook)
+        co_await hook();
+}
+
 using Sender = std::function<QCoro::Task<Response>(Headers)>;
 
 QCoro::Task<Response> withAutoRefresh(QString url, Headers headers, Sender send)
 {
+    const quint64 sentIn = generation();
     Response first = co_await send(headers);
     if (first.status != 401)
         co_return first;
-    if (isAuthEndpoint(url) || !refreshHook() || !headers.contains(QStringLiteral("Authorization")))
+    const RefreshHook hook = refreshHook();
+    if (isAuthEndpoint(url) || !hook || !headers.contains(kAuthorization))
+        co_return first;
+    // The session has been signed out since this request went: nothing is left to renew.
+    if (sentIn != generation())
         co_return first;
 
-    const std::optional<QString> token = co_await refreshHook()();
+    const std::optional<QString> token = co_await hook(bearerToken(headers));
     if (!token || token->isEmpty()) {
-        if (logoutHook())
-            co_await logoutHook()();
+        co_await endSession(sentIn);
         co_return first;
     }
     Headers retry = headers;
-    retry.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token);
+    retry.insert(kAuthorization, QStringLiteral("Bearer ") + *token);
     Response second = co_await send(retry);
-    if (second.status == 401 && logoutHook())
-        co_await logoutHook()();
+    if (second.status == 401)
+        co_await endSession(sentIn);
     co_return second;
 }
 
@@ -94,6 +130,40 @@ void setOnRefreshToken(RefreshHook hook)
     refreshHook() = std::move(hook);
 }
 
+void setOnRefreshToken(std::function<QCoro::Task<std::optional<QString>>()> hook)
+{
+    if (!hook) {
+        refreshHook() = nullptr;
+        return;
+    }
+    refreshHook() = [hook = std::move(hook)](QString) { return hook(); };
+}
+
+void setOnRefreshToken(std::nullptr_t)
+{
+    refreshHook() = nullptr;
+}
+
+quint64 sessionGeneration()
+{
+    return generation();
+}
+
+void sessionEnded()
+{
+    ++generation();
+}
+
+Timeout idleLimit()
+{
+    return idle();
+}
+
+void setIdleLimit(Timeout limit)
+{
+    idle() = limit.count() > 0 ? limit : kIdleLimit;
+}
+
 void setOnForceLogout(LogoutHook hook)
 {
     logoutHook() = std::move(hook);
@@ -137,25 +207,34 @@ QCoro::Task<Response> sendRaw(QByteArray method, QString url, Headers headers,
         reply = client().sendCustomRequest(request, method, *body);
     else
         reply = client().sendCustomRequest(request, method);
+    co_return co_await finish(reply, timeout);
+}
 
-    bool timedOut = false;
-    QTimer *timer = nullptr;
-    if (timeout.count() > 0) {
-        timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, reply, [reply, &timedOut] {
-            timedOut = true;
-            reply->abort();
-        });
-        timer->start(timeout);
-    }
-
-    co_await qCoro(reply).waitForFinished();
-    if (timer)
-        timer->stop();
-
+QCoro::Task<Response> finish(QNetworkReply *reply, Timeout timeout)
+{
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
+
+    // A caller's limit counts from the start; the layer's own one from the last byte moved.
+    const bool whole = timeout.count() > 0;
+    const Timeout limit = whole ? timeout : idleLimit();
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, &timedOut] {
+        timedOut = true;
+        reply->abort();
+    });
+    if (!whole) {
+        const auto moved = [timer, limit] { timer->start(limit); };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, timer, moved);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, timer, moved);
+    }
+    timer->start(limit);
+
+    if (!reply->isFinished())
+        co_await qCoro(reply).waitForFinished();
+    timer->stop();
 
     if (timedOut)
         throw TimeoutError();

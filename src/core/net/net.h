@@ -1,11 +1,14 @@
 #pragma once
 
-// The HTTP wrapper every backend call goes through. It adds no headers of its own; its one
-// rule: when the server rejects a request's bearer token (401), the access token is refreshed
-// once (through the refresh hook) and the same request is sent again with the new token; a
-// refresh that gives nothing or a second 401 ends the session through the logout hook.
+// The HTTP wrapper every backend call goes through. It adds no headers of its own. Its rules:
+// - every request has a time limit (see Timeout) and ends in a TimeoutError when it runs out;
+// - when the server rejects a request's bearer token (401), the request is sent once more
+//   with the token the refresh hook gives (the token that has replaced the rejected one, else
+//   the one shared refresh); a refresh that gives nothing or a second 401 ends the session
+//   through the logout hook, once per session.
 
 #include "core/app_error.h"
+#include "core/net/error_text.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,11 +16,13 @@
 #include <QPair>
 #include <QString>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QJsonObject;
 
 namespace net {
@@ -56,25 +61,45 @@ public:
 // The user's text for a connection failure (a QNetworkReply::NetworkError).
 QString transportMessage(int networkError);
 
-// No time limit unless the caller gives one.
+// A caller may limit the whole exchange. Without that (defaultTimeout), a request is aborted
+// once nothing has moved for idleLimit(): no byte sent or received. So a server that never
+// answers ends in a TimeoutError, while a large transfer that keeps moving goes on.
 using Timeout = std::chrono::milliseconds;
-inline constexpr Timeout noTimeout{0};
+inline constexpr Timeout defaultTimeout{0};
+inline constexpr Timeout kIdleLimit = std::chrono::seconds(60);
+Timeout idleLimit();
+// Tests shorten it; a limit of 0 or less restores kIdleLimit.
+void setIdleLimit(Timeout limit);
 
-QCoro::Task<Response> get(QString url, Headers headers, Timeout timeout = noTimeout);
-QCoro::Task<Response> post(QString url, Headers headers, std::optional<QByteArray> body = std::nullopt,
-                           Timeout timeout = noTimeout);
-QCoro::Task<Response> put(QString url, QByteArray body, Headers headers, Timeout timeout = noTimeout);
-QCoro::Task<Response> patch(QString url, QByteArray body, Headers headers, Timeout timeout = noTimeout);
+QCoro::Task<Response> get(QString url, Headers headers, Timeout timeout = defaultTimeout);
+QCoro::Task<Response> post(QString url, Headers headers,
+                           std::optional<QByteArray> body = std::nullopt,
+                           Timeout timeout = defaultTimeout);
+QCoro::Task<Response> put(QString url, QByteArray body, Headers headers,
+                          Timeout timeout = defaultTimeout);
+QCoro::Task<Response> patch(QString url, QByteArray body, Headers headers,
+                            Timeout timeout = defaultTimeout);
 // DELETE ("delete" is a C++ keyword).
-QCoro::Task<Response> del(QString url, Headers headers, std::optional<QByteArray> body = std::nullopt,
-                          Timeout timeout = noTimeout);
+QCoro::Task<Response> del(QString url, Headers headers,
+                          std::optional<QByteArray> body = std::nullopt,
+                          Timeout timeout = defaultTimeout);
 
-// The refresh hook yields the new access token, or nothing when the session cannot be renewed.
-using RefreshHook = std::function<QCoro::Task<std::optional<QString>>()>;
+// The refresh hook is given the bearer token the server rejected and yields the token to send
+// the request again with, or nothing when the session cannot be renewed.
+using RefreshHook = std::function<QCoro::Task<std::optional<QString>>(QString rejectedToken)>;
 using LogoutHook = std::function<QCoro::Task<>()>;
 void setOnRefreshToken(RefreshHook hook);
+// A refresh hook that does not look at the rejected token.
+void setOnRefreshToken(std::function<QCoro::Task<std::optional<QString>>()> hook);
+void setOnRefreshToken(std::nullptr_t);
 void setOnForceLogout(LogoutHook hook);
 bool hasRefreshHook();
+
+// Sessions ended so far. Every sign-out and sign-in moves it on (sessionEnded), so that the
+// 401 of a request sent before then renews and ends nothing: its session is over and has been
+// signed out once, and it is never sent again with another session's token.
+quint64 sessionGeneration();
+void sessionEnded();
 
 // Paths containing "/auth/login" or "/auth/refresh" never trigger the refresh rule.
 bool isAuthEndpoint(const QString &url);
@@ -85,6 +110,11 @@ QNetworkAccessManager &client();
 
 // Sends once without the 401 rule (the upload client and the refresh call itself use it).
 QCoro::Task<Response> sendRaw(QByteArray method, QString url, Headers headers,
-                              std::optional<QByteArray> body, Timeout timeout = noTimeout);
+                              std::optional<QByteArray> body, Timeout timeout = defaultTimeout);
+
+// Waits for a reply under the time limit and reads its answer; the reply is deleted later.
+// Throws TimeoutError when the limit runs out (the reply is aborted) and TransportError when
+// no HTTP answer came.
+QCoro::Task<Response> finish(QNetworkReply *reply, Timeout timeout = defaultTimeout);
 
 } // namespace net

@@ -9,14 +9,14 @@
 
 namespace {
 
-// GET "/api/auth/me/" with the session's headers; the answer object on 200, else none.
+// GET "/api/auth/me/" with the session's headers; the answer object on a 2xx, else none.
 // Transport failures pass through.
 QCoro::Task<std::optional<QJsonObject>> fetchProfile()
 {
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const QString url = ApiConfig::api(QStringLiteral("/auth/me/"));
     const net::Response r = co_await net::get(url, headers);
-    if (r.status != 200)
+    if (!r.isSuccess())
         co_return std::nullopt;
     co_return json::parseObject(r.body);
 }

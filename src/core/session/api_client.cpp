@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/single_flight.h"
 #include "core/widgets/snack_bar.h"
@@ -28,6 +29,8 @@ std::vector<std::function<void()>> &clearers()
 
 QCoro::Task<> doForceLogout()
 {
+    // Requests of this session that meet a 401 from now on renew and end nothing.
+    net::sessionEnded();
     const bool hadSession = (co_await TokenStorage::getRefreshToken()).has_value()
                             || TokenStorage::cachedAccessToken.has_value();
     ApiClient::runSessionClearers();
@@ -66,6 +69,8 @@ void ApiClient::addSessionClearer(std::function<void()> clearer)
 
 void ApiClient::runSessionClearers()
 {
+    // A sign-out or a new sign-in: a late 401 of an earlier request renews and ends nothing.
+    net::sessionEnded();
     for (const auto &c : clearers())
         c();
 }

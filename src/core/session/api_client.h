@@ -13,7 +13,8 @@ public:
     static QCoro::Task<> forceLogout();
 
     // In-memory stores that a sign-out must empty (the notification stores) register here;
-    // core knows nothing of them otherwise.
+    // core knows nothing of them otherwise. Running them also ends the network layer's
+    // session generation (net::sessionEnded).
     static void addSessionClearer(std::function<void()> clearer);
     static void runSessionClearers();
 };

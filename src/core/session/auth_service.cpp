@@ -63,7 +63,7 @@ QCoro::Task<std::optional<QString>> doRefresh()
         co_return std::nullopt;
     }
     AuthService::refreshRejected = r.status == 400 || r.status == 401;
-    if (r.status != 200)
+    if (!r.isSuccess())
         co_return std::nullopt;
     const QJsonObject answer = json::parseObject(r.body);
     const QJsonValue access = answer.value(QStringLiteral("access"));
@@ -83,17 +83,33 @@ QCoro::Task<std::optional<QString>> AuthService::refreshAccessToken()
     co_return co_await pendingRefresh().run(doRefresh);
 }
 
+QCoro::Task<std::optional<QString>> AuthService::renewRejectedToken(QString rejected)
+{
+    // While a refresh runs, the token it brings is the one to use.
+    if (!pendingRefresh().isRunning()) {
+        const std::optional<QString> current = co_await TokenStorage::getAccessToken();
+        if (current && !current->isEmpty() && *current != rejected && !isTokenExpired(*current))
+            co_return current;
+    }
+    co_return co_await refreshAccessToken();
+}
+
 QCoro::Task<net::Headers> AuthService::getAuthHeaders()
 {
+    const quint64 session = net::sessionGeneration();
     std::optional<QString> token = co_await TokenStorage::getAccessToken();
     if (!token)
         co_return net::Headers();
     if (isTokenExpired(*token))
         token = co_await refreshAccessToken();
     if (!token || token->isEmpty()) {
+        // The callers that shared a refused refresh end the session once.
+        if (net::sessionGeneration() != session)
+            co_return net::Headers();
         if (net::hasRefreshHook()) {
             co_await ApiClient::forceLogout();
         } else {
+            net::sessionEnded();
             co_await TokenStorage::clear();
             QTimer::singleShot(0, [] { NavigationService::goToLogin(); });
         }
@@ -141,7 +157,7 @@ QCoro::Task<QString> AuthService::resolveDisplayName()
             const net::Headers headers = co_await getAuthHeaders();
             const QString url = ApiConfig::api(QStringLiteral("/auth/me/"));
             const net::Response r = co_await net::get(url, headers);
-            if (r.status == 200) {
+            if (r.isSuccess()) {
                 const QJsonObject me = json::parseObject(r.body);
                 QString name = json::text(me, QStringLiteral("display_name")).trimmed();
                 if (name.isEmpty())

@@ -45,6 +45,10 @@ class AuthService
 public:
     // Single flight: every caller during a running refresh awaits the same call.
     static QCoro::Task<std::optional<QString>> refreshAccessToken();
+    // The wrapper's refresh hook: the token to send a request again with after the server
+    // rejected `rejected`. A stored token that has replaced it since (and is not expired) is
+    // given without a refresh; otherwise the one shared refresh.
+    static QCoro::Task<std::optional<QString>> renewRejectedToken(QString rejected);
     // {"Authorization": "Bearer <token>", "Content-Type": "application/json"}, refreshing an
     // expired token first; empty when there is no token (or the session could not be renewed,
     // which also ends it).
@@ -60,8 +64,8 @@ public:
     // Set by every refresh answer: whether the server refused the refresh token (400/401).
     static bool refreshRejected;
 
-    // The user's message for a refused answer: the body's "error", else "detail", else the
-    // first "non_field_errors" entry, else "Request failed (<status>)".
+    // The user's message for a refused answer (net::errorText): the body's "error", else
+    // "detail", else the first "non_field_errors" entry, else "Request failed (<status>)".
     static QString errorFrom(const net::Response &response);
 
 
@@ -82,7 +86,7 @@ public:
     // the session and throws AppError with errorFrom's text. Transport failures pass through
     // unchanged.
     static QCoro::Task<QJsonObject> login(QString username, QString password, QString portal);
-    // POST "/api/auth/email/request/" with the bearer headers; 200 or 201 is done.
+    // POST "/api/auth/email/request/" with the bearer headers; any 2xx is done.
     static QCoro::Task<> requestEmailLink(QString email);
     // The session record of a sign-in answer. Throws AppError when "access", "refresh" or the
     // user's "username" is missing or not text.

@@ -180,6 +180,6 @@ QCoro::Task<> AuthService::requestEmailLink(QString email)
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     const net::Response r = co_await net::post(
         ApiConfig::api(QStringLiteral("/auth/email/request/")), headers, payload);
-    if (r.status != 200 && r.status != 201)
+    if (!r.isSuccess())
         throw AppError(errorFrom(r), r.status);
 }

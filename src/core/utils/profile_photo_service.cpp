@@ -18,14 +18,9 @@ namespace {
 // The "error" of a JSON answer, else "Upload failed (<status>)" (also for removals).
 QString errorFrom(const net::Response &response)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &err);
-    if (err.error == QJsonParseError::NoError && doc.isObject()) {
-        const QJsonValue error = doc.object().value(QStringLiteral("error"));
-        if (!error.isNull() && !error.isUndefined())
-            return json::text(error);
-    }
-    return QStringLiteral("Upload failed (%1)").arg(response.status);
+    const QStringList keys{QStringLiteral("error")};
+    return net::errorText(response, QStringLiteral("Upload failed (%1)").arg(response.status),
+                          keys);
 }
 
 // Every upload gives a new address, so image caches load the new photo.

@@ -16,9 +16,8 @@ QCoro::Task<QJsonObject> RoleService::setActiveRole(qint64 roleId)
     const net::Response r =
         co_await net::post(ApiConfig::api(QStringLiteral("/auth/set-active-role/")), headers, body);
     if (!r.isSuccess()) {
-        const QString error =
-            json::text(json::parseObject(r.body), QStringLiteral("error")).trimmed();
-        throw AppError(error.isEmpty() ? QStringLiteral("Failed to switch role") : error, r.status);
+        const QStringList keys{QStringLiteral("error")};
+        throw AppError(net::errorText(r, QStringLiteral("Failed to switch role"), keys), r.status);
     }
     if (r.body.trimmed().isEmpty())
         co_return QJsonObject();

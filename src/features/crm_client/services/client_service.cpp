@@ -42,10 +42,8 @@ QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchIntroducers(QStr
     const QString url = searchUrl(QStringLiteral("/introducers/search/"), text);
     const net::Response r = co_await net::get(url, headers);
     if (!r.isSuccess()) {
-        const QString message = QStringLiteral("Search introducers failed (") +
-                                QString::number(r.status) + QStringLiteral(") ") +
-                                QString::fromUtf8(r.body);
-        throw AppError(message, r.status);
+        const QString fallback = QStringLiteral("Search introducers failed (%1)").arg(r.status);
+        throw AppError(net::errorText(r, fallback), r.status);
     }
     const QJsonValue answer = json::parse(r.body);
     if (!answer.isArray())

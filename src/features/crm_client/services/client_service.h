@@ -18,7 +18,7 @@ public:
     // that "&", "#" and "+" stay inside it), with the bearer and JSON headers. Each element of
     // the answer's list becomes a row with exactly the keys "id", "name" and "introducer_code"
     // (a missing one is null); elements that are not objects are skipped and counted. Throws
-    // AppError "Search introducers failed (<status>) <body>" for an answer other than 2xx, and
-    // an AppError for an answer that is not a list.
+    // AppError with the server's message, else "Search introducers failed (<status>)", for an
+    // answer other than 2xx, and an AppError for an answer that is not a list.
     static QCoro::Task<json::ListResult<QVariantMap>> searchIntroducers(QString text);
 };

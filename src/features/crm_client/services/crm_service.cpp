@@ -12,20 +12,6 @@
 
 namespace {
 
-// Text form of a reply field: lists as their items' texts joined with ", ".
-QString fieldText(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QStringList parts;
-        for (const QJsonValue &v : value.toArray())
-            parts << fieldText(v);
-        return parts.join(QStringLiteral(", "));
-    }
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    return json::text(value);
-}
-
 QJsonArray idArray(const QList<qint64> &ids)
 {
     QJsonArray array;
@@ -125,13 +111,13 @@ QCoro::Task<CrmOutcome> CRMService::postAction(QString path, std::optional<QJson
     std::optional<QByteArray> sent;
     if (body)
         sent = jsonBody(*body);
-    co_return co_await sendOutcome(method, path, sent, net::noTimeout, false);
+    co_return co_await sendOutcome(method, path, sent, net::defaultTimeout, false);
 }
 
 QCoro::Task<CrmOutcome> CRMService::deleteAction(QString path)
 {
     const QByteArray method("DELETE");
-    co_return co_await sendOutcome(method, path, std::nullopt, net::noTimeout, false);
+    co_return co_await sendOutcome(method, path, std::nullopt, net::defaultTimeout, false);
 }
 
 QString CRMService::encodePairs(const QueryTexts &pairs)
@@ -194,17 +180,7 @@ QString CRMService::outcomeMessage(const QByteArray &body)
 
 QString CRMService::replyMessage(const QByteArray &body, const QStringList &keys)
 {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return {};
-    const QJsonObject reply = doc.object();
-    for (const QString &key : keys) {
-        const QJsonValue v = reply.value(key);
-        if (!v.isUndefined() && !v.isNull())
-            return fieldText(v);
-    }
-    return {};
+    return net::answerMessage(body, keys);
 }
 
 // ---- Notifications

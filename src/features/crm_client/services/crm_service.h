@@ -389,7 +389,8 @@ private:
     friend class TstBuyShareScreen;
     friend class DealReversalService;
 
-    // Time limits of the two outcome posts; every other request has none.
+    // Time limits of the two outcome posts on the whole exchange; every other request has the
+    // network layer's own limit.
     static constexpr net::Timeout kResultTimeout = std::chrono::seconds(30);
     static constexpr net::Timeout kJsonTimeout = std::chrono::seconds(60);
     // The limits the endpoints pass (tests shorten them).
@@ -436,7 +437,7 @@ private:
     // One request with the frame's headers; network errors pass through.
     static QCoro::Task<net::Response> send(QByteArray method, QString path,
                                            std::optional<QByteArray> body,
-                                           net::Timeout timeout = net::noTimeout);
+                                           net::Timeout timeout = net::defaultTimeout);
     // A read that never throws: a 2xx list (or object) answer, an empty body counting as an
     // empty one, or the reason it failed (the answer's message, else "Request failed
     // (<status>)").
@@ -455,8 +456,8 @@ private:
     // The same waiting at most 60 s and keeping the reply's own fields.
     static QCoro::Task<CrmOutcome> postJson(QString path, QJsonObject body,
                                             net::Timeout timeout = kJsonTimeout);
-    // Deal actions: POST of body (no body when none is given) and DELETE, without a time
-    // limit; the outcome without the reply's fields.
+    // Deal actions: POST of body (no body when none is given) and DELETE, under the network
+    // layer's own limit; the outcome without the reply's fields.
     static QCoro::Task<CrmOutcome> postAction(QString path,
                                               std::optional<QJsonObject> body = std::nullopt);
     static QCoro::Task<CrmOutcome> deleteAction(QString path);
@@ -472,10 +473,12 @@ private:
     // percent-encoded) and joined with "&".
     static QString encodePairs(const QueryTexts &pairs);
 
-    // The message of an answer: its "message", else "error", else "detail" (the first present
-    // and not null, lists and numbers as text); empty when the body is not a JSON object.
+    // The message of an answer: its "message", else "error", else "detail" (net::answerMessage:
+    // the first that is not blank, lists and numbers as text); empty when the body is not a
+    // JSON object.
     static QString outcomeMessage(const QByteArray &body);
-    // The first of keys present and not null in a reply object, as text; empty otherwise.
+    // net::answerMessage: the first of keys that is not blank in a reply object, as text; empty
+    // otherwise.
     static QString replyMessage(const QByteArray &body, const QStringList &keys);
 
     // ---- Exchanges: requests that never throw, told by their own refusal texts
@@ -484,7 +487,7 @@ private:
     // false: GET or POST only).
     static QCoro::Task<Exchange> exchange(QByteArray method, QString path,
                                           std::optional<QByteArray> body,
-                                          net::Timeout timeout = net::noTimeout,
+                                          net::Timeout timeout = net::defaultTimeout,
                                           bool jsonContent = true);
     // Multipart POST with the bearer header only; a file part only when filePath is not
     // empty.

@@ -105,12 +105,7 @@ CRMService::Refusal CRMService::answerRefusal()
 
 QString CRMService::refusalText(const net::Response &response, const Refusal &refusal)
 {
-    const QString message = replyMessage(response.body, refusal.keys).trimmed();
-    if (!message.isEmpty())
-        return message;
-    if (!refusal.fallback.isEmpty())
-        return refusal.fallback;
-    return QStringLiteral("Request failed (%1)").arg(response.status);
+    return net::errorText(response, refusal.fallback, refusal.keys);
 }
 
 const net::Response *CRMService::answerOf(const Exchange &exchange, const Refusal &refusal,
@@ -270,6 +265,6 @@ QCoro::Task<CrmList> CRMService::bearerList(QString path, QString failure)
 {
     const QByteArray method("GET");
     const Refusal refusal{{}, failure};
-    const Exchange x = co_await exchange(method, path, std::nullopt, net::noTimeout, false);
+    const Exchange x = co_await exchange(method, path, std::nullopt, net::defaultTimeout, false);
     co_return listOf(x, refusal);
 }

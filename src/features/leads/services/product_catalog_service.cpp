@@ -80,7 +80,7 @@ QCoro::Task<> ProductCatalogService::ensureLoaded(bool force)
         const net::Headers headers = co_await AuthService::getAuthHeaders();
         const QString url = ApiConfig::api(QStringLiteral("/product-catalog/"));
         const net::Response r = co_await net::get(url, headers);
-        if (r.status != 200 || !self.m_loads.isCurrent(generation))
+        if (!r.isSuccess() || !self.m_loads.isCurrent(generation))
             co_return;
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);

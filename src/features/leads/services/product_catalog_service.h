@@ -29,7 +29,7 @@ public:
     // Applies the cached payload, if any.
     static QCoro::Task<> loadCached();
     // Once per run (or again with force): the cached payload, then the server's catalogue. A
-    // 200 answer that is an object replaces the catalogue and the cache; anything else
+    // 2xx answer that is an object replaces the catalogue and the cache; anything else
     // changes nothing.
     static QCoro::Task<> ensureLoaded(bool force = false);
 

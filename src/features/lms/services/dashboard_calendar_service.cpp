@@ -24,11 +24,9 @@ QCoro::Task<QJsonObject> DashboardCalendarService::fetchCalendar(int month, int 
     url.setQuery(query);
     const QString address = url.toString(QUrl::FullyEncoded);
     const net::Response response = co_await net::get(address, headers);
-    if (response.status != 200) {
-        const QString message = QStringLiteral("Calendar Error %1: %2")
-                                    .arg(response.status)
-                                    .arg(QString::fromUtf8(response.body));
-        throw AppError(message, response.status);
+    if (!response.isSuccess()) {
+        const QString fallback = QStringLiteral("Calendar Error %1").arg(response.status);
+        throw AppError(net::errorText(response, fallback), response.status);
     }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
