@@ -1,12 +1,15 @@
+#include "support/dropdown_checks.h"
 #include "support/norvane_test.h"
 #include "tst_purchase_support.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/date_utils.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
-#include "features/crm_client/services/crm_service.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QJsonDocument>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyleFactory>
 
 using namespace purchase_test;
 using norvane::test::click;
@@ -406,6 +410,30 @@ private slots:
         save(form);
         QCOMPARE(fx.snackText(), QStringLiteral("Please select Product and Vendor"));
         QCOMPARE(postCount(), 0);
+    }
+
+    // In the application's look, "Stamp Duty Paid By" and "Vendor TDS" open under their field
+    // with every option whole.
+    void chargeListsShowEveryOption()
+    {
+        const QString style = QApplication::style()->name();
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        AppTheme::apply(*qApp);
+        auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(sheet);
+            QApplication::setStyle(QStyleFactory::create(style));
+            QApplication::setPalette(palette);
+            QApplication::setFont(font);
+        });
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        for (const char *name : {"stampPaidBy", "tdsMode"}) {
+            auto *box = child<QComboBox>(form, name);
+            const QString fault = norvane::test::dropdownListFault(box);
+            QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(name) + ": " + fault));
+        }
     }
 
     // Both save controls and Cancel are disabled while the post runs; a second press sends
