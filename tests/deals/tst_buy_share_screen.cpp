@@ -622,6 +622,31 @@ private slots:
     void init() { fx.setUp(); }
     void cleanup() { fx.tearDown(); }
 
+    // The entity and product fields offer their records as soon as the user enters them empty.
+    void entityAndProductOfferOptionsOnEntry()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        auto *entity = child<ProductAutocompleteField>(form, "entityField");
+        auto *product = child<ProductAutocompleteField>(form, "productField");
+        QVERIFY(!entity->isListOpen());
+        QVERIFY(!product->isListOpen());
+
+        QTest::mouseClick(entity->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(entity->isListOpen());
+        QAbstractItemView *list = entity->optionsList();
+        QCOMPARE(list->model()->rowCount(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QCOMPARE(form->entitySection()->entityName(), std::optional<QString>("Brevanta Capital"));
+
+        QTest::mouseClick(product->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(product->isListOpen());
+        QVERIFY(!entity->isListOpen());
+        QCOMPARE(product->optionsList()->model()->index(0, 0).data().toString(),
+                 QStringLiteral("Orbit Pharma"));
+    }
+
     void vendorSearch()
     {
         BuyShareScreen *form = fx.openForm();
