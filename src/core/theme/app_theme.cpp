@@ -19,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
-#include <limits>
-
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void initFontResources()
 {
@@ -39,6 +37,8 @@ const QStringList kSansFallbacks = {QStringLiteral("Roboto"), QStringLiteral("De
 
 constexpr int kPrefixIconGap = 8;
 constexpr int kDropdownItemHeight = 40; // a row of a drop-down list
+// More rows than any screen holds: the screen's height is what limits a drop-down list.
+constexpr int kDropdownMaxRows = 1000;
 
 // Drop-down lists open under their field with every option, up to the screen's height: not
 // over the chosen option, where the list gets cut under a scroll arrow.
@@ -62,7 +62,7 @@ public:
         // Qt's default of 10 rows; a count that a screen set stays.
         auto *box = qobject_cast<QComboBox *>(widget);
         if (box && box->maxVisibleItems() == 10)
-            box->setMaxVisibleItems(std::numeric_limits<int>::max());
+            box->setMaxVisibleItems(kDropdownMaxRows);
     }
 };
 
