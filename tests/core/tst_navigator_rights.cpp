@@ -2,6 +2,9 @@
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
 
+#include "platform/platform.h"
+#include "platform/secure_store.h"
+
 #include "core/navigator.h"
 #include "core/session/access_right.h"
 #include "core/session/token_storage.h"
@@ -13,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest/QtTest>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 namespace {
@@ -33,6 +37,43 @@ void storeSession(const RightsSession &s)
     values[TokenStorage::kPermissions] =
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(s.permissions)).toJson());
 }
+
+// A keychain that answers reads only when its gate opens, as the system's answers later.
+class Gate : public QObject
+{
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+class HeldStore : public platform::SecureStore
+{
+public:
+    QMap<QString, QString> values;
+    Gate gate;
+    int waiting = 0;
+
+    QCoro::Task<ReadResult> read(const QString &key) override
+    {
+        const QString name = key;
+        ++waiting;
+        co_await qCoro(&gate, &Gate::opened);
+        --waiting;
+        if (!values.contains(name))
+            co_return ReadResult{Status::NotFound, {}, {}};
+        co_return ReadResult{Status::Ok, values.value(name), {}};
+    }
+    QCoro::Task<Result> write(const QString &key, const QString &value) override
+    {
+        values[key] = value;
+        co_return Result{true, {}};
+    }
+    QCoro::Task<Result> remove(const QString &key) override
+    {
+        values.remove(key);
+        co_return Result{true, {}};
+    }
+};
 
 QWidget *namedPage(const QString &name)
 {
@@ -199,6 +240,43 @@ private slots:
         m_nav->pop();
         QCOMPARE(QCoro::waitFor(second), QVariant());
         QCOMPARE(refused.size(), 1);
+    }
+
+    // With a keychain that answers later, the route opens when the answer comes, and a
+    // navigator gone by then opens nothing.
+    void rightAnsweredLater()
+    {
+        const QMap<QString, QString> kept = norvane::test::fakeSecureStore().values;
+        auto held = std::make_unique<HeldStore>();
+        HeldStore *store = held.get();
+        store->values[TokenStorage::kCrmRole] = QStringLiteral("ADMIN");
+        platform::setSecureStore(std::move(held));
+        auto restore = qScopeGuard([&] {
+            auto fake = std::make_unique<norvane::test::FakeSecureStore>();
+            fake->values = kept;
+            platform::setSecureStore(std::move(fake));
+        });
+
+        QCoro::Task<QVariant> settings = m_nav->push(QStringLiteral("settings"));
+        QCOMPARE(m_nav->currentRoute(), QStringLiteral("home"));
+        QVERIFY(store->waiting > 0);
+        QVERIFY(QTest::qWaitFor([&] {
+            emit store->gate.opened();
+            return m_nav->currentRoute() == QStringLiteral("settings");
+        }));
+        m_nav->pop(1);
+        QCOMPARE(QCoro::waitFor(settings), QVariant(1));
+
+        QCoro::Task<QVariant> late = m_nav->push(QStringLiteral("settings"));
+        QVERIFY(store->waiting > 0);
+        m_nav.reset();
+        QVERIFY(QTest::qWaitFor([&] {
+            emit store->gate.opened();
+            return late.isReady();
+        }));
+        QCOMPARE(QCoro::waitFor(late), QVariant());
+        QVERIFY(!m_host->findChild<QWidget *>(QStringLiteral("settings")));
+        QCOMPARE(SnackBar::current(m_window.get()), nullptr);
     }
 };
 
