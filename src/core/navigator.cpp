@@ -108,6 +108,7 @@ struct Navigator::Private
     {
         Factory factory;
         RouteKind kind = RouteKind::Page;
+        AccessRight right;
     };
     QPointer<QStackedWidget> host;
     QHash<QString, Route> routes;
@@ -189,14 +190,51 @@ QStackedWidget *Navigator::host() const
     return d->host;
 }
 
-void Navigator::registerRoute(const QString &name, Factory factory, RouteKind kind)
+void Navigator::registerRoute(const QString &name, Factory factory, RouteKind kind,
+                              AccessRight right)
 {
-    d->routes.insert(name, Private::Route{std::move(factory), kind});
+    d->routes.insert(name, Private::Route{std::move(factory), kind, std::move(right)});
 }
 
 bool Navigator::hasRoute(const QString &name) const
 {
     return d->routes.contains(name);
+}
+
+AccessRight Navigator::routeRight(const QString &name) const
+{
+    const auto it = d->routes.constFind(name);
+    return it == d->routes.cend() ? AccessRight::anyone() : it->right;
+}
+
+bool Navigator::needsCheck(const QString &name) const
+{
+    const auto it = d->routes.constFind(name);
+    return it != d->routes.cend() && it->factory && !it->right.isOpen();
+}
+
+void Navigator::refuse(const QString &name)
+{
+    AccessRight::showRefusal(d->host);
+    emit routeRefused(name);
+}
+
+QCoro::Task<QVariant> Navigator::openIfAllowed(Opening how, QString name, QVariantMap args,
+                                               QVariant result)
+{
+    QPointer<Navigator> self(this);
+    const bool allowed = co_await AccessRight::isHeld(routeRight(name));
+    if (!self)
+        co_return QVariant();
+    if (!allowed) {
+        refuse(name);
+        co_return QVariant();
+    }
+    QCoro::Task<QVariant> opened = how == Opening::Push      ? pushNow(name, args)
+                                   : how == Opening::Replace ? replaceNow(name, args, result)
+                                                             : pushAndRemoveAllNow(name, args);
+    const QVariant value = co_await opened;
+    co_return value;
 }
 
 Navigator::EntryPtr Navigator::makeEntry(const QString &name, const QVariantMap &args)
@@ -357,6 +395,13 @@ void Navigator::openEntry(const EntryPtr &entry)
 
 QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &args)
 {
+    if (needsCheck(name))
+        return openIfAllowed(Opening::Push, name, args, {});
+    return pushNow(name, args);
+}
+
+QCoro::Task<QVariant> Navigator::pushNow(const QString &name, const QVariantMap &args)
+{
     EntryPtr entry = makeEntry(name, args);
     if (!entry)
         return readyResult();
@@ -366,6 +411,14 @@ QCoro::Task<QVariant> Navigator::push(const QString &name, const QVariantMap &ar
 
 QCoro::Task<QVariant> Navigator::replace(const QString &name, const QVariantMap &args,
                                          const QVariant &result)
+{
+    if (needsCheck(name))
+        return openIfAllowed(Opening::Replace, name, args, result);
+    return replaceNow(name, args, result);
+}
+
+QCoro::Task<QVariant> Navigator::replaceNow(const QString &name, const QVariantMap &args,
+                                            const QVariant &result)
 {
     EntryPtr entry = makeEntry(name, args);
     if (!entry)
@@ -390,6 +443,13 @@ QCoro::Task<QVariant> Navigator::replace(const QString &name, const QVariantMap 
 }
 
 QCoro::Task<QVariant> Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &args)
+{
+    if (needsCheck(name))
+        return openIfAllowed(Opening::PushAndRemoveAll, name, args, {});
+    return pushAndRemoveAllNow(name, args);
+}
+
+QCoro::Task<QVariant> Navigator::pushAndRemoveAllNow(const QString &name, const QVariantMap &args)
 {
     EntryPtr entry = makeEntry(name, args);
     if (!entry)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/access_right.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,12 @@ class QWidget;
 // closed some other way). The task need not be awaited; to use the result from plain code:
 //     QCoro::connect(nav->push("leadDetail", {{"id", 42}}), this, [](const QVariant &r) { ... });
 // A popped route's widget is deleted (deleteLater) after the awaiting code has resumed.
+//
+// A route registered with a right opens only for a user who holds it, however it is opened
+// (menu, command palette, notification, route name): the right is read from the session when
+// the route is pushed, so such a route opens once that read has answered. A refused route opens
+// nothing, shows AccessRight::refusalMessage() over the host's window, emits routeRefused() and
+// completes its task with a null QVariant. Routes without a right open at once.
 class Navigator : public QObject
 {
     Q_OBJECT
@@ -51,10 +59,14 @@ public:
 
     QStackedWidget *host() const;
 
-    void registerRoute(const QString &name, Factory factory, RouteKind kind = RouteKind::Page);
+    void registerRoute(const QString &name, Factory factory, RouteKind kind = RouteKind::Page,
+                       AccessRight right = {});
     bool hasRoute(const QString &name) const;
+    // The right the route was registered with; anyone() for an unknown route.
+    AccessRight routeRight(const QString &name) const;
 
-    // Opens the route on top. An unknown name emits unknownRoute() and opens nothing.
+    // Opens the route on top. An unknown name emits unknownRoute() and opens nothing; a refused
+    // one opens nothing either (see above). The same holds for replace and pushAndRemoveAll.
     QCoro::Task<QVariant> push(const QString &name, const QVariantMap &args = {});
     // Replaces the top route; the replaced route's pusher receives result.
     QCoro::Task<QVariant> replace(const QString &name, const QVariantMap &args = {},
@@ -94,6 +106,8 @@ signals:
     void didRemove(const QString &route, Navigator::RouteKind kind);
     void currentRouteChanged(const QString &route);
     void unknownRoute(const QString &name);
+    // The signed-in user lacks the right of the route name; nothing was opened.
+    void routeRefused(const QString &name);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -102,6 +116,17 @@ private:
     struct Entry;
     struct Private;
     using EntryPtr = std::shared_ptr<Entry>;
+    enum class Opening { Push, Replace, PushAndRemoveAll };
+
+    // Opens name once its right is known to be held; refuses otherwise.
+    QCoro::Task<QVariant> openIfAllowed(Opening how, QString name, QVariantMap args,
+                                        QVariant result);
+    QCoro::Task<QVariant> pushNow(const QString &name, const QVariantMap &args);
+    QCoro::Task<QVariant> replaceNow(const QString &name, const QVariantMap &args,
+                                     const QVariant &result);
+    QCoro::Task<QVariant> pushAndRemoveAllNow(const QString &name, const QVariantMap &args);
+    bool needsCheck(const QString &name) const;
+    void refuse(const QString &name);
 
     EntryPtr makeEntry(const QString &name, const QVariantMap &args);
     EntryPtr adoptEntry(QWidget *widget, const QString &name, RouteKind kind);

@@ -1,12 +1,15 @@
+#include "support/dropdown_checks.h"
 #include "support/norvane_test.h"
 #include "tst_purchase_support.h"
 
+#include "core/theme/app_theme.h"
 #include "core/utils/date_utils.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
-#include "features/crm_client/services/crm_service.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QJsonDocument>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyleFactory>
 
 using namespace purchase_test;
 using norvane::test::click;
@@ -459,6 +463,30 @@ private slots:
         QCOMPARE(postCount(), 0);
     }
 
+    // In the application's look, "Stamp Duty Paid By" and "Vendor TDS" open under their field
+    // with every option whole.
+    void chargeListsShowEveryOption()
+    {
+        const QString style = QApplication::style()->name();
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        AppTheme::apply(*qApp);
+        auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(sheet);
+            QApplication::setStyle(QStyleFactory::create(style));
+            QApplication::setPalette(palette);
+            QApplication::setFont(font);
+        });
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        for (const char *name : {"stampPaidBy", "tdsMode"}) {
+            auto *box = child<QComboBox>(form, name);
+            const QString fault = norvane::test::dropdownListFault(box);
+            QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(name) + ": " + fault));
+        }
+    }
+
     // Both save controls and Cancel are disabled while the post runs; a second press sends
     // nothing.
     void saveControlsDisabledWhileSaving()
@@ -644,6 +672,31 @@ class TstPurchaseEntitySection : public QObject
 private slots:
     void init() { fx.setUp(); }
     void cleanup() { fx.tearDown(); }
+
+    // The entity and product fields offer their records as soon as the user enters them empty.
+    void entityAndProductOfferOptionsOnEntry()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        auto *entity = child<ProductAutocompleteField>(form, "entityField");
+        auto *product = child<ProductAutocompleteField>(form, "productField");
+        QVERIFY(!entity->isListOpen());
+        QVERIFY(!product->isListOpen());
+
+        QTest::mouseClick(entity->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(entity->isListOpen());
+        QAbstractItemView *list = entity->optionsList();
+        QCOMPARE(list->model()->rowCount(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QCOMPARE(form->entitySection()->entityName(), std::optional<QString>("Brevanta Capital"));
+
+        QTest::mouseClick(product->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(product->isListOpen());
+        QVERIFY(!entity->isListOpen());
+        QCOMPARE(product->optionsList()->model()->index(0, 0).data().toString(),
+                 QStringLiteral("Orbit Pharma"));
+    }
 
     void vendorSearch()
     {

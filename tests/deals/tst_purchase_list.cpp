@@ -318,6 +318,36 @@ class TstBuyShareListScreen : public QObject
 private slots:
     void cleanup() { fx.tearDown(); }
 
+    // The report needs its right however it is opened: without it nothing opens and nothing
+    // is loaded.
+    void reportNeedsItsRight_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("without the code") << "SALES" << QStringList{"reverse_deal"} << false;
+        QTest::newRow("holder") << "SALES" << QStringList{"view_buy"} << true;
+        QTest::newRow("CRM admin without the code") << "ADMIN" << QStringList{} << true;
+    }
+    void reportNeedsItsRight()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, opens);
+        fx.setUp({role, permissions, false, false});
+        fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{purchase(1)}));
+        const QString before = fx.nav->currentRoute();
+        QCoro::Task<QVariant> pushed = fx.nav->push(purchase_list_routes::buyList());
+        if (opens) {
+            QVERIFY(fx.waitForPage<BuyShareListScreen>());
+            return;
+        }
+        QCOMPARE(QCoro::waitFor(pushed), QVariant());
+        QCOMPARE(fx.nav->currentRoute(), before);
+        QVERIFY(fx.waitForSnack(QStringLiteral("You don't have permission to view this section.")));
+        QVERIFY(fx.requests("GET", kPurchases).isEmpty());
+    }
+
     // A clicked row shows the light tint with every cell's own text colours, in the plain
     // cells and in the drawn ones.
     void selectedRowStaysReadable()

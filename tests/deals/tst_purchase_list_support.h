@@ -64,6 +64,7 @@ struct Session
     QString role;
     QStringList permissions;
     bool superUser = false;
+    bool viewsBuyReport = true; // holds the buy report's right on top of permissions
 };
 
 class Fixture : public PurchaseWindowFixture
@@ -76,8 +77,11 @@ public:
             store[TokenStorage::kCrmRole] = session.role;
         store[TokenStorage::kIsSuperuser] =
             session.superUser ? QStringLiteral("true") : QStringLiteral("false");
-        store[TokenStorage::kPermissions] = QString::fromUtf8(
-            QJsonDocument(QJsonArray::fromStringList(session.permissions)).toJson());
+        QStringList permissions = session.permissions;
+        if (session.viewsBuyReport)
+            permissions << purchase_list_routes::viewRight();
+        store[TokenStorage::kPermissions] =
+            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(permissions)).toJson());
         // The bell and the category bar of the app bars ask for notifications.
         backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),
                           FakeBackend::json(200, QJsonArray{}));

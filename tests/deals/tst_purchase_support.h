@@ -17,7 +17,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
-#include <QCompleter>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -122,7 +121,7 @@ inline bool choose(ProductAutocompleteField *field, const QString &text)
     norvane::test::typeText(field->lineEdit(), text);
     if (!QTest::qWaitFor([field] { return field->isListOpen(); }))
         return false;
-    QAbstractItemView *list = field->findChild<QCompleter *>()->popup();
+    QAbstractItemView *list = field->optionsList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(0, 0)).center());
     return true;

@@ -5,8 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QCompleter>
+#include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest/QtTest>
@@ -129,13 +130,13 @@ private slots:
         typeText(edit, QStringLiteral("ine"));
         QCOMPARE(cleared.size(), 3); // every keystroke reports no record
         QTRY_VERIFY(field->isListOpen());
-        QAbstractItemView *list = field->findChild<QCompleter *>()->popup();
+        QAbstractItemView *list = field->optionsList();
         QCOMPARE(list->model()->rowCount(), 2);
-        QCOMPARE(list->width(), 320);
+        QCOMPARE(list->window()->findChild<QWidget *>("productOptionsCard")->width(), 320);
 
-        // Enter in the list chooses nothing, even with a row under the keyboard.
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
+        // Enter chooses nothing: it closes the list.
+        QTest::keyClick(edit, Qt::Key_Down);
+        QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(selected.size(), 0);
         QTRY_VERIFY(!field->isListOpen());
         QTest::keyClick(edit, Qt::Key_Return);
@@ -155,6 +156,66 @@ private slots:
         const qsizetype before = cleared.size();
         QTest::keyClick(edit, 'x');
         QCOMPARE(cleared.size(), before + 1);
+    }
+
+    // Entering the empty field offers the first 20 records at once; so do the clear button and
+    // a click on the empty field once Escape closed the list.
+    void emptyFieldOffersTheFirstOptions()
+    {
+        ProductAutocompleteField *field = makeField();
+        QVERIFY(field);
+        QList<QVariantMap> many;
+        for (int i = 0; i < 25; ++i)
+            many.append({{"name", QStringLiteral("Item %1").arg(i)}});
+        field->setOptions(many);
+        QLineEdit *edit = field->lineEdit();
+        edit->clearFocus();
+        QVERIFY(!field->isListOpen());
+
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->isListOpen());
+        QAbstractItemView *list = field->optionsList();
+        QCOMPARE(list->model()->rowCount(), 20);
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("Item 0"));
+
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!field->isListOpen());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(field->isListOpen());
+
+        typeText(edit, QStringLiteral("item 2"));
+        QTRY_COMPARE(list->model()->rowCount(), 6); // 2, 20 to 24
+        norvane::test::click(clearButton(field));
+        QTRY_COMPARE(list->model()->rowCount(), 20);
+        QVERIFY(field->isListOpen());
+
+        // Leaving the field closes the list; a field with text opens nothing on entry.
+        edit->clearFocus();
+        QTRY_VERIFY(!field->isListOpen());
+        edit->setText(QStringLiteral("Item 3 ()"));
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::qWait(50);
+        QVERIFY(!field->isListOpen());
+    }
+
+    // The list floats on a card: a border and a shadow set it off the page under it.
+    void listHasBorderAndShadow()
+    {
+        ProductAutocompleteField *field = makeField();
+        QVERIFY(field);
+        m_window->setStyleSheet(QStringLiteral("background: white;"));
+        typeText(field->lineEdit(), QStringLiteral("a"));
+        QTRY_VERIFY(field->isListOpen());
+        auto *card = m_window->findChild<QWidget *>(QStringLiteral("productOptionsCard"));
+        QVERIFY(card);
+        QVERIFY(qobject_cast<QGraphicsDropShadowEffect *>(card->graphicsEffect()));
+        const QImage shot = m_window->grab().toImage();
+        const QRect r = card->geometry();
+        const QColor page = shot.pixelColor(r.right() + 40, r.center().y());
+        const QColor edge = shot.pixelColor(r.right(), r.center().y());
+        const QColor under = shot.pixelColor(r.center().x(), r.bottom() + 2);
+        QVERIFY2(edge.lightness() < page.lightness() - 10, qPrintable(edge.name()));
+        QVERIFY2(under.lightness() < page.lightness(), qPrintable(under.name()));
     }
 
     void formValueOnlyFillsAnEmptyField()

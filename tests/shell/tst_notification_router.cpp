@@ -9,15 +9,17 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/session/access_right.h"
 #include "core/session/token_storage.h"
+#include "core/theme/palette.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/models/notification_gates.h"
-#include "features/shell/services/notification_router.h"
 #include "features/shell/models/notification_routes.h"
-#include "features/shell/services/notification_store.h"
 #include "features/shell/models/notification_style.h"
 #include "features/shell/models/notification_targets.h"
+#include "features/shell/services/notification_router.h"
+#include "features/shell/services/notification_store.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -363,43 +365,46 @@ private slots:
         QCOMPARE(snackText(), QString());
     }
 
-    // The same gates hold when a screen is opened another way.
-    void routeGates()
+    // A type whose own gate lets the user through still meets the right its screen was
+    // registered with: one rule, one refusal.
+    void routeRightAfterTheTypeGate_data()
     {
-        const QList<NotificationGate> edit = NotificationGates::routeGates(r::editApproval);
-        QCOMPARE(edit, (QList<NotificationGate>{
-                           NotificationGate::withPermission("approve_client_onboarding"),
-                           NotificationGate::withPermission("approve_associate_onboarding")}));
-        QVERIFY(NotificationGates::routeGates(r::leave).contains(NotificationGate::open()));
-        QVERIFY(
-            NotificationGates::routeGates(QStringLiteral("/crm/not-from-notifications")).isEmpty());
+        QTest::addColumn<Session>("session");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("not an admin") << Session{QStringLiteral("SALES"), {"view_buy"}} << false;
+        QTest::newRow("admin") << Session{QStringLiteral("ADMIN"), {}} << true;
+    }
+    void routeRightAfterTheTypeGate()
+    {
+        QFETCH(Session, session);
+        QFETCH(bool, opens);
+        signIn(session);
+        m_fx.nav->registerRoute(
+            r::onboardingApproval, [](const QVariantMap &) { return new QWidget; },
+            Navigator::RouteKind::Page, AccessRight::adminOnly());
+        QSignalSpy refused(m_fx.nav, &Navigator::routeRefused);
 
-        signIn({QStringLiteral("SALES"), {QStringLiteral("approve_associate_onboarding")}, false});
-        QVERIFY(await(NotificationGates::routeAllowed(r::editApproval)));
-        QVERIFY(!await(NotificationGates::routeAllowed(r::saleDetail)));
-        QVERIFY(
-            await(NotificationGates::routeAllowed(r::onboardingApproval))); // also opened ungated
-        signIn({QStringLiteral("ADMIN"), {}, false});
-        QVERIFY(await(NotificationGates::routeAllowed(r::saleDetail)));
+        // Nobody is kept out by the type's gate.
+        const Opened o = open(readItem("MASTER_ONBOARDING_APPROVED"), home());
+        QCOMPARE(o.route, opens ? r::onboardingApproval : QString());
+        QCOMPARE(refused.size(), opens ? 0 : 1);
+        if (!opens)
+            QCOMPARE(o.message, AccessRight::refusalMessage());
     }
 
-    void checkOnEntryClosesRefusedScreen()
+    // The type's gate refuses with the same message and look as a refused route.
+    void gateRefusalLooksLikeARouteRefusal()
     {
+        registerTargetRoutes();
         signIn({QStringLiteral("SALES"), {}, false});
-        m_fx.nav->registerRoute(r::saleShareList, [](const QVariantMap &) { return new QWidget; });
-        detach(m_fx.nav->push(r::saleShareList));
-        QTRY_COMPARE(m_fx.nav->currentRoute(), r::saleShareList);
-        QWidget *screen = m_fx.nav->currentPage();
-
-        QVERIFY(!await(NotificationGates::checkOnEntry(screen, r::saleShareList)));
-        QTRY_COMPARE(m_fx.nav->currentRoute(), kHome);
-        QCOMPARE(snackText(), NotificationGates::refusalMessage());
-
-        signIn({QStringLiteral("SALES"), {QStringLiteral("view_sales")}, false});
-        detach(m_fx.nav->push(r::saleShareList));
-        QTRY_COMPARE(m_fx.nav->currentRoute(), r::saleShareList);
-        QVERIFY(await(NotificationGates::checkOnEntry(m_fx.nav->currentPage(), r::saleShareList)));
-        QCOMPARE(m_fx.nav->currentRoute(), r::saleShareList);
+        const Opened o = open(readItem("SHARE_PURCHASE_SUBMITTED"), home());
+        QCOMPARE(o.route, QString());
+        QCOMPARE(o.message, QStringLiteral("You don't have permission to view this section."));
+        SnackBar *bar = SnackBar::current(m_fx.window.get());
+        QVERIFY(bar);
+        QCOMPARE(bar->kind(), SnackBar::Kind::Warning);
+        QCOMPARE(bar->grab().toImage().pixelColor(bar->width() / 2, 1),
+                 QColor::fromRgba(palette::orange500));
     }
 };
 

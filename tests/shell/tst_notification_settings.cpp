@@ -1,23 +1,28 @@
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "tst_notification_ui_support.h"
 
 #include "core/async.h"
 #include "core/session/api_client.h"
+#include "core/session/token_storage.h"
 #include "core/widgets/error_retry_block.h"
+#include "features/shell/notification_ui_routes.h"
 #include "features/shell/screens/notification_screen_routes.h"
+#include "features/shell/screens/notification_settings_screen.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/chip_group_view.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/notification_bell.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/notification_settings_events.h"
-#include "features/shell/screens/notification_settings_screen.h"
-#include "features/shell/notification_ui_routes.h"
 #include "features/shell/widgets/settings_event_card.h"
-#include "features/shell/widgets/common_app_bar.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace norvane::test;
 using namespace notif_test;
@@ -90,12 +95,15 @@ private slots:
         m_backend->on("GET", kSettings, FakeBackend::json(200, savedSettings()));
         m_backend->on("POST", kSettings, FakeBackend::json(200, QJsonObject{{"ok", true}}));
         m_backend->on("GET", kList, FakeBackend::json(200, QJsonArray()));
+        await(TokenStorage::updateActiveCrmRole(QStringLiteral("ADMIN"), {}));
         m_w = std::make_unique<Window>();
         registerNotificationRoutes(*m_w->nav);
     }
 
     void cleanup()
     {
+        fakeSecureStore().values.remove(TokenStorage::kCrmRole);
+        fakeSecureStore().values.remove(TokenStorage::kIsSuperuser);
         m_w.reset();
         NotificationStore::instance()->clear();
         m_backend.reset();
@@ -112,6 +120,40 @@ private slots:
         QCOMPARE(events.at(11).type, QStringLiteral("LMS_ONBOARDING_READY"));
         QVERIFY(!events.at(11).peopleInvolved);
         QCOMPARE(events.last().label, QStringLiteral("Recovery Documents Rejected"));
+    }
+
+    // Only administrators open it, however it is opened: anyone else gets the refusal, and
+    // nothing is loaded.
+    void onlyAdministratorsOpenIt_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("superUser");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("sales manager") << "SALES_MANAGER" << false << false;
+        QTest::newRow("CRM admin") << "ADMIN" << false << true;
+        QTest::newRow("super user") << "SALES_MANAGER" << true << true;
+    }
+    void onlyAdministratorsOpenIt()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, superUser);
+        QFETCH(bool, opens);
+        await(TokenStorage::updateActiveCrmRole(role, {QStringLiteral("view_buy")}));
+        fakeSecureStore().values[TokenStorage::kIsSuperuser] =
+            superUser ? QStringLiteral("true") : QStringLiteral("false");
+        QSignalSpy refused(m_w->nav, &Navigator::routeRefused);
+
+        QCoro::Task<QVariant> pushed = m_w->nav->push(notification_ui_routes::settings);
+        if (opens) {
+            QTRY_COMPARE(m_w->nav->currentRoute(), notification_ui_routes::settings);
+            QVERIFY(m_backend->waitForRequests("GET", kSettings, 1));
+            return;
+        }
+        QCOMPARE(QCoro::waitFor(pushed), QVariant());
+        QCOMPARE(m_w->nav->currentRoute(), QStringLiteral("/home"));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(m_w->snack(), QStringLiteral("You don't have permission to view this section."));
+        QVERIFY(m_backend->requests("GET", kRoles).isEmpty());
     }
 
     void statusText_data()

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -35,6 +36,35 @@ const QStringList kSansFallbacks = {QStringLiteral("Roboto"), QStringLiteral("De
                                     QStringLiteral("Noto Sans")};
 
 constexpr int kPrefixIconGap = 8;
+constexpr int kDropdownItemHeight = 40; // a row of a drop-down list
+// More rows than any screen holds: the screen's height is what limits a drop-down list.
+constexpr int kDropdownMaxRows = 1000;
+
+// Drop-down lists open under their field with every option, up to the screen's height: not
+// over the chosen option, where the list gets cut under a scroll arrow.
+class DropdownListStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::polish;
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        // Qt's default of 10 rows; a count that a screen set stays.
+        auto *box = qobject_cast<QComboBox *>(widget);
+        if (box && box->maxVisibleItems() == 10)
+            box->setMaxVisibleItems(kDropdownMaxRows);
+    }
+};
 
 QString pickFamily(const QString &designed, const QStringList &fallbacks, QFont::StyleHint hint)
 {
@@ -151,6 +181,16 @@ QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
 QComboBox::down-arrow, QAbstractSpinBox::down-arrow {
     image: url("{arrowDown}"); width: {arrowSize}px; height: {arrowSize}px;
 }
+QComboBox QAbstractItemView {
+    background-color: {surface}; color: {text}; border: {border}px solid {fieldBorder};
+    outline: 0; font-family: "{sans}"; font-size: {bodyLarge}px;
+}
+QComboBox QAbstractItemView::item {
+    min-height: {dropdownItem}px; padding: 0 {padding}px; border: none; color: {text};
+}
+QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover {
+    background-color: {primaryWash};
+}
 QAbstractSpinBox::up-arrow { image: url("{arrowUp}"); width: {arrowSize}px; height: {arrowSize}px; }
 QComboBox QLineEdit, QAbstractSpinBox QLineEdit {
     border: none; border-radius: 0; padding: 0; background: transparent;
@@ -233,6 +273,7 @@ QLabel[{role}="{appBarTitle}"] {
                     {QStringLiteral("textPadV"), QString::number(textButtonPaddingV)},
                     {QStringLiteral("textPadH"), QString::number(textButtonPaddingH)},
                     {QStringLiteral("iconSize"), QString::number(iconSize)},
+                    {QStringLiteral("dropdownItem"), QString::number(kDropdownItemHeight)},
                     {QStringLiteral("bodyLarge"), QString::number(textPx(bodyLargeSize))},
                     {QStringLiteral("buttonText"), QString::number(textPx(buttonTextSize))},
                     {QStringLiteral("appBarTitleSize"), QString::number(textPx(appBarTitleSize))},
@@ -405,7 +446,7 @@ void AppTheme::apply(QApplication &app)
     loadFonts();
     // Fusion follows the palette on every platform; the native styles ignore parts of it.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new DropdownListStyle(fusion));
     const Theme theme = lightTheme();
     QApplication::setPalette(theme.palette);
     QApplication::setFont(theme.bodyMedium.font);

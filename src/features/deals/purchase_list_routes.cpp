@@ -7,9 +7,10 @@
 
 void registerPurchaseListRoutes(Navigator &navigator)
 {
-    navigator.registerRoute(purchase_list_routes::buyList(), [](const QVariantMap &) -> QWidget * {
-        return new BuyShareListScreen;
-    });
+    navigator.registerRoute(
+        purchase_list_routes::buyList(),
+        [](const QVariantMap &) -> QWidget * { return new BuyShareListScreen; },
+        Navigator::RouteKind::Page, AccessRight::withPermission(purchase_list_routes::viewRight()));
     navigator.registerRoute(
         purchase_list_routes::approvalQueue(),
         [](const QVariantMap &) -> QWidget * { return new PurchaseApprovalScreen; });

@@ -9,10 +9,15 @@ class Navigator;
 
 namespace purchase_list_routes {
 
-// BuyShareListScreen.
+// BuyShareListScreen; opens for holders of viewRight() (and super users and CRM admins).
 inline QString buyList()
 {
     return QStringLiteral("/buy-list");
+}
+// The permission code the buy report needs.
+inline QString viewRight()
+{
+    return QStringLiteral("view_buy");
 }
 // PurchaseApprovalScreen.
 inline QString approvalQueue()

@@ -7,7 +7,6 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QCompleter>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +21,7 @@ namespace {
 namespace look {
 constexpr int listWidth = 320;
 constexpr int listMaxHeight = 350;
+constexpr int listGap = 4; // between the field and the list
 constexpr int clearIconSize = 18;
 constexpr int rowPadH = 12;
 constexpr int rowPadV = 8;
@@ -142,26 +142,6 @@ private:
     }
 };
 
-// Enter in the list closes it without choosing: only a click chooses.
-class EnterNeverChooses : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        if (auto *popup = qobject_cast<QWidget *>(watched))
-            popup->hide();
-        return true;
-    }
-};
-
 } // namespace
 
 ProductAutocompleteField::ProductAutocompleteField(const QString &label, QWidget *parent)
@@ -187,38 +167,7 @@ ProductAutocompleteField::ProductAutocompleteField(const QString &label, QWidget
     m_clear->setToolTip(QStringLiteral("Clear"));
     m_clear->setVisible(false);
 
-    m_model = new SearchPopupModel(this);
-    m_model->setReader([this](int option, int role) -> QVariant {
-        const QVariantMap &r = m_shownOptions.at(option);
-        switch (role) {
-        case Qt::DisplayRole:
-            return textOf(r, kName);
-        case Qt::EditRole:
-            return displayText(r);
-        case IsinRole:
-            return QStringLiteral("ISIN: ") +
-                   (has(r, kIsin) ? textOf(r, kIsin) : QStringLiteral("N/A"));
-        case CodeRole:
-            return QStringLiteral("Code: ") +
-                   (has(r, kCode) ? textOf(r, kCode) : QStringLiteral("N/A"));
-        case LongNameRole:
-            return textOf(r, kLongName);
-        default:
-            return {};
-        }
-    });
-    m_completer = new QCompleter(m_model, this);
-    m_completer->setWidget(m_edit);
-    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    m_completer->setCompletionRole(Qt::EditRole);
-    auto *popup = new QListView;
-    popup->setObjectName(QStringLiteral("productOptions"));
-    search_popup::setUpList(popup);
-    m_completer->setPopup(popup); // takes ownership
-    popup->setItemDelegate(new ProductOptionDelegate(popup));
-    // Installed after the completer's own filter, so it runs first.
-    popup->installEventFilter(new EnterNeverChooses(popup));
-
+    m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) { onEdited(text); });
     connect(m_edit, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_clear->setVisible(!text.isEmpty()); });
@@ -227,18 +176,17 @@ ProductAutocompleteField::ProductAutocompleteField(const QString &label, QWidget
         m_mirror.clear();
         emit selectionCleared();
         // The options follow the emptied text.
-        showRows(optionsFor(QString(), m_options));
+        if (m_edit->hasFocus())
+            showOptions();
+        else
+            closeOptions();
     });
-    connect(m_completer, QOverload<const QModelIndex &>::of(&QCompleter::activated), this,
-            [this](const QModelIndex &index) {
-                const int i = index.data(SearchPopupModel::SourceRole).toInt();
-                if (i < 0 || i >= m_shownOptions.size())
-                    return;
-                const QVariantMap record = m_shownOptions.at(i);
-                m_edit->setText(displayText(record));
-                m_mirror = textOf(record, kName);
-                emit selected(record);
-            });
+}
+
+ProductAutocompleteField::~ProductAutocompleteField()
+{
+    // The list floats in the window, which outlives the field.
+    delete m_popup.data();
 }
 
 void ProductAutocompleteField::setLabel(const QString &label)
@@ -263,7 +211,12 @@ void ProductAutocompleteField::setInitialValue(const std::optional<QString> &val
 
 bool ProductAutocompleteField::isListOpen() const
 {
-    return m_completer->popup()->isVisible();
+    return m_popup && m_popup->isVisible();
+}
+
+QListView *ProductAutocompleteField::optionsList() const
+{
+    return m_popup ? m_popup->list() : nullptr;
 }
 
 void ProductAutocompleteField::syncFromMirror()
@@ -283,23 +236,103 @@ void ProductAutocompleteField::onEdited(const QString &text)
 void ProductAutocompleteField::showOptions()
 {
     const QList<int> rows = optionsFor(m_edit->text(), m_options);
-    showRows(rows);
     if (rows.isEmpty()) {
-        m_completer->popup()->hide();
+        closeOptions();
         return;
     }
-    const int rowHeight = std::max(1, m_completer->popup()->sizeHintForRow(0));
-    m_completer->setMaxVisibleItems(std::max(1, look::listMaxHeight / rowHeight));
-    m_completer->complete(QRect(0, 0, look::listWidth, m_edit->height()));
-    // Nothing is highlighted, so nothing is chosen but by a click.
-    m_completer->popup()->setCurrentIndex(QModelIndex());
-}
-
-void ProductAutocompleteField::showRows(const QList<int> &rows)
-{
+    if (!m_popup) {
+        SearchPopup::Options options;
+        options.look = SearchPopup::Look::Card;
+        m_popup = new SearchPopup(options, window());
+        m_popup->setObjectName(QStringLiteral("productOptionsCard"));
+        QListView *list = m_popup->list();
+        list->setObjectName(QStringLiteral("productOptions"));
+        list->setItemDelegate(new ProductOptionDelegate(list));
+        m_popup->model()->setReader([this](int option, int role) -> QVariant {
+            const QVariantMap &r = m_shownOptions.at(option);
+            switch (role) {
+            case Qt::DisplayRole:
+                return textOf(r, kName);
+            case Qt::EditRole:
+                return displayText(r);
+            case IsinRole:
+                return QStringLiteral("ISIN: ") +
+                       (has(r, kIsin) ? textOf(r, kIsin) : QStringLiteral("N/A"));
+            case CodeRole:
+                return QStringLiteral("Code: ") +
+                       (has(r, kCode) ? textOf(r, kCode) : QStringLiteral("N/A"));
+            case LongNameRole:
+                return textOf(r, kLongName);
+            default:
+                return {};
+            }
+        });
+        connect(list, &QListView::clicked, this, [this](const QModelIndex &index) {
+            choose(index.data(SearchPopupModel::SourceRole).toInt());
+        });
+        connect(m_popup, &SearchPopup::clickedOutside, this, [this] { closeOptions(); });
+        connect(m_popup, &SearchPopup::anchorHidden, this, [this] { closeOptions(); });
+    }
     // The rows read the list they were matched in, whatever the form sets later.
     m_shownOptions = m_options;
-    m_model->setRows(rows);
+    m_popup->model()->setRows(rows);
+    m_popup->showRows();
+    m_popup->list()->scrollToTop();
+    SearchPopup::Placement placement;
+    placement.gap = look::listGap;
+    placement.width = look::listWidth;
+    placement.maxHeight = look::listMaxHeight;
+    m_popup->showUnder(m_edit, placement);
+}
+
+void ProductAutocompleteField::closeOptions()
+{
+    if (m_popup)
+        m_popup->hidePopup();
+}
+
+void ProductAutocompleteField::choose(int row)
+{
+    if (row < 0 || row >= m_shownOptions.size())
+        return;
+    const QVariantMap record = m_shownOptions.at(row);
+    closeOptions();
+    m_edit->setText(displayText(record));
+    m_mirror = textOf(record, kName);
+    emit selected(record);
+}
+
+bool ProductAutocompleteField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // An empty field offers the first options as soon as it is entered.
+        if (m_edit->text().isEmpty())
+            showOptions();
+        break;
+    case QEvent::MouseButtonPress:
+        if (m_edit->text().isEmpty() && !isListOpen())
+            showOptions();
+        break;
+    case QEvent::FocusOut:
+        closeOptions();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Escape closes the list; Enter closes it too and never chooses: only a click does.
+        if (isListOpen() &&
+            (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            closeOptions();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<int> ProductAutocompleteField::optionsFor(const QString &text,

@@ -1,20 +1,22 @@
 #pragma once
 
 // The type-ahead field of the share-purchase form over records it already holds (entities,
-// products): a list under the field shows the records whose name, code, ISIN or long name
-// contain the typed text, and a click on a row chooses that record. No ranking, no recent
-// searches, no completion; Enter never chooses.
+// products): a card under the field (the shared floating list: border and shadow) shows the
+// records whose name, code, ISIN or long name contain the typed text, the first ones while
+// the focused field is empty, and a click on a row chooses that record. No ranking, no recent
+// searches, no completion; Enter never chooses, Escape and a click elsewhere close the list.
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
 #include <optional>
 
 class QAction;
-class QCompleter;
 class QLineEdit;
-class SearchPopupModel;
+class QListView;
+class SearchPopup;
 
 class ProductAutocompleteField : public QWidget
 {
@@ -24,6 +26,7 @@ public:
 
     // label is the caption word ("Entity", "Product"); the hint is "Search <label lower-cased>".
     explicit ProductAutocompleteField(const QString &label, QWidget *parent = nullptr);
+    ~ProductAutocompleteField() override;
 
     QString label() const { return m_label; }
     void setLabel(const QString &label);
@@ -41,12 +44,18 @@ public:
     QString rememberedText() const { return m_mirror; }
     // Whether the list of options shows.
     bool isListOpen() const;
+    // The list of options ("productOptions"); it floats in the field's window, created when
+    // it first opens (null before).
+    QListView *optionsList() const;
 
     // Indexes of the records matching text (lower-cased, not trimmed) in their name, code,
     // ISIN or long name; list order, at most kMaxOptions; an empty text matches every record.
     static QList<int> optionsFor(const QString &text, const QList<QVariantMap> &options);
     // name + " (" + isin + ")", isin empty when the record has none.
     static QString displayText(const QVariantMap &record);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // A row was chosen: the record as it stood in options().
@@ -57,7 +66,8 @@ signals:
 private:
     void onEdited(const QString &text);
     void showOptions();
-    void showRows(const QList<int> &rows);
+    void closeOptions();
+    void choose(int row);
     void syncFromMirror();
 
     QString m_label;
@@ -66,7 +76,6 @@ private:
     QString m_mirror;
     QLineEdit *m_edit = nullptr;
     QAction *m_clear = nullptr;
-    QCompleter *m_completer = nullptr;
+    QPointer<SearchPopup> m_popup;
     QList<QVariantMap> m_shownOptions; // the list the shown rows were matched in
-    SearchPopupModel *m_model = nullptr;
 };

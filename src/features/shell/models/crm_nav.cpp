@@ -13,6 +13,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <memory>
+
 namespace crm_nav {
 namespace {
 
@@ -259,12 +261,21 @@ QCoro::Task<QVariant> crmNavPageRoute(Navigator *navigator, QString route, QVari
 {
     if (!navigator)
         co_return QVariant();
-    QWidget *before = navigator->currentPage();
+    // A route with a right opens once the right has been read: the page may come later.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        QObject::connect(navigator, &Navigator::didPush, navigator,
+                         [navigator, route, transition, connection](
+                             const QString &pushed, const QString &, Navigator::RouteKind kind) {
+                             if (pushed != route || kind != Navigator::RouteKind::Page)
+                                 return;
+                             QObject::disconnect(*connection);
+                             if (QWidget *page = navigator->currentPage())
+                                 playNavPageTransition(page, transition);
+                         });
     QCoro::Task<QVariant> pushed = navigator->push(route, args);
-    QWidget *after = navigator->currentPage();
-    if (after && after != before)
-        playNavPageTransition(after, transition);
     const QVariant result = co_await pushed;
+    QObject::disconnect(*connection);
     co_return result;
 }
 

@@ -11,6 +11,9 @@ void registerNotificationRoutes(Navigator &navigator)
         const QString type = args.value(notification_ui_routes::argType).toString();
         return new NotificationScreen(type.isEmpty() ? std::nullopt : std::optional<QString>(type));
     });
-    navigator.registerRoute(notification_ui_routes::settings,
-                            [](const QVariantMap &) { return new NotificationSettingsScreen; });
+    // Who is told of what is for administrators only.
+    navigator.registerRoute(
+        notification_ui_routes::settings,
+        [](const QVariantMap &) { return new NotificationSettingsScreen; },
+        Navigator::RouteKind::Page, AccessRight::adminOnly());
 }

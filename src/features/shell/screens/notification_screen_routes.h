@@ -4,5 +4,6 @@
 
 class Navigator;
 
-// Registers the notifications and the notification settings routes as pages.
+// Registers the notifications and the notification settings routes as pages; the settings
+// open for a super user or the CRM role ADMIN only.
 void registerNotificationRoutes(Navigator &navigator);

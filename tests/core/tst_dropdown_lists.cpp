@@ -1,0 +1,96 @@
+#include "support/dropdown_checks.h"
+#include "support/norvane_test.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+#include <QtTest/QtTest>
+
+// The application's drop-down lists under its theme: every option shows under the field.
+class TstDropdownLists : public QObject
+{
+    Q_OBJECT
+
+    QString m_style;
+    QString m_sheet;
+    QPalette m_palette;
+    QFont m_font;
+    std::unique_ptr<QWidget> m_window;
+
+    // A field of count options at the window's top, the second option chosen.
+    QComboBox *field(int count)
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(420, 200);
+        auto *layout = new QVBoxLayout(m_window.get());
+        auto *box = new QComboBox(m_window.get());
+        for (int i = 0; i < count; ++i)
+            box->addItem(QStringLiteral("Option %1").arg(i + 1));
+        box->setCurrentIndex(count > 1 ? 1 : 0);
+        layout->addWidget(box);
+        layout->addStretch();
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            return nullptr;
+        return box;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_style = QApplication::style()->name();
+        m_sheet = qApp->styleSheet();
+        m_palette = QApplication::palette();
+        m_font = QApplication::font();
+        AppTheme::apply(*qApp);
+    }
+
+    void cleanupTestCase()
+    {
+        qApp->setStyleSheet(m_sheet);
+        QApplication::setStyle(QStyleFactory::create(m_style));
+        QApplication::setPalette(m_palette);
+        QApplication::setFont(m_font);
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void everyOptionShows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+        QTest::newRow("more than ten") << 12;
+    }
+    void everyOptionShows()
+    {
+        QFETCH(int, count);
+        QComboBox *box = field(count);
+        QVERIFY(box);
+        const QString fault = norvane::test::dropdownListFault(box);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // Options beyond the screen's height scroll inside a list that stays on the screen.
+    void longListStaysOnScreen()
+    {
+        QComboBox *box = field(400);
+        QVERIFY(box);
+        box->showPopup();
+        QWidget *list = box->view()->window();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(box->screen()->availableGeometry().contains(list->geometry()));
+        QVERIFY(box->view()->verticalScrollBar()->maximum() > 0);
+        box->hidePopup();
+    }
+};
+
+NORVANE_TEST(TstDropdownLists)
+#include "tst_dropdown_lists.moc"
