@@ -7,8 +7,6 @@
 #include "core/session/session_watchdog.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
-#include "platform/platform.h"
-#include "platform/window_manager.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -45,15 +43,9 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc, con
     SessionWatchdog::start();
 
     AppTheme::apply(*qApp);
-    window->setCentralWidget(new NorvaneApp);
-
-    try {
-        platform::WindowManager &wm = platform::windowManager();
-        wm.maximize();
-        wm.show();
-        wm.focus();
-    } catch (...) {
-        window->showMaximized();
-    }
+    auto *app = new NorvaneApp;
+    window->setCentralWidget(app);
+    // Maximised, shown and focused; the window is nudged to redraw after its first frame.
+    app->showWindow();
     return 0;
 }

@@ -18,9 +18,11 @@
 #include "platform/platform.h"
 #include "platform/window_manager.h"
 
+#include <QApplication>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 NorvaneApp::NorvaneApp(QWidget *parent) : QWidget(parent)
 {
@@ -57,6 +59,7 @@ NorvaneApp::NorvaneApp(QWidget *parent) : QWidget(parent)
 
 NorvaneApp::~NorvaneApp()
 {
+    stopFirstFrameWatch();
     if (Navigator::instance() == m_navigator)
         Navigator::setInstance(nullptr);
 }
@@ -73,6 +76,54 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     registerLmsNotificationRoutes(nav);
     registerLmsPortalFrame();
     registerHrmsPortalFrame();
+    registerHrmsMenuRoutes();
+}
+
+void NorvaneApp::showWindow()
+{
+    try {
+        platform::WindowManager &wm = platform::windowManager();
+        wm.maximize();
+        wm.show();
+        wm.focus();
+    } catch (...) {
+        window()->showMaximized();
+    }
+    wakeAfterFirstFrame();
+}
+
+void NorvaneApp::wakeAfterFirstFrame()
+{
+    if (m_watchingFirstFrame)
+        return;
+    const QWindow *handle = window()->windowHandle();
+    if (handle && handle->isExposed()) {
+        QTimer::singleShot(0, this, &NorvaneApp::wake);
+        return;
+    }
+    // The window's surface is drawn while its first exposure is handled: the nudge follows.
+    m_watchingFirstFrame = true;
+    qApp->installEventFilter(this);
+}
+
+void NorvaneApp::stopFirstFrameWatch()
+{
+    if (!m_watchingFirstFrame)
+        return;
+    m_watchingFirstFrame = false;
+    qApp->removeEventFilter(this);
+}
+
+bool NorvaneApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_watchingFirstFrame && event->type() == QEvent::Expose) {
+        const auto *handle = qobject_cast<QWindow *>(watched);
+        if (handle && handle == window()->windowHandle() && handle->isExposed()) {
+            stopFirstFrameWatch();
+            QTimer::singleShot(0, this, &NorvaneApp::wake);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NorvaneApp::setWakeDelay(int ms)
@@ -90,6 +141,7 @@ void NorvaneApp::wake()
     if (m_waking)
         return;
     m_waking = true;
+    bool nudged = false;
     try {
         platform::WindowManager &wm = platform::windowManager();
         if (wm.isMaximized() || wm.isMinimized()) {
@@ -100,7 +152,10 @@ void NorvaneApp::wake()
             wm.setBounds(QRect(bounds.topLeft(), QSize(bounds.width() + 1, bounds.height())));
             wm.setBounds(bounds);
         }
+        nudged = true;
     } catch (...) {
     }
     m_waking = false;
+    if (nudged)
+        emit windowNudged();
 }

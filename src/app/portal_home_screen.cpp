@@ -10,11 +10,13 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/header_icon_button.h"
 #include "features/auth/auth_routes.h"
 #include "features/auth/account_routes.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/services/notification_store.h"
+#include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_shell_setup.h"
 #include "features/lms/widgets/lms_page_shell.h"
@@ -30,6 +32,7 @@ namespace {
 namespace look {
 inline constexpr QRgb rose = palette::rose500;   // portal switch refused
 inline constexpr QRgb amber = palette::amber500; // no LMS role
+inline constexpr QRgb ink = palette::white;      // bar icons
 inline constexpr int titleSize = 15;
 } // namespace look
 
@@ -212,8 +215,8 @@ void PortalHomeScreen::buildCrmFrame()
     m_frame = m_crm;
 
     QPointer<PortalHomeScreen> self(this);
-    // "Help & Support" and the assistant belong to the support area and are absent until it
-    // lands.
+    // Help and the assistant belong to the support area: until it lands they show disabled,
+    // with their tooltips.
     PortalShell::Setup setup;
     setup.bar.title = QStringLiteral("CRM Analytics");
     setup.bar.titleFont = nav_look::font(look::titleSize, 700);
@@ -221,7 +224,9 @@ void PortalHomeScreen::buildCrmFrame()
     setup.bar.showRoleSwitch = true; // the switch itself is given only for several roles
     setup.bar.showNotificationBell = true;
     setup.bar.showCategoryBar = true;
+    setup.bar.trailingActions = {newHelpSupportButton(theme::color(look::ink))};
     setup.dock.portal = kCrm;
+    setup.dock.assistantButton = true;
     setup.dock.menuLoaded = false;
     setup.dock.portalSwitcher = crmPortalSwitcher();
     setup.builder = [self](bool wide) { return self ? self->buildBody(wide) : nullptr; };

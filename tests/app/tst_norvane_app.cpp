@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QtTest/QtTest>
 
 // The root component: first route, the repaint nudge after page changes.
@@ -65,6 +66,53 @@ private slots:
         dialog->reject();
         app.reset();
         QVERIFY(!Navigator::instance());
+    }
+
+    // Start-up maximises, shows and focuses the window and nudges it once its first frame is
+    // drawn, leaving it maximised; later frames do not nudge it again.
+    void firstFrameNudgesOnce()
+    {
+        norvane::test::installFakePlatform();
+        FakeBackend backend;
+        ApiConfig::setBaseUrl(backend.baseUrl());
+        QMainWindow window;
+        window.resize(900, 600);
+        auto *app = new NorvaneApp;
+        app->setWakeDelay(3600 * 1000); // no nudge from page changes here
+        window.setCentralWidget(app);
+        platform::setWindowManager(std::make_unique<platform::QtWindowManager>(&window));
+        QSignalSpy nudged(app, &NorvaneApp::windowNudged);
+        app->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(norvane::test::waitUntil([&] { return nudged.count() == 1; }));
+        QCoreApplication::processEvents();
+        platform::WindowManager &wm = platform::windowManager();
+        QVERIFY(wm.isMaximized());
+        QVERIFY(window.windowState().testFlag(Qt::WindowMaximized));
+
+        window.repaint();
+        window.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QCOMPARE(nudged.count(), 1);
+
+        // A window that is not maximised is nudged by its bounds, which end where they were.
+        norvane::test::installFakePlatform();
+        norvane::test::FakeWindowManager &fake = norvane::test::fakeWindowManager();
+        QMainWindow other;
+        auto *second = new NorvaneApp;
+        second->setWakeDelay(3600 * 1000);
+        other.setCentralWidget(second);
+        QSignalSpy secondNudged(second, &NorvaneApp::windowNudged);
+        second->showWindow();
+        QCOMPARE(fake.calls, QStringList({"maximize", "show", "focus"}));
+        fake.maximized = false;
+        const QRect before = fake.windowBounds;
+        other.show(); // the fake shows nothing itself
+        QVERIFY(norvane::test::waitUntil([&] { return secondNudged.count() == 1; }));
+        QCOMPARE(fake.calls.mid(3), QStringList({"setBounds", "setBounds"}));
+        QCOMPARE(fake.windowBounds, before);
     }
 
     // A maximised window stays maximised, at its size, through the nudge after page changes.

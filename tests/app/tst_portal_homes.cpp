@@ -19,7 +19,10 @@
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/notification_bell.h"
 #include "features/shell/widgets/notification_category_bar.h"
+#include "core/widgets/header_icon_button.h"
+#include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/common_app_bar.h"
+#include "features/shell/widgets/crm_mobile_dock.h"
 #include "features/shell/widgets/crm_floating_dock.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_switch_button.h"
@@ -197,6 +200,74 @@ private slots:
         QVERIFY(std::any_of(
             notificationCalls.begin(), notificationCalls.end(),
             [](const RecordedRequest &r) { return r.query.queryItemValue("portal") == u"HRMS"; }));
+    }
+
+    // The CRM and HRMS shells show "Help & Support" in the bar (the CRM's after its bell, the
+    // HRMS one after the HRMS bell) and "Ask AI" as the floating button of wide layouts and in
+    // the pill dock of narrow ones, all disabled with their tooltips.
+    void helpAndAssistantShowDisabled_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("CRM") << routes::crmHome;
+        QTest::newRow("HRMS") << routes::hrmsHome;
+    }
+
+    void helpAndAssistantShowDisabled()
+    {
+        QFETCH(QString, route);
+        const bool crm = route == routes::crmHome;
+        storeSession(crm ? "CRM" : "HRMS");
+        PortalHomeScreen *home = openHome(route);
+        QVERIFY(home);
+        auto *shell = qobject_cast<PortalShell *>(home->frame());
+        QVERIFY(shell);
+        auto *toolbar = child<QWidget>(shell->appBar(), "appBarToolbar");
+        auto *help = child<HeaderIconButton>(toolbar, "helpSupport");
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isEnabled());
+        QCOMPARE(help->toolTip(), QStringLiteral("Help & Support"));
+        QWidget *bell = crm ? static_cast<QWidget *>(shell->appBar()->notificationBell())
+                            : static_cast<QWidget *>(qobject_cast<HrmsPageShell *>(shell)->bell());
+        QVERIFY(bell->geometry().right() < help->geometry().left());
+        if (!crm)
+            QCOMPARE(qobject_cast<HrmsPageShell *>(shell)->helpButton(), help);
+
+        AssistantButton *ai = shell->dockFrame()->assistantButton();
+        QVERIFY(ai);
+        QVERIFY(waitUntil([ai] { return ai->isVisible(); }));
+        QVERIFY(!ai->isEnabled());
+        QCOMPARE(ai->toolTip(), QStringLiteral("Ask AI"));
+
+        m_stack->resize(800, 800);
+        QVERIFY(waitUntil([ai] { return !ai->isVisible(); }));
+        auto *dockAi = child<QWidget>(shell->dockFrame()->mobileDock(), "dockAskAi");
+        QVERIFY(waitUntil([dockAi] { return dockAi->isVisible(); }));
+        QVERIFY(!dockAi->isEnabled());
+        QCOMPARE(dockAi->toolTip(), QStringLiteral("Ask AI"));
+    }
+
+    // The HRMS menu's "Home" can be chosen: it opens the HRMS home as a new page above the
+    // current one.
+    void hrmsMenuHomeOpensTheHrmsHome()
+    {
+        const QJsonArray menu = QJsonDocument::fromJson(R"([
+            {"name": "Home", "route": "/home", "children": []},
+            {"name": "Payslips", "route": "/my-payslips", "children": []}
+        ])")
+                                    .array();
+        m_backend->on("GET", "/api/auth/menu/", FakeBackend::json(200, menu));
+        storeSession("HRMS");
+        PortalHomeScreen *home = openHome(routes::hrmsHome);
+        QVERIFY(home);
+        RailItem *item = nullptr;
+        QVERIFY(waitUntil([&] { return (item = railItem(home, "Home")) != nullptr; }));
+        QVERIFY(item->isEnabled());
+        QVERIFY(!railItem(home, "Payslips")->isEnabled()); // no such screen in this build
+        click(item);
+        QVERIFY(waitUntil([this] {
+            return m_nav->pageRoutes() == QStringList({routes::hrmsHome, routes::hrmsHome});
+        }));
+        QVERIFY(m_nav->currentPage() != home);
     }
 
     // A menu that fails to load is said so with a retry, never shown as an empty menu.

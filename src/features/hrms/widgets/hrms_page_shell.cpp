@@ -5,6 +5,7 @@
 #include "features/auth/auth_routes.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/models/nav_route_table.h"
+#include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/portal_shell_setup.h"
 #include "features/hrms/widgets/hrms_notification_bell.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 namespace look {
 inline constexpr QRgb refused = theme::error; // portal switch refused (red accent)
+inline constexpr QRgb ink = palette::white;   // bar icons
 inline constexpr qreal titleSize = 14.5;
 } // namespace look
 
@@ -49,19 +51,21 @@ HrmsPageShell::HrmsPageShell(Options options, QWidget *parent)
     setObjectName(QStringLiteral("hrmsPageShell"));
     QPointer<HrmsPageShell> self(this);
 
-    // The "Help & Support" action and the assistant belong to the support area and are absent
-    // until it lands.
+    // Help and the assistant belong to the support area: until it lands they show disabled,
+    // with their tooltips.
     m_bell = new HrmsNotificationBell;
+    m_help = newHelpSupportButton(theme::color(look::ink));
     Setup setup;
     setup.bar.title = m_options.title;
     setup.bar.titleFont = nav_look::font(look::titleSize, 700);
-    setup.bar.leadingActions = {m_bell};
+    setup.bar.leadingActions = {m_bell, m_help};
     setup.dock.portal = kPortal;
     setup.dock.menuLoaded = false;
     setup.dock.onNavigate = [self](const QString &route) {
         return navigateHrms(self.data(), route, self ? self->m_options.onReturn : nullptr);
     };
     setup.dock.initialRoute = m_options.activeRoute;
+    setup.dock.assistantButton = true; // no action yet: shown disabled
     setup.builder = m_options.builder;
     setup.bodyName = QStringLiteral("hrmsPageBody");
     setup.serverMenu = true;

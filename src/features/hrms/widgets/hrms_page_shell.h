@@ -1,13 +1,15 @@
 #pragma once
 
-// The frame of an HRMS page: the application bar in the brand blue with the HRMS bell and the
-// account menu, the portal's server menu in the side rail (from an available width of 1000) or
-// the pill dock, the portal switch to CRM and LMS, and logout. The page gives its title and a
-// body builder that is called with the wide flag (again whenever the flag flips). A menu that
-// could not be loaded is said so, with a retry, above the page.
+// The frame of an HRMS page: the application bar in the brand blue with the HRMS bell, "Help &
+// Support" and the account menu, the portal's server menu in the side rail (from an available
+// width of 1000, with the floating "Ask AI" button) or the pill dock, the portal switch to CRM
+// and LMS, and logout. Help and "Ask AI" show disabled until the support area lands. The page
+// gives its title and a body builder that is called with the wide flag (again whenever the
+// flag flips). A menu that could not be loaded is said so, with a retry, above the page.
 
 #include "features/shell/widgets/portal_shell.h"
 
+class HeaderIconButton;
 class HrmsNotificationBell;
 
 class HrmsPageShell : public PortalShell
@@ -30,6 +32,7 @@ public:
     QString hrmsRole() const { return m_role; }
     bool isLoaded() const { return m_loaded; }
     HrmsNotificationBell *bell() const { return m_bell; }
+    HeaderIconButton *helpButton() const { return m_help; }
 
     // The switch of the HRMS portal: CRM, then LMS.
     static PortalSwitcher portalSwitcher();
@@ -45,4 +48,5 @@ private:
     QString m_role;
     bool m_loaded = false;
     HrmsNotificationBell *m_bell = nullptr;
+    HeaderIconButton *m_help = nullptr;
 };

@@ -12,7 +12,7 @@
 #include "core/widgets/spinner.h"
 #include "features/auth/auth_routes.h"
 #include "features/shell/models/crm_nav.h"
-#include "features/shell/widgets/assistant_texts.h"
+#include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_shell_setup.h"
 #include "features/lms/services/dashboard_calendar_service.h"
@@ -106,12 +106,7 @@ LmsPageShell::LmsPageShell(Options options, QWidget *parent)
 
     // Help and the assistant belong to the support area: until it lands they show disabled,
     // with their tooltips.
-    m_help =
-        new HeaderIconButton(QStringLiteral("support_agent_rounded"), theme::color(look::white));
-    m_help->setObjectName(QStringLiteral("lmsHelpSupport"));
-    m_help->setToolTip(assistant_texts::helpAndSupport());
-    m_help->setAccessibleName(assistant_texts::helpAndSupport());
-    m_help->setEnabled(false);
+    m_help = newHelpSupportButton(theme::color(look::white));
     leading << m_help;
 
     for (QWidget *w : std::as_const(leading)) {

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/preferences.h"
+#include "core/session/token_storage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,9 +87,15 @@ QList<NavLink> NavPrefs::loadPinned(const QString &portal)
     return load(pinnedKey(portal), crm ? legacyCrmPinnedKey : QString());
 }
 
-QList<NavLink> NavPrefs::loadRecent(const QString &portal)
+QCoro::Task<QString> NavPrefs::userRecentKey(QString portal)
 {
-    return load(recentKey(portal));
+    co_return co_await TokenStorage::userScopedKey(recentKey(portal));
+}
+
+QCoro::Task<QList<NavLink>> NavPrefs::loadRecent(QString portal)
+{
+    const QString key = co_await userRecentKey(portal);
+    co_return load(key);
 }
 
 void NavPrefs::savePinned(const QString &portal, const QList<NavLink> &pins)
@@ -96,16 +103,18 @@ void NavPrefs::savePinned(const QString &portal, const QList<NavLink> &pins)
     store(pinnedKey(portal), pins);
 }
 
-void NavPrefs::pushRecent(const QString &portal, const QString &route, const QString &name)
+QCoro::Task<> NavPrefs::pushRecent(QString portal, QString route, QString name)
 {
     if (route.isEmpty())
-        return;
-    QList<NavLink> recent = loadRecent(portal);
+        co_return;
+    const QString key = co_await userRecentKey(portal);
+    // Read and written without a pause between, so pushes never lose each other's entries.
+    QList<NavLink> recent = load(key);
     recent.removeIf([&](const NavLink &l) { return l.route == route; });
     recent.prepend(NavLink{route, name});
     if (recent.size() > recentLimit)
         recent.resize(recentLimit);
-    store(recentKey(portal), recent);
+    store(key, recent);
 }
 
 bool NavPrefs::loadRailExpanded()

@@ -1,5 +1,6 @@
 #include "features/shell/widgets/assistant_button.h"
 
+#include "core/widgets/header_icon_button.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/assistant_texts.h"
 
@@ -85,4 +86,14 @@ void AssistantButton::paintEvent(QPaintEvent *)
                            assistant_look::iconGap,
                        pill.height());
     p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+HeaderIconButton *newHelpSupportButton(const QColor &iconColor)
+{
+    auto *help = new HeaderIconButton(QStringLiteral("support_agent_rounded"), iconColor);
+    help->setObjectName(QStringLiteral("helpSupport"));
+    help->setToolTip(assistant_texts::helpAndSupport());
+    help->setAccessibleName(assistant_texts::helpAndSupport());
+    help->setEnabled(false);
+    return help;
 }

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <functional>
 
+class HeaderIconButton;
+
 // The extended floating "Ask AI" button of the wide page shells: the sparkle icon and the label
 // in white on the brand blue. It runs its action when clicked; without one it shows disabled
 // and keeps its tooltip.
@@ -25,3 +27,7 @@ private:
 
     std::function<void()> m_onOpen;
 };
+
+// The "Help & Support" action of the portal bars: the support agent icon in iconColor. It
+// belongs to the support area; until that lands it shows disabled and keeps its tooltip.
+HeaderIconButton *newHelpSupportButton(const QColor &iconColor);

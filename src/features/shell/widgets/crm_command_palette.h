@@ -64,7 +64,7 @@ private:
     QWidget *buildLists();
     QWidget *buildEmptyState();
     QWidget *buildFooter();
-    void loadPrefs();
+    QCoro::Task<> loadRecent();
     void refreshContent();
     void rebuildPins();
     void select(const QString &route, const QString &name);
