@@ -1,13 +1,10 @@
-#include "support/await.h"
 #include "support/fake_platform.h"
-#include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "tst_nav_support.h"
 
 #include "core/async.h"
 #include "core/preferences.h"
-#include "core/session/token_storage.h"
 #include "features/shell/models/nav_entry_model.h"
 #include "features/shell/models/nav_prefs.h"
 #include "features/shell/widgets/crm_command_palette.h"
@@ -103,8 +100,8 @@ private slots:
     void blankQueryListsPinsRecentsAndEverything()
     {
         NavPrefs::savePinned(m_portal, {{"/leads", "Leads"}});
-        await(NavPrefs::pushRecent(m_portal, "/ledger", "Ledger"));
-        await(NavPrefs::pushRecent(m_portal, "/gone", "Old Screen"));
+        NavPrefs::pushRecent(m_portal, "/ledger", "Ledger");
+        NavPrefs::pushRecent(m_portal, "/gone", "Old Screen");
         CrmCommandPalette *palette = open();
         QVERIFY(palette);
         QCOMPARE(m_w->nav->currentRoute(), QStringLiteral("home")); // a dialog, not a page
@@ -139,7 +136,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QStringList, results);
         NavPrefs::savePinned(m_portal, {{"/leads", "Leads"}});
-        await(NavPrefs::pushRecent(m_portal, "/ledger", "Ledger"));
+        NavPrefs::pushRecent(m_portal, "/ledger", "Ledger");
         CrmCommandPalette *palette = open();
         typeText(palette, "paletteSearch", query);
         QCOMPARE(rows(palette, "paletteResults"), results);
@@ -153,7 +150,7 @@ private slots:
     // Opened on a group's name, the palette starts filtered to the group.
     void initialQueryFiltersFromTheStart()
     {
-        await(NavPrefs::pushRecent(m_portal, "/ledger", "Ledger"));
+        NavPrefs::pushRecent(m_portal, "/ledger", "Ledger");
         CrmCommandPalette *palette = open(QStringLiteral("Sales"));
         QCOMPARE(child<QLineEdit>(palette, "paletteSearch")->text(), QStringLiteral("Sales"));
         QCOMPARE(rows(palette, "paletteResults"), QStringList({"Sale List", "Buy Shares"}));
@@ -205,13 +202,13 @@ private slots:
     // newest recent under the row's label.
     void choosingARowSelectsAndRecordsIt()
     {
-        await(NavPrefs::pushRecent(m_portal, "/tasks", "Tasks"));
+        NavPrefs::pushRecent(m_portal, "/tasks", "Tasks");
         CrmCommandPalette *palette = open();
         QPointer<CrmCommandPalette> guard(palette);
         clickRow(palette, "paletteResults", 4); // Ledger
         QVERIFY(closed(guard));
         QCOMPARE(m_selected, QStringList({"/ledger"}));
-        QCOMPARE(await(NavPrefs::loadRecent(m_portal)),
+        QCOMPARE(NavPrefs::loadRecent(m_portal),
                  QList<NavLink>({{"/ledger", "Ledger"}, {"/tasks", "Tasks"}}));
         QCOMPARE(m_w->nav->currentRoute(), QStringLiteral("home"));
         QVERIFY(!m_w->nav->canPop()); // the palette's route is gone
@@ -221,40 +218,14 @@ private slots:
     // its "not available" message) and moves to the front.
     void choosingARecentOfAnUnknownRoute()
     {
-        await(NavPrefs::pushRecent(m_portal, "/gone", "Old Screen"));
-        await(NavPrefs::pushRecent(m_portal, "/leads", "Leads"));
+        NavPrefs::pushRecent(m_portal, "/gone", "Old Screen");
+        NavPrefs::pushRecent(m_portal, "/leads", "Leads");
         CrmCommandPalette *palette = open();
         QPointer<CrmCommandPalette> guard(palette);
         clickRow(palette, "paletteRecent", 1);
         QVERIFY(closed(guard));
         QCOMPARE(m_selected, QStringList({"/gone"}));
-        QCOMPARE(await(NavPrefs::loadRecent(m_portal)).first(), (NavLink{"/gone", "Old Screen"}));
-    }
-
-    // What one user chose never shows in the next user's "RECENT" on the same machine; the
-    // first user finds their recents again after signing back in.
-    void recentsBelongToTheSignedInUser()
-    {
-        QMap<QString, QString> &secure = fakeSecureStore().values;
-        secure.insert(TokenStorage::kUsername, "asha");
-        CrmCommandPalette *palette = open();
-        QPointer<CrmCommandPalette> guard(palette);
-        clickRow(palette, "paletteResults", 4); // Ledger
-        QVERIFY(closed(guard));
-
-        secure.insert(TokenStorage::kUsername, "ravi");
-        palette = open();
-        QVERIFY(palette);
-        QVERIFY(!captionShown(palette, "paletteCaptionRecent"));
-        QVERIFY(rows(palette, "paletteRecent").isEmpty());
-        guard = palette;
-        click(palette, "paletteEsc");
-        QVERIFY(closed(guard));
-
-        secure.insert(TokenStorage::kUsername, "asha");
-        palette = open();
-        QVERIFY(waitUntil([&] { return captionShown(palette, "paletteCaptionRecent"); }));
-        QCOMPARE(rows(palette, "paletteRecent"), QStringList({"Ledger"}));
+        QCOMPARE(NavPrefs::loadRecent(m_portal).first(), (NavLink{"/gone", "Old Screen"}));
     }
 
     // Entries without a screen in this build are shown but cannot be chosen or pinned; Enter
@@ -284,7 +255,7 @@ private slots:
                  "le"); // Leads, Sale List, Buy Shares, Ledger: not the closer Ledger
         QTest::keyClick(child<QLineEdit>(palette, "paletteSearch"), Qt::Key_Return);
         QCOMPARE(m_selected, QStringList({"/leads"}));
-        QCOMPARE(await(NavPrefs::loadRecent(m_portal)).first(), (NavLink{"/leads", "Leads"}));
+        QCOMPARE(NavPrefs::loadRecent(m_portal).first(), (NavLink{"/leads", "Leads"}));
     }
 
     // Pinning keeps the palette open, shows the chip, persists per portal and leaves the
@@ -292,7 +263,7 @@ private slots:
     void pinsToggleAndPersist()
     {
         NavPrefs::savePinned(m_portal, {{"/tasks", "Tasks"}, {"/tasks", "Tasks again"}});
-        await(NavPrefs::pushRecent(m_portal, "/dashboard", "Dashboard"));
+        NavPrefs::pushRecent(m_portal, "/dashboard", "Dashboard");
         CrmCommandPalette *palette = open();
         clickRow(palette, "paletteResults", 1, true); // pin Leads
         QVERIFY(palette->isVisible());
@@ -308,8 +279,7 @@ private slots:
         clickRow(palette, "paletteResults", 5, true); // Tasks: pinned twice
         QCOMPARE(NavPrefs::loadPinned(m_portal), QList<NavLink>({{"/leads", "Leads"}}));
         QCOMPARE(NavPrefs::loadPinned("LMS"), QList<NavLink>());
-        QCOMPARE(await(NavPrefs::loadRecent(m_portal)),
-                 QList<NavLink>({{"/dashboard", "Dashboard"}}));
+        QCOMPARE(NavPrefs::loadRecent(m_portal), QList<NavLink>({{"/dashboard", "Dashboard"}}));
     }
 
     // A click on a row's pin leaves the keyboard in the search field: typing goes on there.

@@ -1,10 +1,6 @@
-#include "support/await.h"
-#include "support/fake_platform.h"
-#include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
 
 #include "core/preferences.h"
-#include "core/session/token_storage.h"
 #include "features/shell/models/nav_prefs.h"
 
 #include <QTemporaryDir>
@@ -21,8 +17,6 @@ QList<NavLink> links(std::initializer_list<std::pair<const char *, const char *>
 } // namespace
 
 Q_DECLARE_METATYPE(NavLink)
-
-using norvane::test::await;
 
 class TstNavPrefs : public QObject
 {
@@ -44,7 +38,6 @@ private slots:
 
     void init()
     {
-        norvane::test::installFakePlatform(); // signed out: recents under the bare key
         static int n = 0;
         m_file = m_dir.filePath(QStringLiteral("prefs%1.ini").arg(++n));
         Preferences::setInstance(std::make_shared<Preferences>(m_file));
@@ -80,16 +73,15 @@ private slots:
         const QList<NavLink> crmPins = links({{"/a", "Alpha, \"quoted\""}, {"/b", "Bēta"}});
         NavPrefs::savePinned("crm", crmPins);
         NavPrefs::savePinned("LMS", links({{"/l", "Leads"}}));
-        await(NavPrefs::pushRecent("HRMS", "/h1", "Leave"));
-        await(NavPrefs::pushRecent("HRMS", "/h2", "Payslip"));
+        NavPrefs::pushRecent("HRMS", "/h1", "Leave");
+        NavPrefs::pushRecent("HRMS", "/h2", "Payslip");
         NavPrefs::saveRailExpanded(true);
         restart();
         QCOMPARE(NavPrefs::loadPinned("CRM"), crmPins);
         QCOMPARE(NavPrefs::loadPinned(" lms"), links({{"/l", "Leads"}}));
         QCOMPARE(NavPrefs::loadPinned("HRMS"), QList<NavLink>());
-        QCOMPARE(await(NavPrefs::loadRecent("hrms")),
-                 links({{"/h2", "Payslip"}, {"/h1", "Leave"}}));
-        QCOMPARE(await(NavPrefs::loadRecent("CRM")), QList<NavLink>());
+        QCOMPARE(NavPrefs::loadRecent("hrms"), links({{"/h2", "Payslip"}, {"/h1", "Leave"}}));
+        QCOMPARE(NavPrefs::loadRecent("CRM"), QList<NavLink>());
         QVERIFY(NavPrefs::loadRailExpanded());
         QVERIFY(Preferences::instance().contains("nav_pinned_v2_CRM"));
         QVERIFY(Preferences::instance().contains("crm_nav_rail_expanded_v1"));
@@ -106,44 +98,21 @@ private slots:
     void recentsMoveToTheFrontAndKeepSix()
     {
         for (int i = 1; i <= 6; ++i)
-            await(NavPrefs::pushRecent("CRM", QStringLiteral("/r%1").arg(i),
-                                       QStringLiteral("R%1").arg(i)));
+            NavPrefs::pushRecent("CRM", QStringLiteral("/r%1").arg(i),
+                                 QStringLiteral("R%1").arg(i));
         // Newest first: r6 r5 r4 r3 r2 r1; r3 is fourth.
-        await(NavPrefs::pushRecent("CRM", "/r3", "Renamed"));
-        QList<NavLink> recent = await(NavPrefs::loadRecent("CRM"));
+        NavPrefs::pushRecent("CRM", "/r3", "Renamed");
+        QList<NavLink> recent = NavPrefs::loadRecent("CRM");
         QCOMPARE(recent.size(), 6);
         QCOMPARE(recent.first(), (NavLink{"/r3", "Renamed"}));
         QCOMPARE(recent.count(NavLink{"/r3", "R3"}), 0);
-        await(NavPrefs::pushRecent("CRM", "/r7", "R7"));
-        recent = await(NavPrefs::loadRecent("CRM"));
+        NavPrefs::pushRecent("CRM", "/r7", "R7");
+        recent = NavPrefs::loadRecent("CRM");
         QCOMPARE(recent.size(), 6);
         QCOMPARE(recent.first().route, QStringLiteral("/r7"));
         QCOMPARE(recent.last().route, QStringLiteral("/r2")); // r1, the oldest, dropped
-        await(NavPrefs::pushRecent("CRM", "", "Nothing"));
-        QCOMPARE(await(NavPrefs::loadRecent("CRM")), recent);
-    }
-
-    // Recents belong to the signed-in user: the next user of the machine starts with none and
-    // leaves the first user's list alone. Pins stay the machine's.
-    void recentsAreKeptPerUser()
-    {
-        QMap<QString, QString> &secure = norvane::test::fakeSecureStore().values;
-        secure.insert(TokenStorage::kUsername, " asha ");
-        QCOMPARE(await(NavPrefs::userRecentKey(" lms")), QStringLiteral("nav_recent_v2_LMS@asha"));
-        await(NavPrefs::pushRecent("LMS", "/leads", "Leads"));
-        NavPrefs::savePinned("LMS", links({{"/l", "Leads"}}));
-        QVERIFY(Preferences::instance().contains("nav_recent_v2_LMS@asha"));
-        QVERIFY(!Preferences::instance().contains("nav_recent_v2_LMS"));
-
-        secure.insert(TokenStorage::kUsername, "ravi");
-        QCOMPARE(await(NavPrefs::loadRecent("LMS")), QList<NavLink>());
-        QCOMPARE(NavPrefs::loadPinned("LMS"), links({{"/l", "Leads"}}));
-        await(NavPrefs::pushRecent("LMS", "/meetings", "Meetings"));
-        QCOMPARE(await(NavPrefs::loadRecent("LMS")), links({{"/meetings", "Meetings"}}));
-
-        secure.insert(TokenStorage::kUsername, "asha");
-        restart();
-        QCOMPARE(await(NavPrefs::loadRecent("LMS")), links({{"/leads", "Leads"}}));
+        NavPrefs::pushRecent("CRM", "", "Nothing");
+        QCOMPARE(NavPrefs::loadRecent("CRM"), recent);
     }
 
     void legacyCrmPinsAreReadUntilNewPinsAreSaved()
@@ -176,8 +145,8 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QList<NavLink>, expected);
-        Preferences::instance().setString(await(NavPrefs::userRecentKey("CRM")), stored);
-        QCOMPARE(await(NavPrefs::loadRecent("CRM")), expected);
+        Preferences::instance().setString("nav_recent_v2_CRM", stored);
+        QCOMPARE(NavPrefs::loadRecent("CRM"), expected);
     }
 
     void cleanupTestCase()

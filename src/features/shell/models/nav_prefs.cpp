@@ -2,7 +2,6 @@
 
 #include "core/json.h"
 #include "core/preferences.h"
-#include "core/session/token_storage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,15 +86,9 @@ QList<NavLink> NavPrefs::loadPinned(const QString &portal)
     return load(pinnedKey(portal), crm ? legacyCrmPinnedKey : QString());
 }
 
-QCoro::Task<QString> NavPrefs::userRecentKey(QString portal)
+QList<NavLink> NavPrefs::loadRecent(const QString &portal)
 {
-    co_return co_await TokenStorage::userScopedKey(recentKey(portal));
-}
-
-QCoro::Task<QList<NavLink>> NavPrefs::loadRecent(QString portal)
-{
-    const QString key = co_await userRecentKey(portal);
-    co_return load(key);
+    return load(recentKey(portal));
 }
 
 void NavPrefs::savePinned(const QString &portal, const QList<NavLink> &pins)
@@ -103,18 +96,16 @@ void NavPrefs::savePinned(const QString &portal, const QList<NavLink> &pins)
     store(pinnedKey(portal), pins);
 }
 
-QCoro::Task<> NavPrefs::pushRecent(QString portal, QString route, QString name)
+void NavPrefs::pushRecent(const QString &portal, const QString &route, const QString &name)
 {
     if (route.isEmpty())
-        co_return;
-    const QString key = co_await userRecentKey(portal);
-    // Read and written without a pause between, so pushes never lose each other's entries.
-    QList<NavLink> recent = load(key);
+        return;
+    QList<NavLink> recent = loadRecent(portal);
     recent.removeIf([&](const NavLink &l) { return l.route == route; });
     recent.prepend(NavLink{route, name});
     if (recent.size() > recentLimit)
         recent.resize(recentLimit);
-    store(key, recent);
+    store(recentKey(portal), recent);
 }
 
 bool NavPrefs::loadRailExpanded()

@@ -1,6 +1,5 @@
 #include "features/shell/widgets/crm_command_palette.h"
 
-#include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/widgets/spinner.h"
 #include "features/shell/models/nav_entry_model.h"
@@ -179,10 +178,8 @@ CrmCommandPalette::CrmCommandPalette(QWidget *context, Setup setup)
     connect(m_resultsView, &PaletteListView::pinToggled, this, pin);
     connect(m_recentView, &PaletteListView::pinToggled, this, pin);
 
-    m_pinned = NavPrefs::loadPinned(m_setup.portal);
-    rebuildPins();
+    loadPrefs();
     refreshContent();
-    detach(loadRecent()); // the user's recents show once read
 
     // Fade in, slide up from 16 below its place.
     m_entrance = new QVariantAnimation(this);
@@ -384,19 +381,16 @@ void CrmCommandPalette::resizeEvent(QResizeEvent *event)
     NavOverlay::resizeEvent(event);
 }
 
-QCoro::Task<> CrmCommandPalette::loadRecent()
+void CrmCommandPalette::loadPrefs()
 {
-    QPointer<CrmCommandPalette> self(this);
-    const QList<NavLink> recent = co_await NavPrefs::loadRecent(m_setup.portal);
-    if (!self)
-        co_return;
-    m_recent = recent;
+    m_pinned = NavPrefs::loadPinned(m_setup.portal);
+    m_recent = NavPrefs::loadRecent(m_setup.portal);
     QList<NavEntry> recentEntries;
     for (const NavLink &link : std::as_const(m_recent))
         recentEntries.append(
             NavEntry{link.name, link.route, std::nullopt, crm_nav::navIconForName(link.name)});
     m_recentModel->setEntries(recentEntries);
-    refreshContent();
+    rebuildPins();
 }
 
 bool CrmCommandPalette::isPinned(const QString &route) const
@@ -466,7 +460,7 @@ void CrmCommandPalette::select(const QString &route, const QString &name)
     accept();
     if (onSelect)
         onSelect(route);
-    detach(NavPrefs::pushRecent(portal, route, name));
+    NavPrefs::pushRecent(portal, route, name);
 }
 
 void CrmCommandPalette::togglePin(const QString &route, const QString &name)

@@ -64,7 +64,7 @@ private:
     QWidget *buildLists();
     QWidget *buildEmptyState();
     QWidget *buildFooter();
-    QCoro::Task<> loadRecent();
+    void loadPrefs();
     void refreshContent();
     void rebuildPins();
     void select(const QString &route, const QString &name);
