@@ -8,9 +8,9 @@
 #include "core/register/register_view.h"
 #include "core/register/row_reader.h"
 #include "core/widgets/resizable_data_table.h"
+#include "features/deals/models/purchase_list_model.h"
 #include "features/deals/models/share_purchase.h"
 #include "features/deals/widgets/purchase_list_delegate.h"
-#include "features/deals/models/purchase_list_model.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -28,7 +28,8 @@ QCoro::Task<> prepareSession()
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc, const char *const *argv)
+extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
+                                              const char *const *argv)
 {
     Q_UNUSED(argc);
     Q_UNUSED(argv);

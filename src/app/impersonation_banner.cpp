@@ -46,7 +46,8 @@ ImpersonationBanner::ImpersonationBanner(QWidget *content, QWidget *parent) : QW
     bar->addWidget(m_back);
     layout->addWidget(m_bar);
     layout->addWidget(content, 1);
-    connect(&Impersonation::instance(), &Impersonation::activeChanged, this, &ImpersonationBanner::refresh);
+    connect(&Impersonation::instance(), &Impersonation::activeChanged, this,
+            &ImpersonationBanner::refresh);
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (!backHandler())
             return;

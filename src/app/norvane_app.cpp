@@ -67,9 +67,15 @@ NorvaneApp::~NorvaneApp()
 void NorvaneApp::registerRoutes(Navigator &nav)
 {
     nav.registerRoute(routes::splash, [](const QVariantMap &) { return new SplashGate; });
-    nav.registerRoute(routes::crmHome, [](const QVariantMap &) { return new PortalHomeScreen(QStringLiteral("CRM")); });
-    nav.registerRoute(routes::hrmsHome, [](const QVariantMap &) { return new PortalHomeScreen(QStringLiteral("HRMS")); });
-    nav.registerRoute(routes::lmsHome, [](const QVariantMap &) { return new PortalHomeScreen(QStringLiteral("LMS")); });
+    nav.registerRoute(routes::crmHome, [](const QVariantMap &) {
+        return new PortalHomeScreen(QStringLiteral("CRM"));
+    });
+    nav.registerRoute(routes::hrmsHome, [](const QVariantMap &) {
+        return new PortalHomeScreen(QStringLiteral("HRMS"));
+    });
+    nav.registerRoute(routes::lmsHome, [](const QVariantMap &) {
+        return new PortalHomeScreen(QStringLiteral("LMS"));
+    });
     registerAuthRoutes(nav);
     registerAccountRoutes(nav);
     registerCrmRoutes(nav);

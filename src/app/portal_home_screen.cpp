@@ -11,17 +11,17 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
-#include "features/auth/auth_routes.h"
 #include "features/auth/account_routes.h"
+#include "features/auth/auth_routes.h"
+#include "features/hrms/widgets/hrms_page_shell.h"
+#include "features/lms/lms_route_table.h"
+#include "features/lms/widgets/lms_page_shell.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_shell_setup.h"
-#include "features/lms/widgets/lms_page_shell.h"
-#include "features/lms/lms_route_table.h"
-#include "features/hrms/widgets/hrms_page_shell.h"
 
 #include <QLabel>
 #include <QPointer>

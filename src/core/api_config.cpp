@@ -63,6 +63,7 @@ QString ApiConfig::mediaUrl(const QString &pathOrUrl)
 bool ApiConfig::isBackendOrigin(const QUrl &url)
 {
     const QUrl base(baseUrl());
-    return url.isValid() && base.isValid() && url.scheme().toLower() == base.scheme().toLower()
-        && url.host().toLower() == base.host().toLower() && effectivePort(url) == effectivePort(base);
+    return url.isValid() && base.isValid() && url.scheme().toLower() == base.scheme().toLower() &&
+           url.host().toLower() == base.host().toLower() &&
+           effectivePort(url) == effectivePort(base);
 }

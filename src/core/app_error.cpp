@@ -2,8 +2,7 @@
 
 AppError::AppError(const QString &message, int status, ErrorKind kind)
     : std::runtime_error(message.toStdString()), m_message(message), m_status(status), m_kind(kind)
-{
-}
+{}
 
 QString AppError::userText(const QString &raw)
 {

@@ -55,8 +55,7 @@ QJsonValue parse(const QByteArray &body);
 
 // Items of a list answer. A malformed item (not an object, or one whose reader throws) is
 // skipped and counted instead of failing the whole list.
-template <typename T>
-struct ListResult
+template <typename T> struct ListResult
 {
     QList<T> items;
     int skipped = 0;
@@ -81,8 +80,7 @@ ListResult<T> readList(const QJsonArray &array, const std::function<T(const QJso
     return result;
 }
 
-template <typename T>
-ListResult<T> readList(const QJsonArray &array)
+template <typename T> ListResult<T> readList(const QJsonArray &array)
 {
     return readList<T>(array, [](const QJsonObject &o) { return T::fromJson(o); });
 }

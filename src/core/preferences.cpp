@@ -112,11 +112,26 @@ void Preferences::setValue(const QString &key, const QVariant &v)
     emit changed(key);
 }
 
-void Preferences::setString(const QString &key, const QString &v) { setValue(key, v); }
-void Preferences::setInt(const QString &key, qint64 v) { setValue(key, v); }
-void Preferences::setBool(const QString &key, bool v) { setValue(key, v); }
-void Preferences::setDouble(const QString &key, double v) { setValue(key, v); }
-void Preferences::setStringList(const QString &key, const QStringList &v) { setValue(key, v); }
+void Preferences::setString(const QString &key, const QString &v)
+{
+    setValue(key, v);
+}
+void Preferences::setInt(const QString &key, qint64 v)
+{
+    setValue(key, v);
+}
+void Preferences::setBool(const QString &key, bool v)
+{
+    setValue(key, v);
+}
+void Preferences::setDouble(const QString &key, double v)
+{
+    setValue(key, v);
+}
+void Preferences::setStringList(const QString &key, const QStringList &v)
+{
+    setValue(key, v);
+}
 
 void Preferences::remove(const QString &key)
 {

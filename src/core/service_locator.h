@@ -10,14 +10,12 @@
 class ServiceLocator
 {
 public:
-    template <typename T>
-    static void put(std::shared_ptr<T> object)
+    template <typename T> static void put(std::shared_ptr<T> object)
     {
         map()[std::type_index(typeid(T))] = std::move(object);
     }
 
-    template <typename T, typename... Args>
-    static std::shared_ptr<T> putNew(Args &&...args)
+    template <typename T, typename... Args> static std::shared_ptr<T> putNew(Args &&...args)
     {
         auto object = std::make_shared<T>(std::forward<Args>(args)...);
         put<T>(object);
@@ -25,8 +23,7 @@ public:
     }
 
     // The registered object, or null.
-    template <typename T>
-    static std::shared_ptr<T> find()
+    template <typename T> static std::shared_ptr<T> find()
     {
         auto it = map().find(std::type_index(typeid(T)));
         if (it == map().end())
@@ -35,34 +32,25 @@ public:
     }
 
     // The registered object; throws when none is registered.
-    template <typename T>
-    static std::shared_ptr<T> get()
+    template <typename T> static std::shared_ptr<T> get()
     {
         auto object = find<T>();
         if (!object)
-            throw std::logic_error(std::string("ServiceLocator: nothing registered for ") + typeid(T).name());
+            throw std::logic_error(std::string("ServiceLocator: nothing registered for ") +
+                                   typeid(T).name());
         return object;
     }
 
     // The registered object, created with its default constructor on first use.
-    template <typename T>
-    static std::shared_ptr<T> getOrCreate()
+    template <typename T> static std::shared_ptr<T> getOrCreate()
     {
         auto object = find<T>();
         return object ? object : putNew<T>();
     }
 
-    template <typename T>
-    static bool has()
-    {
-        return map().count(std::type_index(typeid(T))) != 0;
-    }
+    template <typename T> static bool has() { return map().count(std::type_index(typeid(T))) != 0; }
 
-    template <typename T>
-    static void remove()
-    {
-        map().erase(std::type_index(typeid(T)));
-    }
+    template <typename T> static void remove() { map().erase(std::type_index(typeid(T))); }
 
     static void reset() { map().clear(); }
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class SingleFlightSignal : public QObject
 {
@@ -20,8 +20,7 @@ signals:
     void finished();
 };
 
-template <typename T>
-class SingleFlight
+template <typename T> class SingleFlight
 {
 public:
     bool isRunning() const { return static_cast<bool>(m_pending); }

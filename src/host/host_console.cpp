@@ -1,11 +1,11 @@
 #include "host_console.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-#include <shellapi.h>
 #include <cstdio>
 #include <io.h>
 #include <iostream>
+#include <shellapi.h>
+#include <windows.h>
 #endif
 
 namespace host {
@@ -30,7 +30,8 @@ QByteArray utf8FromUtf16(const wchar_t *text)
     if (!text)
         return {};
     const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0,
-                                             nullptr, nullptr) - 1; // without the terminating zero
+                                             nullptr, nullptr) -
+                       1; // without the terminating zero
     if (length <= 0)
         return {};
     QByteArray out(length, Qt::Uninitialized);

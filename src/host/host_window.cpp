@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QPixmap>
 
-#include <windows.h>
 #include <dwmapi.h>
+#include <windows.h>
 #endif
 
 namespace host {

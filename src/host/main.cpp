@@ -56,7 +56,8 @@ int main(int argc, char **argv)
 
     const QString libraryPath = appLibraryPath();
     if (!QFileInfo::exists(libraryPath)) {
-        fail(QStringLiteral("the application library %1 is missing.").arg(QDir::toNativeSeparators(libraryPath)));
+        fail(QStringLiteral("the application library %1 is missing.")
+                 .arg(QDir::toNativeSeparators(libraryPath)));
         return 1;
     }
     QLibrary library(libraryPath);
@@ -67,7 +68,8 @@ int main(int argc, char **argv)
     auto entry = reinterpret_cast<NorvaneAppEntry>(library.resolve(NORVANE_APP_ENTRY_SYMBOL));
     if (!entry) {
         fail(QStringLiteral("%1 has no entry point %2.")
-                 .arg(QDir::toNativeSeparators(libraryPath), QLatin1String(NORVANE_APP_ENTRY_SYMBOL)));
+                 .arg(QDir::toNativeSeparators(libraryPath),
+                      QLatin1String(NORVANE_APP_ENTRY_SYMBOL)));
         return 1;
     }
 

@@ -33,11 +33,15 @@ class TstSplashGate : public QObject
     QString boot()
     {
         detach(m_nav->push(routes::splash));
-        const bool left = norvane::test::waitUntil([this] { return m_nav->currentRoute() != routes::splash; }, 15000);
+        const bool left = norvane::test::waitUntil(
+            [this] { return m_nav->currentRoute() != routes::splash; }, 15000);
         return left ? m_nav->currentRoute() : QString();
     }
 
-    int refreshCalls() const { return m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size(); }
+    int refreshCalls() const
+    {
+        return m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size();
+    }
 
 private slots:
     void init()
@@ -45,8 +49,10 @@ private slots:
         norvane::test::installFakePlatform();
         m_backend = std::make_unique<FakeBackend>();
         ApiConfig::setBaseUrl(m_backend->baseUrl());
-        m_backend->on("GET", QStringLiteral("/api/auth/me/"), FakeBackend::json(200, QJsonObject{}));
-        m_backend->on("GET", QStringLiteral("/api/product-catalog/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", QStringLiteral("/api/auth/me/"),
+                      FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", QStringLiteral("/api/product-catalog/"),
+                      FakeBackend::json(200, QJsonObject{}));
         m_stack = std::make_unique<QStackedWidget>();
         m_nav = new Navigator(m_stack.get(), m_stack.get());
         Navigator::setInstance(m_nav);
@@ -71,12 +77,24 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("sessionKept");
-        QTest::newRow("CRM empty role") << "CRM" << "crm_role" << "" << routes::crmHome << true;
-        QTest::newRow("HRMS") << "HRMS" << "hrms_role" << "EMPLOYEE" << routes::hrmsHome << true;
-        QTest::newRow("LMS lower-case officer") << "LMS" << "lms_role" << "officer" << routes::lmsHome << true;
-        QTest::newRow("LMS role outside the four") << "LMS" << "lms_role" << "MANAGER" << routes::login << true;
-        QTest::newRow("HRMS without role") << "HRMS" << "" << "" << routes::login << false;
-        QTest::newRow("unknown portal") << "ERP" << "crm_role" << "ADMIN" << routes::login << false;
+        QTest::newRow("CRM empty role") << "CRM"
+                                        << "crm_role"
+                                        << "" << routes::crmHome << true;
+        QTest::newRow("HRMS") << "HRMS"
+                              << "hrms_role"
+                              << "EMPLOYEE" << routes::hrmsHome << true;
+        QTest::newRow("LMS lower-case officer") << "LMS"
+                                                << "lms_role"
+                                                << "officer" << routes::lmsHome << true;
+        QTest::newRow("LMS role outside the four") << "LMS"
+                                                   << "lms_role"
+                                                   << "MANAGER" << routes::login << true;
+        QTest::newRow("HRMS without role") << "HRMS"
+                                           << ""
+                                           << "" << routes::login << false;
+        QTest::newRow("unknown portal") << "ERP"
+                                        << "crm_role"
+                                        << "ADMIN" << routes::login << false;
     }
 
     void routesByPortalAndRole()
@@ -130,8 +148,9 @@ private slots:
         QFETCH(int, refreshStatus);
         QFETCH(QString, expected);
         const QString fresh = makeJwt(3600, QStringLiteral("fresh"));
-        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(refreshStatus, QJsonObject{{QStringLiteral("access"), fresh}}));
+        m_backend->on(
+            "POST", QStringLiteral("/api/auth/refresh/"),
+            FakeBackend::json(refreshStatus, QJsonObject{{QStringLiteral("access"), fresh}}));
         store().insert(QStringLiteral("current_portal"), QStringLiteral("CRM"));
         store().insert(QStringLiteral("crm_role"), QStringLiteral("ADMIN"));
         store().insert(QStringLiteral("refresh_token"), makeJwt(86400));

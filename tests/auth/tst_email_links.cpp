@@ -4,12 +4,12 @@
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 
-#include "features/auth/services/account_service.h"
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
+#include "features/auth/services/account_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

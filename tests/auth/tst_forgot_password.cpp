@@ -3,10 +3,9 @@
 #include "support/fake_platform.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
-#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 
-#include "features/auth/services/account_service.h"
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/async.h"
@@ -18,6 +17,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/auth/account_routes.h"
 #include "features/auth/screens/forgot_password_screen.h"
+#include "features/auth/services/account_service.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -114,8 +114,8 @@ private slots:
                       FakeBackend::json(200, QJsonObject{{QStringLiteral("ok"), true}}));
         const QString password = QStringLiteral(" p\"w\\ \u00e9 ");
 
-        norvane::test::await(AccountService::forgotPasswordVerify(QStringLiteral("ravi"),
-                                                               QStringLiteral("123456"), password));
+        norvane::test::await(AccountService::forgotPasswordVerify(
+            QStringLiteral("ravi"), QStringLiteral("123456"), password));
 
         const auto sent = m_backend->requests("POST", kVerifyPath);
         QCOMPARE(sent.size(), 1);

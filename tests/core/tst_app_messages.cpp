@@ -34,15 +34,9 @@ class TstAppMessages : public QObject
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(m_fx.open(QSize(800, 600)));
-    }
+    void init() { QVERIFY(m_fx.open(QSize(800, 600))); }
 
-    void cleanup()
-    {
-        m_fx.close();
-    }
+    void cleanup() { m_fx.close(); }
 
     void describeApiError_data()
     {

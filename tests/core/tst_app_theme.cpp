@@ -208,11 +208,11 @@ private slots:
         opt.sliderValue = bar->minimum();
         opt.pageStep = bar->pageStep();
         opt.singleStep = bar->singleStep();
-        const QRect groove =
-            bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
+                                                          QStyle::SC_ScrollBarGroove, bar);
         QCOMPARE(groove.height(), bar->height());
-        const QRect thumb =
-            bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
+                                                         QStyle::SC_ScrollBarSlider, bar);
         QCOMPARE(thumb.top(), 0);
     }
 

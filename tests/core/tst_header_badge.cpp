@@ -5,8 +5,8 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
 
-#include <QSignalSpy>
 #include <QSequentialAnimationGroup>
+#include <QSignalSpy>
 #include <QtTest/QtTest>
 
 class TstHeaderBadge : public QObject

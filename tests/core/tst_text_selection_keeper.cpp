@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest/QtTest>
 
 namespace {
@@ -236,7 +236,7 @@ private slots:
         QVERIFY(f.keeper()->isRestoring());
 
         f.keeper()->windowRegainedFocus(); // the same change from the second source
-        QVERIFY(!frame->isActive()); // no second restore was started
+        QVERIFY(!frame->isActive());       // no second restore was started
         QVERIFY(limit->isActive());
         QVERIFY(f.keeper()->isRestoring());
     }

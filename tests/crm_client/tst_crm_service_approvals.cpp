@@ -420,7 +420,8 @@ private slots:
         CRMService::s_jsonTimeout = std::chrono::milliseconds(50);
         m_backend->on("POST", QStringLiteral("/api/crm/edit-requests/4/approve/"),
                       FakeBackend::json(200, QJsonObject{}));
-        m_backend->hold("POST", QStringLiteral("/api/crm/edit-requests/4/approve/")); // never answered
+        m_backend->hold("POST",
+                        QStringLiteral("/api/crm/edit-requests/4/approve/")); // never answered
         const CrmOutcome o = await(CRMService::approveEditRequest(4));
         QVERIFY(!o.ok);
         QCOMPARE(o.status, 0);

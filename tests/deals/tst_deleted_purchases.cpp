@@ -3,8 +3,8 @@
 
 #include "core/widgets/error_retry_block.h"
 #include "features/deals/models/deleted_purchases_model.h"
-#include "features/deals/screens/deleted_purchase_screen.h"
 #include "features/deals/models/purchase_list_model.h"
+#include "features/deals/screens/deleted_purchase_screen.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -118,8 +118,7 @@ private slots:
         auto *screen = openBin(
             {FakeBackend::json(200, QJsonArray{deleted(7)}), FakeBackend::json(200, QJsonArray{})});
         QVERIFY(screen);
-        fx.backend->on("DELETE", purchasePath(7, "permanent_delete/"),
-                       FakeBackend::empty(204));
+        fx.backend->on("DELETE", purchasePath(7, "permanent_delete/"), FakeBackend::empty(204));
         fx.backend->hold("DELETE", purchasePath(7, "permanent_delete/"));
         QTableView *view = screen->table()->view();
         QVERIFY(clickCellButton(view, 0, deleted_purchases::ActionColumn, Hit::Purge));

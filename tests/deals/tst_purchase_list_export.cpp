@@ -4,8 +4,8 @@
 #include "tst_purchase_list_support.h"
 
 #include "features/deals/models/share_purchase.h"
-#include "features/deals/services/purchase_list_export.h"
 #include "features/deals/screens/buy_share_list_screen.h"
+#include "features/deals/services/purchase_list_export.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -9,9 +9,9 @@
 #include "support/await.h"
 #include "support/widget_helpers.h"
 
-#include "features/deals/widgets/purchase_entity_section.h"
 #include "features/deals/purchase_routes.h"
 #include "features/deals/screens/buy_share_screen.h"
+#include "features/deals/widgets/purchase_entity_section.h"
 #include "features/sheet_kit/widgets/product_autocomplete_field.h"
 
 #include <QAbstractItemView>

@@ -10,9 +10,9 @@
 
 #include "core/api_config.h"
 #include "core/app_error.h"
-#include "core/session/token_storage.h"
 #include "core/export/pro_excel_export.h"
 #include "core/export/xl_workbook.h"
+#include "core/session/token_storage.h"
 
 #include <QRegularExpression>
 #include <QWidget>

@@ -34,8 +34,8 @@ RawAnswer read(QNetworkReply *reply)
 }
 
 QCoro::Task<RawAnswer> send(QNetworkAccessManager &nam, QByteArray method, QUrl url,
-                         QByteArray body = {},
-                         QList<std::pair<QByteArray, QByteArray>> headers = {})
+                            QByteArray body = {},
+                            QList<std::pair<QByteArray, QByteArray>> headers = {})
 {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
@@ -46,8 +46,8 @@ QCoro::Task<RawAnswer> send(QNetworkAccessManager &nam, QByteArray method, QUrl 
 }
 
 RawAnswer fetch(QNetworkAccessManager &nam, const QByteArray &method, const QUrl &url,
-             const QByteArray &body = {},
-             const QList<std::pair<QByteArray, QByteArray>> &headers = {})
+                const QByteArray &body = {},
+                const QList<std::pair<QByteArray, QByteArray>> &headers = {})
 {
     return QCoro::waitFor(send(nam, method, url, body, headers));
 }
@@ -121,8 +121,8 @@ private slots:
                        FakeBackend::json(
                            200, QJsonObject{{QStringLiteral("method"), QString::fromLatin1(m)}}));
         QNetworkAccessManager nam;
-        const RawAnswer answer = fetch(nam, method, backend.url(QStringLiteral("/api/item/5/")), body,
-                                    {{"Content-Type", "application/json"}});
+        const RawAnswer answer = fetch(nam, method, backend.url(QStringLiteral("/api/item/5/")),
+                                       body, {{"Content-Type", "application/json"}});
         QCOMPARE(answer.status, 200);
         QCOMPARE(QJsonDocument::fromJson(answer.body)
                      .object()

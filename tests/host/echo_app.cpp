@@ -6,7 +6,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
-extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc, const char *const *argv)
+extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
+                                              const char *const *argv)
 {
     QFile out(qEnvironmentVariable("NORVANE_ECHO_FILE"));
     if (!out.open(QIODevice::WriteOnly))

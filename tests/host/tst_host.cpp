@@ -78,18 +78,19 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("none") << QStringList();
-        QTest::newRow("quoted blanks and non-ASCII")
-            << QStringList{QStringLiteral("first"), QStringLiteral("two words"), QString::fromUtf8("\xC3\xA4")};
+        QTest::newRow("quoted blanks and non-ASCII") << QStringList{
+            QStringLiteral("first"), QStringLiteral("two words"), QString::fromUtf8("\xC3\xA4")};
         QTest::newRow("options Qt would take")
-            << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-platform"),
-                           QStringLiteral("offscreen")};
+            << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"),
+                           QStringLiteral("-platform"), QStringLiteral("offscreen")};
         QTest::newRow("empty argument") << QStringList{QString(), QStringLiteral("x")};
     }
 
     void passesArgumentsUnchanged()
     {
         QFETCH(QStringList, args);
-        const QString root = layOut(QStringLiteral("ok_%1").arg(QTest::currentDataTag()).replace(' ', '_'), withEcho);
+        const QString root = layOut(
+            QStringLiteral("ok_%1").arg(QTest::currentDataTag()).replace(' ', '_'), withEcho);
         const Run r = run(root, args);
         QCOMPARE(r.status, QProcess::NormalExit);
         QCOMPARE(r.exitCode, 0);
@@ -108,8 +109,10 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("no data folder") << QStringLiteral("missing") << QByteArray("is missing");
         QTest::newRow("broken library") << QStringLiteral("broken") << QByteArray("cannot load");
-        QTest::newRow("no entry point") << QStringLiteral("noentry") << QByteArray("has no entry point");
-        QTest::newRow("application refuses") << QStringLiteral("refuses") << QByteArray("could not be started");
+        QTest::newRow("no entry point")
+            << QStringLiteral("noentry") << QByteArray("has no entry point");
+        QTest::newRow("application refuses")
+            << QStringLiteral("refuses") << QByteArray("could not be started");
     }
 
     void failsClearlyWithoutApplication()

@@ -206,9 +206,7 @@ private slots:
     void answerAfterClearIsDropped()
     {
         ProductOptions::applyCatalog(catalogue(QStringLiteral("before"), false));
-        m_backend->on(
-            "GET", kPath,
-            FakeBackend::json(200, catalogue(QStringLiteral("old"), true)));
+        m_backend->on("GET", kPath, FakeBackend::json(200, catalogue(QStringLiteral("old"), true)));
         m_backend->hold("GET", kPath);
         QCoro::Task<> running = ProductCatalogService::ensureLoaded(true);
         QVERIFY(m_backend->waitForHeld("GET", kPath, 1));

@@ -16,15 +16,15 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/auth_routes.h"
+#include "features/lms/lms_route_table.h"
+#include "features/lms/widgets/lms_notification_bell.h"
+#include "features/lms/widgets/lms_page_shell.h"
 #include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/crm_floating_dock.h"
 #include "features/shell/widgets/crm_mobile_dock.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/rail_item.h"
-#include "features/lms/widgets/lms_notification_bell.h"
-#include "features/lms/widgets/lms_page_shell.h"
-#include "features/lms/lms_route_table.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

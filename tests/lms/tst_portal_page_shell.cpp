@@ -12,12 +12,12 @@
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/header_icon_button.h"
-#include "features/lms/widgets/lms_page_shell.h"
-#include "features/shell/widgets/portal_page_shell.h"
 #include "features/hrms/hrms_route_table.h"
 #include "features/hrms/widgets/hrms_notification_bell.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
 #include "features/lms/lms_route_table.h"
+#include "features/lms/widgets/lms_page_shell.h"
+#include "features/shell/widgets/portal_page_shell.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

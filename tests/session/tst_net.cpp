@@ -2,8 +2,8 @@
 #include "support/fake_backend.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
-#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 
 #include "core/api_config.h"
 #include "core/async.h"
@@ -108,15 +108,19 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, withBearer);
         QFETCH(int, status);
-        m_backend->on("POST", path, FakeBackend::json(status, QJsonObject{{QStringLiteral("detail"), QStringLiteral("no")}}));
+        m_backend->on("POST", path,
+                      FakeBackend::json(
+                          status, QJsonObject{{QStringLiteral("detail"), QStringLiteral("no")}}));
         if (!path.contains(QLatin1String("refresh"))) {
-            m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                          FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
+            m_backend->on(
+                "POST", QStringLiteral("/api/auth/refresh/"),
+                FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
         }
         net::Headers h = withBearer ? bearer(QStringLiteral("t")) : net::Headers{};
         const net::Response r = norvane::test::await(net::post(url(path), h, QByteArray("{}")));
         QCOMPARE(r.status, status);
-        const int refreshCalls = m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size();
+        const int refreshCalls =
+            m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size();
         QCOMPARE(refreshCalls, path.contains(QLatin1String("refresh")) ? 1 : 0);
         QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/home"));
     }
@@ -130,12 +134,14 @@ private slots:
         m_backend->on("PATCH", QStringLiteral("/api/items/"), [fresh](const RecordedRequest &req) {
             if (req.header("Authorization") == "Bearer " + fresh.toUtf8())
                 return FakeBackend::json(200, req.json());
-            return FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("expired")}});
+            return FakeBackend::json(
+                401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("expired")}});
         });
 
         std::vector<QCoro::Task<net::Response>> tasks;
         for (int i = 0; i < 10; ++i) {
-            const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("n"), i}}).toJson(QJsonDocument::Compact);
+            const QByteArray body =
+                QJsonDocument(QJsonObject{{QStringLiteral("n"), i}}).toJson(QJsonDocument::Compact);
             tasks.push_back(net::patch(url(QStringLiteral("/api/items/")), body, bearer(m_old)));
         }
         // Every 401 has been read while the one refresh is still out.
@@ -145,7 +151,8 @@ private slots:
         for (int i = 0; i < 10; ++i) {
             const net::Response r = norvane::test::await(std::move(tasks[i]));
             QCOMPARE(r.status, 200);
-            QCOMPARE(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("n")).toInt(), i);
+            QCOMPARE(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("n")).toInt(),
+                     i);
         }
         QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size(), 1);
         const auto sent = m_backend->requests("PATCH", QStringLiteral("/api/items/"));
@@ -161,11 +168,13 @@ private slots:
 
     void secondUnauthorizedLogsOutOnce()
     {
-        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
+        m_backend->on(
+            "POST", QStringLiteral("/api/auth/refresh/"),
+            FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
         m_backend->hold("POST", QStringLiteral("/api/auth/refresh/"));
         m_backend->on("GET", QStringLiteral("/api/items/"),
-                      FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("expired")}}));
+                      FakeBackend::json(
+                          401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("expired")}}));
         std::vector<QCoro::Task<net::Response>> tasks;
         for (int i = 0; i < 10; ++i)
             tasks.push_back(net::get(url(QStringLiteral("/api/items/")), bearer(m_old)));
@@ -184,13 +193,17 @@ private slots:
     void refreshWithoutTokenReturnsFirstAnswer()
     {
         m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("bad refresh")}}));
+                      FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"),
+                                                          QStringLiteral("bad refresh")}}));
         m_backend->on("GET", QStringLiteral("/api/items/"),
-                      FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("first")}}));
+                      FakeBackend::json(
+                          401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("first")}}));
         const net::Response r =
             norvane::test::await(net::get(url(QStringLiteral("/api/items/")), bearer(m_old)));
         QCOMPARE(r.status, 401);
-        QCOMPARE(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("detail")).toString(), QStringLiteral("first"));
+        QCOMPARE(
+            QJsonDocument::fromJson(r.body).object().value(QStringLiteral("detail")).toString(),
+            QStringLiteral("first"));
         QCOMPARE(m_backend->requests("GET", QStringLiteral("/api/items/")).size(), 1);
         QVERIFY(AuthService::refreshRejected);
         QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
@@ -337,8 +350,9 @@ private slots:
     void transportErrorPropagates()
     {
         ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
-        QVERIFY_THROWS_EXCEPTION(net::TransportError,
-                                 norvane::test::await(net::get(QStringLiteral("http://127.0.0.1:1/api/x/"), {})));
+        QVERIFY_THROWS_EXCEPTION(
+            net::TransportError,
+            norvane::test::await(net::get(QStringLiteral("http://127.0.0.1:1/api/x/"), {})));
         try {
             norvane::test::await(net::get(QStringLiteral("http://127.0.0.1:1/api/x/"), {}));
             QFAIL("no error");
@@ -354,7 +368,8 @@ private slots:
         m_backend->on("GET", QStringLiteral("/api/slow/"), FakeBackend::json(200, QJsonObject{}));
         m_backend->hold("GET", QStringLiteral("/api/slow/")); // never answered
         QVERIFY_THROWS_EXCEPTION(net::TimeoutError,
-                                 norvane::test::await(net::get(url(QStringLiteral("/api/slow/")), {}, std::chrono::milliseconds(50))));
+                                 norvane::test::await(net::get(url(QStringLiteral("/api/slow/")),
+                                                               {}, std::chrono::milliseconds(50))));
         m_backend->on("POST", QStringLiteral("/api/slow/"), FakeBackend::json(201, QJsonObject{}));
         m_backend->hold("POST", QStringLiteral("/api/slow/"));
         try {

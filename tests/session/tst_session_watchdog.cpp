@@ -267,8 +267,9 @@ private slots:
     void simultaneousChecksRefreshOnce()
     {
         storeSession(makeJwt(10), makeJwt(86400));
-        m_backend->on("POST", kRefreshPath,
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
+        m_backend->on(
+            "POST", kRefreshPath,
+            FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
         m_backend->hold("POST", kRefreshPath);
         QCoro::Task<> first = SessionWatchdog::check();
         QCoro::Task<> second = SessionWatchdog::check(); // while the first one's refresh is out

@@ -85,8 +85,10 @@ private slots:
         await(TokenStorage::saveLogin(next));
         QVERIFY(!await(TokenStorage::getCRMRole()).has_value());
         QVERIFY(!await(TokenStorage::getLMSRole()).has_value());
-        QCOMPARE(await(TokenStorage::getHRMSRole()).value_or(QString()), QStringLiteral("EMPLOYEE"));
-        QCOMPARE(await(TokenStorage::getCurrentPortal()).value_or(QString()), QStringLiteral("HRMS"));
+        QCOMPARE(await(TokenStorage::getHRMSRole()).value_or(QString()),
+                 QStringLiteral("EMPLOYEE"));
+        QCOMPARE(await(TokenStorage::getCurrentPortal()).value_or(QString()),
+                 QStringLiteral("HRMS"));
     }
 
     void emptyPortalListKeepsCurrentPortal()
@@ -95,7 +97,8 @@ private slots:
         LoginRecord l = login();
         l.allowedPortals.clear();
         await(TokenStorage::saveLogin(l));
-        QCOMPARE(await(TokenStorage::getCurrentPortal()).value_or(QString()), QStringLiteral("LMS"));
+        QCOMPARE(await(TokenStorage::getCurrentPortal()).value_or(QString()),
+                 QStringLiteral("LMS"));
     }
 
     void profileReads()
@@ -104,7 +107,8 @@ private slots:
         store().insert(QStringLiteral("display_name"), QStringLiteral("   "));
         store().insert(QStringLiteral("username"), QStringLiteral("  ravi "));
         QVERIFY(!await(TokenStorage::getProfilePhoto()).has_value());
-        QCOMPARE(await(TokenStorage::getDisplayName()).value_or(QString()), QStringLiteral("  ravi "));
+        QCOMPARE(await(TokenStorage::getDisplayName()).value_or(QString()),
+                 QStringLiteral("  ravi "));
         QVERIFY(!await(TokenStorage::hasDisplayName()));
         QCOMPARE(await(TokenStorage::userScopedKey(QStringLiteral("lms_reminder_popped_ids"))),
                  QStringLiteral("lms_reminder_popped_ids@ravi"));
@@ -117,11 +121,16 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("superUser");
         QTest::addColumn<bool>("crmAllowed");
-        QTest::newRow("admin with blanks") << " admin " << "false" << true;
-        QTest::newRow("super user") << "SALES" << "true" << true;
-        QTest::newRow("super user as True") << "SALES" << "True" << false;
-        QTest::newRow("super user as 1") << "SALES" << "1" << false;
-        QTest::newRow("plain role") << "SALES" << "false" << false;
+        QTest::newRow("admin with blanks") << " admin "
+                                           << "false" << true;
+        QTest::newRow("super user") << "SALES"
+                                    << "true" << true;
+        QTest::newRow("super user as True") << "SALES"
+                                            << "True" << false;
+        QTest::newRow("super user as 1") << "SALES"
+                                         << "1" << false;
+        QTest::newRow("plain role") << "SALES"
+                                    << "false" << false;
     }
 
     void permissionChecks()
@@ -132,7 +141,8 @@ private slots:
         store().insert(QStringLiteral("crm_role"), role);
         store().insert(QStringLiteral("is_superuser"), superUser);
         store().insert(QStringLiteral("permissions"), QStringLiteral("[\"view_sales\"]"));
-        QCOMPARE(await(TokenStorage::hasCrmPermission(QStringLiteral("approve_payments"))), crmAllowed);
+        QCOMPARE(await(TokenStorage::hasCrmPermission(QStringLiteral("approve_payments"))),
+                 crmAllowed);
         QVERIFY(await(TokenStorage::hasCrmPermission(QStringLiteral("view_sales"))));
         QVERIFY(!await(TokenStorage::hasPermission(QStringLiteral("View_Sales"))));
     }
@@ -150,7 +160,8 @@ private slots:
         QCOMPARE(users.size(), 2);
         QCOMPARE(users.at(0).username, QStringLiteral("a"));
         QCOMPARE(users.at(0).password, QStringLiteral("9"));
-        QVERIFY(!await(TokenStorage::saveCredentialsIfNew(QStringLiteral("b"), QStringLiteral("x"))));
+        QVERIFY(
+            !await(TokenStorage::saveCredentialsIfNew(QStringLiteral("b"), QStringLiteral("x"))));
         QCOMPARE(await(TokenStorage::getSavedUsers()).at(1).password, QStringLiteral("2"));
         await(TokenStorage::removeSavedUser(QStringLiteral("a")));
         QCOMPARE(await(TokenStorage::getSavedUsers()).size(), 1);
@@ -272,7 +283,9 @@ private slots:
         QTest::newRow("no dots") << QStringLiteral("abc") << 0 << true << false;
         QTest::newRow("two parts") << QStringLiteral("a.b") << 0 << true << false;
         QTest::newRow("payload not JSON")
-            << QStringLiteral("a.") + QString::fromLatin1(QByteArray("nope").toBase64(QByteArray::Base64UrlEncoding)) + QStringLiteral(".c")
+            << QStringLiteral("a.") +
+                   QString::fromLatin1(QByteArray("nope").toBase64(QByteArray::Base64UrlEncoding)) +
+                   QStringLiteral(".c")
             << 0 << true << false;
     }
 
@@ -291,10 +304,12 @@ private slots:
     void refreshRejectedFlag()
     {
         store().insert(QStringLiteral("refresh_token"), QStringLiteral("r1"));
-        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"), FakeBackend::json(401, QJsonObject{}));
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(401, QJsonObject{}));
         QVERIFY(!await(AuthService::refreshAccessToken()).has_value());
         QVERIFY(AuthService::refreshRejected);
-        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"), FakeBackend::json(500, QJsonObject{}));
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(500, QJsonObject{}));
         QVERIFY(!await(AuthService::refreshAccessToken()).has_value());
         QVERIFY(!AuthService::refreshRejected);
         AuthService::refreshRejected = true;
@@ -302,7 +317,10 @@ private slots:
         QVERIFY(!await(AuthService::refreshAccessToken()).has_value());
         QVERIFY(AuthService::refreshRejected);
         QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).size(), 2);
-        const QJsonObject sent = m_backend->requests("POST", QStringLiteral("/api/auth/refresh/")).first().json().toObject();
+        const QJsonObject sent = m_backend->requests("POST", QStringLiteral("/api/auth/refresh/"))
+                                     .first()
+                                     .json()
+                                     .toObject();
         QCOMPARE(sent, (QJsonObject{{QStringLiteral("refresh"), QStringLiteral("r1")}}));
         AuthService::refreshRejected = false;
     }
@@ -310,14 +328,18 @@ private slots:
     void refreshRotation()
     {
         store().insert(QStringLiteral("refresh_token"), QStringLiteral("r1"));
-        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), QStringLiteral("a2")}}));
-        QCOMPARE(await(AuthService::refreshAccessToken()).value_or(QString()), QStringLiteral("a2"));
+        m_backend->on(
+            "POST", QStringLiteral("/api/auth/refresh/"),
+            FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), QStringLiteral("a2")}}));
+        QCOMPARE(await(AuthService::refreshAccessToken()).value_or(QString()),
+                 QStringLiteral("a2"));
         QCOMPARE(store().value(QStringLiteral("refresh_token")), QStringLiteral("r1"));
-        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), QStringLiteral("a3")},
-                                                         {QStringLiteral("refresh"), QStringLiteral("r2")}}));
-        QCOMPARE(await(AuthService::refreshAccessToken()).value_or(QString()), QStringLiteral("a3"));
+        m_backend->on(
+            "POST", QStringLiteral("/api/auth/refresh/"),
+            FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), QStringLiteral("a3")},
+                                               {QStringLiteral("refresh"), QStringLiteral("r2")}}));
+        QCOMPARE(await(AuthService::refreshAccessToken()).value_or(QString()),
+                 QStringLiteral("a3"));
         QCOMPARE(store().value(QStringLiteral("refresh_token")), QStringLiteral("r2"));
         QCOMPARE(TokenStorage::cachedAccessToken.value_or(QString()), QStringLiteral("a3"));
     }
@@ -385,10 +407,14 @@ private slots:
         QTest::addColumn<QString>("stored"); // "valid", "expired" (refresh refused) or "none"
         QTest::addColumn<QString>("startRoute");
         QTest::addColumn<bool>("signedOut");
-        QTest::newRow("valid token") << "valid" << "/home" << false;
-        QTest::newRow("no token") << "none" << "/home" << true;
-        QTest::newRow("no token, login shown") << "none" << "/login" << true;
-        QTest::newRow("expired, refresh refused") << "expired" << "/home" << true;
+        QTest::newRow("valid token") << "valid"
+                                     << "/home" << false;
+        QTest::newRow("no token") << "none"
+                                  << "/home" << true;
+        QTest::newRow("no token, login shown") << "none"
+                                               << "/login" << true;
+        QTest::newRow("expired, refresh refused") << "expired"
+                                                  << "/home" << true;
     }
     void requiredHeaders()
     {
@@ -396,12 +422,13 @@ private slots:
         QFETCH(QString, startRoute);
         QFETCH(bool, signedOut);
         norvane::test::WindowFixture fx;
-        QVERIFY(fx.open(QSize(600, 400),
-                        [&fx](Navigator &) {
-                            fx.addBlankRoute(QStringLiteral("/home"));
-                            fx.addBlankRoute(QStringLiteral("/login"));
-                        },
-                        startRoute));
+        QVERIFY(fx.open(
+            QSize(600, 400),
+            [&fx](Navigator &) {
+                fx.addBlankRoute(QStringLiteral("/home"));
+                fx.addBlankRoute(QStringLiteral("/login"));
+            },
+            startRoute));
         QVERIFY(fx.waitForRoute(startRoute));
         QWidget *firstPage = fx.nav->currentPage();
         TokenStorage::cachedAccessToken.reset();
@@ -443,7 +470,8 @@ private slots:
         store().insert(QStringLiteral("display_name"), QStringLiteral("  "));
         store().insert(QStringLiteral("username"), QStringLiteral("ravi"));
         store().insert(QStringLiteral("access_token"), makeJwt(3600));
-        m_backend->on("GET", QStringLiteral("/api/auth/me/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", QStringLiteral("/api/auth/me/"),
+                      FakeBackend::json(200, QJsonObject{}));
         QCOMPARE(await(AuthService::resolveDisplayName()), QStringLiteral("ravi"));
         QCOMPARE(m_backend->requests("GET", QStringLiteral("/api/auth/me/")).size(), 1);
     }

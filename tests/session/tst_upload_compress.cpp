@@ -154,7 +154,8 @@ private slots:
         // The UI loop ran all along (blocked, it would have ticked once or twice at most) and
         // the work sat in the pool.
         QVERIFY2(poolBusy, "the recompression did not run on a worker thread");
-        QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+        QVERIFY2(ticks >= 10,
+                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
         // The original JPEG after the marker segment: still a valid JPEG stream.
         QCOMPARE(out->mid(18, 2), QByteArray("\xFF\xE0", 2));
 
@@ -263,8 +264,10 @@ private slots:
         const qint64 workTime = clock.restart();
         const auto out = QCoro::waitFor(upload_compress::compressImageBytesForUpload(input, 1ms));
         QVERIFY(!out.has_value());
-        QVERIFY2(clock.elapsed() < workTime / 2,
-                 qPrintable(QStringLiteral("%1 ms, the work takes %2 ms").arg(clock.elapsed()).arg(workTime)));
+        QVERIFY2(
+            clock.elapsed() < workTime / 2,
+            qPrintable(
+                QStringLiteral("%1 ms, the work takes %2 ms").arg(clock.elapsed()).arg(workTime)));
         QThreadPool::globalInstance()->waitForDone(); // the dropped worker ends on its own
     }
 

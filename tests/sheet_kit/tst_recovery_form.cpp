@@ -9,11 +9,11 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_checklist_dialog.h"
 #include "features/sheet_kit/widgets/recovery_discard_dialog.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
-#include "features/sheet_kit/recovery_look.h"
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QCheckBox>

@@ -2,14 +2,14 @@
 #include "support/widget_helpers.h"
 #include "tst_recovery_support.h"
 
+#include "core/widgets/elided_label.h"
 #include "core/widgets/error_retry_block.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
-#include "core/widgets/elided_label.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_grid.h"
 #include "features/sheet_kit/widgets/recovery_list_body.h"
-#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_box.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
@@ -336,7 +336,9 @@ private slots:
 
     void cellWidgets()
     {
-        const auto roleOf = [](QWidget *w) { return w->property(recovery_look::roleProperty).toString(); };
+        const auto roleOf = [](QWidget *w) {
+            return w->property(recovery_look::roleProperty).toString();
+        };
 
         std::unique_ptr<QLabel> blank(recoveryWrapText(QStringLiteral("   ")));
         QCOMPARE(blank->text(), QStringLiteral("-"));
@@ -376,8 +378,7 @@ private slots:
         QCOMPARE(child<QLabel>(empty.get(), QStringLiteral("recoveryEmptyMessage"))->text(),
                  QStringLiteral("No cases waiting."));
         QVERIFY(child<QWidget>(empty.get(), QStringLiteral("recoveryEmptyIcon")));
-        QCOMPARE(empty->layout()->contentsMargins(),
-                 QMargins(24, 40, 24, 40));
+        QCOMPARE(empty->layout()->contentsMargins(), QMargins(24, 40, 24, 40));
     }
 
     void pellitonMessageAndCode()
@@ -391,7 +392,8 @@ private slots:
         QCOMPARE(warning->palette().color(QPalette::WindowText), kit::pellitonRed);
 
         std::unique_ptr<QLabel> code(pelliton_widgets::pellitonCodeText(QStringLiteral("CR-9")));
-        QCOMPARE(code->property(recovery_look::roleProperty).toString(), QStringLiteral("pellitonCode"));
+        QCOMPARE(code->property(recovery_look::roleProperty).toString(),
+                 QStringLiteral("pellitonCode"));
         QVERIFY(qAbs(code->font().letterSpacing() - 0.3) < 0.02);
     }
 

@@ -14,8 +14,8 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/profile_avatar.h"
-#include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/common_app_bar.h"
+#include "features/shell/widgets/notification_category_bar.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -23,9 +23,9 @@
 #include "features/shell/widgets/palette_list_view.h"
 #include "features/shell/widgets/rail_item.h"
 
+#include <QAbstractAnimation>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractAnimation>
 #include <QToolTip>
 #include <QtTest/QtTest>
 

@@ -14,9 +14,9 @@
 #include "core/widgets/snack_bar.h"
 #include "features/shell/models/active_nav.h"
 #include "features/shell/models/crm_nav.h"
-#include "features/shell/services/menu_service.h"
 #include "features/shell/models/nav_entry_model.h"
 #include "features/shell/models/nav_route_table.h"
+#include "features/shell/services/menu_service.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest/QtTest>

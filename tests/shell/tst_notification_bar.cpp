@@ -5,17 +5,17 @@
 #include "core/async.h"
 #include "core/session/api_client.h"
 #include "core/widgets/error_retry_block.h"
+#include "features/shell/models/notification_list_model.h"
+#include "features/shell/notification_ui_routes.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/ai_insight_pill.h"
 #include "features/shell/widgets/category_dropdown_card.h"
 #include "features/shell/widgets/category_pill.h"
 #include "features/shell/widgets/notification_category_bar.h"
-#include "features/shell/models/notification_list_model.h"
 #include "features/shell/widgets/notification_list_view.h"
 #include "features/shell/widgets/notification_popover.h"
 #include "features/shell/widgets/notification_texts.h"
-#include "features/shell/notification_ui_routes.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -366,10 +366,10 @@ private slots:
         QCOMPARE(popover->engineText(), QStringLiteral("AI"));
         QCOMPARE(popover->unreadLine(), QStringLiteral("3 unread notifications"));
 
-        m_backend->on(
-            "GET", kBriefing,
-            FakeBackend::json(
-                200, QJsonObject{{"text", "All clear."}, {"engine", "rules"}, {"unread_count", 1}}));
+        m_backend->on("GET", kBriefing,
+                      FakeBackend::json(200, QJsonObject{{"text", "All clear."},
+                                                         {"engine", "rules"},
+                                                         {"unread_count", 1}}));
         m_backend->hold("GET", kBriefing);
         auto *refresh = child<QAbstractButton>(popover, "aiRefresh");
         click(refresh);

@@ -5,14 +5,14 @@
 #include "core/async.h"
 #include "core/session/api_client.h"
 #include "core/widgets/error_retry_block.h"
+#include "features/shell/models/notification_list_model.h"
+#include "features/shell/notification_ui_routes.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/bell_popup_hooks.h"
 #include "features/shell/widgets/notification_bell.h"
-#include "features/shell/models/notification_list_model.h"
 #include "features/shell/widgets/notification_list_view.h"
 #include "features/shell/widgets/notification_popover.h"
-#include "features/shell/notification_ui_routes.h"
 
 #include <QPushButton>
 #include <QTimeZone>
@@ -106,8 +106,7 @@ private slots:
         m_backend->on(
             "GET", kList,
             FakeBackend::json(200, array({item(4, "TASK_ASSIGNED"), item(5, QString(), true)})));
-        m_backend->on("POST", kMarkAll,
-                      FakeBackend::json(200, QJsonObject{{"updated", 1}}));
+        m_backend->on("POST", kMarkAll, FakeBackend::json(200, QJsonObject{{"updated", 1}}));
         m_backend->hold("POST", kMarkAll);
         BellDropdownCard *card = openCard(bell);
         QVERIFY(card);

@@ -137,8 +137,8 @@ private slots:
         await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
         NotificationStore::instance()->clear();
 
-        QVERIFY(m_fx.open(QSize(900, 700), [this](Navigator &) { m_fx.addBlankRoute(kHome); },
-                          kHome));
+        QVERIFY(m_fx.open(
+            QSize(900, 700), [this](Navigator &) { m_fx.addBlankRoute(kHome); }, kHome));
         QVERIFY(m_fx.waitForRoute(kHome));
     }
 
@@ -357,7 +357,8 @@ private slots:
         QCoro::Task<> running = track(notification_router::openNotificationTarget(
                                           card, QJsonObject{{"id", 2}, {"type", "TASK_UPDATE"}}),
                                       &done);
-        QVERIFY(m_backend->waitForHeld("POST", QStringLiteral("/api/crm/notifications/2/read/"), 1));
+        QVERIFY(
+            m_backend->waitForHeld("POST", QStringLiteral("/api/crm/notifications/2/read/"), 1));
         delete card;
         m_backend->release("POST", QStringLiteral("/api/crm/notifications/2/read/"));
         QTRY_VERIFY(done);

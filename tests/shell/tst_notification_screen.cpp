@@ -5,16 +5,16 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
+#include "features/shell/models/notification_list_model.h"
+#include "features/shell/notification_ui_routes.h"
+#include "features/shell/screens/notification_screen.h"
 #include "features/shell/screens/notification_screen_routes.h"
 #include "features/shell/services/notification_store.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/notification_briefing_card.h"
 #include "features/shell/widgets/notification_chips.h"
 #include "features/shell/widgets/notification_item_delegate.h"
-#include "features/shell/models/notification_list_model.h"
 #include "features/shell/widgets/notification_list_view.h"
-#include "features/shell/screens/notification_screen.h"
-#include "features/shell/notification_ui_routes.h"
-#include "features/shell/widgets/common_app_bar.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -253,10 +253,9 @@ private slots:
     {
         await(NotificationStore::instance()->refresh());
         QCOMPARE(NotificationStore::instance()->unreadCount(), 3);
-        m_f.backend->onSequence(
-            "POST", kMarkAll,
-            {FakeBackend::json(403, QJsonObject{{"detail", "Not yours"}}),
-             FakeBackend::json(200, QJsonObject{{"updated", 3}})});
+        m_f.backend->onSequence("POST", kMarkAll,
+                                {FakeBackend::json(403, QJsonObject{{"detail", "Not yours"}}),
+                                 FakeBackend::json(200, QJsonObject{{"updated", 3}})});
         NotificationScreen *screen = openScreen();
         QVERIFY(screen);
         auto *button = child<QPushButton>(screen, "markAllButton");

@@ -223,8 +223,7 @@ private slots:
         screen->setUserSelected("LEAD_REASSIGNED", 1, false);
         screen->setUserSelected("LEAD_REASSIGNED", 2, false);
 
-        m_backend->on("POST", kSettings,
-                      FakeBackend::json(200, QJsonObject{{"ok", true}}));
+        m_backend->on("POST", kSettings, FakeBackend::json(200, QJsonObject{{"ok", true}}));
         auto *save = screen->saveButton();
         click(save);
         QVERIFY(!save->isEnabled());

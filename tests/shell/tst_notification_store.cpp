@@ -12,11 +12,11 @@
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/services/notification_store.h"
 
-#include <atomic>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QtTest/QtTest>
+#include <atomic>
 
 using norvane::test::await;
 
@@ -348,8 +348,7 @@ private slots:
     void briefingDroppedAtSignOut()
     {
         AiInsightStore *ai = AiInsightStore::instance();
-        m_backend->on("GET", kBriefing,
-                      FakeBackend::json(200, QJsonObject{{"text", "old"}}));
+        m_backend->on("GET", kBriefing, FakeBackend::json(200, QJsonObject{{"text", "old"}}));
         m_backend->hold("GET", kBriefing);
         QCoro::Task<> running = ai->refresh();
         QVERIFY(m_backend->waitForHeld("GET", kBriefing, 1));

@@ -8,14 +8,13 @@
 #include <QTimer>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <qcoro/qcorotask.h>
+#include <stdexcept>
 
 namespace norvane::test {
 
 namespace detail {
-template <typename T>
-struct AwaitState
+template <typename T> struct AwaitState
 {
     std::optional<T> value;
     std::exception_ptr error;
@@ -47,8 +46,7 @@ inline QCoro::Task<> runVoidTask(QCoro::Task<> task, AwaitState<bool> *state, QE
 }
 } // namespace detail
 
-template <typename T>
-T await(QCoro::Task<T> &&task, int timeoutMs = 30000)
+template <typename T> T await(QCoro::Task<T> &&task, int timeoutMs = 30000)
 {
     QEventLoop loop;
     detail::AwaitState<T> state;

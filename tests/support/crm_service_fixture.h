@@ -143,8 +143,7 @@ inline void addAnswerColumns()
 }
 
 // Serves the current row's answer on the call's route, runs the call and checks the outcome.
-template <class RouteOf, class Run>
-void checkAnswer(FakeBackend &backend, RouteOf routeOf, Run run)
+template <class RouteOf, class Run> void checkAnswer(FakeBackend &backend, RouteOf routeOf, Run run)
 {
     QFETCH(QString, op);
     QFETCH(int, status);

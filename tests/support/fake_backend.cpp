@@ -52,8 +52,8 @@ struct Hold
 
     bool matches(const RecordedRequest &request) const
     {
-        return method.compare(request.method, Qt::CaseInsensitive) == 0 &&
-               request.path == path && (!when || when(request));
+        return method.compare(request.method, Qt::CaseInsensitive) == 0 && request.path == path &&
+               (!when || when(request));
     }
 };
 
@@ -292,9 +292,8 @@ void FakeBackend::release(const QByteArray &method, const QString &path)
 {
     {
         std::lock_guard lock(m_state->mutex);
-        m_state->holds.remove_if([&](const Hold &h) {
-            return h.method == method.toUpper() && h.path == path;
-        });
+        m_state->holds.remove_if(
+            [&](const Hold &h) { return h.method == method.toUpper() && h.path == path; });
     }
     m_state->released.notify_all();
 }
@@ -341,11 +340,10 @@ int FakeBackend::pendingReplies(const QByteArray &method, const QString &path) c
     int pending = 0;
     for (const QNetworkReply *reply : net::client().findChildren<QNetworkReply *>()) {
         const QUrl url = reply->url();
-        if (reply->isFinished() || url.host() != QLatin1String("127.0.0.1") ||
-            url.port() != port())
+        if (reply->isFinished() || url.host() != QLatin1String("127.0.0.1") || url.port() != port())
             continue;
-        if (!path.isEmpty() && (url.path() != path ||
-                                verbOf(reply).compare(method, Qt::CaseInsensitive) != 0))
+        if (!path.isEmpty() &&
+            (url.path() != path || verbOf(reply).compare(method, Qt::CaseInsensitive) != 0))
             continue;
         ++pending;
     }

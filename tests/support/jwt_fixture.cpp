@@ -8,12 +8,15 @@ namespace norvane::test {
 QString makeJwt(qint64 secondsFromNow, const QString &subject)
 {
     const auto enc = [](const QJsonObject &o) {
-        return QJsonDocument(o).toJson(QJsonDocument::Compact)
+        return QJsonDocument(o)
+            .toJson(QJsonDocument::Compact)
             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
     const qint64 exp = QDateTime::currentSecsSinceEpoch() + secondsFromNow;
-    const QByteArray header = enc({{QStringLiteral("alg"), QStringLiteral("HS256")}, {QStringLiteral("typ"), QStringLiteral("JWT")}});
-    const QByteArray payload = enc({{QStringLiteral("exp"), exp}, {QStringLiteral("sub"), subject}});
+    const QByteArray header = enc({{QStringLiteral("alg"), QStringLiteral("HS256")},
+                                   {QStringLiteral("typ"), QStringLiteral("JWT")}});
+    const QByteArray payload =
+        enc({{QStringLiteral("exp"), exp}, {QStringLiteral("sub"), subject}});
     return QString::fromLatin1(header + '.' + payload + ".c2lnbmF0dXJl");
 }
 

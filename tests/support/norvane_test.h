@@ -13,6 +13,6 @@ using Factory = std::function<std::unique_ptr<QObject>()>;
 bool registerTest(const char *name, Factory factory);
 } // namespace norvane::test
 
-#define NORVANE_TEST(Class)                                                                    \
-    static const bool norvane_test_registered_##Class =                                        \
+#define NORVANE_TEST(Class)                                                                        \
+    static const bool norvane_test_registered_##Class =                                            \
         ::norvane::test::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });

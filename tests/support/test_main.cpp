@@ -40,7 +40,8 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
 
     QTemporaryDir prefsDir;
-    Preferences::setInstance(std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
+    Preferences::setInstance(
+        std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
     norvane::test::installFakePlatform();
 
     auto &tests = norvane::test::registry();

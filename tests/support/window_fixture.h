@@ -36,8 +36,7 @@ public:
 
     // Shows a window of size holding the stack; addRoutes registers routes and firstRoute, when
     // given, is pushed. False when the window was not shown.
-    bool open(QSize size = QSize(1200, 800),
-              const std::function<void(Navigator &)> &addRoutes = {},
+    bool open(QSize size = QSize(1200, 800), const std::function<void(Navigator &)> &addRoutes = {},
               const QString &firstRoute = {});
     // Hides every snack bar, clears the navigator instance and deletes the window (the
     // navigator before its pages, so it does not follow their removal).
@@ -60,7 +59,7 @@ public:
         const bool ready = QTest::qWaitFor(
             [&] {
                 page = qobject_cast<T *>(nav->currentPage());
-                if constexpr (requires(T *p) { p->isLoading(); })
+                if constexpr (requires(T * p) { p->isLoading(); })
                     return page && !page->isLoading();
                 else
                     return page != nullptr;

@@ -1,12 +1,12 @@
 #include "core/export/payment_export_helper.h"
 
-#include "core/utils/currency_format.h"
-#include "core/utils/date_utils.h"
-#include "core/utils/money.h"
 #include "core/export/export_files.h"
 #include "core/export/pdf_table_document.h"
 #include "core/export/xl_workbook.h"
 #include "core/theme/theme_tokens.h"
+#include "core/utils/currency_format.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/money.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,10 +1,10 @@
 #include "core/export/report_export_helper.h"
 
 #include "core/app_error.h"
-#include "core/utils/date_utils.h"
 #include "core/export/export_files.h"
 #include "core/export/pdf_table_document.h"
 #include "core/export/pro_excel_export.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/variant_kinds.h"
 #include "platform/file_saver.h"
 #include "platform/platform.h"

@@ -1,9 +1,9 @@
 #include "core/export/report_sort_helper.h"
 
-#include "core/json.h"
 #include "core/export/report_export_helper.h"
-#include "core/utils/variant_kinds.h"
 #include "core/export/xl_sheet.h"
+#include "core/json.h"
+#include "core/utils/variant_kinds.h"
 
 #include <QDateTime>
 #include <cmath>

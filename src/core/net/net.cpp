@@ -177,7 +177,8 @@ bool hasRefreshHook()
 bool isAuthEndpoint(const QString &url)
 {
     const QString path = QUrl(url).path();
-    return path.contains(QLatin1String("/auth/login")) || path.contains(QLatin1String("/auth/refresh"));
+    return path.contains(QLatin1String("/auth/login")) ||
+           path.contains(QLatin1String("/auth/refresh"));
 }
 
 QNetworkAccessManager &client()
@@ -252,27 +253,34 @@ QCoro::Task<Response> finish(QNetworkReply *reply, Timeout timeout)
 
 QCoro::Task<Response> get(QString url, Headers headers, Timeout timeout)
 {
-    co_return co_await sendWithRule("GET", std::move(url), std::move(headers), std::nullopt, timeout);
+    co_return co_await sendWithRule("GET", std::move(url), std::move(headers), std::nullopt,
+                                    timeout);
 }
 
-QCoro::Task<Response> post(QString url, Headers headers, std::optional<QByteArray> body, Timeout timeout)
+QCoro::Task<Response> post(QString url, Headers headers, std::optional<QByteArray> body,
+                           Timeout timeout)
 {
-    co_return co_await sendWithRule("POST", std::move(url), std::move(headers), std::move(body), timeout);
+    co_return co_await sendWithRule("POST", std::move(url), std::move(headers), std::move(body),
+                                    timeout);
 }
 
 QCoro::Task<Response> put(QString url, QByteArray body, Headers headers, Timeout timeout)
 {
-    co_return co_await sendWithRule("PUT", std::move(url), std::move(headers), std::move(body), timeout);
+    co_return co_await sendWithRule("PUT", std::move(url), std::move(headers), std::move(body),
+                                    timeout);
 }
 
 QCoro::Task<Response> patch(QString url, QByteArray body, Headers headers, Timeout timeout)
 {
-    co_return co_await sendWithRule("PATCH", std::move(url), std::move(headers), std::move(body), timeout);
+    co_return co_await sendWithRule("PATCH", std::move(url), std::move(headers), std::move(body),
+                                    timeout);
 }
 
-QCoro::Task<Response> del(QString url, Headers headers, std::optional<QByteArray> body, Timeout timeout)
+QCoro::Task<Response> del(QString url, Headers headers, std::optional<QByteArray> body,
+                          Timeout timeout)
 {
-    co_return co_await sendWithRule("DELETE", std::move(url), std::move(headers), std::move(body), timeout);
+    co_return co_await sendWithRule("DELETE", std::move(url), std::move(headers), std::move(body),
+                                    timeout);
 }
 
 } // namespace net

@@ -31,8 +31,8 @@ QCoro::Task<> doForceLogout()
 {
     // Requests of this session that meet a 401 from now on renew and end nothing.
     net::sessionEnded();
-    const bool hadSession = (co_await TokenStorage::getRefreshToken()).has_value()
-                            || TokenStorage::cachedAccessToken.has_value();
+    const bool hadSession = (co_await TokenStorage::getRefreshToken()).has_value() ||
+                            TokenStorage::cachedAccessToken.has_value();
     ApiClient::runSessionClearers();
     crmShellActive = false;
     co_await TokenStorage::clear();

@@ -54,8 +54,10 @@ QCoro::Task<std::optional<QString>> doRefresh()
     // temporary across co_await).
     const QJsonObject body{{QStringLiteral("refresh"), *refresh}};
     const QString url = ApiConfig::api(QStringLiteral("/auth/refresh/"));
-    const net::Headers headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
-    const net::Response r = co_await net::post(url, headers, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const net::Headers headers{
+        {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    const net::Response r =
+        co_await net::post(url, headers, QJsonDocument(body).toJson(QJsonDocument::Compact));
     // The session ended or was replaced while the answer was out (the splash gate gave up, a
     // sign-out, a new sign-in): the answer writes nothing.
     if (!TokenStorage::isCurrentSession(session)) {

@@ -68,7 +68,6 @@ public:
     // "detail", else the first "non_field_errors" entry, else "Request failed (<status>)".
     static QString errorFrom(const net::Response &response);
 
-
     // ---- Sign-in
     // The build number this application carries; the sign-in sends it and the server answers
     // 426 to builds it no longer accepts.

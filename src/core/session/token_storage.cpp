@@ -78,7 +78,8 @@ QCoro::Task<std::optional<QString>> strictRead(QString key)
 {
     const auto r = co_await store().read(key);
     if (r.status == platform::SecureStore::Status::Error)
-        throw AppError(r.error.isEmpty() ? QStringLiteral("Secure storage could not be read.") : r.error);
+        throw AppError(r.error.isEmpty() ? QStringLiteral("Secure storage could not be read.")
+                                         : r.error);
     if (r.status == platform::SecureStore::Status::NotFound)
         co_return std::nullopt;
     co_return r.value;
@@ -88,14 +89,16 @@ QCoro::Task<> write(QString key, QString value)
 {
     const auto r = co_await store().write(key, value);
     if (!r.ok)
-        throw AppError(r.error.isEmpty() ? QStringLiteral("Secure storage could not be written.") : r.error);
+        throw AppError(r.error.isEmpty() ? QStringLiteral("Secure storage could not be written.")
+                                         : r.error);
 }
 
 QCoro::Task<> remove(QString key)
 {
     const auto r = co_await store().remove(key);
     if (!r.ok)
-        throw AppError(r.error.isEmpty() ? QStringLiteral("Secure storage could not be changed.") : r.error);
+        throw AppError(r.error.isEmpty() ? QStringLiteral("Secure storage could not be changed.")
+                                         : r.error);
 }
 
 QString boolText(bool b)
@@ -166,7 +169,8 @@ QCoro::Task<> writeSavedUsers(const QList<SavedLogin> &users)
 {
     QJsonArray a;
     for (const SavedLogin &u : users)
-        a.append(QJsonObject{{QStringLiteral("username"), u.username}, {QStringLiteral("password"), u.password}});
+        a.append(QJsonObject{{QStringLiteral("username"), u.username},
+                             {QStringLiteral("password"), u.password}});
     co_await write(TokenStorage::kSavedUsers, jsonText(a));
 }
 
@@ -174,11 +178,29 @@ QCoro::Task<> writeSavedUsers(const QList<SavedLogin> &users)
 
 QStringList TokenStorage::allKeys()
 {
-    return {kAccessToken,     kRefreshToken,   kUsername,       kDisplayName,      kEmail,
-            kEmailLinked,     kProfilePhoto,   kLevel,          kDesignation,      kCrmRole,
-            kLmsRole,         kHrmsRole,       kAvailableCrmRoles, kAllowedPortals, kCurrentPortal,
-            kPermissions,     kIsSuperuser,    kImpersonating,  kImpersonatedBy,   kImpersonatingAs,
-            kSavedUsers,      kHrmsSeenAnnouncements, kMachineId};
+    return {kAccessToken,
+            kRefreshToken,
+            kUsername,
+            kDisplayName,
+            kEmail,
+            kEmailLinked,
+            kProfilePhoto,
+            kLevel,
+            kDesignation,
+            kCrmRole,
+            kLmsRole,
+            kHrmsRole,
+            kAvailableCrmRoles,
+            kAllowedPortals,
+            kCurrentPortal,
+            kPermissions,
+            kIsSuperuser,
+            kImpersonating,
+            kImpersonatedBy,
+            kImpersonatingAs,
+            kSavedUsers,
+            kHrmsSeenAnnouncements,
+            kMachineId};
 }
 
 QCoro::Task<> TokenStorage::init()
@@ -263,13 +285,14 @@ QCoro::Task<> TokenStorage::clear()
 {
     beginSessionGeneration();
     cachedAccessToken.reset();
-    const QStringList sessionKeys{kAccessToken, kRefreshToken, kIsSuperuser, kCrmRole, kLmsRole, kHrmsRole};
+    const QStringList sessionKeys{kAccessToken, kRefreshToken, kIsSuperuser,
+                                  kCrmRole,     kLmsRole,      kHrmsRole};
     for (const QString &k : sessionKeys)
         co_await remove(k);
     CrmRoleState::setActive(QString());
-    const QStringList profileKeys{kUsername,       kDisplayName,   kEmail,       kEmailLinked,
-                                  kProfilePhoto,   kLevel,         kDesignation, kAllowedPortals,
-                                  kCurrentPortal,  kPermissions,   kAvailableCrmRoles};
+    const QStringList profileKeys{
+        kUsername,    kDisplayName,    kEmail,         kEmailLinked, kProfilePhoto,     kLevel,
+        kDesignation, kAllowedPortals, kCurrentPortal, kPermissions, kAvailableCrmRoles};
     for (const QString &k : profileKeys)
         co_await remove(k);
     co_await clearImpersonation();
@@ -392,7 +415,7 @@ QCoro::Task<QStringList> TokenStorage::getPermissions()
 QCoro::Task<bool> TokenStorage::isSuperUser()
 {
     const auto v = co_await safeRead(kIsSuperuser);
-    co_return v && *v == u"true";
+    co_return v &&*v == u"true";
 }
 
 QCoro::Task<bool> TokenStorage::hasPermission(QString code)
@@ -446,7 +469,8 @@ QCoro::Task<> TokenStorage::loadImpersonation()
     if (flag && *flag == u"true") {
         const auto by = co_await safeRead(kImpersonatedBy);
         const auto as = co_await safeRead(kImpersonatingAs);
-        Impersonation::setActive(ImpersonationBadge{by.value_or(QStringLiteral("Root")), as.value_or(QString())});
+        Impersonation::setActive(
+            ImpersonationBadge{by.value_or(QStringLiteral("Root")), as.value_or(QString())});
     } else {
         Impersonation::setActive(std::nullopt);
     }

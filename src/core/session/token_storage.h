@@ -45,8 +45,8 @@ public:
     // Secure-storage keys.
     static const QString kAccessToken, kRefreshToken, kUsername, kDisplayName, kEmail, kEmailLinked,
         kProfilePhoto, kLevel, kDesignation, kCrmRole, kLmsRole, kHrmsRole, kAvailableCrmRoles,
-        kAllowedPortals, kCurrentPortal, kPermissions, kIsSuperuser, kImpersonating, kImpersonatedBy,
-        kImpersonatingAs, kSavedUsers, kHrmsSeenAnnouncements, kMachineId;
+        kAllowedPortals, kCurrentPortal, kPermissions, kIsSuperuser, kImpersonating,
+        kImpersonatedBy, kImpersonatingAs, kSavedUsers, kHrmsSeenAnnouncements, kMachineId;
 
     // The last access token read or written; read synchronously by the forced logout and the
     // headers of remote images.

@@ -32,7 +32,7 @@ const QString SmartSearchField::kHistoryKeyPrefix = QStringLiteral("search_histo
 namespace {
 
 namespace look {
-constexpr qreal highlightOpacity = 0.07;      // keyboard row, brand blue
+constexpr qreal highlightOpacity = 0.07;               // keyboard row, brand blue
 constexpr QRgb historyHighlight = theme::surfaceMuted; // keyboard row of a recent search
 constexpr QRgb separator = tokens::border;
 constexpr QRgb keyCapFill = theme::surfaceMuted;

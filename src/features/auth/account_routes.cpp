@@ -41,8 +41,7 @@ QCoro::Task<std::optional<bool>> openRoleSelection(QWidget *context, bool dismis
     QVariantList list;
     for (const QJsonObject &role : roles)
         list.append(role.toVariantMap());
-    QVariantMap args{{QStringLiteral("dismissible"), dismissible},
-                     {QStringLiteral("roles"), list}};
+    QVariantMap args{{QStringLiteral("dismissible"), dismissible}, {QStringLiteral("roles"), list}};
     if (currentRole)
         args.insert(QStringLiteral("currentRole"), *currentRole);
     const QVariant result = co_await nav->push(route, args);

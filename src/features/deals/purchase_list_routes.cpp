@@ -1,9 +1,9 @@
 #include "features/deals/purchase_list_routes.h"
 
 #include "core/navigator.h"
+#include "features/deals/screens/buy_share_list_screen.h"
 #include "features/deals/screens/deleted_purchase_screen.h"
 #include "features/deals/screens/purchase_approval_screen.h"
-#include "features/deals/screens/buy_share_list_screen.h"
 
 void registerPurchaseListRoutes(Navigator &navigator)
 {

@@ -1,8 +1,8 @@
 #include "features/deals/purchase_routes.h"
 
 #include "core/navigator.h"
-#include "features/deals/screens/purchase_approve_detail.h"
 #include "features/deals/screens/buy_share_screen.h"
+#include "features/deals/screens/purchase_approve_detail.h"
 
 namespace purchase_routes {
 

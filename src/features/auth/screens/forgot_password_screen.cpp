@@ -1,6 +1,5 @@
 #include "features/auth/screens/forgot_password_screen.h"
 
-#include "features/auth/services/account_service.h"
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
@@ -11,6 +10,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/account_look.h"
+#include "features/auth/services/account_service.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -50,7 +50,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(account_look::topBar(QStringLiteral("Forgot Password"),
-                                          QStringLiteral("forgotPasswordBack"), &m_back, this));
+                                         QStringLiteral("forgotPasswordBack"), &m_back, this));
     connect(m_back, &QToolButton::clicked, this, &ForgotPasswordScreen::closeScreen);
 
     auto *scroll = new QScrollArea(this);
@@ -106,7 +106,7 @@ QWidget *ForgotPasswordScreen::buildRequestStep()
     m_identifier->setObjectName(QStringLiteral("identifierField"));
     m_identifier->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     account_look::decorateField(m_identifier, QStringLiteral("Username or Email"),
-                                 QStringLiteral("person"));
+                                QStringLiteral("person"));
     layout->addWidget(m_identifier);
 
     m_sendCode = primaryButton(QStringLiteral("Send Code"), QStringLiteral("sendCodeButton"), step);
@@ -148,7 +148,7 @@ QWidget *ForgotPasswordScreen::buildVerifyStep()
     m_newPassword->setObjectName(QStringLiteral("newPasswordField"));
     m_newPassword->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     account_look::decorateField(m_newPassword, QStringLiteral("New Password"),
-                                 QStringLiteral("lock"));
+                                QStringLiteral("lock"));
     m_eye = m_newPassword->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_eye->setObjectName(QStringLiteral("togglePasswordVisibility"));
     connect(m_eye, &QAction::triggered, this, &ForgotPasswordScreen::toggleObscured);
@@ -158,7 +158,7 @@ QWidget *ForgotPasswordScreen::buildVerifyStep()
     m_confirmPassword->setObjectName(QStringLiteral("confirmPasswordField"));
     m_confirmPassword->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     account_look::decorateField(m_confirmPassword, QStringLiteral("Confirm Password"),
-                                 QStringLiteral("lock"));
+                                QStringLiteral("lock"));
     layout->addWidget(m_confirmPassword);
 
     m_resetPassword = primaryButton(QStringLiteral("Reset Password"),
@@ -288,7 +288,8 @@ QCoro::Task<> ForgotPasswordScreen::resetPassword()
     setBusy(true);
     QPointer<ForgotPasswordScreen> self(this);
     try {
-        co_await AccountService::forgotPasswordVerify(m_identifier->text().trimmed(), code, password);
+        co_await AccountService::forgotPasswordVerify(m_identifier->text().trimmed(), code,
+                                                      password);
         if (!self || !self->isLive())
             co_return;
         SnackBar::show(this, QStringLiteral("Password reset successfully. Please log in."),

@@ -15,7 +15,6 @@ net::Headers jsonOnlyHeaders()
     return {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
 }
 
-
 QByteArray body(const QJsonObject &o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
@@ -81,7 +80,7 @@ QCoro::Task<std::optional<QString>> AccountService::forgotPasswordRequest(QStrin
 }
 
 QCoro::Task<> AccountService::forgotPasswordVerify(QString identifier, QString code,
-                                                QString newPassword)
+                                                   QString newPassword)
 {
     // Keys in this order (a QJsonObject would sort them).
     const QByteArray payload = "{\"identifier\":" + jsonString(identifier) +

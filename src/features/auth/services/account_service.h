@@ -17,7 +17,8 @@ public:
     // Sends the reset code; returns the masked address it went to, or none when the account
     // has no linked e-mail. No bearer token.
     static QCoro::Task<std::optional<QString>> forgotPasswordRequest(QString identifier);
-    static QCoro::Task<> forgotPasswordVerify(QString identifier, QString code, QString newPassword);
+    static QCoro::Task<> forgotPasswordVerify(QString identifier, QString code,
+                                              QString newPassword);
 
     // Bearer calls. The two lists hand the server's objects on unchanged, in order; an entry
     // that is not an object is skipped and counted.

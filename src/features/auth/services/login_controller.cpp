@@ -9,10 +9,10 @@
 #include "core/session/live_state.h"
 #include "core/utils/profile_photo_service.h"
 #include "core/widgets/snack_bar.h"
-#include "features/auth/widgets/auth_dialogs.h"
-#include "features/auth/auth_routes.h"
-#include "features/auth/widgets/email_link_dialog.h"
 #include "features/auth/account_routes.h"
+#include "features/auth/auth_routes.h"
+#include "features/auth/widgets/auth_dialogs.h"
+#include "features/auth/widgets/email_link_dialog.h"
 #include "features/auth/widgets/text_controller.h"
 #include "features/auth/widgets/update_required_dialog.h"
 
@@ -308,8 +308,7 @@ QCoro::Task<> LoginController::completeLogin(QPointer<QWidget> screen, QJsonObje
         co_await rememberLogin(screen, typedName, password);
 
         if (isShown(screen) && answer.value(QStringLiteral("multiple_roles")).toBool(false)) {
-            co_await openRoleSelection(screen, false, record.crmRole,
-                                               record.availableRoles);
+            co_await openRoleSelection(screen, false, record.crmRole, record.availableRoles);
         }
 
         if (isShown(screen) && !record.emailLinked) {

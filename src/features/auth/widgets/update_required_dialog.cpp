@@ -2,8 +2,8 @@
 
 #include "core/session/auth_service.h"
 #include "core/theme/icons.h"
-#include "features/auth/widgets/auth_dialogs.h"
 #include "features/auth/auth_look.h"
+#include "features/auth/widgets/auth_dialogs.h"
 #include "features/auth/widgets/download_buttons.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "features/deals/models/deleted_purchases_model.h"
 
-#include "core/json.h"
-#include "features/deals/purchase_list_look.h"
-#include "features/deals/models/purchase_list_model.h"
 #include "core/export/report_sort_helper.h"
+#include "core/json.h"
+#include "features/deals/models/purchase_list_model.h"
+#include "features/deals/purchase_list_look.h"
 
 using namespace deleted_purchases;
 using purchase_list::CellKind;

@@ -1,14 +1,14 @@
 #include "features/deals/models/purchase_list_model.h"
 
 #include "core/app_error.h"
+#include "core/export/report_sort_helper.h"
 #include "core/register/parallel.h"
+#include "core/register/record_search.h"
 #include "core/register/string_pool.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "features/deals/purchase_list_look.h"
-#include "core/register/record_search.h"
-#include "core/export/report_sort_helper.h"
 
 #include <QDateTime>
 #include <QFont>

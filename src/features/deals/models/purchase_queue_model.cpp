@@ -1,14 +1,14 @@
 #include "features/deals/models/purchase_queue_model.h"
 
 #include "core/app_error.h"
+#include "core/export/report_sort_helper.h"
 #include "core/json.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
-#include "features/deals/purchase_list_look.h"
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/models/share_purchase.h"
-#include "core/export/report_sort_helper.h"
+#include "features/deals/purchase_list_look.h"
 
 #include <QJsonObject>
 

@@ -13,17 +13,17 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/resizable_data_table.h"
-#include "features/deals/widgets/deal_reversal_sheet.h"
-#include "features/deals/widgets/purchase_list_delegate.h"
-#include "features/deals/services/purchase_list_export.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
-#include "features/deals/widgets/mark_received_dialog.h"
 #include "features/deals/purchase_list_routes.h"
-#include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/purchase_routes.h"
+#include "features/deals/services/purchase_list_export.h"
+#include "features/deals/widgets/deal_reversal_sheet.h"
+#include "features/deals/widgets/mark_received_dialog.h"
+#include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
-#include "features/crm_client/services/crm_service.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

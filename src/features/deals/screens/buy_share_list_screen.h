@@ -6,8 +6,8 @@
 // bin, changes a deal's delivery state, records shares received, opens the buy deal note,
 // reverses or deletes a deal, and (the CRM role "ADMIN") exports the rows shown to Excel.
 
-#include "features/deals/services/purchase_list_loader.h"
 #include "features/deals/models/purchase_list_model.h"
+#include "features/deals/services/purchase_list_loader.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,11 +1,11 @@
 #include "features/deals/services/purchase_list_export.h"
 
+#include "core/export/pro_excel_export.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "features/deals/models/purchase_arithmetic.h"
-#include "features/deals/models/share_purchase.h"
 #include "features/deals/models/purchase_list_model.h"
-#include "core/export/pro_excel_export.h"
+#include "features/deals/models/share_purchase.h"
 
 #include <QWidget>
 

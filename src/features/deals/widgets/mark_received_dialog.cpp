@@ -4,10 +4,10 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
-#include "features/crm_client/services/crm_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,13 +7,13 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/product_autocomplete_field.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/widgets/recovery_grid.h"
-#include "features/sheet_kit/recovery_look.h"
-#include "features/crm_client/services/crm_service.h"
-#include "features/sheet_kit/widgets/product_autocomplete_field.h"
 
 #include <QAbstractListModel>
 #include <QAction>

@@ -3,11 +3,11 @@
 #include "core/async.h"
 #include "core/session/token_storage.h"
 #include "features/auth/auth_routes.h"
-#include "features/shell/nav_look.h"
+#include "features/hrms/widgets/hrms_notification_bell.h"
 #include "features/shell/models/nav_route_table.h"
+#include "features/shell/nav_look.h"
 #include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/portal_shell_setup.h"
-#include "features/hrms/widgets/hrms_notification_bell.h"
 
 #include <QPointer>
 

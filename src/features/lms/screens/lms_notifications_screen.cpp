@@ -3,15 +3,15 @@
 #include "core/async.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/shell/models/notification_list_model.h"
+#include "features/shell/notification_look.h"
 #include "features/shell/services/notification_router.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/notification_briefing_card.h"
 #include "features/shell/widgets/notification_chips.h"
-#include "features/shell/models/notification_list_model.h"
 #include "features/shell/widgets/notification_list_view.h"
-#include "features/shell/notification_look.h"
 #include "features/shell/widgets/notification_widgets.h"
-#include "features/crm_client/services/crm_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

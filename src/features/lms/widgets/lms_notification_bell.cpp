@@ -1,9 +1,9 @@
 #include "features/lms/widgets/lms_notification_bell.h"
 
 #include "core/async.h"
-#include "features/lms/widgets/lms_bell_popups.h"
-#include "features/lms/lms_notification_routes.h"
 #include "features/leads/services/whatsapp_lead_alerts.h"
+#include "features/lms/lms_notification_routes.h"
+#include "features/lms/widgets/lms_bell_popups.h"
 
 #include <QPointer>
 

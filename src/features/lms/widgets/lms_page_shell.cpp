@@ -11,14 +11,14 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/auth_routes.h"
+#include "features/lms/lms_menus.h"
+#include "features/lms/lms_route_table.h"
+#include "features/lms/services/dashboard_calendar_service.h"
+#include "features/lms/widgets/lms_notification_bell.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_shell_setup.h"
-#include "features/lms/services/dashboard_calendar_service.h"
-#include "features/lms/lms_menus.h"
-#include "features/lms/widgets/lms_notification_bell.h"
-#include "features/lms/lms_route_table.h"
 
 #include <QDate>
 #include <QPointer>

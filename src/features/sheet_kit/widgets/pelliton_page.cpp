@@ -2,9 +2,9 @@
 
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/spinner.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
-#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_progress_line.h"
 
 #include <QBoxLayout>

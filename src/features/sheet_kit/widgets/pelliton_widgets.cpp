@@ -1,9 +1,9 @@
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
 
-#include "features/sheet_kit/widgets/recovery_cell_delegate.h"
 #include "core/widgets/elided_label.h"
-#include "features/sheet_kit/widgets/recovery_file_parts.h"
 #include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_cell_delegate.h"
+#include "features/sheet_kit/widgets/recovery_file_parts.h"
 #include "features/sheet_kit/widgets/recovery_table_box.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"

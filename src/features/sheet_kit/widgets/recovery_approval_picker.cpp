@@ -1,8 +1,8 @@
 #include "features/sheet_kit/widgets/recovery_approval_picker.h"
 
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
-#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
 
 #include <QComboBox>

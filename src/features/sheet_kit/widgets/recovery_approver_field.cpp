@@ -1,9 +1,9 @@
 #include "features/sheet_kit/widgets/recovery_approver_field.h"
 
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
-#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 
 #include <QComboBox>

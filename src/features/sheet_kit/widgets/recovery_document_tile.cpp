@@ -2,10 +2,10 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_file_box.h"
 #include "features/sheet_kit/widgets/recovery_file_parts.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
-#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_tint_box.h"
 
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "features/sheet_kit/widgets/recovery_field.h"
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/form_validation_utils.h"
 #include "core/widgets/elided_label.h"
-#include "features/sheet_kit/widgets/recovery_form_widgets.h"
+#include "core/widgets/form_validation_utils.h"
 #include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
 
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "features/sheet_kit/widgets/recovery_file_box.h"
 
 #include "core/theme/icons.h"
-#include "core/widgets/flow_layout.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/flow_layout.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_file_parts.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
-#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
 
 #include <QHBoxLayout>

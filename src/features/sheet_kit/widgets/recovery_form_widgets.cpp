@@ -4,10 +4,10 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/section_card.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_checklist_dialog.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_discard_dialog.h"
-#include "features/sheet_kit/recovery_look.h"
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QAction>

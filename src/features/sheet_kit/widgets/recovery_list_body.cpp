@@ -2,8 +2,8 @@
 
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
-#include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 
 #include <QAbstractItemModel>

@@ -1,7 +1,7 @@
 #include "features/sheet_kit/widgets/recovery_sent_for_approval_dialog.h"
 
-#include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 
-#include "core/widgets/spinner.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/spinner.h"
 #include "features/sheet_kit/recovery_look.h"
 
 #include <QEvent>

@@ -3,10 +3,10 @@
 #include "core/json.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/money.h"
-#include "features/sheet_kit/widgets/recovery_cell_delegate.h"
-#include "features/sheet_kit/recovery_look.h"
-#include "features/sheet_kit/widgets/recovery_tint_box.h"
 #include "core/utils/variant_kinds.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_cell_delegate.h"
+#include "features/sheet_kit/widgets/recovery_tint_box.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

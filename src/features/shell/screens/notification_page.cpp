@@ -5,13 +5,13 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
-#include "features/shell/services/notification_store.h"
-#include "features/shell/models/notification_style.h"
-#include "features/shell/models/notification_list_model.h"
-#include "features/shell/widgets/notification_list_view.h"
-#include "features/shell/notification_look.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/shell/models/notification_list_model.h"
+#include "features/shell/models/notification_style.h"
+#include "features/shell/notification_look.h"
+#include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/common_app_bar.h"
+#include "features/shell/widgets/notification_list_view.h"
 
 #include <QPointer>
 #include <QStackedWidget>

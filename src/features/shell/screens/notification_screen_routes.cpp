@@ -1,7 +1,7 @@
 #include "features/shell/screens/notification_screen_routes.h"
 
-#include "features/shell/notification_ui_routes.h"
 #include "core/navigator.h"
+#include "features/shell/notification_ui_routes.h"
 #include "features/shell/screens/notification_screen.h"
 #include "features/shell/screens/notification_settings_screen.h"
 

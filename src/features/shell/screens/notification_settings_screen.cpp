@@ -9,14 +9,14 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/shell/notification_look.h"
 #include "features/shell/services/notification_store.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/notification_bell.h"
 #include "features/shell/widgets/notification_category_bar.h"
-#include "features/shell/notification_look.h"
 #include "features/shell/widgets/notification_widgets.h"
 #include "features/shell/widgets/settings_event_card.h"
-#include "features/crm_client/services/crm_service.h"
-#include "features/shell/widgets/common_app_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "features/shell/services/notification_router.h"
 
 #include "core/navigator.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/models/notification_gates.h"
 #include "features/shell/models/notification_routes.h"
-#include "features/shell/services/notification_store.h"
 #include "features/shell/models/notification_style.h"
 #include "features/shell/models/notification_targets.h"
-#include "features/crm_client/services/crm_service.h"
+#include "features/shell/services/notification_store.h"
 
 #include <QJsonValue>
 #include <QPointer>

@@ -6,8 +6,8 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
-#include "features/shell/services/ai_insight_store.h"
 #include "features/shell/notification_look.h"
+#include "features/shell/services/ai_insight_store.h"
 #include "features/shell/widgets/notification_texts.h"
 #include "features/shell/widgets/notification_widgets.h"
 

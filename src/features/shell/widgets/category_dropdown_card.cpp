@@ -2,12 +2,12 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
-#include "features/shell/services/notification_store.h"
-#include "features/shell/models/notification_style.h"
 #include "features/shell/models/notification_list_model.h"
-#include "features/shell/widgets/notification_list_view.h"
+#include "features/shell/models/notification_style.h"
 #include "features/shell/notification_look.h"
 #include "features/shell/notification_ui_routes.h"
+#include "features/shell/services/notification_store.h"
+#include "features/shell/widgets/notification_list_view.h"
 #include "features/shell/widgets/notification_widgets.h"
 
 #include <QHBoxLayout>

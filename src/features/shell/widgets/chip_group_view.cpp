@@ -1,7 +1,7 @@
 #include "features/shell/widgets/chip_group_view.h"
 
-#include "features/shell/services/notification_store.h"
 #include "features/shell/notification_look.h"
+#include "features/shell/services/notification_store.h"
 
 #include <QFontMetrics>
 #include <QPainter>

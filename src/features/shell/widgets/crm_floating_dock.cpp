@@ -1,6 +1,5 @@
 #include "features/shell/widgets/crm_floating_dock.h"
 
-#include "features/shell/widgets/dock_palette.h"
 #include "core/async.h"
 #include "core/session/account_level.h"
 #include "core/theme/icons.h"
@@ -8,6 +7,7 @@
 #include "features/shell/models/active_nav.h"
 #include "features/shell/models/nav_prefs.h"
 #include "features/shell/models/nav_route_table.h"
+#include "features/shell/widgets/dock_palette.h"
 #include "features/shell/widgets/dock_search_field.h"
 #include "features/shell/widgets/rail_icon_button.h"
 #include "features/shell/widgets/rail_item.h"

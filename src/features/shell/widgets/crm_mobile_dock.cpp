@@ -1,11 +1,11 @@
 #include "features/shell/widgets/crm_mobile_dock.h"
 
-#include "features/shell/widgets/dock_palette.h"
 #include "core/async.h"
 #include "features/shell/models/active_nav.h"
 #include "features/shell/models/nav_route_table.h"
 #include "features/shell/widgets/assistant_texts.h"
 #include "features/shell/widgets/dock_icon_button.h"
+#include "features/shell/widgets/dock_palette.h"
 #include "features/shell/widgets/retire_widget.h"
 
 #include <QEvent>

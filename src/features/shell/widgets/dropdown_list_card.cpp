@@ -2,9 +2,9 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "features/shell/notification_look.h"
 #include "features/shell/services/notification_router.h"
 #include "features/shell/widgets/notification_list_view.h"
-#include "features/shell/notification_look.h"
 #include "features/shell/widgets/notification_widgets.h"
 
 #include <QPushButton>

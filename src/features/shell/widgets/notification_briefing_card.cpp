@@ -6,10 +6,10 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/shell/notification_look.h"
 #include "features/shell/widgets/notification_texts.h"
 #include "features/shell/widgets/notification_widgets.h"
-#include "features/crm_client/services/crm_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,11 +6,11 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "features/shell/notification_look.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/widgets/ai_insight_pill.h"
 #include "features/shell/widgets/category_dropdown_card.h"
 #include "features/shell/widgets/category_pill.h"
-#include "features/shell/notification_look.h"
 #include "features/shell/widgets/notification_popover.h"
 #include "features/shell/widgets/notification_widgets.h"
 

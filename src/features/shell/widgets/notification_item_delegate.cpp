@@ -1,8 +1,8 @@
 #include "features/shell/widgets/notification_item_delegate.h"
 
 #include "core/theme/icons.h"
-#include "features/shell/models/notification_style.h"
 #include "features/shell/models/notification_list_model.h"
+#include "features/shell/models/notification_style.h"
 #include "features/shell/notification_look.h"
 #include "features/shell/widgets/notification_texts.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
-#include "features/shell/services/notification_store.h"
 #include "features/shell/notification_look.h"
+#include "features/shell/services/notification_store.h"
 
 #include <QFrame>
 #include <QLabel>

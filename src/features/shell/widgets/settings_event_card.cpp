@@ -1,8 +1,8 @@
 #include "features/shell/widgets/settings_event_card.h"
 
 #include "core/theme/icons.h"
-#include "features/shell/widgets/chip_group_view.h"
 #include "features/shell/notification_look.h"
+#include "features/shell/widgets/chip_group_view.h"
 #include "features/shell/widgets/notification_widgets.h"
 
 #include <QHBoxLayout>
