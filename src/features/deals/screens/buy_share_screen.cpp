@@ -495,7 +495,7 @@ QString BuyShareScreen::tdsExplanation() const
     if (!held)
         return QStringLiteral("Worked out from the vendor's purchases");
     if (!json::boolean(*m_preview, QStringLiteral("tds_applies")))
-        return QStringLiteral("Nil -- vendor under ₹50 lakh this year");
+        return QStringLiteral("Nil — vendor under ₹50 lakh this year");
     const double taxable = json::decimal(*m_preview, QStringLiteral("taxable_value"));
     const double dealValue = json::decimal(*m_preview, QStringLiteral("deal_value"));
     if (taxable >= dealValue)

@@ -16,6 +16,7 @@ class LiveState;
 class PurchaseListDelegate;
 class PurchaseQueueModel;
 class PurchaseQueueProxy;
+class PurchaseRowEntrance;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -33,6 +34,8 @@ public:
     PurchaseQueueModel *model() const { return m_model; }
     PurchaseQueueProxy *proxy() const { return m_proxy; }
     ResizableDataTable *table() const { return m_table; }
+    // The rows' entrance after each load.
+    PurchaseRowEntrance *entrance() const { return m_entrance; }
     bool isLoading() const { return m_loader->isLoading(); }
     bool hasLoadError() const { return m_loader->hasLoadError(); }
 
@@ -63,5 +66,6 @@ private:
     QLabel *m_count = nullptr;
     QLineEdit *m_search = nullptr;
     ResizableDataTable *m_table = nullptr;
+    PurchaseRowEntrance *m_entrance = nullptr;
     ErrorRetryBlock *m_error = nullptr;
 };

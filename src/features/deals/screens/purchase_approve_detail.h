@@ -86,6 +86,8 @@ private:
 
     void build();
     void rebuildBody();
+    // Approve and Reject are open: no decision is running and the charge form is closed.
+    bool canDecide() const;
     void refreshActions();
     void showMessage(const QString &text, bool error);
     void showUnknownOutcome(const QString &what, const QString &done);
