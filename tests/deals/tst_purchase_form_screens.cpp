@@ -2,6 +2,7 @@
 #include "tst_purchase_support.h"
 
 #include "features/deals/screens/purchase_approve_detail.h"
+#include "features/shell/widgets/nav_overlay.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -71,6 +72,65 @@ private slots:
 };
 
 NORVANE_TEST(TstPurchaseFormClosesItself)
+
+// "Purchase Created Successfully" stays readable over the command palette's dimmed and blurred
+// layer, whether the palette was opened while the purchase was saved or just after.
+class TstPurchaseSavedMessageOnTop : public QObject
+{
+    Q_OBJECT
+
+    Fixture fx;
+
+    // Opens a layer like the command palette's over the window.
+    QPointer<NavOverlay> openPalette()
+    {
+        auto *overlay = new NavOverlay(fx.window.get(), {QColor(0, 0, 0, 128), false, 8});
+        overlay->setObjectName(QStringLiteral("palette"));
+        detach(NavOverlay::show(overlay, QStringLiteral("palette")));
+        return overlay;
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    void messageAbovePalette_data()
+    {
+        QTest::addColumn<bool>("paletteFirst");
+        QTest::newRow("palette opened while saving") << true;
+        QTest::newRow("palette opened after the message") << false;
+    }
+    void messageAbovePalette()
+    {
+        QFETCH(bool, paletteFirst);
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 90}}));
+        fx.backend->hold("POST", kPurchases);
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, Deal{}));
+        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        click(form, QStringLiteral("panelSaveButton"));
+        QVERIFY(fx.backend->waitForHeld("POST", kPurchases, 1));
+        QPointer<NavOverlay> palette;
+        if (paletteFirst)
+            palette = openPalette();
+        fx.backend->release("POST", kPurchases);
+        QTRY_VERIFY(fx.closed);
+        QCOMPARE(fx.snackText(), QStringLiteral("Purchase Created Successfully"));
+        if (!paletteFirst)
+            palette = openPalette();
+        QTRY_VERIFY(palette && palette->isVisible());
+
+        SnackBar *message = SnackBar::current(fx.window.get());
+        QVERIFY(message);
+        const QPoint centre = message->geometry().center();
+        QTRY_VERIFY2(message->isAncestorOf(fx.window->childAt(centre)) ||
+                         fx.window->childAt(centre) == message,
+                     "the message is under the palette");
+    }
+};
+
+NORVANE_TEST(TstPurchaseSavedMessageOnTop)
 
 // While a charge change is open or being saved, the purchase cannot be approved or rejected:
 // the decision would drop the change or race it.
