@@ -156,7 +156,7 @@ private slots:
         auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
         QVERIFY(error->isVisible());
         QVERIFY(!child<QWidget>(screen, "emptyState")->isVisible());
-        QVERIFY(fx.waitForSnack("Error: Server busy"));
+        QCOMPARE(error->message(), "Error: Server busy");
         click(error, "errorRetryButton");
         QTRY_COMPARE(shownCodes(screen), QStringList{"BUY-0001"});
         QVERIFY(!error->isVisible());

@@ -1,7 +1,9 @@
 #include "support/norvane_test.h"
 #include "tst_purchase_list_support.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "features/deals/models/purchase_queue_model.h"
+#include "features/deals/screens/buy_share_list_screen.h"
 #include "features/deals/screens/deleted_purchase_screen.h"
 #include "features/deals/screens/purchase_approval_screen.h"
 #include "features/deals/widgets/purchase_row_entrance.h"
@@ -178,4 +180,76 @@ private slots:
 };
 
 NORVANE_TEST(TstQueueRowEntrance)
+
+// One failure is told once: a first load that fails shows the failure with its retry in the
+// body and nothing else; a reload that fails over rows on screen tells it in one message.
+class TstPurchaseListFailureToldOnce : public QObject
+{
+    Q_OBJECT
+
+    Fixture fx;
+
+private slots:
+    void cleanup() { fx.tearDown(); }
+
+    void failureToldOnce_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("buy report") << "buy report";
+        QTest::newRow("approval queue") << "approval queue";
+        QTest::newRow("recycle bin") << "recycle bin";
+    }
+    void failureToldOnce()
+    {
+        QFETCH(QString, screen);
+        fx.setUp();
+        const bool bin = screen == QLatin1String("recycle bin");
+        const QString path = bin ? kDeleted : kPurchases;
+        const QJsonArray rows{bin ? binRow(1) : pendingRow(1)};
+        QJsonObject approved = purchase(1);
+        fx.backend->onSequence(
+            "GET", path,
+            {FakeBackend::json(500, QJsonObject{{"error", "Database down"}}),
+             FakeBackend::json(200,
+                               screen == QLatin1String("buy report") ? QJsonArray{approved} : rows),
+             FakeBackend::json(500, QJsonObject{{"error", "Database down"}})});
+        QWidget *page = nullptr;
+        std::function<QCoro::Task<>()> reload;
+        std::function<bool()> loading;
+        if (screen == QLatin1String("buy report")) {
+            auto *s = fx.open<BuyShareListScreen>(purchase_list_routes::buyList());
+            page = s;
+            reload = [s] { return s->load(); };
+            loading = [s] { return s->isLoading(); };
+        } else if (bin) {
+            auto *s = fx.open<DeletedPurchaseScreen>(purchase_list_routes::deletedPurchases());
+            page = s;
+            reload = [s] { return s->load(); };
+            loading = [s] { return s->isLoading(); };
+        } else {
+            auto *s = fx.open<PurchaseApprovalScreen>(purchase_list_routes::approvalQueue());
+            page = s;
+            reload = [s] { return s->load(); };
+            loading = [s] { return s->isLoading(); };
+        }
+        QVERIFY(page);
+        auto *error = norvane::test::child<ErrorRetryBlock>(page, "errorRetryBlock");
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->message(), QStringLiteral("Error: Database down"));
+        QCOMPARE(fx.snackText(), QString());
+
+        norvane::test::click(error, "errorRetryButton");
+        QTRY_COMPARE(fx.requests("GET", path).size(), 2);
+        QTRY_VERIFY(!loading());
+        QVERIFY(!error->isVisible());
+
+        detach(reload());
+        QVERIFY(fx.waitForSnack(QStringLiteral("Error: Database down")));
+        QTRY_VERIFY(!loading());
+        QVERIFY(!error->isVisible()); // the rows stay
+        QCOMPARE(fx.requests("GET", path).size(), 3);
+    }
+};
+
+NORVANE_TEST(TstPurchaseListFailureToldOnce)
 #include "tst_purchase_list_screens.moc"
