@@ -2,6 +2,7 @@
 #include "tst_purchase_support.h"
 
 #include "features/deals/screens/purchase_approve_detail.h"
+#include "features/deals/widgets/purchase_combo_box.h"
 #include "features/shell/widgets/nav_overlay.h"
 
 #include <QCoreApplication>
@@ -351,4 +352,46 @@ private slots:
 };
 
 NORVANE_TEST(TstPurchaseSaveReadable)
+
+// A drop-down too narrow for its choice ends the choice in an ellipsis rather than cutting it
+// off at its arrow; wide enough, it shows the whole choice.
+class TstPurchaseDropdownFits : public QObject
+{
+    Q_OBJECT
+
+    Fixture fx;
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    void choiceShownWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("narrow window, narrow cell") << 1000 << true;
+        QTest::newRow("wide window") << 1500 << false;
+    }
+    void choiceShownWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        fx.window->resize(width, 900);
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        auto *mode = child<PurchaseComboBox>(form, "tdsMode");
+        QTRY_VERIFY(mode->isVisible());
+        const QString whole = QStringLiteral("Auto (₹50 lakh rule)");
+        QCOMPARE(mode->currentText(), whole);
+        if (cut) {
+            QVERIFY2(mode->shownText().endsWith(QStringLiteral("…")),
+                     qPrintable(mode->shownText()));
+            QVERIFY(whole.startsWith(mode->shownText().chopped(1)));
+        } else {
+            QCOMPARE(mode->shownText(), whole);
+        }
+    }
+};
+
+NORVANE_TEST(TstPurchaseDropdownFits)
 #include "tst_purchase_form_screens.moc"

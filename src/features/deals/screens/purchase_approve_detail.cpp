@@ -13,6 +13,7 @@
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
+#include "features/deals/widgets/purchase_combo_box.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sheet_kit/recovery_look.h"
@@ -443,7 +444,7 @@ QWidget *PurchaseApproveDetail::chargesEditForm()
                               percent.isEmpty() ? QString() : percent + QStringLiteral(" %")));
 
     const auto look = recovery_form_widgets::recoveryInput({.dropdown = true});
-    auto *payer = new QComboBox;
+    auto *payer = new PurchaseComboBox;
     payer->setObjectName(QStringLiteral("chargePayer"));
     payer->addItem(QStringLiteral("Vendor"), QString::fromLatin1(pa::kPaidByVendor));
     payer->addItem(QStringLiteral("Company"), QString::fromLatin1(pa::kPaidBySelf));
@@ -456,7 +457,7 @@ QWidget *PurchaseApproveDetail::chargesEditForm()
         recovery_look::label(QStringLiteral("Stamp Duty Paid By"), "fieldLabel", box));
     column->addWidget(payer);
 
-    auto *mode = new QComboBox;
+    auto *mode = new PurchaseComboBox;
     mode->setObjectName(QStringLiteral("chargeMode"));
     const QStringList modes{QString::fromLatin1(pa::kTdsAuto), QString::fromLatin1(pa::kTdsApply),
                             QString::fromLatin1(pa::kTdsNone)};
