@@ -183,6 +183,9 @@ private slots:
         QVERIFY(detail->isEditing());
         QVERIFY(!approve->isEnabled());
         QVERIFY(!reject->isEnabled());
+        // The form's two buttons stand equal.
+        QTRY_COMPARE(visible(detail, "chargesCancel")->size(),
+                     visible(detail, "chargesSave")->size());
         norvane::test::await(detail->approve());
         norvane::test::await(detail->showRejectDialog());
         QVERIFY(!detail->isBusy());

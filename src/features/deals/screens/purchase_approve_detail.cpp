@@ -46,6 +46,7 @@ constexpr int kFadeMs = 400;
 constexpr int kReasonLines = 4;
 constexpr int kSpinnerSize = 16;
 constexpr int kCardActionSize = 28;
+constexpr int kChargeButtonHeight = recovery_look::pellitonButtonHeight; // the filled Save's
 
 QString payerLabel(const QString &value)
 {
@@ -479,11 +480,13 @@ QWidget *PurchaseApproveDetail::chargesEditForm()
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("chargesCancel"));
     recovery_form_widgets::recoveryCompactOutlined(cancel);
+    cancel->setFixedHeight(kChargeButtonHeight); // the two buttons stand equal
     cancel->setEnabled(!m_saving);
     connect(cancel, &QPushButton::clicked, this, [this] { cancelEditCharges(); });
     auto *save = new QPushButton(m_saving ? QString() : QStringLiteral("Save"));
     save->setObjectName(QStringLiteral("chargesSave"));
     save->setStyleSheet(actionSheet(recovery_look::ink));
+    save->setFixedHeight(kChargeButtonHeight);
     save->setEnabled(!m_saving);
     if (m_saving) {
         auto *inner = new QHBoxLayout(save);
