@@ -6,6 +6,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(NORVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 endif()
 
+# Test code runs event loops, not hot paths: in optimised builds it is compiled at a lower level
+# (a third less compile time); the areas it tests keep the build type's flags. Every test target,
+# its precompiled header included, takes the same flags so that the header stays usable.
+set(NORVANE_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of test code in optimised builds")
+set(NORVANE_TEST_FLAGS ${NORVANE_WARNINGS})
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NORVANE_TEST_OPTIMIZE)
+  list(APPEND NORVANE_TEST_FLAGS "$<$<NOT:$<CONFIG:Debug>>:${NORVANE_TEST_OPTIMIZE}>")
+endif()
+
 # One precompiled header serves every area: compiled once in a small object library and reused.
 # The tests have their own (tests/CMakeLists.txt).
 set(_pch_stub "${CMAKE_BINARY_DIR}/norvane_pch_stub.cpp")
@@ -152,7 +161,7 @@ function(norvane_test_suite area)
   endif()
   set(exe tst_${area})
   add_executable(${exe} ${T_SOURCES})
-  target_compile_options(${exe} PRIVATE ${NORVANE_WARNINGS})
+  target_compile_options(${exe} PRIVATE ${NORVANE_TEST_FLAGS})
   target_link_libraries(${exe} PRIVATE test_support ${T_LINKS})
   target_precompile_headers(${exe} REUSE_FROM norvane_test_pch)
   norvane_unity(${exe})

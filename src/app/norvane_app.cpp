@@ -1,6 +1,7 @@
 #include "app/norvane_app.h"
 
 #include "app/impersonation_banner.h"
+#include "app/mouse_drag_scroller.h"
 #include "app/portal_home_screen.h"
 #include "app/routes.h"
 #include "app/session_hooks.h"
@@ -35,6 +36,8 @@ NorvaneApp::NorvaneApp(QWidget *parent) : QWidget(parent)
     Navigator::setInstance(m_navigator);
     registerRoutes(*m_navigator);
     installSessionHooks();
+    // Lists and scroll views follow the mouse when dragged, as well as the wheel.
+    MouseDragScroller::install();
 
     // A burst of page changes leads to one repaint nudge of the window, 450 ms after the last.
     m_wakeTimer = new QTimer(this);
@@ -89,9 +92,14 @@ void NorvaneApp::wake()
     m_waking = true;
     try {
         platform::WindowManager &wm = platform::windowManager();
-        const QRect bounds = wm.bounds();
-        wm.setBounds(QRect(bounds.topLeft(), QSize(bounds.width() + 1, bounds.height())));
-        wm.setBounds(bounds);
+        if (wm.isMaximized() || wm.isMinimized()) {
+            // New bounds would turn a maximised window into a normal one: redraw it in place.
+            window()->update();
+        } else {
+            const QRect bounds = wm.bounds();
+            wm.setBounds(QRect(bounds.topLeft(), QSize(bounds.width() + 1, bounds.height())));
+            wm.setBounds(bounds);
+        }
     } catch (...) {
     }
     m_waking = false;

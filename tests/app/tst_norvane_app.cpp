@@ -9,8 +9,11 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "platform/platform.h"
+#include "platform/qt_window_manager.h"
 
 #include <QDialog>
+#include <QMainWindow>
 #include <QtTest/QtTest>
 
 // The root component: first route, the repaint nudge after page changes.
@@ -62,6 +65,48 @@ private slots:
         dialog->reject();
         app.reset();
         QVERIFY(!Navigator::instance());
+    }
+
+    // A maximised window stays maximised, at its size, through the nudge after page changes.
+    void nudgeLeavesAMaximisedWindowMaximised()
+    {
+        norvane::test::installFakePlatform();
+        FakeBackend backend;
+        ApiConfig::setBaseUrl(backend.baseUrl());
+        QMainWindow window;
+        window.resize(900, 600);
+        auto *app = new NorvaneApp;
+        window.setCentralWidget(app);
+        platform::setWindowManager(std::make_unique<platform::QtWindowManager>(&window));
+        platform::WindowManager &wm = platform::windowManager();
+        wm.maximize();
+        wm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(wm.isMaximized());
+        Navigator *nav = app->navigator();
+        QVERIFY(norvane::test::waitUntil([nav] { return nav->currentRoute() == routes::login; }));
+        app->setWakeDelay(0);
+        QVERIFY(norvane::test::waitUntil([&] { return !app->isWakePending(); }));
+        const QRect maximised = wm.bounds();
+
+        nav->registerRoute(QStringLiteral("/a"), [](const QVariantMap &) { return new QWidget; });
+        detach(nav->push(QStringLiteral("/a")));
+        QVERIFY(app->isWakePending());
+        QVERIFY(norvane::test::waitUntil([&] { return !app->isWakePending(); }));
+        QCoreApplication::processEvents();
+        QVERIFY(wm.isMaximized());
+        QVERIFY(window.windowState().testFlag(Qt::WindowMaximized));
+        QCOMPARE(wm.bounds(), maximised);
+
+        // The same with the fake window: a maximised one gets no new bounds at all.
+        norvane::test::installFakePlatform();
+        norvane::test::FakeWindowManager &fake = norvane::test::fakeWindowManager();
+        fake.maximize();
+        fake.calls.clear();
+        detach(nav->push(QStringLiteral("/a")));
+        QVERIFY(norvane::test::waitUntil([&] { return !app->isWakePending(); }));
+        QVERIFY(fake.maximized);
+        QVERIFY(!fake.calls.contains(QStringLiteral("setBounds")));
     }
 };
 

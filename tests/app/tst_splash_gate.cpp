@@ -12,6 +12,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/session_state.h"
+#include "core/session/token_storage.h"
 
 #include <QStackedWidget>
 #include <QtTest/QtTest>
@@ -146,11 +147,14 @@ private slots:
         }
     }
 
+    // The refresh outlives the limit: the login screen, and its late answer writes nothing.
     void slowRefreshEndsAtLogin()
     {
         SplashGate::refreshLimitMs = 50;
-        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
-                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)}}));
+        m_backend->on(
+            "POST", QStringLiteral("/api/auth/refresh/"),
+            FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(3600)},
+                                               {QStringLiteral("refresh"), makeJwt(86400)}}));
         // The refresh is never answered: only the limit can end the wait.
         m_backend->hold("POST", QStringLiteral("/api/auth/refresh/"));
         store().insert(QStringLiteral("current_portal"), QStringLiteral("CRM"));
@@ -160,6 +164,14 @@ private slots:
         QCOMPARE(boot(), routes::login);
         QVERIFY(!store().contains(QStringLiteral("access_token")));
         QVERIFY(!store().contains(QStringLiteral("refresh_token")));
+
+        m_backend->release("POST", QStringLiteral("/api/auth/refresh/"));
+        QVERIFY(m_backend->waitForReplies("POST", QStringLiteral("/api/auth/refresh/"), 1));
+        QCoreApplication::processEvents();
+        QVERIFY(!store().contains(QStringLiteral("access_token")));
+        QVERIFY(!store().contains(QStringLiteral("refresh_token")));
+        QVERIFY(!TokenStorage::cachedAccessToken.has_value());
+        QCOMPARE(m_nav->currentRoute(), routes::login);
     }
 };
 

@@ -15,7 +15,7 @@
 using norvane::test::await;
 
 namespace {
-const QString kVersion = QStringLiteral("/api/auth/app-version/");
+const QString kAppVersionPath = QStringLiteral("/api/auth/app-version/");
 }
 
 // The latest-build question of the sign-in card.
@@ -46,7 +46,7 @@ private slots:
     {
         await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
         m_backend->on(
-            "GET", kVersion,
+            "GET", kAppVersionPath,
             FakeBackend::json(
                 200, QJsonObject{{"latest_build", "44"},
                                  {"apk_url", "https://m.example/a.apk"},
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(!version->desktopUrl);
         QCOMPARE(version->releaseNotes, (QStringList{"Faster sign-in", "Fixes"}));
 
-        const QList<RecordedRequest> sent = m_backend->requests("GET", kVersion);
+        const QList<RecordedRequest> sent = m_backend->requests("GET", kAppVersionPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].header("Accept"), QByteArray("application/json"));
         QVERIFY(!sent[0].hasHeader("Authorization"));
@@ -79,15 +79,15 @@ private slots:
     {
         QFETCH(QString, failure);
         if (failure == u"refused") {
-            m_backend->on("GET", kVersion,
+            m_backend->on("GET", kAppVersionPath,
                           FakeBackend::json(500, QJsonObject{{"latest_build", 50}}));
         } else if (failure == u"garbage") {
-            m_backend->on("GET", kVersion,
+            m_backend->on("GET", kAppVersionPath,
                           FakeBackend::bytes(200, "<html>oops</html>", "text/html"));
         } else if (failure == u"time-out") {
             AppVersionService::s_timeout = std::chrono::milliseconds(200);
             m_backend->on(
-                "GET", kVersion,
+                "GET", kAppVersionPath,
                 FakeBackend::json(200, QJsonObject{{"latest_build", 50}}).withDelay(1500));
         } else {
             QTcpServer closed;

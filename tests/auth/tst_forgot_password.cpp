@@ -340,6 +340,38 @@ private slots:
         QVERIFY(child<QPushButton>(screen(), QStringLiteral("sendCodeButton"))->isEnabled());
     }
 
+    // Enter in the identifier field sends; the success that follows a refusal closes its error.
+    void enterSendsAndALaterSuccessClearsTheError()
+    {
+        m_backend->on("POST", kRequestPath,
+                      FakeBackend::json(404, QJsonObject{{QStringLiteral("error"),
+                                                          QStringLiteral("No account found")}}));
+        typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("ravi"));
+        QTest::keyClick(child<QLineEdit>(screen(), QStringLiteral("identifierField")),
+                        Qt::Key_Return);
+        QTRY_COMPARE(snackText(), QStringLiteral("No account found"));
+        QCOMPARE(m_backend->requests("POST", kRequestPath).size(), 1);
+
+        answerRequest({{QStringLiteral("masked_email"), QStringLiteral("r***@mail.com")}});
+        QTest::keyClick(child<QLineEdit>(screen(), QStringLiteral("identifierField")),
+                        Qt::Key_Enter);
+        QTRY_COMPARE(screen()->step(), int(ForgotPasswordScreen::VerifyStep));
+        QCOMPARE(m_backend->requests("POST", kRequestPath).size(), 2);
+        QCOMPARE(snackText(), QString()); // at once, not when its time runs out
+    }
+
+    // The column takes the page's width up to 420, centred.
+    void columnIsAsWideAsThePageAllows()
+    {
+        auto *steps = child<QStackedWidget>(screen(), QStringLiteral("forgotPasswordSteps"));
+        QWidget *page = steps->parentWidget();
+        QTRY_COMPARE(steps->width(), 420);
+        QVERIFY(qAbs(steps->geometry().center().x() - page->width() / 2) <= 1);
+        m_fx.window->resize(360, 700);
+        QTRY_COMPARE(steps->width(), page->width() - 2 * 24);
+        QVERIFY(steps->width() < 420);
+    }
+
     void verifyChecks_data()
     {
         QTest::addColumn<QString>("code");

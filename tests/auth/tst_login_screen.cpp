@@ -1,12 +1,14 @@
+#include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_url_launcher.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
-#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 
+#include "app/session_hooks.h"
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/machine_id/machine_id.h"
@@ -15,16 +17,16 @@
 #include "core/service_locator.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
+#include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/utils/profile_photo_service.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/account_routes.h"
 #include "features/auth/auth_routes.h"
-#include "features/auth/services/login_controller.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/auth/screens/role_selection_screen.h"
+#include "features/auth/services/login_controller.h"
 #include "features/auth/widgets/saved_login_list.h"
-#include "app/session_hooks.h"
 #include "features/leads/services/product_catalog_service.h"
 
 #include <QAction>
@@ -116,7 +118,11 @@ class TstLoginScreen : public QObject
     {
         detach(m_fx.nav->pushAndRemoveAll(auth_routes::login()));
         QVERIFY(QTest::qWaitFor([this] { return screen() != nullptr; }));
-        const int saved = QCoro::waitFor(TokenStorage::getSavedUsers()).size();
+        int saved = 0; // a damaged list offers none
+        try {
+            saved = int(norvane::test::await(TokenStorage::getSavedUsers()).size());
+        } catch (const std::exception &) {
+        }
         QVERIFY(QTest::qWaitFor(
             [this, saved] { return screen()->controller()->savedUsers().size() == saved; }));
     }
@@ -531,6 +537,14 @@ private slots:
             << QString()
             << savedUsersJson({{QStringLiteral("x"), QStringLiteral("1")},
                                {QStringLiteral("Asha"), QStringLiteral("pw")}});
+        // A damaged list is left alone and the sign-in goes on.
+        QTest::newRow("damaged list") << QStringLiteral("[{\"username\": \"x\"") << QString()
+                                      << QStringLiteral("[{\"username\": \"x\"");
+        QTest::newRow("malformed entry skipped")
+            << QStringLiteral("[7, {\"username\": \"x\", \"password\": \"1\"}]")
+            << QStringLiteral("acceptButton")
+            << savedUsersJson({{QStringLiteral("x"), QStringLiteral("1")},
+                               {QStringLiteral("Asha"), QStringLiteral("pw")}});
     }
 
     void rememberingTheLogin()
@@ -554,6 +568,52 @@ private slots:
         }
         QVERIFY(waitForRoutes({auth_routes::crmHome()}));
         QCOMPARE(store().value(TokenStorage::kSavedUsers), savedAfter);
+    }
+
+    // After a pick both fields are filled and the focus is where Enter signs in.
+    void pickedSavedLoginSignsInWithEnter()
+    {
+        store().insert(TokenStorage::kSavedUsers,
+                       savedUsersJson({{QStringLiteral("asha"), QStringLiteral("pw")}}));
+        openLogin();
+        loginAnswers(answer({}));
+        m_fx.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_fx.window.get()));
+        emailField()->setFocus(Qt::MouseFocusReason);
+        typeText(emailField(), QStringLiteral("as"));
+        QVERIFY(emailField()->hasFocus());
+        QTest::mouseClick(savedList()->viewport(), Qt::LeftButton, {},
+                          savedList()->visualRect(savedList()->model()->index(0, 0)).center());
+        QVERIFY(passwordField()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(m_backend->waitForRequests("POST", kLogin, 1));
+        QCOMPARE(m_backend->requests("POST", kLogin).first().json()[QStringLiteral("password")],
+                 QJsonValue(QStringLiteral("pw")));
+        QVERIFY(waitForRoutes({auth_routes::crmHome()}));
+    }
+
+    // The LMS codes of the user signed in before do not outlive a new sign-in.
+    void newSignInDropsTheEarlierLmsCodes()
+    {
+        LoginRecord earlier;
+        earlier.accessToken = QStringLiteral("a");
+        earlier.refreshToken = QStringLiteral("r");
+        earlier.username = QStringLiteral("ravi");
+        earlier.lmsRole = QStringLiteral("ADMIN");
+        earlier.allowedPortals = {QStringLiteral("LMS")};
+        QCoro::waitFor(TokenStorage::saveLogin(earlier));
+        QCoro::waitFor(LmsAccess::load());
+        QVERIFY(LmsAccess::can(QStringLiteral("roles"), QStringLiteral("edit")));
+
+        loginAnswers(answer({}));
+        enter(QStringLiteral("asha"), QStringLiteral("pw"));
+        click(signInButton());
+        QDialog *dialog = waitForDialog(QStringLiteral("saveLoginDialog"));
+        QVERIFY(dialog);
+        click(dialog, QStringLiteral("rejectButton"));
+        QVERIFY(waitForRoutes({auth_routes::crmHome()}));
+        QVERIFY(!LmsAccess::isLoaded());
+        QVERIFY(!LmsAccess::can(QStringLiteral("roles"), QStringLiteral("edit")));
     }
 
     void rejectedSavedPasswordCanBeForgotten_data()

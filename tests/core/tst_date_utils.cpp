@@ -166,18 +166,21 @@ private slots:
         }
     }
 
+    // Under the class's machine zone (UTC-5 in March); every moment shows its India day.
     void reportDate_data()
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
         QTest::newRow("date with blanks") << "  2024-03-05  "
                                           << "05-03-24";
-        QTest::newRow("local date-time") << "2024-03-05T23:30:00"
-                                         << "05-03-24";
-        QTest::newRow("utc keeps its own date") << "2024-03-04T20:00:00Z"
-                                                << "04-03-24";
-        QTest::newRow("offset read as utc") << "2024-03-05T01:00:00+05:30"
-                                            << "04-03-24";
+        QTest::newRow("local evening is the next India day") << "2024-03-05T23:30:00"
+                                                             << "06-03-24";
+        QTest::newRow("utc evening is the next India day") << "2024-03-04T20:00:00Z"
+                                                           << "05-03-24";
+        QTest::newRow("utc before 18:30 is the same day") << "2024-03-04T18:29:00Z"
+                                                          << "04-03-24";
+        QTest::newRow("india offset keeps its day") << "2024-03-05T01:00:00+05:30"
+                                                    << "05-03-24";
         QTest::newRow("garbage comes back trimmed") << "  not a date "
                                                     << "not a date";
         QTest::newRow("other date form unchanged") << "05/03/2024"
@@ -200,10 +203,37 @@ private slots:
     {
         QCOMPARE(date_utils::reportDate(QDate(2024, 12, 31)), QStringLiteral("31-12-24"));
         QCOMPARE(date_utils::reportDate(QDate()), QString());
-        QCOMPARE(date_utils::reportDate(utc(2024, 3, 4, 20, 0)), QStringLiteral("04-03-24"));
+        QCOMPARE(date_utils::reportDate(utc(2024, 3, 4, 20, 0)), QStringLiteral("05-03-24"));
+        QCOMPARE(date_utils::reportDate(utc(2024, 3, 4, 18, 0)), QStringLiteral("04-03-24"));
         QCOMPARE(date_utils::reportDate(QDateTime()), QString());
         QCOMPARE(date_utils::reportDate(QJsonValue(QJsonValue::Null)), QString());
         QCOMPARE(date_utils::reportDate(QJsonValue(20240305)), QStringLiteral("20240305"));
+    }
+
+    // The same India day whatever the machine's zone, also east of India where a date's local
+    // midnight is still the day before in India; a local time shows the day formatIst shows.
+    void reportDateInOtherMachineZones_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("Tokyo") << QByteArray("JST-9");
+        QTest::newRow("UTC") << QByteArray("UTC0");
+        QTest::newRow("India") << QByteArray("IST-5:30");
+        QTest::newRow("Hawaii") << QByteArray("HST10");
+    }
+
+    void reportDateInOtherMachineZones()
+    {
+        QFETCH(QByteArray, zone);
+        MachineZone machine(zone.constData());
+        QCOMPARE(date_utils::reportDate(QStringLiteral("2024-03-05")), QStringLiteral("05-03-24"));
+        QCOMPARE(date_utils::reportDate(QStringLiteral("2024-03-04T20:00:00Z")),
+                 QStringLiteral("05-03-24"));
+        QCOMPARE(date_utils::reportDate(QStringLiteral("2024-03-05T23:00:00+05:30")),
+                 QStringLiteral("05-03-24"));
+        QCOMPARE(date_utils::reportDate(utc(2024, 3, 4, 18, 0)), QStringLiteral("04-03-24"));
+        const QString local = QStringLiteral("2024-03-05T23:30:00");
+        QCOMPARE(date_utils::reportDate(local),
+                 date_utils::formatIst(local, QStringLiteral("dd-MM-yy")));
     }
 
     void reportDateValue()

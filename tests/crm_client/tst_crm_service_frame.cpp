@@ -170,8 +170,8 @@ private slots:
         QCOMPARE(slow.status, 201);
     }
 
-    // No server: outcomes say "Network error: ...", reads fail with the reason, nothing throws
-    // but the decoded-reply operation.
+    // No server: outcomes say "Network error: ...", reads fail with the reason, nothing
+    // throws.
     void noConnection()
     {
         QTcpServer closed;
@@ -194,7 +194,9 @@ private slots:
         QCOMPARE(list.kind, ErrorKind::Transport);
         QVERIFY(list.value.isEmpty());
 
-        QVERIFY_THROWS_EXCEPTION(AppError, await(CRMService::fetchCRMUsers()));
+        const CrmList users = await(CRMService::fetchCRMUsers());
+        QVERIFY(!users.ok);
+        QCOMPARE(users.kind, ErrorKind::Transport);
     }
 
     // Garbage and wrong shapes are failures with a reason, never an empty inbox; one malformed
@@ -226,23 +228,26 @@ private slots:
         QVERIFY(!briefing.ok);
     }
 
-    // The decoded-reply read throws the body text unchanged, with the status.
-    void decodedReplyThrowsBody()
+    // The CRM users are read like every other list: a refusal is a failure with its status,
+    // any 2xx answer is read, and an entry that is not an object is skipped and counted.
+    void crmUsers()
     {
-        m_backend->on("GET", QStringLiteral("/api/crm/users/"),
-                      FakeBackend::bytes(500, "<h1>Server Error</h1>", "text/html"));
-        try {
-            await(CRMService::fetchCRMUsers());
-            QFAIL("no error");
-        } catch (const AppError &e) {
-            QCOMPARE(e.message(), QStringLiteral("<h1>Server Error</h1>"));
-            QCOMPARE(e.status(), 500);
-        }
-        m_backend->on("GET", QStringLiteral("/api/crm/users/"),
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Asha"}}}));
-        const QList<QJsonObject> users = await(CRMService::fetchCRMUsers());
-        QCOMPARE(users.size(), 1);
-        QCOMPARE(users.first().value("name").toString(), QStringLiteral("Asha"));
+        const QString path = QStringLiteral("/api/crm/users/");
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Busy"}}));
+        CrmList users = await(CRMService::fetchCRMUsers());
+        QVERIFY(!users.ok);
+        QCOMPARE(users.status, 500);
+        QCOMPARE(users.error, QStringLiteral("Busy"));
+
+        m_backend->on(
+            "GET", path,
+            FakeBackend::json(203, QJsonArray{QJsonObject{{"id", 3}, {"name", "Asha"}}, "junk", 7,
+                                              QJsonObject{{"id", 4}, {"name", "Ravi"}}}));
+        users = await(CRMService::fetchCRMUsers());
+        QVERIFY(users.ok);
+        QCOMPARE(users.value.size(), 2);
+        QCOMPARE(users.value.first().value("name").toString(), QStringLiteral("Asha"));
+        QCOMPARE(users.skipped, 2);
     }
 
     // A 401 goes through the wrapper: one refresh, one resend with the new token.

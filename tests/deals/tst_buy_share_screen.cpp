@@ -293,16 +293,14 @@ private slots:
         QCOMPARE(lastPost()["quantity"].toInteger(), 200);
     }
 
-    // A failed preview is not a TDS of 0: saving asks again instead of posting.
+    // Under "Auto" a failed preview is not a TDS of 0: saving asks again instead of posting.
     void failedPreviewIsNotSaved()
     {
         fx.backend->on("GET", kPreview, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
         fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{}));
         BuyShareScreen *form = fx.openForm();
         QVERIFY(form);
-        Deal deal;
-        deal.mode = QStringLiteral("Apply 0.1%");
-        QVERIFY(fill(form, deal));
+        QVERIFY(fill(form, Deal{}));
         QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Failed);
         QVERIFY(child<QLabel>(form, "tdsExplanation")->text().contains("could not be worked out"));
 
@@ -317,7 +315,60 @@ private slots:
 
         save(form);
         QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 1));
-        QCOMPARE(lastPost()["vendor_tds_amount"].toDouble(), 5.0);
+        QCOMPARE(lastPost()["vendor_tds_amount"].toDouble(), 1.25);
+    }
+
+    // A fixed mode needs no figure from the server: a preview that failed or is still on its
+    // way does not hold the save, and the mode's own rate is posted.
+    void fixedModeSavesWithoutPreview_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("sentMode");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("apply, failed") << "Apply 0.1%" << false << "APPLY" << 0.1 << 5.0;
+        QTest::newRow("do not apply, failed") << "Do not apply" << false << "NONE" << 0.0 << 0.0;
+        QTest::newRow("apply, on its way") << "Apply 0.1%" << true << "APPLY" << 0.1 << 5.0;
+        QTest::newRow("do not apply, on its way") << "Do not apply" << true << "NONE" << 0.0 << 0.0;
+    }
+    void fixedModeSavesWithoutPreview()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, held);
+        QFETCH(QString, sentMode);
+        QFETCH(double, percent);
+        QFETCH(double, amount);
+        if (held)
+            fx.backend->hold("GET", kPreview);
+        else
+            fx.backend->on("GET", kPreview,
+                           FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 90}}));
+        const auto release = qScopeGuard([&] {
+            if (held)
+                fx.backend->release("GET", kPreview);
+        });
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        Deal deal;
+        deal.mode = mode;
+        QVERIFY(fill(form, deal));
+        if (held) {
+            QVERIFY(fx.backend->waitForHeld("GET", kPreview, 1));
+            QCOMPARE(form->previewState(), BuyShareScreen::PreviewState::Pending);
+        } else {
+            QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Failed);
+        }
+
+        save(form);
+        QVERIFY(fx.backend->waitForRequests("POST", kPurchases, 1));
+        const QJsonObject sent = lastPost();
+        QCOMPARE(sent["vendor_tds_mode"].toString(), sentMode);
+        QCOMPARE(sent["vendor_tds_percent"].toDouble(), percent);
+        QCOMPARE(sent["vendor_tds_amount"].toDouble(), amount);
+        QCOMPARE(sent["due_payment_vendor"].toDouble(), 5000.0 - amount);
+        QTRY_VERIFY(fx.closed);
     }
 
     // Numbers that cannot make a deal and the server's refusals are shown; the form keeps

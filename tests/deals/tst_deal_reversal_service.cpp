@@ -174,6 +174,11 @@ private slots:
         QTest::newRow("approved_count word")
             << QByteArray(R"({"payments":{"approved_count":"two"}})");
         QTest::newRow("min_reason_length word") << QByteArray(R"({"min_reason_length":"six"})");
+        // Amounts beyond any real deal.
+        QTest::newRow("huge total") << QByteArray(R"({"total_amount":1e20})");
+        QTest::newRow("huge deal amount") << QByteArray(R"({"deal":{"amount":"-5e12"}})");
+        QTest::newRow("huge ledger debit")
+            << QByteArray(R"({"legs":[{"ledger":[{"account":"Bank","debit":9e18}]}]})");
     }
     void malformedImpact()
     {
@@ -181,6 +186,21 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, DealReversalImpact::fromJson(parsed(json)));
         m_backend->on("GET", kPreview, FakeBackend::bytes(200, json, "application/json"));
         QVERIFY_THROWS_EXCEPTION(AppError, await(DealReversalService::preview(101, "BUY")));
+    }
+
+    // A deal whose id was never read is neither previewed nor reversed: nothing is sent.
+    void unreadIdSendsNothing()
+    {
+        QVERIFY_THROWS_EXCEPTION(ReversalException,
+                                 await(DealReversalService::preview(0, QStringLiteral("BUY"))));
+        try {
+            await(DealReversalService::reverse(-3, QStringLiteral("SALE"), QStringLiteral("Reason"),
+                                               true));
+            QFAIL("no error");
+        } catch (const ReversalException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Invalid record id (-3): nothing was sent."));
+        }
+        QCOMPARE(m_backend->requestCount(), 0);
     }
 
     // A refused preview: "error", else "detail", else the fallback; never warnings.

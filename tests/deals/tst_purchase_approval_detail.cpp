@@ -268,6 +268,22 @@ private slots:
         QVERIFY(fx.backend->requests("POST", kApprove).last().body.isEmpty());
     }
 
+    // A record whose id was never read is not approved or rejected as record 0: nothing is
+    // sent and the refusal is shown.
+    void unreadIdSendsNothing()
+    {
+        QJsonObject record = pending();
+        record.remove("id");
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(record));
+        QVERIFY(detail);
+        click(detail, "approveButton");
+        QTRY_COMPARE(fx.snackText(), QStringLiteral("Invalid record id (0): nothing was sent."));
+        QVERIFY(!fx.closed);
+        QVERIFY(child<QPushButton>(detail, "approveButton")->isEnabled());
+        for (const RecordedRequest &sent : fx.backend->requests())
+            QVERIFY2(sent.method != "POST", qPrintable(sent.path));
+    }
+
     // The white bar spans the window: back at its left with the title beside it and the deal
     // code under the title, the bell at its right.
     void appBarAtTheEdges()

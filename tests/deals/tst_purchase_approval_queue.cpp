@@ -162,6 +162,23 @@ private slots:
         QVERIFY(!error->isVisible());
     }
 
+    // A pending row whose id cannot be read, or whose figures no deal could have, is left out
+    // and counted; rows that are not pending are not the queue's to count.
+    void unreadableRowsLeftOut()
+    {
+        QJsonObject noId = pendingPurchase(2);
+        noId.remove("id");
+        auto *screen = openQueue({FakeBackend::json(
+            200, QJsonArray{pendingPurchase(1), noId, pendingPurchase(3, {{"id", "three"}}),
+                            pendingPurchase(4, {{"id", 0}}), pendingPurchase(5, {{"id", -5}}),
+                            pendingPurchase(6, {{"vendor_tds_amount", 1e20}}),
+                            pendingPurchase(7, {{"total_buy_payment", "9,99,99,99,99,99,999"}}),
+                            purchase(8, {{"id", QJsonValue::Null}}), "junk"})});
+        QVERIFY(screen);
+        QCOMPARE(shownCodes(screen), QStringList{"BUY-0001"});
+        QVERIFY(fx.waitForSnack("7 purchases could not be read and were left out."));
+    }
+
     // Back from the detail reloads nothing; an approval there reloads the queue.
     void detailRoundTrip()
     {

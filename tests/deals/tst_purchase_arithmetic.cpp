@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QtTest/QtTest>
+#include <limits>
 
 using namespace purchase_arithmetic;
 
@@ -231,6 +232,82 @@ private slots:
         QVERIFY(!d.viaAssociate);
         QCOMPARE(d.dueVendorPaise, qint64(123450000));
         QCOMPARE(d.vendorTdsPaise, qint64(0));
+    }
+
+    // Figures far beyond any deal saturate with the right sign instead of wrapping around.
+    void extremeFiguresSaturate()
+    {
+        constexpr qint64 top = std::numeric_limits<qint64>::max();
+
+        PurchaseDeal stored;
+        stored.quantity = 100;
+        stored.landingRate = 50 * kMicrosPerUnit;
+        stored.companyPaysStampDuty = true;
+        stored.stampDutyPaise = top;
+        stored.vendorTdsPaise = -top;
+        PurchaseFigures f = compute(stored);
+        QCOMPARE(f.totalPaise, top);
+        QCOMPARE(f.dueVendorPaise, top);
+
+        stored.stampDutyPaise = 0;
+        stored.vendorTdsPaise = top;
+        f = compute(stored);
+        QCOMPARE(f.dueVendorPaise, 500000 - top);
+
+        PurchaseDeal huge;
+        huge.quantity = top;
+        huge.landingRate = top;
+        huge.vendorTdsPercent = top;
+        f = compute(huge);
+        QCOMPARE(f.grossPaise, top);
+        QCOMPARE(f.stampDutyPaise, top);
+        QCOMPARE(f.vendorTdsPaise, top);
+        QCOMPARE(f.dueVendorPaise, qint64(0));
+
+        huge.vendorTdsPercent = 0;
+        huge.rateToAssociate = 1;
+        f = compute(huge);
+        QCOMPARE(f.associateMarginPaise, top);
+        QCOMPARE(f.associateTdsPaise, top);
+        QCOMPARE(f.dueAssociatePaise, qint64(0));
+
+        PurchaseDeal negative;
+        negative.quantity = top;
+        negative.landingRate = -top;
+        negative.companyPaysStampDuty = true;
+        f = compute(negative);
+        QCOMPARE(f.grossPaise, -top);
+        QCOMPARE(f.stampDutyPaise, -top);
+        QCOMPARE(f.totalPaise, std::numeric_limits<qint64>::min());
+
+        QCOMPARE(money::addPaise(top, 1), top);
+        QCOMPARE(money::addPaise(-top, -5), std::numeric_limits<qint64>::min());
+        QCOMPARE(money::subtractPaise(-top, 5), std::numeric_limits<qint64>::min());
+        QCOMPARE(money::subtractPaise(5, -top), top);
+        QCOMPARE(money::multiplyPaise(top / 2 + 1, 2), top);
+        QCOMPARE(money::multiplyPaise(top / 2 + 1, -2), std::numeric_limits<qint64>::min());
+        QCOMPARE(money::addPaise(150, -200), qint64(-50));
+        QCOMPARE(money::multiplyPaise(-150, 3), qint64(-450));
+    }
+
+    // rate × quantity is worked out exactly and rounded once to paise.
+    void amountOfShares()
+    {
+        QCOMPARE(amountPaise(parseMicros(QStringLiteral("0.333333")).value(), 3), qint64(100));
+        QCOMPARE(amountPaise(parseMicros(QStringLiteral("12.345")).value(), 3), qint64(3704));
+        QCOMPARE(amountPaise(parseMicros(QStringLiteral("-0.005")).value(), 1), qint64(-1));
+    }
+
+    // The bound of a real deal.
+    void dealBound()
+    {
+        QVERIFY(money::isDealAmount(1e12));
+        QVERIFY(money::isDealAmount(-1e12));
+        QVERIFY(!money::isDealAmount(1.0000001e12));
+        QVERIFY(!money::isDealAmount(std::numeric_limits<double>::quiet_NaN()));
+        QVERIFY(!money::isDealAmount(std::numeric_limits<double>::infinity()));
+        QVERIFY(money::isDealPaise(money::kMaxPaise));
+        QVERIFY(!money::isDealPaise(-money::kMaxPaise - 1));
     }
 };
 

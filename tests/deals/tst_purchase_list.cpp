@@ -467,6 +467,17 @@ private slots:
         QVERIFY(fx.waitForSnack("2 purchases could not be read and were left out."));
     }
 
+    // A row without a readable id cannot be acted on: it is left out and counted too.
+    void rowWithoutIdIsSkipped()
+    {
+        QJsonObject noId = purchase(2);
+        noId.remove("id");
+        auto *screen = openList({purchase(1), noId, purchase(0), purchase(3, {{"id", "x"}})});
+        QVERIFY(screen);
+        QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0001"});
+        QVERIFY(fx.waitForSnack("3 purchases could not be read and were left out."));
+    }
+
     void permissions_data()
     {
         QTest::addColumn<QString>("role");
@@ -681,6 +692,40 @@ private slots:
         click(dialog, "receiptCancel");
     }
 
+    // Once every share is received there is no receipt left to record: the menu does not offer
+    // it and no dialog opens; a partly received purchase still offers it.
+    void fullyReceivedOffersNoReceipt()
+    {
+        auto *screen = openList(
+            {purchase(1, {{"received_quantity", 100}}), purchase(2, {{"received_quantity", 40}})});
+        QVERIFY(screen);
+        const auto receivedEntry = [&](int row) -> QAction * {
+            if (!clickCellButton(view(screen), row, DeliveryColumn, Hit::Delivery))
+                return nullptr;
+            QMenu *menu = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    return (menu = screen->findChild<QMenu *>("deliveryMenu")) && menu->isVisible();
+                }))
+                return nullptr;
+            return menu->findChild<QAction *>("deliveryReceived");
+        };
+        QAction *full = receivedEntry(0);
+        QVERIFY(full);
+        QVERIFY(!full->isEnabled());
+        full->trigger();
+        QVERIFY(!screen->findChild<MarkReceivedDialog *>());
+        qobject_cast<QMenu *>(full->parent())->close();
+        QTRY_VERIFY(!screen->findChild<QMenu *>("deliveryMenu"));
+
+        detach(screen->markReceived(1));
+        QVERIFY(!screen->findChild<MarkReceivedDialog *>());
+
+        QAction *partial = receivedEntry(1);
+        QVERIFY(partial);
+        QVERIFY(partial->isEnabled());
+        qobject_cast<QMenu *>(partial->parent())->close();
+    }
+
     // A refused receipt stays in the dialog; a recorded one closes it and reloads the list.
     void receiptSaved()
     {
@@ -747,14 +792,15 @@ private slots:
         QVERIFY(fx.waitForSnack("Reversed. Contra voucher RV-1 posted."));
     }
 
-    // The deal note opens through the document opener; a refused download is told.
+    // The deal note opens through the document opener on any 2xx answer; a refused download is
+    // told.
     void dealNote()
     {
         auto *screen = openList({purchase(1, {{"buy_deal_note_pdf", "/media/notes/1.pdf"}}),
                                  purchase(2, {{"buy_deal_note_pdf", "/media/notes/2.pdf"}})});
         QVERIFY(screen);
         fx.backend->on("GET", "/media/notes/1.pdf",
-                       FakeBackend::bytes(200, "%PDF-1.4", "application/pdf"));
+                       FakeBackend::bytes(203, "%PDF-1.4", "application/pdf"));
         fx.backend->on("GET", "/media/notes/2.pdf", FakeBackend::json(404, QJsonObject{}));
         QVERIFY(clickCellButton(view(screen), 0, BuyDealNoteColumn, Hit::ViewDealNote));
         QTRY_COMPARE(norvane::test::fakeFileSaver().openedFiles.size(), 1);

@@ -128,6 +128,32 @@ private slots:
         QCOMPARE(cell(sheet, "Deal Date", 2).numberFormat, "dd-mm-yyyy");
     }
 
+    // The amount of the shares is money: worked out exactly and rounded once to paise.
+    void amountInPaise_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("thirds") << 0.333333 << 3 << 1.0;
+        QTest::newRow("half paisa up") << 12.345 << 3 << 37.04;
+        QTest::newRow("binary fraction") << 0.1 << 3 << 0.3;
+        QTest::newRow("whole") << 12.5 << 40 << 500.0;
+    }
+    void amountInPaise()
+    {
+        QFETCH(double, rate);
+        QFETCH(int, quantity);
+        QFETCH(double, amount);
+        const SharePurchase p =
+            SharePurchase::fromJson(purchase(1, {{"landing_rate", rate}, {"quantity", quantity}}));
+        const int column =
+            int(purchase_list_export::headers().indexOf("Amount(Landing Rate * Quantity)"));
+        QCOMPARE(column, 20);
+        const XlCell written = purchase_list_export::rowFor(p).at(column);
+        QCOMPARE(written.number, std::optional<double>(amount));
+        QCOMPARE(written.numberFormat, "0.00####");
+    }
+
     // A failed export tells why, in red; the list is not touched.
     void failureIsShown()
     {

@@ -188,11 +188,30 @@ private slots:
         QTest::newRow("unreadable has_ba") << QByteArray(R"({"has_ba":"maybe"})");
         QTest::newRow("object deal code") << QByteArray(R"({"deal_code":{"x":1}})");
         QTest::newRow("list status") << QByteArray(R"({"status":["APPROVED"]})");
+        // Amounts, rates and percentages beyond any real deal (10^12 rupees).
+        QTest::newRow("huge vendor TDS") << QByteArray(R"({"vendor_tds_amount":1e20})");
+        QTest::newRow("huge stamp duty as text")
+            << QByteArray(R"({"stamp_duty_value":"1,00,00,00,00,00,000.01"})");
+        QTest::newRow("huge negative due") << QByteArray(R"({"due_payment_vendor":-2e12})");
+        QTest::newRow("huge associate TDS") << QByteArray(R"({"ba_tds_amount":5e15})");
+        QTest::newRow("huge landing rate") << QByteArray(R"({"landing_rate":1e13})");
+        QTest::newRow("huge rate to associate") << QByteArray(R"({"landing_rate_to_ba":"9e18"})");
+        QTest::newRow("huge percent") << QByteArray(R"({"vendor_tds_percent":1e300})");
     }
     void malformedRows()
     {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(AppError, SharePurchase::fromJson(parsed(json)));
+    }
+
+    // The bound itself is still a deal: 10^12 rupees reads, in either sign.
+    void amountsUpToTheBound()
+    {
+        const SharePurchase p = SharePurchase::fromJson(parsed(
+            R"({"total_buy_payment":1e12,"due_payment_vendor":"-10,00,00,00,00,000","landing_rate":1e12})"));
+        QCOMPARE(p.totalBuyPayment, qint64(100'000'000'000'000));
+        QCOMPARE(p.duePaymentVendor, qint64(-100'000'000'000'000));
+        QCOMPARE(p.landingRate, 1e12);
     }
 
     void lenientWholeNumbers()

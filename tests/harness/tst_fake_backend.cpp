@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Answer
+struct RawAnswer
 {
     int status = 0;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -21,9 +21,9 @@ struct Answer
     QByteArray custom; // X-Custom
 };
 
-Answer read(QNetworkReply *reply)
+RawAnswer read(QNetworkReply *reply)
 {
-    Answer a;
+    RawAnswer a;
     a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     a.error = reply->error();
     a.body = reply->readAll();
@@ -33,7 +33,7 @@ Answer read(QNetworkReply *reply)
     return a;
 }
 
-QCoro::Task<Answer> send(QNetworkAccessManager &nam, QByteArray method, QUrl url,
+QCoro::Task<RawAnswer> send(QNetworkAccessManager &nam, QByteArray method, QUrl url,
                          QByteArray body = {},
                          QList<std::pair<QByteArray, QByteArray>> headers = {})
 {
@@ -45,7 +45,7 @@ QCoro::Task<Answer> send(QNetworkAccessManager &nam, QByteArray method, QUrl url
     co_return read(reply);
 }
 
-Answer fetch(QNetworkAccessManager &nam, const QByteArray &method, const QUrl &url,
+RawAnswer fetch(QNetworkAccessManager &nam, const QByteArray &method, const QUrl &url,
              const QByteArray &body = {},
              const QList<std::pair<QByteArray, QByteArray>> &headers = {})
 {
@@ -67,7 +67,7 @@ private slots:
                        .withHeader("X-Custom", "yes"));
         QNetworkAccessManager nam;
         const QByteArray body = R"({"name":"Test User","amount":"1,50,000"})";
-        const Answer answer = fetch(
+        const RawAnswer answer = fetch(
             nam, "POST",
             backend.url(QStringLiteral("/api/leads/?page=2&search=a%20b%26c&city=M%C3%BCnchen")),
             body, {{"Authorization", "Bearer abc.def"}, {"Content-Type", "application/json"}});
@@ -121,7 +121,7 @@ private slots:
                        FakeBackend::json(
                            200, QJsonObject{{QStringLiteral("method"), QString::fromLatin1(m)}}));
         QNetworkAccessManager nam;
-        const Answer answer = fetch(nam, method, backend.url(QStringLiteral("/api/item/5/")), body,
+        const RawAnswer answer = fetch(nam, method, backend.url(QStringLiteral("/api/item/5/")), body,
                                     {{"Content-Type", "application/json"}});
         QCOMPARE(answer.status, 200);
         QCOMPARE(QJsonDocument::fromJson(answer.body)
@@ -183,7 +183,7 @@ private slots:
         backend.on("GET", QStringLiteral("/api/known/"), FakeBackend::json(200, QJsonObject{}));
         QNetworkAccessManager nam;
 
-        const Answer missing = fetch(nam, "GET", backend.url(QStringLiteral("/api/unknown/")));
+        const RawAnswer missing = fetch(nam, "GET", backend.url(QStringLiteral("/api/unknown/")));
         QCOMPARE(missing.status, 404);
         QCOMPARE(QJsonDocument::fromJson(missing.body)
                      .object()
@@ -218,7 +218,7 @@ private slots:
 
         QNetworkAccessManager nam;
         const auto routeFor = [&](const QByteArray &method, const QString &path) {
-            const Answer a = fetch(nam, method, backend.url(path));
+            const RawAnswer a = fetch(nam, method, backend.url(path));
             if (a.status != 200)
                 return QStringLiteral("status %1").arg(a.status);
             return QJsonDocument::fromJson(a.body)
@@ -337,7 +337,7 @@ private slots:
         QNetworkReply *a = held.get(QNetworkRequest(backend.url(QStringLiteral("/api/q/?q=a"))));
         QVERIFY(backend.waitForHeld("GET", QStringLiteral("/api/q/"), 1));
         QNetworkAccessManager nam;
-        const Answer b = fetch(nam, "GET", backend.url(QStringLiteral("/api/q/?q=b")));
+        const RawAnswer b = fetch(nam, "GET", backend.url(QStringLiteral("/api/q/?q=b")));
         QCOMPARE(QJsonDocument::fromJson(b.body).object().value("q").toString(), "b");
         QVERIFY(!a->isFinished());
         QCOMPARE(backend.heldCount("GET", QStringLiteral("/api/q/")), 1);
@@ -412,7 +412,7 @@ private slots:
         FakeBackend backend;
         backend.on("GET", QStringLiteral("/api/profile/"), FakeBackend::json(200, profile));
         QNetworkAccessManager nam;
-        const Answer a = fetch(nam, "GET", backend.url(QStringLiteral("/api/profile/")));
+        const RawAnswer a = fetch(nam, "GET", backend.url(QStringLiteral("/api/profile/")));
         QCOMPARE(QJsonValue(QJsonDocument::fromJson(a.body).object()), profile);
     }
 };

@@ -16,8 +16,10 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/auth_routes.h"
+#include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/crm_floating_dock.h"
+#include "features/shell/widgets/crm_mobile_dock.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/rail_item.h"
 #include "features/lms/widgets/lms_notification_bell.h"
@@ -191,6 +193,62 @@ private slots:
         QCOMPARE(shell->todayCount(), count);
         QCOMPARE(shell->todayButton()->badgeCount(), count);
         QVERIFY(!SnackBar::current(shell));
+    }
+
+    // Help and the assistant show disabled with their tooltips: in the bar, as the floating
+    // button of wide layouts and in the pill dock of narrow ones.
+    void helpAndAssistantShowDisabled()
+    {
+        storeSession("USER", R"(["LMS"])");
+        LmsPageShell *shell = openShell();
+        QVERIFY(shell);
+        HeaderIconButton *help = shell->helpButton();
+        QVERIFY(help);
+        QCOMPARE(help->parentWidget(), shell->appBar()->findChild<QWidget *>("appBarToolbar"));
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isEnabled());
+        QCOMPARE(help->toolTip(), QStringLiteral("Help & Support"));
+
+        QVERIFY(waitUntil([shell] { return shell->isWide(); }));
+        AssistantButton *ai = shell->dockFrame()->assistantButton();
+        QVERIFY(ai);
+        QVERIFY(waitUntil([ai] { return ai->isVisible(); }));
+        QVERIFY(!ai->isEnabled());
+        QCOMPARE(ai->text(), QStringLiteral("Ask AI"));
+        QCOMPARE(ai->toolTip(), QStringLiteral("Ask AI"));
+        // At the body's bottom right, clear of the rail.
+        const QRect placed = ai->geometry();
+        QVERIFY(placed.right() <= shell->dockFrame()->width());
+        QVERIFY(placed.bottom() <= shell->dockFrame()->height());
+        QVERIFY(placed.left() > shell->dockFrame()->width() / 2);
+
+        m_w->window->resize(800, 800);
+        QVERIFY(waitUntil([shell] { return !shell->isWide(); }));
+        QVERIFY(!ai->isVisible());
+        auto *dockAi = child<QWidget>(shell->dockFrame()->mobileDock(), "dockAskAi");
+        QVERIFY(waitUntil([dockAi] { return dockAi->isVisible(); }));
+        QVERIFY(!dockAi->isEnabled());
+        QCOMPARE(dockAi->toolTip(), QStringLiteral("Ask AI"));
+    }
+
+    // Without the follow-ups screen the button is greyed out and hides the day's count.
+    void disabledTodayButtonShowsNoCount()
+    {
+        m_w.reset();
+        m_w = std::make_unique<nav_test::NavWindow>(QSize(1200, 800));
+        m_w->registerPage("/start");
+        detach(m_w->nav->push("/start"));
+        storeSession("USER", R"(["LMS"])");
+        LmsPageShell *shell = openShell();
+        QVERIFY(shell);
+        QVERIFY(m_backend->waitForReplies("GET", "/api/dashboard/calendar/", 1));
+        QVERIFY(waitUntil([shell] { return shell->todayCount() == 5; }));
+        HeaderIconButton *today = shell->todayButton();
+        QVERIFY(!today->isEnabled());
+        QCOMPARE(today->badgeCount(), 5);
+        QVERIFY(!today->isBadgeShown());
+        today->setEnabled(true);
+        QVERIFY(today->isBadgeShown());
     }
 
     // The add-lead button follows the leads edit right; without the panel's screen it is

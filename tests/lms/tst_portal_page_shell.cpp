@@ -15,10 +15,12 @@
 #include "features/lms/widgets/lms_page_shell.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/hrms/hrms_route_table.h"
+#include "features/hrms/widgets/hrms_notification_bell.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
 #include "features/lms/lms_route_table.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QtTest/QtTest>
 
@@ -173,6 +175,25 @@ private slots:
         QVERIFY(shell);
         QVERIFY(!shell->findChild<HeaderIconButton *>("appBarRefresh"));
         QVERIFY(!shell->findChild<HeaderIconButton *>("lmsRefresh"));
+    }
+
+    // Without the notifications page the HRMS bell is greyed out and shows no live count.
+    void disabledHrmsBellShowsNoCount()
+    {
+        QJsonArray unread;
+        for (int i = 1; i <= 8; ++i)
+            unread.append(QJsonObject{{"id", i}, {"title", "Leave"}, {"is_read", false}});
+        m_backend->on("GET", "/api/crm/notifications/", FakeBackend::json(200, unread));
+        stored().insert(TokenStorage::kCurrentPortal, "HRMS");
+        PortalPageShell *shell = openShell();
+        QVERIFY(shell);
+        auto *bell = child<HrmsNotificationBell>(shell, "hrmsNotificationBell");
+        QVERIFY(waitUntil([bell] { return bell->unread() == 8 && bell->isVisible(); }));
+        QVERIFY(!bell->isEnabled());
+        QCOMPARE(bell->badgeCount(), 8);
+        QVERIFY(!bell->isBadgeShown());
+        bell->setEnabled(true); // with a page to open, the count shows
+        QVERIFY(bell->isBadgeShown());
     }
 };
 

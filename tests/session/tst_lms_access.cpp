@@ -2,7 +2,9 @@
 #include "support/fake_platform.h"
 #include "support/norvane_test.h"
 
+#include "core/session/api_client.h"
 #include "core/session/lms_access.h"
+#include "core/session/logout_service.h"
 #include "core/session/role_helper.h"
 #include "core/session/token_storage.h"
 
@@ -138,6 +140,29 @@ private slots:
         await(LmsAccess::load());
         QVERIFY(!LmsAccess::can(QStringLiteral("roles"), QStringLiteral("edit")));
         QVERIFY(LmsAccess::can(QStringLiteral("mailbox"), QStringLiteral("view")));
+    }
+
+    // The set belongs to the user who loaded it: it does not outlive a sign-out.
+    void signOutClearsTheSet_data()
+    {
+        QTest::addColumn<bool>("forced");
+        QTest::newRow("sign-out") << false;
+        QTest::newRow("forced logout") << true;
+    }
+
+    void signOutClearsTheSet()
+    {
+        QFETCH(bool, forced);
+        storeSession({}, QStringLiteral("ADMIN"));
+        await(LmsAccess::load());
+        QVERIFY(LmsAccess::can(QStringLiteral("roles"), QStringLiteral("edit")));
+        if (forced)
+            await(ApiClient::forceLogout());
+        else
+            await(LogoutService::logout());
+        QVERIFY(!LmsAccess::isLoaded());
+        QVERIFY(!LmsAccess::can(QStringLiteral("roles"), QStringLiteral("edit")));
+        QVERIFY(!LmsAccess::can(QStringLiteral("leads"), QStringLiteral("view")));
     }
 
     void canEditScreen_data()

@@ -220,6 +220,19 @@ private slots:
                  QDir(fakeFileSaver().temporaryFolder()).absolutePath());
     }
 
+    // Saved but nothing on the machine opens it: the user is told, not left waiting.
+    void documentNoApplicationOpensSaysFailedToOpen()
+    {
+        m_backend->on("GET", QStringLiteral("/media/docs/deed.pdf"),
+                      FakeBackend::bytes(200, "%PDF-1.4 deed", "application/pdf"));
+        fakeFileSaver().openResult = platform::FileSaver::OpenResult::NoApplication;
+        QCoro::waitFor(
+            media_auth::openRemoteDocument(m_screen.get(), QStringLiteral("media/docs/deed.pdf")));
+        fakeFileSaver().openResult = platform::FileSaver::OpenResult::Opened;
+        QCOMPARE(fakeFileSaver().saves.size(), 1);
+        QCOMPARE(snackText(m_screen.get()), QStringLiteral("Failed to open file"));
+    }
+
     void transportFailureSaysFailedToOpen()
     {
         const QString base = m_backend->baseUrl();

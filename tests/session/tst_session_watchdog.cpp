@@ -179,6 +179,43 @@ private slots:
         QCOMPARE(m_warnings.size(), 2);
     }
 
+    void rotationWarnsFromTheNewRefreshToken_data()
+    {
+        QTest::addColumn<int>("newLifetime"); // of the rotated refresh token, in seconds
+        QTest::addColumn<QString>("message"); // empty: no warning
+        QTest::newRow("new token far from its end") << 86400 << QString();
+        QTest::newRow("new token also ending")
+            << 530
+            << QStringLiteral("You will be logged out in about 8 min. Save or submit what you "
+                              "are working on.");
+    }
+
+    // The access token is ending and the old refresh token ends in 5 minutes; the refresh
+    // answer rotates the refresh token.
+    void rotationWarnsFromTheNewRefreshToken()
+    {
+        QFETCH(int, newLifetime);
+        QFETCH(QString, message);
+        storeSession(makeJwt(30), makeJwt(300));
+        const QString rotated = makeJwt(newLifetime, QStringLiteral("rotated"));
+        m_backend->on("POST", kRefreshPath,
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), makeJwt(7200)},
+                                                         {QStringLiteral("refresh"), rotated}}));
+        const QDateTime now = QDateTime::currentDateTime();
+        await(SessionWatchdog::check(now));
+        QCOMPARE(refreshRequests(), 1);
+        QCOMPARE(await(TokenStorage::getRefreshToken()).value_or(QString()), rotated);
+        if (message.isEmpty()) {
+            QVERIFY(m_warnings.isEmpty());
+            return;
+        }
+        QCOMPARE(m_warnings.size(), 1);
+        QCOMPARE(m_warnings.first().second, message);
+        // The warning belongs to the new token: it is not repeated for it.
+        await(SessionWatchdog::check(now.addSecs(30)));
+        QCOMPARE(m_warnings.size(), 1);
+    }
+
     void failedRefresh_data()
     {
         QTest::addColumn<int>("status"); // 0: no answer at all

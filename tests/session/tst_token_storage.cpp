@@ -156,6 +156,64 @@ private slots:
         QCOMPARE(await(TokenStorage::getSavedUsers()).size(), 1);
     }
 
+    void savedLoginChangeAbortsOnAFailedRead_data()
+    {
+        QTest::addColumn<int>("change"); // 0 upsert a new one, 1 upsert a saved one, 2 save if
+                                         // new, 3 remove
+        QTest::newRow("upsert new") << 0;
+        QTest::newRow("upsert saved") << 1;
+        QTest::newRow("save if new") << 2;
+        QTest::newRow("remove") << 3;
+    }
+
+    // A keychain read that fails in a read-modify-write never lets the write keep only the
+    // login being changed.
+    void savedLoginChangeAbortsOnAFailedRead()
+    {
+        QFETCH(int, change);
+        await(TokenStorage::upsertSavedCredentials(QStringLiteral("a"), QStringLiteral("1")));
+        await(TokenStorage::upsertSavedCredentials(QStringLiteral("b"), QStringLiteral("2")));
+        const QString before = store().value(TokenStorage::kSavedUsers);
+        auto &fake = norvane::test::fakeSecureStore();
+        fake.failReads = true;
+        fake.calls.clear();
+        const QString name = change == 0 ? QStringLiteral("c") : QStringLiteral("a");
+        switch (change) {
+        case 0:
+        case 1:
+            QVERIFY_THROWS_EXCEPTION(
+                AppError, await(TokenStorage::upsertSavedCredentials(name, QStringLiteral("9"))));
+            break;
+        case 2:
+            QVERIFY_THROWS_EXCEPTION(AppError, await(TokenStorage::saveCredentialsIfNew(
+                                                   QStringLiteral("c"), QStringLiteral("9"))));
+            break;
+        default:
+            QVERIFY_THROWS_EXCEPTION(AppError, await(TokenStorage::removeSavedUser(name)));
+        }
+        QVERIFY(!fake.calls.contains(QStringLiteral("write:saved_users")));
+        fake.failReads = false;
+        QCOMPARE(store().value(TokenStorage::kSavedUsers), before);
+        QCOMPARE(await(TokenStorage::getSavedUsers()).size(), 2);
+    }
+
+    // Entries that are not a saved login are skipped; the others are read as text.
+    void malformedSavedLoginEntriesAreSkipped()
+    {
+        store().insert(TokenStorage::kSavedUsers,
+                       QStringLiteral(R"([7, {"username": "a", "password": "1"}, "x",
+                                          {"password": "p"}, {"username": "", "password": "q"},
+                                          {"username": 42, "password": 5}, null])"));
+        const QList<SavedLogin> users = await(TokenStorage::getSavedUsers());
+        QCOMPARE(users.size(), 2);
+        QCOMPARE(users.at(0).username, QStringLiteral("a"));
+        QCOMPARE(users.at(1).username, QStringLiteral("42"));
+        QCOMPARE(users.at(1).password, QStringLiteral("5"));
+        QVERIFY(
+            await(TokenStorage::saveCredentialsIfNew(QStringLiteral("b"), QStringLiteral("2"))));
+        QCOMPARE(await(TokenStorage::getSavedUsers()).size(), 3);
+    }
+
     void seenAnnouncementsKeepLast300()
     {
         QStringList ids;
@@ -262,6 +320,51 @@ private slots:
         QCOMPARE(await(AuthService::refreshAccessToken()).value_or(QString()), QStringLiteral("a3"));
         QCOMPARE(store().value(QStringLiteral("refresh_token")), QStringLiteral("r2"));
         QCOMPARE(TokenStorage::cachedAccessToken.value_or(QString()), QStringLiteral("a3"));
+    }
+
+    void refreshAnswerForAnEndedSessionWritesNothing_data()
+    {
+        QTest::addColumn<bool>("signInAgain"); // false: only signed out
+        QTest::newRow("signed out meanwhile") << false;
+        QTest::newRow("another sign-in meanwhile") << true;
+    }
+
+    void refreshAnswerForAnEndedSessionWritesNothing()
+    {
+        QFETCH(bool, signInAgain);
+        const QString path = QStringLiteral("/api/auth/refresh/");
+        store().insert(QStringLiteral("access_token"), makeJwt(-60, QStringLiteral("old")));
+        store().insert(QStringLiteral("refresh_token"), QStringLiteral("r1"));
+        m_backend->on("POST", path,
+                      FakeBackend::json(401, QJsonObject{{QStringLiteral("detail"),
+                                                          QStringLiteral("Token is invalid")}}));
+        QVERIFY(!await(AuthService::refreshAccessToken()).has_value());
+        QVERIFY(AuthService::refreshRejected);
+
+        m_backend->on("POST", path,
+                      FakeBackend::json(
+                          200, QJsonObject{{QStringLiteral("access"), QStringLiteral("late-a")},
+                                           {QStringLiteral("refresh"), QStringLiteral("late-r")}}));
+        m_backend->hold("POST", path);
+        QCoro::Task<std::optional<QString>> pending = AuthService::refreshAccessToken();
+        QVERIFY(m_backend->waitForHeld("POST", path, 1));
+        await(TokenStorage::clear());
+        if (signInAgain) {
+            LoginRecord next;
+            next.accessToken = QStringLiteral("new-a");
+            next.refreshToken = QStringLiteral("new-r");
+            next.username = QStringLiteral("ravi");
+            await(TokenStorage::saveLogin(next));
+        }
+        m_backend->release("POST", path);
+        QVERIFY(!await(std::move(pending)).has_value());
+        QVERIFY(!AuthService::refreshRejected);
+        QCOMPARE(store().value(QStringLiteral("access_token")),
+                 signInAgain ? QStringLiteral("new-a") : QString());
+        QCOMPARE(store().value(QStringLiteral("refresh_token")),
+                 signInAgain ? QStringLiteral("new-r") : QString());
+        QCOMPARE(TokenStorage::cachedAccessToken.value_or(QString()),
+                 signInAgain ? QStringLiteral("new-a") : QString());
     }
 
     void headers()

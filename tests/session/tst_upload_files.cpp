@@ -162,18 +162,37 @@ private slots:
         QCOMPARE(QCoro::waitFor(upload_file_utils::pickDocument()).path.value_or(QString()),
                  dir.filePath(QStringLiteral("Deed.pdf")));
 
-        // A PDF whose local path has no extension is copied next to itself with ".pdf".
+        // A PDF whose local path has no extension is copied under its name into the app's
+        // private temporary folder; nothing is written next to the user's file.
+        const QString temporary = fakeFileSaver().temporaryFolder();
         fakeFileSelector().nextFiles = {picked(QStringLiteral("deed.pdf"), plain.fileName())};
         const PickedDocument doc = QCoro::waitFor(upload_file_utils::pickDocument());
-        QCOMPARE(doc.path.value_or(QString()), plain.fileName() + QStringLiteral(".pdf"));
+        QCOMPARE(doc.path.value_or(QString()),
+                 QDir(temporary).filePath(QStringLiteral("deed.pdf")));
         QVERIFY(!doc.error);
         QFile copy(*doc.path);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), QByteArray("%PDF-1.4"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("upload-123")});
 
-        // The copy exists now: a second copy fails and the picked path is used.
+        // A second pick keeps the first copy; a display name without the type is named after
+        // the picked file.
+        fakeFileSelector().nextFiles = {picked(QStringLiteral("deed.pdf"), plain.fileName())};
+        QCOMPARE(QCoro::waitFor(upload_file_utils::pickDocument()).path.value_or(QString()),
+                 QDir(temporary).filePath(QStringLiteral("deed (1).pdf")));
+        fakeFileSelector().nextFiles = {picked(QStringLiteral("PDF"), plain.fileName())};
+        QCOMPARE(QCoro::waitFor(upload_file_utils::pickDocument()).path.value_or(QString()),
+                 QDir(temporary).filePath(QStringLiteral("upload-123.pdf")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("upload-123")});
+
+        // No copy can be made: the picked path is used.
+        QVERIFY(QDir(temporary).removeRecursively());
+        fakeFileSelector().nextFiles = {picked(QStringLiteral("deed.pdf"), plain.fileName())};
         QCOMPARE(QCoro::waitFor(upload_file_utils::pickDocument()).path.value_or(QString()),
                  plain.fileName());
+        QVERIFY(QDir().mkpath(temporary));
     }
 
     void viewPickedFileMessages_data()

@@ -109,7 +109,8 @@ private slots:
         m_backend->on("GET", kSearch, FakeBackend::json(200, rows));
 
         const QString typed = QStringLiteral("a+b&c #d%");
-        const QList<QVariantMap> found = await(ClientService::searchIntroducers(typed));
+        const json::ListResult<QVariantMap> answer = await(ClientService::searchIntroducers(typed));
+        const QList<QVariantMap> &found = answer.items;
 
         const RecordedRequest sent = m_backend->requests("GET", kSearch).first();
         QCOMPARE(sent.header("Authorization"), QByteArray("Bearer ") + m_token.toUtf8());
@@ -122,6 +123,36 @@ private slots:
         QCOMPARE(found.at(0).value("id").toLongLong(), 5);
         QCOMPARE(found.at(0).value("introducer_code").toString(), QStringLiteral("IN-5"));
         QVERIFY(found.at(1).value("introducer_code").isNull());
+        QCOMPARE(answer.skipped, 1);
+
+        // Any 2xx answer is read.
+        m_backend->on("GET", kSearch,
+                      FakeBackend::json(203, QJsonArray{introducer(8, "Ravi", "")}));
+        QCOMPARE(await(ClientService::searchIntroducers(QStringLiteral("rav"))).items.size(), 1);
+    }
+
+    // Answers that cannot be read are left out and the dialog says how many.
+    void unreadableAnswersAreCounted()
+    {
+        m_backend->onSequence(
+            "GET", kSearch,
+            {FakeBackend::json(200, QJsonArray{introducer(1, "Asha", "IN-1"), 5, "junk"}),
+             FakeBackend::json(200, QJsonArray{introducer(2, "Ashok", "IN-2")})});
+        IntroducerPickerField *field = makeField();
+        QVERIFY(field);
+        QDialog *dialog = openDialog(field);
+        QVERIFY(dialog);
+        auto *input = child<QLineEdit>(dialog, QStringLiteral("introducerSearch"));
+        auto *note = child<QLabel>(dialog, QStringLiteral("introducerNote"));
+
+        typeText(input, QStringLiteral("ash"));
+        QTRY_COMPARE(shownNames(dialog), QStringList{"Asha"});
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("2 results could not be read and were left out."));
+
+        QTest::keyClick(input, 'o');
+        QTRY_COMPARE(shownNames(dialog), QStringList{"Ashok"});
+        QVERIFY(!note->isVisible());
     }
 
     void searchFailureCarriesStatusAndBody()

@@ -282,6 +282,45 @@ private slots:
         QCOMPARE(NavPrefs::loadRecent(m_portal), QList<NavLink>({{"/dashboard", "Dashboard"}}));
     }
 
+    // A click on a row's pin leaves the keyboard in the search field: typing goes on there.
+    void pinningKeepsTheFocusInTheField()
+    {
+        CrmCommandPalette *palette = open();
+        auto *field = child<QLineEdit>(palette, "paletteSearch");
+        typeText(field, "le");
+        QVERIFY(waitUntil([&] { return field->hasFocus(); }));
+        clickRow(palette, "paletteResults", 0, true); // pin Leads
+        QCOMPARE(NavPrefs::loadPinned(m_portal), QList<NavLink>({{"/leads", "Leads"}}));
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "a");
+        QCOMPARE(field->text(), QStringLiteral("lea"));
+    }
+
+    // The card keeps the place where it opened while typing changes the list's height; a new
+    // window size centres it again.
+    void cardStaysWhereItOpened()
+    {
+        CrmCommandPalette *palette = open();
+        auto *card = child<QWidget>(palette, "paletteCard");
+        QVERIFY(waitUntil([&] { return !card->graphicsEffect(); })); // the entrance is over
+        const QRect opened = card->geometry();
+        QCOMPARE(opened.y(), (palette->height() - opened.height()) / 2);
+
+        typeText(palette, "paletteSearch", "ledger");
+        QVERIFY(waitUntil([&] { return card->height() < opened.height(); }));
+        QCOMPARE(card->y(), opened.y());
+        typeText(palette, "paletteSearch", "");
+        QVERIFY(waitUntil([&] { return card->height() == opened.height(); }));
+        QCOMPARE(card->y(), opened.y());
+
+        typeText(palette, "paletteSearch", "ledger");
+        m_w->window->resize(1100, 700);
+        QVERIFY(waitUntil([&] {
+            return palette->height() == 700 &&
+                   card->y() == (palette->height() - card->height()) / 2;
+        }));
+    }
+
     void pinChipChoosesItsRoute()
     {
         NavPrefs::savePinned(m_portal, {{"/ledger", "Ledger"}});

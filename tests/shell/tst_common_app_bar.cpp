@@ -11,6 +11,7 @@
 #include "core/session/account_level.h"
 #include "core/session/api_client.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/profile_avatar.h"
 #include "features/shell/widgets/notification_category_bar.h"
@@ -130,6 +131,36 @@ private slots:
         m_window->resize(narrow ? 900 : 500, 400);
         QVERIFY(waitUntil([&] { return bar->isNarrow() == !narrow; }));
         QCOMPARE(showsText(bar, "Pelliton"), narrow);
+    }
+
+    // A title longer than its room shows on one line, cut with an ellipsis, and keeps its
+    // whole text; so do the account menu's name and e-mail.
+    void longTextsShowOnOneElidedLine()
+    {
+        CommonAppBar::Options o = withLogout();
+        o.title = "Quarterly purchase approvals\nfor every branch and region of the country";
+        o.userName = "Asha Rao";
+        o.userEmail = "asha.rao@example.com";
+        CommonAppBar *bar = show(o, 420);
+        QVERIFY(bar);
+        auto *title = child<ElidedLabel>(bar, "appBarTitle");
+        QCOMPARE(title->fullText(),
+                 QStringLiteral("Quarterly purchase approvals for every branch and region of the "
+                                "country"));
+        QVERIFY(waitUntil([title] { return title->isElided(); }));
+        QVERIFY(title->text().endsWith(QChar(0x2026)));
+        QVERIFY(!title->text().contains(QLatin1Char('\n')));
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
+
+        QMenu *menu = bar->accountMenu();
+        QVERIFY(menu);
+        click(bar->accountControl());
+        QVERIFY(waitUntil([menu] { return menu->isVisible(); }));
+        QCOMPARE(child<ElidedLabel>(menu, "accountMenuName")->fullText(),
+                 QStringLiteral("Asha Rao"));
+        QCOMPARE(child<ElidedLabel>(menu, "accountMenuEmail")->fullText(),
+                 QStringLiteral("asha.rao@example.com"));
+        menu->close();
     }
 
     // The level pill needs a logout action and a designation, and follows the designation.

@@ -320,6 +320,12 @@ private slots:
                           (item->hasChildren() ? " >" : "");
         QCOMPARE(labels, QStringList({"Dashboard", "Leads", "Sales >", "Reports >", "Help (off)",
                                       "Tasks"}));
+
+        // Without a screen for Sale List every entry of Sales is off, and so is the group.
+        NavRouteTable::remove("CRM", "/sales");
+        dock->setMenus(nav_test::sampleMenu(), true);
+        QVERIFY(!child<RailItem>(dock, "railItem:Sales")->isEnabled());
+        QVERIFY(child<RailItem>(dock, "railItem:Reports")->isEnabled());
     }
 
     // Expanding is stored once for every portal; a new rail starts as stored.

@@ -87,7 +87,7 @@ QCoro::Task<> AccountLevel::load()
 {
     // Only the newest load may publish a managed product: an older answer arriving late is
     // dropped.
-    const int generation = ++instance().m_productGeneration;
+    const int generation = instance().m_productLoads.begin();
     setManagedProduct(std::nullopt);
     detach(loadManagedProduct(generation));
 
@@ -118,7 +118,7 @@ QCoro::Task<> AccountLevel::loadManagedProduct(int generation)
 {
     try {
         const auto me = co_await fetchProfile();
-        if (!me || generation != instance().m_productGeneration)
+        if (!me || !instance().m_productLoads.isCurrent(generation))
             co_return;
         const QString product = json::text(*me, QStringLiteral("managed_product"));
         setManagedProduct(product.isEmpty() ? std::nullopt : std::optional<QString>(product));

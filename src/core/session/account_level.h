@@ -4,6 +4,8 @@
 // dock's user card show them. Each value is published with a change signal; nothing resets
 // them at sign-out (the next sign-in or start overwrites them).
 
+#include "core/load_guard.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -45,5 +47,5 @@ private:
     std::optional<QString> m_label;
     std::optional<QString> m_designation;
     std::optional<QString> m_managedProduct;
-    int m_productGeneration = 0;
+    LoadGuard m_productLoads;
 };

@@ -46,6 +46,7 @@ std::optional<double> expClaim(const QString &token)
 
 QCoro::Task<std::optional<QString>> doRefresh()
 {
+    const int session = TokenStorage::sessionGeneration();
     const auto refresh = co_await TokenStorage::getRefreshToken();
     if (!refresh)
         co_return std::nullopt;
@@ -55,6 +56,12 @@ QCoro::Task<std::optional<QString>> doRefresh()
     const QString url = ApiConfig::api(QStringLiteral("/auth/refresh/"));
     const net::Headers headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
     const net::Response r = co_await net::post(url, headers, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    // The session ended or was replaced while the answer was out (the splash gate gave up, a
+    // sign-out, a new sign-in): the answer writes nothing.
+    if (!TokenStorage::isCurrentSession(session)) {
+        AuthService::refreshRejected = false;
+        co_return std::nullopt;
+    }
     AuthService::refreshRejected = r.status == 400 || r.status == 401;
     if (r.status != 200)
         co_return std::nullopt;

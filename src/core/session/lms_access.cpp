@@ -1,5 +1,7 @@
 #include "core/session/lms_access.h"
 
+#include "core/load_guard.h"
+#include "core/session/api_client.h"
 #include "core/session/token_storage.h"
 
 #include <QSet>
@@ -10,6 +12,23 @@ std::optional<QSet<QString>> &currentSet()
 {
     static std::optional<QSet<QString>> set;
     return set;
+}
+
+// A load still reading the store when the set is cleared does not publish.
+LoadGuard &loads()
+{
+    static LoadGuard guard;
+    return guard;
+}
+
+// The set belongs to the signed-in user: every sign-out and every new sign-in empties it.
+void clearAtSessionChanges()
+{
+    static const bool registered = [] {
+        ApiClient::addSessionClearer([] { LmsAccess::clear(); });
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 const QString kPrefix = QStringLiteral("lms_");
@@ -47,6 +66,8 @@ QStringList defaultCodes(const QString &role)
 
 QCoro::Task<> LmsAccess::load()
 {
+    clearAtSessionChanges();
+    const int generation = loads().begin();
     const QStringList stored = co_await TokenStorage::getPermissions();
     QSet<QString> set;
     for (const QString &code : stored) {
@@ -59,7 +80,14 @@ QCoro::Task<> LmsAccess::load()
         for (const QString &code : defaults)
             set.insert(code);
     }
-    currentSet() = std::move(set);
+    if (loads().isCurrent(generation))
+        currentSet() = std::move(set);
+}
+
+void LmsAccess::clear()
+{
+    loads().invalidate();
+    currentSet().reset();
 }
 
 bool LmsAccess::can(const QString &module, const QString &action)
@@ -89,5 +117,5 @@ bool LmsAccess::isLoaded()
 
 void LmsAccess::resetForTesting()
 {
-    currentSet().reset();
+    clear();
 }

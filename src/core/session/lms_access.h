@@ -1,7 +1,8 @@
 #pragma once
 
-// The LMS permission set of the signed-in user, held in memory. The client only hides and
-// disables what it does not allow; the server decides.
+// The LMS permission set of the signed-in user, held in memory until the user signs out or
+// another user signs in. The client only hides and disables what it does not allow; the server
+// decides.
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,10 @@ public:
     static QCoro::Task<bool> canEditScreen(QString module);
 
     static bool isLoaded();
+
+    // Back to no set (every can() false); a load still running publishes nothing. Runs at
+    // every sign-out and every new sign-in once a set has been loaded.
+    static void clear();
 
     // Tests: back to the state before the first load.
     static void resetForTesting();

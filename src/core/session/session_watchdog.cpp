@@ -44,12 +44,12 @@ QDateTime currentTime()
 
 QCoro::Task<> runCheck(std::optional<QDateTime> given)
 {
-    const std::optional<QString> refresh = co_await TokenStorage::getRefreshToken();
+    std::optional<QString> refresh = co_await TokenStorage::getRefreshToken();
     if (!refresh)
         co_return;
     const QDateTime now = given.value_or(currentTime());
 
-    const std::optional<QDateTime> refreshExpiry = AuthService::tokenExpiry(*refresh);
+    std::optional<QDateTime> refreshExpiry = AuthService::tokenExpiry(*refresh);
     const std::optional<QString> access = co_await TokenStorage::getAccessToken();
     const std::optional<QDateTime> accessExpiry =
         access ? AuthService::tokenExpiry(*access) : std::nullopt;
@@ -64,6 +64,12 @@ QCoro::Task<> runCheck(std::optional<QDateTime> given)
             if (AuthService::refreshRejected && SessionWatchdog::onExpired)
                 co_await SessionWatchdog::onExpired();
             co_return;
+        }
+        // A rotation replaced the refresh token: the session now ends with the new one.
+        const std::optional<QString> rotated = co_await TokenStorage::getRefreshToken();
+        if (rotated && rotated != refresh) {
+            refresh = rotated;
+            refreshExpiry = AuthService::tokenExpiry(*rotated);
         }
     }
 

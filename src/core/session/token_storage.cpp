@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/load_guard.h"
 #include "core/session/session_state.h"
 #include "platform/platform.h"
 #include "platform/secure_store.h"
@@ -36,6 +37,23 @@ const QString TokenStorage::kMachineId = QStringLiteral("brevanta_machine_id");
 std::optional<QString> TokenStorage::cachedAccessToken;
 
 namespace {
+
+struct SessionGenerations
+{
+    LoadGuard guard;
+    int current = 0;
+};
+
+SessionGenerations &sessions()
+{
+    static SessionGenerations s;
+    return s;
+}
+
+void beginSessionGeneration()
+{
+    sessions().current = sessions().guard.begin();
+}
 
 platform::SecureStore &store()
 {
@@ -110,19 +128,38 @@ QStringList textList(const QJsonArray &a)
     return out;
 }
 
-QCoro::Task<QList<SavedLogin>> readSavedUsers()
+// The saved logins in a stored list, both fields as text; an entry that is not an object or
+// has no user name is skipped.
+QList<SavedLogin> savedLoginsOf(const QJsonArray &list)
 {
-    const auto raw = co_await safeRead(TokenStorage::kSavedUsers);
+    QList<SavedLogin> out;
+    for (const QJsonValue &v : list) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        const QString name = json::text(o, QStringLiteral("username"));
+        if (name.isEmpty())
+            continue;
+        out.append({name, json::text(o, QStringLiteral("password"))});
+    }
+    return out;
+}
+
+// The saved logins as stored; none when the key is missing. A list that cannot be decoded
+// throws.
+QList<SavedLogin> decodeSavedUsers(const std::optional<QString> &raw)
+{
     const auto list = decodeList(raw);
     if (!list)
         throw AppError(QStringLiteral("The saved logins of this device could not be read."));
-    QList<SavedLogin> out;
-    for (const QJsonValue &v : *list) {
-        const QJsonObject o = v.toObject();
-        out.append({o.value(QStringLiteral("username")).toVariant().toString(),
-                    o.value(QStringLiteral("password")).toVariant().toString()});
-    }
-    co_return out;
+    return savedLoginsOf(*list);
+}
+
+// For a read-modify-write of the saved logins: a failed read throws, so that the write that
+// follows never replaces the list with a partial one.
+QCoro::Task<QList<SavedLogin>> readSavedUsersForChange()
+{
+    co_return decodeSavedUsers(co_await strictRead(TokenStorage::kSavedUsers));
 }
 
 QCoro::Task<> writeSavedUsers(const QList<SavedLogin> &users)
@@ -171,8 +208,19 @@ QCoro::Task<> TokenStorage::saveRefreshToken(QString token)
     co_await write(kRefreshToken, token);
 }
 
+int TokenStorage::sessionGeneration()
+{
+    return sessions().current;
+}
+
+bool TokenStorage::isCurrentSession(int generation)
+{
+    return sessions().guard.isCurrent(generation);
+}
+
 QCoro::Task<> TokenStorage::saveLogin(LoginRecord l)
 {
+    beginSessionGeneration();
     cachedAccessToken = l.accessToken;
     co_await write(kAccessToken, l.accessToken);
     co_await write(kRefreshToken, l.refreshToken);
@@ -213,6 +261,7 @@ QCoro::Task<> TokenStorage::saveLogin(LoginRecord l)
 
 QCoro::Task<> TokenStorage::clear()
 {
+    beginSessionGeneration();
     cachedAccessToken.reset();
     const QStringList sessionKeys{kAccessToken, kRefreshToken, kIsSuperuser, kCrmRole, kLmsRole, kHrmsRole};
     for (const QString &k : sessionKeys)
@@ -413,12 +462,12 @@ QCoro::Task<> TokenStorage::clearImpersonation()
 
 QCoro::Task<QList<SavedLogin>> TokenStorage::getSavedUsers()
 {
-    co_return co_await readSavedUsers();
+    co_return decodeSavedUsers(co_await safeRead(kSavedUsers));
 }
 
 QCoro::Task<> TokenStorage::upsertSavedCredentials(QString username, QString password)
 {
-    QList<SavedLogin> users = co_await readSavedUsers();
+    QList<SavedLogin> users = co_await readSavedUsersForChange();
     for (SavedLogin &u : users) {
         if (u.username == username) {
             if (u.password == password)
@@ -434,7 +483,7 @@ QCoro::Task<> TokenStorage::upsertSavedCredentials(QString username, QString pas
 
 QCoro::Task<bool> TokenStorage::saveCredentialsIfNew(QString username, QString password)
 {
-    QList<SavedLogin> users = co_await readSavedUsers();
+    QList<SavedLogin> users = co_await readSavedUsersForChange();
     for (const SavedLogin &u : users) {
         if (u.username == username)
             co_return false;
@@ -446,10 +495,10 @@ QCoro::Task<bool> TokenStorage::saveCredentialsIfNew(QString username, QString p
 
 QCoro::Task<> TokenStorage::removeSavedUser(QString username)
 {
-    const auto raw = co_await safeRead(kSavedUsers);
+    const auto raw = co_await strictRead(kSavedUsers);
     if (!raw)
         co_return;
-    QList<SavedLogin> users = co_await readSavedUsers();
+    QList<SavedLogin> users = decodeSavedUsers(raw);
     users.removeIf([&](const SavedLogin &u) { return u.username == username; });
     co_await writeSavedUsers(users);
 }

@@ -189,7 +189,7 @@ QString formatIst(const QJsonValue &value, const QString &pattern)
 
 QString reportDate(const QDateTime &value)
 {
-    return value.isValid() ? value.date().toString(reportPattern()) : QString();
+    return value.isValid() ? istDate(value).toString(reportPattern()) : QString();
 }
 
 QString reportDate(const QDate &date)
@@ -203,7 +203,12 @@ QString reportDate(const QString &text)
     if (trimmed.isEmpty())
         return {};
     const QDateTime value = parseText(trimmed);
-    return value.isValid() ? reportDate(value) : trimmed;
+    if (!value.isValid())
+        return trimmed;
+    // A plain date is already a calendar day; a moment shows its day in India.
+    if (trimmed.size() <= 10)
+        return reportDate(value.date());
+    return reportDate(value);
 }
 
 QString reportDate(const QJsonValue &value)

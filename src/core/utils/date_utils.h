@@ -32,9 +32,9 @@ QString formatIst(const QString &text, const QString &pattern = QStringLiteral("
 QString formatIst(const QJsonValue &value,
                   const QString &pattern = QStringLiteral("d MMM y, hh:mm a"));
 
-// "dd-MM-yy" of the value's own calendar date (no zone shift: text with a zone gives its UTC
-// date, text without one its local date). Empty for null or blank; unreadable text comes back
-// trimmed.
+// "dd-MM-yy" of the India calendar day of a moment (whatever the machine's zone); a plain
+// date ("2024-03-05", a QDate) is that day itself. Empty for null or blank; unreadable text
+// comes back trimmed.
 QString reportDate(const QDateTime &value);
 QString reportDate(const QDate &date);
 QString reportDate(const QString &text);

@@ -56,7 +56,8 @@ QCoro::Task<Result> openDocument(QString name, QByteArray bytes, QString content
     const platform::FileSaver::SaveResult saved = co_await saver.saveToTemporary(fileName, bytes);
     if (!saved.ok)
         co_return Result::WriteFailed;
-    saver.openFile(saved.path);
+    if (saver.openFile(saved.path) != platform::FileSaver::OpenResult::Opened)
+        co_return Result::NotOpened;
     co_return Result::Opened;
 }
 

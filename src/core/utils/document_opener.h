@@ -22,6 +22,7 @@ enum class Result {
     Opened,      // saved and handed to the system
     Refused,     // not an allowed type; nothing was written
     WriteFailed, // the file could not be written
+    NotOpened,   // saved, but the system could not open it (no application for the type)
 };
 
 // Saves bytes as safeFileName(name, contentType) in the private temporary folder (replacing a

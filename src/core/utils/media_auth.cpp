@@ -95,7 +95,7 @@ QCoro::Task<> openRemoteDocument(QWidget *context, QString pathOrUrl)
                 response = co_await net::get(address, retry);
             }
         }
-        if (response.status != 200) {
+        if (!response.isSuccess()) {
             showMessage(
                 screen,
                 response.status == 403

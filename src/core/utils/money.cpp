@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <QJsonValue>
+#include <QtNumeric>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -52,7 +53,46 @@ std::string scaledDigits(double value, int decimals)
     return first == std::string::npos ? std::string("0") : units.substr(first);
 }
 
+qint64 saturated(bool negative)
+{
+    return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
 } // namespace
+
+bool isDealAmount(double rupees)
+{
+    return std::isfinite(rupees) && std::fabs(rupees) <= kMaxRupees;
+}
+
+bool isDealPaise(qint64 paise)
+{
+    return paise >= -kMaxPaise && paise <= kMaxPaise;
+}
+
+qint64 addPaise(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (qAddOverflow(a, b, &sum))
+        return saturated(b < 0);
+    return sum;
+}
+
+qint64 subtractPaise(qint64 a, qint64 b)
+{
+    qint64 difference = 0;
+    if (qSubOverflow(a, b, &difference))
+        return saturated(b > 0);
+    return difference;
+}
+
+qint64 multiplyPaise(qint64 paise, qint64 factor)
+{
+    qint64 product = 0;
+    if (qMulOverflow(paise, factor, &product))
+        return saturated((paise < 0) != (factor < 0));
+    return product;
+}
 
 QString toFixed(double value, int decimals)
 {

@@ -12,6 +12,21 @@ class QJsonValue;
 
 namespace money {
 
+// The largest amount any real deal carries: 10^12 rupees. An amount beyond it in an answer of
+// the server is malformed, whatever its form.
+inline constexpr double kMaxRupees = 1e12;
+inline constexpr qint64 kMaxPaise = 100'000'000'000'000;
+
+// Whether rupees is finite and at most kMaxRupees either side of zero.
+bool isDealAmount(double rupees);
+bool isDealPaise(qint64 paise);
+
+// Sums of paise that saturate at the range of qint64 instead of wrapping around.
+qint64 addPaise(qint64 a, qint64 b);
+qint64 subtractPaise(qint64 a, qint64 b);
+// paise × factor, saturating the same way.
+qint64 multiplyPaise(qint64 paise, qint64 factor);
+
 // The value written with exactly `decimals` decimals ("-1234.50"; no dot when decimals is 0),
 // rounded half away from zero as above. Empty for NaN or infinity.
 QString toFixed(double value, int decimals);

@@ -125,9 +125,18 @@ QCoro::Task<PickedDocument> pickDocument()
     if (extensionOf(picked->path) == ext)
         co_return PickedDocument{picked->path, std::nullopt};
 
-    const QString copy = picked->path + QLatin1Char('.') + ext;
-    if (QFile::copy(picked->path, copy))
-        co_return PickedDocument{copy, std::nullopt};
+    // The copy that carries the type goes to the application's private temporary folder, never
+    // next to the user's own file.
+    const QString folder = platform::fileSaver().temporaryFolder();
+    if (!folder.isEmpty()) {
+        const QString name =
+            extensionOf(picked->name) == ext
+                ? platform::plainFileName(picked->name)
+                : platform::plainFileName(lastPathPart(picked->path)) + QLatin1Char('.') + ext;
+        const QString copy = platform::uniqueFilePath(folder, name);
+        if (QFile::copy(picked->path, copy))
+            co_return PickedDocument{copy, std::nullopt};
+    }
     co_return PickedDocument{picked->path, std::nullopt};
 }
 

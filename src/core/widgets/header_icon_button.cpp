@@ -70,11 +70,16 @@ void HeaderIconButton::setBadgeCount(int count)
     }
     if (!m_badge) {
         m_badge = new HeaderBadge(count, m_badgeFill, m_badgeRing, this);
-        m_badge->show();
+        m_badge->setVisible(isEnabled());
     } else {
         m_badge->setCount(count);
     }
     placeChildren();
+}
+
+bool HeaderIconButton::isBadgeShown() const
+{
+    return m_badge && m_badge->isVisibleTo(this);
 }
 
 void HeaderIconButton::setBadgeColors(const QColor &fill, const QColor &ring)
@@ -124,6 +129,13 @@ void HeaderIconButton::resizeEvent(QResizeEvent *event)
 {
     QAbstractButton::resizeEvent(event);
     placeChildren();
+}
+
+void HeaderIconButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && m_badge)
+        m_badge->setVisible(isEnabled());
 }
 
 void HeaderIconButton::enterEvent(QEnterEvent *event)

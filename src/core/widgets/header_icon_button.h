@@ -31,8 +31,10 @@ public:
     QWidget *iconWidget() const { return m_iconWidget; }
 
     int badgeCount() const { return m_badgeCount; }
-    // A badge shows while the count is above 0.
+    // A badge shows while the count is above 0 and the button is enabled: a greyed-out
+    // button shows no live count.
     void setBadgeCount(int count);
+    bool isBadgeShown() const;
     void setBadgeColors(const QColor &fill, const QColor &ring);
     HeaderBadge *badge() const { return m_badge; }
 
@@ -49,6 +51,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void animatePress(bool down);

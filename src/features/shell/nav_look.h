@@ -53,6 +53,7 @@ inline constexpr QRgb black = palette::black;
 inline constexpr int railBreakpoint = 1000;
 inline constexpr int mobileDockClearance = 78; // kept free at the bottom for the pill dock
 inline constexpr int mobileDockBottomGap = 10;
+inline constexpr int assistantButtonGap = 16; // the floating "Ask AI" from the right and bottom
 
 // Timings (ms)
 inline constexpr int tooltipDelayMs = 350;

@@ -66,7 +66,10 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent)
     m_steps->setMaximumWidth(kColumnMaxWidth);
     m_steps->addWidget(buildRequestStep());
     m_steps->addWidget(buildVerifyStep());
-    pageLayout->addWidget(m_steps, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // As wide as the page allows up to the column's width, centred by the stretches around it.
+    pageLayout->addStretch();
+    pageLayout->addWidget(m_steps, 1, Qt::AlignTop);
+    pageLayout->addStretch();
     scroll->setWidget(page);
 
     setStep(RequestStep);
@@ -108,6 +111,7 @@ QWidget *ForgotPasswordScreen::buildRequestStep()
 
     m_sendCode = primaryButton(QStringLiteral("Send Code"), QStringLiteral("sendCodeButton"), step);
     connect(m_sendCode, &QPushButton::clicked, this, [this] { detach(requestOtp()); });
+    connect(m_identifier, &QLineEdit::returnPressed, this, [this] { detach(requestOtp()); });
     layout->addWidget(m_sendCode);
     layout->addStretch();
     return step;
@@ -214,7 +218,13 @@ void ForgotPasswordScreen::setBusy(bool busy)
 void ForgotPasswordScreen::showError(const QString &message)
 {
     if (isLive())
-        SnackBar::show(this, message, SnackBar::Kind::Error);
+        m_error = SnackBar::show(this, message, SnackBar::Kind::Error);
+}
+
+void ForgotPasswordScreen::clearError()
+{
+    if (m_error)
+        m_error->dismiss();
 }
 
 bool ForgotPasswordScreen::isLive() const
@@ -246,6 +256,7 @@ QCoro::Task<> ForgotPasswordScreen::requestOtp()
             co_return;
         }
         m_maskedEmail = *masked;
+        clearError();
         setStep(VerifyStep);
         setBusy(false);
     } catch (const std::exception &e) {

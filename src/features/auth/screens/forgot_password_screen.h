@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -10,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class SnackBar;
 class Spinner;
 
 // Resetting a forgotten password in two steps: ask for a code sent to the account's linked
@@ -43,6 +45,8 @@ private:
     void setStep(int step);
     void setBusy(bool busy);
     void showError(const QString &message);
+    // Closes the error this screen shows, once a later step has succeeded.
+    void clearError();
     // Still on screen: not destroyed, not closed, and shown.
     bool isLive() const;
 
@@ -57,6 +61,7 @@ private:
     QPushButton *m_sendCode = nullptr;
     QPushButton *m_resetPassword = nullptr;
     QPushButton *m_changeIdentifier = nullptr;
+    QPointer<SnackBar> m_error;
 
     int m_step = RequestStep;
     bool m_busy = false;

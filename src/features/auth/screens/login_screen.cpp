@@ -210,8 +210,12 @@ QWidget *LoginScreen::buildLoginCard()
     m_savedLogins = new SavedLoginList(card);
     connect(m_savedLogins, &SavedLoginList::picked, this, [this](int row) {
         const auto &users = m_controller->filteredUsers();
-        if (row >= 0 && row < users.size())
-            m_controller->selectUser(users.at(row));
+        if (row < 0 || row >= users.size())
+            return;
+        const SavedLogin login = users.at(row);
+        m_controller->selectUser(login);
+        // Both fields are filled: Enter signs in from here.
+        m_password->setFocus(Qt::OtherFocusReason);
     });
     connect(m_savedLogins, &SavedLoginList::removeRequested, this, [this](int row) {
         const auto &users = m_controller->filteredUsers();

@@ -342,27 +342,33 @@ QCoro::Task<> LoginController::completeLogin(QPointer<QWidget> screen, QJsonObje
 QCoro::Task<> LoginController::rememberLogin(QPointer<QWidget> screen, QString typedName,
                                              QString password)
 {
-    const QString name = typedName.trimmed();
-    std::optional<SavedLogin> saved;
-    for (const SavedLogin &u : co_await TokenStorage::getSavedUsers()) {
-        if (u.username == name) {
-            saved = u;
-            break;
+    // Saved logins are a convenience of this device: a damaged list, or one that cannot be read
+    // or written, is left as it is and never undoes the sign-in.
+    try {
+        const QString name = typedName.trimmed();
+        std::optional<SavedLogin> saved;
+        const QList<SavedLogin> users = co_await TokenStorage::getSavedUsers();
+        for (const SavedLogin &u : users) {
+            if (u.username == name) {
+                saved = u;
+                break;
+            }
         }
+        if (saved) {
+            if (saved->password != password)
+                co_await TokenStorage::upsertSavedCredentials(name, password);
+            co_return;
+        }
+        if (!isShown(screen))
+            co_return;
+        QDialog *dialog = auth_dialogs::confirmDialog(
+            QStringLiteral("saveLoginDialog"), QStringLiteral("Save Login Details?"),
+            QStringLiteral("Do you want to save your username and password for next time?"),
+            QStringLiteral("No"), QStringLiteral("Yes"));
+        if (co_await auth_dialogs::run(screen, dialog) == QDialog::Accepted)
+            co_await TokenStorage::saveCredentialsIfNew(name, password);
+    } catch (const std::exception &) {
     }
-    if (saved) {
-        if (saved->password != password)
-            co_await TokenStorage::upsertSavedCredentials(name, password);
-        co_return;
-    }
-    if (!isShown(screen))
-        co_return;
-    QDialog *dialog = auth_dialogs::confirmDialog(
-        QStringLiteral("saveLoginDialog"), QStringLiteral("Save Login Details?"),
-        QStringLiteral("Do you want to save your username and password for next time?"),
-        QStringLiteral("No"), QStringLiteral("Yes"));
-    if (co_await auth_dialogs::run(screen, dialog) == QDialog::Accepted)
-        co_await TokenStorage::saveCredentialsIfNew(name, password);
 }
 
 QCoro::Task<bool> LoginController::offerToForgetRejectedLogin(QPointer<QWidget> screen,

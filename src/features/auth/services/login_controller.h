@@ -75,6 +75,7 @@ private:
     QCoro::Task<bool> offerToForgetRejectedLogin(QPointer<QWidget> screen, QString message,
                                                  QString typedName, QString password);
     QCoro::Task<> promptLinkEmail(QPointer<QWidget> screen);
+    // Saves or updates the login on this device (asking first for a new one). Never throws.
     QCoro::Task<> rememberLogin(QPointer<QWidget> screen, QString typedName, QString password);
 
     TextController *m_username = nullptr;

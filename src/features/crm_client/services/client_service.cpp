@@ -36,12 +36,12 @@ QVariantMap introducerRow(const QJsonObject &o)
 
 } // namespace
 
-QCoro::Task<QList<QVariantMap>> ClientService::searchIntroducers(QString text)
+QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchIntroducers(QString text)
 {
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const QString url = searchUrl(QStringLiteral("/introducers/search/"), text);
     const net::Response r = co_await net::get(url, headers);
-    if (r.status != 200) {
+    if (!r.isSuccess()) {
         const QString message = QStringLiteral("Search introducers failed (") +
                                 QString::number(r.status) + QStringLiteral(") ") +
                                 QString::fromUtf8(r.body);
@@ -50,10 +50,5 @@ QCoro::Task<QList<QVariantMap>> ClientService::searchIntroducers(QString text)
     const QJsonValue answer = json::parse(r.body);
     if (!answer.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));
-    QList<QVariantMap> rows;
-    for (const QJsonValue &v : answer.toArray()) {
-        if (v.isObject())
-            rows.append(introducerRow(v.toObject()));
-    }
-    co_return rows;
+    co_return json::readList<QVariantMap>(answer.toArray(), introducerRow);
 }

@@ -12,21 +12,6 @@
 
 namespace {
 
-const QString kUnexpectedAnswer = QStringLiteral("Unexpected response from the server.");
-
-// Any JSON text, a bare scalar included; throws AppError on garbage.
-QJsonValue decodeJson(const QByteArray &body)
-{
-    const QByteArray trimmed = body.trimmed();
-    if (trimmed.startsWith('{') || trimmed.startsWith('['))
-        return json::parse(trimmed);
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson('[' + trimmed + ']', &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
-        throw AppError(kUnexpectedAnswer);
-    return doc.array().first();
-}
-
 // Text form of a reply field: lists as their items' texts joined with ", ".
 QString fieldText(const QJsonValue &value)
 {
@@ -65,6 +50,11 @@ QString CRMService::url(const QString &path)
     return ApiConfig::api(path);
 }
 
+QString CRMService::badIdText(qint64 id)
+{
+    return QStringLiteral("Invalid record id (%1): nothing was sent.").arg(id);
+}
+
 QString CRMService::idPath(const QString &prefix, qint64 id, const QString &suffix)
 {
     return prefix + QString::number(id) + suffix;
@@ -86,17 +76,6 @@ QCoro::Task<net::Response> CRMService::send(QByteArray method, QString path,
     if (method == "DELETE")
         co_return co_await net::del(address, h, body, timeout);
     throw AppError(QStringLiteral("Unsupported request method ") + QString::fromLatin1(method));
-}
-
-QCoro::Task<QJsonValue> CRMService::get(QString path)
-{
-    const QByteArray method("GET");
-    const net::Response r = co_await send(method, path, std::nullopt);
-    if (!r.isSuccess())
-        throw AppError(QString::fromUtf8(r.body), r.status);
-    if (r.body.trimmed().isEmpty())
-        co_return QJsonValue(QJsonValue::Null);
-    co_return decodeJson(r.body);
 }
 
 QCoro::Task<CrmList> CRMService::getList(QString path)
@@ -238,6 +217,8 @@ QCoro::Task<CrmList> CRMService::fetchNotifications(QString portal)
 
 QCoro::Task<CrmOutcome> CRMService::markNotificationRead(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path =
         idPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/"));
     co_return co_await postAction(path);
@@ -290,13 +271,8 @@ QCoro::Task<CrmList> CRMService::fetchRoles()
     co_return co_await getList(path);
 }
 
-QCoro::Task<QList<QJsonObject>> CRMService::fetchCRMUsers()
+QCoro::Task<CrmList> CRMService::fetchCRMUsers()
 {
     const QString path = QStringLiteral("/crm/users/");
-    const QJsonValue value = co_await get(path);
-    if (!value.isArray())
-        throw AppError(kUnexpectedAnswer);
-    const auto list =
-        json::readList<QJsonObject>(value.toArray(), [](const QJsonObject &o) { return o; });
-    co_return list.items;
+    co_return co_await getList(path);
 }

@@ -5,7 +5,9 @@
 // resend after a 401) with the bearer and JSON headers; paths are relative to the API root
 // ("<base>/api") and end with "/" before any query. Any 2xx answer is success. Operations
 // return the records of crm_result.h, so a refusal or a dropped connection never looks like
-// an empty answer; only the ones documented as throwing raise AppError.
+// an empty answer; only the ones documented as throwing raise AppError. A record id that was
+// never read (0 or below) is never sent: an operation given one fails at once with
+// "Invalid record id (<id>): nothing was sent." and sends nothing.
 
 #include "core/net/net.h"
 #include "features/crm_client/services/crm_result.h"
@@ -22,6 +24,7 @@
 #include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <type_traits>
 
 class CRMService
 {
@@ -55,10 +58,9 @@ public:
     saveNotificationSetting(QString notificationType, QList<qint64> roleIds, QList<qint64> userIds);
     // GET "/crm/roles/": objects with "id" and "name".
     static QCoro::Task<CrmList> fetchRoles();
-    // GET "/crm/users/": objects with "id" and "name". Throws AppError with the answer's body
-    // as its message (and the status) for any answer but 2xx; transport errors and an answer
-    // that is not a list pass through as AppError too.
-    static QCoro::Task<QList<QJsonObject>> fetchCRMUsers();
+    // GET "/crm/users/": objects with "id" and "name"; entries that are not objects are
+    // skipped and counted.
+    static QCoro::Task<CrmList> fetchCRMUsers();
 
     // ---- Share purchases ("/crm/share-purchases/")
 
@@ -242,7 +244,7 @@ public:
     static QCoro::Task<CrmObject> fetchStats();
     // GET "/crm/reports/pending-payable/total/" and ".../pending-receivable/total/": the
     // reply's "total" in paise (0 when absent or null; a number or numeric text, grouping
-    // allowed; anything else is a failure).
+    // allowed; anything else, or an amount beyond any real one, is a failure).
     static QCoro::Task<CrmReply<qint64>> fetchPendingPayableTotal();
     static QCoro::Task<CrmReply<qint64>> fetchPendingReceivableTotal();
 
@@ -415,6 +417,19 @@ private:
     static QCoro::Task<net::Headers> headers();
     // The API root followed by path.
     static QString url(const QString &path);
+    // Whether id cannot name a record (0 or below: never read from an answer).
+    static bool isBadId(qint64 id) { return id <= 0; }
+    static QString badIdText(qint64 id);
+    // The failure of an operation given such an id; nothing was sent.
+    template <typename R> static R badIdFailure(qint64 id)
+    {
+        R failed;
+        if constexpr (std::is_same_v<R, CrmOutcome>)
+            failed.message = badIdText(id);
+        else
+            failed.error = badIdText(id);
+        return failed;
+    }
     // prefix + id + suffix: the id as a whole number in decimal, inserted unchanged.
     static QString idPath(const QString &prefix, qint64 id, const QString &suffix);
 
@@ -422,10 +437,6 @@ private:
     static QCoro::Task<net::Response> send(QByteArray method, QString path,
                                            std::optional<QByteArray> body,
                                            net::Timeout timeout = net::noTimeout);
-    // Decoded reply: a 2xx answer decoded (an empty body gives null); any other status throws
-    // AppError whose message is the body text unchanged; network and decoding errors pass
-    // through.
-    static QCoro::Task<QJsonValue> get(QString path);
     // A read that never throws: a 2xx list (or object) answer, an empty body counting as an
     // empty one, or the reason it failed (the answer's message, else "Request failed
     // (<status>)").

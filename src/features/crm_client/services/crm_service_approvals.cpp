@@ -74,18 +74,24 @@ QCoro::Task<CrmObject> CRMService::fetchEditRequests(QString partyType, QString 
 
 QCoro::Task<CrmObject> CRMService::fetchEditRequest(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmObject>(id);
     const QString path = idPath(kEditRequests, id, QStringLiteral("/"));
     co_return co_await getObject(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::approveEditRequest(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kEditRequests, id, QStringLiteral("/approve/"));
     co_return co_await postJson(path, QJsonObject(), s_jsonTimeout);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectEditRequest(qint64 id, QString reason)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
     const QString path = idPath(kEditRequests, id, QStringLiteral("/reject/"));
@@ -103,6 +109,8 @@ QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
                                                              std::optional<QString> product,
                                                              QJsonObject furtherFields)
 {
+    if (isBadId(customerId))
+        co_return badIdFailure<CrmReply<QString>>(customerId);
     QJsonObject body;
     body.insert(QStringLiteral("product"), onboardingProduct(onboardingType, product));
     for (auto it = furtherFields.constBegin(); it != furtherFields.constEnd(); ++it)
@@ -128,6 +136,8 @@ QCoro::Task<CrmReply<QString>> CRMService::approveOnboarding(qint64 customerId,
 QCoro::Task<CrmOutcome> CRMService::rejectOnboarding(qint64 customerId, QString onboardingType,
                                                      std::optional<QString> product, QString reason)
 {
+    if (isBadId(customerId))
+        co_return badIdFailure<CrmOutcome>(customerId);
     QJsonObject body;
     body.insert(QStringLiteral("product"), onboardingProduct(onboardingType, product));
     body.insert(QStringLiteral("reason"), reason);
@@ -171,7 +181,7 @@ CrmReply<qint64> totalOf(const CrmObject &reply)
         return result;
     }
     const auto paise = money::paiseFromJson(total);
-    if (!paise) {
+    if (!paise || !money::isDealPaise(*paise)) {
         result.error = QStringLiteral("Unexpected response from the server.");
         return result;
     }

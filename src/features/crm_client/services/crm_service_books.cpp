@@ -51,6 +51,8 @@ QCoro::Task<CrmOutcome> CRMService::previewJournalEntry(QJsonObject draft)
 
 QCoro::Task<CrmOutcome> CRMService::approveJournalEntry(qint64 id, QString remarks)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("remarks"), remarks);
     const QString path = idPath(kEntries, id, QStringLiteral("/approve/"));
@@ -59,6 +61,8 @@ QCoro::Task<CrmOutcome> CRMService::approveJournalEntry(qint64 id, QString remar
 
 QCoro::Task<CrmOutcome> CRMService::rejectJournalEntry(qint64 id, QString reason)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
     const QString path = idPath(kEntries, id, QStringLiteral("/reject/"));

@@ -66,6 +66,8 @@ QCoro::Task<CrmOutcome> CRMService::updateDeliveryStatus(qint64 id, QString stat
 QCoro::Task<CrmObject> CRMService::updatePendingBuyCharges(qint64 id, QString stampDutyPaidBy,
                                                            QString vendorTdsMode)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmObject>(id);
     QJsonObject body;
     body.insert(QStringLiteral("stamp_duty_paid_by"), stampDutyPaidBy);
     body.insert(QStringLiteral("vendor_tds_mode"), vendorTdsMode);
@@ -78,12 +80,16 @@ QCoro::Task<CrmObject> CRMService::updatePendingBuyCharges(qint64 id, QString st
 
 QCoro::Task<CrmOutcome> CRMService::approvePurchase(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kPurchases, id, QStringLiteral("/approve/"));
     co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectPurchase(qint64 id, QString reason)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
     const QString path = idPath(kPurchases, id, QStringLiteral("/reject/"));
@@ -92,6 +98,8 @@ QCoro::Task<CrmOutcome> CRMService::rejectPurchase(qint64 id, QString reason)
 
 QCoro::Task<CrmOutcome> CRMService::deletePurchase(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kPurchases, id, QStringLiteral("/delete_purchase/"));
     co_return co_await postAction(path);
 }
@@ -104,18 +112,24 @@ QCoro::Task<CrmList> CRMService::fetchDeletedPurchases()
 
 QCoro::Task<CrmOutcome> CRMService::restorePurchase(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kPurchases, id, QStringLiteral("/restore/"));
     co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::permanentDeletePurchase(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kPurchases, id, QStringLiteral("/permanent_delete/"));
     co_return co_await deleteAction(path);
 }
 
 QCoro::Task<CrmList> CRMService::fetchPurchasePayments(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmList>(id);
     const QString path = idPath(kPurchases, id, QStringLiteral("/payments/"));
     co_return co_await getList(path);
 }
@@ -124,6 +138,8 @@ QCoro::Task<CrmObject> CRMService::fetchVendorTdsPreview(qint64 supplierId, QStr
                                                          QString quantity, QString landingRate,
                                                          QString landingRateToBa, QString tdsMode)
 {
+    if (isBadId(supplierId))
+        co_return badIdFailure<CrmObject>(supplierId);
     QueryTexts pairs{{QStringLiteral("supplier"), QString::number(supplierId)},
                      {QStringLiteral("deal_date"), dealDate},
                      {QStringLiteral("quantity"), quantity},

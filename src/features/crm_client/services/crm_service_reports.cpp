@@ -55,6 +55,8 @@ QCoro::Task<CrmList> CRMService::fetchPendingReceivableSummary(ReportFilters fil
 QCoro::Task<CrmList> CRMService::fetchPendingReceivableDetail(qint64 clientId,
                                                               ReportFilters filters)
 {
+    if (isBadId(clientId))
+        co_return badIdFailure<CrmList>(clientId);
     const QStringList keys{kProduct, kFrom, kTo};
     QueryValues pairs{{QStringLiteral("client_id"), clientId}};
     pairs.append(reportPairs(filters, keys));
@@ -72,6 +74,8 @@ QCoro::Task<CrmList> CRMService::fetchPendingPayableSummary(ReportFilters filter
 
 QCoro::Task<CrmList> CRMService::fetchPendingPayableDetail(qint64 vendorId, ReportFilters filters)
 {
+    if (isBadId(vendorId))
+        co_return badIdFailure<CrmList>(vendorId);
     const QStringList keys{kProduct, kFrom, kTo};
     QueryValues pairs{{QStringLiteral("vendor_id"), vendorId}};
     pairs.append(reportPairs(filters, keys));
@@ -89,6 +93,8 @@ QCoro::Task<CrmList> CRMService::fetchBAPayableSummary(ReportFilters filters)
 
 QCoro::Task<CrmList> CRMService::fetchBAPayableDetail(qint64 baId, ReportFilters filters)
 {
+    if (isBadId(baId))
+        co_return badIdFailure<CrmList>(baId);
     const QStringList keys{kProduct, kSalesPerson, kDelivered, kFrom, kTo};
     QueryValues pairs{{QStringLiteral("ba_id"), baId}};
     pairs.append(reportPairs(filters, keys));
@@ -148,6 +154,8 @@ QCoro::Task<CrmOutcome> CRMService::saveTransactionId(QString path, qint64 batch
                                                       QString transactionId,
                                                       std::optional<QString> remarks)
 {
+    if (isBadId(batchId))
+        co_return badIdFailure<CrmOutcome>(batchId);
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
     body.insert(QStringLiteral("transaction_id"), transactionId);

@@ -20,6 +20,8 @@ QCoro::Task<CrmList> CRMService::fetchShareSales(bool payableOnly, std::optional
 
 QCoro::Task<CrmObject> CRMService::fetchSaleDetail(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmObject>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/"));
     co_return co_await getObject(path);
 }
@@ -31,12 +33,16 @@ QCoro::Task<CrmOutcome> CRMService::createShareSale(QJsonObject sale)
 
 QCoro::Task<CrmOutcome> CRMService::approveSale(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/approve/"));
     co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectSale(qint64 id, QString reason)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("rejection_reason"), reason);
     const QString path = idPath(kSales, id, QStringLiteral("/reject/"));
@@ -45,6 +51,8 @@ QCoro::Task<CrmOutcome> CRMService::rejectSale(qint64 id, QString reason)
 
 QCoro::Task<CrmOutcome> CRMService::deleteSale(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/delete_sale/"));
     co_return co_await postAction(path);
 }
@@ -57,18 +65,24 @@ QCoro::Task<CrmList> CRMService::fetchDeletedSales()
 
 QCoro::Task<CrmOutcome> CRMService::restoreSale(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/restore/"));
     co_return co_await postAction(path);
 }
 
 QCoro::Task<CrmOutcome> CRMService::permanentDeleteSale(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/permanent_delete/"));
     co_return co_await deleteAction(path);
 }
 
 QCoro::Task<CrmObject> CRMService::fetchSaleInvoice(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmObject>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/invoice/"));
     const QByteArray method("GET");
     const Refusal refusal{{QStringLiteral("error")}, QStringLiteral("Could not load the invoice")};
@@ -78,6 +92,8 @@ QCoro::Task<CrmObject> CRMService::fetchSaleInvoice(qint64 id)
 
 QCoro::Task<CrmObject> CRMService::sendSaleInvoice(qint64 id, QString recipient)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmObject>(id);
     QJsonObject body;
     body.insert(QStringLiteral("to"), recipient);
     const QString path = idPath(kSales, id, QStringLiteral("/send_invoice/"));
@@ -101,6 +117,8 @@ QCoro::Task<CrmOutcome> CRMService::markSaleDelivered(qint64 id, qint64 quantity
 QCoro::Task<CrmOutcome> CRMService::uploadDeliveryAttachment(qint64 id, QString dealNote,
                                                              QString filePath)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
     const QueryTexts fields{{QStringLiteral("deal_note"), dealNote}};
     const QString field = QStringLiteral("delivery_attachment");
@@ -109,6 +127,8 @@ QCoro::Task<CrmOutcome> CRMService::uploadDeliveryAttachment(qint64 id, QString 
 
 QCoro::Task<CrmOutcome> CRMService::uploadConsiderationCopy(qint64 id, QString filePath)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
     const QString field = QStringLiteral("consideration_copy");
     co_return co_await uploadFile(path, field, filePath, answerRefusal());
@@ -116,6 +136,8 @@ QCoro::Task<CrmOutcome> CRMService::uploadConsiderationCopy(qint64 id, QString f
 
 QCoro::Task<CrmOutcome> CRMService::uploadSignedDealNote(qint64 id, QString filePath)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/upload_signed_deal_note/"));
     const QString field = QStringLiteral("signed_deal_note");
     const Refusal refusal{{QStringLiteral("error"), QStringLiteral("detail")}, {}};
@@ -130,6 +152,8 @@ QCoro::Task<CrmList> CRMService::fetchSignedDealNoteCheck()
 
 QCoro::Task<CrmOutcome> CRMService::verifySignedDealNote(qint64 saleId)
 {
+    if (isBadId(saleId))
+        co_return badIdFailure<CrmOutcome>(saleId);
     QJsonObject body;
     body.insert(QStringLiteral("sale"), saleId);
     const QString path = QStringLiteral("/crm/signed-deal-note-check/");
@@ -187,6 +211,8 @@ QCoro::Task<CrmList> CRMService::searchSaleClients(QString text)
 
 QCoro::Task<CrmList> CRMService::fetchSaleBatches(qint64 productId)
 {
+    if (isBadId(productId))
+        co_return badIdFailure<CrmList>(productId);
     const QueryTexts pairs{{QStringLiteral("product_id"), QString::number(productId)}};
     const QString path = QStringLiteral("/crm/stock/batches/sale/?") + encodePairs(pairs);
     co_return co_await getList(path);
@@ -206,6 +232,8 @@ QCoro::Task<CrmList> CRMService::fetchSalesPersons()
 
 QCoro::Task<CrmList> CRMService::fetchSalePayments(qint64 id)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmList>(id);
     const QString path = idPath(kSales, id, QStringLiteral("/payments/"));
     co_return co_await getList(path);
 }

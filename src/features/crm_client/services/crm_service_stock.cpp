@@ -79,6 +79,8 @@ QCoro::Task<CrmOutcome> CRMService::settleTds(qint64 dealId, QString dealType, Q
                                               QString remarks, QString settledBy, QString utrNo,
                                               double amount)
 {
+    if (isBadId(dealId))
+        co_return badIdFailure<CrmOutcome>(dealId);
     QJsonObject body;
     body.insert(QStringLiteral("deal_type"), dealType);
     body.insert(QStringLiteral("deal_id"), dealId);
@@ -95,6 +97,8 @@ QCoro::Task<CrmOutcome> CRMService::settleTds(qint64 dealId, QString dealType, Q
 QCoro::Task<CrmOutcome> CRMService::settleClientTds(qint64 dealId, QString ref, QString remarks,
                                                     QString settledBy, QString settledDate)
 {
+    if (isBadId(dealId))
+        co_return badIdFailure<CrmOutcome>(dealId);
     QJsonObject body;
     body.insert(QStringLiteral("deal_id"), dealId);
     body.insert(QStringLiteral("ref"), ref);

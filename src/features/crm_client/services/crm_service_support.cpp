@@ -238,6 +238,8 @@ QString CRMService::dealListPath(const QString &collection, bool payableOnly,
 
 QCoro::Task<CrmOutcome> CRMService::setDeliveryStatus(QString collection, qint64 id, QString state)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("delivery_status"), state);
     const QString path = idPath(collection, id, QStringLiteral("/update_delivery/"));
@@ -248,6 +250,8 @@ QCoro::Task<CrmOutcome> CRMService::recordDelivery(QString collection, qint64 id
                                                    qint64 quantity, QString deliveryDate,
                                                    bool keepReply)
 {
+    if (isBadId(id))
+        co_return badIdFailure<CrmOutcome>(id);
     QJsonObject body;
     body.insert(QStringLiteral("delivery_status"), state);
     body.insert(QStringLiteral("quantity"), quantity);

@@ -31,16 +31,38 @@ qint64 divRound(Wide num, Wide den)
     return static_cast<qint64>(negative ? -q : q);
 }
 
-// rate × quantity in paise.
-qint64 valuePaise(Micros rate, qint64 quantity)
+// a × b, or none when the product does not fit.
+std::optional<Wide> checkedProduct(Wide a, Wide b)
 {
-    return divRound(Wide(rate) * quantity, kMicrosPerPaisa);
+    Wide result = 0;
+    if (__builtin_mul_overflow(a, b, &result))
+        return std::nullopt;
+    return result;
 }
 
-// percent of (rate × quantity) in paise, from the exact value.
-qint64 percentPaise(Micros rate, qint64 quantity, Micros percent)
+qint64 saturatedPaise(bool negative)
 {
-    return divRound(Wide(rate) * quantity * percent, kPercentScale);
+    return negative ? -std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::max();
+}
+
+// rate × quantity in paise; saturated when the exact value does not fit.
+qint64 valuePaise(Wide rate, qint64 quantity)
+{
+    const std::optional<Wide> exact = checkedProduct(rate, quantity);
+    if (!exact)
+        return saturatedPaise((rate < 0) != (quantity < 0));
+    return divRound(*exact, kMicrosPerPaisa);
+}
+
+// percent of (rate × quantity) in paise, from the exact value; saturated as above.
+qint64 percentPaise(Wide rate, qint64 quantity, Micros percent)
+{
+    std::optional<Wide> exact = checkedProduct(rate, quantity);
+    if (exact)
+        exact = checkedProduct(*exact, percent);
+    if (!exact)
+        return saturatedPaise(((rate < 0) != (quantity < 0)) != (percent < 0));
+    return divRound(*exact, kPercentScale);
 }
 
 std::optional<Micros> fromDouble(std::optional<double> value)
@@ -104,6 +126,11 @@ std::optional<qint64> quantityFromJson(const QJsonValue &value)
     return *micros / kMicrosPerUnit;
 }
 
+qint64 amountPaise(Micros rate, qint64 quantity)
+{
+    return valuePaise(rate, quantity);
+}
+
 std::optional<Micros> tdsPercentForMode(const QString &mode)
 {
     if (mode == QLatin1String(kTdsApply))
@@ -144,15 +171,16 @@ PurchaseFigures compute(const PurchaseDeal &deal)
                            : percentPaise(vendorRate, deal.quantity, deal.vendorTdsPercent);
 
     if (f.viaAssociate) {
-        const Micros margin = deal.landingRate - *deal.rateToAssociate;
+        const Wide margin = Wide(deal.landingRate) - *deal.rateToAssociate;
         f.associateMarginPaise = valuePaise(margin, deal.quantity);
         f.associateTdsPaise = percentPaise(margin, deal.quantity, kAssociateTdsPercent);
-        f.dueAssociatePaise = f.associateMarginPaise - f.associateTdsPaise;
+        f.dueAssociatePaise = money::subtractPaise(f.associateMarginPaise, f.associateTdsPaise);
     }
 
     const qint64 companyStamp = deal.companyPaysStampDuty ? f.stampDutyPaise : 0;
-    f.totalPaise = f.grossPaise + companyStamp;
-    f.dueVendorPaise = f.vendorValuePaise + companyStamp - f.vendorTdsPaise;
+    f.totalPaise = money::addPaise(f.grossPaise, companyStamp);
+    f.dueVendorPaise =
+        money::subtractPaise(money::addPaise(f.vendorValuePaise, companyStamp), f.vendorTdsPaise);
     return f;
 }
 

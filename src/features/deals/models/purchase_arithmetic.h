@@ -50,6 +50,9 @@ QString microsText(Micros value);
 std::optional<qint64> parseQuantity(const QString &text);
 std::optional<qint64> quantityFromJson(const QJsonValue &value);
 
+// rate × quantity in paise, worked out exactly and rounded once (saturated beyond qint64).
+qint64 amountPaise(Micros rate, qint64 quantity);
+
 // The percentage a vendor TDS mode sets: 0.1 for "APPLY", 0 for "NONE"; none for "AUTO" (the
 // server's preview decides) and any other text.
 std::optional<Micros> tdsPercentForMode(const QString &mode);

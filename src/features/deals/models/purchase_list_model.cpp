@@ -1,5 +1,6 @@
 #include "features/deals/models/purchase_list_model.h"
 
+#include "core/app_error.h"
 #include "core/register/parallel.h"
 #include "core/register/string_pool.h"
 #include "core/utils/currency_format.h"
@@ -171,6 +172,16 @@ qint64 pendingBalance(const SharePurchase &purchase)
     return purchase.remainingVendor > 0 ? purchase.remainingVendor : 0;
 }
 
+qint64 remainingQuantity(const SharePurchase &purchase)
+{
+    return purchase.quantity - purchase.receivedQuantity;
+}
+
+bool canMarkReceived(const SharePurchase &purchase)
+{
+    return remainingQuantity(purchase) > 0;
+}
+
 QString paymentStatusValue(const QString &status)
 {
     const QString upper = status.toUpper();
@@ -244,6 +255,9 @@ QString searchIndexOf(const SharePurchase &purchase)
 
 SharePurchase readPurchase(const QJsonObject &item, register_core::StringPool &pool)
 {
+    // A row without an id could not be acted on: it is left out like any malformed one.
+    if (!SharePurchase::readId(item))
+        throw AppError(QStringLiteral("Unreadable purchase record (field \"id\")."));
     SharePurchase p = SharePurchase::fromJson(item);
     // The texts that repeat across a list: statuses, parties, products and people.
     for (QString *text :
@@ -527,7 +541,7 @@ QVariant PurchaseListModel::data(const QModelIndex &index, int role) const
         return {};
     case SecondLineRole:
         if (column == QtyColumn && p.receivedQuantity > 0)
-            return QStringLiteral("Remaining: ") + QString::number(p.quantity - p.receivedQuantity);
+            return QStringLiteral("Remaining: ") + QString::number(remainingQuantity(p));
         return {};
     case SecondColorRole:
         if (column == QtyColumn)

@@ -99,6 +99,10 @@ bool isB2B(const SharePurchase &purchase);
 QString deliveryLabel(const QString &deliveryStatus);
 // remainingVendor when above 0, else 0 (paise).
 qint64 pendingBalance(const SharePurchase &purchase);
+// The shares still to be received: quantity − received quantity.
+qint64 remainingQuantity(const SharePurchase &purchase);
+// Whether a receipt can still be recorded: some shares are still to be received.
+bool canMarkReceived(const SharePurchase &purchase);
 // Upper-cased, "NO" read as "UNPAID" and "YES" as "PAID".
 QString paymentStatusValue(const QString &status);
 // The values the search index is built from, in the report's order.
@@ -106,7 +110,8 @@ QVariantList searchValues(const SharePurchase &purchase);
 // The search index text of a purchase (safe on worker threads).
 QString searchIndexOf(const SharePurchase &purchase);
 // A purchase read from a list answer's item (SharePurchase::fromJson, throwing for a malformed
-// one), its repeated texts shared through pool. Safe on worker threads.
+// one or one without a readable id), its repeated texts shared through pool. Safe on worker
+// threads.
 SharePurchase readPurchase(const QJsonObject &item, register_core::StringPool &pool);
 
 // The report's search and filters. An empty optional text means "no filter".

@@ -1,11 +1,13 @@
 #include "features/deals/models/purchase_queue_model.h"
 
+#include "core/app_error.h"
 #include "core/json.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/models/purchase_list_model.h"
+#include "features/deals/models/share_purchase.h"
 #include "core/export/report_sort_helper.h"
 
 #include <QJsonObject>
@@ -59,6 +61,31 @@ bool matchesSearch(const QJsonObject &record, const QString &search)
             return true;
     }
     return false;
+}
+
+QList<QJsonObject> pendingRecords(const QList<QJsonObject> &records, int *skipped)
+{
+    QList<QJsonObject> pending;
+    int unreadable = 0;
+    for (const QJsonObject &record : records) {
+        const QJsonValue status = record.value(QStringLiteral("status"));
+        if (!status.isString() || status.toString() != QLatin1String("PENDING"))
+            continue;
+        bool readable = SharePurchase::readId(record).has_value();
+        try {
+            if (readable)
+                SharePurchase::fromJson(record);
+        } catch (const AppError &) {
+            readable = false;
+        }
+        if (readable)
+            pending.append(record);
+        else
+            ++unreadable;
+    }
+    if (skipped)
+        *skipped = unreadable;
+    return pending;
 }
 
 QList<qreal> columnWidths()

@@ -33,6 +33,11 @@ QString submittedIst(const QJsonObject &record);
 // lower-cased, contains the lower-cased (not trimmed) search text.
 bool matchesSearch(const QJsonObject &record, const QString &search);
 
+// The records of a list answer that wait for approval (status exactly "PENDING"), in the
+// answer's order. A pending record without a readable id (SharePurchase::readId) or that the
+// purchase reader refuses is left out and counted in skipped.
+QList<QJsonObject> pendingRecords(const QList<QJsonObject> &records, int *skipped);
+
 // The column widths of the queue.
 QList<qreal> columnWidths();
 

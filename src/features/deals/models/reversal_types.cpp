@@ -17,12 +17,25 @@ bool ReversalWarning::blocks() const
     return severity == QLatin1String("HIGH") || severity == QLatin1String("MEDIUM");
 }
 
+namespace {
+
+// A ledger amount: unreadable reads as 0; one beyond any real deal makes the line unreadable.
+qint64 ledgerPaise(const QJsonObject &json, const QString &key)
+{
+    const std::optional<double> rupees = json::optDecimal(json.value(key));
+    if (rupees && !money::isDealAmount(*rupees))
+        throw AppError(QStringLiteral("Unreadable reversal preview (field \"%1\").").arg(key));
+    return money::paiseFromJson(json.value(key)).value_or(0);
+}
+
+} // namespace
+
 ReversalLedgerLine ReversalLedgerLine::fromJson(const QJsonObject &json)
 {
     ReversalLedgerLine line;
     line.account = json::text(json, QStringLiteral("account"));
-    line.debit = money::paiseFromJson(json.value(QStringLiteral("debit"))).value_or(0);
-    line.credit = money::paiseFromJson(json.value(QStringLiteral("credit"))).value_or(0);
+    line.debit = ledgerPaise(json, QStringLiteral("debit"));
+    line.credit = ledgerPaise(json, QStringLiteral("credit"));
     return line;
 }
 

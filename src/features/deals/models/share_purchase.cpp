@@ -62,30 +62,34 @@ QString normalisedPaymentStatus(const QJsonObject &o, const QString &key)
     return status == QLatin1String("NO") ? QStringLiteral("UNPAID") : status;
 }
 
+// A number in rupees (an amount, a rate or a percentage): lenient as SharePurchase::toDouble,
+// but one beyond any real deal makes the record malformed.
 std::optional<double> optNumber(const QJsonObject &o, const QString &key)
 {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
-    return SharePurchase::toDouble(v);
+    const double value = SharePurchase::toDouble(v);
+    if (!money::isDealAmount(value))
+        malformed(key);
+    return value;
 }
 
 std::optional<qint64> optPaise(const QJsonObject &o, const QString &key)
 {
-    const QJsonValue v = o.value(key);
-    if (isAbsent(v))
+    if (!optNumber(o, key))
         return std::nullopt;
-    return SharePurchase::toPaise(v);
+    return SharePurchase::toPaise(o.value(key));
 }
 
 double number(const QJsonObject &o, const QString &key)
 {
-    return SharePurchase::toDouble(o.value(key));
+    return optNumber(o, key).value_or(0.0);
 }
 
 qint64 paise(const QJsonObject &o, const QString &key)
 {
-    return SharePurchase::toPaise(o.value(key));
+    return optPaise(o, key).value_or(0);
 }
 
 // The name, else the id written as text.
@@ -106,6 +110,14 @@ double SharePurchase::toDouble(const QJsonValue &value)
 qint64 SharePurchase::toPaise(const QJsonValue &value)
 {
     return money::paiseFromJson(value).value_or(0);
+}
+
+std::optional<qint64> SharePurchase::readId(const QJsonObject &json)
+{
+    const std::optional<qint64> id = json::optInteger(json.value(QStringLiteral("id")));
+    if (!id || *id <= 0)
+        return std::nullopt;
+    return id;
 }
 
 bool SharePurchase::isReversed() const

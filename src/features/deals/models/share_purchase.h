@@ -6,7 +6,8 @@
 // Money amounts (qint64) are in paise, read from numbers or numeric text ("1,234.50" is
 // 123450); rates per share and percentages are doubles as sent. A missing or unreadable number
 // is 0. fromJson throws AppError for a malformed object (an id or quantity that is not a whole
-// number, a text field holding an object or list, ...), so a list reader skips that row.
+// number, a text field holding an object or list, an amount, rate or percentage beyond any real
+// deal (money::kMaxRupees), ...), so a list reader skips that row.
 
 #include <QJsonObject>
 #include <QList>
@@ -82,6 +83,10 @@ struct SharePurchase
     // The rows of a list answer; a malformed row is left out and counted in skipped.
     static QList<SharePurchase> fromJsonList(const QList<QJsonObject> &rows,
                                              int *skipped = nullptr);
+
+    // The record's "id" when it is a whole number above 0 (also as numeric text); none
+    // otherwise. A row without one cannot be acted on, so list readers leave it out.
+    static std::optional<qint64> readId(const QJsonObject &json);
 
     // True exactly when status is "REVERSED" (case-sensitive).
     bool isReversed() const;

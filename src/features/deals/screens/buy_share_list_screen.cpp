@@ -621,6 +621,12 @@ void BuyShareListScreen::openDeliveryMenu(qint64 id, const QPoint &globalPos)
     inProcess->setObjectName(QStringLiteral("deliveryInProcess"));
     QAction *received = menu->addAction(QStringLiteral("Received In DP"));
     received->setObjectName(QStringLiteral("deliveryReceived"));
+    // Every share received: there is nothing left to record.
+    if (const SharePurchase *p = purchase(id); p && !purchase_list::canMarkReceived(*p)) {
+        received->setEnabled(false);
+        received->setToolTip(QStringLiteral("All shares have been received"));
+        menu->setToolTipsVisible(true);
+    }
     connect(inProcess, &QAction::triggered, this, [this, id] { detach(setInProcess(id)); });
     connect(received, &QAction::triggered, this, [this, id] { detach(markReceived(id)); });
     menu->popup(globalPos);
@@ -652,11 +658,11 @@ QCoro::Task<> BuyShareListScreen::setInProcess(qint64 id)
 QCoro::Task<> BuyShareListScreen::markReceived(qint64 id)
 {
     const SharePurchase *p = purchase(id);
-    if (!p || isBusy(id))
+    if (!p || isBusy(id) || !purchase_list::canMarkReceived(*p))
         co_return;
     QPointer<BuyShareListScreen> self(this);
     QPointer<MarkReceivedDialog> dialog =
-        new MarkReceivedDialog(id, p->quantity - p->receivedQuantity, this);
+        new MarkReceivedDialog(id, purchase_list::remainingQuantity(*p), this);
     const int result = co_await recovery_dialogs::run(dialog);
     if (!self)
         co_return;

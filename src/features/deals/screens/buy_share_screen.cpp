@@ -457,6 +457,15 @@ QCoro::Task<> BuyShareScreen::fetchPreview()
         preview.reset();
         failure = QStringLiteral("the server's answer named no TDS");
     }
+    // A rate or amount beyond any real deal makes the answer unreadable.
+    for (const char *key : {"tds_percent", "tds_amount"}) {
+        const auto value = preview ? json::optDecimal(preview->value(QLatin1String(key)))
+                                   : std::optional<double>();
+        if (value && !money::isDealAmount(*value)) {
+            preview.reset();
+            failure = QStringLiteral("the server's answer was unreadable");
+        }
+    }
     if (!preview) {
         m_previewError = failure;
         setPreviewFailed();
@@ -774,14 +783,20 @@ QCoro::Task<> BuyShareScreen::save()
         showMessage(m_refusal, MessageKind::Error);
         co_return;
     }
-    // Only the server's preview for exactly these inputs may go out as the vendor TDS.
-    if (m_previewState == PreviewState::Pending) {
+    // Under "Auto" only the server's preview for exactly these inputs may go out as the vendor
+    // TDS; a fixed mode ("Apply 0.1%", "Do not apply") sets it without the server.
+    const std::optional<pa::Micros> fixedPercent = pa::tdsPercentForMode(m_tdsMode);
+    if (fixedPercent) {
+        if (m_previewState != PreviewState::Accepted) {
+            m_tdsPercent = *fixedPercent;
+            calc();
+        }
+    } else if (m_previewState == PreviewState::Pending) {
         showMessage(QStringLiteral("Vendor TDS is still being worked out. Save again once it is "
                                    "shown."),
                     MessageKind::Info);
         co_return;
-    }
-    if (m_previewState != PreviewState::Accepted) {
+    } else if (m_previewState != PreviewState::Accepted) {
         const QString reason = m_previewError.trimmed();
         m_previewKey.clear(); // ask again
         calc();

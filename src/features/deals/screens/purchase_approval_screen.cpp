@@ -208,19 +208,15 @@ QCoro::Task<> PurchaseApprovalScreen::load()
 
 int PurchaseApprovalScreen::keepPending(const QList<QJsonObject> &records)
 {
-    QList<QJsonObject> pending;
-    for (const QJsonObject &record : records) {
-        const QJsonValue status = record.value(QStringLiteral("status"));
-        if (status.isString() && status.toString() == QLatin1String("PENDING"))
-            pending.append(record);
-    }
+    int unreadable = 0;
+    QList<QJsonObject> pending = purchase_queue::pendingRecords(records, &unreadable);
     date_utils::sortOldestFirst(pending);
     QList<SharedPurchaseRecord> shared;
     shared.reserve(pending.size());
     for (const QJsonObject &record : std::as_const(pending))
         shared.append(std::make_shared<QJsonObject>(record));
     m_model->setRecords(shared);
-    return 0;
+    return unreadable;
 }
 
 QCoro::Task<> PurchaseApprovalScreen::openRow(int proxyRow)

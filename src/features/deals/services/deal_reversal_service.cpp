@@ -88,8 +88,12 @@ qint64 wholeQuantity(const QJsonObject &o)
     return json::optInteger(o.value(QStringLiteral("quantity"))).value_or(0);
 }
 
+// An amount: unreadable reads as 0; one beyond any real deal makes the preview unreadable.
 qint64 paise(const QJsonObject &o, const QString &key)
 {
+    const std::optional<double> rupees = json::optDecimal(o.value(key));
+    if (rupees && !money::isDealAmount(*rupees))
+        unreadable(key);
     return money::paiseFromJson(o.value(key)).value_or(0);
 }
 
@@ -193,6 +197,8 @@ QString DealReversalService::errorFrom(const QByteArray &body, const QString &fa
 
 QCoro::Task<DealReversalImpact> DealReversalService::preview(qint64 id, QString kind)
 {
+    if (CRMService::isBadId(id))
+        throw ReversalException(CRMService::badIdText(id));
     const net::Headers headers = co_await CRMService::headers();
     const QString url = address(id, kind, QStringLiteral("/reverse/preview/"));
     const net::Response r = co_await net::get(url, headers);
@@ -206,6 +212,8 @@ QCoro::Task<DealReversalImpact> DealReversalService::preview(qint64 id, QString 
 QCoro::Task<QJsonObject> DealReversalService::reverse(qint64 id, QString kind, QString reason,
                                                       bool confirm)
 {
+    if (CRMService::isBadId(id))
+        throw ReversalException(CRMService::badIdText(id));
     QJsonObject request;
     request.insert(QStringLiteral("reason"), reason);
     request.insert(QStringLiteral("confirm"), confirm);

@@ -89,8 +89,8 @@ public:
 
     // GET "<family>/<id>/reverse/preview/". kind "SALE" is a share sale, anything else a
     // share purchase. Throws ReversalException (the reply's "error", else "detail", else
-    // "Could not work out what this reversal does") when refused; AppError for an unreadable
-    // answer; network errors pass through.
+    // "Could not work out what this reversal does") when refused, and before sending anything
+    // for an id of 0 or below; AppError for an unreadable answer; network errors pass through.
     static QCoro::Task<DealReversalImpact> preview(qint64 id, QString kind);
     // POST "<family>/<id>/reverse/" {"reason", "confirm"}: confirm is the user's own
     // acknowledgement. The server's reply ("reversal_code", "stock"); an accepted reversal

@@ -2,6 +2,7 @@
 
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "features/deals/models/purchase_arithmetic.h"
 #include "features/deals/models/share_purchase.h"
 #include "features/deals/models/purchase_list_model.h"
 #include "core/export/pro_excel_export.h"
@@ -104,7 +105,8 @@ QList<XlCell> rowFor(const SharePurchase &p)
         rate(p.landingRate),
         amount(p.costToBrevanta),
         XlCell::fromNumber(double(p.quantity), kWhole),
-        rate(p.landingRate * double(p.quantity)),
+        amount(purchase_arithmetic::amountPaise(purchase_arithmetic::toMicros(p.landingRate),
+                                                p.quantity)),
         amount(p.duePaymentBa),
         amount(p.duePaymentIntroducer),
         amount(p.duePaymentVendor),

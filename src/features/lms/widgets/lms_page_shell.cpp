@@ -12,6 +12,7 @@
 #include "core/widgets/spinner.h"
 #include "features/auth/auth_routes.h"
 #include "features/shell/models/crm_nav.h"
+#include "features/shell/widgets/assistant_texts.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_shell_setup.h"
 #include "features/lms/services/dashboard_calendar_service.h"
@@ -103,6 +104,16 @@ LmsPageShell::LmsPageShell(Options options, QWidget *parent)
     });
     leading << m_tasks;
 
+    // Help and the assistant belong to the support area: until it lands they show disabled,
+    // with their tooltips.
+    m_help =
+        new HeaderIconButton(QStringLiteral("support_agent_rounded"), theme::color(look::white));
+    m_help->setObjectName(QStringLiteral("lmsHelpSupport"));
+    m_help->setToolTip(assistant_texts::helpAndSupport());
+    m_help->setAccessibleName(assistant_texts::helpAndSupport());
+    m_help->setEnabled(false);
+    leading << m_help;
+
     for (QWidget *w : std::as_const(leading)) {
         if (auto *button = qobject_cast<HeaderIconButton *>(w); button && button != m_today)
             button->setBadgeColors(theme::color(look::rose), theme::color(look::barBlue));
@@ -125,7 +136,7 @@ LmsPageShell::LmsPageShell(Options options, QWidget *parent)
     setup.dock.routeAvailable = [self](const QString &route) {
         return isLmsRouteAvailable(route, self ? self->m_role : QStringLiteral("USER"));
     };
-    // The assistant ("Ask AI") belongs to the support area; until it lands the action is absent.
+    setup.dock.assistantButton = true; // no action yet: shown disabled
     setup.builder = m_options.builder;
     setup.bodyName = QStringLiteral("lmsPageBody");
     setUp(setup);

@@ -2,8 +2,9 @@
 
 // The frame of every LMS page: the application bar in the LMS colours with the LMS bell and
 // quick actions, the LMS menu in the side rail (from an available width of 1000) or the pill
-// dock, the portal switch, the account menu and logout. The page gives its title and a body
-// builder that is called with the wide flag (again whenever the flag flips).
+// dock, the portal switch, the account menu and logout. "Help & Support" and "Ask AI" show
+// disabled until the support area lands. The page gives its title and a body builder that is
+// called with the wide flag (again whenever the flag flips).
 
 #include "features/shell/widgets/portal_shell.h"
 
@@ -41,6 +42,7 @@ public:
     HeaderIconButton *addLeadButton() const { return m_addLead; }
     HeaderIconButton *refreshButton() const { return m_refresh; }
     HeaderIconButton *todayButton() const { return m_today; }
+    HeaderIconButton *helpButton() const { return m_help; }
 
     // The switch of the LMS portal: CRM, then HRMS.
     static PortalSwitcher portalSwitcher();
@@ -69,4 +71,5 @@ private:
     HeaderIconButton *m_refresh = nullptr;
     HeaderIconButton *m_today = nullptr;
     HeaderIconButton *m_tasks = nullptr;
+    HeaderIconButton *m_help = nullptr;
 };

@@ -137,6 +137,14 @@ SearchPopup::Options dialogOptions()
     return o;
 }
 
+// The note under the results when an answer left some out.
+QString unreadableText(int count)
+{
+    return count == 1 ? QStringLiteral("1 result could not be read and was left out.")
+                      : QString::number(count) +
+                            QStringLiteral(" results could not be read and were left out.");
+}
+
 // The search dialog. The newest search wins: an answer to an earlier search, or to a text
 // that has been edited since, is dropped.
 class IntroducerSearchDialog : public QDialog
@@ -201,6 +209,7 @@ public:
 private:
     void setRows(const QList<QVariantMap> &rows)
     {
+        m_unreadable = 0;
         m_rows = rows;
         m_popup->model()->setRowCount(int(rows.size()));
     }
@@ -229,7 +238,7 @@ private:
         m_failure.clear();
         refresh();
         QPointer<IntroducerSearchDialog> self(this);
-        QList<QVariantMap> rows;
+        json::ListResult<QVariantMap> rows;
         QString failure;
         bool failed = false;
         try {
@@ -248,7 +257,8 @@ private:
             setRows({});
             m_failure = failure.trimmed().isEmpty() ? QStringLiteral("Search failed.") : failure;
         } else {
-            setRows(rows);
+            setRows(rows.items);
+            m_unreadable = rows.skipped;
         }
         refresh();
     }
@@ -256,7 +266,11 @@ private:
     void refresh()
     {
         const QString trimmed = m_popup->searchBox()->text().trimmed();
-        m_note->setVisible(trimmed.size() < IntroducerPickerField::kMinSearchLength);
+        const bool tooShort = trimmed.size() < IntroducerPickerField::kMinSearchLength;
+        const bool leftOut = !tooShort && !m_loading && m_unreadable > 0;
+        m_note->setText(leftOut ? unreadableText(m_unreadable)
+                                : QStringLiteral("Type at least 3 characters to search"));
+        m_note->setVisible(tooShort || leftOut);
         if (m_loading) {
             m_popup->showLoading();
             return;
@@ -282,6 +296,7 @@ private:
     SearchPopup *m_popup = nullptr;
     QLabel *m_note = nullptr;
     QList<QVariantMap> m_rows;
+    int m_unreadable = 0; // answers of the shown search left out as unreadable
     QTimer *m_timer = nullptr;
     LoadGuard m_loads;
     QString m_pending;

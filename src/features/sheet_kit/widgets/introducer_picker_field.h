@@ -4,6 +4,8 @@
 // and code; a click opens a small dialog that searches the backend as the user types (at least
 // 3 characters, after a 350 ms pause) and lets the user pick one of the answers.
 
+#include "core/json.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -21,9 +23,9 @@ class IntroducerPickerField : public QWidget
 {
     Q_OBJECT
 public:
-    // Answers the introducers matching a text: rows with at least "name" and "introducer_code"
-    // (ClientService::searchIntroducers).
-    using Search = std::function<QCoro::Task<QList<QVariantMap>>(QString text)>;
+    // Answers the introducers matching a text: rows with at least "name" and "introducer_code",
+    // and how many answers could not be read (ClientService::searchIntroducers).
+    using Search = std::function<QCoro::Task<json::ListResult<QVariantMap>>(QString text)>;
 
     static constexpr int kMinSearchLength = 3;
     static constexpr int kSearchDelayMs = 350;

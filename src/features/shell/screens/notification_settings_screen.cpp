@@ -200,7 +200,7 @@ QCoro::Task<> NotificationSettingsScreen::loadData()
     render();
 
     CrmList roles;
-    QList<QJsonObject> users;
+    CrmList users;
     CrmList settings;
     QString failure;
     try {
@@ -209,9 +209,9 @@ QCoro::Task<> NotificationSettingsScreen::loadData()
             failure = roles.error;
         } else {
             users = co_await CRMService::fetchCRMUsers();
-            settings = co_await CRMService::fetchNotificationSettings();
-            if (!settings.ok)
-                failure = settings.error;
+            if (users.ok)
+                settings = co_await CRMService::fetchNotificationSettings();
+            failure = !users.ok ? users.error : settings.ok ? QString() : settings.error;
         }
     } catch (const std::exception &e) {
         failure = app_messages::describeApiError(e);
@@ -227,7 +227,7 @@ QCoro::Task<> NotificationSettingsScreen::loadData()
     }
 
     m_roles = roles.value;
-    m_users = users;
+    m_users = users.value;
     m_selectedRoles.clear();
     m_selectedUsers.clear();
     m_expanded.clear();

@@ -2,6 +2,7 @@
 
 #include "core/session/account_level.h"
 #include "core/theme/icons.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/profile_avatar.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/app_bar_level_pill.h"
@@ -15,34 +16,6 @@
 #include <QWidgetAction>
 
 namespace look = nav_look::app_bar;
-
-namespace {
-
-// One line of text cut with an ellipsis to the room it gets; text() keeps the whole text.
-class ElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return QSize(0, fontMetrics().height()); }
-
-    QSize sizeHint() const override
-    {
-        return QSize(fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    }
-};
-
-} // namespace
 
 AppBarAccountMenu::AppBarAccountMenu(const QString &switchText, QWidget *parent) : QMenu(parent)
 {
@@ -143,18 +116,14 @@ void AppBarAccountMenu::rebuildHeader()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     if (!name.isEmpty()) {
-        auto *nameLabel = new ElidedLabel(header);
+        auto *nameLabel = new ElidedLabel(name, header);
         nameLabel->setObjectName(QStringLiteral("accountMenuName"));
-        nameLabel->setTextFormat(Qt::PlainText);
-        nameLabel->setText(name);
         nameLabel->setFont(nav_look::font(13, 600));
         texts->addWidget(nameLabel);
     }
     if (!email.isEmpty()) {
-        auto *emailLabel = new ElidedLabel(header);
+        auto *emailLabel = new ElidedLabel(email, header);
         emailLabel->setObjectName(QStringLiteral("accountMenuEmail"));
-        emailLabel->setTextFormat(Qt::PlainText);
-        emailLabel->setText(email);
         emailLabel->setFont(nav_look::font(11, 400));
         QPalette pal = emailLabel->palette();
         pal.setColor(QPalette::WindowText, theme::color(look::headerGrey));

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/account_level.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/profile_photo_dialogs.h"
 #include "features/shell/nav_look.h"
@@ -34,30 +35,6 @@ void setTextColor(QWidget *widget, const QColor &color)
     pal.setColor(QPalette::Text, color);
     widget->setPalette(pal);
 }
-
-// One line of text cut with an ellipsis to the room it gets; text() keeps the whole text.
-class ElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return QSize(0, fontMetrics().height()); }
-
-    QSize sizeHint() const override
-    {
-        return QSize(fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    }
-};
 
 } // namespace
 
@@ -123,10 +100,8 @@ void CommonAppBar::buildTitleArea(QHBoxLayout *row)
     m_brand = new AppBarBrand(m_accent, m_text, m_toolbar);
     row->addWidget(m_brand);
 
-    m_title = new ElidedLabel(m_toolbar);
+    m_title = new ElidedLabel(m_options.title, m_toolbar);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setText(m_options.title);
     setTextColor(m_title, m_text);
     row->addWidget(m_title, 1);
 

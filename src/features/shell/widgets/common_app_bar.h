@@ -20,11 +20,11 @@
 
 class AppBarAccountMenu;
 class AppBarLevelPill;
+class ElidedLabel;
 class HeaderIconButton;
 class NotificationBell;
 class NotificationCategoryBar;
 class QHBoxLayout;
-class QLabel;
 
 class CommonAppBar : public QWidget
 {
@@ -132,7 +132,7 @@ private:
     QHBoxLayout *m_row = nullptr;
     HeaderIconButton *m_back = nullptr;
     QWidget *m_brand = nullptr;
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     QWidget *m_headerGap = nullptr;
     HeaderIconButton *m_refresh = nullptr;
     NotificationBell *m_bell = nullptr;

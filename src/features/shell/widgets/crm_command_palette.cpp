@@ -140,6 +140,7 @@ CrmCommandPalette::CrmCommandPalette(QWidget *context, Setup setup)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // a click in the lists leaves the focus in the field
     m_lists = buildLists();
     m_scroll->setWidget(m_lists);
     makeTransparent(m_scroll);
@@ -262,6 +263,7 @@ QWidget *CrmCommandPalette::buildLists()
         pinScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         pinScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         pinScroll->setFixedHeight(pinRowHeight);
+        pinScroll->setFocusPolicy(Qt::NoFocus);
         auto *strip = new QWidget;
         m_pinLayout = new QHBoxLayout(strip);
         m_pinLayout->setContentsMargins(6, 0, 6, 0);
@@ -360,6 +362,7 @@ QCoro::Task<> CrmCommandPalette::open(QWidget *context, std::optional<QString> i
 
 void CrmCommandPalette::showEvent(QShowEvent *event)
 {
+    m_cardTop = centredCardTop();
     NavOverlay::showEvent(event);
     placeCard();
     if (m_entrance->state() != QAbstractAnimation::Running && m_progress < 1)
@@ -369,6 +372,13 @@ void CrmCommandPalette::showEvent(QShowEvent *event)
         if (self && self->isVisible())
             self->m_field->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void CrmCommandPalette::resizeEvent(QResizeEvent *event)
+{
+    if (m_cardTop)
+        m_cardTop = centredCardTop();
+    NavOverlay::resizeEvent(event);
 }
 
 void CrmCommandPalette::loadPrefs()
@@ -461,6 +471,7 @@ void CrmCommandPalette::togglePin(const QString &route, const QString &name)
         m_pinned.append(NavLink{route, name});
     rebuildPins();
     refreshContent();
+    m_field->setFocus(Qt::OtherFocusReason); // typing goes on in the field
     NavPrefs::savePinned(m_setup.portal, m_pinned);
 }
 
@@ -490,6 +501,17 @@ int CrmCommandPalette::naturalCardHeight() const
     return m_searchBar->sizeHint().height() + 1 + content + m_footer->sizeHint().height();
 }
 
+int CrmCommandPalette::maxCardHeight() const
+{
+    const int H = height();
+    return std::max(0, std::min(int(paletteHeightFactor * H), H - 2 * paletteMarginV));
+}
+
+int CrmCommandPalette::centredCardTop() const
+{
+    return (height() - std::min(naturalCardHeight(), maxCardHeight())) / 2;
+}
+
 QRect CrmCommandPalette::cardGeometry() const
 {
     if (!m_card)
@@ -497,9 +519,12 @@ QRect CrmCommandPalette::cardGeometry() const
     const int W = width(), H = height();
     const int w = std::max(
         0, std::min({int(paletteWidthFactor * W), paletteMaxWidth, W - 2 * paletteMarginH}));
-    const int maxH = std::max(0, std::min(int(paletteHeightFactor * H), H - 2 * paletteMarginV));
-    const int h = std::min(naturalCardHeight(), maxH);
-    return QRect((W - w) / 2, (H - h) / 2 + int(std::lround(m_shift)), w, h);
+    // Centred until the palette shows; from then on it grows and shrinks below a fixed top,
+    // down to the bottom margin at most.
+    const int top = m_cardTop.value_or(centredCardTop());
+    const int room = std::max(0, H - paletteMarginV - top);
+    const int h = std::min({naturalCardHeight(), maxCardHeight(), room});
+    return QRect((W - w) / 2, top + int(std::lround(m_shift)), w, h);
 }
 
 void CrmCommandPalette::paintUnderCard(QPainter &p)

@@ -57,6 +57,7 @@ protected:
     QRect cardGeometry() const override;
     void paintUnderCard(QPainter &painter) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildSearchBar();
@@ -70,6 +71,9 @@ private:
     void togglePin(const QString &route, const QString &name);
     void submit();
     int naturalCardHeight() const;
+    int maxCardHeight() const;
+    // The top of the card centred at its current height.
+    int centredCardTop() const;
 
     Setup m_setup;
     QString m_query;
@@ -77,6 +81,9 @@ private:
     QList<NavLink> m_recent;
     qreal m_shift = 0;
     qreal m_progress = 1;
+    // Fixed when the palette shows (and when the window is resized): typing that changes the
+    // list's height does not move the card.
+    std::optional<int> m_cardTop;
 
     QWidget *m_card = nullptr;
     QWidget *m_searchBar = nullptr;

@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 using namespace nav_look;
 
@@ -412,8 +413,15 @@ void CrmFloatingDock::rebuildMenu()
         rail->setObjectName(QStringLiteral("railItem:") + name);
         rail->setHasChildren(group);
         rail->setExpanded(m_wide);
-        if (!group)
+        if (group) {
+            // A group none of whose entries can be opened looks disabled like them.
+            const QList<NavEntry> entries = crm_nav::flattenMenus(QJsonArray{itemValue});
+            rail->setEnabled(std::any_of(entries.begin(), entries.end(), [&](const NavEntry &e) {
+                return !available || available(e.route);
+            }));
+        } else {
             rail->setEnabled(!route.isEmpty() && (!available || available(route)));
+        }
         connect(rail, &DockControl::clicked, this, [this, group, name, route] {
             if (group)
                 openPalette(name);

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "features/shell/models/active_nav.h"
 #include "features/shell/models/nav_route_table.h"
+#include "features/shell/widgets/assistant_texts.h"
 #include "features/shell/widgets/dock_icon_button.h"
 #include "features/shell/widgets/retire_widget.h"
 
@@ -188,7 +189,7 @@ void CrmMobileDock::relayout(bool force)
     m_paletteButton = palette;
 
     auto *ai =
-        new DockIconButton(QStringLiteral("auto_awesome"), QStringLiteral("Ask AI"), f.side, this);
+        new DockIconButton(QStringLiteral("auto_awesome"), assistant_texts::askAi(), f.side, this);
     ai->setObjectName(QStringLiteral("dockAskAi"));
     // Without the shell's assistant action the button shows disabled, keeping its tooltip.
     ai->setEnabled(bool(m_config.onAskAi));

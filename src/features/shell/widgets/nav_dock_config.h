@@ -16,7 +16,10 @@ struct NavDockConfig
     NavigateCallback onNavigate;   // null: the portal's route table (NavRouteTable)
     RouteAvailable routeAvailable; // null: the portal's route table
     std::function<void()> onLogout;
-    std::function<void()> onAskAi; // pill dock only
+    std::function<void()> onAskAi; // the pill dock's "Ask AI", and the floating one below
+    // Wide layouts show the floating "Ask AI" button at the bottom right (disabled without
+    // onAskAi); narrow ones have it in the pill dock.
+    bool assistantButton = false;
     QString userName;
     std::optional<QString> roleLabel;
     std::optional<PortalSwitcher> portalSwitcher; // no Switch portal entry without one

@@ -1,6 +1,7 @@
 #include "features/shell/widgets/nav_dock_frame.h"
 
 #include "features/shell/nav_look.h"
+#include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/crm_floating_dock.h"
 #include "features/shell/widgets/crm_mobile_dock.h"
 
@@ -18,6 +19,10 @@ NavDockFrame::NavDockFrame(const NavDockConfig &config, QWidget *body, QWidget *
     m_mobile = new CrmMobileDock(config, this);
     m_floating->hide();
     m_mobile->hide();
+    if (config.assistantButton) {
+        m_assistant = new AssistantButton(config.onAskAi, this);
+        m_assistant->hide();
+    }
     connect(m_floating, &CrmFloatingDock::railWidthChanged, this, &NavDockFrame::relayout);
 }
 
@@ -66,8 +71,19 @@ void NavDockFrame::relayout()
         m_floating->show();
         if (m_body)
             m_body->setGeometry(railWidth, 0, std::max(0, w - railWidth), h);
+        if (m_assistant) {
+            const QSize size = m_assistant->sizeHint();
+            const QMargins shadow = AssistantButton::shadowMargins();
+            m_assistant->setGeometry(w - assistantButtonGap - size.width() + shadow.right(),
+                                     h - assistantButtonGap - size.height() + shadow.bottom(),
+                                     size.width(), size.height());
+            m_assistant->show();
+            m_assistant->raise();
+        }
     } else {
         m_floating->hide();
+        if (m_assistant)
+            m_assistant->hide();
         if (m_body)
             m_body->setGeometry(0, 0, w, std::max(0, h - mobileDockClearance));
         const QSize size = m_mobile->sizeHint();
