@@ -2,7 +2,8 @@
 
 // "Purchase Approval": the share purchases waiting for a decision ("PENDING"), oldest request
 // first, narrowed by a search text. A row opens the approval detail with the row's own
-// purchase object; a decision there reloads the queue.
+// purchase object; a decision there reloads the queue. After each load the rows slide in one
+// after another.
 
 #include "features/deals/services/purchase_list_loader.h"
 
