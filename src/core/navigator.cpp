@@ -489,6 +489,33 @@ bool Navigator::pop(const QVariant &result)
     return true;
 }
 
+bool Navigator::closeRoute(const QWidget *widget, const QVariant &result)
+{
+    const auto it = std::find_if(d->stack.rbegin(), d->stack.rend(), [widget](const EntryPtr &e) {
+        for (const QWidget *w = widget; w; w = w->parentWidget()) {
+            if (w == e->widget)
+                return true;
+        }
+        return false;
+    });
+    if (it == d->stack.rend())
+        return false;
+    const EntryPtr entry = *it;
+    if (entry == d->stack.back())
+        return pop(result);
+    if (entry->kind == RouteKind::Page && pageCount() <= 1)
+        return false;
+    const QString pageBefore = currentRoute();
+    d->erase(entry);
+    detach(entry, result);
+    showTopPage();
+    emit didRemove(entry->name, entry->kind);
+    if (currentRoute() != pageBefore)
+        emit currentRouteChanged(currentRoute());
+    finish(entry, result);
+    return true;
+}
+
 bool Navigator::popUntil(const QString &name)
 {
     const auto target = std::find_if(d->stack.rbegin(), d->stack.rend(), [&](const EntryPtr &e) {

@@ -76,6 +76,10 @@ public:
     QCoro::Task<QVariant> pushAndRemoveAll(const QString &name, const QVariantMap &args = {});
     // Closes the top route with result. The last page is never popped (returns false).
     bool pop(const QVariant &result = {});
+    // Closes the route whose widget is widget or holds it, with result, wherever that route
+    // stands; the routes above it stay. A screen closes itself with this, never another. False
+    // when no route of this navigator shows widget, or it is the last page.
+    bool closeRoute(const QWidget *widget, const QVariant &result = {});
     // Pops until the topmost page named name is on top. When no page has that name nothing is
     // popped and false is returned.
     bool popUntil(const QString &name);

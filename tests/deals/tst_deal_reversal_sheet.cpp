@@ -159,7 +159,7 @@ private slots:
         QVERIFY(sheet);
         typeReason(sheet, "  abcde  ");
         click(sheet, "reverseButton");
-        QCOMPARE(sheet->message(), "Give a reason of at least 6 characters -- it goes into the "
+        QCOMPARE(sheet->message(), "Give a reason of at least 6 characters — it goes into the "
                                    "ledger narration.");
         QVERIFY(child<QLabel>(sheet, "reversalMessage")->isVisible());
         typeReason(sheet, "wrong vendor");
@@ -191,7 +191,7 @@ private slots:
 
         typeReason(sheet, "abc");
         click(sheet, "reverseButton");
-        QCOMPARE(sheet->message(), "Give a reason of at least 6 characters -- it goes into the "
+        QCOMPARE(sheet->message(), "Give a reason of at least 6 characters — it goes into the "
                                    "ledger narration.");
         QVERIFY(inView());
 

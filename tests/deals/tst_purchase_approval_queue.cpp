@@ -2,10 +2,11 @@
 #include "tst_purchase_list_support.h"
 
 #include "core/widgets/error_retry_block.h"
-#include "features/deals/screens/purchase_approve_detail.h"
+#include "features/deals/models/purchase_list_model.h"
 #include "features/deals/models/purchase_queue_model.h"
 #include "features/deals/screens/purchase_approval_screen.h"
-#include "features/deals/models/purchase_list_model.h"
+#include "features/deals/screens/purchase_approve_detail.h"
+#include "features/deals/widgets/purchase_row_entrance.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -104,6 +105,7 @@ private slots:
         auto *screen =
             openQueue({FakeBackend::json(200, QJsonArray{pendingPurchase(1), pendingPurchase(2)})});
         QVERIFY(screen);
+        QTRY_VERIFY(!screen->entrance()->isRunning()); // the rows have slid in
         QTableView *view = screen->table()->view();
         view->selectRow(1);
         const QList<int> columns{purchase_queue::DealColumn, purchase_queue::ProductColumn,
@@ -154,7 +156,7 @@ private slots:
         auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
         QVERIFY(error->isVisible());
         QVERIFY(!child<QWidget>(screen, "emptyState")->isVisible());
-        QVERIFY(fx.waitForSnack("Error: Server busy"));
+        QCOMPARE(error->message(), "Error: Server busy");
         click(error, "errorRetryButton");
         QTRY_COMPARE(shownCodes(screen), QStringList{"BUY-0001"});
         QVERIFY(!error->isVisible());

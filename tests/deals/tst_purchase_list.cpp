@@ -445,7 +445,7 @@ private slots:
         QVERIFY(error->isVisible());
         QVERIFY(!child<QWidget>(screen, "emptyState")->isVisible());
         QCOMPARE(error->message(), "Error: Not allowed here");
-        QVERIFY(fx.waitForSnack("Error: Not allowed here"));
+        QCOMPARE(fx.snackText(), QString()); // told once, by the block
 
         QSignalSpy loaded(screen, &BuyShareListScreen::loadFinished);
         click(error, "errorRetryButton");

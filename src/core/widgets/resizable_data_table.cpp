@@ -233,12 +233,32 @@ void ResizableHeaderRow::applyWidths()
     if (!m_sizes)
         return;
     const int n = std::min<int>(count(), int(m_sizes->columns().size()));
+    QList<int> widths;
+    int total = 0;
     for (int i = 0; i < n; ++i) {
-        const int w = int(std::lround(m_sizes->widthOf(m_sizes->columns().at(i).key)));
-        if (sectionSize(i) != w)
-            resizeSection(i, w);
+        widths << int(std::lround(m_sizes->widthOf(m_sizes->columns().at(i).key)));
+        total += widths.last();
+    }
+    if (m_fillSection >= 0 && m_fillSection < n)
+        widths[m_fillSection] += std::max(0, width() - total);
+    for (int i = 0; i < n; ++i) {
+        if (sectionSize(i) != widths.at(i))
+            resizeSection(i, widths.at(i));
     }
     viewport()->update();
+}
+
+void ResizableHeaderRow::setFillSection(int section)
+{
+    m_fillSection = section;
+    applyWidths();
+}
+
+void ResizableHeaderRow::resizeEvent(QResizeEvent *event)
+{
+    QHeaderView::resizeEvent(event);
+    if (m_fillSection >= 0)
+        applyWidths();
 }
 
 QSize ResizableHeaderRow::sizeHint() const
@@ -520,6 +540,7 @@ ResizableDataTable::ResizableDataTable(const QString &tableId, QAbstractItemMode
 
     m_header = new ResizableHeaderRow(nullptr, m_view);
     m_header->setHeadingColor(options.headingRowColor);
+    m_header->setFillSection(options.fillColumn.value_or(-1));
     m_view->setHorizontalHeader(m_header);
 
     m_cells = new ResizableCell(nullptr, m_view);

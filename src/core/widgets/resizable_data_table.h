@@ -145,6 +145,9 @@ public:
     int gripAt(const QPoint &pos) const;
     // Sets every section to its width in the store.
     void applyWidths();
+    // The section that also takes the width the others leave free, so that the columns fill
+    // the view; -1 (the default): none.
+    void setFillSection(int section);
 
     QSize sizeHint() const override;
 
@@ -159,6 +162,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString keyAt(int logicalIndex) const;
@@ -169,6 +173,7 @@ private:
     int m_hoverGrip = -1;
     int m_dragSection = -1;
     int m_dragLastX = 0;
+    int m_fillSection = -1;
     bool m_applying = false;
 };
 
@@ -221,6 +226,7 @@ struct ResizableDataTableOptions
     bool sortAscending = true;
     QColor headingRowColor;              // invalid: the theme's
     std::optional<int> dataRowMaxHeight; // replaces the theme's maximum row height
+    std::optional<int> fillColumn;       // widened to fill the view when the columns leave room
 };
 
 // A virtualised table over the caller's model with resizable, remembered column widths. Its

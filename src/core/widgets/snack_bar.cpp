@@ -215,5 +215,19 @@ bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    // A layer added to the window later (the command palette, an in-window dialog) is raised
+    // by its opener right after: the message goes back on top once that is done, so that it
+    // stays readable over the layer's dimmed and blurred backdrop.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded &&
+        static_cast<QChildEvent *>(event)->child() != this &&
+        static_cast<QChildEvent *>(event)->child()->isWidgetType()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_dismissed)
+                    raise();
+            },
+            Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -326,6 +326,14 @@ QString sheetRules()
     s += text("panelCheckDetail", textLabel, weightRegular, white, panelDetail);
     s += rule(labelRole("submitLabel"),
               font(textSubmit, weightBold) + QStringLiteral(" background: transparent;"));
+    // The label's colour is the button's: white on brand blue, brand blue on white (onDark).
+    const QString onDark = role("submit") + QStringLiteral("[onDark=\"true\"] ");
+    s += rule(labelRole("submitLabel"), QStringLiteral("color: %1;").arg(rgba(white)));
+    s += rule(labelRole("submitLabel") + QStringLiteral(":disabled"),
+              QStringLiteral("color: %1;").arg(rgba(white, disabledLabel)));
+    s += rule(onDark + labelRole("submitLabel"), QStringLiteral("color: %1;").arg(rgba(brandBlue)));
+    s += rule(onDark + labelRole("submitLabel") + QStringLiteral(":disabled"),
+              QStringLiteral("color: %1;").arg(rgba(brandBlue, disabledLabel)));
     s += rule(role("sheetBar"), QStringLiteral("background-color: %1; border-top: 1px solid %2;")
                                     .arg(rgba(white), rgba(quietBorder)));
     s += inked("barCaption", textError, weightRegular, slate);

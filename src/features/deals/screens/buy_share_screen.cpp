@@ -11,17 +11,18 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/deals/widgets/purchase_combo_box.h"
 #include "features/deals/widgets/purchase_entity_section.h"
 #include "features/deals/widgets/purchase_screen_support.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/widgets/recovery_grid.h"
-#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
-#include "features/crm_client/services/crm_service.h"
-#include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -197,7 +198,7 @@ QWidget *BuyShareScreen::buildSheet()
                                            kStampPercentText + QStringLiteral(" %"));
 
     const auto dropdownLook = recoveryInput({.dropdown = true, .icon = QStringLiteral("percent")});
-    m_paidBy = new QComboBox;
+    m_paidBy = new PurchaseComboBox;
     m_paidBy->setObjectName(QStringLiteral("stampPaidBy"));
     m_paidBy->addItem(QStringLiteral("Vendor"), QString::fromLatin1(pa::kPaidByVendor));
     m_paidBy->addItem(QStringLiteral("Company"), QString::fromLatin1(pa::kPaidBySelf));
@@ -212,7 +213,7 @@ QWidget *BuyShareScreen::buildSheet()
     auto *tdsColumn = new QVBoxLayout(tdsBox);
     tdsColumn->setContentsMargins(0, 0, 0, 0);
     tdsColumn->setSpacing(4);
-    m_tdsModeBox = new QComboBox;
+    m_tdsModeBox = new PurchaseComboBox;
     m_tdsModeBox->setObjectName(QStringLiteral("tdsMode"));
     m_tdsModeBox->addItem(QStringLiteral("Auto (₹50 lakh rule)"),
                           QString::fromLatin1(pa::kTdsAuto));
@@ -504,7 +505,7 @@ QString BuyShareScreen::tdsExplanation() const
     if (!held)
         return QStringLiteral("Worked out from the vendor's purchases");
     if (!json::boolean(*m_preview, QStringLiteral("tds_applies")))
-        return QStringLiteral("Nil -- vendor under ₹50 lakh this year");
+        return QStringLiteral("Nil — vendor under ₹50 lakh this year");
     const double taxable = json::decimal(*m_preview, QStringLiteral("taxable_value"));
     const double dealValue = json::decimal(*m_preview, QStringLiteral("deal_value"));
     if (taxable >= dealValue)

@@ -62,6 +62,7 @@ DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
 
     ResizableDataTable::Options options;
     options.initialWidths = {220, 420, 120};
+    options.fillColumn = 1; // the purchase and who deleted it take the rest of the window
     m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, this);
     m_table->setObjectName(QStringLiteral("deletedTable"));
     QTableView *view = m_table->view();
@@ -153,7 +154,7 @@ QCoro::Task<> DeletedPurchaseScreen::deleteForever(qint64 id)
     const QString code = dealCodeOf(id);
     const purchase_list_ui::Question question{
         QStringLiteral("Delete permanently?"),
-        QStringLiteral("Deal ") + (code.isEmpty() ? QStringLiteral("-") : code) +
+        (code.isEmpty() ? QStringLiteral("This deal") : QStringLiteral("Deal ") + code) +
             QStringLiteral(" will be deleted for good. This cannot be undone."),
         QStringLiteral("Delete forever")};
     const RowTexts texts{QStringLiteral("Deleted permanently"),

@@ -8,12 +8,13 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
-#include "features/deals/models/purchase_queue_model.h"
-#include "features/deals/widgets/purchase_list_delegate.h"
-#include "features/deals/purchase_list_look.h"
-#include "features/deals/models/purchase_list_model.h"
-#include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deals/models/purchase_list_model.h"
+#include "features/deals/models/purchase_queue_model.h"
+#include "features/deals/purchase_list_look.h"
+#include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
+#include "features/deals/widgets/purchase_row_entrance.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -103,6 +104,7 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
     m_body = new QStackedWidget(content);
     ResizableDataTable::Options options;
     options.initialWidths = purchase_queue::columnWidths();
+    options.fillColumn = purchase_queue::ProductColumn; // the columns fill the window
     m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, m_body);
     m_table->setObjectName(QStringLiteral("queueTable"));
     QTableView *view = m_table->view();
@@ -111,6 +113,8 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
     view->setItemDelegate(m_delegate);
     view->setSortingEnabled(true);
     view->setCursor(Qt::PointingHandCursor);
+    m_entrance = new PurchaseRowEntrance(view);
+    m_delegate->setEntrance(m_entrance);
     // The view reports the click after the cell's own button; a copy does not open the row.
     connect(m_delegate, &PurchaseListDelegate::triggered, this,
             [this](const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &) {
@@ -192,6 +196,7 @@ void PurchaseApprovalScreen::fadeIn()
             table->setGraphicsEffect(nullptr);
     });
     fade->start();
+    m_entrance->start();
 }
 
 QCoro::Task<> PurchaseApprovalScreen::load()

@@ -2,7 +2,8 @@
 
 // "Purchase Approval": the share purchases waiting for a decision ("PENDING"), oldest request
 // first, narrowed by a search text. A row opens the approval detail with the row's own
-// purchase object; a decision there reloads the queue.
+// purchase object; a decision there reloads the queue. After each load the rows slide in one
+// after another.
 
 #include "features/deals/services/purchase_list_loader.h"
 
@@ -16,6 +17,7 @@ class LiveState;
 class PurchaseListDelegate;
 class PurchaseQueueModel;
 class PurchaseQueueProxy;
+class PurchaseRowEntrance;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -33,6 +35,8 @@ public:
     PurchaseQueueModel *model() const { return m_model; }
     PurchaseQueueProxy *proxy() const { return m_proxy; }
     ResizableDataTable *table() const { return m_table; }
+    // The rows' entrance after each load.
+    PurchaseRowEntrance *entrance() const { return m_entrance; }
     bool isLoading() const { return m_loader->isLoading(); }
     bool hasLoadError() const { return m_loader->hasLoadError(); }
 
@@ -63,5 +67,6 @@ private:
     QLabel *m_count = nullptr;
     QLineEdit *m_search = nullptr;
     ResizableDataTable *m_table = nullptr;
+    PurchaseRowEntrance *m_entrance = nullptr;
     ErrorRetryBlock *m_error = nullptr;
 };

@@ -11,17 +11,18 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
+#include "features/deals/widgets/purchase_combo_box.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
+#include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
-#include "features/sheet_kit/recovery_look.h"
-#include "features/sheet_kit/widgets/recovery_panel.h"
-#include "features/crm_client/services/crm_service.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +45,8 @@ constexpr int kActionHeight = 42;
 constexpr int kFadeMs = 400;
 constexpr int kReasonLines = 4;
 constexpr int kSpinnerSize = 16;
+constexpr int kCardActionSize = 28;
+constexpr int kChargeButtonHeight = recovery_look::pellitonButtonHeight; // the filled Save's
 
 QString payerLabel(const QString &value)
 {
@@ -106,18 +109,48 @@ QWidget *infoRow(const QString &label, const QString &value, QWidget *valueWidge
     return row;
 }
 
+// A titled white card: the title with an optional control at its right, a divider, then the
+// rows, indented as far as the title.
 QWidget *card(const QString &name, const QString &title, const QList<QWidget *> &rows,
-              const QList<QWidget *> &actions = {})
+              QWidget *action = nullptr)
 {
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *card = new QFrame;
+    card->setObjectName(name);
+    recovery_look::setRole(card, "panelCard");
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
+
+    auto *head = new QWidget(card);
+    head->setObjectName(QStringLiteral("cardHead"));
+    auto *headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(recovery_look::panelHeaderPadH, recovery_look::panelHeaderPadV,
+                                recovery_look::panelHeaderPadH, recovery_look::panelHeaderPadV);
+    headRow->setSpacing(recovery_look::wrapSpacing);
+    QLabel *heading = recovery_look::label(title, "panelTitleText", head);
+    heading->setObjectName(QStringLiteral("cardTitle"));
+    headRow->addWidget(heading, 1);
+    if (action) {
+        // Kept from growing the head beyond the title's line.
+        action->setFixedSize(kCardActionSize, kCardActionSize);
+        headRow->addWidget(action, 0, Qt::AlignVCenter);
+    } else {
+        headRow->addSpacing(kCardActionSize); // every head has the same height
+        head->setMinimumHeight(kCardActionSize + 2 * recovery_look::panelHeaderPadV);
+    }
+    column->addWidget(head);
+    column->addWidget(recovery_look::divider("divider", card));
+
+    auto *body = new QWidget(card);
+    body->setObjectName(QStringLiteral("cardBody"));
+    auto *rowsColumn = new QVBoxLayout(body);
+    rowsColumn->setContentsMargins(recovery_look::panelHeaderPadH, recovery_look::wrapSpacing,
+                                   recovery_look::panelHeaderPadH, recovery_look::wrapSpacing);
+    rowsColumn->setSpacing(0);
     for (QWidget *row : rows)
-        column->addWidget(row);
-    auto *panel = new RecoveryPanel(title, body, {}, actions);
-    panel->setObjectName(name);
-    return panel;
+        rowsColumn->addWidget(row);
+    column->addWidget(body);
+    return card;
 }
 
 QString actionSheet(QRgb fill)
@@ -301,6 +334,7 @@ void PurchaseApproveDetail::rebuildBody()
     }
     outer->addStretch(1);
     m_scroll->setWidget(m_body);
+    refreshActions(); // the charge form open or saving holds the decision
 }
 
 QWidget *PurchaseApproveDetail::dealCard()
@@ -362,20 +396,19 @@ QWidget *PurchaseApproveDetail::productCard()
 
 QWidget *PurchaseApproveDetail::chargesCard()
 {
-    QList<QWidget *> actions;
+    QToolButton *edit = nullptr;
     const bool pending =
         json::text(*m_record, QStringLiteral("status")) == QLatin1String("PENDING");
     if (m_canEdit && pending && !m_editing) {
-        auto *edit = new QToolButton;
+        edit = new QToolButton;
         edit->setObjectName(QStringLiteral("editChargesButton"));
         edit->setToolTip(QStringLiteral("Edit TDS / Stamp Duty"));
         edit->setAutoRaise(true);
         edit->setIcon(icons::icon(QStringLiteral("edit"), QColor::fromRgba(recovery_look::slate)));
         connect(edit, &QToolButton::clicked, this, [this] { startEditCharges(); });
-        actions.append(edit);
     }
     return card(QStringLiteral("chargesCard"), QStringLiteral("Charges"),
-                {m_editing ? chargesEditForm() : chargesReadOnly()}, actions);
+                {m_editing ? chargesEditForm() : chargesReadOnly()}, edit);
 }
 
 QWidget *PurchaseApproveDetail::chargesReadOnly()
@@ -412,7 +445,7 @@ QWidget *PurchaseApproveDetail::chargesEditForm()
                               percent.isEmpty() ? QString() : percent + QStringLiteral(" %")));
 
     const auto look = recovery_form_widgets::recoveryInput({.dropdown = true});
-    auto *payer = new QComboBox;
+    auto *payer = new PurchaseComboBox;
     payer->setObjectName(QStringLiteral("chargePayer"));
     payer->addItem(QStringLiteral("Vendor"), QString::fromLatin1(pa::kPaidByVendor));
     payer->addItem(QStringLiteral("Company"), QString::fromLatin1(pa::kPaidBySelf));
@@ -425,7 +458,7 @@ QWidget *PurchaseApproveDetail::chargesEditForm()
         recovery_look::label(QStringLiteral("Stamp Duty Paid By"), "fieldLabel", box));
     column->addWidget(payer);
 
-    auto *mode = new QComboBox;
+    auto *mode = new PurchaseComboBox;
     mode->setObjectName(QStringLiteral("chargeMode"));
     const QStringList modes{QString::fromLatin1(pa::kTdsAuto), QString::fromLatin1(pa::kTdsApply),
                             QString::fromLatin1(pa::kTdsNone)};
@@ -447,11 +480,13 @@ QWidget *PurchaseApproveDetail::chargesEditForm()
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("chargesCancel"));
     recovery_form_widgets::recoveryCompactOutlined(cancel);
+    cancel->setFixedHeight(kChargeButtonHeight); // the two buttons stand equal
     cancel->setEnabled(!m_saving);
     connect(cancel, &QPushButton::clicked, this, [this] { cancelEditCharges(); });
     auto *save = new QPushButton(m_saving ? QString() : QStringLiteral("Save"));
     save->setObjectName(QStringLiteral("chargesSave"));
     save->setStyleSheet(actionSheet(recovery_look::ink));
+    save->setFixedHeight(kChargeButtonHeight);
     save->setEnabled(!m_saving);
     if (m_saving) {
         auto *inner = new QHBoxLayout(save);
@@ -503,10 +538,23 @@ QWidget *PurchaseApproveDetail::paymentCard()
     return card(QStringLiteral("paymentCard"), QStringLiteral("Net Payments"), rows);
 }
 
+bool PurchaseApproveDetail::canDecide() const
+{
+    return !m_busy && !m_editing && !m_saving;
+}
+
 void PurchaseApproveDetail::refreshActions()
 {
-    m_approve->setEnabled(!m_busy);
-    m_reject->setEnabled(!m_busy);
+    if (!m_approve)
+        return;
+    const bool open = canDecide();
+    m_approve->setEnabled(open);
+    m_reject->setEnabled(open);
+    const QString tip = m_editing || m_saving
+                            ? QStringLiteral("Save or cancel the charge change first")
+                            : QString();
+    m_approve->setToolTip(tip);
+    m_reject->setToolTip(tip);
     m_approveSpinner->setVisible(m_busy);
     m_rejectSpinner->setVisible(m_busy);
     m_approve->setIcon(
@@ -602,7 +650,7 @@ QCoro::Task<>
 PurchaseApproveDetail::decide(std::function<QCoro::Task<CrmOutcome>(qint64 id)> request,
                               Decision decision)
 {
-    if (m_busy)
+    if (!canDecide())
         co_return;
     QPointer<PurchaseApproveDetail> self(this);
     const qint64 id = json::integer(*m_record, QStringLiteral("id"));
@@ -645,7 +693,7 @@ QCoro::Task<> PurchaseApproveDetail::approve()
 
 QCoro::Task<> PurchaseApproveDetail::showRejectDialog()
 {
-    if (m_busy)
+    if (!canDecide())
         co_return;
     QPointer<PurchaseApproveDetail> self(this);
     auto *dialog = new QDialog(this);

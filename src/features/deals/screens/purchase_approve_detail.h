@@ -3,7 +3,7 @@
 // "Purchase Details": one pending share purchase for an approver, in cards (deal, vendor,
 // product, charges, net payments), with the charge edit (stamp duty payer and vendor TDS mode,
 // for holders of "edit_pending_buy_charges" while the purchase is pending), "Approve" and
-// "Reject". Closes with true after a decision. The net payments come from the one purchase
+// "Reject" (held while the charge form is open or saving). Closes with true after a decision. The net payments come from the one purchase
 // arithmetic, so they agree with the purchase form.
 
 #include "features/deals/models/purchase_arithmetic.h"
@@ -86,6 +86,8 @@ private:
 
     void build();
     void rebuildBody();
+    // Approve and Reject are open: no decision is running and the charge form is closed.
+    bool canDecide() const;
     void refreshActions();
     void showMessage(const QString &text, bool error);
     void showUnknownOutcome(const QString &what, const QString &done);

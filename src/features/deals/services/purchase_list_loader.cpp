@@ -59,7 +59,8 @@ void PurchaseListLoader::fail(const QString &error)
     const QString text = QStringLiteral("Error: ") + app_messages::describeApiError(error);
     m_loadError = m_rows->rowCount() == 0;
     m_error->setMessage(text);
-    purchase_list_ui::showError(m_screen, text);
+    if (!m_loadError) // rows stay on screen: the failure is told over them
+        purchase_list_ui::showError(m_screen, text);
     setLoading(false);
     emit finished();
 }

@@ -2,9 +2,9 @@
 
 // The load routine of the purchase list screens (buy report, approval queue, recycle bin): the
 // newest load wins over an older one still under way, an answer for a screen taken out of view
-// is dropped, a failure with nothing shown takes the body's place (otherwise the last good rows
-// stay and the failure is only told), and the records a reply left out are told in one
-// message.
+// is dropped, a failure with nothing shown takes the body's place and is told there only
+// (otherwise the last good rows stay and the failure is told in a message over them), and the
+// records a reply left out are told in one message.
 
 #include "core/load_guard.h"
 #include "core/register/row_reader.h"

@@ -278,7 +278,7 @@ QCoro::Task<> DealReversalSheet::submit()
     if (reason.size() < m_impact->minReasonLength) {
         setMessage(QStringLiteral("Give a reason of at least ") +
                    QString::number(m_impact->minReasonLength) +
-                   QStringLiteral(" characters -- it goes into the ledger narration."));
+                   QStringLiteral(" characters — it goes into the ledger narration."));
         co_return;
     }
     if (m_impact->requiresConfirmation && !m_acknowledged) {
@@ -590,7 +590,7 @@ void DealReversalSheet::render()
     } else {
         QWidget *none =
             banner(QStringLiteral("No ledger entry was found for this deal, so there is "
-                                  "nothing to contra -- the reversal only takes it off "
+                                  "nothing to contra — the reversal only takes it off "
                                   "the reports."),
                    blueGrey, QStringLiteral("info"));
         none->setObjectName(QStringLiteral("reversalNoLedger"));

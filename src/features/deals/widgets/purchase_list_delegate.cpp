@@ -1,8 +1,9 @@
 #include "features/deals/widgets/purchase_list_delegate.h"
 
 #include "core/theme/icons.h"
-#include "features/deals/purchase_list_look.h"
 #include "features/deals/models/purchase_list_model.h"
+#include "features/deals/purchase_list_look.h"
+#include "features/deals/widgets/purchase_row_entrance.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -240,6 +241,22 @@ Hit PurchaseListDelegate::hitAt(const QRect &rect, const QModelIndex &index, con
 
 void PurchaseListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
+{
+    const PurchaseRowEntrance::Frame frame =
+        m_entrance ? m_entrance->frame(index.row()) : PurchaseRowEntrance::Frame{};
+    if (frame == PurchaseRowEntrance::Frame{}) {
+        paintCell(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->translate(0, frame.offset);
+    painter->setOpacity(painter->opacity() * frame.opacity);
+    paintCell(painter, option, index);
+    painter->restore();
+}
+
+void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
 {
     const CellKind kind = kindOf(index);
     const bool selected = option.state & QStyle::State_Selected;

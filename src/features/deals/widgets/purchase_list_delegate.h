@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 
+class PurchaseRowEntrance;
+
 class PurchaseListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
     Q_ENUM(Hit)
 
     explicit PurchaseListDelegate(QObject *parent = nullptr);
+
+    // Rows are drawn where the entrance has them while it runs; null: always in place.
+    void setEntrance(const PurchaseRowEntrance *entrance) { m_entrance = entrance; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -51,8 +56,11 @@ signals:
     void triggered(const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &cellRect);
 
 private:
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) const;
     // The thin line under a cell.
     void drawDivider(QPainter *painter, const QRect &rect) const;
 
     DataTableTheme m_theme;
+    const PurchaseRowEntrance *m_entrance = nullptr; // a child of the view it draws for
 };

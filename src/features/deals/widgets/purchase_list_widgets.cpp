@@ -40,8 +40,8 @@ PurchaseAppBar::PurchaseAppBar(const QString &title, const PurchaseAppBarLook &l
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QAbstractButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this); nav && nav->canPop())
-            nav->pop();
+        if (Navigator *nav = Navigator::of(this))
+            nav->closeRoute(this);
     });
 
     m_title = purchase_look::label(title, look.foreground.rgba(), purchase_look::titleText + 4,

@@ -8,12 +8,8 @@ namespace purchase_screens {
 
 bool closeScreen(QWidget *screen, const QVariant &result)
 {
-    if (!screen || Navigator::routeName(screen).isEmpty())
-        return false;
-    Navigator *navigator = Navigator::of(screen);
-    if (!navigator || !navigator->canPop())
-        return false;
-    return navigator->pop(result);
+    Navigator *navigator = screen ? Navigator::of(screen) : nullptr;
+    return navigator && navigator->closeRoute(screen, result);
 }
 
 QString unknownOutcomeText(const QString &what, const QString &done)

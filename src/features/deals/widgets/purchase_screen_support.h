@@ -17,8 +17,9 @@ inline constexpr int kMessageMs = 4000;
 inline constexpr int kRefusalMs = 5000;
 inline constexpr int kUnknownOutcomeMs = 10000;
 
-// Pops the route that shows screen with result; false when screen is not shown by a
-// navigator's route or that route is the last page (nothing is closed then).
+// Closes the route that shows screen with result, also when another route was opened over it
+// meanwhile (that one stays); false when screen is not shown by a navigator's route or that
+// route is the last page (nothing is closed then).
 bool closeScreen(QWidget *screen, const QVariant &result);
 
 // "No answer from the server in time: <what> may or may not have been ...".
