@@ -22,7 +22,7 @@ using norvane::test::child;
 using norvane::test::click;
 
 namespace {
-const QString kVersion = QStringLiteral("/api/auth/app-version/");
+const QString kBadgeVersion = QStringLiteral("/api/auth/app-version/");
 }
 
 // The build chip of the login card and its details dialog.
@@ -44,19 +44,14 @@ class TstBuildBadge : public QObject
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         if (wait) {
-            QVERIFY(m_backend->waitForReplies("GET", kVersion, 1));
+            QVERIFY(m_backend->waitForReplies("GET", kBadgeVersion, 1));
         }
     }
 
     QDialog *openDetails()
     {
         click(m_badge);
-        QDialog *dialog = nullptr;
-        (void)QTest::qWaitFor([&] {
-            dialog = m_window->findChild<QDialog *>(QStringLiteral("buildDetailsDialog"));
-            return dialog && dialog->isVisible();
-        });
-        return dialog;
+        return norvane::test::waitForDialog(QStringLiteral("buildDetailsDialog"));
     }
 
     QString textOf(QWidget *root, const QString &name) { return child<QLabel>(root, name)->text(); }
@@ -79,14 +74,14 @@ private slots:
     void asksOnceWithoutBearer()
     {
         QCoro::waitFor(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
-        m_backend->on("GET", kVersion,
+        m_backend->on("GET", kBadgeVersion,
                       FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 42}}));
         showBadge();
         m_badge->hide();
         m_badge->show();
-        QCOMPARE(m_backend->pendingReplies("GET", kVersion), 0); // showing again asks nothing
+        QCOMPARE(m_backend->pendingReplies("GET", kBadgeVersion), 0); // showing again asks nothing
 
-        const auto sent = m_backend->requests("GET", kVersion);
+        const auto sent = m_backend->requests("GET", kBadgeVersion);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].header("Accept"), QByteArray("application/json"));
         QVERIFY(!sent[0].hasHeader("Authorization"));
@@ -145,7 +140,7 @@ private slots:
         QJsonObject body;
         if (!latest.isUndefined())
             body.insert(QStringLiteral("latest_build"), latest);
-        m_backend->on("GET", kVersion, FakeBackend::json(200, body));
+        m_backend->on("GET", kBadgeVersion, FakeBackend::json(200, body));
         showBadge();
 
         QVERIFY(m_badge->isAnswered());
@@ -171,7 +166,7 @@ private slots:
     void unansweredQuestionShowsNoLatestBuild()
     {
         QFETCH(int, status);
-        m_backend->on("GET", kVersion,
+        m_backend->on("GET", kBadgeVersion,
                       FakeBackend::json(status, QJsonObject{{QStringLiteral("latest_build"), 50}}));
         showBadge();
         QVERIFY(!m_badge->isAnswered());
@@ -185,14 +180,14 @@ private slots:
 
     void detailsOpenedBeforeTheAnswerStayAsTheyWere()
     {
-        m_backend->on("GET", kVersion,
+        m_backend->on("GET", kBadgeVersion,
                       FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 44}}));
-        m_backend->hold("GET", kVersion);
+        m_backend->hold("GET", kBadgeVersion);
         showBadge(false);
         QDialog *dialog = openDetails();
         QVERIFY(dialog);
-        QVERIFY(m_backend->waitForHeld("GET", kVersion, 1));
-        m_backend->release("GET", kVersion);
+        QVERIFY(m_backend->waitForHeld("GET", kBadgeVersion, 1));
+        m_backend->release("GET", kBadgeVersion);
         QVERIFY(QTest::qWaitFor([this] { return m_badge->isAnswered(); }));
         QCOMPARE(m_badge->look(), BuildBadge::Look::Outdated);
         QCOMPARE(textOf(dialog, QStringLiteral("latestValue")), QStringLiteral("Checking..."));
@@ -203,7 +198,7 @@ private slots:
     void addressesAndReleaseNotes()
     {
         m_backend->on(
-            "GET", kVersion,
+            "GET", kBadgeVersion,
             FakeBackend::json(
                 200,
                 QJsonObject{{QStringLiteral("latest_build"), 44},
@@ -238,7 +233,7 @@ private slots:
 
     void blankReleaseNotesShowNoHeading()
     {
-        m_backend->on("GET", kVersion,
+        m_backend->on("GET", kBadgeVersion,
                       FakeBackend::json(200, QJsonObject{{QStringLiteral("latest_build"), 44},
                                                          {QStringLiteral("release_notes"),
                                                           QJsonArray{QStringLiteral(" ")}}}));
