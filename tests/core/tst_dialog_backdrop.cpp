@@ -116,6 +116,7 @@ private slots:
         QVERIFY(qAbs(dialog->geometry().center().x() - m_window->rect().center().x()) <= 1);
         QVERIFY(qAbs(dialog->geometry().center().y() - m_window->rect().center().y()) <= 1);
         QVERIFY(dialog->width() >= dialog->minimumSizeHint().width());
+        QVERIFY(dialog->width() >= tokens::dialogMinWidth); // no narrow column of wrapped text
         QVERIFY(inside(dialog, QApplication::focusWidget()));
 
         const QImage shot = m_window->grab().toImage();

@@ -278,15 +278,20 @@ QRect DialogBackdrop::dialogGeometry() const
     const QSize minimum = m_dialog->minimumSizeHint()
                               .expandedTo(m_dialog->minimumSize())
                               .boundedTo(m_dialog->maximumSize());
-    QSize size = m_fixedSize.isValid() ? m_fixedSize : m_dialog->sizeHint();
+    QSize size = m_fixedSize;
+    if (!size.isValid()) {
+        size = m_dialog->sizeHint();
+        // Wrapped text would otherwise make a narrow column of a short question.
+        size.setWidth(qMax(size.width(), qMin(tokens::dialogMinWidth, area.width())));
+    }
     size = size.expandedTo(minimum).boundedTo(m_dialog->maximumSize());
     // Within the insets when it fits there; never below its minimum, which would crush its
     // layout: in a window too small for it, it reaches past the edges.
     size = size.boundedTo(area.size()).expandedTo(minimum);
     if (m_dialog->hasHeightForWidth()) {
         const int h = m_dialog->heightForWidth(size.width());
-        if (h > size.height())
-            size.setHeight(qMin(h, qMax(area.height(), minimum.height())));
+        if (h > 0)
+            size.setHeight(qMax(qMin(h, area.height()), minimum.height()));
     }
     QRect r(QPoint(0, 0), size);
     r.moveCenter(rect().center());
