@@ -1,5 +1,7 @@
 #include "core/navigator.h"
 
+#include "core/widgets/dialog_backdrop.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -154,7 +156,7 @@ void Navigator::setInstance(Navigator *navigator)
 
 Navigator *Navigator::of(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+    for (const QWidget *w = widget; w; w = DialogBackdrop::logicalParent(w)) {
         const QVariant v = w->property(kNavigatorProp);
         if (!v.isValid())
             continue;
@@ -167,7 +169,7 @@ Navigator *Navigator::of(const QWidget *widget)
 
 QVariantMap Navigator::arguments(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+    for (const QWidget *w = widget; w; w = DialogBackdrop::logicalParent(w)) {
         const QVariant v = w->property(kRouteArgsProp);
         if (v.isValid())
             return v.toMap();
@@ -177,7 +179,7 @@ QVariantMap Navigator::arguments(const QWidget *widget)
 
 QString Navigator::routeName(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+    for (const QWidget *w = widget; w; w = DialogBackdrop::logicalParent(w)) {
         const QVariant v = w->property(kRouteNameProp);
         if (v.isValid())
             return v.toString();
@@ -313,8 +315,6 @@ void Navigator::attach(const EntryPtr &entry)
         break;
     case RouteKind::Dialog: {
         auto *dialog = static_cast<QDialog *>(w);
-        if (!dialog->parentWidget() && window)
-            dialog->setParent(window, dialog->windowFlags() | Qt::Dialog);
         connect(dialog, &QDialog::finished, this, [this, weak](int code) {
             EntryPtr e = weak.lock();
             if (!e || e->closing)
@@ -322,7 +322,14 @@ void Navigator::attach(const EntryPtr &entry)
             e->result->dialogCode = code;
             closedBySelf(e, QVariant(code));
         });
-        dialog->open();
+        if (dialog->windowType() == Qt::Widget) {
+            // A layer that covers the window by itself.
+            if (!dialog->parentWidget() && window)
+                dialog->setParent(window);
+            dialog->open();
+        } else {
+            DialogBackdrop::present(dialog, window);
+        }
         break;
     }
     case RouteKind::Popup:

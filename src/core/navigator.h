@@ -19,9 +19,10 @@ class QWidget;
 // Named routes over a QStackedWidget. Areas register a factory per route name at start-up;
 // everything else opens screens by name.
 //
-// Pages live in the stacked widget (the top one is shown); dialogs and pop-ups are windows over
-// it and never change currentRoute(). The stack holds all three kinds in the order they were
-// opened, so pop() closes whatever is on top.
+// Pages live in the stacked widget (the top one is shown); dialogs show inside its window over a
+// dimmed backdrop (DialogBackdrop), pop-ups are windows over it; neither changes currentRoute().
+// The stack holds all three kinds in the order they were opened, so pop() closes whatever is on
+// top.
 //
 // push() and friends return a task that completes, after the event loop has run, with the value
 // the route was popped with (a null QVariant when it was removed, replaced without a result or
@@ -84,7 +85,7 @@ public:
     // popped and false is returned.
     bool popUntil(const QString &name);
 
-    // Shows dialog window-modal over the host as a Dialog route and takes ownership of it.
+    // Shows dialog modal inside the host's window as a Dialog route and takes ownership of it.
     // Completes with the dialog's result code; the dialog is deleted after the caller resumed,
     // so its fields can still be read right after co_await.
     QCoro::Task<int> showDialog(QDialog *dialog, const QString &name = {});

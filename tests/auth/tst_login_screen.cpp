@@ -135,18 +135,7 @@ class TstLoginScreen : public QObject
         typeText(passwordField(), password);
     }
 
-    QDialog *waitForDialog(const QString &name)
-    {
-        QDialog *found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QDialog *d : m_fx.window->findChildren<QDialog *>(name)) {
-                if (d->isVisible())
-                    found = d;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
+    QDialog *waitForDialog(const QString &name) { return norvane::test::waitForDialog(name); }
 
     QString snackText() const { return m_fx.snackText(); }
 

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 #include <qcoro/qcorotask.h>
+#include <QDialog>
 
 using norvane::test::fakeFileSelector;
 
@@ -67,13 +68,9 @@ QColor nearTopOf(QWidget *widget)
     return shot.pixelColor(shot.width() / 2, shot.height() / 6);
 }
 
-QWidget *topLevelNamed(const QString &name)
+QWidget *preview()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    }
-    return nullptr;
+    return norvane::test::openDialog(QStringLiteral("profilePhotoPreview"));
 }
 
 } // namespace
@@ -162,10 +159,7 @@ private slots:
     void cleanup()
     {
         SnackBar::hideAll();
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QLatin1String("profilePhotoPreview"))
-                delete w;
-        }
+        delete preview();
         m_screen.reset();
         net::setOnRefreshToken({});
         AccountPhoto::setUrl(std::nullopt);
@@ -490,16 +484,15 @@ private slots:
         avatar->show();
         QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
         // The tap opens the preview at once; the photo loads into it.
-        QWidget *preview = topLevelNamed(QStringLiteral("profilePhotoPreview"));
-        QCOMPARE(preview != nullptr, opens);
-        if (!preview)
+        QWidget *shown = preview();
+        QCOMPARE(shown != nullptr, opens);
+        if (!shown)
             return;
         auto *picture =
-            norvane::test::child<QWidget>(preview, QStringLiteral("profilePhotoPreviewImage"));
+            norvane::test::child<QWidget>(shown, QStringLiteral("profilePhotoPreviewImage"));
         QVERIFY(QTest::qWaitFor([&] { return centreOf(picture) == QColor(Qt::blue); }, 5000));
-        norvane::test::click(preview, QStringLiteral("profilePhotoPreviewClose"));
-        QVERIFY(QTest::qWaitFor(
-            [] { return !topLevelNamed(QStringLiteral("profilePhotoPreview")); }, 2000));
+        norvane::test::click(shown, QStringLiteral("profilePhotoPreviewClose"));
+        QVERIFY(QTest::qWaitFor([] { return !preview(); }, 2000));
     }
 
     void previewThatCannotLoadSaysSo()
@@ -508,19 +501,17 @@ private slots:
                       FakeBackend::bytes(200, "not an image", "image/png"));
         AccountPhoto::setUrl(QStringLiteral("/media/p.png"));
         auto task = showProfilePhotoPreview(m_screen.get());
-        QWidget *preview = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (preview = topLevelNamed(QStringLiteral("profilePhotoPreview"))); },
-            2000));
-        QVERIFY(norvane::test::waitForText(preview, QStringLiteral("Could not load the photo")));
-        norvane::test::click(preview, QStringLiteral("profilePhotoPreviewClose"));
+        QWidget *shown = norvane::test::waitForDialog(QStringLiteral("profilePhotoPreview"), 2000);
+        QVERIFY(shown);
+        QVERIFY(norvane::test::waitForText(shown, QStringLiteral("Could not load the photo")));
+        norvane::test::click(shown, QStringLiteral("profilePhotoPreviewClose"));
         QCoro::waitFor(std::move(task));
     }
 
     void previewWithoutPhotoDoesNothing()
     {
         QCoro::waitFor(showProfilePhotoPreview(m_screen.get()));
-        QVERIFY(!topLevelNamed(QStringLiteral("profilePhotoPreview")));
+        QVERIFY(!preview());
         QCOMPARE(m_backend->requestCount(), 0);
     }
 };

@@ -144,12 +144,8 @@ class TstRoleSelectionScreen : public QObject
     {
         m_outcome = std::make_shared<std::optional<std::optional<bool>>>();
         detach(runChooser(m_fx.nav->currentPage(), dismissible, current, roles, m_outcome));
-        RoleSelectionScreen *dialog = nullptr;
-        const bool shown = QTest::qWaitFor([&] {
-            dialog = m_fx.window->findChild<RoleSelectionScreen *>();
-            return dialog && dialog->isVisible();
-        });
-        return shown ? dialog : nullptr;
+        return qobject_cast<RoleSelectionScreen *>(
+            norvane::test::waitForDialog(QStringLiteral("roleSelectionScreen")));
     }
 
     QPushButton *tile(RoleSelectionScreen *dialog, int id)
@@ -264,6 +260,7 @@ private slots:
 
         QTest::keyClick(dialog, Qt::Key_Escape);
         dialog->close();
+        norvane::test::clickInWindow(m_fx.window.get(), QPoint(5, 5)); // beside the dialog
         QCoreApplication::processEvents();
         QVERIFY(dialog->isVisible());
         QVERIFY(!m_outcome->has_value());
@@ -344,21 +341,24 @@ private slots:
 
     void closingWithoutPick_data()
     {
-        QTest::addColumn<bool>("byButton");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<int>("expected"); // 0: false, -1: none
-        QTest::newRow("close button") << true << 0;
-        QTest::newRow("escape") << false << -1;
+        QTest::newRow("close button") << "button" << 0;
+        QTest::newRow("escape") << "escape" << -1;
+        QTest::newRow("click beside it") << "outside" << -1;
     }
 
     void closingWithoutPick()
     {
-        QFETCH(bool, byButton);
+        QFETCH(QString, how);
         QFETCH(int, expected);
         RoleSelectionScreen *dialog = open(true);
-        if (byButton)
+        if (how == QLatin1String("button"))
             click(dialog, QStringLiteral("roleSelectionClose"));
-        else
+        else if (how == QLatin1String("escape"))
             QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            norvane::test::clickInWindow(m_fx.window.get(), QPoint(5, 5));
         QTRY_VERIFY(m_outcome->has_value());
         QCOMPARE(**m_outcome, expected < 0 ? std::optional<bool>() : std::optional<bool>(false));
         QCOMPARE(m_backend->requestCount(), 0);
@@ -386,8 +386,9 @@ private slots:
                                     {QStringLiteral("currentRole"), QStringLiteral("ADMIN")},
                                     {QStringLiteral("roles"), roles}}),
                        m_fx.window.get(), [result](const QVariant &v) { *result = v; });
-        RoleSelectionScreen *dialog = nullptr;
-        QTRY_VERIFY((dialog = m_fx.window->findChild<RoleSelectionScreen *>()) && dialog->isVisible());
+        auto *dialog = qobject_cast<RoleSelectionScreen *>(
+            norvane::test::waitForDialog(QStringLiteral("roleSelectionScreen")));
+        QVERIFY(dialog);
         QVERIFY(dialog->isDismissible());
         QVERIFY(!tile(dialog, 1)->isEnabled());
         click(tile(dialog, 2));

@@ -34,14 +34,9 @@ using norvane::test::typeText;
 
 namespace {
 
-QWidget *topLevel(const QString &name)
+QWidget *openDialog(const QString &name)
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    }
-    return nullptr;
+    return norvane::test::openDialog(name);
 }
 
 // A point on the clock dial: degrees clockwise from 12 o'clock, at dist from the centre.
@@ -208,8 +203,8 @@ private slots:
         m_page->layout()->addWidget(field);
         QTRY_VERIFY(field->isVisible());
         click(field, QStringLiteral("phoneCountryButton"));
-        QWidget *dialog = nullptr;
-        QTRY_VERIFY((dialog = field->findChild<QDialog *>(QStringLiteral("countryPickerDialog"))));
+        QWidget *dialog = norvane::test::waitForDialog(QStringLiteral("countryPickerDialog"));
+        QVERIFY(dialog);
         auto *search = norvane::test::child<QLineEdit>(dialog, QStringLiteral("countrySearch"));
         QCOMPARE(search->placeholderText(), QStringLiteral("Search country"));
         typeText(search, QStringLiteral("united kingdom"));
@@ -249,7 +244,7 @@ private slots:
         m_page->setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); // 12-hour clock
         QTimer::singleShot(0, this, [] {
             auto *dialog =
-                qobject_cast<TimePickerDialog *>(topLevel(QStringLiteral("timePickerDialog")));
+                qobject_cast<TimePickerDialog *>(openDialog(QStringLiteral("timePickerDialog")));
             QVERIFY(dialog);
             QVERIFY(!dialog->is24Hour());
             QCOMPARE(dialog->helpText(), QStringLiteral("Start time"));
@@ -288,7 +283,7 @@ private slots:
         bool shown24 = !expected24;
         QTimer::singleShot(0, this, [&shown24] {
             auto *dialog =
-                qobject_cast<TimePickerDialog *>(topLevel(QStringLiteral("timePickerDialog")));
+                qobject_cast<TimePickerDialog *>(openDialog(QStringLiteral("timePickerDialog")));
             QVERIFY(dialog);
             shown24 = dialog->is24Hour();
             QCOMPARE(dialog->helpText(), TimePickerDialog::kDefaultHelpText);
@@ -309,7 +304,7 @@ private slots:
         Navigator::setInstance(nullptr);
         QWidget lone;
         QTimer::singleShot(0, this, [] {
-            QWidget *dialog = topLevel(QStringLiteral("timePickerDialog"));
+            QWidget *dialog = openDialog(QStringLiteral("timePickerDialog"));
             QVERIFY(dialog);
             click(dialog, QStringLiteral("timePickerOk"));
         });

@@ -1,6 +1,8 @@
 #include "support/norvane_test.h"
+#include "support/widget_helpers.h"
 
 #include "core/navigator.h"
+#include "core/widgets/dialog_backdrop.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -77,14 +79,7 @@ class TstNavigator : public QObject
 
     QWidget *page(const QString &name) const { return m_host->findChild<QWidget *>(name); }
     // The open dialog: closed ones linger until the event loop deletes them.
-    QDialog *openDialog() const
-    {
-        for (QDialog *d : m_window->findChildren<QDialog *>()) {
-            if (d->isVisible())
-                return d;
-        }
-        return nullptr;
-    }
+    static QDialog *openDialog() { return norvane::test::openDialog(); }
 
 private slots:
     void init()
@@ -262,6 +257,9 @@ private slots:
         QDialog *dialog = openDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QStringLiteral("confirmDialog"));
+        // Inside the navigator's window, over a backdrop.
+        QCOMPARE(dialog->window(), m_window.get());
+        QVERIFY(DialogBackdrop::of(dialog) && DialogBackdrop::of(dialog)->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Sure?"));
         QCOMPARE(m_nav->currentRoute(), QStringLiteral("home"));
         QVERIFY(m_nav->canPop());

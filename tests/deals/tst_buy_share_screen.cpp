@@ -68,18 +68,7 @@ class TstBuyShareScreen : public QObject
     }
     qsizetype postCount() const { return fx.backend->requests("POST", kPurchases).size(); }
     void save(BuyShareScreen *form) { click(form, QStringLiteral("panelSaveButton")); }
-    QDialog *openDialog(const QString &name)
-    {
-        QDialog *found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QDialog *d : fx.window->findChildren<QDialog *>(name)) {
-                if (d->isVisible())
-                    found = d;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
+    QDialog *openDialog(const QString &name) { return norvane::test::waitForDialog(name); }
 
 private slots:
     void init() { fx.setUp(); }
@@ -656,18 +645,7 @@ class TstPurchaseEntitySection : public QObject
         return child<QWidget>(form, name)->isVisibleTo(form);
     }
 
-    QDialog *openDialog(const QString &name)
-    {
-        QDialog *found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QDialog *d : fx.window->findChildren<QDialog *>(name)) {
-                if (d->isVisible())
-                    found = d;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
+    QDialog *openDialog(const QString &name) { return norvane::test::waitForDialog(name); }
 
 private slots:
     void init() { fx.setUp(); }

@@ -326,9 +326,8 @@ private slots:
         PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
         QVERIFY(detail);
         click(detail, "rejectButton");
-        QDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = detail->findChild<QDialog *>("rejectPurchaseDialog")) &&
-                    dialog->isVisible());
+        QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("rejectPurchaseDialog"));
+        QVERIFY(dialog);
         const QImage shot = dialog->grab().toImage();
         const auto inside = [&](const char *name) {
             auto *button = child<QPushButton>(dialog, name);
@@ -353,9 +352,8 @@ private slots:
         PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
         QVERIFY(detail);
         click(detail, "rejectButton");
-        QDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = detail->findChild<QDialog *>("rejectPurchaseDialog")) &&
-                    dialog->isVisible());
+        QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("rejectPurchaseDialog"));
+        QVERIFY(dialog);
 
         // A reason of blanks only cannot be sent.
         typeText(dialog, "rejectReason", QStringLiteral("   "));

@@ -10,6 +10,7 @@
 #include "features/deals/screens/buy_share_list_screen.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 
+#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/error_retry_block.h"
 
 #include <QAbstractButton>
@@ -754,6 +755,49 @@ private slots:
         QVERIFY(partial);
         QVERIFY(partial->isEnabled());
         qobject_cast<QMenu *>(partial->parent())->close();
+    }
+
+    // The receipt dialog shows inside the window over the dimmed report, and its date picker
+    // over it: clicks on what lies under either go nowhere. Once they close, the focus is back
+    // where it was and the very next click reaches the report.
+    void receiptDialogOverTheReport()
+    {
+        auto *screen = openList({purchase(1, {{"received_quantity", 40}})});
+        QVERIFY(screen);
+        auto *search = child<QLineEdit>(screen, "purchaseSearch");
+        search->setFocus();
+        auto *refresh = child<QAbstractButton>(screen, "refreshButton");
+        const auto loads = [&] { return int(fx.requests("GET", kPurchases).size()); };
+        const int loadsBefore = loads();
+
+        detach(screen->markReceived(1));
+        QDialog *dialog = waitForDialog("markReceivedDialog");
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isWindow());
+        QCOMPARE(dialog->window(), fx.window.get());
+        QVERIFY(DialogBackdrop::of(dialog) && DialogBackdrop::of(dialog)->isVisible());
+        QCOMPARE(DialogBackdrop::of(dialog)->geometry(), fx.window->rect());
+        norvane::test::clickInWindow(refresh);
+        QCOMPARE(loads(), loadsBefore);
+
+        auto *pick = child<QPushButton>(dialog, "pickReceivedDate");
+        norvane::test::clickInWindow(pick);
+        QDialog *picker = waitForDialog("purchaseDateDialog");
+        QVERIFY(picker);
+        QVERIFY(!picker->isWindow());
+        norvane::test::clickInWindow(refresh);
+        QVERIFY(picker->isVisible());
+        norvane::test::clickInWindow(child<QPushButton>(picker, "datePickerCancel"));
+        QTRY_COMPARE(norvane::test::openDialog(), dialog);
+        QCOMPARE(QApplication::focusWidget(), pick);
+
+        norvane::test::clickInWindow(child<QPushButton>(dialog, "receiptCancel"));
+        QTRY_VERIFY(!norvane::test::openDialog());
+        QCOMPARE(QApplication::focusWidget(), search);
+        QCOMPARE(loads(), loadsBefore);
+        norvane::test::clickInWindow(refresh);
+        QTRY_COMPARE(loads(), loadsBefore + 1);
+        QVERIFY(fx.requests("POST", purchasePath(1, "update_delivery/")).isEmpty());
     }
 
     // A refused receipt stays in the dialog; a recorded one closes it and reloads the list.

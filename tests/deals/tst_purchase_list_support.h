@@ -11,9 +11,9 @@
 
 #include "core/preferences.h"
 #include "core/widgets/resizable_data_table.h"
-#include "features/deals/widgets/purchase_list_delegate.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
+#include "features/deals/widgets/purchase_list_delegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -104,24 +104,7 @@ public:
     }
 };
 
-// The modal dialog with that objectName, once it is shown.
-inline QDialog *waitForDialog(const QString &objectName, int timeoutMs = 5000)
-{
-    QDialog *found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *d = qobject_cast<QDialog *>(w);
-                if (d && d->isVisible() && d->objectName() == objectName) {
-                    found = d;
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
-    return found;
-}
+using norvane::test::waitForDialog;
 
 // Clicks the button named button in dialog and waits until the dialog is gone: the code that
 // asked has then gone on with the answer.

@@ -65,8 +65,7 @@ class TstIntroducerPicker : public QObject
     QDialog *openDialog(IntroducerPickerField *field)
     {
         norvane::test::click(field);
-        auto *dialog = field->findChild<QDialog *>(QStringLiteral("introducerSearchDialog"));
-        return dialog && QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
+        return norvane::test::waitForDialog(QStringLiteral("introducerSearchDialog"));
     }
 
     static QStringList shownNames(QDialog *dialog)
@@ -357,7 +356,7 @@ private slots:
         norvane::test::click(field, QStringLiteral("introducerClear"));
         QCOMPARE(cleared.size(), 1);
         QCOMPARE(field->shownText(), QStringLiteral("Search Introducer"));
-        QVERIFY(!field->findChild<QDialog *>());
+        QVERIFY(!norvane::test::openDialog(QStringLiteral("introducerSearchDialog")));
     }
 };
 

@@ -20,7 +20,6 @@
 #include <qcoro/qcorotimer.h>
 
 using namespace norvane::test;
-using nav_test::visibleChild;
 
 namespace {
 const QString kLmsHome = QStringLiteral("/lms/home");
@@ -207,7 +206,7 @@ private slots:
         click(frame->floatingDock(), "railSwitchPortal");
         QWidget *dialog = nullptr;
         QVERIFY(waitUntil([&] {
-            dialog = visibleChild<QDialog>(m_w->window.get());
+            dialog = norvane::test::openDialog();
             return dialog && buttonTexts(dialog) == QStringList({"Switch to LMS"});
         }));
         QCOMPARE(dialog->objectName(), QStringLiteral("portalSwitcherDialog"));
@@ -225,7 +224,7 @@ private slots:
         slow->values.insert(TokenStorage::kAllowedPortals, R"(["CRM", "LMS", "HRMS"])");
         platform::setSecureStore(std::move(slow));
         openPortalSwitcherDialog(m_w->host, crmSwitcher());
-        QDialog *dialog = visibleChild<QDialog>(m_w->window.get());
+        QDialog *dialog = norvane::test::openDialog();
         QVERIFY(dialog);
         auto *button = dialog->findChild<PortalSwitchButton *>();
         QVERIFY(button);
@@ -259,7 +258,7 @@ private slots:
     void clickOutsideClosesTheDialog()
     {
         openPortalSwitcherDialog(m_w->host, crmSwitcher());
-        QPointer<QDialog> dialog = visibleChild<QDialog>(m_w->window.get());
+        QPointer<QDialog> dialog = norvane::test::openDialog();
         QVERIFY(dialog);
         QVERIFY(m_w->nav->canPop());
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));

@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,58 @@ bool waitForText(const QWidget *root, const QString &text, int timeoutMs, TextMa
                                 .arg(timeoutMs)
                                 .arg(visibleTexts(root).join(QLatin1String(" | ")));
     return false;
+}
+
+QDialog *openDialog(const QString &objectName)
+{
+    QDialog *found = nullptr;
+    const auto consider = [&](QDialog *d) {
+        if (d && d->isVisible() && (objectName.isEmpty() || d->objectName() == objectName))
+            found = d; // later ones lie over earlier ones
+    };
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->isVisible())
+            continue;
+        consider(qobject_cast<QDialog *>(window));
+        const auto dialogs = window->findChildren<QDialog *>();
+        for (QDialog *d : dialogs) {
+            if (!d->isWindow())
+                consider(d);
+        }
+    }
+    return found;
+}
+
+QDialog *waitForDialog(const QString &objectName, int timeoutMs)
+{
+    QDialog *found = nullptr;
+    if (QTest::qWaitFor([&] { return (found = openDialog(objectName)) != nullptr; }, timeoutMs))
+        return found;
+    qWarning().noquote() << QStringLiteral("waitForDialog: no dialog '%1' within %2 ms")
+                                .arg(objectName)
+                                .arg(timeoutMs);
+    return nullptr;
+}
+
+void clickInWindow(QWidget *widget, QPoint pos, const std::source_location &where)
+{
+    if (!widget)
+        failTest(QStringLiteral("clickInWindow: no widget"), where);
+    QWindow *window = widget->window()->windowHandle();
+    if (!window || !widget->isVisible())
+        failTest(QStringLiteral("clickInWindow: %1 '%2' is not shown")
+                     .arg(className(widget), widget->objectName()),
+                 where);
+    if (pos.isNull())
+        pos = widget->rect().center();
+    const QPoint inWindow = widget->mapTo(widget->window(), pos);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+}
+
+void clickInWindow(QWidget *widget, const std::source_location &where)
+{
+    clickInWindow(widget, QPoint(), where);
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <source_location>
 
+class QDialog;
+class QPoint;
 class QWidget;
 
 namespace norvane::test {
@@ -64,6 +66,20 @@ bool waitForText(const QWidget *root, const QString &text, int timeoutMs = 5000,
                  TextMatch match = TextMatch::Contains);
 // Whether some visible text under root shows text right now.
 bool showsText(const QWidget *root, const QString &text, TextMatch match = TextMatch::Contains);
+
+// The open dialog with this objectName (any open dialog when empty), wherever it shows: inside
+// a window over its backdrop, or as a window of its own. The topmost when several are open;
+// null when none is.
+QDialog *openDialog(const QString &objectName = {});
+// Runs the event loop until openDialog(objectName) finds one; null on time-out.
+QDialog *waitForDialog(const QString &objectName = {}, int timeoutMs = 5000);
+
+// A left click at pos (the widget's centre when null) delivered as the windowing system would:
+// to whatever widget of the window lies on top there, which need not be widget.
+void clickInWindow(QWidget *widget, QPoint pos,
+                   const std::source_location &where = std::source_location::current());
+void clickInWindow(QWidget *widget,
+                   const std::source_location &where = std::source_location::current());
 
 // Runs the event loop until condition holds; false on time-out.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);

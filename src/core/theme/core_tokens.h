@@ -45,6 +45,16 @@ inline constexpr int sheetMaxWidth = 640;  // bottom sheet
 inline constexpr int sheetSideWidth = 420; // side sheet
 inline constexpr qreal sheetMaxHeightFactor = 0.9;
 
+// Dialogs: shown over a scrim inside the window, at least this far from its edges
+inline constexpr int dialogInsetH = 40;
+inline constexpr int dialogInsetV = 24;
+inline constexpr int dialogMinWidth = 280; // unless the dialog is made narrower on purpose
+inline constexpr int dialogRadius = 4;
+inline constexpr QRgb dialogShadow = theme::shadow;
+inline constexpr qreal dialogShadowOpacity = 0.35; // at the dialog's edge, fading outwards
+inline constexpr int dialogShadowBlur = 18;
+inline constexpr int dialogShadowOffsetY = 6;
+
 // Spinner
 inline constexpr QRgb spinnerColor = brandGreen;
 inline constexpr int spinnerDiameter = 22;

@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 #include "core/widgets/country_list_model.h"
+#include "core/widgets/dialog_backdrop.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -313,6 +314,6 @@ void AppIntlPhoneField::openCountryPicker()
     };
     connect(list, &QListView::activated, dialog, choose);
     connect(list, &QListView::clicked, dialog, choose);
-    dialog->open();
+    DialogBackdrop::present(dialog);
     search->setFocus();
 }

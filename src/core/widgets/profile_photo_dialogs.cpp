@@ -7,6 +7,7 @@
 #include "core/utils/media_auth.h"
 #include "core/utils/profile_photo_service.h"
 #include "core/widgets/control_look.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -97,16 +98,15 @@ private:
     QImage m_picture;
 };
 
-// A frameless dialog over the whole window: the dimmed backdrop and, centred, the photo and
-// its "Close" button.
+// A transparent dialog, shown over a darker backdrop than other dialogs and without a shadow:
+// the photo and, below it, its "Close" button.
 class PreviewDialog : public QDialog
 {
 public:
-    explicit PreviewDialog(QWidget *window) : QDialog(window, Qt::FramelessWindowHint | Qt::Dialog)
+    explicit PreviewDialog(QWidget *window) : QDialog(window)
     {
         setObjectName(QStringLiteral("profilePhotoPreview"));
         setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_DeleteOnClose);
         setModal(true);
 
         auto *outer = new QVBoxLayout(this);
@@ -140,8 +140,10 @@ public:
         outer->addWidget(close, 0, Qt::AlignHCenter);
         outer->addStretch(1);
 
-        if (window)
-            setGeometry(window->geometry());
+        DialogBackdrop::Options options;
+        options.scrim = tokens::color(look::backdrop);
+        options.elevated = false;
+        DialogBackdrop::setOptions(this, options);
     }
 
     void showLoaded(const QImage &image)
@@ -156,13 +158,6 @@ public:
     PreviewPicture *picture = nullptr;
     Spinner *spinner = nullptr;
     QLabel *failed = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), tokens::color(look::backdrop));
-    }
 };
 
 } // namespace
@@ -173,13 +168,17 @@ QCoro::Task<> showProfilePhotoPreview(QWidget *context)
     if (address.isEmpty() || !context)
         co_return;
     QPointer<PreviewDialog> dialog = new PreviewDialog(context->window());
-    dialog->open();
+    DialogBackdrop::present(dialog, context);
     const QImage image = co_await media_auth::loadImage(address);
     if (!dialog)
         co_return;
     dialog->showLoaded(image);
     if (dialog->isVisible())
         co_await qCoro(dialog.data(), &QDialog::finished);
+    // Deleted only now: the awaited signal is delivered queued, and dropped when its sender has
+    // gone first.
+    if (dialog)
+        dialog->deleteLater();
 }
 
 QCoro::Task<bool> showProfilePhotoSheet(QWidget *context)

@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/widgets/control_look.h"
+#include "core/widgets/dialog_backdrop.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -308,8 +309,7 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *context, QTime initialTime, 
         // The navigator owns the dialog and deletes it after this resumes.
         result = co_await nav->showDialog(dialog);
     } else {
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->open();
+        DialogBackdrop::present(dialog, context);
         result = co_await qCoro(dialog.data(), &QDialog::finished);
         if (dialog)
             dialog->deleteLater();

@@ -7,6 +7,7 @@
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/account_look.h"
@@ -195,13 +196,20 @@ QCoro::Task<std::optional<bool>> RoleSelectionScreen::show(QWidget *context, boo
 {
     auto *dialog = new RoleSelectionScreen(dismissible, std::move(currentRole), std::move(roles),
                                            context ? context->window() : nullptr);
+    // In dismissible mode a click beside the dialog closes it like Escape (reject() decides).
+    DialogBackdrop::Options options;
+    options.dismissOnBackdrop = dismissible;
+    DialogBackdrop::setOptions(dialog, options);
     Navigator *nav = context ? Navigator::of(context) : Navigator::instance();
     if (nav)
         co_return outcomeOf(co_await nav->showDialog(dialog, QStringLiteral("/role-selection")));
 
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    QPointer<RoleSelectionScreen> guard(dialog);
+    DialogBackdrop::present(dialog, context);
+    // Deleted after the queued signal arrived, never before (it would be dropped).
     const int code = co_await qCoro(dialog, &QDialog::finished);
+    if (guard)
+        guard->deleteLater();
     co_return outcomeOf(code);
 }
 

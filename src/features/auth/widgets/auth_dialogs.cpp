@@ -1,6 +1,7 @@
 #include "features/auth/widgets/auth_dialogs.h"
 
 #include "core/navigator.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "features/auth/auth_look.h"
 
 #include <QDialog>
@@ -93,7 +94,7 @@ QCoro::Task<int> run(QWidget *context, QDialog *dialog)
         dialog->setParent(context->window(), dialog->windowFlags() | Qt::Dialog);
     QPointer<QDialog> guard(dialog);
     auto *end = new DialogEnd(dialog);
-    dialog->open();
+    DialogBackdrop::present(dialog, context);
     const int code = co_await qCoro(end, &DialogEnd::ended);
     end->deleteLater();
     if (guard)

@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/control_look.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/search_popup.h"
 #include "core/widgets/spinner.h"
@@ -410,6 +411,6 @@ QDialog *IntroducerPickerField::openSearchDialog()
             emit self->selected(record);
         },
         m_searchDelayMs, this);
-    dialog->open();
+    DialogBackdrop::present(dialog);
     return dialog;
 }

@@ -1,5 +1,6 @@
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
+#include "core/widgets/dialog_backdrop.h"
 #include "features/sheet_kit/recovery_look.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ QCoro::Task<int> run(QDialog *dialog)
     QObject::connect(dialog, &QDialog::finished, dialog, later);
     QObject::connect(dialog, &QObject::destroyed, QCoreApplication::instance(),
                      [later] { later(QDialog::Rejected); });
-    dialog->open();
+    DialogBackdrop::present(dialog);
 
     struct Awaiter
     {

@@ -1,0 +1,305 @@
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/widgets/dialog_backdrop.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest/QtTest>
+
+using norvane::test::clickInWindow;
+using norvane::test::openDialog;
+
+namespace {
+
+// A dialog as the screens build them: a field, a note that may appear, Cancel and a default OK.
+QDialog *makeDialog(QWidget *parent, const QString &name = QStringLiteral("askDialog"))
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(name);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *field = new QLineEdit(dialog);
+    field->setObjectName(QStringLiteral("answer"));
+    auto *note =
+        new QLabel(QStringLiteral("A longer note that shows up later\nover two lines"), dialog);
+    note->setObjectName(QStringLiteral("note"));
+    note->hide();
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    layout->addWidget(field);
+    layout->addWidget(note);
+    layout->addWidget(cancel);
+    layout->addWidget(ok);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return dialog;
+}
+
+bool inside(const QWidget *outer, const QWidget *w)
+{
+    return outer && w && (outer == w || outer->isAncestorOf(w));
+}
+
+int brightness(const QColor &c)
+{
+    return c.red() + c.green() + c.blue();
+}
+
+} // namespace
+
+class TstDialogBackdrop : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+    QWidget *m_page = nullptr;
+    QLineEdit *m_search = nullptr;
+    QPushButton *m_button = nullptr;
+    int m_clicks = 0;
+    int m_shortcuts = 0;
+
+private slots:
+    void init()
+    {
+        m_clicks = 0;
+        m_shortcuts = 0;
+        m_window = std::make_unique<QWidget>();
+        m_window->setStyleSheet(QStringLiteral("background: white;"));
+        auto *layout = new QVBoxLayout(m_window.get());
+        m_page = new QWidget(m_window.get());
+        m_page->setObjectName(QStringLiteral("page"));
+        layout->addWidget(m_page);
+        auto *pageLayout = new QVBoxLayout(m_page);
+        m_search = new QLineEdit(m_page);
+        m_search->setObjectName(QStringLiteral("search"));
+        m_button = new QPushButton(QStringLiteral("Reload"), m_page);
+        m_button->setObjectName(QStringLiteral("reload"));
+        pageLayout->addWidget(m_search);
+        pageLayout->addWidget(m_button);
+        pageLayout->addStretch(1);
+        connect(m_button, &QPushButton::clicked, this, [this] { ++m_clicks; });
+        auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), m_page);
+        connect(find, &QShortcut::activated, this, [this] { ++m_shortcuts; });
+        m_window->resize(1000, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_search->setFocus();
+        QVERIFY(m_search->hasFocus());
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    // The dialog is a child of the window, centred over a backdrop that covers it all and
+    // dims it, with a shadow around the dialog; the focus moves into the dialog.
+    void showsInsideTheWindowCentredOverADimmedPage()
+    {
+        const QImage before = m_window->grab().toImage();
+        QDialog *dialog = makeDialog(m_page);
+        DialogBackdrop *backdrop = DialogBackdrop::present(dialog, m_page);
+        QVERIFY(backdrop);
+        QCOMPARE(openDialog(QStringLiteral("askDialog")), dialog);
+        QVERIFY(!dialog->isWindow());
+        QCOMPARE(dialog->window(), m_window.get());
+        QCOMPARE(DialogBackdrop::of(dialog), backdrop);
+        QVERIFY(backdrop->isVisible());
+        QCOMPARE(backdrop->geometry(), m_window->rect());
+        QVERIFY(qAbs(dialog->geometry().center().x() - m_window->rect().center().x()) <= 1);
+        QVERIFY(qAbs(dialog->geometry().center().y() - m_window->rect().center().y()) <= 1);
+        QVERIFY(dialog->width() >= dialog->minimumSizeHint().width());
+        QVERIFY(dialog->width() >= tokens::dialogMinWidth); // no narrow column of wrapped text
+        QVERIFY(inside(dialog, QApplication::focusWidget()));
+
+        const QImage shot = m_window->grab().toImage();
+        const QPoint corner(5, m_window->height() - 5);
+        QVERIFY(brightness(shot.pixelColor(corner)) < brightness(before.pixelColor(corner)) / 2);
+        // Just below the dialog the shadow darkens the backdrop further.
+        const QPoint underEdge(dialog->geometry().center().x(), dialog->geometry().bottom() + 4);
+        QVERIFY(brightness(shot.pixelColor(underEdge)) < brightness(shot.pixelColor(corner)));
+        // The dialog paints its own background, not the backdrop through it.
+        QCOMPARE(shot.pixelColor(dialog->geometry().topLeft() + QPoint(2, 2)),
+                 dialog->palette().color(QPalette::Window));
+        dialog->reject();
+    }
+
+    // Clicks beside the dialog, the page's keys and shortcuts go nowhere; a click beside it
+    // closes it only when asked to.
+    void isModal_data()
+    {
+        QTest::addColumn<bool>("dismissOnBackdrop");
+        QTest::newRow("backdrop keeps the dialog") << false;
+        QTest::newRow("backdrop dismisses it") << true;
+    }
+
+    void isModal()
+    {
+        QFETCH(bool, dismissOnBackdrop);
+        QDialog *dialog = makeDialog(m_page);
+        DialogBackdrop::Options options;
+        options.dismissOnBackdrop = dismissOnBackdrop;
+        DialogBackdrop::setOptions(dialog, options);
+        QSignalSpy finished(dialog, &QDialog::finished);
+        DialogBackdrop::present(dialog);
+
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("answer"));
+        QTest::keyClick(field, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(m_shortcuts, 0);
+        // Tab past the last button comes back to the first field, not to the page.
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("ok"));
+        ok->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ok, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), ok);
+
+        clickInWindow(m_button);
+        QCOMPARE(m_clicks, 0);
+        QCOMPARE(finished.size(), dismissOnBackdrop ? 1 : 0);
+        if (dismissOnBackdrop)
+            QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
+        else
+            QVERIFY(dialog->isVisible());
+        // A click on the dialog's own label never dismisses it.
+        if (!dismissOnBackdrop) {
+            clickInWindow(dialog, QPoint(2, 2));
+            QVERIFY(dialog->isVisible());
+            dialog->reject();
+        }
+    }
+
+    // However it closes, the result arrives, the focus returns where it was and the very next
+    // click lands on the page.
+    void closingGivesTheResultBackTheFocusAndTheNextClick_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Enter presses the default button") << "enter" << int(QDialog::Accepted);
+        QTest::newRow("Escape rejects") << "escape" << int(QDialog::Rejected);
+        QTest::newRow("Cancel clicked") << "cancel" << int(QDialog::Rejected);
+        QTest::newRow("done() from code") << "done" << 7;
+    }
+
+    void closingGivesTheResultBackTheFocusAndTheNextClick()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, code);
+        QPointer<QDialog> dialog = makeDialog(m_page);
+        QSignalSpy finished(dialog.data(), &QDialog::finished);
+        QPointer<DialogBackdrop> backdrop = DialogBackdrop::present(dialog);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("answer"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, QStringLiteral("42"));
+
+        if (how == QLatin1String("enter"))
+            QTest::keyClick(field, Qt::Key_Return);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(field, Qt::Key_Escape);
+        else if (how == QLatin1String("cancel"))
+            clickInWindow(dialog->findChild<QPushButton *>(QStringLiteral("cancel")));
+        else
+            dialog->done(code);
+
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), code);
+        QCOMPARE(dialog->result(), code);
+        QCOMPARE(field->text(), QStringLiteral("42")); // still there to be read
+        QVERIFY(!openDialog());
+        QVERIFY(backdrop && !backdrop->isVisible());
+        QCOMPARE(QApplication::focusWidget(), m_search);
+        QCOMPARE(m_window->childAt(m_button->mapTo(m_window.get(), m_button->rect().center())),
+                 m_button);
+        clickInWindow(m_button);
+        QCOMPARE(m_clicks, 1);
+        QTest::keyClick(m_search, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(m_shortcuts, 1);
+
+        delete dialog.data();
+        QTRY_VERIFY(backdrop.isNull());
+    }
+
+    // The backdrop follows the window's size, and the dialog its content's.
+    void followsTheWindowAndTheContent()
+    {
+        QDialog *dialog = makeDialog(m_page);
+        DialogBackdrop *backdrop = DialogBackdrop::present(dialog);
+        m_window->resize(700, 500);
+        QTRY_COMPARE(backdrop->geometry(), m_window->rect());
+        QVERIFY(qAbs(dialog->geometry().center().x() - m_window->rect().center().x()) <= 1);
+
+        const int height = dialog->height();
+        dialog->findChild<QLabel *>(QStringLiteral("note"))->show();
+        QTRY_VERIFY(dialog->height() > height);
+        QVERIFY(qAbs(dialog->geometry().center().y() - m_window->rect().center().y()) <= 1);
+        dialog->reject();
+    }
+
+    // A dialog opened from a dialog lies over it; closing it gives the focus back to the first
+    // dialog, and the page only gets it back when that one closes too.
+    void dialogOverDialog()
+    {
+        QDialog *first = makeDialog(m_page, QStringLiteral("first"));
+        DialogBackdrop::present(first);
+        auto *ok = first->findChild<QPushButton *>(QStringLiteral("ok"));
+        ok->setFocus();
+        QDialog *second = makeDialog(first, QStringLiteral("second"));
+        DialogBackdrop::present(second);
+        QCOMPARE(openDialog(), second);
+        QVERIFY(inside(second, QApplication::focusWidget()));
+        // Clicks on the first dialog go nowhere while the second is up.
+        QSignalSpy firstDone(first, &QDialog::finished);
+        clickInWindow(first->findChild<QPushButton *>(QStringLiteral("cancel")));
+        QCOMPARE(firstDone.size(), 0);
+
+        second->reject();
+        QCOMPARE(openDialog(), first);
+        QCOMPARE(QApplication::focusWidget(), ok);
+        first->reject();
+        QCOMPARE(QApplication::focusWidget(), m_search);
+    }
+
+    // The dialog still dies with the widget it was created under, and the backdrop with it;
+    // code inside it still sees that widget as its parent.
+    void diesWithItsCreator()
+    {
+        auto *panel = new QWidget(m_page);
+        panel->setStyleSheet(QStringLiteral("QPushButton#ok { color: rgb(1, 2, 3); }"));
+        panel->show();
+        QPointer<QDialog> dialog = makeDialog(panel);
+        QPointer<DialogBackdrop> backdrop = DialogBackdrop::present(dialog);
+        QCOMPARE(DialogBackdrop::logicalParent(backdrop), panel);
+        // The creator's style sheet still reaches the dialog.
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("ok"));
+        QCOMPARE(ok->palette().color(QPalette::ButtonText), QColor(1, 2, 3));
+
+        delete panel;
+        QVERIFY(dialog.isNull());
+        QTRY_VERIFY(backdrop.isNull());
+        QCOMPARE(QApplication::focusWidget(), m_search);
+        clickInWindow(m_button);
+        QCOMPARE(m_clicks, 1);
+    }
+
+    // Without a shown window there is nothing to show it in: it opens as a window of its own.
+    void withoutAWindowItIsAWindow()
+    {
+        QWidget hidden;
+        QDialog *dialog = makeDialog(&hidden);
+        QVERIFY(!DialogBackdrop::present(dialog));
+        QVERIFY(dialog->isWindow());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(openDialog(QStringLiteral("askDialog")), dialog);
+        dialog->reject();
+    }
+};
+
+NORVANE_TEST(TstDialogBackdrop)
+#include "tst_dialog_backdrop.moc"
