@@ -84,7 +84,8 @@ private slots:
         showBadge();
         m_badge->hide();
         m_badge->show();
-        QCOMPARE(m_backend->pendingReplies("GET", kBadgeVersionPath), 0); // showing again asks nothing
+        QCOMPARE(m_backend->pendingReplies("GET", kBadgeVersionPath),
+                 0); // showing again asks nothing
 
         const auto sent = m_backend->requests("GET", kBadgeVersionPath);
         QCOMPARE(sent.size(), 1);

@@ -415,7 +415,8 @@ private slots:
             return chooser && chooser->isVisible();
         }));
         QVERIFY(!chooser->isDismissible());
-        QCOMPARE(m_fx.nav->currentRoute(), auth_routes::login()); // not home before a role is picked
+        QCOMPARE(m_fx.nav->currentRoute(),
+                 auth_routes::login()); // not home before a role is picked
         QCOMPARE(store().value(TokenStorage::kAvailableCrmRoles),
                  QString::fromUtf8(QJsonDocument(roles).toJson(QJsonDocument::Compact)));
         click(chooser, QStringLiteral("roleTile_2"));

@@ -18,13 +18,13 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 #include <qcoro/qcorotask.h>
-#include <QDialog>
 
 using norvane::test::fakeFileSelector;
 

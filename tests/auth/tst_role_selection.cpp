@@ -4,8 +4,8 @@
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
-#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 
 #include "core/api_config.h"
 #include "core/app_error.h"
@@ -382,9 +382,9 @@ private slots:
             roles << r.toVariantMap();
         auto result = std::make_shared<QVariant>();
         QCoro::connect(m_fx.nav->push(QStringLiteral("/role-selection"),
-                                   {{QStringLiteral("dismissible"), true},
-                                    {QStringLiteral("currentRole"), QStringLiteral("ADMIN")},
-                                    {QStringLiteral("roles"), roles}}),
+                                      {{QStringLiteral("dismissible"), true},
+                                       {QStringLiteral("currentRole"), QStringLiteral("ADMIN")},
+                                       {QStringLiteral("roles"), roles}}),
                        m_fx.window.get(), [result](const QVariant &v) { *result = v; });
         auto *dialog = qobject_cast<RoleSelectionScreen *>(
             norvane::test::waitForDialog(QStringLiteral("roleSelectionScreen")));

@@ -1,7 +1,7 @@
 #include "support/await.h"
 #include "support/norvane_test.h"
-#include "support/window_fixture.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 
 #include "core/navigator.h"
 #include "core/widgets/app_input_decoration.h"
@@ -65,10 +65,7 @@ private slots:
         m_fx.stack->addWidget(m_page);
     }
 
-    void cleanup()
-    {
-        m_fx.close();
-    }
+    void cleanup() { m_fx.close(); }
 
     void inputDecorationFloatsItsLabel()
     {

@@ -560,7 +560,8 @@ private slots:
         else if (report == QLatin1String("lists another"))
             fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{other, older}));
         else
-            fx.backend->on("GET", kPurchases, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+            fx.backend->on("GET", kPurchases,
+                           FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
         fx.backend->release("GET", kPurchases);
         fx.backend->release("POST", kPurchases); // later posts are answered
 

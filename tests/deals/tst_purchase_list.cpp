@@ -2,12 +2,12 @@
 #include "support/norvane_test.h"
 #include "tst_purchase_list_support.h"
 
-#include "features/deals/models/share_purchase.h"
-#include "features/deals/widgets/deal_reversal_sheet.h"
-#include "features/deals/purchase_list_look.h"
 #include "features/deals/models/purchase_list_model.h"
-#include "features/deals/widgets/mark_received_dialog.h"
+#include "features/deals/models/share_purchase.h"
+#include "features/deals/purchase_list_look.h"
 #include "features/deals/screens/buy_share_list_screen.h"
+#include "features/deals/widgets/deal_reversal_sheet.h"
+#include "features/deals/widgets/mark_received_dialog.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 
 #include "core/widgets/dialog_backdrop.h"
@@ -15,7 +15,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
-#include <atomic>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -24,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <atomic>
 
 Q_DECLARE_METATYPE(purchase_list::Filters)
 

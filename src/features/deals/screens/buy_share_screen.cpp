@@ -77,8 +77,8 @@ bool isSameDeal(const QJsonObject &purchase, const QJsonObject &body, const QDat
     if (purchase.contains(product) && !sameText(product))
         return false;
     const QString total = QStringLiteral("total_buy_payment");
-    if (purchase.contains(total) && money::paiseFromJson(purchase.value(total)) !=
-                                        money::paiseFromJson(body.value(total)))
+    if (purchase.contains(total) &&
+        money::paiseFromJson(purchase.value(total)) != money::paiseFromJson(body.value(total)))
         return false;
     const QDateTime created =
         QDateTime::fromString(json::text(purchase, QStringLiteral("created_at")), Qt::ISODate);
@@ -753,8 +753,7 @@ QJsonObject BuyShareScreen::purchaseBody() const
 
 QCoro::Task<> BuyShareScreen::save()
 {
-    if (m_saving || m_loading || m_saveLock == SaveLock::Checking ||
-        m_saveLock == SaveLock::Saved)
+    if (m_saving || m_loading || m_saveLock == SaveLock::Checking || m_saveLock == SaveLock::Saved)
         co_return;
     if (m_saveLock == SaveLock::Unknown) {
         const auto dialogs = findChildren<QDialog *>(QStringLiteral("confirmNewSaveDialog"));
@@ -878,10 +877,11 @@ QCoro::Task<> BuyShareScreen::checkSaved(QJsonObject body, QDateTime sentAt)
         if (!isSameDeal(purchase, body, sentAt))
             continue;
         const QString code = json::text(purchase, QStringLiteral("deal_code")).trimmed();
-        showMessage(QStringLiteral("The purchase was saved") +
-                        (code.isEmpty() ? QString() : QStringLiteral(" (") + code + QLatin1Char(')')) +
-                        QLatin1Char('.'),
-                    MessageKind::Success);
+        showMessage(
+            QStringLiteral("The purchase was saved") +
+                (code.isEmpty() ? QString() : QStringLiteral(" (") + code + QLatin1Char(')')) +
+                QLatin1Char('.'),
+            MessageKind::Success);
         finishSaved();
         co_return;
     }

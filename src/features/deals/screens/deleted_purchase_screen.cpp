@@ -6,12 +6,12 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
-#include "features/deals/models/deleted_purchases_model.h"
-#include "features/deals/widgets/purchase_list_delegate.h"
-#include "features/deals/purchase_list_look.h"
-#include "features/deals/models/purchase_list_model.h"
-#include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deals/models/deleted_purchases_model.h"
+#include "features/deals/models/purchase_list_model.h"
+#include "features/deals/purchase_list_look.h"
+#include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
 
 #include <QHeaderView>
 #include <QPointer>

@@ -3,8 +3,8 @@
 // "Purchase Details": one pending share purchase for an approver, in cards (deal, vendor,
 // product, charges, net payments), with the charge edit (stamp duty payer and vendor TDS mode,
 // for holders of "edit_pending_buy_charges" while the purchase is pending), "Approve" and
-// "Reject" (held while the charge form is open or saving). Closes with true after a decision. The net payments come from the one purchase
-// arithmetic, so they agree with the purchase form.
+// "Reject" (held while the charge form is open or saving). Closes with true after a decision. The
+// net payments come from the one purchase arithmetic, so they agree with the purchase form.
 
 #include "features/deals/models/purchase_arithmetic.h"
 

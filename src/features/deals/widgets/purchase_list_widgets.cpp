@@ -6,12 +6,12 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
-#include "features/shell/widgets/notification_bell.h"
-#include "features/shell/widgets/notification_category_bar.h"
+#include "features/crm_client/services/crm_result.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
-#include "features/crm_client/services/crm_result.h"
+#include "features/shell/widgets/notification_bell.h"
+#include "features/shell/widgets/notification_category_bar.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
