@@ -13,6 +13,26 @@
 using namespace purchase_test;
 using norvane::test::click;
 
+namespace {
+
+// Opens the form, fills it with a valid deal and presses Save; the post is held unanswered
+// (a 201 once released).
+bool startHeldSave(Fixture &fx, BuyShareScreen *&form)
+{
+    fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 90}}));
+    fx.backend->hold("POST", kPurchases);
+    form = fx.openForm();
+    if (!form || !fill(form, Deal{}))
+        return false;
+    if (!QTest::qWaitFor(
+            [&] { return form->previewState() == BuyShareScreen::PreviewState::Accepted; }))
+        return false;
+    click(form, QStringLiteral("panelSaveButton"));
+    return fx.backend->waitForHeld("POST", kPurchases, 1);
+}
+
+} // namespace
+
 // A saved purchase closes its own form, wherever it stands: a screen or dialog the user
 // opened over the form while it was being saved stays open.
 class TstPurchaseFormClosesItself : public QObject
@@ -34,14 +54,8 @@ private slots:
     void savedUnderAnotherRoute()
     {
         QFETCH(bool, dialog);
-        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 90}}));
-        fx.backend->hold("POST", kPurchases);
-        BuyShareScreen *form = fx.openForm();
-        QVERIFY(form);
-        QVERIFY(fill(form, Deal{}));
-        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
-        click(form, QStringLiteral("panelSaveButton"));
-        QVERIFY(fx.backend->waitForHeld("POST", kPurchases, 1));
+        BuyShareScreen *form = nullptr;
+        QVERIFY(startHeldSave(fx, form));
 
         QPointer<QWidget> shownForm(form);
         QPointer<QWidget> other;
@@ -104,14 +118,8 @@ private slots:
     void messageAbovePalette()
     {
         QFETCH(bool, paletteFirst);
-        fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 90}}));
-        fx.backend->hold("POST", kPurchases);
-        BuyShareScreen *form = fx.openForm();
-        QVERIFY(form);
-        QVERIFY(fill(form, Deal{}));
-        QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
-        click(form, QStringLiteral("panelSaveButton"));
-        QVERIFY(fx.backend->waitForHeld("POST", kPurchases, 1));
+        BuyShareScreen *form = nullptr;
+        QVERIFY(startHeldSave(fx, form));
         QPointer<NavOverlay> palette;
         if (paletteFirst)
             palette = openPalette();
