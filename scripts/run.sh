@@ -21,9 +21,13 @@ fi
 bin=${NORVANE_BIN:-build/release/bin}
 
 # Secure storage: an unlocked keyring in this session when none answers yet.
-if ! busctl --user status org.freedesktop.secrets >/dev/null 2>&1; then
+secrets_up() { busctl --user status org.freedesktop.secrets >/dev/null 2>&1; }
+if ! secrets_up; then
+  # The unlocking daemon takes the bus name a moment after it returns; a second daemon started
+  # before then would own the name without the unlocked keyring.
   printf '\n' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
-  printf '\n' | gnome-keyring-daemon --start --components=secrets >/dev/null 2>&1 || true
+  for _ in $(seq 50); do secrets_up && break; sleep 0.1; done
+  secrets_up || printf '\n' | gnome-keyring-daemon --start --components=secrets >/dev/null 2>&1 || true
 fi
 
 if [ -z "${NORVANE_API_BASE:-}" ]; then
