@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace purchase_list;
 
@@ -272,15 +273,26 @@ void runUntil(const std::function<bool()> &done, int limitMs = 300000)
 
 // Time of one change on the UI thread: the change itself (model and proxy, with the views'
 // immediate handling), then the view's layout and paint that follow on the event loop.
+// Also counts the page faults of the process meanwhile (each costs about 20 us in the
+// virtual machine these figures were taken on, far more than on a desktop).
 struct Timing
 {
     double change = 0;
     double view = 0;
+    long faults = 0;
     double total() const { return change + view; }
 };
 
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 template <typename F> Timing timed(F change)
 {
+    const long faults = pageFaults();
     QElapsedTimer clock;
     clock.start();
     change();
@@ -290,12 +302,16 @@ template <typename F> Timing timed(F change)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     t.view = clock.nsecsElapsed() / 1e6;
+    t.faults = pageFaults() - faults;
     return t;
 }
 
 QString split(const Timing &t)
 {
-    return QStringLiteral("change %1 + view %2").arg(t.change, 0, 'f', 1).arg(t.view, 0, 'f', 1);
+    return QStringLiteral("change %1 + view %2; %3 page faults")
+        .arg(t.change, 0, 'f', 1)
+        .arg(t.view, 0, 'f', 1)
+        .arg(t.faults);
 }
 
 struct LoadResult

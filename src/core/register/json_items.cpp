@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <cstring>
 
 namespace register_core {
@@ -39,6 +40,14 @@ qsizetype skipString(const char *data, qsizetype size, qsizetype pos)
 }
 
 } // namespace
+
+bool isBlank(QByteArrayView text)
+{
+    // The white space QByteArray::trimmed() removes.
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    });
+}
 
 std::optional<std::vector<JsonSpan>> jsonArrayItems(QByteArrayView body)
 {

@@ -17,6 +17,9 @@ struct JsonSpan
     qsizetype length = 0;
 };
 
+// Whether text holds nothing but white space (an empty answer).
+bool isBlank(QByteArrayView text);
+
 // The byte ranges of the items of the array that body holds (blanks and a UTF-8 byte-order
 // mark around it allowed). Nothing when body is not an array whose strings and brackets close;
 // an item itself is checked only when parsed.

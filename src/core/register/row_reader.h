@@ -102,6 +102,7 @@ public:
             });
         co_await done;
         if (stale()) {
+            releaseInBackground(std::move(*out));
             ReadRows<Record> dropped;
             dropped.stale = true;
             co_return dropped;
@@ -127,7 +128,7 @@ public:
                                     QThreadPool *pool = nullptr, const Accept &accept = {})
     {
         ReadRows<Record> result;
-        if (body.trimmed().isEmpty()) {
+        if (isBlank(body)) {
             result.ok = true;
             return result;
         }
