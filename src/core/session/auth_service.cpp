@@ -46,7 +46,7 @@ std::optional<double> expClaim(const QString &token)
 
 QCoro::Task<std::optional<QString>> doRefresh()
 {
-    const int session = TokenStorage::sessionGeneration();
+    const quint64 session = net::sessionGeneration();
     const auto refresh = co_await TokenStorage::getRefreshToken();
     if (!refresh)
         co_return std::nullopt;
@@ -60,7 +60,7 @@ QCoro::Task<std::optional<QString>> doRefresh()
         co_await net::post(url, headers, QJsonDocument(body).toJson(QJsonDocument::Compact));
     // The session ended or was replaced while the answer was out (the splash gate gave up, a
     // sign-out, a new sign-in): the answer writes nothing.
-    if (!TokenStorage::isCurrentSession(session)) {
+    if (net::sessionGeneration() != session) {
         AuthService::refreshRejected = false;
         co_return std::nullopt;
     }

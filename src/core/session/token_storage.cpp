@@ -2,7 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
-#include "core/load_guard.h"
+#include "core/net/net.h"
 #include "core/session/session_state.h"
 #include "platform/platform.h"
 #include "platform/secure_store.h"
@@ -37,23 +37,6 @@ const QString TokenStorage::kMachineId = QStringLiteral("brevanta_machine_id");
 std::optional<QString> TokenStorage::cachedAccessToken;
 
 namespace {
-
-struct SessionGenerations
-{
-    LoadGuard guard;
-    int current = 0;
-};
-
-SessionGenerations &sessions()
-{
-    static SessionGenerations s;
-    return s;
-}
-
-void beginSessionGeneration()
-{
-    sessions().current = sessions().guard.begin();
-}
 
 platform::SecureStore &store()
 {
@@ -230,19 +213,10 @@ QCoro::Task<> TokenStorage::saveRefreshToken(QString token)
     co_await write(kRefreshToken, token);
 }
 
-int TokenStorage::sessionGeneration()
-{
-    return sessions().current;
-}
-
-bool TokenStorage::isCurrentSession(int generation)
-{
-    return sessions().guard.isCurrent(generation);
-}
-
 QCoro::Task<> TokenStorage::saveLogin(LoginRecord l)
 {
-    beginSessionGeneration();
+    // Work begun for the session that ends here (a token refresh) writes nothing.
+    net::sessionEnded();
     cachedAccessToken = l.accessToken;
     co_await write(kAccessToken, l.accessToken);
     co_await write(kRefreshToken, l.refreshToken);
@@ -283,7 +257,8 @@ QCoro::Task<> TokenStorage::saveLogin(LoginRecord l)
 
 QCoro::Task<> TokenStorage::clear()
 {
-    beginSessionGeneration();
+    // Work begun for the session that ends here (a token refresh) writes nothing.
+    net::sessionEnded();
     cachedAccessToken.reset();
     const QStringList sessionKeys{kAccessToken, kRefreshToken, kIsSuperuser,
                                   kCrmRole,     kLmsRole,      kHrmsRole};

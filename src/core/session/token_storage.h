@@ -59,12 +59,7 @@ public:
     static QCoro::Task<> saveRefreshToken(QString token);
     static QCoro::Task<> saveLogin(LoginRecord login);
     static QCoro::Task<> clear();
-    // The stored session in hand: a new generation begins whenever a session is stored
-    // (saveLogin) or ended (clear). Work begun for one session (a token refresh) checks that it
-    // is still current before it writes, so that a late answer neither brings an ended session
-    // back nor overwrites the next one.
-    static int sessionGeneration();
-    static bool isCurrentSession(int generation);
+    // saveLogin and clear begin a new session generation (net::sessionGeneration).
 
     static QCoro::Task<std::optional<QString>> getUsername();
     static QCoro::Task<std::optional<QString>> getDisplayName();
