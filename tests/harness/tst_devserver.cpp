@@ -58,6 +58,15 @@ private slots:
   {"method": "POST", "path": "/api/crm/share-entities/", "handler": "create_share_entity",
    "data": {"entities": "entities.json"}}
 ])");
+        // Extra route files: read after routes.json, so its routes match first.
+        writeFile(m_fixtures, QStringLiteral("routes.d/b_sales.json"), R"([
+  {"method": "GET", "path": "/api/sales/", "status": 200, "file": "sales.json"},
+  {"method": "GET", "path": "/api/health/", "status": 500, "file": "sales.json"}
+])");
+        writeFile(
+            m_fixtures, QStringLiteral("routes.d/a_other.json"),
+            R"([{"method": "GET", "path": "/api/sales/", "status": 202, "file": "sales.json"}])");
+        writeFile(m_fixtures, QStringLiteral("sales.json"), R"([{"id": 1}])");
         writeFile(m_fixtures, QStringLiteral("entities.json"),
                   R"([{"id": 4, "name": "Alpha LLP"}, {"id": 9, "name": "Beta Pvt Ltd"}])");
         writeFile(m_fixtures, QStringLiteral("menu/ann.json"), R"(["ann"])");
@@ -403,6 +412,24 @@ private slots:
         QCOMPARE(server.runToEnd(dir.filePath(QStringLiteral("fixtures"))), 1);
         QVERIFY2(server.err.contains(hint), server.err.constData());
         QVERIFY(!server.out.contains("Listening"));
+    }
+
+    void readsExtraRouteFilesInOrder()
+    {
+        QCOMPARE(fetch("GET", QStringLiteral("/api/health/")).status, 200);
+        QCOMPARE(fetch("GET", QStringLiteral("/api/sales/")).status, 202);
+    }
+
+    void namesTheBadExtraRouteFile()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path(), QStringLiteral("fixtures/routes.json"), "[]");
+        writeFile(dir.path(), QStringLiteral("fixtures/routes.d/sales.json"),
+                  R"([{"method": "GET", "path": "/x/", "file": "nope.json"}])");
+        DevServer server;
+        QCOMPARE(server.runToEnd(dir.filePath(QStringLiteral("fixtures"))), 1);
+        QVERIFY2(server.err.contains("routes.d/sales.json") && server.err.contains("nope.json"),
+                 server.err.constData());
     }
 
     void shippedFixturesLoad()

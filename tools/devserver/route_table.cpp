@@ -193,29 +193,36 @@ bool bodyMatches(const QJsonObject &wanted, const stub::Request &request)
 bool RouteTable::load(const QString &fixturesDir, QString *error)
 {
     const QDir root(fixturesDir);
-    const QString routesPath = root.filePath(QStringLiteral("routes.json"));
-    QFile file(routesPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(routesPath, file.errorString());
-        return false;
-    }
-    QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
-        *error = QStringLiteral("%1 must hold a JSON list of routes (%2)")
-                     .arg(routesPath, parseError.errorString());
-        return false;
-    }
+    // routes.json first, then every routes.d/*.json in name order; the first match answers.
+    QStringList files{root.filePath(QStringLiteral("routes.json"))};
+    const QDir extra(root.filePath(QStringLiteral("routes.d")));
+    for (const QString &name : extra.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        files.append(extra.filePath(name));
+
     QList<Route> routes;
-    const QJsonArray list = doc.array();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        Route route;
-        QString why;
-        if (!readRoute(root, list.at(i), route, &why)) {
-            *error = QStringLiteral("%1: route %2: %3").arg(routesPath).arg(i + 1).arg(why);
+    for (const QString &routesPath : files) {
+        QFile file(routesPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read %1: %2").arg(routesPath, file.errorString());
             return false;
         }
-        routes.append(route);
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+        if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
+            *error = QStringLiteral("%1 must hold a JSON list of routes (%2)")
+                         .arg(routesPath, parseError.errorString());
+            return false;
+        }
+        const QJsonArray list = doc.array();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            Route route;
+            QString why;
+            if (!readRoute(root, list.at(i), route, &why)) {
+                *error = QStringLiteral("%1: route %2: %3").arg(routesPath).arg(i + 1).arg(why);
+                return false;
+            }
+            routes.append(route);
+        }
     }
     m_routes = routes;
     return true;

@@ -9,10 +9,11 @@
 
 namespace norvane::devserver {
 
-// The development backend's answers, read from <fixtures>/routes.json:
+// The development backend's answers, read from <fixtures>/routes.json and then from every
+// <fixtures>/routes.d/*.json in name order (one file per area keeps their edits apart):
 //   [{"method": "POST", "path": "/api/auth/login/", "status": 200, "file": "auth/login.json",
 //     "delay_ms": 300, "match_body": {"username": "demo"}, "path_prefix": false}, ...]
-// Routes are tried in file order and the first match answers. Further keys:
+// Routes are tried in that order and the first match answers. Further keys:
 //   "match_query": {"portal": "HRMS"}  every named query value must be sent, exactly;
 //   "match_user": "crm.admin"          the signed-in user: the "username" claim of the bearer
 //                                      token (read, not verified: the tokens are fixtures too);
@@ -40,7 +41,7 @@ public:
         DataFiles data;
     };
 
-    // Reads routes.json and every file it names. On failure returns false and sets error.
+    // Reads the route files and every file they name. On failure returns false and sets error.
     bool load(const QString &fixturesDir, QString *error);
 
     const Route *match(const stub::Request &request) const;
