@@ -73,6 +73,17 @@ inline QString emergencyDealNote()
     return QStringLiteral("/emergency-deal-note");
 }
 
+// The sale invoice dialog (a Dialog route): argSaleId and, optionally, argInvoice (a
+// QJsonObject to show at once). Push it and await the task: it completes when the dialog closes.
+inline QString saleInvoice()
+{
+    return QStringLiteral("/sale-invoice");
+}
+inline QString argInvoice()
+{
+    return QStringLiteral("invoice");
+}
+
 // TransferSharesToClientScreen.
 inline QString transferShares()
 {
