@@ -6,9 +6,9 @@ void registerSalesRoutes(Navigator &navigator)
 {
     // Sale form.
 
-    // Sales register and deleted sales.
+    // Sales register.
 
-    // Sale approval.
+    // Sale approval and deleted sales.
 
     // Invoices and the emergency deal note.
 
