@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "tst_sale_transfer_support.h"
 
+#include "core/utils/date_utils.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/sales/models/sale_payments_model.h"
 #include "features/sales/models/transfer_cells.h"
@@ -13,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -446,6 +448,69 @@ private slots:
         screen->openSaleDetail(screen->model()->rowAt(1));
         QCOMPARE(fx.nav->currentRoute(), sales_routes::transferShares());
         QVERIFY(fx.lastDetailArgs.isEmpty());
+    }
+
+    // "Delivered" opens the quantity dialog with what is left to deliver; a partial delivery
+    // is sent with its date, reloads, and the row then shows the remaining quantity; a reply
+    // with an invoice opens the invoice dialog for the sale before the reload.
+    void partialDelivery()
+    {
+        auto *screen = openDesk(
+            {FakeBackend::json(200, QJsonArray{transferRow(31)}),
+             FakeBackend::json(200, QJsonArray{transferRow(31, {{"delivered_quantity", 40},
+                                                                {"remaining_quantity", 60}})})});
+        QVERIFY(screen);
+        const QString path = salePath(31, QStringLiteral("update_delivery/"));
+        const QJsonObject invoice{{"invoice_no", "INV-31"}};
+        fx.backend->onSequence(
+            "POST", path,
+            {FakeBackend::json(400, QJsonObject{{"error", "CML not verified"}}),
+             FakeBackend::json(200, QJsonObject{{"success", true}}),
+             FakeBackend::json(200, QJsonObject{{"success", true}, {"invoice", invoice}})});
+
+        QVERIFY(chooseFromMenu(screen, 0, QStringLiteral("DELIVERED")));
+        QDialog *dialog = waitForDialog(QStringLiteral("markDeliveredDialog"));
+        QVERIFY(dialog);
+        QVERIFY(cell(screen, 0, Model::ChangeStatusColumn, BusyRole).toBool());
+        QCOMPARE(norvane::test::child<QLabel>(dialog, "remainingQuantity")->text(),
+                 "Remaining quantity: 100");
+        norvane::test::typeText(dialog, "dealQuantity", QStringLiteral("40"));
+        click(dialog, "quantitySave");
+        QVERIFY(norvane::test::waitForText(dialog, QStringLiteral("CML not verified")));
+        click(dialog, "quantitySave");
+        QVERIFY(fx.waitForSnack(QStringLiteral("Delivery recorded")));
+        QTRY_COMPARE(cell(screen, 0, Model::SaleQtyColumn, SecondLineRole).toString(), "60");
+        const auto sent = fx.backend->requests("POST", path);
+        QCOMPARE(sent.size(), 2);
+        const QJsonObject body = sent.last().json().toObject();
+        QCOMPARE(body.value("delivery_status").toString(), "DELIVERED");
+        QCOMPARE(body.value("quantity").toInteger(), 40);
+        QCOMPARE(body.value("delivery_date").toString(),
+                 date_utils::apiDate(date_utils::todayIst()));
+        QVERIFY(fx.invoiceArgs.isEmpty());
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(!cell(screen, 0, Model::ChangeStatusColumn, BusyRole).toBool());
+
+        // The rest, with an invoice in the reply.
+        QVERIFY(chooseFromMenu(screen, 0, QStringLiteral("DELIVERED")));
+        dialog = waitForDialog(QStringLiteral("markDeliveredDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(norvane::test::child<QLabel>(dialog, "remainingQuantity")->text(),
+                 "Remaining quantity: 60");
+        click(dialog, "quantitySave");
+        QTRY_COMPARE(fx.invoiceArgs.size(), 1);
+        QCOMPARE(fx.invoiceArgs.first().value(sales_routes::argSaleId()).toLongLong(), 31);
+        QCOMPARE(fx.invoiceArgs.first().value(sales_routes::argInvoice()).toJsonObject(), invoice);
+        const int loads = fx.backend->requests("GET", kTransfers).size();
+        fx.nav->pop();
+        QTRY_COMPARE(fx.backend->requests("GET", kTransfers).size(), loads + 1);
+        QCOMPARE(fx.backend->requests("POST", path)
+                     .last()
+                     .json()
+                     .toObject()
+                     .value("quantity")
+                     .toInteger(),
+                 60);
     }
 };
 

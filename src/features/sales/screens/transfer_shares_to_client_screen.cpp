@@ -18,6 +18,7 @@
 #include "features/sales/transfer_look.h"
 #include "features/sales/widgets/consideration_copy_dialog.h"
 #include "features/sales/widgets/delivery_document_dialog.h"
+#include "features/sales/widgets/mark_delivered_dialog.h"
 #include "features/sales/widgets/sale_payments_dialog.h"
 #include "features/sales/widgets/transfer_cell_delegate.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -335,8 +336,41 @@ QCoro::Task<> TransferSharesToClientScreen::changeStatus(QJsonObject row, QStrin
 
 QCoro::Task<> TransferSharesToClientScreen::markDelivered(QJsonObject row)
 {
-    Q_UNUSED(row);
-    co_return;
+    const qint64 id = TransferSharesModel::saleId(row);
+    if (id <= 0 || m_model->isBusy(id))
+        co_return;
+    QPointer<TransferSharesToClientScreen> self(this);
+    MarkDeliveredOptions options;
+    options.saleId = id;
+    options.remaining = TransferSharesModel::remainingQuantity(row);
+    options.dateFormat = QStringLiteral("dd MMM yyyy");
+    options.fallbackError = QStringLiteral("Failed to update delivery status");
+    options.truckIcon = true;
+    m_model->setBusy(id, true);
+    const MarkDeliveredResult result = co_await showMarkDeliveredDialog(this, options);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (result.unknown) {
+        // The delivery may have been recorded: show what the server holds before a retry.
+        snack(QStringLiteral("No answer from the server: the delivery may have been recorded. "
+                             "The list was reloaded."),
+              true);
+        co_await fetch();
+        co_return;
+    }
+    if (!result.saved)
+        co_return;
+    snack(QStringLiteral("Delivery recorded"));
+    if (result.invoice && m_live->isLive()) {
+        if (Navigator *nav = Navigator::of(this))
+            co_await nav->push(
+                sales_routes::saleInvoice(),
+                {{sales_routes::argSaleId(), id}, {sales_routes::argInvoice(), *result.invoice}});
+        if (!self)
+            co_return;
+    }
+    co_await fetch();
 }
 
 QCoro::Task<> TransferSharesToClientScreen::considerationCopy(QJsonObject row)
