@@ -365,9 +365,9 @@ private slots:
         click(dialog, QStringLiteral("transferFileButton"));
         QVERIFY(norvane::test::waitForText(dialog, QStringLiteral("copy.pdf")));
         click(dialog, QStringLiteral("transferDialogSave"));
+        QTRY_COMPARE(fx.backend->requests("POST", path).size(), 3);
         QVERIFY(fx.waitForSnack(QStringLiteral("Document uploaded")));
         sent = fx.backend->requests("POST", path);
-        QCOMPARE(sent.size(), 3);
         QVERIFY(sent.at(2).part(QStringLiteral("deal_note")));
         QCOMPARE(sent.at(2).part(QStringLiteral("deal_note"))->data, QByteArray("Sent via CDSL"));
         QVERIFY(sent.at(2).part(QStringLiteral("delivery_attachment")));

@@ -285,7 +285,7 @@ QString TransferSharesModel::shownDate(const QJsonValue &value)
     if (absent(value))
         return {};
     const QString text = json::text(value).trimmed();
-    const QDate day = QDate::fromString(text, Qt::ISODate);
+    const QDate day = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
     if (day.isValid())
         return day.toString(QStringLiteral("dd-MM-yyyy"));
     const QDateTime moment = date_utils::reportDateValue(text);

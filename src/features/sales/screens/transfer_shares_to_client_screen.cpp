@@ -73,6 +73,28 @@ QString refusalText(const QString &fallback, const CrmOutcome &outcome)
     return outcome.message.isEmpty() ? fallback : fallback + QStringLiteral(": ") + outcome.message;
 }
 
+MarkDeliveredOptions deliveryOptions(const QJsonObject &row)
+{
+    MarkDeliveredOptions options;
+    options.saleId = TransferSharesModel::saleId(row);
+    options.remaining = TransferSharesModel::remainingQuantity(row);
+    options.dateFormat = QStringLiteral("dd MMM yyyy");
+    options.fallbackError = QStringLiteral("Failed to update delivery status");
+    options.truckIcon = true;
+    return options;
+}
+
+QString unknownDeliveryText()
+{
+    return QStringLiteral("No answer from the server: the delivery may have been recorded. The "
+                          "list was reloaded.");
+}
+
+QVariantMap invoiceArgs(qint64 saleId, const QJsonObject &invoice)
+{
+    return {{sales_routes::argSaleId(), saleId}, {sales_routes::argInvoice(), invoice}};
+}
+
 } // namespace
 
 TransferSharesToClientScreen::TransferSharesToClientScreen(QWidget *parent)
@@ -340,12 +362,7 @@ QCoro::Task<> TransferSharesToClientScreen::markDelivered(QJsonObject row)
     if (id <= 0 || m_model->isBusy(id))
         co_return;
     QPointer<TransferSharesToClientScreen> self(this);
-    MarkDeliveredOptions options;
-    options.saleId = id;
-    options.remaining = TransferSharesModel::remainingQuantity(row);
-    options.dateFormat = QStringLiteral("dd MMM yyyy");
-    options.fallbackError = QStringLiteral("Failed to update delivery status");
-    options.truckIcon = true;
+    const MarkDeliveredOptions options = deliveryOptions(row);
     m_model->setBusy(id, true);
     const MarkDeliveredResult result = co_await showMarkDeliveredDialog(this, options);
     if (!self)
@@ -353,9 +370,7 @@ QCoro::Task<> TransferSharesToClientScreen::markDelivered(QJsonObject row)
     m_model->setBusy(id, false);
     if (result.unknown) {
         // The delivery may have been recorded: show what the server holds before a retry.
-        snack(QStringLiteral("No answer from the server: the delivery may have been recorded. "
-                             "The list was reloaded."),
-              true);
+        snack(unknownDeliveryText(), true);
         co_await fetch();
         co_return;
     }
@@ -363,10 +378,9 @@ QCoro::Task<> TransferSharesToClientScreen::markDelivered(QJsonObject row)
         co_return;
     snack(QStringLiteral("Delivery recorded"));
     if (result.invoice && m_live->isLive()) {
+        const QVariantMap args = invoiceArgs(id, *result.invoice);
         if (Navigator *nav = Navigator::of(this))
-            co_await nav->push(
-                sales_routes::saleInvoice(),
-                {{sales_routes::argSaleId(), id}, {sales_routes::argInvoice(), *result.invoice}});
+            co_await nav->push(sales_routes::saleInvoice(), args);
         if (!self)
             co_return;
     }
