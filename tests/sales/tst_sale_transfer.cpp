@@ -376,6 +376,8 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
 
         // A failed upload says so and does not reload.
+        QTRY_COMPARE(fx.backend->requests("GET", kTransfers).size(), 4);
+        QTRY_VERIFY(!screen->isLoading());
         const int loads = fx.backend->requests("GET", kTransfers).size();
         QVERIFY(clickPart(screen, 0, Model::ActionColumn, Hit::UploadDocument));
         dialog = waitForDialog(QStringLiteral("deliveryDocumentDialog"));
