@@ -1,0 +1,361 @@
+#include "features/sales/screens/pending_receivables_screen.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/utils/currency_format.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/resizable_data_table.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/sales/models/due_payments_model.h"
+#include "features/sales/models/transfer_cells.h"
+#include "features/sales/transfer_look.h"
+#include "features/sales/widgets/transfer_cell_delegate.h"
+#include "features/shell/widgets/common_app_bar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *dueIconLabel(const QString &icon, QRgb colour, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(icons::icon(icon, transfer_look::color(colour), size).pixmap(size, size));
+    return l;
+}
+
+// A caption over a bold value.
+QWidget *dueMiniStat(const QString &caption, const QString &value, QRgb colour, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(transfer_look::label(caption, transfer_look::muted, transfer_look::smallText,
+                                           theme::weightRegular, box));
+    auto *v = transfer_look::label(value, colour, transfer_look::bodyText, theme::weightBold, box);
+    v->setObjectName(QStringLiteral("dueStat") + caption);
+    layout->addWidget(v);
+    return box;
+}
+
+} // namespace
+
+PendingReceivablesScreen::PendingReceivablesScreen(QWidget *parent)
+    : QWidget(parent), m_model(new DuePaymentsModel(this)), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("pendingReceivablesScreen"));
+    setProperty("transferRole", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(transfer_look::styleSheet());
+
+    CommonAppBar::Options bar;
+    bar.title = QStringLiteral("My Due Payments");
+    bar.onRefresh = [this] { return load(); };
+    bar.showNotificationBell = true;
+    bar.showCategoryBar = true;
+    bar.backgroundColor = transfer_look::color(transfer_look::brand);
+    m_bar = new CommonAppBar(bar, this);
+
+    // Summary.
+    auto *summary = new QFrame(this);
+    summary->setObjectName(QStringLiteral("dueSummary"));
+    summary->setProperty("transferRole", QStringLiteral("summary"));
+    m_count = transfer_look::label(QString(), transfer_look::ink, transfer_look::bodyText,
+                                   theme::weightSemiBold, summary);
+    m_count->setObjectName(QStringLiteral("dueCount"));
+    m_total = transfer_look::label(QString(), transfer_look::due, 20, theme::weightBold, summary);
+    m_total->setObjectName(QStringLiteral("dueTotal"));
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(m_count);
+    lines->addWidget(m_total);
+    auto *summaryLayout = new QHBoxLayout(summary);
+    summaryLayout->setContentsMargins(16, 12, 16, 12);
+    summaryLayout->setSpacing(12);
+    summaryLayout->addWidget(
+        dueIconLabel(QStringLiteral("account_balance_wallet"), transfer_look::due, 28, summary));
+    summaryLayout->addLayout(lines, 1);
+
+    // Search.
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("dueSearch"));
+    m_search->setProperty("transferRole", QStringLiteral("search"));
+    m_search->setPlaceholderText(
+        QStringLiteral("Search client, deal code, product, sale person..."));
+    m_search->setFixedHeight(transfer_look::searchHeight);
+    m_search->addAction(
+        icons::icon(QStringLiteral("search"), transfer_look::color(transfer_look::muted), 18),
+        QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_model->setQuery(text);
+        refreshBody();
+    });
+
+    // Empty state.
+    auto *empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("dueEmpty"));
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->setContentsMargins(0, 32, 0, 32);
+    emptyLayout->addWidget(dueIconLabel(QStringLiteral("task_alt"), transfer_look::verified,
+                                        transfer_look::emptyIcon, empty),
+                           0, Qt::AlignCenter);
+    emptyLayout->addWidget(transfer_look::label(QStringLiteral("All receivables are settled"),
+                                                transfer_look::ink, transfer_look::titleText,
+                                                theme::weightBold, empty),
+                           0, Qt::AlignCenter);
+    emptyLayout->addWidget(transfer_look::label(QStringLiteral("Nothing due right now"),
+                                                transfer_look::muted, transfer_look::bodyText,
+                                                theme::weightRegular, empty),
+                           0, Qt::AlignCenter);
+
+    // Cards.
+    m_cards = new QWidget(this);
+    m_cards->setObjectName(QStringLiteral("dueCards"));
+    m_cardsLayout = new QVBoxLayout(m_cards);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(transfer_look::cardGap);
+
+    // Wide table.
+    ResizableDataTable::Options options;
+    options.initialWidths = {50, 140, 170, 150, 150, 100, 110, 200, 90, 70, 90, 80, 110, 110, 130};
+    options.headingRowColor = transfer_look::color(transfer_look::headingFill);
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_model, options, this);
+    m_table->setObjectName(QStringLiteral("dueTable"));
+    m_table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *cells = new TransferCellDelegate(m_table->sizes(), this);
+    m_table->view()->setItemDelegate(cells);
+    connect(m_table, &ResizableDataTable::sizesReplaced, cells, &TransferCellDelegate::setSizes);
+    connect(cells, &TransferCellDelegate::triggered, this,
+            [this](const QModelIndex &index, TransferCellDelegate::Hit hit, const QRect &) {
+                if (hit == TransferCellDelegate::Hit::Copy)
+                    copyable_code::copyCodeToClipboard(
+                        this, index.data(transfer_cells::CopyRole).toString(),
+                        index.data(transfer_cells::CopyLabelRole).toString());
+            });
+    auto *tableCard = new QFrame(this);
+    tableCard->setProperty("transferRole", QStringLiteral("smallCard"));
+    tableCard->setFixedHeight(transfer_look::dueTableHeight);
+    auto *tableLayout = new QVBoxLayout(tableCard);
+    tableLayout->setContentsMargins(6, 6, 6, 6);
+    tableLayout->addWidget(m_table);
+
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(empty);
+    m_body->addWidget(m_cards);
+    m_body->addWidget(tableCard);
+
+    m_content = new QWidget(this);
+    auto *contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setSpacing(12);
+    contentLayout->addWidget(summary);
+    contentLayout->addWidget(m_search);
+    contentLayout->addWidget(m_body);
+    contentLayout->addStretch(1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setProperty("transferRole", QStringLiteral("plain"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_content);
+
+    // Loading and error.
+    auto *loading = new QWidget(this);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
+    auto *errorPage = new QWidget(this);
+    auto *errorLayout = new QVBoxLayout(errorPage);
+    errorLayout->addStretch(1);
+    errorLayout->addWidget(
+        dueIconLabel(QStringLiteral("error_outline"), transfer_look::error, 48, errorPage), 0,
+        Qt::AlignCenter);
+    errorLayout->addWidget(transfer_look::label(QStringLiteral("Couldn't load due payments"),
+                                                transfer_look::ink, transfer_look::titleText,
+                                                theme::weightBold, errorPage),
+                           0, Qt::AlignCenter);
+    m_error = new ErrorRetryBlock(errorPage);
+    m_error->setObjectName(QStringLiteral("dueError"));
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    errorLayout->addWidget(m_error);
+    errorLayout->addStretch(1);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(loading);
+    m_pages->addWidget(errorPage);
+    m_pages->addWidget(scroll);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_pages, 1);
+
+    showPage();
+    detach(load());
+}
+
+PendingReceivablesScreen::~PendingReceivablesScreen() = default;
+
+int PendingReceivablesScreen::page() const
+{
+    return m_pages->currentIndex();
+}
+
+int PendingReceivablesScreen::body() const
+{
+    return m_body->currentIndex();
+}
+
+QString PendingReceivablesScreen::summaryCount() const
+{
+    return m_count->text();
+}
+
+QString PendingReceivablesScreen::summaryTotal() const
+{
+    return m_total->text();
+}
+
+QList<QWidget *> PendingReceivablesScreen::cards() const
+{
+    return m_cards->findChildren<QWidget *>(QStringLiteral("dueCard"), Qt::FindDirectChildrenOnly);
+}
+
+void PendingReceivablesScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = event->size().width() < transfer_look::narrowBelow;
+    if (narrow != m_narrow) {
+        m_narrow = narrow;
+        refreshBody();
+    }
+}
+
+void PendingReceivablesScreen::showPage()
+{
+    if (m_loading)
+        m_pages->setCurrentIndex(LoadingPage);
+    else if (!m_errorText.isEmpty())
+        m_pages->setCurrentIndex(ErrorPage);
+    else
+        m_pages->setCurrentIndex(ContentPage);
+}
+
+void PendingReceivablesScreen::refreshBody()
+{
+    auto *layout = static_cast<QVBoxLayout *>(m_content->layout());
+    if (m_narrow)
+        layout->setContentsMargins(transfer_look::pagePadding, transfer_look::pagePadding,
+                                   transfer_look::pagePadding, transfer_look::pagePadding);
+    else
+        layout->setContentsMargins(transfer_look::widePaddingH, transfer_look::widePaddingV,
+                                   transfer_look::widePaddingH, transfer_look::widePaddingV);
+    const int n = m_model->rowCount();
+    m_count->setText(QString::number(n) +
+                     (n == 1 ? QStringLiteral(" Deal") : QStringLiteral(" Deals")) +
+                     QStringLiteral(" Due"));
+    m_total->setText(currency_format::formatPaiseSymbol(m_model->totalDuePaise()));
+    if (n == 0) {
+        m_body->setCurrentIndex(EmptyBody);
+    } else if (m_narrow) {
+        rebuildCards();
+        m_body->setCurrentIndex(CardsBody);
+    } else {
+        m_body->setCurrentIndex(TableBody);
+    }
+}
+
+void PendingReceivablesScreen::rebuildCards()
+{
+    for (QWidget *old : cards())
+        delete old;
+    for (const QJsonObject &row : m_model->shownRows())
+        m_cardsLayout->addWidget(card(row));
+}
+
+QWidget *PendingReceivablesScreen::card(const QJsonObject &row)
+{
+    const auto value = [&](const char *key) {
+        return DuePaymentsModel::shown(row, QString::fromLatin1(key));
+    };
+    auto *card = new QFrame(m_cards);
+    card->setObjectName(QStringLiteral("dueCard"));
+    card->setProperty("transferRole", QStringLiteral("smallCard"));
+
+    auto *name = transfer_look::label(value("client_name"), transfer_look::ink,
+                                      transfer_look::bodyText, theme::weightBold, card);
+    name->setObjectName(QStringLiteral("dueCardClient"));
+    auto *head = new QHBoxLayout;
+    head->addWidget(name, 1);
+    head->addWidget(
+        new CopyableCode(value("deal_code"), QStringLiteral("Deal code"), {}, {}, 14, card));
+
+    auto *product = transfer_look::label(
+        value("product_name") + QStringLiteral("  •  Qty ") + value("quantity"), transfer_look::ink,
+        transfer_look::bodyText, theme::weightRegular, card);
+    product->setObjectName(QStringLiteral("dueCardProduct"));
+    auto *by = transfer_look::label(
+        QStringLiteral("By ") + value("sale_person") + QStringLiteral("  •  ") + value("date"),
+        transfer_look::muted, transfer_look::smallText, theme::weightRegular, card);
+    by->setObjectName(QStringLiteral("dueCardBy"));
+
+    auto *line = new QFrame(card);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(
+        QStringLiteral("color: %1;").arg(transfer_look::color(transfer_look::divider).name()));
+
+    auto *stats = new QHBoxLayout;
+    stats->addWidget(
+        dueMiniStat(QStringLiteral("Gross"), value("gross_payable"), transfer_look::ink, card), 1);
+    stats->addWidget(
+        dueMiniStat(QStringLiteral("Paid"), value("already_paid"), transfer_look::ink, card), 1);
+    stats->addWidget(
+        dueMiniStat(QStringLiteral("Due"), value("net_payable"), transfer_look::due, card), 1);
+
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(6);
+    layout->addLayout(head);
+    layout->addWidget(product);
+    layout->addWidget(by);
+    layout->addWidget(line);
+    layout->addLayout(stats);
+    return card;
+}
+
+QCoro::Task<> PendingReceivablesScreen::load()
+{
+    QPointer<PendingReceivablesScreen> self(this);
+    const int generation = m_loads.begin();
+    m_loading = true;
+    m_errorText.clear();
+    showPage();
+    const CrmList reply = co_await CRMService::fetchPendingReceivables();
+    if (!self || !m_loads.isCurrent(generation))
+        co_return;
+    if (reply.ok) {
+        m_model->setRows(reply.value);
+    } else {
+        m_errorText = reply.error.isEmpty() ? QStringLiteral("Request failed") : reply.error;
+        m_error->setMessage(m_errorText);
+    }
+    if (m_live->isLive()) {
+        m_loading = false;
+        refreshBody();
+        showPage();
+    }
+    emit loadFinished();
+}

@@ -1,0 +1,61 @@
+#include "features/sales/transfer_look.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/color_math.h"
+
+#include <QLabel>
+
+namespace transfer_look {
+
+QColor tint(QRgb argb, qreal opacity)
+{
+    return theme::tintOver(color(argb), opacity);
+}
+
+QFont font(qreal nominalPx, int weight)
+{
+    QFont f(AppTheme::sansFamily());
+    f.setPixelSize(qMax(1, qRound(nominalPx * theme::textScale)));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QLabel *label(const QString &text, QRgb c, qreal nominalPx, int weight, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(font(nominalPx, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color(c));
+    l->setPalette(pal);
+    return l;
+}
+
+QString styleSheet()
+{
+    const auto hex = [](QRgb c) { return color(c).name(); };
+    QString s;
+    s += QStringLiteral("QWidget[transferRole=\"page\"] { background: %1; }\n")
+             .arg(hex(pageBackground));
+    s += QStringLiteral("QFrame[transferRole=\"card\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px; }\n")
+             .arg(hex(white), hex(divider))
+             .arg(cardRadius);
+    s += QStringLiteral("QFrame[transferRole=\"smallCard\"] { background: %1; border: 1px solid "
+                        "%2; border-radius: %3px; }\n")
+             .arg(hex(white), hex(divider))
+             .arg(smallRadius);
+    s += QStringLiteral("QFrame[transferRole=\"summary\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px; }\n")
+             .arg(tint(due, summaryTint).name(), tint(due, 0.3).name())
+             .arg(smallRadius);
+    s += QStringLiteral("QLineEdit[transferRole=\"search\"] { background: %1; border: 1px solid "
+                        "%2; border-radius: 10px; padding: 0 8px; color: %3; }\n")
+             .arg(hex(white), hex(divider), hex(ink));
+    s += QStringLiteral("QScrollArea[transferRole=\"plain\"], QScrollArea[transferRole=\"plain\"] "
+                        "> QWidget > QWidget { background: transparent; border: none; }\n");
+    return s;
+}
+
+} // namespace transfer_look
