@@ -267,6 +267,7 @@ private slots:
         QVERIFY(fx.waitForSnack("Rejection reason required"));
         QVERIFY(ask->isVisible());
         QVERIFY(closeDialogWith(ask, "rejectCancel"));
+        QTRY_VERIFY(!screen->isDeciding());
         QVERIFY(detail->isVisible());
         QVERIFY(fx.requests("POST", path).isEmpty());
 

@@ -4,7 +4,6 @@
 #include "core/json.h"
 #include "features/deals/models/purchase_list_model.h"
 
-using namespace deleted_sales;
 using purchase_list::CellKind;
 
 namespace {
@@ -25,7 +24,7 @@ int DeletedSalesModel::rowCount(const QModelIndex &parent) const
 
 int DeletedSalesModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : deleted_sales::ColumnCount;
 }
 
 QVariant DeletedSalesModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -47,39 +46,40 @@ QVariant DeletedSalesModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case CodeColumn:
+        case deleted_sales::CodeColumn:
             return json::text(r, QStringLiteral("sale_code")).trimmed();
-        case ProductColumn:
+        case deleted_sales::ProductColumn:
             return orDash(json::text(r, QStringLiteral("product")));
-        case ClientColumn:
+        case deleted_sales::ClientColumn:
             return orDash(json::text(r, QStringLiteral("client")));
-        case QuantityColumn:
+        case deleted_sales::QuantityColumn:
             return orDash(json::text(r, QStringLiteral("quantity")));
-        case DeletedByColumn:
+        case deleted_sales::DeletedByColumn:
             return orDash(json::text(r, QStringLiteral("deleted_by")));
         default:
             return {};
         }
     case Qt::ToolTipRole:
-        if (index.column() == ProductColumn || index.column() == ClientColumn)
+        if (index.column() == deleted_sales::ProductColumn ||
+            index.column() == deleted_sales::ClientColumn)
             return data(index, Qt::DisplayRole);
         return {};
     case Qt::TextAlignmentRole:
-        if (index.column() == QuantityColumn)
+        if (index.column() == deleted_sales::QuantityColumn)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case purchase_list::CellKindRole:
-        if (index.column() == CodeColumn)
+        if (index.column() == deleted_sales::CodeColumn)
             return QVariant::fromValue(CellKind::Code);
-        if (index.column() == ActionColumn)
+        if (index.column() == deleted_sales::ActionColumn)
             return QVariant::fromValue(CellKind::Actions);
         return QVariant::fromValue(CellKind::Text);
     case purchase_list::ActionsRole:
-        return index.column() == ActionColumn
+        return index.column() == deleted_sales::ActionColumn
                    ? QVariant(purchase_list::RestoreAction | purchase_list::PurgeAction)
                    : QVariant();
     case purchase_list::PlaceholderRole:
-        return index.column() == CodeColumn ? QStringLiteral("-") : QVariant();
+        return index.column() == deleted_sales::CodeColumn ? QStringLiteral("-") : QVariant();
     case purchase_list::PurchaseIdRole:
         return id;
     case purchase_list::BusyRole:

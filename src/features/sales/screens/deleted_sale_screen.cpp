@@ -27,7 +27,12 @@ using purchase_list_ui::RowTexts;
 
 namespace {
 
-enum Page { LoadingPage, TablePage, EmptyPage, ErrorPage };
+enum DeletedSalePage {
+    DeletedSaleLoadingPage,
+    DeletedSaleTablePage,
+    DeletedSaleEmptyPage,
+    DeletedSaleErrorPage
+};
 
 // The request of one row, the row busy meanwhile (and while the question is asked); the list
 // is reloaded unless the request was refused.
@@ -102,7 +107,7 @@ DeletedSaleScreen::~DeletedSaleScreen() = default;
 
 bool DeletedSaleScreen::isLoading() const
 {
-    return m_checking || m_loader->isLoading();
+    return m_checking || (!m_refused && m_loader->isLoading());
 }
 
 bool DeletedSaleScreen::hasLoadError() const
@@ -147,7 +152,7 @@ void DeletedSaleScreen::setLoading(bool loading)
 {
     m_error->setRetryEnabled(!loading);
     if (loading || m_checking)
-        m_pages->setCurrentIndex(LoadingPage);
+        m_pages->setCurrentIndex(DeletedSaleLoadingPage);
     else
         showPage();
 }
@@ -155,9 +160,10 @@ void DeletedSaleScreen::setLoading(bool loading)
 void DeletedSaleScreen::showPage()
 {
     if (m_refused || hasLoadError())
-        m_pages->setCurrentIndex(ErrorPage);
+        m_pages->setCurrentIndex(DeletedSaleErrorPage);
     else
-        m_pages->setCurrentIndex(m_model->rowCount() > 0 ? TablePage : EmptyPage);
+        m_pages->setCurrentIndex(m_model->rowCount() > 0 ? DeletedSaleTablePage
+                                                         : DeletedSaleEmptyPage);
 }
 
 QCoro::Task<> DeletedSaleScreen::load()

@@ -43,8 +43,13 @@ namespace look = sale_approval_look;
 
 namespace {
 
-enum Page { LoadingPage, ContentPage, EmptyPage, ErrorPage };
-enum View { TableView, CardView };
+enum SaleApprovalPage {
+    SaleApprovalLoadingPage,
+    SaleApprovalContentPage,
+    SaleApprovalEmptyPage,
+    SaleApprovalErrorPage
+};
+enum SaleApprovalView { SaleApprovalTableView, SaleApprovalCardView };
 constexpr int kReasonLines = 4;
 
 // The blocking loader: a spinner that neither a click beside it nor Escape closes.
@@ -153,7 +158,7 @@ SaleApprovalScreen::SaleApprovalScreen(QWidget *parent)
             [this](const QModelIndex &index) { detach(openApprovalDetail(index.row())); });
     cardLayout->addWidget(m_table);
     tableMargin->addWidget(tableCard);
-    m_views->insertWidget(TableView, tablePage);
+    m_views->insertWidget(SaleApprovalTableView, tablePage);
 
     // The card list.
     m_cards = new QListView(m_views);
@@ -166,8 +171,7 @@ SaleApprovalScreen::SaleApprovalScreen(QWidget *parent)
     m_cards->setUniformItemSizes(true);
     m_cards->setSelectionMode(QAbstractItemView::NoSelection);
     m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_cards->setViewportMargins(look::cardGap, 0, look::cardGap, 0);
-    m_views->insertWidget(CardView, m_cards);
+    m_views->insertWidget(SaleApprovalCardView, m_cards);
 
     const QList<purchase_list_ui::EmptyLine> emptyLines{{QStringLiteral("No sales records pending"),
                                                          look::grey, purchase_look::titleText,
@@ -189,6 +193,11 @@ SaleApprovalScreen::SaleApprovalScreen(QWidget *parent)
 
 SaleApprovalScreen::~SaleApprovalScreen() = default;
 
+SaleApprovalDetailDialog *SaleApprovalScreen::detail() const
+{
+    return m_detail.data();
+}
+
 bool SaleApprovalScreen::isLoading() const
 {
     return m_loader->isLoading();
@@ -203,7 +212,7 @@ void SaleApprovalScreen::setLoading(bool loading)
 {
     m_error->setRetryEnabled(!loading);
     if (loading)
-        m_pages->setCurrentIndex(LoadingPage);
+        m_pages->setCurrentIndex(SaleApprovalLoadingPage);
     else
         refreshBody();
 }
@@ -211,16 +220,17 @@ void SaleApprovalScreen::setLoading(bool loading)
 void SaleApprovalScreen::refreshBody()
 {
     if (hasLoadError())
-        m_pages->setCurrentIndex(ErrorPage);
+        m_pages->setCurrentIndex(SaleApprovalErrorPage);
     else
-        m_pages->setCurrentIndex(m_model->rowCount() > 0 ? ContentPage : EmptyPage);
+        m_pages->setCurrentIndex(m_model->rowCount() > 0 ? SaleApprovalContentPage
+                                                         : SaleApprovalEmptyPage);
 }
 
 void SaleApprovalScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_narrow = event->size().width() < look::narrowWidth;
-    m_views->setCurrentIndex(m_narrow ? CardView : TableView);
+    m_views->setCurrentIndex(m_narrow ? SaleApprovalCardView : SaleApprovalTableView);
 }
 
 QCoro::Task<> SaleApprovalScreen::load()
@@ -257,6 +267,11 @@ QCoro::Task<> SaleApprovalScreen::openApprovalDetail(int row)
             [this](qint64 id) { detach(approve(id)); });
     connect(dialog, &SaleApprovalDetailDialog::rejectRequested, this,
             [this](qint64 id) { detach(reject(id)); });
+    // Closed is closed: another sale can be opened at once.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_detail == dialog)
+            m_detail = nullptr;
+    });
     QPointer<SaleApprovalDetailDialog> guard(dialog);
     co_await recovery_dialogs::run(dialog);
     if (guard)

@@ -39,7 +39,7 @@ public:
     // The card list shows (the screen is narrower than 600).
     bool isNarrow() const { return m_narrow; }
     // The approval detail while it is open.
-    SaleApprovalDetailDialog *detail() const { return m_detail; }
+    SaleApprovalDetailDialog *detail() const;
     // A decision is being sent.
     bool isDeciding() const { return m_deciding; }
 

@@ -20,7 +20,7 @@ constexpr int kLine = 22;
 
 QRect cardRect(const QRect &item)
 {
-    return item.adjusted(0, look::cardGap / 2, 0, -look::cardGap / 2);
+    return item.adjusted(look::cardGap, look::cardGap / 2, -look::cardGap, -look::cardGap / 2);
 }
 
 // One icon line; returns the y under it.

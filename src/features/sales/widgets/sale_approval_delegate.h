@@ -38,4 +38,8 @@ public:
     // Where the "Open" button of an action cell drawn in cell lies; empty when the row shows
     // none.
     static QRect openButtonRect(const QRect &cell, const QModelIndex &index);
+
+signals:
+    // The "Open" button of the row at index was clicked.
+    void openRequested(const QModelIndex &index);
 };
