@@ -223,6 +223,20 @@ QList<Sent> saleCases()
          {},
          okList(),
          [] { return listOk(await(CRMService::fetchShareSales(true, 4, 2))); }},
+        {"fetchShareSalesBody all filters",
+         "GET",
+         "/crm/share-sales/",
+         "payable=1&client_id=4&ba_id=2",
+         {},
+         FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}}}),
+         [] {
+             const CrmBody body = await(CRMService::fetchShareSalesBody(true, 4, 2));
+             return body.ok && QJsonDocument::fromJson(body.value)
+                                       .object()
+                                       .value("results")
+                                       .toArray()
+                                       .size() == 1;
+         }},
         {"fetchSaleDetail",
          "GET",
          "/crm/share-sales/9/",

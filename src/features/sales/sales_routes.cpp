@@ -1,7 +1,9 @@
 #include "features/sales/sales_routes.h"
 
 #include "core/navigator.h"
+#include "features/sales/screens/deleted_sale_screen.h"
 #include "features/sales/screens/pending_receivables_screen.h"
+#include "features/sales/screens/sale_approval_screen.h"
 #include "features/sales/screens/transfer_shares_to_client_screen.h"
 
 void registerSalesRoutes(Navigator &navigator)
@@ -11,6 +13,11 @@ void registerSalesRoutes(Navigator &navigator)
     // Sales register.
 
     // Sale approval and deleted sales.
+    navigator.registerRoute(sales_routes::saleApproval(), [](const QVariantMap &) -> QWidget * {
+        return new SaleApprovalScreen;
+    });
+    navigator.registerRoute(sales_routes::deletedSales(),
+                            [](const QVariantMap &) -> QWidget * { return new DeletedSaleScreen; });
 
     // Invoices and the emergency deal note.
 

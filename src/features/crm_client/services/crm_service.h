@@ -128,6 +128,11 @@ public:
     static QCoro::Task<CrmList> fetchShareSales(bool payableOnly = false,
                                                 std::optional<qint64> clientId = {},
                                                 std::optional<qint64> baId = {});
+    // The same request with its answer left unread (lists that accept other answer shapes or
+    // read it off the UI thread); failures as fetchShareSales tells them.
+    static QCoro::Task<CrmBody> fetchShareSalesBody(bool payableOnly = false,
+                                                    std::optional<qint64> clientId = {},
+                                                    std::optional<qint64> baId = {});
     // GET "<id>/": the sale object.
     static QCoro::Task<CrmObject> fetchSaleDetail(qint64 id);
     // POST of the sale form's object; no time limit.

@@ -18,6 +18,15 @@ QCoro::Task<CrmList> CRMService::fetchShareSales(bool payableOnly, std::optional
     co_return co_await getList(path);
 }
 
+QCoro::Task<CrmBody> CRMService::fetchShareSalesBody(bool payableOnly,
+                                                     std::optional<qint64> clientId,
+                                                     std::optional<qint64> baId)
+{
+    const QString path =
+        dealListPath(kSales, payableOnly, QStringLiteral("client_id"), clientId, baId);
+    co_return co_await getBody(path);
+}
+
 QCoro::Task<CrmObject> CRMService::fetchSaleDetail(qint64 id)
 {
     if (isBadId(id))

@@ -1,0 +1,418 @@
+#include "features/sales/screens/sale_approval_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/resizable_data_table.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/deals/purchase_list_look.h"
+#include "features/deals/services/purchase_list_loader.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
+#include "features/deals/widgets/purchase_screen_support.h"
+#include "features/sales/models/sale_approval_model.h"
+#include "features/sales/models/sale_approval_rules.h"
+#include "features/sales/models/share_sale.h"
+#include "features/sales/sale_approval_look.h"
+#include "features/sales/widgets/sale_approval_card_delegate.h"
+#include "features/sales/widgets/sale_approval_delegate.h"
+#include "features/sales/widgets/sale_approval_detail_dialog.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace look = sale_approval_look;
+
+namespace {
+
+enum SaleApprovalPage {
+    SaleApprovalLoadingPage,
+    SaleApprovalContentPage,
+    SaleApprovalEmptyPage,
+    SaleApprovalErrorPage
+};
+enum SaleApprovalView { SaleApprovalTableView, SaleApprovalCardView };
+constexpr int kReasonLines = 4;
+
+// The blocking loader: a spinner that neither a click beside it nor Escape closes.
+class SaleApprovalLoaderDialog : public QDialog
+{
+public:
+    explicit SaleApprovalLoaderDialog(QWidget *parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("saleApprovalLoader"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->addWidget(new Spinner(36, 3, QColor::fromRgba(look::indigo), this), 0,
+                          Qt::AlignCenter);
+    }
+    void reject() override {}
+    void finish() { done(QDialog::Accepted); }
+};
+
+void showMessage(QWidget *context, const QString &text, QRgb background, int durationMs)
+{
+    SnackBar::Options o;
+    o.kind = SnackBar::Kind::Info;
+    o.background = QColor::fromRgba(background);
+    o.foreground = QColor::fromRgba(look::white);
+    o.durationMs = durationMs;
+    SnackBar::show(context, text, o);
+}
+
+// The text of a refused decision: the server's message, else a plain apology.
+QString humanized(const CrmOutcome &outcome)
+{
+    const QString message = outcome.message.trimmed();
+    if (message.isEmpty())
+        return QStringLiteral("Something went wrong. Please try again.");
+    return app_messages::describeApiError(message);
+}
+
+// The list request, its answer read as a list or as an object holding "results" or "data".
+QCoro::Task<CrmList> fetchSaleRows()
+{
+    const CrmBody body = co_await CRMService::fetchShareSalesBody();
+    CrmList list;
+    list.takeStatusOf(body);
+    if (!body.ok)
+        co_return list;
+    QJsonParseError parse;
+    const QJsonDocument doc = body.value.trimmed().isEmpty()
+                                  ? QJsonDocument(QJsonArray())
+                                  : QJsonDocument::fromJson(body.value, &parse);
+    if (doc.isNull()) {
+        list.error = QStringLiteral("Unexpected response from the server.");
+        co_return list;
+    }
+    const QJsonValue answer = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    list.value = sale_approval::rowsOf(answer, &list.skipped);
+    date_utils::sortNewestFirst(list.value);
+    list.ok = true;
+    co_return list;
+}
+
+} // namespace
+
+SaleApprovalScreen::SaleApprovalScreen(QWidget *parent)
+    : QWidget(parent), m_model(new SaleApprovalModel(this)), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("saleApprovalScreen"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(purchase_look::styleSheet() +
+                  QStringLiteral("#saleApprovalScreen { background: %1; }"
+                                 "#saleApprovalTableCard { background: white; border-radius: %2px;"
+                                 " border: 1px solid %3; }"
+                                 "#saleApprovalCards { background: transparent; border: none; }")
+                      .arg(QColor::fromRgba(look::lightGrey).name())
+                      .arg(look::cardRadius)
+                      .arg(QColor::fromRgba(palette::grey200).name()));
+
+    auto *bar = new PurchaseAppBar(QStringLiteral("Sale Approval List"),
+                                   purchase_look::color(look::indigo), this);
+    HeaderIconButton *refresh = bar->addAction(QStringLiteral("refresh"), QStringLiteral("Refresh"),
+                                               QStringLiteral("refreshButton"));
+    connect(refresh, &QAbstractButton::clicked, this, [this] { detach(load()); });
+
+    // The wide table, in a card with a margin around it.
+    m_views = new QStackedWidget(this);
+    auto *tablePage = new QWidget(m_views);
+    auto *tableMargin = new QVBoxLayout(tablePage);
+    tableMargin->setContentsMargins(look::pageMargin, look::pageMargin, look::pageMargin,
+                                    look::pageMargin);
+    auto *tableCard = new QFrame(tablePage);
+    tableCard->setObjectName(QStringLiteral("saleApprovalTableCard"));
+    auto *cardLayout = new QVBoxLayout(tableCard);
+    cardLayout->setContentsMargins(1, 1, 1, 1);
+    ResizableDataTable::Options options;
+    options.initialWidths = sale_approval::columnWidths();
+    options.headingRowColor = QColor::fromRgba(palette::grey100);
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_model, options, tableCard);
+    m_table->setObjectName(QStringLiteral("saleApprovalTable"));
+    QTableView *view = m_table->view();
+    view->verticalHeader()->setMinimumSectionSize(look::tableRowHeight);
+    view->verticalHeader()->setDefaultSectionSize(look::tableRowHeight);
+    auto *delegate = new SaleApprovalDelegate(m_table->sizes(), view);
+    view->setItemDelegate(delegate);
+    connect(m_table, &ResizableDataTable::sizesReplaced, delegate,
+            [delegate](TableColumnSizes *sizes) { delegate->setSizes(sizes); });
+    connect(delegate, &SaleApprovalDelegate::openRequested, this,
+            [this](const QModelIndex &index) { detach(openApprovalDetail(index.row())); });
+    cardLayout->addWidget(m_table);
+    tableMargin->addWidget(tableCard);
+    m_views->insertWidget(SaleApprovalTableView, tablePage);
+
+    // The card list.
+    m_cards = new QListView(m_views);
+    m_cards->setObjectName(QStringLiteral("saleApprovalCards"));
+    m_cards->setModel(m_model);
+    auto *cardDelegate = new SaleApprovalCardDelegate(m_cards);
+    m_cards->setItemDelegate(cardDelegate);
+    connect(cardDelegate, &SaleApprovalCardDelegate::openRequested, this,
+            [this](const QModelIndex &index) { detach(openApprovalDetail(index.row())); });
+    m_cards->setUniformItemSizes(true);
+    m_cards->setSelectionMode(QAbstractItemView::NoSelection);
+    m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_views->insertWidget(SaleApprovalCardView, m_cards);
+
+    const QList<purchase_list_ui::EmptyLine> emptyLines{{QStringLiteral("No sales records pending"),
+                                                         look::grey, purchase_look::titleText,
+                                                         theme::weightMedium}};
+    QWidget *empty = purchase_list_ui::emptyState(QStringLiteral("inbox"), emptyLines, this);
+
+    m_error = new ErrorRetryBlock(this);
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+
+    m_loader = new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("sale"));
+    connect(m_loader, &PurchaseListLoader::loadingChanged, this, &SaleApprovalScreen::setLoading);
+    connect(m_loader, &PurchaseListLoader::finished, this, &SaleApprovalScreen::loadFinished);
+
+    m_pages = purchase_list_ui::screenPages(this, bar, {m_views, empty, m_error});
+
+    setLoading(true);
+    detach(load());
+}
+
+SaleApprovalScreen::~SaleApprovalScreen() = default;
+
+SaleApprovalDetailDialog *SaleApprovalScreen::detail() const
+{
+    return m_detail.data();
+}
+
+bool SaleApprovalScreen::isLoading() const
+{
+    return m_loader->isLoading();
+}
+
+bool SaleApprovalScreen::hasLoadError() const
+{
+    return m_loader->hasLoadError();
+}
+
+void SaleApprovalScreen::setLoading(bool loading)
+{
+    m_error->setRetryEnabled(!loading);
+    if (loading)
+        m_pages->setCurrentIndex(SaleApprovalLoadingPage);
+    else
+        refreshBody();
+}
+
+void SaleApprovalScreen::refreshBody()
+{
+    if (hasLoadError())
+        m_pages->setCurrentIndex(SaleApprovalErrorPage);
+    else
+        m_pages->setCurrentIndex(m_model->rowCount() > 0 ? SaleApprovalContentPage
+                                                         : SaleApprovalEmptyPage);
+}
+
+void SaleApprovalScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_narrow = event->size().width() < look::narrowWidth;
+    m_views->setCurrentIndex(m_narrow ? SaleApprovalCardView : SaleApprovalTableView);
+}
+
+QCoro::Task<> SaleApprovalScreen::load()
+{
+    return m_loader->load([] { return fetchSaleRows(); },
+                          [this](const QList<QJsonObject> &records) {
+                              m_model->setRecords(records);
+                              return 0;
+                          });
+}
+
+QCoro::Task<> SaleApprovalScreen::openApprovalDetail(int row)
+{
+    if (row < 0 || row >= m_model->rowCount() || m_detail || m_deciding)
+        co_return;
+    const QModelIndex index = m_model->index(row, 0);
+    if (index.data(sale_approval::StatusKindRole).toInt() !=
+        int(sale_approval::StatusKind::Pending))
+        co_return;
+    ShareSale sale;
+    try {
+        sale = ShareSale::fromJson(m_model->recordAt(row));
+    } catch (const AppError &error) {
+        purchase_list_ui::showError(this, app_messages::describeApiError(error));
+        co_return;
+    }
+    // Counted when the dialog opens.
+    const std::optional<int> age = sale_approval::saleDateAgeDays(m_model->recordAt(row));
+    const bool backdated = age && *age > sale_approval::kAutoApproveDays;
+    QPointer<SaleApprovalScreen> self(this);
+    auto *dialog = new SaleApprovalDetailDialog(sale, backdated, age, this);
+    m_detail = dialog;
+    connect(dialog, &SaleApprovalDetailDialog::approveRequested, this,
+            [this](qint64 id) { detach(approve(id)); });
+    connect(dialog, &SaleApprovalDetailDialog::rejectRequested, this,
+            [this](qint64 id) { detach(reject(id)); });
+    // Closed is closed: another sale can be opened at once.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_detail == dialog)
+            m_detail = nullptr;
+    });
+    QPointer<SaleApprovalDetailDialog> guard(dialog);
+    co_await recovery_dialogs::run(dialog);
+    if (guard)
+        guard->deleteLater();
+}
+
+void SaleApprovalScreen::showLoader()
+{
+    auto *loader = new SaleApprovalLoaderDialog(this);
+    m_loaderDialog = loader;
+    DialogBackdrop::present(loader, this);
+}
+
+void SaleApprovalScreen::closeLoader()
+{
+    if (auto *loader = static_cast<SaleApprovalLoaderDialog *>(m_loaderDialog.data())) {
+        loader->finish();
+        loader->deleteLater();
+    }
+}
+
+bool SaleApprovalScreen::tellFailure(const CrmOutcome &outcome, const QString &what)
+{
+    if (outcome.timedOut()) {
+        showMessage(this, purchase_screens::unknownOutcomeText(QStringLiteral("the sale"), what),
+                    look::failureRed, purchase_screens::kUnknownOutcomeMs);
+        return true;
+    }
+    showMessage(this, humanized(outcome), look::failureRed, purchase_screens::kRefusalMs);
+    return false;
+}
+
+QCoro::Task<> SaleApprovalScreen::approve(qint64 saleId)
+{
+    if (m_deciding)
+        co_return;
+    QPointer<SaleApprovalScreen> self(this);
+    m_deciding = true;
+    if (m_detail) {
+        m_detail->done(QDialog::Accepted);
+        m_detail = nullptr;
+    }
+    showLoader();
+    const CrmOutcome outcome = co_await CRMService::approveSale(saleId);
+    if (!self)
+        co_return;
+    closeLoader();
+    m_deciding = false;
+    if (!m_live->isLive())
+        co_return;
+    if (outcome.ok) {
+        showMessage(this, QStringLiteral("Sale Approved!"), look::approveGreen,
+                    purchase_screens::kMessageMs);
+        detach(load());
+    } else if (tellFailure(outcome, QStringLiteral("approved"))) {
+        detach(load());
+    }
+}
+
+QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
+{
+    if (m_deciding)
+        co_return;
+    QPointer<SaleApprovalScreen> self(this);
+    m_deciding = true; // no second reason dialog or decision meanwhile
+
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("rejectSaleDialog"));
+    auto *warning = new QLabel(dialog);
+    warning->setPixmap(
+        icons::icon(QStringLiteral("warning"), QColor::fromRgba(look::failureRed), 28)
+            .pixmap(28, 28));
+    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Reject Sale"), warning,
+                                                    look::reasonWidth);
+    QLabel *prompt = purchase_look::label(QStringLiteral("Please enter rejection reason."),
+                                          look::ink, look::cellText, theme::weightRegular, dialog);
+    frame.content->addWidget(prompt);
+    auto *reason = new QPlainTextEdit(dialog);
+    reason->setObjectName(QStringLiteral("rejectReason"));
+    reason->setPlaceholderText(QStringLiteral("Enter rejection reason..."));
+    reason->setTabChangesFocus(true);
+    reason->setFixedHeight(QFontMetrics(reason->font()).lineSpacing() * kReasonLines + 16);
+    frame.content->addWidget(reason);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("rejectCancel"));
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    cancel->setAutoDefault(false);
+    auto *confirm = new QPushButton(QStringLiteral("Reject"), dialog);
+    confirm->setObjectName(QStringLiteral("rejectConfirm"));
+    confirm->setProperty("purchaseRole", QStringLiteral("danger"));
+    confirm->setStyleSheet(purchase_look::styleSheet());
+    confirm->setIcon(icons::icon(QStringLiteral("close"), QColor::fromRgba(look::white), 18));
+    confirm->setAutoDefault(false);
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(confirm);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, dialog, [this, dialog, reason] {
+        if (reason->toPlainText().trimmed().isEmpty())
+            showMessage(this, QStringLiteral("Rejection reason required"), look::failureRed,
+                        purchase_screens::kMessageMs);
+        else
+            dialog->accept();
+    });
+    QPointer<QDialog> asked(dialog);
+    const int answer = co_await recovery_dialogs::run(dialog);
+    if (!self)
+        co_return;
+    const QString text = asked ? reason->toPlainText().trimmed() : QString();
+    if (asked)
+        asked->deleteLater();
+    if (answer != QDialog::Accepted || text.isEmpty()) {
+        m_deciding = false;
+        co_return;
+    }
+
+    if (m_detail)
+        m_detail->setBusy(true);
+    showLoader();
+    const CrmOutcome outcome = co_await CRMService::rejectSale(saleId, text);
+    if (!self)
+        co_return;
+    closeLoader();
+    m_deciding = false;
+    if (m_detail)
+        m_detail->setBusy(false);
+    if (!m_live->isLive())
+        co_return;
+    if (outcome.ok) {
+        if (m_detail) {
+            m_detail->done(QDialog::Accepted);
+            m_detail = nullptr;
+        }
+        showMessage(this, QStringLiteral("Sale Rejected"), look::failureRed,
+                    purchase_screens::kMessageMs);
+        detach(load());
+    } else if (tellFailure(outcome, QStringLiteral("rejected"))) {
+        // The sale may have been rejected: the list is read again.
+        if (m_detail) {
+            m_detail->done(QDialog::Rejected);
+            m_detail = nullptr;
+        }
+        detach(load());
+    }
+}
