@@ -114,7 +114,7 @@ QVariant SaleApprovalModel::data(const QModelIndex &index, int role) const
         return {};
     case RecordRole:
         return r;
-    case SaleIdRole:
+    case sale_approval::SaleIdRole:
         return json::integer(r, QStringLiteral("id"));
     case StatusRole:
         return statusText(r);

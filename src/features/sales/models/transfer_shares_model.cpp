@@ -147,7 +147,7 @@ QVariant TransferSharesModel::data(const QModelIndex &index, int role) const
 
 QVariant TransferSharesModel::cell(const QJsonObject &row, int shownRow, int column, int role) const
 {
-    if (role == SaleIdRole)
+    if (role == transfer_cells::SaleIdRole)
         return saleId(row);
     const auto kind = [&](Kind k) {
         return role == KindRole ? QVariant::fromValue(k) : QVariant();

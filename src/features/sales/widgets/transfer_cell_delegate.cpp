@@ -51,18 +51,19 @@ QFont secondFont()
 }
 
 // A line of text followed by its copy button, laid out in area.
-struct Line
+struct TransferLine
 {
     QRect text;
     QRect copy; // empty without a button
 };
 
-Line layLine(const QRect &area, const QString &text, const QFont &font, bool withCopy, int icon)
+TransferLine layLine(const QRect &area, const QString &text, const QFont &font, bool withCopy,
+                     int icon)
 {
     const QFontMetrics fm(font);
     const int room = area.width() - (withCopy ? icon + kGap : 0);
     const int width = qBound(0, fm.horizontalAdvance(text), qMax(0, room));
-    Line line;
+    TransferLine line;
     line.text = QRect(area.left(), area.top(), width, area.height());
     if (withCopy)
         line.copy =
@@ -147,15 +148,15 @@ QList<Part> TransferCellDelegate::parts(const QRect &rect, const QModelIndex &in
         const QList<QRect> areas = lineAreas(rect, index);
         const QString first = index.data(Qt::DisplayRole).toString();
         const bool copy = !index.data(CopyRole).toString().trimmed().isEmpty();
-        const Line line =
+        const TransferLine line =
             layLine(areas.first(), first, firstLineFont(kind), copy, copyIconOf(kind));
         if (kind == Kind::Link)
             out.append({Hit::Link, line.text, index.data(SaleIdRole).toLongLong() > 0});
         if (copy)
             out.append({Hit::Copy, line.copy, true});
         if (areas.size() > 1 && !index.data(SecondCopyRole).toString().trimmed().isEmpty()) {
-            const Line second = layLine(areas.at(1), index.data(SecondLineRole).toString(),
-                                        secondFont(), true, transfer_look::copyIcon);
+            const TransferLine second = layLine(areas.at(1), index.data(SecondLineRole).toString(),
+                                                secondFont(), true, transfer_look::copyIcon);
             out.append({Hit::CopySecond, second.copy, true});
         }
         break;
@@ -259,7 +260,7 @@ void TransferCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const QList<QRect> areas = lineAreas(option.rect, index);
         const QString first = index.data(Qt::DisplayRole).toString();
         const bool copy = !index.data(CopyRole).toString().trimmed().isEmpty();
-        const Line line =
+        const TransferLine line =
             layLine(areas.first(), first, firstLineFont(kind), copy, copyIconOf(kind));
         const QColor colour = kind == Kind::Link ? transfer_look::color(transfer_look::brand) : ink;
         drawElided(painter, line.text.adjusted(0, 0, 1, 0), first, firstLineFont(kind), colour);
@@ -268,7 +269,7 @@ void TransferCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         if (areas.size() > 1) {
             const QString second = index.data(SecondLineRole).toString();
             const bool secondCopy = !index.data(SecondCopyRole).toString().trimmed().isEmpty();
-            const Line l2 =
+            const TransferLine l2 =
                 layLine(areas.at(1), second, secondFont(), secondCopy, transfer_look::copyIcon);
             drawElided(painter, l2.text.adjusted(0, 0, 1, 0), second, secondFont(),
                        transfer_look::color(transfer_look::remaining));
