@@ -20,4 +20,14 @@ void registerCrmRoutes(Navigator &navigator)
          {QStringLiteral("/buy"), QStringLiteral("/buy-list"), QStringLiteral("/buy-approval"),
           QStringLiteral("/crm/notification-settings")})
         NavRouteTable::add(crm, route, route);
+    const QList<QPair<QString, QString>> sales{
+        {QStringLiteral("/sale"), sales_routes::saleForm()},
+        {QStringLiteral("/create-sale"), sales_routes::saleForm()},
+        {QStringLiteral("/sales-list"), sales_routes::salesList()},
+        {QStringLiteral("/reports/margin"), sales_routes::marginReport()},
+        {QStringLiteral("/sales-approval"), sales_routes::saleApproval()},
+        {QStringLiteral("/signed-deal-note-check"), sales_routes::signedDealNoteCheck()},
+        {QStringLiteral("/transfer-shares"), sales_routes::transferShares()}};
+    for (const auto &[menuRoute, route] : sales)
+        NavRouteTable::add(crm, menuRoute, route);
 }
