@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(screen->selectedClientId(), std::optional<qint64>(314));
         QCOMPARE(child<QLineEdit>(screen, "clientSearch")->text(), "Meera Iyer");
         QCOMPARE(child<QLabel>(screen, "selectedClientName")->text(), "Selected: Meera Iyer");
-        QVERIFY(child<QLineEdit>(screen, "clientSearch")->actions().first()->isVisible());
+        QVERIFY(child<QAction>(screen, "clientChosenCheck")->isVisible());
         QVERIFY(!child<QWidget>(screen, "clientResults")->isVisible());
 
         saleNotesFillDeal(screen, "10", "99");
@@ -167,7 +167,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_Backspace);
         QVERIFY(!screen->selectedClientId());
         QVERIFY(!child<QWidget>(screen, "selectedClientRow")->isVisible());
-        QVERIFY(!field->actions().first()->isVisible());
+        QVERIFY(!child<QAction>(screen, "clientChosenCheck")->isVisible());
 
         screen->selectClient(QJsonObject{{"id", 9}, {"name", "Asha"}});
         click(screen, "changeClient");
@@ -308,8 +308,12 @@ private slots:
         QCOMPARE(EmergencyDealNoteScreen::stampError("0"), QString());
         auto *screen = openScreen();
         QVERIFY(screen);
-        typeText(screen, "rate", "1.2.3");
-        QCOMPARE(child<QLineEdit>(screen, "rate")->text(), "1.2");
+        typeText(screen, "rate", "1.2.3"); // key by key: the second point is dropped
+        QCOMPARE(child<QLineEdit>(screen, "rate")->text(), "1.23");
+        auto *stamp = child<QLineEdit>(screen, "stampPercent");
+        stamp->selectAll();
+        stamp->insert("0.5.1x"); // pasted whole: the leading part is kept
+        QCOMPARE(stamp->text(), "0.5");
         typeText(screen, "quantity", "4x2");
         QCOMPARE(child<QLineEdit>(screen, "quantity")->text(), "42");
     }

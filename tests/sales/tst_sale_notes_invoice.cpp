@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "tst_sale_notes_support.h"
 
+#include "core/theme/palette.h"
 #include "core/widgets/spinner.h"
 #include "features/sales/widgets/sale_invoice_dialog.h"
 
@@ -309,6 +310,7 @@ private slots:
     {
         fx.backend->on("GET", "/media/invoices/INV-2025-0042.pdf",
                        FakeBackend::bytes(200, "%PDF-1.4 invoice", "application/pdf"));
+        TokenStorage::cachedAccessToken = norvane::test::makeJwt(3600); // signed in this run
         auto *dialog = openDialog(42, saleNotesInvoice());
         QVERIFY(dialog);
         click(dialog, "downloadInvoice");
