@@ -251,7 +251,6 @@ QWidget *EmergencyDealNoteScreen::buildClientCard()
     auto *boxLayout = new QVBoxLayout(m_resultsBox);
     boxLayout->setContentsMargins(1, 1, 1, 1);
     boxLayout->addWidget(resultsScroll);
-    m_resultsBox->setMaximumHeight(look::resultsMaxHeight);
     l->addWidget(m_resultsBox);
 
     m_selectedRow = new QWidget(body);
@@ -338,9 +337,9 @@ QWidget *EmergencyDealNoteScreen::buildTaxCard()
 
     m_tds = new QComboBox(body);
     m_tds->setObjectName(QStringLiteral("tdsPercent"));
-    app_input_decoration::appInputDecoration(QStringLiteral("TDS %"), QString()).apply(m_tds);
     m_tds->addItem(QStringLiteral("0.0%"), 0.0);
     m_tds->addItem(QStringLiteral("0.1%"), 0.1);
+    app_input_decoration::appInputDecoration(QStringLiteral("TDS %"), QString()).apply(m_tds);
     connect(m_tds, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_tdsPercent = index < 0 ? 0.0 : m_tds->itemData(index).toDouble();
     });
@@ -537,6 +536,12 @@ void EmergencyDealNoteScreen::renderResults()
         m_resultsLayout->addWidget(row);
     }
     m_resultsLayout->addStretch(1);
+    // As tall as its rows, up to the list's limit; beyond it the list scrolls.
+    int rowsHeight = 6; // the box's border and margins
+    for (int i = 0; i < m_resultsLayout->count(); ++i)
+        if (QWidget *w = m_resultsLayout->itemAt(i)->widget())
+            rowsHeight += w->sizeHint().height();
+    m_resultsBox->setFixedHeight(qMin(rowsHeight, int(look::resultsMaxHeight)));
 }
 
 // ---- Date

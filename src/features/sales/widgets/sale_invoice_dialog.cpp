@@ -106,7 +106,7 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
     column->addWidget(header);
 
     m_download = new QPushButton(
-        icons::icon(QStringLiteral("download"), look::color(look::white), look::iconSmall),
+        icons::icon(QStringLiteral("download"), look::color(theme::primary), look::iconSmall),
         QStringLiteral("Download Invoice"), content);
     m_download->setObjectName(QStringLiteral("downloadInvoice"));
     m_download->setMinimumHeight(40);
