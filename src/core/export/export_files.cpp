@@ -1,8 +1,12 @@
 #include "core/export/export_files.h"
 
 #include "core/app_error.h"
+#include "core/utils/document_opener.h"
+#include "core/widgets/snack_bar.h"
 #include "platform/platform.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <qcoro/qcorofuture.h>
@@ -40,6 +44,17 @@ QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, Q
         throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
                                              : saved.error);
     co_return saved;
+}
+
+QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes)
+{
+    const QPointer<QWidget> screen(context);
+    const platform::FileSaver::SaveResult saved =
+        co_await saveToDownloads(platform::plainFileName(fileName), bytes);
+    document_opener::openSavedDocument(saved.path);
+    if (screen)
+        SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);
+    co_return saved.path;
 }
 
 } // namespace export_files

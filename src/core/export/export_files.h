@@ -10,6 +10,8 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class QWidget;
+
 namespace export_files {
 
 // Runs build on a worker thread; an error thrown there is thrown again here.
@@ -18,5 +20,11 @@ QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build);
 // Saves bytes into Downloads under fileName, replacing a file of that name. Throws AppError
 // with the saver's message ("Could not save the file" when it gives none) on failure.
 QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes);
+
+// A generated document handed to the user: saved into Downloads under the plain form of
+// fileName (replacing a file of that name), opened through the document opener (allowed types
+// only; whether it opened is not checked) and, while context still exists, told by the notice
+// "Downloaded: <path>". Returns the path written; a failure to write throws AppError.
+QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes);
 
 } // namespace export_files

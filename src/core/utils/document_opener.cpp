@@ -3,6 +3,7 @@
 #include "platform/file_saver.h"
 #include "platform/platform.h"
 
+#include <QFileInfo>
 #include <QMimeDatabase>
 
 namespace document_opener {
@@ -59,6 +60,16 @@ QCoro::Task<Result> openDocument(QString name, QByteArray bytes, QString content
     if (saver.openFile(saved.path) != platform::FileSaver::OpenResult::Opened)
         co_return Result::NotOpened;
     co_return Result::Opened;
+}
+
+Result openSavedDocument(const QString &path)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    if (fileName.isEmpty() || !isAllowedType(extensionOfName(fileName)))
+        return Result::Refused;
+    if (platform::fileSaver().openFile(path) != platform::FileSaver::OpenResult::Opened)
+        return Result::NotOpened;
+    return Result::Opened;
 }
 
 } // namespace document_opener

@@ -29,4 +29,9 @@ enum class Result {
 // file of that name) and opens it with the system's default application.
 QCoro::Task<Result> openDocument(QString name, QByteArray bytes, QString contentType = {});
 
+// Opens a document the application has already written (a download saved into the Downloads
+// folder, say) with the system's default application, only when its type is allowed; nothing
+// else is handed to the system. Never WriteFailed.
+Result openSavedDocument(const QString &path);
+
 } // namespace document_opener

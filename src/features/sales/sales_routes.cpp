@@ -2,9 +2,12 @@
 
 #include "core/navigator.h"
 #include "features/sales/screens/deleted_sale_screen.h"
+#include "features/sales/screens/emergency_deal_note_screen.h"
 #include "features/sales/screens/pending_receivables_screen.h"
 #include "features/sales/screens/sale_approval_screen.h"
 #include "features/sales/screens/transfer_shares_to_client_screen.h"
+#include "features/sales/widgets/sale_invoice_dialog.h"
+#include <QJsonObject>
 
 void registerSalesRoutes(Navigator &navigator)
 {
@@ -20,6 +23,22 @@ void registerSalesRoutes(Navigator &navigator)
                             [](const QVariantMap &) -> QWidget * { return new DeletedSaleScreen; });
 
     // Invoices and the emergency deal note.
+    navigator.registerRoute(
+        sales_routes::saleInvoice(),
+        [](const QVariantMap &args) -> QWidget * {
+            const QVariant id = args.value(sales_routes::argSaleId());
+            const QVariant given = args.value(sales_routes::argInvoice());
+            std::optional<QJsonObject> invoice;
+            if (given.metaType() == QMetaType::fromType<QJsonObject>())
+                invoice = given.value<QJsonObject>();
+            else if (given.metaType() == QMetaType::fromType<QVariantMap>())
+                invoice = QJsonObject::fromVariantMap(given.toMap());
+            return new SaleInvoiceDialog(id.toLongLong(), invoice);
+        },
+        Navigator::RouteKind::Dialog);
+    navigator.registerRoute(
+        sales_routes::emergencyDealNote(),
+        [](const QVariantMap &) -> QWidget * { return new EmergencyDealNoteScreen; });
 
     // Transfers and dues.
     navigator.registerRoute(

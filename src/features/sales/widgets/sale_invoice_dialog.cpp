@@ -1,0 +1,373 @@
+#include "features/sales/widgets/sale_invoice_dialog.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/json.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/sales/widgets/sale_notes_look.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonValue>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace look = sale_notes_look;
+
+namespace {
+
+// An outlined button laid out by its own child widgets.
+class SaleInvoiceTileButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+QLabel *saleInvoiceIcon(const QString &name, QRgb argb, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(icons::icon(name, look::color(argb), size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+} // namespace
+
+SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> invoice,
+                                     QWidget *parent)
+    : QDialog(parent), m_saleId(saleId), m_invoice(std::move(invoice))
+{
+    setObjectName(QStringLiteral("saleInvoiceDialog"));
+    setWindowTitle(QStringLiteral("Invoice"));
+    setStyleSheet(look::styleSheet());
+    DialogBackdropOptions backdrop;
+    backdrop.dismissOnBackdrop = true;
+    DialogBackdrop::setOptions(this, backdrop);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(look::smallGap + 2);
+    titleRow->addWidget(
+        saleInvoiceIcon(QStringLiteral("receipt_long"), look::green, theme::iconSize, this));
+    auto *title = look::label(QStringLiteral("Invoice"), look::ink, look::titleText + 2,
+                              theme::weightBold, this);
+    title->setObjectName(QStringLiteral("invoiceTitle"));
+    titleRow->addWidget(title, 1);
+
+    // Body pages: loading, failed, shown.
+    m_body = new QStackedWidget(this);
+    auto *loaderBox = new QWidget(m_body);
+    loaderBox->setObjectName(QStringLiteral("invoiceLoading"));
+    loaderBox->setFixedHeight(look::loaderBoxHeight);
+    auto *loaderLayout = new QVBoxLayout(loaderBox);
+    loaderLayout->addWidget(new AppLoader(40, {}, loaderBox), 0, Qt::AlignCenter);
+    m_body->addWidget(loaderBox);
+
+    m_errorLabel = look::label(QString(), look::red, look::bodyText, theme::weightRegular, m_body);
+    m_errorLabel->setObjectName(QStringLiteral("invoiceError"));
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_body->addWidget(m_errorLabel);
+
+    auto *content = new QWidget(m_body);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(look::gap - 2);
+
+    auto *header = new QFrame(content);
+    header->setObjectName(QStringLiteral("invoiceHeader"));
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(look::gap, look::gap - 2, look::gap, look::gap - 2);
+    headerLayout->setSpacing(2);
+    m_invoiceNo = look::label(QString(), look::ink, look::titleText, theme::weightBold, header);
+    m_invoiceNo->setObjectName(QStringLiteral("invoiceNo"));
+    m_clientLine = look::label(QString(), look::grey, look::bodyText, theme::weightRegular, header);
+    m_clientLine->setObjectName(QStringLiteral("invoiceClientLine"));
+    m_clientLine->setWordWrap(true);
+    headerLayout->addWidget(m_invoiceNo);
+    headerLayout->addWidget(m_clientLine);
+    column->addWidget(header);
+
+    m_download = new QPushButton(
+        icons::icon(QStringLiteral("download"), look::color(theme::primary), look::iconSmall),
+        QStringLiteral("Download Invoice"), content);
+    m_download->setObjectName(QStringLiteral("downloadInvoice"));
+    m_download->setMinimumHeight(40);
+    connect(m_download, &QPushButton::clicked, this, [this] { detach(downloadInvoice()); });
+    column->addWidget(m_download);
+
+    auto *caption = look::label(QStringLiteral("Send by email"), look::grey, look::bodyText,
+                                theme::weightSemiBold, content);
+    caption->setObjectName(QStringLiteral("sendCaption"));
+    column->addWidget(caption);
+
+    m_tiles << makeTile(QStringLiteral("sendClient"), QStringLiteral("person"),
+                        QStringLiteral("Send to Client"), toClient)
+            << makeTile(QStringLiteral("sendBa"), QStringLiteral("handshake"),
+                        QStringLiteral("Send to BA"), toBa)
+            << makeTile(QStringLiteral("sendBoth"), QStringLiteral("group"),
+                        QStringLiteral("Send to Both"), toBoth);
+    for (const Tile &tile : std::as_const(m_tiles)) {
+        tile.button->setParent(content);
+        column->addWidget(tile.button);
+    }
+
+    m_messageLabel =
+        look::label(QString(), look::darkGreen, look::bodyText, theme::weightMedium, content);
+    m_messageLabel->setObjectName(QStringLiteral("sendMessage"));
+    m_messageLabel->setWordWrap(true);
+    column->addWidget(m_messageLabel);
+    column->addStretch(1);
+    m_body->addWidget(content);
+
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("invoiceClose"));
+    close->setProperty(theme::variantProperty, theme::variantText);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(look::padding + 8, look::padding + 4, look::padding + 8,
+                               look::padding);
+    layout->setSpacing(look::gap + 4);
+    layout->addLayout(titleRow);
+    layout->addWidget(m_body, 1);
+    layout->addLayout(actions);
+    setMinimumWidth(look::dialogMinWidth + 2 * (look::padding + 8));
+    setMaximumWidth(look::dialogMaxWidth + 2 * (look::padding + 8));
+
+    render();
+    if (!m_invoice)
+        detach(load());
+}
+
+SaleInvoiceDialog::Tile SaleInvoiceDialog::makeTile(const QString &objectName, const QString &icon,
+                                                    const QString &title, const QString &target)
+{
+    Tile tile;
+    tile.target = target;
+    tile.button = new SaleInvoiceTileButton(this);
+    tile.button->setObjectName(objectName);
+    tile.button->setProperty("saleNotesRole", QStringLiteral("tile"));
+    tile.button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tile.button->setCursor(Qt::PointingHandCursor);
+
+    tile.icon = saleInvoiceIcon(icon, theme::primary, look::iconSmall + 4, tile.button);
+    tile.icon->setObjectName(QStringLiteral("tileIcon"));
+    tile.spinner = new Spinner(look::spinnerSmall, 2, look::color(theme::primary), tile.button);
+    tile.spinner->setObjectName(QStringLiteral("tileSpinner"));
+    tile.spinner->hide();
+    auto *titleLabel =
+        look::label(title, look::ink, look::bodyText + 1, theme::weightBold, tile.button);
+    titleLabel->setObjectName(QStringLiteral("tileTitle"));
+    tile.subtitle = new ElidedLabel(QString(), tile.button);
+    tile.subtitle->setObjectName(QStringLiteral("tileSubtitle"));
+    tile.subtitle->setFont(look::font(look::bodyText - 1));
+    QPalette grey = tile.subtitle->palette();
+    grey.setColor(QPalette::WindowText, look::color(look::grey));
+    tile.subtitle->setPalette(grey);
+    tile.sentLine =
+        look::label(QString(), look::green, look::smallText, theme::weightRegular, tile.button);
+    tile.sentLine->setObjectName(QStringLiteral("tileSentLine"));
+    tile.sentLine->setWordWrap(true);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(titleLabel);
+    texts->addWidget(tile.subtitle);
+    texts->addWidget(tile.sentLine);
+    auto *row = new QHBoxLayout(tile.button);
+    row->setContentsMargins(look::gap, look::gap - 2, look::gap, look::gap - 2);
+    row->setSpacing(look::gap);
+    row->addWidget(tile.icon, 0, Qt::AlignVCenter);
+    row->addWidget(tile.spinner, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    for (QWidget *w : tile.button->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const QString sendTo = target;
+    connect(tile.button, &QPushButton::clicked, this, [this, sendTo] { detach(send(sendTo)); });
+    return tile;
+}
+
+QString SaleInvoiceDialog::text(const QString &key) const
+{
+    return m_invoice ? json::text(*m_invoice, key).trimmed() : QString();
+}
+
+QString SaleInvoiceDialog::sentLine(const QJsonObject &invoice, const QString &atKey,
+                                    const QString &emailKey)
+{
+    const QDateTime at = date_utils::reportDateValue(json::text(invoice, atKey).trimmed());
+    if (!at.isValid())
+        return {};
+    return QStringLiteral("Sent to ") + json::text(invoice, emailKey).trimmed() +
+           QStringLiteral(" on ") +
+           date_utils::formatIst(at, QStringLiteral("dd MMM yyyy, hh:mm a"));
+}
+
+SaleInvoiceDialog::SendResult SaleInvoiceDialog::describeSend(const QJsonObject &reply)
+{
+    SendResult result;
+    QStringList lines;
+    const QJsonObject results = reply.value(QStringLiteral("results")).toObject();
+    // A parsed object no longer holds the server's key order: the client's lines come first,
+    // then the associate's.
+    QStringList keys = results.keys();
+    std::stable_partition(keys.begin(), keys.end(), [](const QString &k) { return k != toBa; });
+    for (const QString &key : std::as_const(keys)) {
+        const QString label = key == toBa ? QStringLiteral("BA") : QStringLiteral("Client");
+        const QJsonObject entry = results.value(key).toObject();
+        if (entry.value(QStringLiteral("sent")) == QJsonValue(true)) {
+            lines << label + QStringLiteral(": sent to ") +
+                         json::text(entry, QStringLiteral("email"));
+        } else {
+            result.failed = true;
+            const QString error = json::text(entry, QStringLiteral("error"));
+            lines << label + QStringLiteral(": ") +
+                         (error.isEmpty() ? QStringLiteral("not sent") : error);
+        }
+    }
+    result.message = lines.join(QLatin1Char('\n'));
+    return result;
+}
+
+void SaleInvoiceDialog::done(int result)
+{
+    m_closed = true;
+    QDialog::done(result);
+}
+
+QCoro::Task<> SaleInvoiceDialog::load()
+{
+    const QPointer<SaleInvoiceDialog> self(this);
+    const CrmObject reply = co_await CRMService::fetchSaleInvoice(m_saleId);
+    if (!self || m_closed)
+        co_return;
+    if (reply.ok)
+        m_invoice = reply.value;
+    else
+        m_error = AppError::userText(reply.error);
+    render();
+}
+
+QCoro::Task<> SaleInvoiceDialog::send(QString target)
+{
+    if (!m_sending.isEmpty() || !m_invoice)
+        co_return;
+    const QPointer<SaleInvoiceDialog> self(this);
+    m_sending = target;
+    m_message.reset();
+    render();
+
+    const CrmObject reply = co_await CRMService::sendSaleInvoice(m_saleId, target);
+    if (!self || m_closed)
+        co_return;
+    if (reply.ok) {
+        const SendResult result = describeSend(reply.value);
+        const QJsonValue invoice = reply.value.value(QStringLiteral("invoice"));
+        if (invoice.isObject())
+            m_invoice = invoice.toObject();
+        m_message = result.message;
+        m_messageIsError = result.failed;
+    } else {
+        m_message = AppError::userText(reply.error);
+        m_messageIsError = true;
+    }
+    m_sending.clear();
+    render();
+}
+
+QCoro::Task<> SaleInvoiceDialog::downloadInvoice()
+{
+    const QString url = text(QStringLiteral("pdf_url"));
+    if (url.isEmpty() || m_opening)
+        co_return;
+    const QPointer<SaleInvoiceDialog> self(this);
+    m_opening = true;
+    render();
+    co_await media_auth::openRemoteDocument(this, url);
+    if (!self)
+        co_return;
+    m_opening = false;
+    render();
+}
+
+void SaleInvoiceDialog::renderTile(Tile &tile, bool allowed, const QString &subtitle,
+                                   const QString &sent)
+{
+    tile.allowed = allowed;
+    const bool mine = !m_sending.isEmpty() && m_sending == tile.target;
+    tile.button->setEnabled(allowed && m_sending.isEmpty());
+    tile.icon->setVisible(!mine);
+    tile.spinner->setVisible(mine);
+    tile.subtitle->setFullText(subtitle);
+    tile.sentLine->setText(sent);
+    tile.sentLine->setVisible(!sent.isEmpty());
+}
+
+void SaleInvoiceDialog::render()
+{
+    if (!m_error.isEmpty()) {
+        m_errorLabel->setText(m_error);
+        m_body->setCurrentIndex(1);
+        return;
+    }
+    if (!m_invoice) {
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    m_body->setCurrentIndex(2);
+    const QJsonObject &invoice = *m_invoice;
+    m_invoiceNo->setText(text(QStringLiteral("invoice_no")));
+    m_clientLine->setText(text(QStringLiteral("client_name")) + QStringLiteral("  -  ") +
+                          text(QStringLiteral("sale_code")));
+    m_download->setEnabled(!text(QStringLiteral("pdf_url")).isEmpty() && !m_opening);
+
+    const QString clientEmail = text(QStringLiteral("client_email"));
+    const QString baName = text(QStringLiteral("ba_name"));
+    const QString baEmail = text(QStringLiteral("ba_email"));
+    const bool hasBa = invoice.value(QStringLiteral("has_ba")) == QJsonValue(true);
+
+    renderTile(m_tiles[0], !clientEmail.isEmpty(),
+               clientEmail.isEmpty() ? QStringLiteral("No email on file") : clientEmail,
+               sentLine(invoice, QStringLiteral("sent_to_client_at"),
+                        QStringLiteral("sent_to_client_email")));
+    renderTile(
+        m_tiles[1], !baEmail.isEmpty(),
+        baEmail.isEmpty() ? baName + QStringLiteral(" - no email on file")
+                          : baName + QStringLiteral(" - ") + baEmail,
+        sentLine(invoice, QStringLiteral("sent_to_ba_at"), QStringLiteral("sent_to_ba_email")));
+    renderTile(m_tiles[2], !clientEmail.isEmpty() || !baEmail.isEmpty(),
+               QStringLiteral("Client and BA"), QString());
+    m_tiles[1].button->setVisible(hasBa);
+    m_tiles[2].button->setVisible(hasBa);
+
+    m_messageLabel->setVisible(m_message.has_value());
+    if (m_message) {
+        m_messageLabel->setText(*m_message);
+        QPalette p = m_messageLabel->palette();
+        p.setColor(QPalette::WindowText,
+                   look::color(m_messageIsError ? look::red : look::darkGreen));
+        m_messageLabel->setPalette(p);
+    }
+}
