@@ -31,8 +31,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace look = sale_notes_look;
-
 namespace {
 
 const QDate kEmergencyFirstDate(2015, 1, 1);
@@ -54,7 +52,7 @@ public:
 QLabel *emergencyIcon(const QString &name, QRgb argb, int size, QWidget *parent)
 {
     auto *l = new QLabel(parent);
-    l->setPixmap(icons::icon(name, look::color(argb), size).pixmap(size, size));
+    l->setPixmap(icons::icon(name, sale_notes_look::color(argb), size).pixmap(size, size));
     l->setFixedSize(size, size);
     return l;
 }
@@ -65,7 +63,7 @@ EmergencyDealNoteScreen::EmergencyDealNoteScreen(QWidget *parent)
     : QWidget(parent), m_saleDate(date_utils::todayIst())
 {
     setObjectName(QStringLiteral("emergencyDealNoteScreen"));
-    setStyleSheet(look::styleSheet());
+    setStyleSheet(sale_notes_look::styleSheet());
 
     m_clientDebounce = new QTimer(this);
     m_clientDebounce->setSingleShot(true);
@@ -79,10 +77,11 @@ EmergencyDealNoteScreen::EmergencyDealNoteScreen(QWidget *parent)
 
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("emergencyColumn"));
-    column->setMaximumWidth(look::columnMaxWidth);
+    column->setMaximumWidth(sale_notes_look::columnMaxWidth);
     auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(look::padding, look::padding, look::padding, look::padding);
-    columnLayout->setSpacing(look::gap + 2);
+    columnLayout->setContentsMargins(sale_notes_look::padding, sale_notes_look::padding,
+                                     sale_notes_look::padding, sale_notes_look::padding);
+    columnLayout->setSpacing(sale_notes_look::gap + 2);
     columnLayout->addWidget(buildBanner());
     columnLayout->addWidget(buildClientCard());
     columnLayout->addWidget(buildDealCard());
@@ -90,11 +89,13 @@ EmergencyDealNoteScreen::EmergencyDealNoteScreen(QWidget *parent)
 
     m_generate = new QPushButton(QStringLiteral("Generate Draft Deal Note"), column);
     m_generate->setObjectName(QStringLiteral("generateButton"));
-    m_generate->setFixedHeight(look::generateHeight);
-    m_generate->setIcon(
-        icons::icon(QStringLiteral("picture_as_pdf"), look::color(look::white), look::iconSmall));
+    m_generate->setFixedHeight(sale_notes_look::generateHeight);
+    m_generate->setIcon(icons::icon(QStringLiteral("picture_as_pdf"),
+                                    sale_notes_look::color(sale_notes_look::white),
+                                    sale_notes_look::iconSmall));
     m_generate->setCursor(Qt::PointingHandCursor);
-    m_generateSpinner = new Spinner(look::spinnerSmall, 2, look::color(look::white), m_generate);
+    m_generateSpinner = new Spinner(sale_notes_look::spinnerSmall, 2,
+                                    sale_notes_look::color(sale_notes_look::white), m_generate);
     m_generateSpinner->setObjectName(QStringLiteral("generateSpinner"));
     m_generateSpinner->hide();
     connect(m_generate, &QPushButton::clicked, this, [this] { detach(generate()); });
@@ -134,8 +135,8 @@ bool EmergencyDealNoteScreen::eventFilter(QObject *watched, QEvent *event)
 {
     // The search spinner sits at the end of the client field.
     if (watched == m_client && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-        const int size = look::spinnerSmall;
-        m_clientSpinner->setGeometry(m_client->width() - size - look::gap,
+        const int size = sale_notes_look::spinnerSmall;
+        m_clientSpinner->setGeometry(m_client->width() - size - sale_notes_look::gap,
                                      (m_client->height() - size) / 2, size, size);
     }
     return QWidget::eventFilter(watched, event);
@@ -148,16 +149,17 @@ QWidget *EmergencyDealNoteScreen::buildBanner()
     auto *banner = new QFrame;
     banner->setObjectName(QStringLiteral("draftBanner"));
     auto *row = new QHBoxLayout(banner);
-    row->setContentsMargins(look::gap, look::gap, look::gap, look::gap);
-    row->setSpacing(look::gap - 2);
-    row->addWidget(
-        emergencyIcon(QStringLiteral("warning_amber"), look::amber, theme::iconSize, banner), 0,
-        Qt::AlignTop);
-    auto *text = look::label(
+    row->setContentsMargins(sale_notes_look::gap, sale_notes_look::gap, sale_notes_look::gap,
+                            sale_notes_look::gap);
+    row->setSpacing(sale_notes_look::gap - 2);
+    row->addWidget(emergencyIcon(QStringLiteral("warning_amber"), sale_notes_look::amber,
+                                 theme::iconSize, banner),
+                   0, Qt::AlignTop);
+    auto *text = sale_notes_look::label(
         QStringLiteral("Emergency use only. This generates a watermarked DRAFT deal note from the "
                        "values you enter. It does NOT create a sale, affect any report, or send "
                        "any email."),
-        palette::brown900, look::bodyText, theme::weightMedium, banner);
+        palette::brown900, sale_notes_look::bodyText, theme::weightMedium, banner);
     text->setObjectName(QStringLiteral("draftBannerText"));
     text->setWordWrap(true);
     row->addWidget(text, 1);
@@ -174,7 +176,8 @@ EmergencyDealNoteScreen::Field EmergencyDealNoteScreen::textField(const QString 
     field.edit->setObjectName(objectName);
     app_input_decoration::appInputDecoration(label, hint).apply(field.edit);
     field.error =
-        look::label(QString(), look::red, look::smallText + 1, theme::weightRegular, parent);
+        sale_notes_look::label(QString(), sale_notes_look::red, sale_notes_look::smallText + 1,
+                               theme::weightRegular, parent);
     field.error->setObjectName(objectName + QStringLiteral("Error"));
     field.error->setWordWrap(true);
     field.error->hide();
@@ -213,7 +216,7 @@ QWidget *EmergencyDealNoteScreen::buildClientCard()
     auto *body = new QWidget;
     auto *l = new QVBoxLayout(body);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(look::smallGap + 2);
+    l->setSpacing(sale_notes_look::smallGap + 2);
 
     m_client = new QLineEdit(body);
     m_client->setObjectName(QStringLiteral("clientSearch"));
@@ -221,11 +224,13 @@ QWidget *EmergencyDealNoteScreen::buildClientCard()
         QStringLiteral("Search & Select Client"),
         QStringLiteral("Type 3+ characters (name, code, PAN, mobile)"), QStringLiteral("search"))
         .apply(m_client);
-    m_clientCheck = m_client->addAction(
-        icons::icon(QStringLiteral("check_circle"), look::color(look::green), look::iconSmall),
-        QLineEdit::TrailingPosition);
+    m_clientCheck = m_client->addAction(icons::icon(QStringLiteral("check_circle"),
+                                                    sale_notes_look::color(sale_notes_look::green),
+                                                    sale_notes_look::iconSmall),
+                                        QLineEdit::TrailingPosition);
     m_clientCheck->setObjectName(QStringLiteral("clientChosenCheck"));
-    m_clientSpinner = new Spinner(look::spinnerSmall, 2, look::color(theme::primary), m_client);
+    m_clientSpinner = new Spinner(sale_notes_look::spinnerSmall, 2,
+                                  sale_notes_look::color(theme::primary), m_client);
     m_clientSpinner->setObjectName(QStringLiteral("clientSearchSpinner"));
     m_clientSpinner->hide();
     m_client->installEventFilter(this);
@@ -233,7 +238,8 @@ QWidget *EmergencyDealNoteScreen::buildClientCard()
     l->addWidget(m_client);
 
     m_clientNote =
-        look::label(QString(), look::grey, look::smallText + 1, theme::weightRegular, body);
+        sale_notes_look::label(QString(), sale_notes_look::grey, sale_notes_look::smallText + 1,
+                               theme::weightRegular, body);
     m_clientNote->setObjectName(QStringLiteral("clientNote"));
     m_clientNote->setWordWrap(true);
     l->addWidget(m_clientNote);
@@ -257,11 +263,12 @@ QWidget *EmergencyDealNoteScreen::buildClientCard()
     m_selectedRow->setObjectName(QStringLiteral("selectedClientRow"));
     auto *sel = new QHBoxLayout(m_selectedRow);
     sel->setContentsMargins(0, 0, 0, 0);
-    sel->setSpacing(look::smallGap);
-    sel->addWidget(
-        emergencyIcon(QStringLiteral("person"), look::indigo, look::iconSmall, m_selectedRow));
+    sel->setSpacing(sale_notes_look::smallGap);
+    sel->addWidget(emergencyIcon(QStringLiteral("person"), sale_notes_look::indigo,
+                                 sale_notes_look::iconSmall, m_selectedRow));
     m_selectedName =
-        look::label(QString(), look::indigo, look::bodyText, theme::weightSemiBold, m_selectedRow);
+        sale_notes_look::label(QString(), sale_notes_look::indigo, sale_notes_look::bodyText,
+                               theme::weightSemiBold, m_selectedRow);
     m_selectedName->setObjectName(QStringLiteral("selectedClientName"));
     sel->addWidget(m_selectedName, 1);
     auto *change = new QPushButton(QStringLiteral("Change"), m_selectedRow);
@@ -272,7 +279,7 @@ QWidget *EmergencyDealNoteScreen::buildClientCard()
     l->addWidget(m_selectedRow);
 
     return new SectionCard(QStringLiteral("person_search"), QStringLiteral("Client"),
-                           look::color(look::accent), body);
+                           sale_notes_look::color(sale_notes_look::accent), body);
 }
 
 QWidget *EmergencyDealNoteScreen::buildDealCard()
@@ -280,7 +287,7 @@ QWidget *EmergencyDealNoteScreen::buildDealCard()
     auto *body = new QWidget;
     auto *l = new QVBoxLayout(body);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(look::gap);
+    l->setSpacing(sale_notes_look::gap);
 
     m_product = textField(QStringLiteral("productName"), QStringLiteral("Product Name"),
                           QStringLiteral("e.g. NSE India Ltd"), body);
@@ -289,13 +296,15 @@ QWidget *EmergencyDealNoteScreen::buildDealCard()
     m_date = new QPushButton(body);
     m_date->setObjectName(QStringLiteral("saleDate"));
     m_date->setProperty(theme::variantProperty, theme::variantOutlined);
-    m_date->setIcon(icons::icon(QStringLiteral("calendar_today"), look::color(theme::primary),
-                                look::iconSmall));
+    m_date->setIcon(icons::icon(QStringLiteral("calendar_today"),
+                                sale_notes_look::color(theme::primary),
+                                sale_notes_look::iconSmall));
     m_date->setToolTip(QStringLiteral("Date"));
     m_date->setCursor(Qt::PointingHandCursor);
     connect(m_date, &QPushButton::clicked, this, [this] { detach(pickDate()); });
-    auto *dateLabel = look::label(QStringLiteral("Date"), look::grey, look::smallText + 1,
-                                  theme::weightMedium, body);
+    auto *dateLabel =
+        sale_notes_look::label(QStringLiteral("Date"), sale_notes_look::grey,
+                               sale_notes_look::smallText + 1, theme::weightMedium, body);
     auto *dateBox = new QWidget(body);
     auto *dateLayout = new QVBoxLayout(dateBox);
     dateLayout->setContentsMargins(0, 0, 0, 0);
@@ -313,13 +322,13 @@ QWidget *EmergencyDealNoteScreen::buildDealCard()
     m_rate.edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     keepOnly(m_rate.edit, &EmergencyDealNoteScreen::decimalPrefix);
     auto *pair = new QHBoxLayout;
-    pair->setSpacing(look::gap);
+    pair->setSpacing(sale_notes_look::gap);
     pair->addWidget(emergencyFieldBox(m_quantity.edit, m_quantity.error, body), 1, Qt::AlignTop);
     pair->addWidget(emergencyFieldBox(m_rate.edit, m_rate.error, body), 1, Qt::AlignTop);
     l->addLayout(pair);
 
     return new SectionCard(QStringLiteral("description"), QStringLiteral("Deal details"),
-                           look::color(look::accent), body);
+                           sale_notes_look::color(sale_notes_look::accent), body);
 }
 
 QWidget *EmergencyDealNoteScreen::buildTaxCard()
@@ -327,7 +336,7 @@ QWidget *EmergencyDealNoteScreen::buildTaxCard()
     auto *body = new QWidget;
     auto *l = new QHBoxLayout(body);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(look::gap);
+    l->setSpacing(sale_notes_look::gap);
 
     m_stamp = textField(QStringLiteral("stampPercent"), QStringLiteral("Stamp Duty %"),
                         QStringLiteral("e.g. 0.015"), body);
@@ -347,7 +356,7 @@ QWidget *EmergencyDealNoteScreen::buildTaxCard()
     l->addWidget(emergencyFieldBox(m_stamp.edit, m_stamp.error, body), 1, Qt::AlignTop);
     l->addWidget(m_tds, 1, Qt::AlignTop);
     return new SectionCard(QStringLiteral("percent"), QStringLiteral("Taxes"),
-                           look::color(look::accent), body);
+                           sale_notes_look::color(sale_notes_look::accent), body);
 }
 
 // ---- Rules of the fields
@@ -479,16 +488,16 @@ void EmergencyDealNoteScreen::renderClient()
 
     const qsizetype typed = m_client->text().trimmed().size();
     QString note;
-    QRgb noteColor = look::grey;
+    QRgb noteColor = sale_notes_look::grey;
     if (!chosen && !m_searchError.isEmpty()) {
         note = QStringLiteral("Client search failed: ") + m_searchError;
-        noteColor = look::red;
+        noteColor = sale_notes_look::red;
     } else if (!chosen && typed >= 1 && typed <= 2) {
         note = QStringLiteral("Type at least 3 characters to search");
     }
     m_clientNote->setText(note);
     QPalette p = m_clientNote->palette();
-    p.setColor(QPalette::WindowText, look::color(noteColor));
+    p.setColor(QPalette::WindowText, sale_notes_look::color(noteColor));
     m_clientNote->setPalette(p);
     m_clientNote->setVisible(!note.isEmpty());
 
@@ -520,16 +529,20 @@ void EmergencyDealNoteScreen::renderResults()
         row->setCursor(Qt::PointingHandCursor);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(look::label(json::text(client, QStringLiteral("name")), look::ink,
-                                     look::bodyText, theme::weightSemiBold, row));
+        texts->addWidget(sale_notes_look::label(json::text(client, QStringLiteral("name")),
+                                                sale_notes_look::ink, sale_notes_look::bodyText,
+                                                theme::weightSemiBold, row));
         const QString code = json::text(client, QStringLiteral("client_code"));
         if (!code.isEmpty())
-            texts->addWidget(look::label(QStringLiteral("Code: ") + code, look::grey,
-                                         look::smallText + 1, theme::weightRegular, row));
+            texts->addWidget(
+                sale_notes_look::label(QStringLiteral("Code: ") + code, sale_notes_look::grey,
+                                       sale_notes_look::smallText + 1, theme::weightRegular, row));
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(look::gap, look::smallGap, look::gap, look::smallGap);
+        line->setContentsMargins(sale_notes_look::gap, sale_notes_look::smallGap,
+                                 sale_notes_look::gap, sale_notes_look::smallGap);
         line->addLayout(texts, 1);
-        line->addWidget(emergencyIcon(QStringLiteral("add"), theme::primary, look::iconSmall, row));
+        line->addWidget(
+            emergencyIcon(QStringLiteral("add"), theme::primary, sale_notes_look::iconSmall, row));
         for (QWidget *w : row->findChildren<QWidget *>())
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(row, &QPushButton::clicked, this, [this, client] { selectClient(client); });
@@ -541,7 +554,7 @@ void EmergencyDealNoteScreen::renderResults()
     for (int i = 0; i < m_resultsLayout->count(); ++i)
         if (QWidget *w = m_resultsLayout->itemAt(i)->widget())
             rowsHeight += w->sizeHint().height();
-    m_resultsBox->setFixedHeight(qMin(rowsHeight, int(look::resultsMaxHeight)));
+    m_resultsBox->setFixedHeight(qMin(rowsHeight, int(sale_notes_look::resultsMaxHeight)));
 }
 
 // ---- Date
@@ -577,13 +590,15 @@ void EmergencyDealNoteScreen::renderGenerating()
                                      : QStringLiteral("Generate Draft Deal Note"));
     m_generate->setIcon(m_generating ? QIcon()
                                      : icons::icon(QStringLiteral("picture_as_pdf"),
-                                                   look::color(look::white), look::iconSmall));
+                                                   sale_notes_look::color(sale_notes_look::white),
+                                                   sale_notes_look::iconSmall));
     m_generateSpinner->setVisible(m_generating);
     if (m_generating) {
         const int textWidth = m_generate->fontMetrics().horizontalAdvance(m_generate->text());
-        const int x = (m_generate->width() - textWidth) / 2 - look::spinnerSmall - look::gap;
-        m_generateSpinner->move(qMax(look::gap, x),
-                                (m_generate->height() - look::spinnerSmall) / 2);
+        const int x = (m_generate->width() - textWidth) / 2 - sale_notes_look::spinnerSmall -
+                      sale_notes_look::gap;
+        m_generateSpinner->move(qMax(sale_notes_look::gap, x),
+                                (m_generate->height() - sale_notes_look::spinnerSmall) / 2);
     }
 }
 

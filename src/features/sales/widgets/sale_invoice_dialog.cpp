@@ -25,8 +25,6 @@
 
 #include <algorithm>
 
-namespace look = sale_notes_look;
-
 namespace {
 
 // An outlined button laid out by its own child widgets.
@@ -44,7 +42,7 @@ public:
 QLabel *saleInvoiceIcon(const QString &name, QRgb argb, int size, QWidget *parent)
 {
     auto *l = new QLabel(parent);
-    l->setPixmap(icons::icon(name, look::color(argb), size).pixmap(size, size));
+    l->setPixmap(icons::icon(name, sale_notes_look::color(argb), size).pixmap(size, size));
     l->setFixedSize(size, size);
     return l;
 }
@@ -57,17 +55,17 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
 {
     setObjectName(QStringLiteral("saleInvoiceDialog"));
     setWindowTitle(QStringLiteral("Invoice"));
-    setStyleSheet(look::styleSheet());
+    setStyleSheet(sale_notes_look::styleSheet());
     DialogBackdropOptions backdrop;
     backdrop.dismissOnBackdrop = true;
     DialogBackdrop::setOptions(this, backdrop);
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(look::smallGap + 2);
-    titleRow->addWidget(
-        saleInvoiceIcon(QStringLiteral("receipt_long"), look::green, theme::iconSize, this));
-    auto *title = look::label(QStringLiteral("Invoice"), look::ink, look::titleText + 2,
-                              theme::weightBold, this);
+    titleRow->setSpacing(sale_notes_look::smallGap + 2);
+    titleRow->addWidget(saleInvoiceIcon(QStringLiteral("receipt_long"), sale_notes_look::green,
+                                        theme::iconSize, this));
+    auto *title = sale_notes_look::label(QStringLiteral("Invoice"), sale_notes_look::ink,
+                                         sale_notes_look::titleText + 2, theme::weightBold, this);
     title->setObjectName(QStringLiteral("invoiceTitle"));
     titleRow->addWidget(title, 1);
 
@@ -75,12 +73,13 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
     m_body = new QStackedWidget(this);
     auto *loaderBox = new QWidget(m_body);
     loaderBox->setObjectName(QStringLiteral("invoiceLoading"));
-    loaderBox->setFixedHeight(look::loaderBoxHeight);
+    loaderBox->setFixedHeight(sale_notes_look::loaderBoxHeight);
     auto *loaderLayout = new QVBoxLayout(loaderBox);
     loaderLayout->addWidget(new AppLoader(40, {}, loaderBox), 0, Qt::AlignCenter);
     m_body->addWidget(loaderBox);
 
-    m_errorLabel = look::label(QString(), look::red, look::bodyText, theme::weightRegular, m_body);
+    m_errorLabel = sale_notes_look::label(QString(), sale_notes_look::red,
+                                          sale_notes_look::bodyText, theme::weightRegular, m_body);
     m_errorLabel->setObjectName(QStringLiteral("invoiceError"));
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -89,32 +88,37 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
     auto *content = new QWidget(m_body);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(look::gap - 2);
+    column->setSpacing(sale_notes_look::gap - 2);
 
     auto *header = new QFrame(content);
     header->setObjectName(QStringLiteral("invoiceHeader"));
     auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(look::gap, look::gap - 2, look::gap, look::gap - 2);
+    headerLayout->setContentsMargins(sale_notes_look::gap, sale_notes_look::gap - 2,
+                                     sale_notes_look::gap, sale_notes_look::gap - 2);
     headerLayout->setSpacing(2);
-    m_invoiceNo = look::label(QString(), look::ink, look::titleText, theme::weightBold, header);
+    m_invoiceNo = sale_notes_look::label(QString(), sale_notes_look::ink,
+                                         sale_notes_look::titleText, theme::weightBold, header);
     m_invoiceNo->setObjectName(QStringLiteral("invoiceNo"));
-    m_clientLine = look::label(QString(), look::grey, look::bodyText, theme::weightRegular, header);
+    m_clientLine = sale_notes_look::label(QString(), sale_notes_look::grey,
+                                          sale_notes_look::bodyText, theme::weightRegular, header);
     m_clientLine->setObjectName(QStringLiteral("invoiceClientLine"));
     m_clientLine->setWordWrap(true);
     headerLayout->addWidget(m_invoiceNo);
     headerLayout->addWidget(m_clientLine);
     column->addWidget(header);
 
-    m_download = new QPushButton(
-        icons::icon(QStringLiteral("download"), look::color(theme::primary), look::iconSmall),
-        QStringLiteral("Download Invoice"), content);
+    m_download = new QPushButton(icons::icon(QStringLiteral("download"),
+                                             sale_notes_look::color(theme::primary),
+                                             sale_notes_look::iconSmall),
+                                 QStringLiteral("Download Invoice"), content);
     m_download->setObjectName(QStringLiteral("downloadInvoice"));
     m_download->setMinimumHeight(40);
     connect(m_download, &QPushButton::clicked, this, [this] { detach(downloadInvoice()); });
     column->addWidget(m_download);
 
-    auto *caption = look::label(QStringLiteral("Send by email"), look::grey, look::bodyText,
-                                theme::weightSemiBold, content);
+    auto *caption =
+        sale_notes_look::label(QStringLiteral("Send by email"), sale_notes_look::grey,
+                               sale_notes_look::bodyText, theme::weightSemiBold, content);
     caption->setObjectName(QStringLiteral("sendCaption"));
     column->addWidget(caption);
 
@@ -130,7 +134,8 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
     }
 
     m_messageLabel =
-        look::label(QString(), look::darkGreen, look::bodyText, theme::weightMedium, content);
+        sale_notes_look::label(QString(), sale_notes_look::darkGreen, sale_notes_look::bodyText,
+                               theme::weightMedium, content);
     m_messageLabel->setObjectName(QStringLiteral("sendMessage"));
     m_messageLabel->setWordWrap(true);
     column->addWidget(m_messageLabel);
@@ -146,14 +151,14 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
     actions->addWidget(close);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(look::padding + 8, look::padding + 4, look::padding + 8,
-                               look::padding);
-    layout->setSpacing(look::gap + 4);
+    layout->setContentsMargins(sale_notes_look::padding + 8, sale_notes_look::padding + 4,
+                               sale_notes_look::padding + 8, sale_notes_look::padding);
+    layout->setSpacing(sale_notes_look::gap + 4);
     layout->addLayout(titleRow);
     layout->addWidget(m_body, 1);
     layout->addLayout(actions);
-    setMinimumWidth(look::dialogMinWidth + 2 * (look::padding + 8));
-    setMaximumWidth(look::dialogMaxWidth + 2 * (look::padding + 8));
+    setMinimumWidth(sale_notes_look::dialogMinWidth + 2 * (sale_notes_look::padding + 8));
+    setMaximumWidth(sale_notes_look::dialogMaxWidth + 2 * (sale_notes_look::padding + 8));
 
     render();
     if (!m_invoice)
@@ -171,22 +176,24 @@ SaleInvoiceDialog::Tile SaleInvoiceDialog::makeTile(const QString &objectName, c
     tile.button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tile.button->setCursor(Qt::PointingHandCursor);
 
-    tile.icon = saleInvoiceIcon(icon, theme::primary, look::iconSmall + 4, tile.button);
+    tile.icon = saleInvoiceIcon(icon, theme::primary, sale_notes_look::iconSmall + 4, tile.button);
     tile.icon->setObjectName(QStringLiteral("tileIcon"));
-    tile.spinner = new Spinner(look::spinnerSmall, 2, look::color(theme::primary), tile.button);
+    tile.spinner = new Spinner(sale_notes_look::spinnerSmall, 2,
+                               sale_notes_look::color(theme::primary), tile.button);
     tile.spinner->setObjectName(QStringLiteral("tileSpinner"));
     tile.spinner->hide();
-    auto *titleLabel =
-        look::label(title, look::ink, look::bodyText + 1, theme::weightBold, tile.button);
+    auto *titleLabel = sale_notes_look::label(
+        title, sale_notes_look::ink, sale_notes_look::bodyText + 1, theme::weightBold, tile.button);
     titleLabel->setObjectName(QStringLiteral("tileTitle"));
     tile.subtitle = new ElidedLabel(QString(), tile.button);
     tile.subtitle->setObjectName(QStringLiteral("tileSubtitle"));
-    tile.subtitle->setFont(look::font(look::bodyText - 1));
+    tile.subtitle->setFont(sale_notes_look::font(sale_notes_look::bodyText - 1));
     QPalette grey = tile.subtitle->palette();
-    grey.setColor(QPalette::WindowText, look::color(look::grey));
+    grey.setColor(QPalette::WindowText, sale_notes_look::color(sale_notes_look::grey));
     tile.subtitle->setPalette(grey);
     tile.sentLine =
-        look::label(QString(), look::green, look::smallText, theme::weightRegular, tile.button);
+        sale_notes_look::label(QString(), sale_notes_look::green, sale_notes_look::smallText,
+                               theme::weightRegular, tile.button);
     tile.sentLine->setObjectName(QStringLiteral("tileSentLine"));
     tile.sentLine->setWordWrap(true);
 
@@ -196,8 +203,9 @@ SaleInvoiceDialog::Tile SaleInvoiceDialog::makeTile(const QString &objectName, c
     texts->addWidget(tile.subtitle);
     texts->addWidget(tile.sentLine);
     auto *row = new QHBoxLayout(tile.button);
-    row->setContentsMargins(look::gap, look::gap - 2, look::gap, look::gap - 2);
-    row->setSpacing(look::gap);
+    row->setContentsMargins(sale_notes_look::gap, sale_notes_look::gap - 2, sale_notes_look::gap,
+                            sale_notes_look::gap - 2);
+    row->setSpacing(sale_notes_look::gap);
     row->addWidget(tile.icon, 0, Qt::AlignVCenter);
     row->addWidget(tile.spinner, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
@@ -367,7 +375,8 @@ void SaleInvoiceDialog::render()
         m_messageLabel->setText(*m_message);
         QPalette p = m_messageLabel->palette();
         p.setColor(QPalette::WindowText,
-                   look::color(m_messageIsError ? look::red : look::darkGreen));
+                   sale_notes_look::color(m_messageIsError ? sale_notes_look::red
+                                                           : sale_notes_look::darkGreen));
         m_messageLabel->setPalette(p);
     }
 }
