@@ -2,9 +2,9 @@
 #include "tst_sale_detail_support.h"
 
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
 #include "features/sales/screens/sale_detail_screen.h"
 #include "features/shell/widgets/common_app_bar.h"
-#include "core/widgets/header_icon_button.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -130,39 +130,38 @@ private slots:
         QCOMPARE(saleDetailSections(screen),
                  (QStringList{"General Information", "Rates & Commitments", "Taxes & Duties",
                               "Final Calculations", "Status & Notes", "Documents"}));
-        const QList<QPair<QString, QString>> expected{
-            {"Sale Code", "SAL-2025-0301"},
-            {"Product", "Orbit Pharma Limited"},
-            {"Client", "Meera Iyer"},
-            {"Client Code", "CL-118"},
-            {"Associate", "Kiran Shah"},
-            {"Associate Code", "BA-07"},
-            {"Date", "2025-03-05"},
-            {"Quantity", "1,500"},
-            {"RM", "Asha Rao"},
-            {"Employee Code", "EMP-42"},
-            {"Client Rate", "₹1,234.50"},
-            {"Associate Rate", "₹1,200.00"},
-            {"Associate Commitment", "1,500.00"},
-            {"Stamp %", "0.015"},
-            {"Stamp Value", "₹277.76"},
-            {"TDS %", "0.1"},
-            {"TDS Value", "₹1,851.75"},
-            {"Associate TDS %", "2"},
-            {"Associate TDS Amt", "₹1,026.00"},
-            {"Total", "₹18,51,750.00"},
-            {"Net Sale", "₹18,00,000.00"},
-            {"Associate Sale", "₹51,300.00"},
-            {"Already Received", "₹10,00,000.00"},
-            {"Due Client", "₹8,52,027.76"},
-            {"Net Receivable", "₹8,52,027.76"},
-            {"Delivery", "IN_PROCESS"},
-            {"Payment", "PARTIAL"},
-            {"Client TDS Status", "PENDING"},
-            {"Stamp Duty Status", "PAID"},
-            {"Commission", "₹5,130.00"},
-            {"Associate Payment", "UNPAID"},
-            {"Note", "Client asked for physical copy"}};
+        const QList<QPair<QString, QString>> expected{{"Sale Code", "SAL-2025-0301"},
+                                                      {"Product", "Orbit Pharma Limited"},
+                                                      {"Client", "Meera Iyer"},
+                                                      {"Client Code", "CL-118"},
+                                                      {"Associate", "Kiran Shah"},
+                                                      {"Associate Code", "BA-07"},
+                                                      {"Date", "2025-03-05"},
+                                                      {"Quantity", "1,500"},
+                                                      {"RM", "Asha Rao"},
+                                                      {"Employee Code", "EMP-42"},
+                                                      {"Client Rate", "₹1,234.50"},
+                                                      {"Associate Rate", "₹1,200.00"},
+                                                      {"Associate Commitment", "1,500.00"},
+                                                      {"Stamp %", "0.015"},
+                                                      {"Stamp Value", "₹277.76"},
+                                                      {"TDS %", "0.1"},
+                                                      {"TDS Value", "₹1,851.75"},
+                                                      {"Associate TDS %", "2"},
+                                                      {"Associate TDS Amt", "₹1,026.00"},
+                                                      {"Total", "₹18,51,750.00"},
+                                                      {"Net Sale", "₹18,00,000.00"},
+                                                      {"Associate Sale", "₹51,300.00"},
+                                                      {"Already Received", "₹10,00,000.00"},
+                                                      {"Due Client", "₹8,52,027.76"},
+                                                      {"Net Receivable", "₹8,52,027.76"},
+                                                      {"Delivery", "IN_PROCESS"},
+                                                      {"Payment", "PARTIAL"},
+                                                      {"Client TDS Status", "PENDING"},
+                                                      {"Stamp Duty Status", "PAID"},
+                                                      {"Commission", "₹5,130.00"},
+                                                      {"Associate Payment", "UNPAID"},
+                                                      {"Note", "Client asked for physical copy"}};
         QCOMPARE(saleDetailLines(screen), expected);
         QVERIFY(child<QPushButton>(screen, "openDealNote")->isVisible());
         QVERIFY(child<QPushButton>(screen, "openSignedDealNote")->isVisible());
@@ -177,7 +176,8 @@ private slots:
         QTest::addColumn<QStringList>("present");
         const QJsonValue none = QJsonValue(QJsonValue::Undefined);
         QTest::newRow("no associate")
-            << QJsonObject{{"ba_name", QJsonValue::Null}, {"ba_code", QJsonValue::Null},
+            << QJsonObject{{"ba_name", QJsonValue::Null},
+                           {"ba_code", QJsonValue::Null},
                            {"landing_rate_to_ba", QJsonValue::Null}}
             << QStringList{"Associate", "Associate Code", "Associate Rate"}
             << QStringList{"Associate Commitment", "Associate Sale"};
@@ -185,15 +185,13 @@ private slots:
             << QJsonObject{{"ba_tds_percent", 0}, {"ba_tds_amount", "0"}, {"due_payment_ba", 0}}
             << QStringList{"Associate TDS %", "Associate TDS Amt", "Due Associate"}
             << QStringList{"TDS %", "Due Client"};
-        QTest::newRow("due to associate")
-            << QJsonObject{{"due_payment_ba", 250.5}} << QStringList{}
-            << QStringList{"Due Associate"};
+        QTest::newRow("due to associate") << QJsonObject{{"due_payment_ba", 250.5}} << QStringList{}
+                                          << QStringList{"Due Associate"};
         QTest::newRow("empty notes, empty status")
             << QJsonObject{{"rejection_reason", ""}, {"deal_note", ""}, {"delivery_status", ""}}
             << QStringList{"Rejection Reason", "Note"} << QStringList{"Delivery"};
-        QTest::newRow("rejected with a reason")
-            << QJsonObject{{"rejection_reason", "Rate too low"}} << QStringList{}
-            << QStringList{"Rejection Reason"};
+        QTest::newRow("rejected with a reason") << QJsonObject{{"rejection_reason", "Rate too low"}}
+                                                << QStringList{} << QStringList{"Rejection Reason"};
     }
     void optionalLines()
     {
@@ -232,11 +230,10 @@ private slots:
         QTest::newRow("only signed, pending")
             << QJsonObject{{"deal_note_pdf", ""}, {"status", "PENDING"}} << true << false << true
             << "#f57c00";
-        QTest::newRow("neither, reversed")
-            << QJsonObject{{"deal_note_pdf", QJsonValue::Null},
-                           {"signed_deal_note_pdf", ""},
-                           {"status", "REVERSED"}}
-            << false << false << false << "#757575";
+        QTest::newRow("neither, reversed") << QJsonObject{{"deal_note_pdf", QJsonValue::Null},
+                                                          {"signed_deal_note_pdf", ""},
+                                                          {"status", "REVERSED"}}
+                                           << false << false << false << "#757575";
     }
     void documentsAndStatusChip()
     {
@@ -270,8 +267,10 @@ private slots:
         QTRY_COMPARE(fakeFileSaver().openedFiles.size(), 1);
         QTRY_VERIFY(open->isEnabled());
         QCOMPARE(fakeFileSaver().saves.first().fileName, "SAL-2025-0301.pdf");
-        QVERIFY(fx.backend->requests("GET", path).first().header("Authorization").startsWith(
-            "Bearer "));
+        QVERIFY(fx.backend->requests("GET", path)
+                    .first()
+                    .header("Authorization")
+                    .startsWith("Bearer "));
     }
 
     // A refused reload shows the error view, not the old figures; the title keeps the last
@@ -318,10 +317,9 @@ private slots:
             return seen++ == 0; // only the first of the two reloads
         });
         // The newer request is answered first, the older one when it is let go.
-        fx.backend->onSequence(
-            "GET", kSaleDetailPath,
-            {FakeBackend::json(200, saleDetailJson({{"sale_code", "NEWER"}})),
-             FakeBackend::json(200, saleDetailJson({{"sale_code", "OLDER"}}))});
+        fx.backend->onSequence("GET", kSaleDetailPath,
+                               {FakeBackend::json(200, saleDetailJson({{"sale_code", "NEWER"}})),
+                                FakeBackend::json(200, saleDetailJson({{"sale_code", "OLDER"}}))});
         detach(screen->load());
         QVERIFY(fx.backend->waitForHeld("GET", kSaleDetailPath, 1));
         detach(screen->load());

@@ -121,8 +121,7 @@ class TstSignedNoteCheck : public QObject
     {
         fx.setUp(session);
         fx.backend->onSequence("GET", kCheckPath, answers);
-        auto *screen =
-            fx.openRoute<SignedDealNoteCheckScreen>(sales_routes::signedDealNoteCheck());
+        auto *screen = fx.openRoute<SignedDealNoteCheckScreen>(sales_routes::signedDealNoteCheck());
         return screen;
     }
 
@@ -141,7 +140,7 @@ private slots:
 
         click(screen, "chipVerified");
         QCOMPARE(shownCheckCodes(screen), (QStringList{"SAL-3", "SAL-4"}));
-        QCOMPARE(screen->proxy()->index(1, SnoColumn).data().toInt(), 2);
+        QCOMPARE(screen->proxy()->index(1, SnoColumn).data(SerialRole).toInt(), 2);
         QCOMPARE(checkCell(screen, "SAL-3", VerifyColumn).data(VerifiedTextRole).toString(),
                  "Neha Kulkarni • 06-03-2025 11:20");
         QCOMPARE(checkCell(screen, "SAL-4", VerifyColumn).data(VerifiedTextRole).toString(),
@@ -178,7 +177,8 @@ private slots:
         QTest::newRow("code") << "sal-3" << QStringList{"SAL-3"};
         QTest::newRow("pan, lower case") << " pqrsx " << QStringList{"SAL-3"};
         QTest::newRow("verifier") << "neha" << QStringList{"SAL-3"};
-        QTest::newRow("product") << "orbit pharma" << QStringList{"SAL-1", "SAL-2", "SAL-3", "SAL-4"};
+        QTest::newRow("product") << "orbit pharma"
+                                 << QStringList{"SAL-1", "SAL-2", "SAL-3", "SAL-4"};
         QTest::newRow("date as shown") << "05-03-2025" << QStringList{"SAL-1", "SAL-2", "SAL-3"};
         QTest::newRow("date as sent") << "2025-03-05" << QStringList{};
     }
@@ -225,8 +225,7 @@ private slots:
         QJsonObject row = checkRow(1);
         if (code.isNull())
             row.remove("sale_code");
-        const QJsonObject verified =
-            checkRow(1, {{"verified", true}, {"verified_by", "Asha Rao"}});
+        const QJsonObject verified = checkRow(1, {{"verified", true}, {"verified_by", "Asha Rao"}});
         auto *screen = openCheck({FakeBackend::json(200, QJsonArray{row}),
                                   FakeBackend::json(200, QJsonArray{verified})});
         QVERIFY(screen);
@@ -272,9 +271,8 @@ private slots:
         QTest::newRow("403 with detail")
             << 403 << QJsonObject{{"detail", "You do not have permission to perform this action."}}
             << "You do not have permission to perform this action.";
-        QTest::newRow("400 with error")
-            << 400 << QJsonObject{{"error", "Signed deal note missing"}}
-            << "Signed deal note missing";
+        QTest::newRow("400 with error") << 400 << QJsonObject{{"error", "Signed deal note missing"}}
+                                        << "Signed deal note missing";
         QTest::newRow("500 without text") << 500 << QJsonObject{} << "Verify failed";
     }
     void verifyRefused()
@@ -348,13 +346,12 @@ private slots:
     // The deal link opens the row's details: amounts in rupees, "-" for what is absent.
     void dealInfo()
     {
-        const QJsonObject row =
-            checkRow(3, {{"verified", true},
-                         {"verified_at", "06-03-2025"},
-                         {"stamp_duty_value", "n/a"},
-                         {"product_long_name", ""},
-                         {"sale_date", "2025-03-05T23:30:00Z"},
-                         {"deal_note_recipient", "CLIENT"}});
+        const QJsonObject row = checkRow(3, {{"verified", true},
+                                             {"verified_at", "06-03-2025"},
+                                             {"stamp_duty_value", "n/a"},
+                                             {"product_long_name", ""},
+                                             {"sale_date", "2025-03-05T23:30:00Z"},
+                                             {"deal_note_recipient", "CLIENT"}});
         auto *screen = openCheck({FakeBackend::json(200, QJsonArray{row})});
         QVERIFY(screen);
         click(screen, "chipAll");
@@ -393,8 +390,10 @@ private slots:
         QVERIFY(clickCheckCell(screen, "SAL-1", DealNoteColumn, Hit::OpenDocument));
         QTRY_COMPARE(fakeFileSaver().openedFiles.size(), 1);
         QCOMPARE(fakeFileSaver().saves.first().fileName, "SAL-1.pdf");
-        QVERIFY(fx.backend->requests("GET", path).first().header("Authorization").startsWith(
-            "Bearer "));
+        QVERIFY(fx.backend->requests("GET", path)
+                    .first()
+                    .header("Authorization")
+                    .startsWith("Bearer "));
         // A missing document has no button.
         QJsonObject bare = checkRow(2, {{"deal_note_url", ""}});
         screen->model()->setRows({bare});
@@ -406,10 +405,9 @@ private slots:
     // keeps the rows and says so; unreadable entries are left out and counted.
     void failedLoads()
     {
-        auto *screen = openCheck(
-            {FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}),
-             FakeBackend::json(200, QJsonArray{checkRow(1), 7, "x"}),
-             FakeBackend::json(500, QJsonObject{{"detail", "Server down"}})});
+        auto *screen = openCheck({FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}),
+                                  FakeBackend::json(200, QJsonArray{checkRow(1), 7, "x"}),
+                                  FakeBackend::json(500, QJsonObject{{"detail", "Server down"}})});
         QVERIFY(screen);
         auto *error = child<ErrorRetryBlock>(screen, "errorRetryBlock");
         QVERIFY(error->isVisible());
@@ -432,12 +430,18 @@ private slots:
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "" << "";
-        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "" << "";
-        QTest::newRow("iso date") << QJsonValue("2025-04-01") << "01-04-2025" << "₹0.00";
-        QTest::newRow("number") << QJsonValue(123456.5) << "123456.5" << "₹1,23,456.50";
-        QTest::newRow("text number") << QJsonValue("99.999") << "99.999" << "₹100.00";
-        QTest::newRow("not a date") << QJsonValue("5 March") << "5 March" << "₹0.00";
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << ""
+                                << "";
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << ""
+                              << "";
+        QTest::newRow("iso date") << QJsonValue("2025-04-01") << "01-04-2025"
+                                  << "₹0.00";
+        QTest::newRow("number") << QJsonValue(123456.5) << "123456.5"
+                                << "₹1,23,456.50";
+        QTest::newRow("text number") << QJsonValue("99.999") << "99.999"
+                                     << "₹100.00";
+        QTest::newRow("not a date") << QJsonValue("5 March") << "5 March"
+                                    << "₹0.00";
     }
     void formats()
     {

@@ -20,10 +20,9 @@ void registerSalesRoutes(Navigator &navigator)
     navigator.registerRoute(sales_routes::saleDetail(), [](const QVariantMap &args) -> QWidget * {
         return new SaleDetailScreen(args.value(sales_routes::argSaleId()).toLongLong());
     });
-    navigator.registerRoute(sales_routes::signedDealNoteCheck(),
-                            [](const QVariantMap &) -> QWidget * {
-                                return new SignedDealNoteCheckScreen;
-                            });
+    navigator.registerRoute(
+        sales_routes::signedDealNoteCheck(),
+        [](const QVariantMap &) -> QWidget * { return new SignedDealNoteCheckScreen; });
 
     Q_UNUSED(navigator);
 }

@@ -24,7 +24,7 @@ void SignedNoteCheckFilter::setQuery(const QString &query)
 
 QVariant SignedNoteCheckFilter::data(const QModelIndex &index, int role) const
 {
-    if (index.isValid() && index.column() == SnoColumn && role == Qt::DisplayRole)
+    if (index.isValid() && role == SerialRole)
         return index.row() + 1;
     return QSortFilterProxyModel::data(index, role);
 }

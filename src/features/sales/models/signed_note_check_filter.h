@@ -1,7 +1,7 @@
 #pragma once
 
 // The rows of the signed deal note check under the chosen filter and search, in the server's
-// order; the serial number counts the rows shown.
+// order; SerialRole counts the rows shown.
 
 #include "features/sales/models/signed_note_check_model.h"
 

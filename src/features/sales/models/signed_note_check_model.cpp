@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
+#include "core/utils/money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +13,7 @@ namespace signed_note_check {
 
 namespace {
 
-QString textOf(const QJsonObject &row, const char *key)
+QString signedCheckTextOf(const QJsonObject &row, const char *key)
 {
     return json::text(row, QString::fromLatin1(key));
 }
@@ -25,7 +26,7 @@ QString formatDate(const QJsonValue &value)
         return {};
     const QString text = json::text(value);
     const QString trimmed = text.trimmed();
-    const QDate day = QDate::fromString(trimmed, Qt::ISODate);
+    const QDate day = trimmed.size() == 10 ? QDate::fromString(trimmed, Qt::ISODate) : QDate();
     if (day.isValid())
         return day.toString(QStringLiteral("dd-MM-yyyy"));
     // Only ISO forms count; epoch numbers and other texts are shown as sent.
@@ -42,7 +43,7 @@ QString formatAmount(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return {};
-    return currency_format::formatInrSymbol(value);
+    return currency_format::formatPaiseSymbol(money::paiseFromJson(value).value_or(0));
 }
 
 bool isVerified(const QJsonObject &row)
@@ -59,7 +60,7 @@ QString verifiedText(const QJsonObject &row)
 {
     QStringList parts;
     for (const char *key : {"verified_by", "verified_at"}) {
-        const QString part = textOf(row, key);
+        const QString part = signedCheckTextOf(row, key);
         if (!part.isEmpty())
             parts << part;
     }
@@ -73,7 +74,7 @@ QString searchText(const QJsonObject &row)
     QStringList parts;
     for (const char *key : {"sale_code", "sale_person", "client_name", "ba_name", "pan_no",
                             "product_short_name", "product_long_name", "verified_by"})
-        parts << textOf(row, key).toLower();
+        parts << signedCheckTextOf(row, key).toLower();
     parts << formatDate(row.value(QStringLiteral("sale_date"))).toLower();
     return parts.join(QLatin1Char(' '));
 }
@@ -174,7 +175,7 @@ QVariant SignedNoteCheckModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case SnoColumn:
-            return index.row() + 1;
+            return {}; // positional: SerialRole of the filter
         case DealCodeColumn:
             return key("sale_code");
         case SalePersonColumn:
@@ -233,10 +234,13 @@ QVariant SignedNoteCheckModel::headerData(int section, Qt::Orientation orientati
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const QStringList headings{
-        QStringLiteral("Sno."),        QStringLiteral("Deal Code"),
-        QStringLiteral("Sale Person"), QStringLiteral("Sale Date"),
-        QStringLiteral("Client Name"), QStringLiteral("Deal Note"),
-        QStringLiteral("Signed Deal Note"), QStringLiteral("Verify")};
+    static const QStringList headings{QStringLiteral("Sno."),
+                                      QStringLiteral("Deal Code"),
+                                      QStringLiteral("Sale Person"),
+                                      QStringLiteral("Sale Date"),
+                                      QStringLiteral("Client Name"),
+                                      QStringLiteral("Deal Note"),
+                                      QStringLiteral("Signed Deal Note"),
+                                      QStringLiteral("Verify")};
     return headings.value(section);
 }

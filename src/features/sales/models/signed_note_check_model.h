@@ -35,7 +35,8 @@ enum Role {
     AllowedRole, // signed, or the user may verify unsigned notes
     VerifiedTextRole,
     SearchTextRole,
-    RowRole, // the row object
+    RowRole,    // the row object
+    SerialRole, // the position among the rows shown, from 1 (SignedNoteCheckFilter)
 };
 
 enum class Filter { Pending, Verified, All };

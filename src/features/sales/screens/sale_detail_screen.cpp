@@ -27,11 +27,15 @@ namespace look = sale_detail_look;
 
 namespace {
 
-enum Page { LoadingPage, ErrorPage, SalePage };
+enum SaleDetailPage { SaleDetailLoadingPage, SaleDetailErrorPage, SaleDetailSalePage };
 
 // One line of a section: icon, label, value, and how it is drawn.
 struct SaleDetailLine
 {
+    SaleDetailLine(QString i, QString l, QString v = {}, bool h = false, QString c = {})
+        : icon(std::move(i)), label(std::move(l)), value(std::move(v)), highlight(h),
+          copyLabel(std::move(c))
+    {}
     QString icon;
     QString label;
     QString value;
@@ -45,22 +49,22 @@ struct SaleDetailSection
     QList<SaleDetailLine> lines;
 };
 
-QString rupees(qint64 paise)
+QString saleDetailRupees(qint64 paise)
 {
     return currency_format::formatPaiseSymbol(paise);
 }
 
-QString rate(double value)
+QString saleDetailRate(double value)
 {
     return currency_format::formatInrSymbol(value);
 }
 
-QString percent(double value)
+QString saleDetailPercent(double value)
 {
     return currency_format::formatPercent(value);
 }
 
-QList<SaleDetailSection> sectionsOf(const ShareSale &s)
+QList<SaleDetailSection> saleDetailSections(const ShareSale &s)
 {
     QList<SaleDetailSection> out;
     const auto optional = [](QList<SaleDetailLine> &lines, const std::optional<QString> &value,
@@ -80,7 +84,10 @@ QList<SaleDetailSection> sectionsOf(const ShareSale &s)
     optional(g, s.clientCode, {QStringLiteral("badge"), QStringLiteral("Client Code")});
     optional(g, s.baName, {QStringLiteral("handshake"), QStringLiteral("Associate")});
     optional(g, s.baCode,
-             {QStringLiteral("qr_code"), QStringLiteral("Associate Code"), {}, false,
+             {QStringLiteral("qr_code"),
+              QStringLiteral("Associate Code"),
+              {},
+              false,
               QStringLiteral("Associate code")});
     g.append({QStringLiteral("event"), QStringLiteral("Date"), s.saleDate});
     g.append({QStringLiteral("format_list_numbered"), QStringLiteral("Quantity"),
@@ -91,44 +98,48 @@ QList<SaleDetailSection> sectionsOf(const ShareSale &s)
 
     SaleDetailSection rates{QStringLiteral("Rates & Commitments"), {}};
     rates.lines.append({QStringLiteral("currency_rupee"), QStringLiteral("Client Rate"),
-                        rate(s.landingRateToClient), true});
+                        saleDetailRate(s.landingRateToClient), true});
     if (s.landingRateToBa)
         rates.lines.append({QStringLiteral("currency_rupee"), QStringLiteral("Associate Rate"),
-                            rate(*s.landingRateToBa)});
+                            saleDetailRate(*s.landingRateToBa)});
     rates.lines.append({QStringLiteral("savings"), QStringLiteral("Associate Commitment"),
                         currency_format::formatPaise(s.baCommitment)});
     out.append(rates);
 
     SaleDetailSection taxes{QStringLiteral("Taxes & Duties"), {}};
     auto &t = taxes.lines;
-    t.append({QStringLiteral("percent"), QStringLiteral("Stamp %"), percent(s.stampDutyPercent)});
+    t.append({QStringLiteral("percent"), QStringLiteral("Stamp %"),
+              saleDetailPercent(s.stampDutyPercent)});
     t.append({QStringLiteral("receipt_long"), QStringLiteral("Stamp Value"),
-              rupees(s.stampDutyValue)});
-    t.append({QStringLiteral("percent"), QStringLiteral("TDS %"), percent(s.tdsPercent)});
-    t.append({QStringLiteral("receipt"), QStringLiteral("TDS Value"), rupees(s.tdsValue)});
+              saleDetailRupees(s.stampDutyValue)});
+    t.append({QStringLiteral("percent"), QStringLiteral("TDS %"), saleDetailPercent(s.tdsPercent)});
+    t.append(
+        {QStringLiteral("receipt"), QStringLiteral("TDS Value"), saleDetailRupees(s.tdsValue)});
     if (s.baTdsPercent > 0)
         t.append({QStringLiteral("percent"), QStringLiteral("Associate TDS %"),
-                  percent(s.baTdsPercent)});
+                  saleDetailPercent(s.baTdsPercent)});
     if (s.baTdsAmount > 0)
         t.append({QStringLiteral("receipt"), QStringLiteral("Associate TDS Amt"),
-                  rupees(s.baTdsAmount)});
+                  saleDetailRupees(s.baTdsAmount)});
     out.append(taxes);
 
     SaleDetailSection totals{QStringLiteral("Final Calculations"), {}};
     auto &f = totals.lines;
-    f.append({QStringLiteral("payments"), QStringLiteral("Total"), rupees(s.totalPayment), true});
-    f.append({QStringLiteral("trending_up"), QStringLiteral("Net Sale"), rupees(s.netSale)});
+    f.append({QStringLiteral("payments"), QStringLiteral("Total"), saleDetailRupees(s.totalPayment),
+              true});
+    f.append(
+        {QStringLiteral("trending_up"), QStringLiteral("Net Sale"), saleDetailRupees(s.netSale)});
     f.append({QStringLiteral("account_balance_wallet"), QStringLiteral("Associate Sale"),
-              rupees(s.baSaleAmount)});
+              saleDetailRupees(s.baSaleAmount)});
     f.append({QStringLiteral("download_done"), QStringLiteral("Already Received"),
-              rupees(s.alreadyReceived)});
+              saleDetailRupees(s.alreadyReceived)});
     f.append({QStringLiteral("pending_actions"), QStringLiteral("Due Client"),
-              rupees(s.duePaymentClient), true});
+              saleDetailRupees(s.duePaymentClient), true});
     if (s.duePaymentBa > 0)
         f.append({QStringLiteral("pending"), QStringLiteral("Due Associate"),
-                  rupees(s.duePaymentBa)});
+                  saleDetailRupees(s.duePaymentBa)});
     f.append({QStringLiteral("account_balance"), QStringLiteral("Net Receivable"),
-              rupees(s.netReceivable)});
+              saleDetailRupees(s.netReceivable)});
     out.append(totals);
 
     SaleDetailSection status{QStringLiteral("Status & Notes"), {}};
@@ -140,19 +151,19 @@ QList<SaleDetailSection> sectionsOf(const ShareSale &s)
     optional(st, s.stampDutyStatus, {QStringLiteral("gavel"), QStringLiteral("Stamp Duty Status")});
     if (s.associateCommission)
         st.append({QStringLiteral("monetization_on"), QStringLiteral("Commission"),
-                   rupees(*s.associateCommission)});
+                   saleDetailRupees(*s.associateCommission)});
     optional(st, s.associatePaymentStatus,
              {QStringLiteral("payments"), QStringLiteral("Associate Payment")});
     if (s.rejectionReason && !s.rejectionReason->isEmpty())
-        st.append({QStringLiteral("block"), QStringLiteral("Rejection Reason"),
-                   *s.rejectionReason});
+        st.append(
+            {QStringLiteral("block"), QStringLiteral("Rejection Reason"), *s.rejectionReason});
     if (s.dealNote && !s.dealNote->isEmpty())
         st.append({QStringLiteral("sticky_note_2"), QStringLiteral("Note"), *s.dealNote});
     out.append(status);
     return out;
 }
 
-QFrame *dividerLine(QWidget *parent)
+QFrame *saleDetailDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setProperty("saleDetailRole", QStringLiteral("divider"));
@@ -160,7 +171,7 @@ QFrame *dividerLine(QWidget *parent)
     return line;
 }
 
-QLabel *iconLabel(const QString &name, QRgb colour, int size, QWidget *parent)
+QLabel *saleDetailIcon(const QString &name, QRgb colour, int size, QWidget *parent)
 {
     auto *icon = new QLabel(parent);
     icon->setPixmap(icons::icon(name, look::color(colour), size).pixmap(size, size));
@@ -169,7 +180,7 @@ QLabel *iconLabel(const QString &name, QRgb colour, int size, QWidget *parent)
 }
 
 // icon, label in two fifths of the width, value right-aligned in the other three.
-QWidget *fieldLine(const SaleDetailLine &line, QWidget *parent)
+QWidget *saleDetailFieldLine(const SaleDetailLine &line, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("saleLine"));
@@ -177,7 +188,8 @@ QWidget *fieldLine(const SaleDetailLine &line, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, look::lineGap / 2, 0, look::lineGap / 2);
     layout->setSpacing(look::lineGap * 2);
-    layout->addWidget(iconLabel(line.icon, look::muted, look::fieldIcon, row), 0, Qt::AlignTop);
+    layout->addWidget(saleDetailIcon(line.icon, look::muted, look::fieldIcon, row), 0,
+                      Qt::AlignTop);
     auto *label = look::label(line.label, look::muted, look::bodyText, theme::weightMedium, row);
     label->setObjectName(QStringLiteral("lineLabel"));
     label->setWordWrap(true);
@@ -204,10 +216,9 @@ QWidget *fieldLine(const SaleDetailLine &line, QWidget *parent)
     return row;
 }
 
-QWidget *sectionTitle(const QString &title, QWidget *parent)
+QWidget *saleDetailSectionTitle(const QString &title, QWidget *parent)
 {
-    auto *label =
-        look::label(title, look::ink, look::sectionText, theme::weightBold, parent);
+    auto *label = look::label(title, look::ink, look::sectionText, theme::weightBold, parent);
     label->setObjectName(QStringLiteral("sectionTitle"));
     return label;
 }
@@ -307,12 +318,12 @@ QCoro::Task<> SaleDetailScreen::load()
 void SaleDetailScreen::showState()
 {
     if (m_loading) {
-        m_pages->setCurrentIndex(LoadingPage);
+        m_pages->setCurrentIndex(SaleDetailLoadingPage);
     } else if (!m_loadError.isEmpty() || !m_sale) {
         m_error->setMessage(QStringLiteral("Couldn't load sale detail\n") + m_loadError);
-        m_pages->setCurrentIndex(ErrorPage);
+        m_pages->setCurrentIndex(SaleDetailErrorPage);
     } else {
-        m_pages->setCurrentIndex(SalePage);
+        m_pages->setCurrentIndex(SaleDetailSalePage);
     }
 }
 
@@ -346,9 +357,9 @@ void SaleDetailScreen::rebuildCard()
     bandLayout->setContentsMargins(look::cardPadding, look::cardPadding, look::cardPadding,
                                    look::cardPadding);
     bandLayout->setSpacing(look::sectionGap);
-    bandLayout->addWidget(iconLabel(QStringLiteral("receipt_long"), look::highlight,
-                                    look::bandIcon, band),
-                          0, Qt::AlignTop);
+    bandLayout->addWidget(
+        saleDetailIcon(QStringLiteral("receipt_long"), look::highlight, look::bandIcon, band), 0,
+        Qt::AlignTop);
     auto *bandText = new QVBoxLayout;
     bandText->setSpacing(look::lineGap);
     const TextStyle codeStyle{look::font(look::codeText, theme::weightBold),
@@ -364,20 +375,20 @@ void SaleDetailScreen::rebuildCard()
     auto *body = new QVBoxLayout;
     body->setContentsMargins(look::cardPadding, look::sectionGap, look::cardPadding, 0);
     body->setSpacing(look::lineGap);
-    const QList<SaleDetailSection> sections = sectionsOf(s);
+    const QList<SaleDetailSection> sections = saleDetailSections(s);
     for (int i = 0; i < sections.size(); ++i) {
         if (i > 0)
-            body->addWidget(dividerLine(card));
-        body->addWidget(sectionTitle(sections.at(i).title, card));
+            body->addWidget(saleDetailDivider(card));
+        body->addWidget(saleDetailSectionTitle(sections.at(i).title, card));
         for (const SaleDetailLine &line : sections.at(i).lines)
-            body->addWidget(fieldLine(line, card));
+            body->addWidget(saleDetailFieldLine(line, card));
     }
 
     const QString dealNote = s.dealNotePdf.value_or(QString());
     const QString signedNote = s.signedDealNotePdf.value_or(QString());
     if (!dealNote.isEmpty() || !signedNote.isEmpty()) {
-        body->addWidget(dividerLine(card));
-        body->addWidget(sectionTitle(QStringLiteral("Documents"), card));
+        body->addWidget(saleDetailDivider(card));
+        body->addWidget(saleDetailSectionTitle(QStringLiteral("Documents"), card));
         if (!dealNote.isEmpty())
             body->addWidget(documentRow(QStringLiteral("picture_as_pdf"),
                                         QStringLiteral("Deal Note"), dealNote,
@@ -410,17 +421,16 @@ QWidget *SaleDetailScreen::statusChip(const QString &status, QWidget *parent) co
     auto *chip = look::label(status, tone, look::smallText, theme::weightBold, parent);
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setProperty("tone", look::color(tone).name());
-    chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; "
-                                       "padding: 3px 10px; }")
-                            .arg(look::tint(tone, look::chipFillOpacity).name(),
-                                 look::color(tone).name())
-                            .arg(look::chipRadius));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; "
+                       "padding: 3px 10px; }")
+            .arg(look::tint(tone, look::chipFillOpacity).name(), look::color(tone).name())
+            .arg(look::chipRadius));
     return chip;
 }
 
 QWidget *SaleDetailScreen::documentRow(const QString &icon, const QString &label,
-                                       const QString &address, const QString &name,
-                                       QWidget *parent)
+                                       const QString &address, const QString &name, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("documentRow"));
@@ -428,11 +438,11 @@ QWidget *SaleDetailScreen::documentRow(const QString &icon, const QString &label
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, look::lineGap / 2, 0, look::lineGap / 2);
     layout->setSpacing(look::lineGap * 2);
-    layout->addWidget(iconLabel(icon, look::muted, look::fieldIcon, row));
+    layout->addWidget(saleDetailIcon(icon, look::muted, look::fieldIcon, row));
     layout->addWidget(look::label(label, look::muted, look::bodyText, theme::weightMedium, row), 1);
-    auto *open = new QPushButton(icons::icon(QStringLiteral("open_in_new"), look::color(look::link),
-                                             look::cellIcon),
-                                 QStringLiteral("Open"), row);
+    auto *open = new QPushButton(
+        icons::icon(QStringLiteral("open_in_new"), look::color(look::link), look::cellIcon),
+        QStringLiteral("Open"), row);
     open->setObjectName(name);
     open->setProperty("saleDetailRole", QStringLiteral("open"));
     open->setCursor(Qt::PointingHandCursor);

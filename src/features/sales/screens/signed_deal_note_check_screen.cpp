@@ -42,22 +42,21 @@ using Hit = SignedNoteCheckDelegate::Hit;
 
 namespace {
 
-enum Page { LoadingPage, ErrorPage, ContentPage };
-enum Result { TableResult, EmptyResult };
-constexpr int kSpinFrameMs = 50;
+enum SignedCheckPage { SignedCheckLoadingPage, SignedCheckErrorPage, SignedCheckContentPage };
+enum SignedCheckResult { SignedCheckTableResult, SignedCheckEmptyResult };
+constexpr int kSignedCheckSpinMs = 50;
 
-QCoro::Task<bool> askToVerify(QWidget *context, QString text)
+QCoro::Task<bool> signedCheckAskToVerify(QWidget *context, QString text)
 {
     QPointer<QWidget> guard(context);
     QPointer<QDialog> dialog = new QDialog(context);
     dialog->setObjectName(QStringLiteral("verifyConfirmDialog"));
     auto *icon = new QLabel(dialog);
-    icon->setPixmap(icons::icon(QStringLiteral("fact_check"), look::color(look::verifySigned),
-                                look::bandIcon)
-                        .pixmap(look::bandIcon, look::bandIcon));
-    const recovery_dialogs::Frame frame =
-        recovery_dialogs::buildFrame(dialog, QStringLiteral("Verify Signed Deal Note"), icon,
-                                     look::infoMaxWidth - 60);
+    icon->setPixmap(
+        icons::icon(QStringLiteral("fact_check"), look::color(look::verifySigned), look::bandIcon)
+            .pixmap(look::bandIcon, look::bandIcon));
+    const recovery_dialogs::Frame frame = recovery_dialogs::buildFrame(
+        dialog, QStringLiteral("Verify Signed Deal Note"), icon, look::infoMaxWidth - 60);
     auto *body = look::label(text, look::ink, look::bodyText, theme::weightRegular, dialog);
     body->setObjectName(QStringLiteral("confirmText"));
     body->setWordWrap(true);
@@ -75,10 +74,10 @@ QCoro::Task<bool> askToVerify(QWidget *context, QString text)
     const int result = co_await recovery_dialogs::run(dialog);
     if (dialog)
         dialog->deleteLater();
-    co_return guard && result == QDialog::Accepted;
+    co_return guard &&result == QDialog::Accepted;
 }
 
-QPushButton *filterChip(const QString &name, QWidget *parent)
+QPushButton *signedCheckChip(const QString &name, QWidget *parent)
 {
     auto *chip = new QPushButton(parent);
     chip->setObjectName(name);
@@ -100,7 +99,7 @@ SignedDealNoteCheckScreen::SignedDealNoteCheckScreen(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(look::styleSheet());
     m_proxy->setSourceModel(m_model);
-    m_spin->setInterval(kSpinFrameMs);
+    m_spin->setInterval(kSignedCheckSpinMs);
     connect(m_spin, &QTimer::timeout, this, [this] { m_table->view()->viewport()->update(); });
 
     CommonAppBar::Options bar;
@@ -129,11 +128,14 @@ SignedDealNoteCheckScreen::SignedDealNoteCheckScreen(QWidget *parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_pages, 1);
 
-    connect(m_model, &QAbstractItemModel::modelReset, this, &SignedDealNoteCheckScreen::updateChips);
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &SignedDealNoteCheckScreen::showState);
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            &SignedDealNoteCheckScreen::updateChips);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this,
+            &SignedDealNoteCheckScreen::showState);
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &SignedDealNoteCheckScreen::showState);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &SignedDealNoteCheckScreen::showState);
-    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &SignedDealNoteCheckScreen::showState);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this,
+            &SignedDealNoteCheckScreen::showState);
 
     updateChips();
     showState();
@@ -188,9 +190,9 @@ QWidget *SignedDealNoteCheckScreen::buildContent(QWidget *parent)
     auto *chips = new QHBoxLayout(chipRow);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(look::lineGap * 2);
-    m_pendingChip = filterChip(QStringLiteral("chipPending"), chipRow);
-    m_verifiedChip = filterChip(QStringLiteral("chipVerified"), chipRow);
-    m_allChip = filterChip(QStringLiteral("chipAll"), chipRow);
+    m_pendingChip = signedCheckChip(QStringLiteral("chipPending"), chipRow);
+    m_verifiedChip = signedCheckChip(QStringLiteral("chipVerified"), chipRow);
+    m_allChip = signedCheckChip(QStringLiteral("chipAll"), chipRow);
     m_chips = new QButtonGroup(this);
     m_chips->setExclusive(true);
     m_chips->addButton(m_pendingChip, int(Filter::Pending));
@@ -261,9 +263,9 @@ QWidget *SignedDealNoteCheckScreen::buildContent(QWidget *parent)
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
     auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(icons::icon(QStringLiteral("fact_check"), look::color(look::faint),
-                                     look::emptyIcon)
-                             .pixmap(look::emptyIcon, look::emptyIcon));
+    emptyIcon->setPixmap(
+        icons::icon(QStringLiteral("fact_check"), look::color(look::faint), look::emptyIcon)
+            .pixmap(look::emptyIcon, look::emptyIcon));
     emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     m_emptyText = look::label({}, look::muted, look::sectionText, theme::weightMedium, empty);
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
@@ -299,21 +301,21 @@ QString SignedDealNoteCheckScreen::emptyText() const
 void SignedDealNoteCheckScreen::showState()
 {
     if (m_loading) {
-        m_pages->setCurrentIndex(LoadingPage);
+        m_pages->setCurrentIndex(SignedCheckLoadingPage);
         return;
     }
     // A failed load with nothing shown yet is a failure, not an empty desk.
     if (!m_loadError.isEmpty() && m_model->rowCount() == 0) {
         m_error->setMessage(QStringLiteral("Failed to load: ") + m_loadError);
-        m_pages->setCurrentIndex(ErrorPage);
+        m_pages->setCurrentIndex(SignedCheckErrorPage);
         return;
     }
-    m_pages->setCurrentIndex(ContentPage);
+    m_pages->setCurrentIndex(SignedCheckContentPage);
     if (m_proxy->rowCount() == 0) {
         m_emptyText->setText(emptyText());
-        m_results->setCurrentIndex(EmptyResult);
+        m_results->setCurrentIndex(SignedCheckEmptyResult);
     } else {
-        m_results->setCurrentIndex(TableResult);
+        m_results->setCurrentIndex(SignedCheckTableResult);
     }
 }
 
@@ -399,7 +401,7 @@ QCoro::Task<> SignedDealNoteCheckScreen::verify(qint64 saleId)
                    : QStringLiteral("The client has NOT signed the deal note for ") + named +
                          QStringLiteral(" yet. Verify it anyway? It will move to Share Transfer "
                                         "to Client.");
-    const bool yes = co_await askToVerify(this, question);
+    const bool yes = co_await signedCheckAskToVerify(this, question);
     if (!self || !yes || m_model->isBusy(saleId))
         co_return;
 
@@ -447,6 +449,7 @@ QCoro::Task<> SignedDealNoteCheckScreen::openFile(QString address, QString what)
         failure = app_messages::describeApiError(e);
     }
     if (self && m_live->isLive() && !failure.isEmpty())
-        SnackBar::show(this, QStringLiteral("Could not open ") + what + QStringLiteral(": ") + failure,
+        SnackBar::show(this,
+                       QStringLiteral("Could not open ") + what + QStringLiteral(": ") + failure,
                        SnackBar::Kind::Error);
 }

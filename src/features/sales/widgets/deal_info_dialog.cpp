@@ -100,8 +100,8 @@ DealInfoDialog::DealInfoDialog(const QJsonObject &row, QWidget *parent) : QDialo
             lineWidget->setProperty("label", line.first);
             auto *h = new QHBoxLayout(lineWidget);
             h->setContentsMargins(0, 0, 0, 0);
-            auto *label =
-                look::label(line.first, look::muted, look::bodyText, theme::weightRegular, lineWidget);
+            auto *label = look::label(line.first, look::muted, look::bodyText, theme::weightRegular,
+                                      lineWidget);
             label->setFixedWidth(look::infoLabelWidth);
             auto *value = look::label(line.second.isEmpty() ? QStringLiteral("-") : line.second,
                                       look::ink, look::bodyText, theme::weightBold, lineWidget);
@@ -119,10 +119,11 @@ DealInfoDialog::DealInfoDialog(const QJsonObject &row, QWidget *parent) : QDialo
 
     // At most 460 wide and 65 % of the window's height.
     const QWidget *window = parent ? parent->window() : nullptr;
-    const int windowHeight = window ? window->height()
-                                    : (QGuiApplication::primaryScreen()
-                                           ? QGuiApplication::primaryScreen()->availableSize().height()
-                                           : 800);
+    const int windowHeight = window
+                                 ? window->height()
+                                 : (QGuiApplication::primaryScreen()
+                                        ? QGuiApplication::primaryScreen()->availableSize().height()
+                                        : 800);
     const int maxHeight = int(windowHeight * look::infoMaxHeightShare);
     body->adjustSize();
     scroll->setFixedWidth(look::infoMaxWidth);

@@ -17,10 +17,10 @@ namespace sale_detail_look {
 
 // ---- Colours
 inline constexpr QRgb ink = theme::textPrimary;
-inline constexpr QRgb muted = palette::grey600;      // labels and field icons
-inline constexpr QRgb faint = palette::grey500;      // captions, empty-state icon
+inline constexpr QRgb muted = palette::grey600;         // labels and field icons
+inline constexpr QRgb faint = palette::grey500;         // captions, empty-state icon
 inline constexpr QRgb highlight = palette::indigoNight; // highlighted amounts
-inline constexpr QRgb link = palette::indigoDeep;    // deal codes shown as links
+inline constexpr QRgb link = palette::indigoDeep;       // deal codes shown as links
 inline constexpr QRgb approved = palette::green800;
 inline constexpr QRgb pending = palette::orange700;
 inline constexpr QRgb rejected = palette::redDeep;

@@ -18,56 +18,57 @@ using namespace signed_note_check;
 
 namespace {
 
-constexpr int kButtonPadding = 10;
-constexpr int kIconGap = 6;
+constexpr int kSignedCellButtonPadding = 10;
+constexpr int kSignedCellIconGap = 6;
 
-QFont cellFont()
+QFont signedCellFont()
 {
     return look::font(look::bodyText);
 }
-QFont linkFont()
+QFont signedCellLinkFont()
 {
     QFont f = look::font(look::bodyText, theme::weightSemiBold);
     f.setUnderline(true);
     return f;
 }
-QFont buttonFont()
+QFont signedCellButtonFont()
 {
     return look::font(look::bodyText, theme::weightSemiBold);
 }
-QFont smallFont()
+QFont signedCellSmallFont()
 {
     return look::font(look::smallText);
 }
 
-int padding()
+int signedCellPadding()
 {
     return TableDensity::dataTableTheme().cellPaddingH;
 }
 
-QRect inner(const QRect &cell)
+QRect signedCellInner(const QRect &cell)
 {
-    return cell.adjusted(padding(), 0, -padding(), 0);
+    return cell.adjusted(signedCellPadding(), 0, -signedCellPadding(), 0);
 }
 
 // A button of label (with an icon before it) at the left of the cell, centred across.
-QRect buttonRect(const QRect &cell, const QString &label)
+QRect signedCellButtonRect(const QRect &cell, const QString &label)
 {
-    const QRect area = inner(cell);
-    const int width = kButtonPadding * 2 + look::cellIcon + kIconGap +
-                      QFontMetrics(buttonFont()).horizontalAdvance(label);
+    const QRect area = signedCellInner(cell);
+    const int width = kSignedCellButtonPadding * 2 + look::cellIcon + kSignedCellIconGap +
+                      QFontMetrics(signedCellButtonFont()).horizontalAdvance(label);
     const int height = look::cellButtonHeight;
     return QRect(area.left(), cell.center().y() - height / 2 + 1, std::min(width, area.width()),
                  height);
 }
 
-QRect badgeRect(const QRect &cell, const QString &text, int top)
+QRect signedCellBadgeRect(const QRect &cell, const QString &text, int top)
 {
-    const QFontMetrics fm(smallFont());
-    return QRect(inner(cell).left(), top, fm.horizontalAdvance(text) + 16, fm.height() + 6);
+    const QFontMetrics fm(signedCellSmallFont());
+    return QRect(signedCellInner(cell).left(), top, fm.horizontalAdvance(text) + 16,
+                 fm.height() + 6);
 }
 
-void drawBadge(QPainter *p, const QRect &r, const QString &text, QRgb tone)
+void signedCellBadge(QPainter *p, const QRect &r, const QString &text, QRgb tone)
 {
     QPainterPath path;
     path.addRoundedRect(QRectF(r), look::badgeRadius, look::badgeRadius);
@@ -77,8 +78,8 @@ void drawBadge(QPainter *p, const QRect &r, const QString &text, QRgb tone)
     p->drawText(r, Qt::AlignCenter, text);
 }
 
-void drawButton(QPainter *p, const QRect &r, const QString &label, const QString &icon, QRgb fill,
-                QRgb foreground, bool enabled, bool busy)
+void signedCellButton(QPainter *p, const QRect &r, const QString &label, const QString &icon,
+                      QRgb fill, QRgb foreground, bool enabled, bool busy)
 {
     p->save();
     if (!enabled)
@@ -87,8 +88,8 @@ void drawButton(QPainter *p, const QRect &r, const QString &label, const QString
     path.addRoundedRect(QRectF(r), look::buttonRadius, look::buttonRadius);
     if (fill != 0)
         p->fillPath(path, look::color(fill));
-    const QRect iconRect(r.left() + kButtonPadding, r.center().y() - look::cellIcon / 2 + 1,
-                         look::cellIcon, look::cellIcon);
+    const QRect iconRect(r.left() + kSignedCellButtonPadding,
+                         r.center().y() - look::cellIcon / 2 + 1, look::cellIcon, look::cellIcon);
     if (busy) {
         // A turning arc in place of the icon.
         const int angle = -(QTime::currentTime().msecsSinceStartOfDay() % 1000) * 360 / 1000;
@@ -99,10 +100,12 @@ void drawButton(QPainter *p, const QRect &r, const QString &label, const QString
         icons::icon(icon, look::color(foreground), look::cellIcon).paint(p, iconRect);
     }
     p->setPen(look::color(foreground));
-    p->setFont(buttonFont());
-    const QRect text = r.adjusted(kButtonPadding + look::cellIcon + kIconGap, 0, -kButtonPadding, 0);
-    p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                QFontMetrics(buttonFont()).elidedText(label, Qt::ElideRight, text.width()));
+    p->setFont(signedCellButtonFont());
+    const QRect text = r.adjusted(kSignedCellButtonPadding + look::cellIcon + kSignedCellIconGap, 0,
+                                  -kSignedCellButtonPadding, 0);
+    p->drawText(
+        text, Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetrics(signedCellButtonFont()).elidedText(label, Qt::ElideRight, text.width()));
     p->restore();
 }
 
@@ -117,8 +120,8 @@ QRect SignedNoteCheckDelegate::hitRect(const QRect &cell, const QModelIndex &ind
         const QString code = index.data(SaleCodeRole).toString();
         if (code.trimmed().isEmpty())
             return {};
-        const QRect area = inner(cell);
-        const QFontMetrics fm(linkFont());
+        const QRect area = signedCellInner(cell);
+        const QFontMetrics fm(signedCellLinkFont());
         const int copyBox = look::copyIcon + 8;
         const int textWidth =
             std::min(fm.horizontalAdvance(code), std::max(0, area.width() - copyBox));
@@ -133,19 +136,18 @@ QRect SignedNoteCheckDelegate::hitRect(const QRect &cell, const QModelIndex &ind
     case SignedNoteColumn:
         if (hit != Hit::OpenDocument || index.data(DocumentRole).toString().isEmpty())
             return {};
-        return buttonRect(cell, QStringLiteral("View"));
+        return signedCellButtonRect(cell, QStringLiteral("View"));
     case VerifyColumn:
         if (hit != Hit::Verify || index.data(VerifiedRole).toBool())
             return {};
-        return buttonRect(cell, index.data().toString());
+        return signedCellButtonRect(cell, index.data().toString());
     default:
         return {};
     }
 }
 
-SignedNoteCheckDelegate::Hit SignedNoteCheckDelegate::hitAt(const QRect &cell,
-                                                            const QModelIndex &index,
-                                                            const QPoint &pos)
+SignedNoteCheckDelegate::Hit
+SignedNoteCheckDelegate::hitAt(const QRect &cell, const QModelIndex &index, const QPoint &pos)
 {
     for (Hit hit : {Hit::DealCode, Hit::CopyCode, Hit::OpenDocument, Hit::Verify}) {
         if (hitRect(cell, index, hit).contains(pos))
@@ -185,12 +187,12 @@ void SignedNoteCheckDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     case DealCodeColumn: {
         const QRect text = hitRect(cell, index, Hit::DealCode);
         if (!text.isEmpty()) {
-            painter->setFont(linkFont());
+            painter->setFont(signedCellLinkFont());
             painter->setPen(look::color(look::link));
-            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                              QFontMetrics(linkFont())
-                                  .elidedText(index.data().toString(), Qt::ElideRight,
-                                              text.width()));
+            painter->drawText(
+                text, Qt::AlignVCenter | Qt::AlignLeft,
+                QFontMetrics(signedCellLinkFont())
+                    .elidedText(index.data().toString(), Qt::ElideRight, text.width()));
             const QRect copy = hitRect(cell, index, Hit::CopyCode);
             const QRect glyph(copy.center().x() - look::copyIcon / 2 + 1,
                               copy.center().y() - look::copyIcon / 2 + 1, look::copyIcon,
@@ -205,46 +207,48 @@ void SignedNoteCheckDelegate::paint(QPainter *painter, const QStyleOptionViewIte
         const QRect button = hitRect(cell, index, Hit::OpenDocument);
         if (button.isEmpty()) {
             const QString text = index.data().toString();
-            QRect badge = badgeRect(cell, text, 0);
+            QRect badge = signedCellBadgeRect(cell, text, 0);
             badge.moveTop(cell.center().y() - badge.height() / 2 + 1);
-            drawBadge(painter, badge, text, look::missingDocument);
+            signedCellBadge(painter, badge, text, look::missingDocument);
         } else {
-            drawButton(painter, button, QStringLiteral("View"), QStringLiteral("picture_as_pdf"),
-                       0, look::link, true, false);
+            signedCellButton(painter, button, QStringLiteral("View"),
+                             QStringLiteral("picture_as_pdf"), 0, look::link, true, false);
         }
         break;
     }
     case VerifyColumn: {
         if (index.data(VerifiedRole).toBool()) {
-            const QFontMetrics small(smallFont());
+            const QFontMetrics small(signedCellSmallFont());
             const QString label = QStringLiteral("Verified");
-            QRect badge = badgeRect(cell, label, 0);
+            QRect badge = signedCellBadgeRect(cell, label, 0);
             const int total = badge.height() + 2 + small.height();
             badge.moveTop(cell.center().y() - total / 2);
-            drawBadge(painter, badge, label, look::verifiedBadge);
-            const QRect caption(inner(cell).left(), badge.bottom() + 3, inner(cell).width(),
-                                small.height());
-            painter->setFont(smallFont());
+            signedCellBadge(painter, badge, label, look::verifiedBadge);
+            const QRect caption(signedCellInner(cell).left(), badge.bottom() + 3,
+                                signedCellInner(cell).width(), small.height());
+            painter->setFont(signedCellSmallFont());
             painter->setPen(look::color(look::faint));
             painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
                               small.elidedText(index.data(VerifiedTextRole).toString(),
                                                Qt::ElideRight, caption.width()));
         } else {
             const bool isSigned = index.data(SignedRole).toBool();
-            drawButton(painter, hitRect(cell, index, Hit::Verify), index.data().toString(),
-                       QStringLiteral("verified"),
-                       isSigned ? look::verifySigned : look::verifyUnsigned, look::onFilled,
-                       verifyEnabled(index), index.data(BusyRole).toBool());
+            signedCellButton(painter, hitRect(cell, index, Hit::Verify), index.data().toString(),
+                             QStringLiteral("verified"),
+                             isSigned ? look::verifySigned : look::verifyUnsigned, look::onFilled,
+                             verifyEnabled(index), index.data(BusyRole).toBool());
         }
         break;
     }
     default: {
-        painter->setFont(cellFont());
+        painter->setFont(signedCellFont());
         painter->setPen(theme.cellTextColor);
-        const QRect area = inner(cell);
-        painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
-                          QFontMetrics(cellFont())
-                              .elidedText(index.data().toString(), Qt::ElideRight, area.width()));
+        const QRect area = signedCellInner(cell);
+        const QString text = index.column() == SnoColumn ? index.data(SerialRole).toString()
+                                                         : index.data().toString();
+        painter->drawText(
+            area, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetrics(signedCellFont()).elidedText(text, Qt::ElideRight, area.width()));
         break;
     }
     }
@@ -259,8 +263,8 @@ QSize SignedNoteCheckDelegate::sizeHint(const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const
 {
     Q_UNUSED(option);
-    const int width = QFontMetrics(cellFont()).horizontalAdvance(index.data().toString());
-    return {width + 2 * padding(), look::tableRowHeight};
+    const int width = QFontMetrics(signedCellFont()).horizontalAdvance(index.data().toString());
+    return {width + 2 * signedCellPadding(), look::tableRowHeight};
 }
 
 bool SignedNoteCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
