@@ -83,6 +83,7 @@ QPushButton *signedCheckChip(const QString &name, QWidget *parent)
     chip->setObjectName(name);
     chip->setProperty("saleDetailRole", QStringLiteral("chip"));
     chip->setCheckable(true);
+    chip->setMinimumHeight(look::cellButtonHeight + 4);
     chip->setCursor(Qt::PointingHandCursor);
     return chip;
 }

@@ -70,6 +70,7 @@ DealInfoDialog::DealInfoDialog(const QJsonObject &row, QWidget *parent) : QDialo
     copy->setObjectName(QStringLiteral("dealInfoCopy"));
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
+    frame.title->setWordWrap(false);
     if (auto *root = qobject_cast<QVBoxLayout *>(layout())) {
         const int at = root->indexOf(frame.title);
         root->removeWidget(frame.title);

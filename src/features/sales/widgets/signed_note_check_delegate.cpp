@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kSignedCellButtonPadding = 10;
 constexpr int kSignedCellIconGap = 6;
+constexpr int kSignedCellTextSlack = 4; // keeps a label from eliding on rounding
 
 QFont signedCellFont()
 {
@@ -55,7 +56,8 @@ QRect signedCellButtonRect(const QRect &cell, const QString &label)
 {
     const QRect area = signedCellInner(cell);
     const int width = kSignedCellButtonPadding * 2 + look::cellIcon + kSignedCellIconGap +
-                      QFontMetrics(signedCellButtonFont()).horizontalAdvance(label);
+                      QFontMetrics(signedCellButtonFont()).horizontalAdvance(label) +
+                      kSignedCellTextSlack;
     const int height = look::cellButtonHeight;
     return QRect(area.left(), cell.center().y() - height / 2 + 1, std::min(width, area.width()),
                  height);
