@@ -5,6 +5,8 @@
 #include "features/sales/screens/emergency_deal_note_screen.h"
 #include "features/sales/screens/pending_receivables_screen.h"
 #include "features/sales/screens/sale_approval_screen.h"
+#include "features/sales/screens/sale_detail_screen.h"
+#include "features/sales/screens/signed_deal_note_check_screen.h"
 #include "features/sales/screens/transfer_shares_to_client_screen.h"
 #include "features/sales/widgets/sale_invoice_dialog.h"
 #include <QJsonObject>
@@ -52,6 +54,12 @@ void registerSalesRoutes(Navigator &navigator)
         Navigator::RouteKind::Page, AccessRight::withPermission(QStringLiteral("view_sales")));
 
     // Sale detail and the signed deal note check.
+    navigator.registerRoute(sales_routes::saleDetail(), [](const QVariantMap &args) -> QWidget * {
+        return new SaleDetailScreen(args.value(sales_routes::argSaleId()).toLongLong());
+    });
+    navigator.registerRoute(
+        sales_routes::signedDealNoteCheck(),
+        [](const QVariantMap &) -> QWidget * { return new SignedDealNoteCheckScreen; });
 
     Q_UNUSED(navigator);
 }

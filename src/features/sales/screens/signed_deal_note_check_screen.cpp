@@ -1,0 +1,456 @@
+#include "features/sales/screens/signed_deal_note_check_screen.h"
+
+#include "core/async.h"
+#include "core/json.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
+#include "core/theme/icons.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/resizable_data_table.h"
+#include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/sales/models/signed_note_check_filter.h"
+#include "features/sales/models/signed_note_check_model.h"
+#include "features/sales/widgets/deal_info_dialog.h"
+#include "features/sales/widgets/sale_detail_look.h"
+#include "features/sales/widgets/signed_note_check_delegate.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/shell/widgets/common_app_bar.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace look = sale_detail_look;
+using namespace signed_note_check;
+using Hit = SignedNoteCheckDelegate::Hit;
+
+namespace {
+
+enum SignedCheckPage { SignedCheckLoadingPage, SignedCheckErrorPage, SignedCheckContentPage };
+enum SignedCheckResult { SignedCheckTableResult, SignedCheckEmptyResult };
+constexpr int kSignedCheckSpinMs = 50;
+
+QCoro::Task<bool> signedCheckAskToVerify(QWidget *context, QString text)
+{
+    QPointer<QWidget> guard(context);
+    QPointer<QDialog> dialog = new QDialog(context);
+    dialog->setObjectName(QStringLiteral("verifyConfirmDialog"));
+    auto *icon = new QLabel(dialog);
+    icon->setPixmap(
+        icons::icon(QStringLiteral("fact_check"), look::color(look::verifySigned), look::bandIcon)
+            .pixmap(look::bandIcon, look::bandIcon));
+    const recovery_dialogs::Frame frame = recovery_dialogs::buildFrame(
+        dialog, QStringLiteral("Verify Signed Deal Note"), icon, look::infoMaxWidth - 60);
+    auto *body = look::label(text, look::ink, look::bodyText, theme::weightRegular, dialog);
+    body->setObjectName(QStringLiteral("confirmText"));
+    body->setWordWrap(true);
+    frame.content->addWidget(body);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("confirmCancel"));
+    cancel->setProperty(theme::variantProperty, theme::variantText);
+    auto *accept = new QPushButton(QStringLiteral("Verify"), dialog);
+    accept->setObjectName(QStringLiteral("confirmVerify"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(accept, &QPushButton::clicked, dialog, &QDialog::accept);
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(accept);
+
+    const int result = co_await recovery_dialogs::run(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    co_return guard &&result == QDialog::Accepted;
+}
+
+QPushButton *signedCheckChip(const QString &name, QWidget *parent)
+{
+    auto *chip = new QPushButton(parent);
+    chip->setObjectName(name);
+    chip->setProperty("saleDetailRole", QStringLiteral("chip"));
+    chip->setCheckable(true);
+    chip->setMinimumHeight(look::cellButtonHeight + 4);
+    chip->setCursor(Qt::PointingHandCursor);
+    return chip;
+}
+
+} // namespace
+
+SignedDealNoteCheckScreen::SignedDealNoteCheckScreen(QWidget *parent)
+    : QWidget(parent), m_model(new SignedNoteCheckModel(this)),
+      m_proxy(new SignedNoteCheckFilter(this)), m_delegate(new SignedNoteCheckDelegate(this)),
+      m_live(new LiveState(this, this)), m_spin(new QTimer(this))
+{
+    setObjectName(QStringLiteral("signedDealNoteCheckScreen"));
+    setProperty("saleDetailRole", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(look::styleSheet());
+    m_proxy->setSourceModel(m_model);
+    m_spin->setInterval(kSignedCheckSpinMs);
+    connect(m_spin, &QTimer::timeout, this, [this] { m_table->view()->viewport()->update(); });
+
+    CommonAppBar::Options bar;
+    bar.title = QStringLiteral("Signed Deal Note Check");
+    bar.titleFont = look::font(look::highlightText + 2, theme::weightBold);
+    bar.onRefresh = [this] { return fetch(); };
+    bar.showNotificationBell = true;
+    bar.showCategoryBar = true;
+    m_bar = new CommonAppBar(std::move(bar), this);
+
+    m_pages = new QStackedWidget(this);
+    auto *loading = new QWidget(m_pages);
+    loading->setObjectName(QStringLiteral("loadingPage"));
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new AppLoader(look::loaderSize, {}, loading), 0, Qt::AlignCenter);
+    m_pages->addWidget(loading);
+
+    m_error = new ErrorRetryBlock(m_pages);
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(fetch()); });
+    m_pages->addWidget(m_error);
+    m_pages->addWidget(buildContent(m_pages));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_pages, 1);
+
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            &SignedDealNoteCheckScreen::updateChips);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this,
+            &SignedDealNoteCheckScreen::showState);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &SignedDealNoteCheckScreen::showState);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &SignedDealNoteCheckScreen::showState);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this,
+            &SignedDealNoteCheckScreen::showState);
+
+    updateChips();
+    showState();
+    // Both start together; neither waits for the other.
+    detach(loadPermissions());
+    detach(fetch());
+}
+
+SignedDealNoteCheckScreen::~SignedDealNoteCheckScreen() = default;
+
+QWidget *SignedDealNoteCheckScreen::buildContent(QWidget *parent)
+{
+    auto *content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("contentPage"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(look::pagePadding, look::pagePadding, look::pagePadding,
+                               look::pagePadding);
+    column->setSpacing(look::sectionGap);
+
+    // Search bar.
+    m_search = new QLineEdit(content);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setProperty("saleDetailRole", QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("Search deal code, sale person, client or PAN"));
+    m_search->setFixedHeight(look::searchHeight);
+    m_search->setMaximumWidth(look::searchMaxWidth);
+    m_search->addAction(icons::icon(QStringLiteral("search"), look::color(look::muted)),
+                        QLineEdit::LeadingPosition);
+    m_clear = new QToolButton(content);
+    m_clear->setObjectName(QStringLiteral("clearSearch"));
+    m_clear->setToolTip(QStringLiteral("Clear"));
+    m_clear->setIcon(icons::icon(QStringLiteral("close"), look::color(look::muted)));
+    m_clear->setAutoRaise(true);
+    m_clear->setCursor(Qt::ArrowCursor);
+    m_clear->hide();
+    connect(m_clear, &QToolButton::clicked, this, [this] { m_search->clear(); });
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(4);
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_clear);
+    searchRow->addStretch(0);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_clear->setVisible(!text.isEmpty());
+        m_proxy->setQuery(text);
+        showState();
+    });
+    column->addLayout(searchRow);
+
+    // Filter chips in one row that scrolls sideways.
+    auto *chipRow = new QWidget(content);
+    chipRow->setProperty("saleDetailRole", QStringLiteral("clear"));
+    auto *chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(look::lineGap * 2);
+    m_pendingChip = signedCheckChip(QStringLiteral("chipPending"), chipRow);
+    m_verifiedChip = signedCheckChip(QStringLiteral("chipVerified"), chipRow);
+    m_allChip = signedCheckChip(QStringLiteral("chipAll"), chipRow);
+    m_chips = new QButtonGroup(this);
+    m_chips->setExclusive(true);
+    m_chips->addButton(m_pendingChip, int(Filter::Pending));
+    m_chips->addButton(m_verifiedChip, int(Filter::Verified));
+    m_chips->addButton(m_allChip, int(Filter::All));
+    m_pendingChip->setChecked(true);
+    for (QPushButton *chip : {m_pendingChip, m_verifiedChip, m_allChip})
+        chips->addWidget(chip);
+    chips->addStretch(1);
+    connect(m_chips, &QButtonGroup::idClicked, this, [this](int id) {
+        m_proxy->setFilter(Filter(id));
+        showState();
+    });
+    auto *chipScroll = new QScrollArea(content);
+    chipScroll->setProperty("saleDetailRole", QStringLiteral("scroll"));
+    chipScroll->setWidget(chipRow);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipScroll->setFixedHeight(chipRow->sizeHint().height() + look::lineGap * 2);
+    column->addWidget(chipScroll);
+
+    // The table, or the empty state.
+    m_results = new QStackedWidget(content);
+    ResizableDataTable::Options options;
+    options.initialWidths = {58, 160, 170, 110, 190, 120, 140, 210};
+    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, m_results);
+    m_table->setObjectName(QStringLiteral("signedNoteTable"));
+    m_table->setProperty("saleDetailRole", QStringLiteral("card"));
+    QTableView *view = m_table->view();
+    view->setItemDelegate(m_delegate);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setMinimumSectionSize(look::tableRowHeight);
+    view->verticalHeader()->setDefaultSectionSize(look::tableRowHeight);
+    view->setMouseTracking(true);
+    connect(m_delegate, &SignedNoteCheckDelegate::triggered, this,
+            [this](const QModelIndex &index, Hit hit) {
+                const QJsonObject row = index.data(RowRole).toJsonObject();
+                switch (hit) {
+                case Hit::DealCode:
+                    openDealInfo(row);
+                    break;
+                case Hit::CopyCode:
+                    copyable_code::copyCodeToClipboard(this, index.data(SaleCodeRole).toString(),
+                                                       QStringLiteral("Deal code"));
+                    break;
+                case Hit::OpenDocument:
+                    detach(openFile(index.data(DocumentRole).toString(),
+                                    index.column() == DealNoteColumn
+                                        ? QStringLiteral("deal note")
+                                        : QStringLiteral("signed deal note")));
+                    break;
+                case Hit::Verify: {
+                    const QVariant id = index.data(SaleIdRole);
+                    if (id.isValid())
+                        detach(verify(id.toLongLong()));
+                    break;
+                }
+                case Hit::None:
+                    break;
+                }
+            });
+    m_results->addWidget(m_table);
+
+    auto *empty = new QWidget(m_results);
+    empty->setObjectName(QStringLiteral("emptyState"));
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    auto *emptyIcon = new QLabel(empty);
+    emptyIcon->setPixmap(
+        icons::icon(QStringLiteral("fact_check"), look::color(look::faint), look::emptyIcon)
+            .pixmap(look::emptyIcon, look::emptyIcon));
+    emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
+    m_emptyText = look::label({}, look::muted, look::sectionText, theme::weightMedium, empty);
+    m_emptyText->setObjectName(QStringLiteral("emptyText"));
+    m_emptyText->setAlignment(Qt::AlignHCenter);
+    m_emptyText->setWordWrap(true);
+    emptyLayout->addWidget(m_emptyText);
+    emptyLayout->addStretch(2);
+    m_results->addWidget(empty);
+    column->addWidget(m_results, 1);
+    return content;
+}
+
+bool SignedDealNoteCheckScreen::canVerifyUnsigned() const
+{
+    return m_model->canVerifyUnsigned();
+}
+
+QString SignedDealNoteCheckScreen::emptyText() const
+{
+    if (!m_proxy->query().trimmed().isEmpty())
+        return QStringLiteral("No rows match \"") + m_proxy->query() + QLatin1Char('"');
+    switch (m_proxy->filter()) {
+    case Filter::Pending:
+        return QStringLiteral("No signed deal notes waiting to verify");
+    case Filter::Verified:
+        return QStringLiteral("Nothing verified yet");
+    case Filter::All:
+        break;
+    }
+    return QStringLiteral("No fully paid deals yet");
+}
+
+void SignedDealNoteCheckScreen::showState()
+{
+    if (m_loading) {
+        m_pages->setCurrentIndex(SignedCheckLoadingPage);
+        return;
+    }
+    // A failed load with nothing shown yet is a failure, not an empty desk.
+    if (!m_loadError.isEmpty() && m_model->rowCount() == 0) {
+        m_error->setMessage(QStringLiteral("Failed to load: ") + m_loadError);
+        m_pages->setCurrentIndex(SignedCheckErrorPage);
+        return;
+    }
+    m_pages->setCurrentIndex(SignedCheckContentPage);
+    if (m_proxy->rowCount() == 0) {
+        m_emptyText->setText(emptyText());
+        m_results->setCurrentIndex(SignedCheckEmptyResult);
+    } else {
+        m_results->setCurrentIndex(SignedCheckTableResult);
+    }
+}
+
+void SignedDealNoteCheckScreen::updateChips()
+{
+    const auto label = [](const QString &name, int count) {
+        return name + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
+    };
+    m_pendingChip->setText(label(QStringLiteral("Verify"), m_model->pendingCount()));
+    m_verifiedChip->setText(label(QStringLiteral("Verified"), m_model->verifiedCount()));
+    m_allChip->setText(label(QStringLiteral("All"), m_model->rowCount()));
+}
+
+void SignedDealNoteCheckScreen::updateSpinner()
+{
+    if (m_model->anyBusy())
+        m_spin->start();
+    else
+        m_spin->stop();
+}
+
+QCoro::Task<> SignedDealNoteCheckScreen::loadPermissions()
+{
+    QPointer<SignedDealNoteCheckScreen> self(this);
+    bool can = co_await TokenStorage::isSuperUser();
+    if (!self)
+        co_return;
+    if (!can)
+        can = co_await TokenStorage::hasPermission(QString::fromLatin1(kUnsignedRight));
+    if (!self)
+        co_return;
+    m_model->setCanVerifyUnsigned(can);
+    emit permissionsLoaded();
+}
+
+QCoro::Task<> SignedDealNoteCheckScreen::fetch()
+{
+    QPointer<SignedDealNoteCheckScreen> self(this);
+    const int generation = m_loads.begin();
+    m_loading = true;
+    showState();
+
+    const CrmList reply = co_await CRMService::fetchSignedDealNoteCheck();
+    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+        co_return;
+    if (reply.ok) {
+        m_loadError.clear();
+        m_model->setRows(reply.value);
+        if (reply.skipped > 0)
+            SnackBar::show(this,
+                           reply.skipped == 1
+                               ? QStringLiteral("1 row could not be read and was left out.")
+                               : QStringLiteral("%1 rows could not be read and were left out.")
+                                     .arg(reply.skipped),
+                           SnackBar::Kind::Warning);
+    } else {
+        m_loadError = reply.error.isEmpty()
+                          ? QStringLiteral("Request failed (%1)").arg(reply.status)
+                          : reply.error;
+        SnackBar::show(this, QStringLiteral("Failed to load: ") + m_loadError,
+                       SnackBar::Kind::Error);
+    }
+    m_loading = false;
+    showState();
+    emit loadFinished();
+}
+
+QCoro::Task<> SignedDealNoteCheckScreen::verify(qint64 saleId)
+{
+    QPointer<SignedDealNoteCheckScreen> self(this);
+    const std::optional<QJsonObject> row = m_model->rowOf(saleId);
+    if (!row || m_model->isBusy(saleId))
+        co_return;
+    const bool signedNote = isSigned(*row);
+    if (!signedNote && !m_model->canVerifyUnsigned())
+        co_return;
+
+    const QString code = json::text(*row, QStringLiteral("sale_code"));
+    const QString named = code.isEmpty() ? QStringLiteral("this deal") : code;
+    const QString question =
+        signedNote ? QStringLiteral("Verify the signed deal note for ") + named +
+                         QStringLiteral("? It will move to Share Transfer to Client.")
+                   : QStringLiteral("The client has NOT signed the deal note for ") + named +
+                         QStringLiteral(" yet. Verify it anyway? It will move to Share Transfer "
+                                        "to Client.");
+    const bool yes = co_await signedCheckAskToVerify(this, question);
+    if (!self || !yes || m_model->isBusy(saleId))
+        co_return;
+
+    m_model->setBusy(saleId, true);
+    updateSpinner();
+    const CrmOutcome outcome = co_await CRMService::verifySignedDealNote(saleId);
+    if (!self || !m_live->isLive())
+        co_return;
+    m_model->setBusy(saleId, false);
+    updateSpinner();
+    if (outcome.ok) {
+        SnackBar::show(this,
+                       (code.isEmpty() ? QStringLiteral("Deal") : code) +
+                           QStringLiteral(" verified -- moved to Share Transfer"),
+                       SnackBar::Kind::Success);
+        co_await fetch();
+        co_return;
+    }
+    SnackBar::show(this,
+                   outcome.message.isEmpty() ? QStringLiteral("Verify failed") : outcome.message,
+                   SnackBar::Kind::Error);
+    // Without an answer the sale may have moved on: show what the server now reports before
+    // the button can send again.
+    if (outcome.timedOut())
+        co_await fetch();
+}
+
+void SignedDealNoteCheckScreen::openDealInfo(const QJsonObject &row)
+{
+    auto *dialog = new DealInfoDialog(row, this);
+    QPointer<DealInfoDialog> guard(dialog);
+    QCoro::connect(recovery_dialogs::run(dialog), this, [guard](int) {
+        if (guard)
+            guard->deleteLater();
+    });
+}
+
+QCoro::Task<> SignedDealNoteCheckScreen::openFile(QString address, QString what)
+{
+    QPointer<SignedDealNoteCheckScreen> self(this);
+    QString failure;
+    try {
+        co_await media_auth::openRemoteDocument(this, address);
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
+    }
+    if (self && m_live->isLive() && !failure.isEmpty())
+        SnackBar::show(this,
+                       QStringLiteral("Could not open ") + what + QStringLiteral(": ") + failure,
+                       SnackBar::Kind::Error);
+}

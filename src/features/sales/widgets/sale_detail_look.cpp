@@ -1,0 +1,69 @@
+#include "features/sales/widgets/sale_detail_look.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/color_math.h"
+
+#include <QLabel>
+
+namespace sale_detail_look {
+
+QColor tint(QRgb argb, qreal opacity)
+{
+    return theme::tintOver(color(argb), opacity);
+}
+
+QFont font(int nominalPx, int weight)
+{
+    QFont f(AppTheme::sansFamily());
+    f.setPixelSize(theme::textPx(nominalPx));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QLabel *label(const QString &text, QRgb colour, int nominalPx, int weight, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(font(nominalPx, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color(colour));
+    l->setPalette(pal);
+    return l;
+}
+
+QString styleSheet()
+{
+    const auto hex = [](QRgb c) { return color(c).name(QColor::HexArgb); };
+    QString s;
+    s += QStringLiteral("QWidget[saleDetailRole=\"page\"] { background: %1; }\n").arg(hex(page));
+    s += QStringLiteral("QScrollArea[saleDetailRole=\"scroll\"], QWidget[saleDetailRole=\"clear\"] "
+                        "{ background: transparent; border: none; }\n");
+    s += QStringLiteral("QFrame[saleDetailRole=\"card\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: %3px; }\n")
+             .arg(hex(card), hex(divider))
+             .arg(cardRadius);
+    s += QStringLiteral("QFrame[saleDetailRole=\"band\"] { background: %1; border: none; "
+                        "border-top-left-radius: %2px; border-top-right-radius: %2px; }\n")
+             .arg(hex(band))
+             .arg(cardRadius);
+    s += QStringLiteral("QFrame[saleDetailRole=\"divider\"] { background: %1; border: none; "
+                        "max-height: 1px; min-height: 1px; }\n")
+             .arg(hex(divider));
+    s += QStringLiteral("QLineEdit[saleDetailRole=\"search\"] { background: %1; border: 1px solid "
+                        "%2; border-radius: 8px; padding: 0 10px; color: %3; }\n")
+             .arg(hex(card), hex(divider), hex(ink));
+    s += QStringLiteral("QPushButton[saleDetailRole=\"chip\"] { background: %1; border: 1px solid "
+                        "%2; border-radius: 14px; padding: 4px 14px; color: %3; }\n"
+                        "QPushButton[saleDetailRole=\"chip\"]:checked { background: %4; "
+                        "border-color: %5; color: %5; font-weight: 700; }\n")
+             .arg(hex(card), hex(divider), hex(muted), tint(link, chipFillOpacity).name(),
+                  hex(link));
+    s += QStringLiteral("QPushButton[saleDetailRole=\"open\"] { background: transparent; border: "
+                        "none; color: %1; font-weight: 600; padding: 2px 6px; }\n"
+                        "QPushButton[saleDetailRole=\"open\"]:disabled { color: %2; }\n")
+             .arg(hex(link), hex(faint));
+    return s;
+}
+
+} // namespace sale_detail_look
