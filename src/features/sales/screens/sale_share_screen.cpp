@@ -727,6 +727,8 @@ bool SaleShareScreen::pricingReady() const
 
 void SaleShareScreen::refreshView()
 {
+    if (!m_sheet)
+        return; // still being built
     const bool entity = entityReady();
     const bool pricing = pricingReady();
     const int ready = (entity ? 1 : 0) + (pricing ? 1 : 0);
