@@ -16,9 +16,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSaleReviewWidth = 500;
+constexpr int kSaleReviewMaxHeight = 480; // taller content scrolls
 
 // Closes only through its buttons: Escape does nothing (a tap outside never reaches it).
 class SaleReviewDialog : public QDialog
@@ -157,6 +160,7 @@ QCoro::Task<SaleReviewResult> showSaleReview(QWidget *context, SaleReview review
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
+    scroll->setMinimumHeight(std::min(body->sizeHint().height(), kSaleReviewMaxHeight));
     frame.content->addWidget(scroll);
 
     auto *back = new QPushButton(QStringLiteral("BACK"), dialog);
