@@ -6,6 +6,7 @@
 #include "features/sales/screens/pending_receivables_screen.h"
 #include "features/sales/screens/sale_approval_screen.h"
 #include "features/sales/screens/sale_detail_screen.h"
+#include "features/sales/screens/sale_share_screen.h"
 #include "features/sales/screens/signed_deal_note_check_screen.h"
 #include "features/sales/screens/transfer_shares_to_client_screen.h"
 #include "features/sales/widgets/sale_invoice_dialog.h"
@@ -14,6 +15,16 @@
 void registerSalesRoutes(Navigator &navigator)
 {
     // Sale form.
+    const auto saleForm = [](const QVariantMap &args) -> QWidget * {
+        const QVariant batch = args.value(sales_routes::argStockBatch());
+        if (!batch.isValid() || batch.isNull())
+            return new SaleShareScreen;
+        if (batch.metaType() == QMetaType::fromType<QJsonObject>())
+            return new SaleShareScreen(batch.toJsonObject());
+        return new SaleShareScreen(QJsonObject::fromVariantMap(batch.toMap()));
+    };
+    navigator.registerRoute(sales_routes::saleForm(), saleForm);
+    navigator.registerRoute(sales_routes::saleFormAlias(), saleForm);
 
     // Sales register.
 

@@ -1,0 +1,1106 @@
+#include "features/sales/screens/sale_share_screen.h"
+
+#include "core/async.h"
+#include "core/json.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/money.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/deals/widgets/purchase_combo_box.h"
+#include "features/deals/widgets/purchase_screen_support.h"
+#include "features/sales/sales_routes.h"
+#include "features/sales/widgets/sale_client_picker.h"
+#include "features/sales/widgets/sale_form_look.h"
+#include "features/sales/widgets/sale_review_dialog.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/sheet_kit/widgets/recovery_field.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
+#include "features/sheet_kit/widgets/recovery_grid.h"
+#include "features/sheet_kit/widgets/recovery_sheet_layout.h"
+#include "features/sheet_kit/widgets/recovery_sheet_widgets.h"
+#include "features/sheet_kit/widgets/recovery_side_panel.h"
+#include "features/sheet_kit/widgets/recovery_table_widgets.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace sa = sale_arithmetic;
+using namespace recovery_sheet_widgets;
+using recovery_form_widgets::recoveryInput;
+
+namespace {
+
+const QString kClient = QStringLiteral("CLIENT");
+
+QString saleFormRupees(qint64 paise)
+{
+    return recovery_table_widgets::recoveryMoney(money::fromPaise(paise));
+}
+
+std::optional<QString> saleFormText(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    return json::text(v);
+}
+
+QString productLabelOf(const QJsonObject &product)
+{
+    const QString shortName = json::text(product, QStringLiteral("short_name"));
+    return shortName.isEmpty() ? json::text(product, QStringLiteral("name")) : shortName;
+}
+
+QString isinOf(const QJsonObject &product)
+{
+    const QString isin = json::text(product, QStringLiteral("isin_no"));
+    return isin.isEmpty() ? json::text(product, QStringLiteral("isin")) : isin;
+}
+
+// The stock desk's quantity available for sale: qty_available_for_sale when it is a whole
+// number, else entity_available less allocated_qty (each 0 when absent or not whole).
+qint64 stockAvailable(const QJsonObject &batch)
+{
+    const auto whole = [&batch](const char *key) {
+        return purchase_arithmetic::quantityFromJson(batch.value(QLatin1String(key)));
+    };
+    if (const auto available = whole("qty_available_for_sale"))
+        return *available;
+    return whole("entity_available").value_or(0) - whole("allocated_qty").value_or(0);
+}
+
+// Whether a sale of the sales list is the body posted at sentAt: same client, date, quantity
+// and client rate (and product where both name one), created no earlier than a few minutes
+// before the post (clocks may differ).
+bool isSameSale(const QJsonObject &sale, const QJsonObject &body, const QDateTime &sentAt)
+{
+    const auto sameText = [&](const QString &key) {
+        return json::text(sale, key) == json::text(body, key);
+    };
+    const auto sameMicros = [&](const QString &key) {
+        const auto a = purchase_arithmetic::microsFromJson(sale.value(key));
+        return a && a == purchase_arithmetic::microsFromJson(body.value(key));
+    };
+    if (!sameText(QStringLiteral("client")) || !sameText(QStringLiteral("sale_date")) ||
+        !sameMicros(QStringLiteral("quantity")) ||
+        !sameMicros(QStringLiteral("landing_rate_to_client")))
+        return false;
+    const QString product = QStringLiteral("product");
+    if (sale.value(product).isDouble() && body.value(product).isDouble() && !sameText(product))
+        return false;
+    const QDateTime created =
+        QDateTime::fromString(json::text(sale, QStringLiteral("created_at")), Qt::ISODate);
+    return !created.isValid() || created >= sentAt.addSecs(-10 * 60);
+}
+
+QWidget *saleFormFigure(const QString &name, const QString &label)
+{
+    QWidget *row = recoveryPanelFigure(label, QString());
+    row->setObjectName(name);
+    return row;
+}
+
+void saleFormChildText(QWidget *row, const char *name, const QString &text)
+{
+    if (auto *label = row->findChild<QLabel *>(QLatin1String(name)))
+        label->setText(text);
+}
+
+void saleFormFigureSet(QWidget *row, bool shown, const QString &value, const QString &label = {})
+{
+    row->setVisible(shown);
+    saleFormChildText(row, "panelFigureValue", value);
+    if (!label.isEmpty())
+        saleFormChildText(row, "panelFigureLabel", label);
+}
+
+} // namespace
+
+// The side panel's parts, built once and brought up to date by updatePanel().
+struct SaleShareScreen::Panel
+{
+    QLabel *date = nullptr;
+    QLabel *title = nullptr;
+    QWidget *batch = nullptr;
+    QWidget *client = nullptr;
+    QWidget *quantity = nullptr;
+    QWidget *associateRate = nullptr;
+    QWidget *netSale = nullptr;
+    QWidget *stampDuty = nullptr;
+    QWidget *grossTotal = nullptr;
+    QWidget *tds = nullptr;
+    QWidget *due = nullptr;
+    QWidget *margin = nullptr;
+    QWidget *associateTds = nullptr;
+    QWidget *dueAssociate = nullptr;
+    QLabel *sections = nullptr;
+    RecoveryPanelCheck *entityCheck = nullptr;
+    RecoveryPanelCheck *pricingCheck = nullptr;
+};
+
+SaleShareScreen::SaleShareScreen(std::optional<QJsonObject> stockBatch, QWidget *parent)
+    : QWidget(parent), m_stockBatch(std::move(stockBatch))
+{
+    setObjectName(QStringLiteral("saleShareScreen"));
+    m_live = new LiveState(this, this);
+    m_saleDate = date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd"));
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(recovery_form_widgets::recoveryAppBar(QStringLiteral("New Share Sale")));
+    m_stack = new QStackedWidget;
+    m_loader = new AppLoader(40);
+    m_loader->setObjectName(QStringLiteral("saleFormLoader"));
+    m_stack->addWidget(m_loader);
+    m_stack->addWidget(buildSheet());
+    m_stack->setCurrentWidget(m_loader);
+    root->addWidget(m_stack, 1);
+    sale_form_look::apply(this);
+
+    if (m_stockBatch) {
+        const QJsonObject &batch = *m_stockBatch;
+        m_productLabel = saleFormText(batch, "product");
+        m_available = stockAvailable(batch);
+        m_clientRate->setText(saleFormText(batch, "selling_rate").value_or(QString()));
+    }
+    calc();
+    detach(loadInitialData());
+    detach(loadEmergencyDealNoteCap());
+}
+
+SaleShareScreen::~SaleShareScreen() = default;
+
+QLineEdit *SaleShareScreen::numberInput(const QString &name, const QString &hint,
+                                        const QString &icon, bool whole)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setInputMethodHints(whole ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
+    recoveryInput({.hint = hint, .icon = icon}).apply(edit);
+    connect(edit, &QLineEdit::textChanged, this, [this] { calc(); });
+    return edit;
+}
+
+QWidget *SaleShareScreen::buildSheet()
+{
+    m_emergencyButton = new QPushButton(QStringLiteral("Emergency Deal Note"));
+    m_emergencyButton->setObjectName(QStringLiteral("emergencyDealNoteButton"));
+    m_emergencyButton->setToolTip(
+        QStringLiteral("Generate a watermarked DRAFT note before the sale (does not create a "
+                       "sale)"));
+    m_emergencyButton->setIcon(
+        icons::icon(QStringLiteral("note_add"), QColor::fromRgba(sale_form_look::noteText)));
+    m_emergencyButton->setProperty("saleFormRole", QStringLiteral("note"));
+    m_emergencyButton->hide();
+    connect(m_emergencyButton, &QPushButton::clicked, this, [this] { openEmergencyDealNote(); });
+    auto *header = new RecoverySheetHeader(
+        QStringLiteral("Transaction"), QStringLiteral("Sell Share"),
+        QStringLiteral("New share sale"),
+        QStringLiteral("The product, the client it is sold to, and the batch, rates and taxes of "
+                       "the sale."),
+        {m_emergencyButton});
+
+    m_entitySection = new RecoverySheetSection(
+        1, QStringLiteral("Deal Entities"),
+        QStringLiteral("Which product is sold, to which client, and when."), buildEntitySection(),
+        false);
+    m_pricingSection =
+        new RecoverySheetSection(2, QStringLiteral("Pricing & Taxes"),
+                                 QStringLiteral("Batch, quantity, rates, stamp duty and TDS."),
+                                 buildPricingSection(), false);
+
+    auto *panelContent = new QWidget;
+    panelContent->setObjectName(QStringLiteral("saleSharePanel"));
+    m_panelLayout = new QVBoxLayout(panelContent);
+    m_panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_panelLayout->setSpacing(recovery_look::wrapSpacing);
+    buildPanel();
+
+    auto *footer = new QWidget;
+    auto *footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    m_panelSubmit = new RecoverySubmitButton(
+        QStringLiteral("Review & Submit Sale"), false, [this] { detach(submit()); }, true);
+    m_panelSubmit->setObjectName(QStringLiteral("panelSubmitButton"));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setFlat(true);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
+    footerColumn->addWidget(m_panelSubmit);
+    footerColumn->addWidget(m_cancel);
+    auto *panel = new RecoverySidePanel({panelContent}, footer);
+
+    m_barSubmit = new RecoverySubmitButton(QStringLiteral("Submit Sale"), false,
+                                           [this] { detach(submit()); });
+    m_barSubmit->setObjectName(QStringLiteral("barSubmitButton"));
+    m_bar = new RecoverySheetBar(QString(), QString(), m_barSubmit);
+
+    m_sheet = new RecoverySheetLayout(header, {m_entitySection, m_pricingSection}, panel, m_bar);
+    m_sheet->setObjectName(QStringLiteral("saleShareSheet"));
+    return m_sheet;
+}
+
+QWidget *SaleShareScreen::buildEntitySection()
+{
+    const auto pickerLook = [](SearchableDropdown *picker, const QString &searchHint) {
+        recovery_form_widgets::recoverySearchBox(searchHint).apply(picker);
+        recovery_form_widgets::recoverySuffix(false).apply(picker);
+        picker->setExpanded(true);
+    };
+
+    m_productPicker = new SearchableDropdown;
+    m_productPicker->setObjectName(QStringLiteral("productPicker"));
+    m_productPicker->setLabel(QStringLiteral("Product"));
+    m_productPicker->setHint(QStringLiteral("Search product"));
+    pickerLook(m_productPicker, QStringLiteral("Name or ISIN"));
+    m_productPicker->setItemKeywords([this](const QVariant &value) {
+        for (const QJsonObject &p : std::as_const(m_products)) {
+            if (json::text(p, QStringLiteral("id")) == value.toString())
+                return QStringList{json::text(p, QStringLiteral("long_name")),
+                                   json::text(p, QStringLiteral("isin_no")),
+                                   json::text(p, QStringLiteral("isin")),
+                                   json::text(p, QStringLiteral("name"))}
+                    .join(QLatin1Char(' '));
+        }
+        return QString();
+    });
+    connect(m_productPicker, &SearchableDropdown::changed, this, [this](const QVariant &value) {
+        std::optional<QJsonObject> product;
+        for (const QJsonObject &p : std::as_const(m_products)) {
+            if (value.isValid() && json::text(p, QStringLiteral("id")) == value.toString()) {
+                product = p;
+                break;
+            }
+        }
+        chooseProduct(product);
+    });
+    auto *productCell =
+        new RecoveryField(QStringLiteral("Product"), m_productPicker, {.required = true});
+
+    m_clientPicker = new SaleClientPicker;
+    connect(m_clientPicker, &SaleClientPicker::chosen, this,
+            [this](const QJsonObject &client) { chooseClient(client); });
+    auto *clientCell =
+        new RecoveryField(QStringLiteral("Client"), m_clientPicker, {.required = true});
+    clientCell->setValidator(
+        [this] { return m_client ? QString() : QStringLiteral("Select a client"); });
+
+    m_dateInput = new QLineEdit(m_saleDate);
+    m_dateInput->setObjectName(QStringLiteral("saleDateInput"));
+    m_dateInput->setReadOnly(true);
+    recoveryInput({.icon = QStringLiteral("calendar_today"), .readOnly = true}).apply(m_dateInput);
+    m_dateInput->installEventFilter(this);
+    auto *dateCell = new RecoveryField(QStringLiteral("Sale Date"), m_dateInput);
+    dateCell->setValidator([this] {
+        return m_dateInput->text().trimmed().isEmpty() ? QStringLiteral("Req") : QString();
+    });
+
+    const RecoveryReadOnlyOptions autoValue{.autoValue = true};
+    m_isinCell = new RecoveryReadOnly(QStringLiteral("ISIN"), {}, autoValue);
+    m_isinCell->setObjectName(QStringLiteral("isinCell"));
+    m_longNameCell = new RecoveryReadOnly(QStringLiteral("Long Name"), {}, autoValue);
+    m_longNameCell->setObjectName(QStringLiteral("longNameCell"));
+    m_stockCell = new RecoveryReadOnly(QStringLiteral("Available Stock"), {}, autoValue);
+    m_stockCell->setObjectName(QStringLiteral("availableStockCell"));
+    m_clientCodeCell = new RecoveryReadOnly(QStringLiteral("Client Code"), {}, autoValue);
+    m_clientCodeCell->setObjectName(QStringLiteral("clientCodeCell"));
+    m_panCell = new RecoveryReadOnly(QStringLiteral("PAN"), {}, autoValue);
+    m_panCell->setObjectName(QStringLiteral("panCell"));
+    m_associateCell = new RecoveryReadOnly(QStringLiteral("Linked Associate"), {}, autoValue);
+    m_associateCell->setObjectName(QStringLiteral("linkedAssociateCell"));
+    m_introducerCell = new RecoveryReadOnly(QStringLiteral("Introducer"), {}, autoValue);
+    m_introducerCell->setObjectName(QStringLiteral("introducerCell"));
+
+    return new RecoveryGrid({{productCell, 4},
+                             {clientCell, 5},
+                             {dateCell, 3},
+                             {m_isinCell, 3},
+                             {m_longNameCell, 6},
+                             {m_stockCell, 3},
+                             {m_clientCodeCell, 3},
+                             {m_panCell, 3},
+                             {m_associateCell, 3},
+                             {m_introducerCell, 3}});
+}
+
+QWidget *SaleShareScreen::buildPricingSection()
+{
+    const QString rupee = QStringLiteral("currency_rupee");
+
+    m_batchPicker = new SearchableDropdown;
+    m_batchPicker->setObjectName(QStringLiteral("batchPicker"));
+    m_batchPicker->setLabel(QStringLiteral("Batch"));
+    m_batchPicker->setHint(QStringLiteral("Select batch"));
+    recovery_form_widgets::recoverySearchBox(QStringLiteral("Batch number")).apply(m_batchPicker);
+    recovery_form_widgets::recoverySuffix(false).apply(m_batchPicker);
+    m_batchPicker->setExpanded(true);
+    connect(m_batchPicker, &SearchableDropdown::changed, this, [this](const QVariant &value) {
+        std::optional<QJsonObject> batch;
+        for (const QJsonObject &b : std::as_const(m_batches)) {
+            if (value.isValid() &&
+                json::text(b, QStringLiteral("allocation_id")) == value.toString()) {
+                batch = b;
+                break;
+            }
+        }
+        chooseBatch(batch);
+    });
+    m_batchCell = new RecoveryField(QStringLiteral("Batch"), m_batchPicker, {.required = true});
+    m_batchCell->setValidator(
+        [this] { return m_allocationId ? QString() : QStringLiteral("Select a batch"); });
+
+    m_quantity = numberInput(QStringLiteral("quantityInput"), QStringLiteral("Enter quantity"),
+                             QStringLiteral("numbers"), true);
+    m_quantityCell = new RecoveryField(QStringLiteral("Quantity"), m_quantity,
+                                       {.required = true, .note = QStringLiteral("0 in stock")});
+    m_quantityCell->setValidator(
+        [this] { return sa::quantityError(m_quantity->text(), m_available); });
+
+    m_clientRate =
+        numberInput(QStringLiteral("clientRateInput"), QStringLiteral("Enter rate"), rupee);
+    auto *clientRateCell =
+        new RecoveryField(QStringLiteral("Client Rate"), m_clientRate, {.required = true});
+    clientRateCell->setValidator(
+        [this] { return m_clientRate->text().isEmpty() ? QStringLiteral("Req") : QString(); });
+
+    m_associateRate =
+        numberInput(QStringLiteral("associateRateInput"), QStringLiteral("Enter rate"), rupee);
+    auto *associateRateCell =
+        new RecoveryField(QStringLiteral("Associate Rate"), m_associateRate, {.required = true});
+    associateRateCell->setValidator(
+        [this] { return sa::associateRateError(m_associateRate->text(), m_clientRate->text()); });
+    m_associateRateCell = associateRateCell;
+
+    auto *stampCell =
+        new RecoveryReadOnly(QStringLiteral("Stamp Duty %"),
+                             sa::decimalText(sa::kStampDutyPercent) + QStringLiteral(" %"));
+
+    m_tdsBox = new PurchaseComboBox;
+    m_tdsBox->setObjectName(QStringLiteral("tdsPercent"));
+    for (const sa::Micros percent : {sa::kNoTdsPercent, sa::kTdsPercent})
+        m_tdsBox->addItem(sa::decimalText(percent) + QLatin1Char('%'), QVariant(percent));
+    recoveryInput({.dropdown = true, .icon = QStringLiteral("percent")}).apply(m_tdsBox);
+    connect(m_tdsBox, &QComboBox::currentIndexChanged, this, [this] {
+        m_tdsPercent = m_tdsBox->currentData().toLongLong();
+        calc();
+    });
+    auto *tdsCell = new RecoveryField(QStringLiteral("TDS %"), m_tdsBox);
+
+    m_associateTdsCell =
+        new RecoveryReadOnly(QStringLiteral("Associate TDS %"),
+                             sa::decimalText(sa::kAssociateTdsPercent) + QStringLiteral(" %"));
+    m_commitment = numberInput(QStringLiteral("associateCommitmentInput"),
+                               QStringLiteral("Enter amount"), rupee);
+    m_commitment->setText(QStringLiteral("0"));
+    auto *commitmentCell = new RecoveryField(QStringLiteral("Associate Commitment"), m_commitment);
+    commitmentCell->setValidator(
+        [this] { return m_commitment->text().isEmpty() ? QStringLiteral("Req") : QString(); });
+    m_commitmentCell = commitmentCell;
+
+    return new RecoveryGrid({{m_batchCell, 4},
+                             {m_quantityCell, 2},
+                             {clientRateCell, 3},
+                             {associateRateCell, 3},
+                             {stampCell, 3},
+                             {tdsCell, 3},
+                             {m_associateTdsCell, 3},
+                             {commitmentCell, 3}});
+}
+
+void SaleShareScreen::buildPanel()
+{
+    m_panel = std::make_unique<Panel>();
+    Panel &p = *m_panel;
+    const auto add = [this](QWidget *w) {
+        m_panelLayout->addWidget(w);
+        return w;
+    };
+    QWidget *heading = add(recoveryPanelHeading(QStringLiteral("Deal summary"), m_saleDate));
+    p.date = heading->findChild<QLabel *>(QStringLiteral("panelHeadingTrailing"));
+    p.title = recoveryPanelTitle(QStringLiteral("No product chosen yet"), true);
+    p.title->setObjectName(QStringLiteral("panelTitle"));
+    add(p.title);
+    p.batch = add(recoveryPanelNote(QString(), QStringLiteral("inventory_2")));
+    p.batch->setObjectName(QStringLiteral("panelBatch"));
+    p.client = add(recoveryPanelNote(QString(), QStringLiteral("person")));
+    p.client->setObjectName(QStringLiteral("panelClient"));
+    add(recoveryPanelDivider());
+    p.quantity = add(
+        saleFormFigure(QStringLiteral("figureQuantity"), QStringLiteral("Quantity × Client Rate")));
+    p.associateRate = add(
+        saleFormFigure(QStringLiteral("figureAssociateRate"), QStringLiteral("Associate Rate")));
+    p.netSale = add(saleFormFigure(QStringLiteral("figureNetSale"), QStringLiteral("Net Sale")));
+    p.stampDuty =
+        add(saleFormFigure(QStringLiteral("figureStampDuty"),
+                           QStringLiteral("+ Stamp Duty ") +
+                               sa::decimalText(sa::kStampDutyPercent) + QLatin1Char('%')));
+    p.grossTotal =
+        add(saleFormFigure(QStringLiteral("figureGrossTotal"), QStringLiteral("Gross Total")));
+    p.tds = add(saleFormFigure(QStringLiteral("figureTds"), QStringLiteral("− TDS 0.0%")));
+    add(recoveryPanelDivider());
+    p.due = add(recoveryPanelTotal(QStringLiteral("Due From Client"), saleFormRupees(0)));
+    p.due->setObjectName(QStringLiteral("figureDueFromClient"));
+    p.margin = add(saleFormFigure(QStringLiteral("figureAssociateMargin"),
+                                  QStringLiteral("Associate Margin (before TDS)")));
+    p.associateTds = add(
+        saleFormFigure(QStringLiteral("figureAssociateTds"), QStringLiteral("Associate TDS (2%)")));
+    p.dueAssociate = add(saleFormFigure(QStringLiteral("figureDueToAssociate"),
+                                        QStringLiteral("Net Due to Associate")));
+    add(recoveryPanelDivider());
+    QWidget *sections =
+        add(recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 2 ready")));
+    p.sections = sections->findChild<QLabel *>(QStringLiteral("panelHeadingTrailing"));
+    p.entityCheck = new RecoveryPanelCheck(QStringLiteral("Deal Entities"),
+                                           QStringLiteral("To fill"), RecoveryCheck::missing,
+                                           [this] { m_sheet->scrollToSection(m_entitySection); });
+    p.entityCheck->setObjectName(QStringLiteral("checkEntities"));
+    p.pricingCheck = new RecoveryPanelCheck(QStringLiteral("Pricing & Taxes"),
+                                            QStringLiteral("To fill"), RecoveryCheck::missing,
+                                            [this] { m_sheet->scrollToSection(m_pricingSection); });
+    p.pricingCheck->setObjectName(QStringLiteral("checkPricing"));
+    add(p.entityCheck);
+    add(p.pricingCheck);
+    m_panelLayout->addStretch(1);
+}
+
+QCoro::Task<> SaleShareScreen::loadInitialData()
+{
+    QPointer<SaleShareScreen> self(this);
+    m_loading = true;
+    m_stack->setCurrentWidget(m_loader);
+    QString failure;
+    QList<QJsonObject> products;
+    try {
+        const CrmList reply = co_await CRMService::fetchPurchaseProducts();
+        if (reply.ok)
+            products = reply.value;
+        else
+            failure = reply.error;
+    } catch (const std::exception &error) {
+        failure = app_messages::describeApiError(error);
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty())
+        showMessage(QStringLiteral("Error: ") + failure, MessageKind::Error);
+    m_products = products;
+    QList<DropdownItem> items;
+    for (const QJsonObject &p : std::as_const(m_products)) {
+        QStringList detail;
+        const QString longName = json::text(p, QStringLiteral("long_name"));
+        if (!longName.isEmpty())
+            detail << longName;
+        const QString isin = isinOf(p);
+        detail << QStringLiteral("ISIN: ") + (isin.isEmpty() ? QStringLiteral("-") : isin);
+        items.append({json::text(p, QStringLiteral("id")), productLabelOf(p),
+                      detail.join(QLatin1Char('\n'))});
+    }
+    m_productPicker->setItems(items);
+    m_loading = false;
+    m_stack->setCurrentWidget(m_sheet);
+    refreshView();
+}
+
+QCoro::Task<> SaleShareScreen::loadEmergencyDealNoteCap()
+{
+    QPointer<SaleShareScreen> self(this);
+    bool allowed = false;
+    try {
+        const CrmReply<bool> reply = co_await CRMService::canGenerateEmergencyDealNote();
+        allowed = reply.ok && reply.value;
+    } catch (const std::exception &) {
+        allowed = false; // a failure counts as not allowed
+    }
+    if (!self)
+        co_return;
+    m_canEmergencyNote = allowed;
+    m_emergencyButton->setVisible(allowed);
+}
+
+std::optional<QJsonObject> SaleShareScreen::shownProduct() const
+{
+    if (m_product)
+        return m_product;
+    if (!m_productLabel)
+        return std::nullopt;
+    for (const QJsonObject &p : m_products) {
+        if (json::text(p, QStringLiteral("short_name")) == *m_productLabel ||
+            json::text(p, QStringLiteral("name")) == *m_productLabel)
+            return p;
+    }
+    return std::nullopt;
+}
+
+void SaleShareScreen::chooseProduct(const std::optional<QJsonObject> &product)
+{
+    m_product = product;
+    m_productId =
+        product ? std::optional<QString>(json::text(*product, QStringLiteral("id"))) : std::nullopt;
+    m_productLabel = product ? std::optional<QString>(productLabelOf(*product)) : std::nullopt;
+    m_allocationId.reset();
+    m_batchNumber.reset();
+    m_batches.clear();
+    m_batchPicker->setItems({});
+    m_batchPicker->setValue({});
+    m_available = 0;
+    m_batchLoads.invalidate(); // batches on their way belong to the product before
+    refreshView();
+    if (m_productId)
+        detach(loadBatches(*m_productId));
+}
+
+QCoro::Task<> SaleShareScreen::loadBatches(QString productId)
+{
+    QPointer<SaleShareScreen> self(this);
+    const int generation = m_batchLoads.begin();
+    bool ok = false;
+    const qint64 id = productId.toLongLong(&ok);
+    if (!ok)
+        co_return;
+    CrmList reply;
+    try {
+        reply = co_await CRMService::fetchSaleBatches(id);
+    } catch (const std::exception &) {
+        co_return; // a failed batch load leaves the form as it is
+    }
+    if (!self || !m_batchLoads.isCurrent(generation) || !reply.ok)
+        co_return;
+    qint64 total = 0;
+    QList<DropdownItem> items;
+    for (const QJsonObject &b : std::as_const(reply.value)) {
+        const qint64 stock =
+            purchase_arithmetic::quantityFromJson(b.value(QStringLiteral("qty_available_for_sale")))
+                .value_or(0);
+        total += stock;
+        items.append({json::text(b, QStringLiteral("allocation_id")),
+                      QStringLiteral("Batch ") + json::text(b, QStringLiteral("batch_number")) +
+                          QStringLiteral("  ·  Rate ₹") +
+                          json::text(b, QStringLiteral("selling_rate")) +
+                          QStringLiteral("  ·  Stock ") + QString::number(stock)});
+    }
+    m_available = total;
+    m_batches = reply.value;
+    m_batchPicker->setItems(items);
+    refreshView();
+}
+
+void SaleShareScreen::chooseBatch(const std::optional<QJsonObject> &batch)
+{
+    if (!batch) {
+        m_allocationId.reset();
+        refreshView();
+        calc();
+        return;
+    }
+    m_allocationId = json::text(*batch, QStringLiteral("allocation_id"));
+    m_batchNumber = json::text(*batch, QStringLiteral("batch_number"));
+    m_available = purchase_arithmetic::quantityFromJson(
+                      batch->value(QStringLiteral("qty_available_for_sale")))
+                      .value_or(0);
+    m_batchRate = purchase_arithmetic::microsFromJson(batch->value(QStringLiteral("selling_rate")))
+                      .value_or(0);
+    if (m_batchPicker->value().toString() != *m_allocationId)
+        m_batchPicker->setValue(*m_allocationId);
+    m_clientRate->setText(sa::decimalText(m_batchRate)); // runs calc
+    refreshView();
+}
+
+void SaleShareScreen::chooseClient(const QJsonObject &client)
+{
+    m_client = client;
+    m_clientId = saleFormText(client, "id");
+    m_clientName = json::text(client, QStringLiteral("name"));
+    const auto associateId = saleFormText(client, "associate_id");
+    m_viaAssociate = associateId.has_value();
+    m_associateId = associateId;
+    m_associateName = m_viaAssociate ? saleFormText(client, "associate_name") : std::nullopt;
+    m_introducerName = m_viaAssociate ? saleFormText(client, "introducer_name") : std::nullopt;
+    m_introducerCode = m_viaAssociate ? saleFormText(client, "introducer_code") : std::nullopt;
+    if (m_clientPicker->client() != client)
+        m_clientPicker->choose(client); // emits chosen again only when it differs
+    calc();
+}
+
+bool SaleShareScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dateInput && event->type() == QEvent::MouseButtonRelease &&
+        m_dateInput->isEnabled()) {
+        detach(pickSaleDate());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SaleShareScreen::setSaleDate(const QDate &date)
+{
+    if (!date.isValid())
+        return;
+    m_saleDate = date.toString(QStringLiteral("yyyy-MM-dd"));
+    m_dateInput->setText(m_saleDate);
+    refreshView();
+}
+
+QCoro::Task<> SaleShareScreen::pickSaleDate()
+{
+    QPointer<SaleShareScreen> self(this);
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("saleDatePicker"));
+    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Sale Date"));
+    auto *calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("saleDateCalendar"));
+    calendar->setMinimumDate(QDate(2020, 1, 1));
+    calendar->setMaximumDate(QDate(2100, 1, 1));
+    calendar->setSelectedDate(QDate::fromString(m_saleDate, QStringLiteral("yyyy-MM-dd")));
+    frame.content->addWidget(calendar);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("saleDateCancel"));
+    cancel->setAutoDefault(false);
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("saleDateOk"));
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(ok);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    QPointer<QDialog> guard(dialog);
+    const int result = co_await recovery_dialogs::run(dialog);
+    if (!self || !guard)
+        co_return;
+    const QDate picked = calendar->selectedDate();
+    dialog->deleteLater();
+    if (result == QDialog::Accepted)
+        setSaleDate(picked);
+}
+
+sa::SaleDeal SaleShareScreen::deal() const
+{
+    sa::SaleDeal d;
+    d.quantity = sa::parseQuantity(m_quantity->text()).value_or(0);
+    d.clientRate = sa::parseRate(m_clientRate->text()).value_or(0);
+    if (m_viaAssociate)
+        d.associateRate = sa::parseRate(m_associateRate->text()).value_or(0);
+    d.tdsPercent = m_tdsPercent;
+    return d;
+}
+
+void SaleShareScreen::calc()
+{
+    m_figures = sa::compute(deal());
+    refreshView();
+}
+
+bool SaleShareScreen::entityReady() const
+{
+    return (m_productId || m_stockBatch) && m_client;
+}
+
+bool SaleShareScreen::pricingReady() const
+{
+    const bool quantity = sa::parseQuantity(m_quantity->text()).value_or(0) > 0;
+    const bool rate = sa::parseRate(m_clientRate->text()).value_or(0) > 0;
+    const bool associate =
+        !m_viaAssociate || sa::parseRate(m_associateRate->text()).value_or(0) > 0;
+    return quantity && rate && associate;
+}
+
+void SaleShareScreen::refreshView()
+{
+    if (!m_sheet)
+        return; // still being built
+    const bool entity = entityReady();
+    const bool pricing = pricingReady();
+    const int ready = (entity ? 1 : 0) + (pricing ? 1 : 0);
+    m_entitySection->setDone(entity);
+    m_pricingSection->setDone(pricing);
+
+    // The picker shows the product picked here, else the one the stock desk names.
+    const std::optional<QJsonObject> shown = shownProduct();
+    if (m_product)
+        m_productPicker->setValue(json::text(*m_product, QStringLiteral("id")));
+    else {
+        m_productPicker->setValue({});
+        m_productPicker->setInitialValue(shown ? QVariant(json::text(*shown, QStringLiteral("id")))
+                                               : QVariant());
+    }
+
+    const bool productHeld = m_productId || m_stockBatch;
+    const QString isin = m_product ? isinOf(*m_product) : QString();
+    const QString longName =
+        m_product ? json::text(*m_product, QStringLiteral("long_name")) : QString();
+    m_isinCell->setValue(isin);
+    m_isinCell->setVisible(productHeld && !isin.isEmpty());
+    m_longNameCell->setValue(longName);
+    m_longNameCell->setVisible(productHeld && !isin.isEmpty());
+    m_stockCell->setValue(QString::number(m_available));
+    m_stockCell->setVisible(productHeld);
+
+    const bool clientHeld = m_client.has_value();
+    const auto orDash = [this](const char *key) {
+        const QString text = m_client ? json::text(*m_client, QLatin1String(key)) : QString();
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    };
+    m_clientCodeCell->setValue(orDash("client_code"));
+    m_clientCodeCell->setVisible(clientHeld);
+    m_panCell->setValue(orDash("pan_no"));
+    m_panCell->setVisible(clientHeld);
+    m_associateCell->setValue(m_viaAssociate ? m_associateName.value_or(QString())
+                                             : QStringLiteral("Direct client"));
+    m_associateCell->setVisible(clientHeld);
+    const bool introducer = m_introducerName && !m_introducerName->isEmpty();
+    QString introducerText = m_introducerName.value_or(QString());
+    if (m_introducerCode && !m_introducerCode->isEmpty())
+        introducerText += QStringLiteral(" (") + *m_introducerCode + QLatin1Char(')');
+    m_introducerCell->setValue(introducerText);
+    m_introducerCell->setVisible(clientHeld && m_viaAssociate && introducer);
+
+    m_batchCell->setVisible(!m_batches.isEmpty());
+    if (auto *note = m_quantityCell->findChild<QLabel *>(QStringLiteral("fieldNote")))
+        note->setText(QStringLiteral("  ") + QString::number(m_available) +
+                      QStringLiteral(" in stock"));
+    m_associateRateCell->setVisible(m_viaAssociate);
+    m_associateTdsCell->setVisible(m_viaAssociate);
+    m_commitmentCell->setVisible(m_viaAssociate);
+
+    m_bar->setCaption(QStringLiteral("Due From Client  ·  ") + QString::number(ready) +
+                      QStringLiteral(" of 2 sections ready"));
+    m_bar->setValue(saleFormRupees(m_figures.dueFromClientPaise));
+    const bool busy = m_saving || m_saveLock == SaveLock::Checking;
+    m_panelSubmit->setBusy(busy);
+    m_barSubmit->setBusy(busy);
+    if (m_saveLock == SaveLock::Saved) {
+        m_panelSubmit->setEnabled(false);
+        m_barSubmit->setEnabled(false);
+    }
+    m_cancel->setEnabled(!m_saving);
+    updatePanel();
+}
+
+void SaleShareScreen::updatePanel()
+{
+    Panel &p = *m_panel;
+    const sa::SaleFigures &f = m_figures;
+    p.date->setText(m_saleDate);
+    const QString label = m_productLabel.value_or(QString());
+    p.title->setText(label.isEmpty() ? QStringLiteral("No product chosen yet") : label);
+    recovery_look::setState(p.title, "dim", label.isEmpty());
+    p.batch->setVisible(m_batchNumber.has_value());
+    saleFormChildText(p.batch, "panelNoteText",
+                      QStringLiteral("Batch ") + m_batchNumber.value_or(QString()));
+    QString client = m_clientName.value_or(QString());
+    if (m_viaAssociate && m_associateName && !m_associateName->isEmpty())
+        client += QStringLiteral("  ·  via ") + *m_associateName;
+    p.client->setVisible(m_clientName.has_value());
+    saleFormChildText(p.client, "panelNoteText", client);
+
+    const auto quantityMicros = sa::parseRate(m_quantity->text()).value_or(0);
+    const QString quantity =
+        quantityMicros % purchase_arithmetic::kMicrosPerUnit == 0
+            ? QString::number(quantityMicros / purchase_arithmetic::kMicrosPerUnit)
+            : purchase_arithmetic::microsText(quantityMicros);
+    const auto money = [](sa::Micros rate) {
+        return recovery_table_widgets::recoveryMoney(purchase_arithmetic::fromMicros(rate));
+    };
+    const sa::SaleDeal d = deal();
+    saleFormFigureSet(p.quantity, true, quantity + QStringLiteral(" × ") + money(d.clientRate));
+    const bool rateShown = m_viaAssociate && d.associateRate && *d.associateRate > 0;
+    saleFormFigureSet(p.associateRate, rateShown, rateShown ? money(*d.associateRate) : QString());
+    saleFormFigureSet(p.netSale, true, saleFormRupees(f.netSalePaise));
+    saleFormFigureSet(p.stampDuty, true, saleFormRupees(f.stampDutyPaise));
+    saleFormFigureSet(p.grossTotal, true, saleFormRupees(f.grossTotalPaise));
+    saleFormFigureSet(p.tds, true, saleFormRupees(f.tdsPaise),
+                      QStringLiteral("− TDS ") + sa::decimalText(m_tdsPercent) + QLatin1Char('%'));
+    if (auto *total = p.due->findChild<QLabel *>(QStringLiteral("panelTotalValue"));
+        total && total->text() != saleFormRupees(f.dueFromClientPaise)) {
+        total->setText(saleFormRupees(f.dueFromClientPaise));
+        QResizeEvent refit(total->size(), total->size()); // shrinks the new text to fit
+        QCoreApplication::sendEvent(total, &refit);
+    }
+    saleFormFigureSet(p.margin, m_viaAssociate, saleFormRupees(f.associateMarginPaise));
+    saleFormFigureSet(p.associateTds, m_viaAssociate, saleFormRupees(f.associateTdsPaise));
+    saleFormFigureSet(p.dueAssociate, m_viaAssociate, saleFormRupees(f.dueToAssociatePaise));
+
+    const bool entity = entityReady();
+    const bool pricing = pricingReady();
+    p.sections->setText(QString::number((entity ? 1 : 0) + (pricing ? 1 : 0)) +
+                        QStringLiteral(" of 2 ready"));
+    p.entityCheck->setState(entity ? RecoveryCheck::done : RecoveryCheck::missing);
+    p.entityCheck->setDetail(entity ? QStringLiteral("Done") : QStringLiteral("To fill"));
+    p.pricingCheck->setState(pricing ? RecoveryCheck::done : RecoveryCheck::missing);
+    p.pricingCheck->setDetail(pricing ? QStringLiteral("Done") : QStringLiteral("To fill"));
+}
+
+std::optional<qint64> SaleShareScreen::allocation() const
+{
+    const QString text =
+        m_allocationId
+            ? *m_allocationId
+            : (m_stockBatch ? json::text(*m_stockBatch, QStringLiteral("batch_id")) : QString());
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QJsonObject SaleShareScreen::saleBody() const
+{
+    const auto decimalOrNull = [](const QString &text) {
+        const auto micros = sa::parseRate(text);
+        return micros ? QJsonValue(purchase_arithmetic::fromMicros(*micros))
+                      : QJsonValue(QJsonValue::Null);
+    };
+    const auto idOrNull = [](const std::optional<QString> &text) {
+        bool ok = false;
+        const qint64 id = text ? text->toLongLong(&ok) : 0;
+        return ok ? QJsonValue(id) : QJsonValue(QJsonValue::Null);
+    };
+    // The product the picker shows goes out, also when it only came from the stock desk.
+    const std::optional<QJsonObject> product = shownProduct();
+    const auto productId =
+        product ? std::optional<QString>(json::text(*product, QStringLiteral("id"))) : std::nullopt;
+    const auto alloc = allocation();
+    QJsonObject body;
+    body.insert(QStringLiteral("product"), idOrNull(productId));
+    body.insert(QStringLiteral("allocation"),
+                alloc ? QJsonValue(*alloc) : QJsonValue(QJsonValue::Null));
+    body.insert(QStringLiteral("client"), m_clientId.value_or(QString()));
+    body.insert(QStringLiteral("ba"), m_viaAssociate && m_associateId
+                                          ? QJsonValue(*m_associateId)
+                                          : QJsonValue(QJsonValue::Null));
+    body.insert(QStringLiteral("sale_date"), m_saleDate);
+    body.insert(QStringLiteral("quantity"), sa::parseQuantity(m_quantity->text()).value_or(0));
+    body.insert(QStringLiteral("landing_rate_to_client"), decimalOrNull(m_clientRate->text()));
+    body.insert(QStringLiteral("landing_rate_to_ba"), m_viaAssociate
+                                                          ? decimalOrNull(m_associateRate->text())
+                                                          : QJsonValue(QJsonValue::Null));
+    body.insert(QStringLiteral("ba_commitment"),
+                money::jsonFromPaise(money::parsePaise(m_commitment->text()).value_or(0)));
+    body.insert(QStringLiteral("stamp_duty_percent"),
+                purchase_arithmetic::fromMicros(sa::kStampDutyPercent));
+    body.insert(QStringLiteral("tds_percent"), purchase_arithmetic::fromMicros(m_tdsPercent));
+    body.insert(QStringLiteral("ba_tds_percent"),
+                m_viaAssociate
+                    ? QJsonValue(purchase_arithmetic::fromMicros(sa::kAssociateTdsPercent))
+                    : QJsonValue(QJsonValue::Null));
+    body.insert(QStringLiteral("deal_note_recipient"), m_viaAssociate ? m_recipient : kClient);
+    body.insert(QStringLiteral("status"), QStringLiteral("PENDING"));
+    return body;
+}
+
+QCoro::Task<> SaleShareScreen::submit()
+{
+    if (m_saving || m_loading || m_reviewOpen || m_saveLock == SaveLock::Checking ||
+        m_saveLock == SaveLock::Saved)
+        co_return;
+    QPointer<SaleShareScreen> self(this);
+    if (m_saveLock == SaveLock::Unknown) {
+        m_reviewOpen = true;
+        const bool confirmed = co_await confirmNewSave();
+        if (!self)
+            co_return;
+        m_reviewOpen = false;
+        if (!confirmed || m_saveLock != SaveLock::Unknown)
+            co_return;
+        m_saveLock = SaveLock::None;
+        refreshView();
+    }
+    if (!RecoveryField::validateAll(m_sheet))
+        co_return;
+
+    const auto percent = [](sa::Micros value) { return sa::decimalText(value) + QLatin1Char('%'); };
+    SaleReview review;
+    review.viaAssociate = m_viaAssociate;
+    review.product = m_productLabel.value_or(QString());
+    review.client = m_clientName.value_or(QString());
+    review.associate = m_associateName.value_or(QString());
+    review.quantity = m_quantity->text();
+    review.clientRate = m_clientRate->text();
+    review.associateRate = m_associateRate->text();
+    review.saleDate = m_saleDate;
+    review.stampDutyPercent = percent(sa::kStampDutyPercent);
+    review.tdsPercent = percent(m_tdsPercent);
+    review.associateTdsPercent = percent(sa::kAssociateTdsPercent);
+    review.associateCommitment = m_commitment->text();
+    review.grossTotalPaise = m_figures.grossTotalPaise;
+    review.stampDutyPaise = m_figures.stampDutyPaise;
+    review.tdsPaise = m_figures.tdsPaise;
+    review.dueFromClientPaise = m_figures.dueFromClientPaise;
+    review.associateTdsPaise = m_figures.associateTdsPaise;
+    review.dueToAssociatePaise = m_figures.dueToAssociatePaise;
+    review.recipient = m_recipient;
+
+    m_reviewOpen = true;
+    const SaleReviewResult result = co_await sale_review::showSaleReview(this, review);
+    if (!self)
+        co_return;
+    m_reviewOpen = false;
+    m_recipient = result.recipient.isEmpty() ? kClient : result.recipient;
+    if (result.confirmed)
+        co_await saveSale();
+}
+
+QCoro::Task<> SaleShareScreen::saveSale()
+{
+    if (m_saving || m_saveLock == SaveLock::Checking || m_saveLock == SaveLock::Saved)
+        co_return;
+    if (!RecoveryField::validateAll(m_sheet))
+        co_return;
+    if (!allocation()) {
+        showMessage(QStringLiteral("Please select a batch."), MessageKind::Info);
+        co_return;
+    }
+    QPointer<SaleShareScreen> self(this);
+    const QJsonObject body = saleBody();
+    const QDateTime sentAt = QDateTime::currentDateTimeUtc();
+    m_saving = true;
+    refreshView();
+    CrmOutcome outcome;
+    try {
+        outcome = co_await CRMService::createShareSale(body);
+    } catch (const std::exception &error) {
+        outcome.message = app_messages::describeApiError(error);
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_saving = false;
+    refreshView();
+    if (outcome.ok) {
+        showMessage(QStringLiteral("Sale Recorded Successfully!"), MessageKind::Success);
+        finishSaved();
+        co_return;
+    }
+    if (outcome.timedOut()) {
+        // The post may still be carried out: submit stays locked until the list is checked.
+        m_saveLock = SaveLock::Checking;
+        refreshView();
+        showMessage(purchase_screens::unknownOutcomeText(QStringLiteral("the sale"),
+                                                         QStringLiteral("recorded")),
+                    MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
+        co_await checkSaved(body, sentAt);
+        co_return;
+    }
+    const QString message = outcome.message.trimmed();
+    showMessage(message.isEmpty() ? QStringLiteral("Could not record the sale") : message,
+                MessageKind::Error);
+}
+
+QCoro::Task<> SaleShareScreen::checkSaved(QJsonObject body, QDateTime sentAt)
+{
+    QPointer<SaleShareScreen> self(this);
+    bool idOk = false;
+    const qint64 client = json::text(body, QStringLiteral("client")).toLongLong(&idOk);
+    CrmList list;
+    QString failure;
+    try {
+        list = co_await CRMService::fetchShareSales(false, idOk ? std::optional<qint64>(client)
+                                                                : std::nullopt);
+        if (!list.ok)
+            failure = list.error;
+    } catch (const std::exception &error) {
+        failure = app_messages::describeApiError(error);
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        m_saveLock = SaveLock::Unknown;
+        refreshView();
+        showMessage(QStringLiteral("The sales list could not be checked for this sale (") +
+                        failure.trimmed() +
+                        QStringLiteral("). Check it before submitting again; Submit asks first."),
+                    MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
+        co_return;
+    }
+    for (const QJsonObject &sale : std::as_const(list.value)) {
+        if (!isSameSale(sale, body, sentAt))
+            continue;
+        const QString code = json::text(sale, QStringLiteral("sale_code")).trimmed();
+        showMessage(QStringLiteral("The sale was recorded") +
+                        (code.isEmpty() ? QString() : QStringLiteral(" (") + code + u')') +
+                        QLatin1Char('.'),
+                    MessageKind::Success);
+        m_saveLock = SaveLock::None;
+        finishSaved();
+        co_return;
+    }
+    m_saveLock = SaveLock::None;
+    refreshView();
+    showMessage(QStringLiteral("The sale was not recorded. You can submit it again."),
+                MessageKind::Info);
+}
+
+QCoro::Task<bool> SaleShareScreen::confirmNewSave()
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("confirmNewSaleDialog"));
+    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Submit again?"));
+    auto *text = new QLabel(QStringLiteral("The last submission got no answer and may have been "
+                                           "recorded. Record a new sale anyway?"),
+                            dialog);
+    text->setWordWrap(true);
+    frame.content->addWidget(text);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("confirmNewSaleCancel"));
+    cancel->setAutoDefault(false);
+    auto *confirm = new QPushButton(QStringLiteral("Submit anyway"), dialog);
+    confirm->setObjectName(QStringLiteral("confirmNewSaleOk"));
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(confirm);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QPointer<QDialog> guard(dialog);
+    const int result = co_await recovery_dialogs::run(dialog);
+    if (guard)
+        guard->deleteLater();
+    co_return result == QDialog::Accepted;
+}
+
+void SaleShareScreen::finishSaved()
+{
+    if (purchase_screens::closeScreen(this, true))
+        return;
+    // Nothing to close to: submit stays locked so the sale cannot go out twice.
+    m_saveLock = SaveLock::Saved;
+    refreshView();
+}
+
+void SaleShareScreen::openEmergencyDealNote()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        detach(navigator->push(sales_routes::emergencyDealNote()));
+}
+
+void SaleShareScreen::showMessage(const QString &text, MessageKind kind, int durationMs)
+{
+    if (durationMs <= 0)
+        durationMs = purchase_screens::kMessageMs;
+    const SnackBar::Kind look = kind == MessageKind::Error     ? SnackBar::Kind::Error
+                                : kind == MessageKind::Success ? SnackBar::Kind::Success
+                                                               : SnackBar::Kind::Info;
+    SnackBar::show(this, text, look, durationMs);
+}
+
+void SaleShareScreen::cancel()
+{
+    if (!m_saving)
+        purchase_screens::closeScreen(this, {});
+}

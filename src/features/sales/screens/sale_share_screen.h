@@ -1,0 +1,184 @@
+#pragma once
+
+// "New Share Sale": the entry form of a share sale. Picks the product, the client (with the
+// associate and introducer linked to it) and the stock batch, works out net sale, stamp duty,
+// gross total, TDS and the dues as the user types (one arithmetic, in paise), then shows the
+// review and posts the sale as PENDING. Opened empty from the menus, or from the stock desk
+// with a copy of one batch's record. Closes with true after a recorded sale.
+
+#include "features/sales/models/sale_arithmetic.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "core/load_guard.h"
+
+class LiveState;
+class QComboBox;
+class QDateTime;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class RecoveryField;
+class RecoveryReadOnly;
+class RecoverySheetBar;
+class RecoverySheetLayout;
+class RecoverySheetSection;
+class RecoverySubmitButton;
+class SaleClientPicker;
+class SearchableDropdown;
+
+class SaleShareScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    // Submitting after a save that got no answer in time (the sale may have been recorded).
+    enum class SaveLock {
+        None,     // submit works
+        Checking, // the sales list is searched for the sale: submit is locked
+        Unknown,  // the check failed: submit first asks whether to post a new sale
+        Saved,    // recorded while the form could not close: submit stays locked
+    };
+    Q_ENUM(SaveLock)
+
+    explicit SaleShareScreen(std::optional<QJsonObject> stockBatch = std::nullopt,
+                             QWidget *parent = nullptr);
+    ~SaleShareScreen() override;
+
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+    SaveLock saveLock() const { return m_saveLock; }
+    bool canEmergencyDealNote() const { return m_canEmergencyNote; }
+    qint64 availableQuantity() const { return m_available; }
+    QString saleDate() const { return m_saleDate; }
+    QString dealNoteRecipient() const { return m_recipient; }
+    bool viaAssociate() const { return m_viaAssociate; }
+    sale_arithmetic::SaleFigures figures() const { return m_figures; }
+    QList<QJsonObject> products() const { return m_products; }
+    QList<QJsonObject> batches() const { return m_batches; }
+    // The product the picker shows: the one picked here, else (from the stock desk) the first
+    // product whose short_name or name is the stock record's product.
+    std::optional<QJsonObject> shownProduct() const;
+    // The allocation a save would use: the picked batch's, else the stock record's batch_id;
+    // none when neither is a whole number.
+    std::optional<qint64> allocation() const;
+    // The body a save would post now.
+    QJsonObject saleBody() const;
+    bool entityReady() const;
+    bool pricingReady() const;
+
+    SaleClientPicker *clientPicker() const { return m_clientPicker; }
+
+    // Takes a product (none clears it) and loads its batches.
+    void chooseProduct(const std::optional<QJsonObject> &product);
+    // Takes a batch: its allocation, stock and rate (the rate fills the client rate).
+    void chooseBatch(const std::optional<QJsonObject> &batch);
+    // Takes a client with its associate and introducer.
+    void chooseClient(const QJsonObject &client);
+    void setSaleDate(const QDate &date);
+
+    // Validates the form and shows the review; its confirmation runs saveSale().
+    QCoro::Task<> submit();
+    // Checks and posts the sale with the recipient chosen in the review.
+    QCoro::Task<> saveSale();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<> loadInitialData();
+    QCoro::Task<> loadEmergencyDealNoteCap();
+    QCoro::Task<> loadBatches(QString productId);
+    QCoro::Task<> pickSaleDate();
+    QCoro::Task<> checkSaved(QJsonObject body, QDateTime sentAt);
+    QCoro::Task<bool> confirmNewSave();
+    void finishSaved();
+    void openEmergencyDealNote();
+    void calc();
+    void refreshView();
+    void buildPanel();
+    void updatePanel();
+    sale_arithmetic::SaleDeal deal() const;
+    enum class MessageKind { Info, Success, Error };
+    void showMessage(const QString &text, MessageKind kind, int durationMs = 0);
+    void cancel();
+
+    QWidget *buildSheet();
+    QWidget *buildEntitySection();
+    QWidget *buildPricingSection();
+    QLineEdit *numberInput(const QString &name, const QString &hint, const QString &icon,
+                           bool whole = false);
+
+    std::optional<QJsonObject> m_stockBatch;
+    LiveState *m_live = nullptr;
+    LoadGuard m_batchLoads;
+    bool m_loading = true;
+    bool m_saving = false;
+    bool m_reviewOpen = false;
+    bool m_canEmergencyNote = false;
+    SaveLock m_saveLock = SaveLock::None;
+
+    QString m_saleDate;
+    QList<QJsonObject> m_products;
+    QList<QJsonObject> m_batches;
+    std::optional<QJsonObject> m_product;
+    std::optional<QString> m_productId;
+    std::optional<QString> m_productLabel;
+    std::optional<QString> m_allocationId;
+    std::optional<QString> m_batchNumber;
+    sale_arithmetic::Micros m_batchRate = 0;
+    qint64 m_available = 0;
+    std::optional<QJsonObject> m_client;
+    std::optional<QString> m_clientId;
+    std::optional<QString> m_clientName;
+    bool m_viaAssociate = false;
+    std::optional<QString> m_associateId;
+    std::optional<QString> m_associateName;
+    std::optional<QString> m_introducerName;
+    std::optional<QString> m_introducerCode;
+    sale_arithmetic::Micros m_tdsPercent = sale_arithmetic::kNoTdsPercent;
+    sale_arithmetic::SaleFigures m_figures;
+    QString m_recipient = QStringLiteral("CLIENT");
+
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_loader = nullptr;
+    RecoverySheetLayout *m_sheet = nullptr;
+    QPushButton *m_emergencyButton = nullptr;
+    RecoverySheetSection *m_entitySection = nullptr;
+    RecoverySheetSection *m_pricingSection = nullptr;
+    SearchableDropdown *m_productPicker = nullptr;
+    SaleClientPicker *m_clientPicker = nullptr;
+    QLineEdit *m_dateInput = nullptr;
+    RecoveryReadOnly *m_isinCell = nullptr;
+    RecoveryReadOnly *m_longNameCell = nullptr;
+    RecoveryReadOnly *m_stockCell = nullptr;
+    RecoveryReadOnly *m_clientCodeCell = nullptr;
+    RecoveryReadOnly *m_panCell = nullptr;
+    RecoveryReadOnly *m_associateCell = nullptr;
+    RecoveryReadOnly *m_introducerCell = nullptr;
+    RecoveryField *m_batchCell = nullptr;
+    SearchableDropdown *m_batchPicker = nullptr;
+    RecoveryField *m_quantityCell = nullptr;
+    QLineEdit *m_quantity = nullptr;
+    QLineEdit *m_clientRate = nullptr;
+    QLineEdit *m_associateRate = nullptr;
+    QLineEdit *m_commitment = nullptr;
+    QWidget *m_associateRateCell = nullptr;
+    QWidget *m_associateTdsCell = nullptr;
+    QWidget *m_commitmentCell = nullptr;
+    QComboBox *m_tdsBox = nullptr;
+    QVBoxLayout *m_panelLayout = nullptr;
+    struct Panel;
+    std::unique_ptr<Panel> m_panel;
+    RecoverySubmitButton *m_panelSubmit = nullptr;
+    RecoverySubmitButton *m_barSubmit = nullptr;
+    QPushButton *m_cancel = nullptr;
+    RecoverySheetBar *m_bar = nullptr;
+};

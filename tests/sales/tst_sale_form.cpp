@@ -1,0 +1,653 @@
+#include "support/fake_backend.h"
+#include "support/fake_platform.h"
+#include "support/fake_secure_store.h"
+#include "support/jwt_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/api_config.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/net/net.h"
+#include "core/session/token_storage.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/sales/sales_routes.h"
+#include "features/sales/screens/sale_share_screen.h"
+#include "features/sales/widgets/sale_client_picker.h"
+#include "features/sheet_kit/widgets/recovery_field.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QtTest/QtTest>
+
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::typeText;
+
+namespace {
+
+const QString kSaleFormProducts = QStringLiteral("/api/crm/share-purchases/products/");
+const QString kSaleFormClients = QStringLiteral("/api/crm/sale-clients/");
+const QString kSaleFormBatches = QStringLiteral("/api/crm/stock/batches/sale/");
+const QString kSaleFormSales = QStringLiteral("/api/crm/share-sales/");
+const QString kSaleFormCap = QStringLiteral("/api/crm/emergency-deal-note/");
+
+QJsonArray saleFormProducts()
+{
+    return {QJsonObject{{"id", 11},
+                        {"name", "Orbit Pharma Ltd"},
+                        {"short_name", "Orbit"},
+                        {"long_name", "Orbit Pharma Limited"},
+                        {"isin_no", "INE111P01011"}},
+            QJsonObject{{"id", 12}, {"name", "Kestrel Foods"}, {"isin", "INE222K01022"}}};
+}
+
+// A direct client and one through associate 7 with an introducer.
+QJsonArray saleFormClients()
+{
+    return {
+        QJsonObject{
+            {"id", 31}, {"name", "Asha Rao"}, {"client_code", "CL31"}, {"pan_no", "ABCDE1234F"}},
+        QJsonObject{{"id", 32},
+                    {"name", "Vikram Nair"},
+                    {"client_code", "CL32"},
+                    {"pan_no", "PQRSX6789Z"},
+                    {"associate_id", 7},
+                    {"associate_name", "Meera Shah"},
+                    {"introducer_name", "Ravi Iyer"},
+                    {"introducer_code", "IN9"}}};
+}
+
+QJsonArray saleFormBatches()
+{
+    return {QJsonObject{{"allocation_id", 501},
+                        {"batch_number", "B-17"},
+                        {"selling_rate", 1250},
+                        {"qty_available_for_sale", 40}},
+            QJsonObject{{"allocation_id", 502},
+                        {"batch_number", "B-18"},
+                        {"selling_rate", "50"},
+                        {"qty_available_for_sale", 160}}};
+}
+
+QString saleFormToday()
+{
+    return date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Same keys; numbers compared by value; the differences otherwise.
+QString saleFormDiff(const QJsonObject &got, const QJsonObject &want)
+{
+    QStringList diff;
+    if (got.keys() != want.keys())
+        diff << QStringLiteral("keys ") + got.keys().join(u',');
+    for (auto it = want.begin(); it != want.end(); ++it) {
+        const QJsonValue g = got.value(it.key());
+        const bool same = g.isDouble() && it->isDouble()
+                              ? qFuzzyCompare(1 + g.toDouble(), 1 + it->toDouble())
+                              : g == *it;
+        if (!same)
+            diff << it.key() + QStringLiteral(": got ") +
+                        QJsonDocument(QJsonArray{g}).toJson(QJsonDocument::Compact);
+    }
+    return diff.join(QStringLiteral("; "));
+}
+
+class SaleFormFixture : public norvane::test::WindowFixture
+{
+public:
+    std::unique_ptr<FakeBackend> backend;
+    QVariant result;
+    bool closed = false;
+
+    void setUp(bool allowEmergency = false)
+    {
+        norvane::test::installFakePlatform();
+        backend = std::make_unique<FakeBackend>();
+        ApiConfig::setBaseUrl(backend->baseUrl());
+        TokenStorage::cachedAccessToken.reset();
+        auto &store = norvane::test::fakeSecureStore().values;
+        store.clear();
+        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        backend->on("GET", kSaleFormProducts, FakeBackend::json(200, saleFormProducts()));
+        backend->on("GET", kSaleFormBatches, FakeBackend::json(200, saleFormBatches()));
+        backend->on("GET", kSaleFormCap,
+                    FakeBackend::json(200, QJsonObject{{"can_generate", allowEmergency}}));
+        backend->on("GET", kSaleFormClients, [](const RecordedRequest &r) {
+            const QString q = r.query.queryItemValue(QStringLiteral("q")).toLower();
+            QJsonArray found;
+            for (const QJsonValue &c : saleFormClients()) {
+                if (c.toObject().value("name").toString().toLower().contains(q))
+                    found.append(c);
+            }
+            return FakeBackend::json(200, found);
+        });
+        backend->on("POST", kSaleFormSales, FakeBackend::json(201, QJsonObject{{"id", 901}}));
+        open(
+            QSize(1280, 900),
+            [](Navigator &n) {
+                n.registerRoute(QStringLiteral("/home"),
+                                [](const QVariantMap &) { return new QWidget; });
+                registerSalesRoutes(n);
+                if (!n.hasRoute(sales_routes::emergencyDealNote()))
+                    n.registerRoute(sales_routes::emergencyDealNote(), [](const QVariantMap &) {
+                        auto *page = new QWidget;
+                        page->setObjectName(QStringLiteral("emergencyPage"));
+                        return page;
+                    });
+            },
+            QStringLiteral("/home"));
+        result = {};
+        closed = false;
+    }
+
+    void tearDown()
+    {
+        close();
+        backend.reset();
+    }
+
+    SaleShareScreen *openForm(const QVariantMap &args = {})
+    {
+        QCoro::connect(nav->push(sales_routes::saleForm(), args), window.get(),
+                       [this](const QVariant &r) {
+                           result = r;
+                           closed = true;
+                       });
+        SaleShareScreen *form = waitForPage<SaleShareScreen>();
+        if (form)
+            form->clientPicker()->setSearchDelay(0);
+        return form;
+    }
+};
+
+} // namespace
+
+// The sale form driven as a user would, against the fake backend.
+class TstSaleForm : public QObject
+{
+    Q_OBJECT
+
+    SaleFormFixture fx;
+
+    qsizetype postCount() const { return fx.backend->requests("POST", kSaleFormSales).size(); }
+    QJsonObject lastPost() const
+    {
+        const auto posts = fx.backend->requests("POST", kSaleFormSales);
+        return posts.isEmpty() ? QJsonObject() : posts.last().json().toObject();
+    }
+
+    // Types into the client box and clicks the match named name.
+    bool pickClient(SaleShareScreen *form, const QString &text, const QString &name)
+    {
+        SaleClientPicker *picker = form->clientPicker();
+        picker->searchBox()->setFocus();
+        typeText(picker->searchBox(), text);
+        auto *list = child<QListView>(picker, QStringLiteral("clientMatches"));
+        if (!QTest::qWaitFor([&] { return list->isVisible() && list->model()->rowCount() > 0; }))
+            return false;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (!index.data().toString().startsWith(name))
+                continue;
+            list->scrollTo(index);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(index).center());
+            return form->clientPicker()->client().has_value();
+        }
+        return false;
+    }
+
+    // Product 11 and batch 502 (rate 50, 160 in stock), then the numbers.
+    bool fill(SaleShareScreen *form, const QString &client, const QString &quantity,
+              const QString &associateRate = {}, bool tds = true)
+    {
+        form->chooseProduct(form->products().value(0));
+        if (!QTest::qWaitFor([&] { return form->batches().size() == 2; }))
+            return false;
+        form->chooseBatch(form->batches().value(1));
+        if (!pickClient(form, client.left(4), client))
+            return false;
+        child<QLineEdit>(form, QStringLiteral("quantityInput"))->setText(quantity);
+        if (!associateRate.isEmpty())
+            child<QLineEdit>(form, QStringLiteral("associateRateInput"))->setText(associateRate);
+        child<QComboBox>(form, QStringLiteral("tdsPercent"))->setCurrentIndex(tds ? 1 : 0);
+        return true;
+    }
+
+    QString figure(SaleShareScreen *form, const QString &name)
+    {
+        QWidget *row = child<QWidget>(form, name);
+        if (!row->isVisibleTo(form))
+            return QStringLiteral("(hidden)");
+        auto *value = row->findChild<QLabel *>(QStringLiteral("panelFigureValue"));
+        if (!value)
+            value = row->findChild<QLabel *>(QStringLiteral("panelTotalValue"));
+        return value ? value->text() : QString();
+    }
+
+    // Submits, ticks the acknowledgement and confirms.
+    QDialog *review(SaleShareScreen *form)
+    {
+        click(form, QStringLiteral("panelSubmitButton"));
+        return norvane::test::waitForDialog(QStringLiteral("saleReviewDialog"));
+    }
+    void confirm(QDialog *dialog)
+    {
+        child<QCheckBox>(dialog, QStringLiteral("reviewAcknowledge"))->setChecked(true);
+        click(dialog, QStringLiteral("reviewConfirm"));
+    }
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup()
+    {
+        net::setIdleLimit(net::defaultTimeout);
+        fx.tearDown();
+    }
+
+    void startsEmptyFromRoute()
+    {
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QCOMPARE(form->availableQuantity(), 0);
+        QCOMPARE(child<QLineEdit>(form, QStringLiteral("clientRateInput"))->text(), QString());
+        QCOMPARE(form->saleDate(), saleFormToday());
+        QVERIFY(!form->shownProduct());
+        QVERIFY(!child<QWidget>(form, QStringLiteral("availableStockCell"))->isVisibleTo(form));
+        QVERIFY(
+            !child<QWidget>(form, QStringLiteral("emergencyDealNoteButton"))->isVisibleTo(form));
+        QCOMPARE(form->products().size(), 2);
+    }
+
+    // What the form takes from the stock desk's batch record.
+    void startsFromStockBatch_data()
+    {
+        QTest::addColumn<QVariantMap>("batch");
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("own quantity wins")
+            << QVariantMap{{"product", "Orbit"},      {"qty_available_for_sale", 40},
+                           {"entity_available", 100}, {"allocated_qty", 35},
+                           {"selling_rate", 125.5},   {"batch_id", 77}}
+            << qint64(40) << "125.5";
+        QTest::newRow("entity less allocated") << QVariantMap{{"product", "Orbit"},
+                                                              {"entity_available", 100},
+                                                              {"allocated_qty", 35},
+                                                              {"batch_id", 77}}
+                                               << qint64(65) << "";
+    }
+    void startsFromStockBatch()
+    {
+        QFETCH(QVariantMap, batch);
+        QFETCH(qint64, available);
+        QFETCH(QString, rate);
+        SaleShareScreen *form = fx.openForm({{sales_routes::argStockBatch(), batch}});
+        QVERIFY(form);
+        QCOMPARE(form->availableQuantity(), available);
+        QCOMPARE(child<QLineEdit>(form, QStringLiteral("clientRateInput"))->text(), rate);
+        // The picker shows the product matched by label; no batch cell.
+        QVERIFY(form->shownProduct());
+        QCOMPARE(form->shownProduct()->value("id").toInt(), 11);
+        QCOMPARE(child<SearchableDropdown>(form, QStringLiteral("productPicker"))
+                     ->currentValue()
+                     .toString(),
+                 QStringLiteral("11"));
+        QVERIFY(child<QWidget>(form, QStringLiteral("availableStockCell"))->isVisibleTo(form));
+        QVERIFY(!child<QWidget>(form, QStringLiteral("batchPicker"))->isVisibleTo(form));
+        QVERIFY(!form->entityReady());
+        QVERIFY(pickClient(form, QStringLiteral("Asha"), QStringLiteral("Asha Rao")));
+        QVERIFY(form->entityReady());
+    }
+
+    // Saved from the stock desk without picking: the product it shows and the stock record's
+    // batch go out.
+    void stockBatchSaleSendsShownProduct()
+    {
+        SaleShareScreen *form =
+            fx.openForm({{sales_routes::argStockBatch(), QVariantMap{{"product", "Orbit"},
+                                                                     {"qty_available_for_sale", 40},
+                                                                     {"selling_rate", 50},
+                                                                     {"batch_id", 77}}}});
+        QVERIFY(form);
+        QVERIFY(pickClient(form, QStringLiteral("Asha"), QStringLiteral("Asha Rao")));
+        child<QLineEdit>(form, QStringLiteral("quantityInput"))->setText(QStringLiteral("10"));
+        QDialog *dialog = review(form);
+        QVERIFY(dialog);
+        confirm(dialog);
+        QVERIFY(fx.backend->waitForRequests("POST", kSaleFormSales, 1));
+        QCOMPARE(lastPost().value("product").toInt(), 11);
+        QCOMPARE(lastPost().value("allocation").toInt(), 77);
+        QTRY_VERIFY(fx.closed);
+        QCOMPARE(fx.result, QVariant(true));
+    }
+
+    // The worked sales of the form: panel figures, the review's two decimals and the exact
+    // body posted.
+    void savesWorkedSale_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("associateRate");
+        QTest::addColumn<QString>("recipient"); // chosen in the review ("" for direct)
+        QTest::addColumn<QStringList>("panel"); // net, stamp, gross, tds, due, due associate
+        QTest::addColumn<QJsonObject>("body");
+        const QJsonObject common{{"product", 11},
+                                 {"allocation", 502},
+                                 {"sale_date", saleFormToday()},
+                                 {"quantity", 100},
+                                 {"landing_rate_to_client", 50},
+                                 {"stamp_duty_percent", 0.015},
+                                 {"tds_percent", 0.1},
+                                 {"status", "PENDING"}};
+        const auto with = [&common](const QJsonObject &own) {
+            QJsonObject all = common;
+            for (auto it = own.begin(); it != own.end(); ++it)
+                all.insert(it.key(), *it);
+            return all;
+        };
+        QTest::newRow("direct client")
+            << "Asha Rao"
+            << ""
+            << ""
+            << QStringList{"₹5,000.00", "₹0.75", "₹5,000.75", "₹5.00", "₹4,995.75", "(hidden)"}
+            << with({{"client", "31"},
+                     {"ba", QJsonValue::Null},
+                     {"landing_rate_to_ba", QJsonValue::Null},
+                     {"ba_commitment", 0},
+                     {"ba_tds_percent", QJsonValue::Null},
+                     {"deal_note_recipient", "CLIENT"}});
+        QTest::newRow("through an associate at 40, note to BA")
+            << "Vikram Nair"
+            << "40"
+            << "BA"
+            << QStringList{"₹4,000.00", "₹0.75", "₹5,000.75", "₹5.00", "₹4,995.75", "₹980.00"}
+            << with({{"client", "32"},
+                     {"ba", "7"},
+                     {"landing_rate_to_ba", 40},
+                     {"ba_commitment", 0},
+                     {"ba_tds_percent", 2},
+                     {"deal_note_recipient", "BA"}});
+    }
+    void savesWorkedSale()
+    {
+        QFETCH(QString, client);
+        QFETCH(QString, associateRate);
+        QFETCH(QString, recipient);
+        QFETCH(QStringList, panel);
+        QFETCH(QJsonObject, body);
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, client, QStringLiteral("100"), associateRate));
+        QCOMPARE(child<QLineEdit>(form, QStringLiteral("clientRateInput"))->text(),
+                 QStringLiteral("50.0"));
+        const QStringList shown{
+            figure(form, "figureNetSale"),       figure(form, "figureStampDuty"),
+            figure(form, "figureGrossTotal"),    figure(form, "figureTds"),
+            figure(form, "figureDueFromClient"), figure(form, "figureDueToAssociate")};
+        QCOMPARE(shown, panel);
+
+        QDialog *dialog = review(form);
+        QVERIFY(dialog);
+        QVERIFY(norvane::test::showsText(dialog, QStringLiteral("₹4995.75")));
+        QVERIFY(norvane::test::showsText(dialog, QStringLiteral("0.015%")));
+        QVERIFY(!child<QPushButton>(dialog, QStringLiteral("reviewConfirm"))->isEnabled());
+        auto *recipientBox =
+            norvane::test::findChildWidget<QComboBox>(dialog, QStringLiteral("reviewRecipient"));
+        QCOMPARE(recipientBox != nullptr, !recipient.isEmpty());
+        if (recipientBox)
+            recipientBox->setCurrentIndex(recipientBox->findData(recipient));
+        confirm(dialog);
+        QVERIFY(fx.backend->waitForRequests("POST", kSaleFormSales, 1));
+        const QString diff = saleFormDiff(lastPost(), body);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QVERIFY(fx.waitForSnack(QStringLiteral("Sale Recorded Successfully!")));
+        QTRY_VERIFY(fx.closed);
+        QCOMPARE(fx.result, QVariant(true));
+    }
+
+    // BACK leaves the form; the box is unticked on the next review while the recipient stays.
+    void reviewBackKeepsRecipient()
+    {
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(
+            fill(form, QStringLiteral("Vikram Nair"), QStringLiteral("10"), QStringLiteral("40")));
+        QDialog *dialog = review(form);
+        QVERIFY(dialog);
+        auto *box = child<QComboBox>(dialog, QStringLiteral("reviewRecipient"));
+        box->setCurrentIndex(box->findData(QStringLiteral("BA")));
+        child<QCheckBox>(dialog, QStringLiteral("reviewAcknowledge"))->setChecked(true);
+        click(dialog, QStringLiteral("reviewBack"));
+        QTRY_COMPARE(form->dealNoteRecipient(), QStringLiteral("BA"));
+        QTRY_VERIFY(!norvane::test::openDialog(QStringLiteral("saleReviewDialog")));
+        dialog = review(form);
+        QVERIFY(dialog);
+        QVERIFY(!child<QCheckBox>(dialog, QStringLiteral("reviewAcknowledge"))->isChecked());
+        QVERIFY(!child<QPushButton>(dialog, QStringLiteral("reviewConfirm"))->isEnabled());
+        QCOMPARE(child<QComboBox>(dialog, QStringLiteral("reviewRecipient"))->currentData(),
+                 QVariant(QStringLiteral("BA")));
+        click(dialog, QStringLiteral("reviewBack"));
+        QCOMPARE(postCount(), 0);
+    }
+
+    // Field messages keep the review closed.
+    void validationKeepsReviewClosed()
+    {
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(
+            fill(form, QStringLiteral("Vikram Nair"), QStringLiteral("161"), QStringLiteral("60")));
+        click(form, QStringLiteral("panelSubmitButton"));
+        QTest::qWait(0);
+        QVERIFY(!norvane::test::openDialog(QStringLiteral("saleReviewDialog")));
+        QStringList errors;
+        for (auto *field : form->findChildren<RecoveryField *>())
+            if (!field->errorText().isEmpty())
+                errors << field->label() + QStringLiteral(": ") + field->errorText();
+        errors.sort();
+        QCOMPARE(errors, (QStringList{"Associate Rate: Associate Rate cannot be greater than "
+                                      "Client Rate",
+                                      "Quantity: Only 160 in stock"}));
+        // The margin of a rate above the client's is 0.
+        QCOMPARE(figure(form, "figureAssociateMargin"), QStringLiteral("₹0.00"));
+        QCOMPARE(figure(form, "figureDueToAssociate"), QStringLiteral("₹0.00"));
+    }
+
+    // Without stock the quantity is refused; a stock record without batch_id passes the review
+    // and then asks for a batch, sending nothing.
+    void noBatchAsksForOne()
+    {
+        fx.backend->on("GET", kSaleFormBatches, FakeBackend::json(200, QJsonArray()));
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        form->chooseProduct(form->products().value(0));
+        QVERIFY(fx.backend->waitForReplies("GET", kSaleFormBatches, 1));
+        QVERIFY(pickClient(form, QStringLiteral("Asha"), QStringLiteral("Asha Rao")));
+        child<QLineEdit>(form, QStringLiteral("clientRateInput"))->setText(QStringLiteral("50"));
+        child<QLineEdit>(form, QStringLiteral("quantityInput"))->setText(QStringLiteral("1"));
+        QVERIFY(!child<QWidget>(form, QStringLiteral("batchPicker"))->isVisibleTo(form));
+        click(form, QStringLiteral("panelSubmitButton"));
+        QTest::qWait(0);
+        QVERIFY(!norvane::test::openDialog(QStringLiteral("saleReviewDialog")));
+        QVERIFY(norvane::test::showsText(form, QStringLiteral("Only 0 in stock")));
+        fx.nav->pop();
+        QTRY_VERIFY(fx.closed);
+
+        fx.closed = false;
+        form =
+            fx.openForm({{sales_routes::argStockBatch(), QVariantMap{{"product", "Orbit"},
+                                                                     {"qty_available_for_sale", 40},
+                                                                     {"selling_rate", 50}}}});
+        QVERIFY(form);
+        QVERIFY(pickClient(form, QStringLiteral("Asha"), QStringLiteral("Asha Rao")));
+        child<QLineEdit>(form, QStringLiteral("quantityInput"))->setText(QStringLiteral("10"));
+        QDialog *dialog = review(form);
+        QVERIFY(dialog);
+        confirm(dialog);
+        QVERIFY(fx.waitForSnack(QStringLiteral("Please select a batch.")));
+        QCOMPARE(postCount(), 0);
+        QVERIFY(!form->isSaving());
+    }
+
+    void oneCharacterSearchSendsNothing()
+    {
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        SaleClientPicker *picker = form->clientPicker();
+        typeText(picker->searchBox(), QStringLiteral("A"));
+        QTRY_COMPARE(picker->emptyText(),
+                     QStringLiteral("Search client by name, PAN, mobile or code"));
+        QCOMPARE(fx.backend->requests("GET", kSaleFormClients).size(), 0);
+        typeText(picker->searchBox(), QStringLiteral("zz"));
+        QTRY_COMPARE(picker->emptyText(), QStringLiteral("No client found"));
+        QCOMPARE(fx.backend->requests("GET", kSaleFormClients).size(), 1);
+    }
+
+    // A batch list that arrives after another product was picked is dropped.
+    void staleBatchesAreDropped()
+    {
+        fx.backend->hold("GET", kSaleFormBatches, [](const RecordedRequest &r) {
+            return r.query.queryItemValue(QStringLiteral("product_id")) == QLatin1String("11");
+        });
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        form->chooseProduct(form->products().value(0));
+        QVERIFY(fx.backend->waitForHeld("GET", kSaleFormBatches, 1));
+        fx.backend->on("GET", kSaleFormBatches,
+                       FakeBackend::json(200, QJsonArray{saleFormBatches().at(0)}));
+        form->chooseProduct(form->products().value(1));
+        QTRY_COMPARE(form->batches().size(), 1);
+        QCOMPARE(form->availableQuantity(), 40);
+        fx.backend->release("GET", kSaleFormBatches);
+        QVERIFY(fx.backend->waitForReplies("GET", kSaleFormBatches, 2));
+        QCOMPARE(form->batches().size(), 1);
+        QCOMPARE(form->availableQuantity(), 40);
+    }
+
+    // A double press posts once; a refusal shows the server's text and leaves the form filled.
+    void refusalAndDoublePress()
+    {
+        fx.backend->on("POST", kSaleFormSales,
+                       FakeBackend::json(400, QJsonObject{{"error", "Batch is closed"}}));
+        fx.backend->hold("POST", kSaleFormSales);
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, QStringLiteral("Asha Rao"), QStringLiteral("100")));
+        QDialog *dialog = review(form);
+        QVERIFY(dialog);
+        confirm(dialog);
+        QVERIFY(fx.backend->waitForHeld("POST", kSaleFormSales, 1));
+        QVERIFY(form->isSaving());
+        QVERIFY(!child<QPushButton>(form, QStringLiteral("cancelButton"))->isEnabled());
+        click(form, QStringLiteral("panelSubmitButton"));
+        QTest::qWait(0);
+        QVERIFY(!norvane::test::openDialog(QStringLiteral("saleReviewDialog")));
+        fx.backend->release("POST", kSaleFormSales);
+        QVERIFY(fx.waitForSnack(QStringLiteral("Batch is closed")));
+        QVERIFY(!form->isSaving());
+        QCOMPARE(postCount(), 1);
+        QVERIFY(!fx.closed);
+        QCOMPARE(child<QLineEdit>(form, QStringLiteral("quantityInput"))->text(),
+                 QStringLiteral("100"));
+    }
+
+    // A post without an answer in time locks submit until the sales list is checked: found,
+    // the form closes as recorded; not found, submit works again.
+    void timeOutChecksTheSalesList_data()
+    {
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("recorded") << true;
+        QTest::newRow("not recorded") << false;
+    }
+    void timeOutChecksTheSalesList()
+    {
+        QFETCH(bool, recorded);
+        fx.backend->hold("POST", kSaleFormSales);
+        fx.backend->hold("GET", kSaleFormSales);
+        QJsonArray list{QJsonObject{{"id", 5},
+                                    {"client", 31},
+                                    {"sale_date", "2020-01-01"},
+                                    {"quantity", 100},
+                                    {"landing_rate_to_client", 50}}};
+        if (recorded)
+            list.append(QJsonObject{{"id", 901},
+                                    {"sale_code", "SL-901"},
+                                    {"client", 31},
+                                    {"product", 11},
+                                    {"sale_date", saleFormToday()},
+                                    {"quantity", 100},
+                                    {"landing_rate_to_client", "50.00"}});
+        fx.backend->on("GET", kSaleFormSales, FakeBackend::json(200, list));
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, QStringLiteral("Asha Rao"), QStringLiteral("100")));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        QDialog *dialog = review(form);
+        QVERIFY(dialog);
+        confirm(dialog);
+        QVERIFY(fx.backend->waitForRequests("GET", kSaleFormSales, 1));
+        QCOMPARE(form->saveLock(), SaleShareScreen::SaveLock::Checking);
+        QCOMPARE(fx.backend->requests("GET", kSaleFormSales)
+                     .first()
+                     .query.queryItemValue(QStringLiteral("client_id")),
+                 QStringLiteral("31"));
+        click(form, QStringLiteral("panelSubmitButton"));
+        QTest::qWait(0);
+        QVERIFY(!norvane::test::openDialog(QStringLiteral("saleReviewDialog")));
+        net::setIdleLimit(net::defaultTimeout);
+        fx.backend->release("GET", kSaleFormSales);
+        if (recorded) {
+            QVERIFY(fx.waitForSnack(QStringLiteral("The sale was recorded (SL-901).")));
+            QTRY_VERIFY(fx.closed);
+            QCOMPARE(fx.result, QVariant(true));
+        } else {
+            QVERIFY(fx.waitForSnack(QStringLiteral("The sale was not recorded")));
+            QCOMPARE(form->saveLock(), SaleShareScreen::SaveLock::None);
+            QVERIFY(!fx.closed);
+        }
+        QCOMPARE(postCount(), 1);
+        fx.backend->releaseAll();
+    }
+
+    void emergencyNoteButton()
+    {
+        fx.tearDown();
+        fx.setUp(true);
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        auto *button = child<QPushButton>(form, QStringLiteral("emergencyDealNoteButton"));
+        QTRY_VERIFY(button->isVisibleTo(form));
+        QCOMPARE(button->text(), QStringLiteral("Emergency Deal Note"));
+        QCOMPARE(button->toolTip(),
+                 QStringLiteral("Generate a watermarked DRAFT note before the sale (does not "
+                                "create a sale)"));
+        button->click();
+        QVERIFY(fx.waitForRoute(sales_routes::emergencyDealNote()));
+        QCOMPARE(postCount(), 0);
+    }
+
+    // A failed product list ends the spinner and says so once.
+    void productListFailure()
+    {
+        fx.backend->on("GET", kSaleFormProducts,
+                       FakeBackend::json(500, QJsonObject{{"detail", "db down"}}));
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(form->products().isEmpty());
+        QVERIFY(fx.waitForSnack(QStringLiteral("Error: ")));
+        QCOMPARE(fx.backend->requests("GET", kSaleFormProducts).size(), 1);
+    }
+};
+
+NORVANE_TEST(TstSaleForm)
+#include "tst_sale_form.moc"
