@@ -2,6 +2,7 @@
 
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
+#include "features/payments/payments_routes.h"
 #include "features/sales/sales_routes.h"
 #include "features/shell/models/nav_route_table.h"
 #include "features/shell/screens/notification_screen_routes.h"
@@ -14,6 +15,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerPurchaseFormRoutes(navigator);
     registerPurchaseListRoutes(navigator);
     registerSalesRoutes(navigator);
+    registerPaymentRoutes(navigator);
 
     const QString crm = QStringLiteral("CRM");
     for (const QString &route :

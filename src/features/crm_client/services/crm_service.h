@@ -393,6 +393,7 @@ private:
     friend class TstCrmServiceReports;
     friend class TstBuyShareScreen;
     friend class DealReversalService;
+    friend class PaymentService;
 
     // Time limits of the two outcome posts on the whole exchange; every other request has the
     // network layer's own limit.

@@ -1,0 +1,16 @@
+#include "features/payments/payments_routes.h"
+
+#include "core/navigator.h"
+
+void registerPaymentRoutes(Navigator &navigator)
+{
+    // Payment entry.
+
+    // Register of approved payments.
+
+    // Approval queue and the group approval desk.
+
+    // Stamp-duty and TDS settlement desks.
+
+    Q_UNUSED(navigator);
+}

@@ -1,0 +1,148 @@
+#include "support/norvane_test.h"
+
+#include "core/app_error.h"
+#include "features/payments/models/share_payment.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonObject paymentRegisterJson(const QByteArray &text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+} // namespace
+
+class TstPaymentRegisterRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void amounts_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("paise");
+        QTest::newRow("number") << QByteArray(R"({"payment_amount": 1500.5})") << qint64(150050);
+        QTest::newRow("decimal text")
+            << QByteArray(R"({"payment_amount": " 1500.50 "})") << qint64(150050);
+        // Grouped text reads as its value.
+        QTest::newRow("grouped text")
+            << QByteArray(R"({"payment_amount": "1,500"})") << qint64(150000);
+        QTest::newRow("indian grouping")
+            << QByteArray(R"({"payment_amount": "1,50,000.25"})") << qint64(15000025);
+        QTest::newRow("amount key") << QByteArray(R"({"amount": 200})") << qint64(20000);
+        QTest::newRow("null falls back")
+            << QByteArray(R"({"payment_amount": null, "amount": "75"})") << qint64(7500);
+        QTest::newRow("payment_amount wins")
+            << QByteArray(R"({"payment_amount": 0, "amount": 9})") << qint64(0);
+        QTest::newRow("both absent") << QByteArray("{}") << qint64(0);
+        QTest::newRow("garbage text") << QByteArray(R"({"payment_amount": "abc"})") << qint64(0);
+        QTest::newRow("rounded once") << QByteArray(R"({"payment_amount": 1.005})") << qint64(101);
+    }
+    void amounts()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(qint64, paise);
+        QCOMPARE(SharePayment::fromJson(paymentRegisterJson(json)).paymentAmount, paise);
+    }
+
+    void fieldsAndDefaults()
+    {
+        const SharePayment p = SharePayment::fromJson(paymentRegisterJson(R"({
+            "id": 41, "group_code": "TEMP_1", "payment_type": "PAY", "status": "APPROVED",
+            "payment_date": "2025-04-02", "utr_no": "UTR9", "client": null,
+            "remaining_client": "1,250.50", "ba_rate": 12.375, "has_ba": true,
+            "vendor_name": "Kiran Traders", "screenshot": "/media/p.pdf", "reversal_code": "CV-1"
+        })"));
+        QCOMPARE(p.id, std::optional<qint64>(41));
+        QCOMPARE(p.groupCode, QStringLiteral("TEMP_1"));
+        QCOMPARE(p.remainingClient, qint64(125050));
+        QCOMPARE(p.baRate, 12.375);
+        QVERIFY(p.hasBa);
+        QVERIFY(!p.client);
+        QCOMPARE(p.vendorName, std::optional<QString>(QStringLiteral("Kiran Traders")));
+        QCOMPARE(p.reversalCode, QStringLiteral("CV-1"));
+
+        const SharePayment empty = SharePayment::fromJson({});
+        QVERIFY(!empty.id);
+        QVERIFY(!empty.hasBa);
+        QVERIFY(!empty.payToCategory);
+        QCOMPARE(empty.status, QString());
+        QCOMPARE(empty.bankName, QString());
+        QVERIFY(!empty.remarks);
+    }
+
+    void malformed_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("text key holds a list") << QByteArray(R"({"utr_no": [1]})");
+        QTest::newRow("text key holds a map") << QByteArray(R"({"group_code": {"a": 1}})");
+        QTest::newRow("fractional id") << QByteArray(R"({"id": 4.5})");
+        QTest::newRow("client as a word") << QByteArray(R"({"client": "abc"})");
+        QTest::newRow("has_ba as a word") << QByteArray(R"({"has_ba": "maybe"})");
+        QTest::newRow("amount beyond any deal") << QByteArray(R"({"payment_amount": 1e15})");
+    }
+    void malformed()
+    {
+        QFETCH(QByteArray, json);
+        QVERIFY_THROWS_EXCEPTION(AppError, SharePayment::fromJson(paymentRegisterJson(json)));
+    }
+
+    // One bad row is left out and counted; the others stay in order.
+    void listSkipsBadRows()
+    {
+        int skipped = -1;
+        const QList<SharePayment> list = SharePayment::fromJsonList(
+            {paymentRegisterJson(R"({"id": 1})"), paymentRegisterJson(R"({"id": "x"})"),
+             paymentRegisterJson(R"({"id": 3})")},
+            &skipped);
+        QCOMPARE(skipped, 1);
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(1).id, std::optional<qint64>(3));
+    }
+
+    void payeeKind_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("receive wins")
+            << QByteArray(R"({"payment_type":"RECEIVE","pay_to_category":"BA"})")
+            << "Client Receipt";
+        QTest::newRow("lower-case receive") << QByteArray(R"({"payment_type":"receive"})") << "-";
+        QTest::newRow("BA") << QByteArray(R"({"payment_type":"PAY","pay_to_category":"BA"})")
+                            << "Associate Payment";
+        QTest::newRow("VENDOR") << QByteArray(R"({"pay_to_category":"VENDOR"})")
+                                << "Vendor Payment";
+        QTest::newRow("TDS") << QByteArray(R"({"pay_to_category":"TDS"})") << "TDS Payment";
+        QTest::newRow("STAMP_DUTY")
+            << QByteArray(R"({"pay_to_category":"STAMP_DUTY"})") << "Stamp Duty";
+        QTest::newRow("lower-case category")
+            << QByteArray(R"({"pay_to_category":"vendor"})") << "-";
+        QTest::newRow("vendor name")
+            << QByteArray(R"({"pay_to_category":null,"vendor_name":"V","ba_name":"B"})")
+            << "Vendor Payment";
+        QTest::newRow("associate name")
+            << QByteArray(R"({"pay_to_category":null,"vendor_name":"","ba_name":"B"})")
+            << "Associate Payment";
+        QTest::newRow("no names") << QByteArray(R"({"vendor_name":null,"ba_name":""})") << "-";
+    }
+    void payeeKind()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, kind);
+        QCOMPARE(SharePayment::fromJson(paymentRegisterJson(json)).payeeKind(), kind);
+    }
+
+    void reversed()
+    {
+        QVERIFY(
+            SharePayment::fromJson(paymentRegisterJson(R"({"status":"REVERSED"})")).isReversed());
+        QVERIFY(
+            !SharePayment::fromJson(paymentRegisterJson(R"({"status":"reversed"})")).isReversed());
+    }
+};
+
+NORVANE_TEST(TstPaymentRegisterRecord)
+#include "tst_payment_register_record.moc"
