@@ -10,7 +10,11 @@ void registerPaymentRoutes(Navigator &navigator)
 
     // Approval queue and the group approval desk.
 
-    // Stamp-duty and TDS settlement desks.
+    // Stamp-duty settlement desk.
+
+    // TDS settlement desk.
+
+    // Payment detail and reversal.
 
     Q_UNUSED(navigator);
 }
