@@ -194,6 +194,10 @@ public:
     static QCoro::Task<CrmList> fetchTransferShares();
     static QCoro::Task<CrmList> fetchPendingReceivables();
     static QCoro::Task<CrmList> fetchMarginReport();
+    // The same GETs of the sale list (no filter) and the margin report, the answer's body left
+    // unread, for the sales register to read off the UI thread.
+    static QCoro::Task<CrmBody> fetchShareSalesBody();
+    static QCoro::Task<CrmBody> fetchMarginReportBody();
 
     // ---- Approvals, onboarding and home
 

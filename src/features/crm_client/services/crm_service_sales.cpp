@@ -255,3 +255,15 @@ QCoro::Task<CrmList> CRMService::fetchMarginReport()
     const QString path = QStringLiteral("/crm/reports/margin/");
     co_return co_await getList(path);
 }
+
+QCoro::Task<CrmBody> CRMService::fetchShareSalesBody()
+{
+    const QString path = dealListPath(kSales, false, QStringLiteral("client_id"), {}, {});
+    co_return co_await getBody(path);
+}
+
+QCoro::Task<CrmBody> CRMService::fetchMarginReportBody()
+{
+    const QString path = QStringLiteral("/crm/reports/margin/");
+    co_return co_await getBody(path);
+}
