@@ -514,7 +514,6 @@ private slots:
     void timeOutLocksSaveUntilChecked()
     {
         QFETCH(QString, report);
-        CRMService::s_resultTimeout = std::chrono::milliseconds(100);
         const auto restore =
             qScopeGuard([] { CRMService::s_resultTimeout = CRMService::kResultTimeout; });
         fx.backend->on("POST", kPurchases, FakeBackend::json(201, QJsonObject{{"id", 91}}));
@@ -524,10 +523,13 @@ private slots:
         QVERIFY(form);
         QVERIFY(fill(form, Deal{}));
         QTRY_COMPARE(form->previewState(), BuyShareScreen::PreviewState::Accepted);
+        // Short only for the save: the form's own loads must not time out on a busy machine.
+        CRMService::s_resultTimeout = std::chrono::milliseconds(100);
         save(form);
 
         // Timed out: the report is asked for the vendor's deals; Save is locked meanwhile.
         QVERIFY(fx.backend->waitForHeld("GET", kPurchases, 1));
+        CRMService::s_resultTimeout = CRMService::kResultTimeout; // later saves are answered
         QVERIFY2(fx.snackText().contains(QStringLiteral("may or may not have been saved")),
                  qPrintable(fx.snackText()));
         QVERIFY(!form->isSaving());

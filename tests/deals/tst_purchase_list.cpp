@@ -6,8 +6,8 @@
 #include "features/deals/models/share_purchase.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/screens/buy_share_list_screen.h"
+#include "features/deals/widgets/deal_quantity_dialog.h"
 #include "features/deals/widgets/deal_reversal_sheet.h"
-#include "features/deals/widgets/mark_received_dialog.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 
 #include "core/widgets/dialog_backdrop.h"
@@ -713,14 +713,14 @@ private slots:
         QDialog *dialog = waitForDialog("markReceivedDialog");
         QVERIFY(dialog);
         QCOMPARE(child<QLabel>(dialog, "remainingQuantity")->text(), "Remaining quantity: 60");
-        QCOMPARE(child<QLineEdit>(dialog, "receivedQuantity")->text(), "60");
-        typeText(dialog, "receivedQuantity", typed);
-        click(dialog, "receiptSave");
-        QCOMPARE(child<QLabel>(dialog, "receiptError")->text(),
+        QCOMPARE(child<QLineEdit>(dialog, "dealQuantity")->text(), "60");
+        typeText(dialog, "dealQuantity", typed);
+        click(dialog, "quantitySave");
+        QCOMPARE(child<QLabel>(dialog, "quantityError")->text(),
                  "Enter a quantity between 1 and 60");
         QCOMPARE(fx.backend->pendingReplies("POST", purchasePath(1, "update_delivery/")), 0);
         QVERIFY(fx.requests("POST", purchasePath(1, "update_delivery/")).isEmpty());
-        click(dialog, "receiptCancel");
+        click(dialog, "quantityCancel");
     }
 
     // Once every share is received there is no receipt left to record: the menu does not offer
@@ -744,12 +744,12 @@ private slots:
         QVERIFY(full);
         QVERIFY(!full->isEnabled());
         full->trigger();
-        QVERIFY(!screen->findChild<MarkReceivedDialog *>());
+        QVERIFY(!screen->findChild<DealQuantityDialog *>());
         qobject_cast<QMenu *>(full->parent())->close();
         QTRY_VERIFY(!screen->findChild<QMenu *>("deliveryMenu"));
 
         detach(screen->markReceived(1));
-        QVERIFY(!screen->findChild<MarkReceivedDialog *>());
+        QVERIFY(!screen->findChild<DealQuantityDialog *>());
 
         QAction *partial = receivedEntry(1);
         QVERIFY(partial);
@@ -780,7 +780,7 @@ private slots:
         norvane::test::clickInWindow(refresh);
         QCOMPARE(loads(), loadsBefore);
 
-        auto *pick = child<QPushButton>(dialog, "pickReceivedDate");
+        auto *pick = child<QPushButton>(dialog, "pickQuantityDate");
         norvane::test::clickInWindow(pick);
         QDialog *picker = waitForDialog("purchaseDateDialog");
         QVERIFY(picker);
@@ -791,7 +791,7 @@ private slots:
         QTRY_COMPARE(norvane::test::openDialog(), dialog);
         QCOMPARE(QApplication::focusWidget(), pick);
 
-        norvane::test::clickInWindow(child<QPushButton>(dialog, "receiptCancel"));
+        norvane::test::clickInWindow(child<QPushButton>(dialog, "quantityCancel"));
         QTRY_VERIFY(!norvane::test::openDialog());
         QCOMPARE(QApplication::focusWidget(), search);
         QCOMPARE(loads(), loadsBefore);
@@ -818,16 +818,16 @@ private slots:
         menu->close();
         QDialog *dialog = waitForDialog("markReceivedDialog");
         QVERIFY(dialog);
-        auto *receipt = qobject_cast<MarkReceivedDialog *>(dialog);
-        receipt->setReceivedDate(QDate(2025, 3, 3));
-        typeText(dialog, "receivedQuantity", " 25 ");
-        click(dialog, "receiptSave");
-        QTRY_COMPARE(child<QLabel>(dialog, "receiptError")->text(), "Quantity exceeds holding");
+        auto *receipt = qobject_cast<DealQuantityDialog *>(dialog);
+        receipt->setChosenDate(QDate(2025, 3, 3));
+        typeText(dialog, "dealQuantity", " 25 ");
+        click(dialog, "quantitySave");
+        QTRY_COMPARE(child<QLabel>(dialog, "quantityError")->text(), "Quantity exceeds holding");
         QVERIFY(dialog->isVisible());
-        QVERIFY(child<QPushButton>(dialog, "receiptSave")->isEnabled());
+        QVERIFY(child<QPushButton>(dialog, "quantitySave")->isEnabled());
 
         const int loadsBefore = int(fx.requests("GET", kPurchases).size());
-        click(dialog, "receiptSave");
+        click(dialog, "quantitySave");
         QVERIFY(fx.waitForSnack("Receipt recorded"));
         QTRY_COMPARE(int(fx.requests("GET", kPurchases).size()), loadsBefore + 1);
         const QJsonObject sent =
@@ -894,10 +894,10 @@ private slots:
         detach(screen->markReceived(1));
         QDialog *dialog = waitForDialog("markReceivedDialog");
         QVERIFY(dialog);
-        click(dialog, "receiptSave");
-        QTRY_VERIFY(!child<QPushButton>(dialog, "receiptSave")->isEnabled());
-        QVERIFY(child<QPushButton>(dialog, "receiptCancel")->isEnabled());
-        click(dialog, "receiptCancel");
+        click(dialog, "quantitySave");
+        QTRY_VERIFY(!child<QPushButton>(dialog, "quantitySave")->isEnabled());
+        QVERIFY(child<QPushButton>(dialog, "quantityCancel")->isEnabled());
+        click(dialog, "quantityCancel");
         QVERIFY(fx.backend->waitForHeld("POST", purchasePath(1, "update_delivery/"), 1));
         fx.backend->release("POST", purchasePath(1, "update_delivery/"));
         QVERIFY(fx.waitForSnack("Receipt recorded"));

@@ -18,8 +18,8 @@
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
 #include "features/deals/services/purchase_list_export.h"
+#include "features/deals/widgets/deal_quantity_dialog.h"
 #include "features/deals/widgets/deal_reversal_sheet.h"
-#include "features/deals/widgets/mark_received_dialog.h"
 #include "features/deals/widgets/purchase_list_delegate.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
@@ -661,8 +661,18 @@ QCoro::Task<> BuyShareListScreen::markReceived(qint64 id)
     if (!p || isBusy(id) || !purchase_list::canMarkReceived(*p))
         co_return;
     QPointer<BuyShareListScreen> self(this);
-    QPointer<MarkReceivedDialog> dialog =
-        new MarkReceivedDialog(id, purchase_list::remainingQuantity(*p), this);
+    DealQuantityDialog::Config config;
+    config.objectName = QStringLiteral("markReceivedDialog");
+    config.title = QStringLiteral("Mark Received");
+    config.icon = QStringLiteral("inventory");
+    config.quantityLabel = QStringLiteral("Quantity received");
+    config.datePrefix = QStringLiteral("Received date: ");
+    config.fallbackError = QStringLiteral("Failed to record receipt");
+    config.send = [id](qint64 quantity, QString date) {
+        return CRMService::markPurchaseReceived(id, quantity, std::move(date));
+    };
+    QPointer<DealQuantityDialog> dialog =
+        new DealQuantityDialog(std::move(config), purchase_list::remainingQuantity(*p), this);
     const int result = co_await recovery_dialogs::run(dialog);
     if (!self)
         co_return;
@@ -679,13 +689,13 @@ QCoro::Task<> BuyShareListScreen::markReceived(qint64 id)
     };
     if (result == QDialog::Accepted)
         onOutcome(true, false);
-    else if (result == MarkReceivedDialog::UnknownOutcome)
+    else if (result == DealQuantityDialog::UnknownOutcome)
         onOutcome(false, true);
     if (!dialog)
         co_return;
     if (dialog->isSaving()) {
         // Cancelled while the receipt was being sent: its answer still decides.
-        connect(dialog, &MarkReceivedDialog::saveFinished, this,
+        connect(dialog, &DealQuantityDialog::saveFinished, this,
                 [onOutcome, dialog](bool recorded, bool unknown) {
                     onOutcome(recorded, unknown);
                     if (dialog)

@@ -1,10 +1,9 @@
-#include "features/deals/widgets/mark_received_dialog.h"
+#include "features/deals/widgets/deal_quantity_dialog.h"
 
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/spinner.h"
-#include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
@@ -17,28 +16,22 @@
 
 namespace {
 
-const QDate kFirstDate(2015, 1, 1);
-
-QString shownDate(const QDate &date)
-{
-    return date.toString(QStringLiteral("dd-MM-yyyy"));
-}
+const QDate kFirstQuantityDate(2015, 1, 1);
 
 } // namespace
 
-MarkReceivedDialog::MarkReceivedDialog(qint64 purchaseId, qint64 remaining, QWidget *parent)
-    : QDialog(parent), m_purchaseId(purchaseId), m_remaining(remaining),
+DealQuantityDialog::DealQuantityDialog(Config config, qint64 remaining, QWidget *parent)
+    : QDialog(parent), m_config(std::move(config)), m_remaining(remaining),
       m_date(date_utils::todayIst())
 {
-    setObjectName(QStringLiteral("markReceivedDialog"));
-    setWindowTitle(QStringLiteral("Mark Received"));
+    setObjectName(m_config.objectName);
+    setWindowTitle(m_config.title);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(
-        icons::icon(QStringLiteral("inventory"), theme::color(theme::primary), 22).pixmap(22, 22));
-    auto *title = purchase_look::label(QStringLiteral("Mark Received"), purchase_look::ink,
-                                       purchase_look::titleText, theme::weightBold, this);
-    title->setObjectName(QStringLiteral("markReceivedTitle"));
+    icon->setPixmap(icons::icon(m_config.icon, theme::color(theme::primary), 22).pixmap(22, 22));
+    auto *title = purchase_look::label(m_config.title, purchase_look::ink, purchase_look::titleText,
+                                       theme::weightBold, this);
+    title->setObjectName(QStringLiteral("quantityDialogTitle"));
     auto *head = new QHBoxLayout;
     head->addWidget(icon);
     head->addWidget(title, 1);
@@ -48,19 +41,18 @@ MarkReceivedDialog::MarkReceivedDialog(qint64 purchaseId, qint64 remaining, QWid
         purchase_look::bodyText, theme::weightMedium, this);
     remainingLabel->setObjectName(QStringLiteral("remainingQuantity"));
 
-    auto *fieldLabel =
-        purchase_look::label(QStringLiteral("Quantity received"), purchase_look::slate,
-                             purchase_look::smallText, theme::weightRegular, this);
+    auto *fieldLabel = purchase_look::label(m_config.quantityLabel, purchase_look::slate,
+                                            purchase_look::smallText, theme::weightRegular, this);
     m_quantity = new QLineEdit(QString::number(remaining), this);
-    m_quantity->setObjectName(QStringLiteral("receivedQuantity"));
+    m_quantity->setObjectName(QStringLiteral("dealQuantity"));
     m_quantity->setPlaceholderText(QStringLiteral("Enter quantity (partial allowed)"));
     m_quantity->setInputMethodHints(Qt::ImhDigitsOnly);
 
     m_dateLabel = purchase_look::label(QString(), purchase_look::ink, purchase_look::bodyText,
                                        theme::weightRegular, this);
-    m_dateLabel->setObjectName(QStringLiteral("receivedDate"));
+    m_dateLabel->setObjectName(QStringLiteral("quantityDate"));
     auto *pick = new QPushButton(QStringLiteral("Pick date"), this);
-    pick->setObjectName(QStringLiteral("pickReceivedDate"));
+    pick->setObjectName(QStringLiteral("pickQuantityDate"));
     pick->setProperty(theme::variantProperty, theme::variantText);
     pick->setIcon(icons::icon(QStringLiteral("calendar_today"), theme::color(theme::primary), 16));
     connect(pick, &QPushButton::clicked, this, [this] { detach(pickDate()); });
@@ -70,20 +62,20 @@ MarkReceivedDialog::MarkReceivedDialog(qint64 purchaseId, qint64 remaining, QWid
 
     m_error = purchase_look::label(QString(), purchase_look::red, purchase_look::smallText + 1,
                                    theme::weightRegular, this);
-    m_error->setObjectName(QStringLiteral("receiptError"));
+    m_error->setObjectName(QStringLiteral("quantityError"));
     m_error->setWordWrap(true);
     m_error->hide();
 
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("receiptCancel"));
+    cancel->setObjectName(QStringLiteral("quantityCancel"));
     cancel->setProperty(theme::variantProperty, theme::variantText);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_save = new QPushButton(QStringLiteral("Save"), this);
-    m_save->setObjectName(QStringLiteral("receiptSave"));
+    m_save->setObjectName(QStringLiteral("quantitySave"));
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, [this] { detach(save()); });
     m_spinner = new Spinner(16, 2, purchase_look::color(purchase_look::white), m_save);
-    m_spinner->setObjectName(QStringLiteral("receiptSpinner"));
+    m_spinner->setObjectName(QStringLiteral("quantitySpinner"));
     m_spinner->hide();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -100,27 +92,27 @@ MarkReceivedDialog::MarkReceivedDialog(qint64 purchaseId, qint64 remaining, QWid
     layout->addWidget(m_error);
     layout->addLayout(buttons);
     setMinimumWidth(360);
-    setReceivedDate(m_date);
+    setChosenDate(m_date);
 }
 
-void MarkReceivedDialog::setReceivedDate(const QDate &date)
+void DealQuantityDialog::setChosenDate(const QDate &date)
 {
     m_date = date;
-    m_dateLabel->setText(QStringLiteral("Received date: ") + shownDate(date));
+    m_dateLabel->setText(m_config.datePrefix + date.toString(m_config.dateFormat));
 }
 
-QString MarkReceivedDialog::errorText() const
+QString DealQuantityDialog::errorText() const
 {
     return m_error->text();
 }
 
-void MarkReceivedDialog::setError(const QString &text)
+void DealQuantityDialog::setError(const QString &text)
 {
     m_error->setText(text);
     m_error->setVisible(!text.isEmpty());
 }
 
-void MarkReceivedDialog::setSaving(bool saving)
+void DealQuantityDialog::setSaving(bool saving)
 {
     m_saving = saving;
     m_save->setEnabled(!saving);
@@ -131,17 +123,17 @@ void MarkReceivedDialog::setSaving(bool saving)
                         (m_save->height() - m_spinner->height()) / 2);
 }
 
-QCoro::Task<> MarkReceivedDialog::pickDate()
+QCoro::Task<> DealQuantityDialog::pickDate()
 {
-    QPointer<MarkReceivedDialog> self(this);
+    QPointer<DealQuantityDialog> self(this);
     const QDate today = date_utils::todayIst();
     const std::optional<QDate> picked =
-        co_await purchase_list_ui::pickDate(this, m_date, kFirstDate, today);
+        co_await purchase_list_ui::pickDate(this, m_date, kFirstQuantityDate, today);
     if (self && picked)
-        setReceivedDate(*picked);
+        setChosenDate(*picked);
 }
 
-QCoro::Task<> MarkReceivedDialog::save()
+QCoro::Task<> DealQuantityDialog::save()
 {
     if (m_saving)
         co_return;
@@ -153,12 +145,14 @@ QCoro::Task<> MarkReceivedDialog::save()
     }
     setSaving(true);
     setError(QString());
-    QPointer<MarkReceivedDialog> self(this);
+    QPointer<DealQuantityDialog> self(this);
     const QString date = date_utils::apiDate(m_date);
-    const CrmOutcome outcome =
-        co_await CRMService::markPurchaseReceived(m_purchaseId, quantity, date);
+    const CrmOutcome outcome = co_await m_config.send(quantity, date);
     if (!self)
         co_return;
+    m_outcome = outcome;
+    if (outcome.ok)
+        m_savedQuantity = quantity;
     setSaving(false);
     const bool unknown = outcome.timedOut();
     emit saveFinished(outcome.ok, unknown);
@@ -174,5 +168,5 @@ QCoro::Task<> MarkReceivedDialog::save()
             done(UnknownOutcome);
         co_return;
     }
-    setError(purchase_list_ui::failureText(outcome, QStringLiteral("Failed to record receipt")));
+    setError(purchase_list_ui::failureText(outcome, m_config.fallbackError));
 }

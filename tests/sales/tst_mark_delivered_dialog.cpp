@@ -1,0 +1,139 @@
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "deals/tst_purchase_fixture.h"
+
+#include "features/deals/widgets/deal_quantity_dialog.h"
+#include "features/sales/widgets/mark_delivered_dialog.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <optional>
+
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::typeText;
+using norvane::test::waitForDialog;
+
+namespace {
+
+const QString kDeliverySeven = QStringLiteral("/api/crm/share-sales/7/update_delivery/");
+
+class MarkDeliveredFixture : public PurchaseWindowFixture
+{
+public:
+    std::optional<MarkDeliveredResult> result;
+
+    void setUp()
+    {
+        startSession();
+        openWindow(QSize(1000, 700), [](Navigator &) {});
+    }
+
+    // Opens the dialog for sale 7 with 60 shares left to deliver.
+    DealQuantityDialog *openDialog(const QString &format = QStringLiteral("dd-MM-yyyy"))
+    {
+        result.reset();
+        MarkDeliveredOptions options;
+        options.saleId = 7;
+        options.remaining = 60;
+        options.dateFormat = format;
+        options.fallbackError = QStringLiteral("Failed to record delivery");
+        QCoro::connect(showMarkDeliveredDialog(nav->currentPage(), options), nav,
+                       [this](const MarkDeliveredResult &r) { result = r; });
+        return qobject_cast<DealQuantityDialog *>(waitForDialog("markDeliveredDialog"));
+    }
+};
+
+} // namespace
+
+class TstMarkDeliveredDialog : public QObject
+{
+    Q_OBJECT
+
+    MarkDeliveredFixture fx;
+
+private slots:
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    void refusesQuantitiesOutOfRange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("above remaining") << "61";
+        QTest::newRow("fraction") << "2.5";
+        QTest::newRow("empty") << "";
+    }
+    void refusesQuantitiesOutOfRange()
+    {
+        QFETCH(QString, typed);
+        DealQuantityDialog *dialog = fx.openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "remainingQuantity")->text(), "Remaining quantity: 60");
+        QCOMPARE(child<QLineEdit>(dialog, "dealQuantity")->text(), "60");
+        typeText(dialog, "dealQuantity", typed);
+        click(dialog, "quantitySave");
+        QCOMPARE(child<QLabel>(dialog, "quantityError")->text(),
+                 "Enter a quantity between 1 and 60");
+        QVERIFY(fx.backend->requests("POST", kDeliverySeven).isEmpty());
+        click(dialog, "quantityCancel");
+        QTRY_VERIFY(fx.result.has_value());
+        QVERIFY(!fx.result->saved);
+    }
+
+    // A refusal stays in the dialog with the server's text, else the service's; a recorded
+    // delivery closes it and hands back the quantity and the invoice the server made.
+    void recordsADelivery()
+    {
+        fx.backend->onSequence(
+            "POST", kDeliverySeven,
+            {FakeBackend::json(400, QJsonObject{}),
+             FakeBackend::json(400, QJsonObject{{"error", "Quantity exceeds holding"}}),
+             FakeBackend::json(200, QJsonObject{{"invoice", QJsonObject{{"id", 31}}}})});
+        DealQuantityDialog *dialog = fx.openDialog(QStringLiteral("dd MMM yyyy"));
+        QVERIFY(dialog);
+        dialog->setChosenDate(QDate(2025, 3, 5));
+        QCOMPARE(child<QLabel>(dialog, "quantityDate")->text(), "Delivery date: 05 Mar 2025");
+        typeText(dialog, "dealQuantity", " 20 ");
+        click(dialog, "quantitySave");
+        QTRY_COMPARE(child<QLabel>(dialog, "quantityError")->text(),
+                     "Failed to update delivery status");
+        click(dialog, "quantitySave");
+        QTRY_COMPARE(child<QLabel>(dialog, "quantityError")->text(), "Quantity exceeds holding");
+        QVERIFY(!fx.result);
+        click(dialog, "quantitySave");
+        QTRY_VERIFY(fx.result.has_value());
+        QVERIFY(fx.result->saved);
+        QCOMPARE(fx.result->quantity, 20);
+        QCOMPARE(fx.result->invoice.value_or(QJsonObject{}).value("id").toInt(), 31);
+        const auto sent = fx.backend->requests("POST", kDeliverySeven);
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.last().json(), (QJsonObject{{"delivery_status", "DELIVERED"},
+                                                  {"quantity", 20},
+                                                  {"delivery_date", "2025-03-05"}}));
+    }
+
+    // Cancelled while the save runs: the answer that comes afterwards still decides.
+    void cancelledWhileSaving()
+    {
+        fx.backend->on("POST", kDeliverySeven, [](const RecordedRequest &) {
+            QThread::msleep(300);
+            return FakeBackend::json(200, QJsonObject{});
+        });
+        DealQuantityDialog *dialog = fx.openDialog();
+        QVERIFY(dialog);
+        click(dialog, "quantitySave");
+        QTRY_VERIFY(dialog->isSaving());
+        click(dialog, "quantityCancel");
+        QTRY_VERIFY(fx.result.has_value());
+        QVERIFY(fx.result->saved);
+        QCOMPARE(fx.result->quantity, 60);
+        QVERIFY(!fx.result->invoice);
+    }
+};
+
+NORVANE_TEST(TstMarkDeliveredDialog)
+#include "tst_mark_delivered_dialog.moc"
