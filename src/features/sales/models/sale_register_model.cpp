@@ -56,11 +56,6 @@ QVariant optionalValue(const std::optional<QString> &text)
     return text ? QVariant(*text) : QVariant();
 }
 
-QColor c(QRgb argb)
-{
-    return look::color(argb);
-}
-
 QDateTime saleMoment(const ShareSale &sale)
 {
     return date_utils::reportDateValue(sale.saleDate);

@@ -22,6 +22,7 @@
 #include "features/sales/sale_register_look.h"
 #include "features/sales/sales_routes.h"
 #include "features/sales/services/sale_register_export.h"
+#include "features/sales/widgets/mark_delivered_dialog.h"
 #include "features/sales/widgets/sale_delivery_attachment_dialog.h"
 #include "features/sales/widgets/sale_register_delegate.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -1154,8 +1155,41 @@ QCoro::Task<bool> SaleShareListScreen::deliveryAttachmentPopup(qint64 id)
 
 QCoro::Task<> SaleShareListScreen::markSaleDelivered(qint64 id)
 {
-    Q_UNUSED(id);
-    co_return;
+    const ShareSale *s = sale(id);
+    if (!s || isBusy(id))
+        co_return;
+    QPointer<SaleShareListScreen> self(this);
+    MarkDeliveredOptions options;
+    options.saleId = id;
+    options.remaining = s->quantity - s->deliveredQuantity.value_or(0);
+    options.fallbackError = QStringLiteral("Failed to record delivery");
+    // The rows the dialog was opened on: a load that replaces them meanwhile has read the
+    // sale afresh, and the delivery must not be added to that record a second time.
+    const int version = m_rowsVersion;
+    m_model->setBusy(id, true);
+    const MarkDeliveredResult result = co_await showMarkDeliveredDialog(this, options);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (result.unknown) {
+        if (m_live->isLive())
+            purchase_list_ui::showUnknownOutcome(
+                this, QStringLiteral("No answer in time: the delivery may or may not have been "
+                                     "recorded. The list is reloaded."));
+        detach(fetchSales());
+        co_return;
+    }
+    if (!result.saved)
+        co_return;
+    if (version == m_rowsVersion && !m_loader->isLoading())
+        m_model->addDelivered(id, result.quantity);
+    else
+        detach(fetchSales());
+    if (!m_live->isLive())
+        co_return;
+    showInfo(this, QStringLiteral("Delivery recorded"));
+    if (result.invoice)
+        detach(openInvoice(id, result.invoice));
 }
 
 QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
