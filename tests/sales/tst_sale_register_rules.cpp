@@ -48,13 +48,17 @@ private slots:
         QTest::addColumn<QJsonObject>("fields");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("name");
-        QTest::newRow("no associate") << QJsonObject{} << "B2C" << "B2C";
-        QTest::newRow("named") << QJsonObject{{"ba_name", "Meera"}} << "B2B" << "Meera";
-        QTest::newRow("unknown ba in capitals")
-            << QJsonObject{{"ba_name", "UNKNOWN BA"}} << "B2C" << "B2C";
+        QTest::newRow("no associate") << QJsonObject{} << "B2C"
+                                      << "B2C";
+        QTest::newRow("named") << QJsonObject{{"ba_name", "Meera"}} << "B2B"
+                               << "Meera";
+        QTest::newRow("unknown ba in capitals") << QJsonObject{{"ba_name", "UNKNOWN BA"}} << "B2C"
+                                                << "B2C";
         QTest::newRow("server says b2b")
-            << QJsonObject{{"ba_name", "UNKNOWN BA"}, {"ba_status", " b2b"}} << "B2B" << "B2C";
-        QTest::newRow("B2C as the name") << QJsonObject{{"ba_name", "B2C"}} << "B2C" << "B2C";
+            << QJsonObject{{"ba_name", "UNKNOWN BA"}, {"ba_status", " b2b"}} << "B2B"
+            << "B2C";
+        QTest::newRow("B2C as the name") << QJsonObject{{"ba_name", "B2C"}} << "B2C"
+                                         << "B2C";
     }
     void associateStatus()
     {
@@ -171,7 +175,8 @@ private slots:
     void marginRowAndIndex()
     {
         const SaleRegisterRow row = saleRegisterRow(
-            saleRegisterSale(1, {{"profit_loss", "-250.5"}, {"buy_rate", "n/a"}, {"buy_code", "BUY-77"}}),
+            saleRegisterSale(
+                1, {{"profit_loss", "-250.5"}, {"buy_rate", "n/a"}, {"buy_code", "BUY-77"}}),
             true);
         QCOMPARE(row.profitLoss.value_or(0), -250.5);
         QVERIFY(!row.buyRate);
@@ -181,15 +186,15 @@ private slots:
     // One row's cells, by heading.
     void exportCells()
     {
-        const SaleRegisterRow direct = saleRegisterRow(saleRegisterSale(
-            1, {{"ba_name", "UNKNOWN BA"},
-                {"ba_code", "BA-1"},
-                {"due_payment_client", 1000},
-                {"stamp_duty_value", 15},
-                {"tds_value", 10},
-                {"net_receivable", -500},
-                {"landing_rate_to_client", 12.345678},
-                {"quantity", 3}}));
+        const SaleRegisterRow direct =
+            saleRegisterRow(saleRegisterSale(1, {{"ba_name", "UNKNOWN BA"},
+                                                 {"ba_code", "BA-1"},
+                                                 {"due_payment_client", 1000},
+                                                 {"stamp_duty_value", 15},
+                                                 {"tds_value", 10},
+                                                 {"net_receivable", -500},
+                                                 {"landing_rate_to_client", 12.345678},
+                                                 {"quantity", 3}}));
         const QStringList heads = sale_register_export::headers(false);
         QCOMPARE(heads.size(), 37);
         const QList<XlCell> cells = sale_register_export::rowFor(direct, false);
@@ -209,8 +214,7 @@ private slots:
         QCOMPARE(at("Sale Date").numberFormat, "dd-mm-yyyy");
 
         const QStringList marginHeads = sale_register_export::headers(true);
-        QCOMPARE(marginHeads.mid(37),
-                 (QStringList{"Profit / Loss", "Buy Rate", "Delivery Date"}));
+        QCOMPARE(marginHeads.mid(37), (QStringList{"Profit / Loss", "Buy Rate", "Delivery Date"}));
         const SaleRegisterRow noMargin = saleRegisterRow(saleRegisterSale(2), true);
         const QList<XlCell> marginCells = sale_register_export::rowFor(noMargin, true);
         QCOMPARE(marginCells.size(), 40);
@@ -224,7 +228,8 @@ private slots:
         QCOMPARE(optionsOf({"beta", " ", "Alpha", "beta", ""}), (QStringList{"Alpha", "beta"}));
         const FilterOptions options = filterOptions(
             {saleRegisterRow(saleRegisterSale(1, {{"status", "REJECTED"}, {"ba_name", "Meera"}})),
-             saleRegisterRow(saleRegisterSale(2, {{"rm_name", ""}, {"sales_manager_name", "Asha"}}))});
+             saleRegisterRow(
+                 saleRegisterSale(2, {{"rm_name", ""}, {"sales_manager_name", "Asha"}}))});
         QCOMPARE(options.associates, (QStringList{"B2C", "Meera"}));
         QCOMPARE(options.rms, (QStringList{"Asha"}));
     }

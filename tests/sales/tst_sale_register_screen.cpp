@@ -85,9 +85,9 @@ public:
 
     SaleShareListScreen *open(const QString &route, const QJsonArray &rows)
     {
-        backend->on("GET", route == sales_routes::marginReport() ? kSaleRegisterMargin
-                                                                 : kSaleRegisterSales,
-                    FakeBackend::json(200, rows));
+        backend->on(
+            "GET", route == sales_routes::marginReport() ? kSaleRegisterMargin : kSaleRegisterSales,
+            FakeBackend::json(200, rows));
         detach(nav->push(route));
         auto *screen = waitForPage<SaleShareListScreen>();
         if (!screen || !QTest::qWaitFor([screen] { return !screen->isLoading(); }))
@@ -141,16 +141,16 @@ private slots:
         QTest::addColumn<bool>("exportShown");
         QTest::addColumn<bool>("deletedShown");
         QTest::addColumn<bool>("emergencyShown");
-        QTest::newRow("user ledger") << "SALES" << false << 27 << "sale_ledger_user" << false
-                                     << false << true;
-        QTest::newRow("root in lower case") << "root" << false << 40 << "sale_ledger_admin"
-                                            << true << true << true;
+        QTest::newRow("user ledger")
+            << "SALES" << false << 27 << "sale_ledger_user" << false << false << true;
+        QTest::newRow("root in lower case")
+            << "root" << false << 40 << "sale_ledger_admin" << true << true << true;
         QTest::newRow("admin with a leading blank")
             << " ADMIN" << false << 27 << "sale_ledger_user" << false << false << true;
-        QTest::newRow("user margin") << "SALES" << true << 30 << "margin_report_user" << true
-                                     << false << false;
-        QTest::newRow("admin margin") << "ADMIN" << true << 43 << "margin_report_admin" << true
-                                      << false << false;
+        QTest::newRow("user margin")
+            << "SALES" << true << 30 << "margin_report_user" << true << false << false;
+        QTest::newRow("admin margin")
+            << "ADMIN" << true << 43 << "margin_report_admin" << true << false << false;
     }
     void roleShapes()
     {
@@ -242,9 +242,9 @@ private slots:
     void loadsAndFailures()
     {
         fx.setUp({"SALES", {}, false});
-        auto *screen = fx.open(sales_routes::salesList(),
-                               QJsonArray{saleRegisterJson(1), QJsonObject{{"id", "x"}},
-                                          saleRegisterJson(3)});
+        auto *screen =
+            fx.open(sales_routes::salesList(),
+                    QJsonArray{saleRegisterJson(1), QJsonObject{{"id", "x"}}, saleRegisterJson(3)});
         QVERIFY(screen);
         QCOMPARE(screen->model()->rowCount(), 2);
         QVERIFY(norvane::test::waitForText(fx.window.get(), "1 sale could not be read"));
@@ -282,10 +282,9 @@ private slots:
         auto *screen = fx.open(sales_routes::salesList(),
                                QJsonArray{saleRegisterJson(5, {{"status", "PENDING"}})});
         QVERIFY(screen);
-        fx.backend->onSequence(
-            "POST", saleRegisterPath(5, "approve/"),
-            {FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}),
-             FakeBackend::json(201, QJsonObject{})});
+        fx.backend->onSequence("POST", saleRegisterPath(5, "approve/"),
+                               {FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}),
+                                FakeBackend::json(201, QJsonObject{})});
         QVERIFY(clickSaleRegisterButton(screen, 0, "action", Hit::Approve));
         QVERIFY(norvane::test::waitForText(fx.window.get(),
                                            "Approval Failed! Check Stock. Not allowed"));
@@ -293,8 +292,7 @@ private slots:
         const int loadsBefore = fx.backend->requests("GET", kSaleRegisterSales).size();
         QVERIFY(clickSaleRegisterButton(screen, 0, "action", Hit::Approve));
         QVERIFY(screen->isBusy(5));
-        QVERIFY(!clickSaleRegisterButton(screen, 0, "action", Hit::Approve) ||
-                screen->isBusy(5));
+        QVERIFY(!clickSaleRegisterButton(screen, 0, "action", Hit::Approve) || screen->isBusy(5));
         QVERIFY(norvane::test::waitForText(fx.window.get(), "Sale Approved & Stock Updated!"));
         QTRY_COMPARE(fx.backend->requests("GET", kSaleRegisterSales).size(), loadsBefore + 1);
         QCOMPARE(fx.backend->requests("POST", saleRegisterPath(5, "approve/")).size(), 2);
@@ -320,7 +318,8 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::newRow("approved") << "APPROVED"
                                   << "Are you sure you want to delete this sale?. Continue?";
-        QTest::newRow("pending") << "PENDING" << "Are you sure you want to delete this sale?";
+        QTest::newRow("pending") << "PENDING"
+                                 << "Are you sure you want to delete this sale?";
     }
     void deleteAsksFirst()
     {
@@ -345,9 +344,9 @@ private slots:
     void deliveryStatusChange()
     {
         fx.setUp({"ADMIN", {}, false});
-        auto *screen = fx.open(
-            sales_routes::salesList(),
-            QJsonArray{saleRegisterJson(4, {{"payment_status", "PARTIAL_RECEIVED"}})});
+        auto *screen =
+            fx.open(sales_routes::salesList(),
+                    QJsonArray{saleRegisterJson(4, {{"payment_status", "PARTIAL_RECEIVED"}})});
         QVERIFY(screen);
         detach(screen->changeDeliveryStatus(4, "DELIVERED"));
         QVERIFY(norvane::test::waitForText(
@@ -362,15 +361,15 @@ private slots:
         detach(screen->changeDeliveryStatus(4, "CANCELLED"));
         QVERIFY(norvane::test::waitForText(fx.window.get(), "Delivery status updated"));
         QCOMPARE(screen->model()->rowAt(0).sale.deliveryStatus.value_or(QString()), "CANCELLED");
-        QCOMPARE(fx.backend->requests("POST", saleRegisterPath(4, "update_delivery/"))
-                     .first()
-                     .json(),
-                 (QJsonObject{{"delivery_status", "CANCELLED"}}));
+        QCOMPARE(
+            fx.backend->requests("POST", saleRegisterPath(4, "update_delivery/")).first().json(),
+            (QJsonObject{{"delivery_status", "CANCELLED"}}));
         typeText(screen, "saleSearch", "cancelled");
         QCOMPARE(screen->proxy()->rowCount(), 1);
     }
 
-    // Delivered after payment: the attachment first, then a partial delivery added in place.
+    // A partial delivery is added to the row in place; after the attachment's reload has
+    // replaced the rows, the register reloads instead of adding it to the new record.
     void partialDelivery()
     {
         fx.setUp({"ADMIN", {}, false});
@@ -382,39 +381,62 @@ private slots:
                        FakeBackend::json(200, QJsonObject{}));
         fx.backend->on("POST", saleRegisterPath(4, "update_delivery/"),
                        FakeBackend::json(200, QJsonObject{}));
-        detach(screen->changeDeliveryStatus(4, "DELIVERED"));
-        QDialog *attachment = waitForDialog("deliveryAttachmentDialog");
-        QVERIFY(attachment);
-        click(attachment, "attachmentSave");
+        const int loads = fx.backend->requests("GET", kSaleRegisterSales).size();
+
+        detach(screen->markSaleDelivered(4));
         auto *dialog = qobject_cast<DealQuantityDialog *>(waitForDialog("markDeliveredDialog"));
         QVERIFY(dialog);
         QCOMPARE(child<QLineEdit>(dialog, "dealQuantity")->text(), "60");
-        // The attachment's reload has come back before the delivery is saved.
-        QTRY_VERIFY(!screen->isLoading());
         typeText(dialog, "dealQuantity", "20");
         click(dialog, "quantitySave");
         QVERIFY(norvane::test::waitForText(fx.window.get(), "Delivery recorded"));
         const ShareSale &s = screen->model()->rowAt(0).sale;
         QCOMPARE(s.deliveredQuantity.value_or(0), 60);
         QCOMPARE(s.deliveryStatus.value_or(QString()), "IN_PROCESS");
+        QCOMPARE(fx.backend->requests("GET", kSaleRegisterSales).size(), loads);
         QCOMPARE(fx.backend->requests("POST", saleRegisterPath(4, "update_delivery/"))
                      .first()
                      .json()
+                     .toObject()
                      .value("quantity")
                      .toInt(),
                  20);
+
+        // Through "Delivered": the attachment's reload answers with the server's record.
+        fx.backend->on(
+            "GET", kSaleRegisterSales,
+            FakeBackend::json(200, QJsonArray{saleRegisterJson(4, {{"payment_status", "RECEIVED"},
+                                                                   {"delivered_quantity", 60}})}));
+        detach(screen->changeDeliveryStatus(4, "DELIVERED"));
+        QDialog *attachment = waitForDialog("deliveryAttachmentDialog");
+        QVERIFY(attachment);
+        click(attachment, "attachmentSave");
+        dialog = qobject_cast<DealQuantityDialog *>(waitForDialog("markDeliveredDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(!screen->isLoading());
+        fx.backend->on("GET", kSaleRegisterSales,
+                       FakeBackend::json(200, QJsonArray{saleRegisterJson(
+                                                  4, {{"payment_status", "RECEIVED"},
+                                                      {"delivered_quantity", 100},
+                                                      {"delivery_status", "DELIVERED"}})}));
+        click(dialog, "quantitySave");
+        QVERIFY(norvane::test::waitForText(fx.window.get(), "Delivery recorded"));
+        QTRY_COMPARE(fx.backend->requests("GET", kSaleRegisterSales).size(), loads + 2);
+        QTRY_COMPARE(screen->model()->rowAt(0).sale.deliveredQuantity.value_or(0), 100);
+        QCOMPARE(screen->model()->rowAt(0).sale.deliveryStatus.value_or(QString()), "DELIVERED");
     }
 
     // The margin report: profit summed in the footer; the export writes its three columns.
     void marginFooterAndExport()
     {
         fx.setUp({"SALES", {}, false});
-        auto *screen = fx.open(
-            sales_routes::marginReport(),
-            QJsonArray{saleRegisterJson(1, {{"profit_loss", 250.5}, {"buy_rate", 40},
-                                            {"delivery_date_iso", "2024-04-01T10:00:00"}}),
-                       saleRegisterJson(2, {{"profit_loss", "-250.5"}}),
-                       saleRegisterJson(3, {{"profit_loss", "n/a"}})});
+        auto *screen =
+            fx.open(sales_routes::marginReport(),
+                    QJsonArray{saleRegisterJson(1, {{"profit_loss", 250.5},
+                                                    {"buy_rate", 40},
+                                                    {"delivery_date_iso", "2024-04-01T10:00:00"}}),
+                               saleRegisterJson(2, {{"profit_loss", "-250.5"}}),
+                               saleRegisterJson(3, {{"profit_loss", "n/a"}})});
         QVERIFY(screen);
         QVERIFY(screen->footerText().contains("Profit / Loss"));
         QVERIFY(screen->footerText().contains("₹0.00"));
@@ -423,7 +445,8 @@ private slots:
         click(screen, "exportButton");
         QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
         const auto &save = fakeFileSaver().saves.first();
-        QVERIFY(QRegularExpression("^margin_report_\\d{13}\\.xlsx$").match(save.fileName).hasMatch());
+        QVERIFY(
+            QRegularExpression("^margin_report_\\d{13}\\.xlsx$").match(save.fileName).hasMatch());
         const auto book = norvane::test::readXlsx(save.bytes);
         QVERIFY(book && book->sheets.size() == 1);
         const auto &sheet = book->sheets.first();

@@ -212,7 +212,13 @@ SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
     detach(fetchSales());
 }
 
-SaleShareListScreen::~SaleShareListScreen() = default;
+SaleShareListScreen::~SaleShareListScreen()
+{
+    // The models go with the children, after the controls their signals update.
+    m_proxy->disconnect(this);
+    m_model->disconnect(this);
+    m_loader->disconnect(this);
+}
 
 bool SaleShareListScreen::isLoading() const
 {
