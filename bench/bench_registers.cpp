@@ -495,7 +495,8 @@ void runSalesRegister(int count, int rounds)
         int skipped = 0;
         clock.restart();
         heartbeat.start();
-        QCoro::Task<> loading = [&]() -> QCoro::Task<> {
+        // Kept alive while the coroutine runs: it refers to its captures.
+        const auto readAndShow = [&]() -> QCoro::Task<> {
             register_core::ReadRows<SaleRegisterRow> read = co_await reader.read(body);
             stall = heartbeat.mark();
             QElapsedTimer applyClock;
@@ -506,7 +507,8 @@ void runSalesRegister(int count, int rounds)
             proxy.setFilters(proxy.filters());
             apply = applyClock.nsecsElapsed() / 1e6;
             done = true;
-        }();
+        };
+        QCoro::Task<> loading = readAndShow();
         runUntil([&] { return done; });
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
