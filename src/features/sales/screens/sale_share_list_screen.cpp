@@ -514,7 +514,8 @@ void SaleShareListScreen::layoutTiles()
 {
     const bool compact = width() < look::compactWidth;
     auto *scroll = qobject_cast<QScrollArea *>(m_tileArea->parentWidget()->parentWidget());
-    const int available = scroll ? scroll->viewport()->width() : m_tileArea->width();
+    // The width inside the filter card: the page less the card's margins, border and padding.
+    const int available = std::max(1, width() - 2 * 12 - 2 - 2 * 12);
     const int gap = look::tileGap;
     if (compact) {
         for (int i = 0; i < m_tiles.size(); ++i)
