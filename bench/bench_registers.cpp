@@ -11,6 +11,8 @@
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/models/share_purchase.h"
 #include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/sales/models/sale_register_model.h"
+#include "features/sales/widgets/sale_register_delegate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -396,6 +398,155 @@ private:
     QList<Measure> m_rows;
 };
 
+// ---- The sales register
+
+QByteArray salesJson(int count)
+{
+    QRandomGenerator random(11);
+    QByteArray out;
+    out.reserve(qsizetype(count) * 1100);
+    out += '[';
+    const char *const statuses[] = {"APPROVED", "APPROVED", "APPROVED",
+                                    "PENDING",  "REJECTED", "REVERSED"};
+    const char *const deliveries[] = {"IN_PROCESS", "DELIVERED", "CANCELLED"};
+    for (int i = 0; i < count; ++i) {
+        const int qty = 10 * (1 + int(random.bounded(100)));
+        const double rate = 100 + random.bounded(5000) / 7.0;
+        const double total = qty * rate;
+        out += QStringLiteral(
+                   "%1{\"id\":%2,\"sale_code\":\"SL-%2\",\"status\":\"%3\",\"sale_date\":"
+                   "\"2025-%4-%5\",\"product_name\":\"%6\",\"product_short_name\":\"%6\","
+                   "\"product_long_name\":\"%6 Limited\",\"client_name\":\"%7 %8\","
+                   "\"client_code\":\"CL-%9\",\"ba_name\":\"%10\",\"ba_code\":\"BA-%11\","
+                   "\"rm_name\":\"%12\",\"employee_code\":\"EMP-%11\",\"quantity\":%13,"
+                   "\"landing_rate_to_client\":%14,\"landing_rate_to_ba\":%15,"
+                   "\"stamp_duty_percent\":0.015,\"stamp_duty_value\":%16,\"tds_percent\":0.1,"
+                   "\"tds_value\":%17,\"total_payment\":%18,\"net_sale\":%18,"
+                   "\"ba_sale_amount\":%18,\"due_payment_client\":%18,\"net_receivable\":%18,"
+                   "\"delivery_status\":\"%19\",\"payment_status\":\"RECEIVED\","
+                   "\"next_action\":\"All Done\",\"ageing\":%20,\"profit_loss\":%21,"
+                   "\"buy_rate\":%22}")
+                   .arg(i ? QStringLiteral(",") : QString())
+                   .arg(i + 1)
+                   .arg(QLatin1String(statuses[random.bounded(6)]))
+                   .arg(1 + random.bounded(12), 2, 10, QLatin1Char('0'))
+                   .arg(1 + random.bounded(28), 2, 10, QLatin1Char('0'))
+                   .arg(QLatin1String(kProducts[random.bounded(20)]))
+                   .arg(QLatin1String(kFirst[random.bounded(24)]))
+                   .arg(QLatin1String(kSecond[random.bounded(12)]))
+                   .arg(random.bounded(5000))
+                   .arg(QLatin1String(kPeople[random.bounded(8)]))
+                   .arg(random.bounded(400))
+                   .arg(QLatin1String(kPeople[random.bounded(8)]))
+                   .arg(qty)
+                   .arg(rate, 0, 'f', 2)
+                   .arg(rate * 0.97, 0, 'f', 2)
+                   .arg(total * 0.00015, 0, 'f', 2)
+                   .arg(total * 0.001, 0, 'f', 2)
+                   .arg(total, 0, 'f', 2)
+                   .arg(QLatin1String(deliveries[random.bounded(3)]))
+                   .arg(random.bounded(90))
+                   .arg(qty * rate * 0.05, 0, 'f', 2)
+                   .arg(rate * 0.95, 0, 'f', 2)
+                   .toUtf8();
+    }
+    out += ']';
+    return out;
+}
+
+// The sales register (margin mode, the wider index) with a large answer: the read, showing
+// the rows, a typed search with an amount and a date, and a status filter.
+void runSalesRegister(int count, int rounds)
+{
+    SaleRegisterModel model(true);
+    model.setAdmin(true);
+    SaleRegisterProxy proxy;
+    proxy.setSourceModel(&model);
+    QTableView view;
+    view.setModel(&proxy);
+    SaleRegisterDelegate delegate;
+    view.setItemDelegate(&delegate);
+    register_view::setUniformRows(&view, 64);
+    view.resize(1400, 900);
+    view.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray body = salesJson(count);
+    std::printf("\n%d sales, %.1f MiB of JSON (generated in %.0f ms), %d rounds\n", count,
+                mib(double(body.size())), double(clock.elapsed()), rounds);
+    register_core::RowReader<SaleRegisterRow> reader(
+        [](const QJsonObject &item, register_core::StringPool &pool) {
+            return sale_register::readRow(item, pool, true);
+        },
+        [](const SaleRegisterRow &row) { return sale_register::searchIndexOf(row, true); });
+    Heartbeat heartbeat;
+    Results results;
+    for (int round = 0; round < rounds; ++round) {
+        proxy.setFilters({});
+        const sale_register::Filters readWith = proxy.filters();
+        reader.setAccept([readWith](const SaleRegisterRow &r) {
+            return sale_register::passesFilters(r.sale, readWith);
+        });
+        bool done = false;
+        double stall = 0;
+        double apply = 0;
+        int skipped = 0;
+        clock.restart();
+        heartbeat.start();
+        // Kept alive while the coroutine runs: it refers to its captures.
+        const auto readAndShow = [&]() -> QCoro::Task<> {
+            register_core::ReadRows<SaleRegisterRow> read = co_await reader.read(body);
+            stall = heartbeat.mark();
+            QElapsedTimer applyClock;
+            applyClock.start();
+            skipped = read.skipped;
+            proxy.useAcceptedRowsOnReset(std::move(read.accepted));
+            model.setRows(std::move(read));
+            proxy.setFilters(proxy.filters());
+            apply = applyClock.nsecsElapsed() / 1e6;
+            done = true;
+        };
+        QCoro::Task<> loading = readAndShow();
+        runUntil([&] { return done; });
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const double loadMs = clock.nsecsElapsed() / 1e6;
+        results.add(QStringLiteral("sales load: longest UI stall, reading"), 16, stall,
+                    QStringLiteral("the load took %1 ms; %2 rows shown, %3 skipped")
+                        .arg(loadMs, 0, 'f', 0)
+                        .arg(proxy.rowCount())
+                        .arg(skipped));
+        results.add(QStringLiteral("sales load: showing the rows"), 16, apply);
+        results.add(QStringLiteral("sales load: longest UI stall, showing"), 16, heartbeat.stop());
+
+        const auto key = [&](const QString &what, const sale_register::Filters &f) {
+            const Timing t = timed([&] { proxy.setFilters(f); });
+            results.add(what, 16, t.total(),
+                        QStringLiteral("%1 rows; %2").arg(proxy.rowCount()).arg(split(t)));
+        };
+        sale_register::Filters f;
+        for (const QString &typed : {QStringLiteral("05-03"), QStringLiteral("1,50,000")}) {
+            for (int i = 1; i <= typed.size(); ++i) {
+                f.query = typed.left(i);
+                key(QStringLiteral("sales key: \"%1\"").arg(f.query), f);
+            }
+            f.query.clear();
+            key(QStringLiteral("sales search cleared"), f);
+        }
+        f.status = QStringLiteral("REJECTED");
+        key(QStringLiteral("sales filter: status REJECTED"), f);
+        f.status.clear();
+        f.delivery = QStringLiteral("DELIVERED");
+        key(QStringLiteral("sales filter: delivered"), f);
+        f.query = QStringLiteral("reliance");
+        key(QStringLiteral("sales filter + key: \"reliance\""), f);
+    }
+    std::printf("\n");
+    results.print();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -531,5 +682,7 @@ int main(int argc, char **argv)
     std::printf(
         "worst keystroke            %7.1f ms\n",
         std::max(results.worst(QStringLiteral("key")), results.worst(QStringLiteral("backspace"))));
+    model.setPurchases(QList<SharePurchase>{});
+    runSalesRegister(count, rounds);
     return 0;
 }

@@ -414,6 +414,26 @@ QList<Sent> saleCases()
          {},
          okList(),
          [] { return listOk(await(CRMService::fetchMarginReport())); }},
+        {"fetchShareSalesBody",
+         "GET",
+         "/crm/share-sales/",
+         "",
+         {},
+         okList(),
+         [] {
+             const CrmBody body = await(CRMService::fetchShareSalesBody());
+             return body.ok && body.value.trimmed().startsWith('[');
+         }},
+        {"fetchMarginReportBody",
+         "GET",
+         "/crm/reports/margin/",
+         "",
+         {},
+         okList(),
+         [] {
+             const CrmBody body = await(CRMService::fetchMarginReportBody());
+             return body.ok && body.value.trimmed().startsWith('[');
+         }},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "features/sales/screens/pending_receivables_screen.h"
 #include "features/sales/screens/sale_approval_screen.h"
 #include "features/sales/screens/sale_detail_screen.h"
+#include "features/sales/screens/sale_share_list_screen.h"
 #include "features/sales/screens/sale_share_screen.h"
 #include "features/sales/screens/signed_deal_note_check_screen.h"
 #include "features/sales/screens/transfer_shares_to_client_screen.h"
@@ -27,6 +28,18 @@ void registerSalesRoutes(Navigator &navigator)
     navigator.registerRoute(sales_routes::saleFormAlias(), saleForm);
 
     // Sales register.
+    const auto ledger = [](const QVariantMap &) -> QWidget * {
+        return new SaleShareListScreen(false);
+    };
+    const AccessRight viewSales = AccessRight::withPermission(QStringLiteral("view_sales"));
+    navigator.registerRoute(sales_routes::salesList(), ledger, Navigator::RouteKind::Page,
+                            viewSales);
+    navigator.registerRoute(sales_routes::salesLedger(), ledger, Navigator::RouteKind::Page,
+                            viewSales);
+    navigator.registerRoute(
+        sales_routes::marginReport(),
+        [](const QVariantMap &) -> QWidget * { return new SaleShareListScreen(true); },
+        Navigator::RouteKind::Page, viewSales);
 
     // Sale approval and deleted sales.
     navigator.registerRoute(sales_routes::saleApproval(), [](const QVariantMap &) -> QWidget * {

@@ -199,6 +199,8 @@ public:
     static QCoro::Task<CrmList> fetchTransferShares();
     static QCoro::Task<CrmList> fetchPendingReceivables();
     static QCoro::Task<CrmList> fetchMarginReport();
+    // The margin report's GET, the answer's body left unread (read off the UI thread).
+    static QCoro::Task<CrmBody> fetchMarginReportBody();
 
     // ---- Approvals, onboarding and home
 

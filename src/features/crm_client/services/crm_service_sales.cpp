@@ -264,3 +264,9 @@ QCoro::Task<CrmList> CRMService::fetchMarginReport()
     const QString path = QStringLiteral("/crm/reports/margin/");
     co_return co_await getList(path);
 }
+
+QCoro::Task<CrmBody> CRMService::fetchMarginReportBody()
+{
+    const QString path = QStringLiteral("/crm/reports/margin/");
+    co_return co_await getBody(path);
+}

@@ -1,0 +1,1243 @@
+#include "features/sales/screens/sale_share_list_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/register/register_view.h"
+#include "core/session/access_right.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
+#include "core/theme/icons.h"
+#include "core/utils/currency_format.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/copyable_code.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/resizable_data_table.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/deals/services/purchase_list_loader.h"
+#include "features/deals/widgets/deal_reversal_sheet.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
+#include "features/sales/sale_register_look.h"
+#include "features/sales/sales_routes.h"
+#include "features/sales/services/sale_register_export.h"
+#include "features/sales/widgets/mark_delivered_dialog.h"
+#include "features/sales/widgets/sale_delivery_attachment_dialog.h"
+#include "features/sales/widgets/sale_register_delegate.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "platform/file_selector.h"
+#include "platform/platform.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace sale_register;
+namespace look = sale_register_look;
+using purchase_list_ui::showError;
+using purchase_list_ui::showInfo;
+
+namespace {
+
+enum Body { LoadingBody, TableBody, EmptyBody, ErrorBody };
+enum Tile {
+    FromTile,
+    ToTile,
+    DeliveryTile,
+    StatusTile,
+    ProductTile,
+    ClientTile,
+    AssociateTile,
+    RmTile
+};
+constexpr int kTileCount = 8;
+
+const QDate kFirstFilterDate(2020, 1, 1);
+const QDate kLastFilterDate(2100, 1, 1);
+
+QString hex(QRgb c)
+{
+    return QColor::fromRgba(c).name();
+}
+
+QString cardSheet(const QString &name)
+{
+    return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+        .arg(name, hex(look::white), hex(look::border));
+}
+
+QString filterDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+QString tileName(int tile)
+{
+    static const char *const names[] = {"tileFromDate",  "tileToDate",  "tileDeliveryStatus",
+                                        "tileStatus",    "tileProduct", "tileClient",
+                                        "tileAssociate", "tileRm"};
+    return QString::fromLatin1(names[tile]);
+}
+
+// The text of a refusal: the server's message when it gave one.
+QString withDetail(const QString &text, const CrmOutcome &outcome)
+{
+    const QString detail = outcome.message.trimmed();
+    return detail.isEmpty() ? text : text + QStringLiteral(" ") + detail;
+}
+
+} // namespace
+
+SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
+    : QWidget(parent), m_marginMode(marginMode), m_model(new SaleRegisterModel(marginMode, this)),
+      m_proxy(new SaleRegisterProxy(this)), m_delegate(new SaleRegisterDelegate(this)),
+      m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("saleShareListScreen"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(
+        QStringLiteral("#saleShareListScreen { background: %1; }").arg(hex(look::pageBackground)));
+    m_proxy->setSourceModel(m_model);
+    m_reader = std::make_unique<register_core::RowReader<SaleRegisterRow>>(
+        [marginMode](const QJsonObject &item, register_core::StringPool &pool) {
+            return readRow(item, pool, marginMode);
+        },
+        [marginMode](const SaleRegisterRow &row) { return searchIndexOf(row, marginMode); });
+
+    // Both width sets exist from the start and read their remembered widths.
+    const auto makeSizes = [this, marginMode](bool admin) {
+        QList<TableColumn> columns;
+        for (const ColumnDef &def : columnsFor(admin, marginMode)) {
+            TableColumn c;
+            c.key = def.key;
+            c.label = def.label;
+            c.icon = def.icon;
+            c.width = def.width;
+            c.minWidth = look::minColumnWidth;
+            columns << c;
+        }
+        auto *sizes = new TableColumnSizes(columns, tableIdFor(admin, marginMode), this);
+        sizes->load();
+        return sizes;
+    };
+    m_adminSizes = makeSizes(true);
+    m_userSizes = makeSizes(false);
+
+    m_bar = new PurchaseAppBar(marginMode ? QStringLiteral("Margin Report")
+                                          : QStringLiteral("Full Sale Ledger"),
+                               look::color(look::indigo), this);
+    m_bar->setObjectName(QStringLiteral("saleRegisterBar"));
+    m_emergencyButton =
+        m_bar->addAction(QStringLiteral("note_add"), QStringLiteral("Emergency Deal Note"),
+                         QStringLiteral("emergencyDealNoteButton"));
+    connect(m_emergencyButton, &QAbstractButton::clicked, this,
+            [this] { detach(openRoute(sales_routes::emergencyDealNote())); });
+    m_deletedButton =
+        m_bar->addAction(QStringLiteral("delete_sweep"), QStringLiteral("Deleted Sales"),
+                         QStringLiteral("deletedSalesButton"));
+    connect(m_deletedButton, &QAbstractButton::clicked, this,
+            [this] { detach(openRoute(sales_routes::deletedSales())); });
+    m_exportButton = m_bar->addAction(QStringLiteral("download"), QStringLiteral("Export Excel"),
+                                      QStringLiteral("exportButton"));
+    connect(m_exportButton, &QAbstractButton::clicked, this, [this] { detach(exportToExcel()); });
+    QAbstractButton *refresh = m_bar->addAction(
+        QStringLiteral("refresh"), QStringLiteral("Refresh List"), QStringLiteral("refreshButton"));
+    connect(refresh, &QAbstractButton::clicked, this, [this] { detach(fetchSales()); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(buildSearchHeader());
+    m_filterScroll = new QScrollArea(this);
+    m_filterScroll->setObjectName(QStringLiteral("filterPanel"));
+    m_filterScroll->setFrameShape(QFrame::NoFrame);
+    m_filterScroll->setWidgetResizable(true);
+    m_filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterScroll->viewport()->setAutoFillBackground(false);
+    m_filterScroll->setWidget(buildFilterCard());
+    layout->addWidget(m_filterScroll);
+
+    m_body = new QStackedWidget(this);
+    auto *loading = new QWidget(m_body);
+    loading->setObjectName(QStringLiteral("loadingPage"));
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new AppLoader(40, look::color(look::indigo), loading), 0,
+                             Qt::AlignCenter);
+    m_body->insertWidget(LoadingBody, loading);
+    m_body->insertWidget(TableBody, buildTableCard());
+    const QList<purchase_list_ui::EmptyLine> emptyLines{
+        {QStringLiteral("No records found"), look::grey, 18, theme::weightMedium}};
+    m_body->insertWidget(EmptyBody, purchase_list_ui::emptyState(QStringLiteral("pending_actions"),
+                                                                 emptyLines, m_body));
+    m_error = new ErrorRetryBlock(m_body);
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(fetchSales()); });
+    m_body->insertWidget(ErrorBody, m_error);
+    layout->addWidget(m_body, 1);
+
+    m_loader = new PurchaseListLoader(this, m_model, m_error, m_live, QStringLiteral("sale"));
+    connect(m_loader, &PurchaseListLoader::loadingChanged, this, [this] { refreshBody(); });
+    connect(m_loader, &PurchaseListLoader::finished, this, &SaleShareListScreen::loadFinished);
+
+    const auto bodyChanged = [this] {
+        refreshBody();
+        updateFooter();
+    };
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, bodyChanged);
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { updateFooter(); });
+
+    activateSizes();
+    updateActions();
+    syncFilterControls();
+    refreshBody();
+
+    detach(loadRole());
+    detach(loadPermissions());
+    detach(loadEmergencyDealNoteCap());
+    detach(fetchSales());
+}
+
+SaleShareListScreen::~SaleShareListScreen()
+{
+    // The models go with the children, after the controls their signals update.
+    m_proxy->disconnect(this);
+    m_model->disconnect(this);
+    m_loader->disconnect(this);
+}
+
+bool SaleShareListScreen::isLoading() const
+{
+    return m_loader->isLoading();
+}
+
+TableColumnSizes *SaleShareListScreen::sizes() const
+{
+    return isAdmin() ? m_adminSizes : m_userSizes;
+}
+
+bool SaleShareListScreen::filtersShown() const
+{
+    if (m_showFilters)
+        return *m_showFilters;
+    return width() >= look::compactWidth;
+}
+
+// ---- Layout
+
+QWidget *SaleShareListScreen::buildSearchHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(12, 10, 12, 8);
+    row->setSpacing(8);
+
+    auto *field = new QFrame(header);
+    field->setObjectName(QStringLiteral("searchCard"));
+    field->setStyleSheet(cardSheet(QStringLiteral("searchCard")));
+    field->setFixedHeight(look::searchHeight);
+    auto *fieldRow = new QHBoxLayout(field);
+    fieldRow->setContentsMargins(12, 0, 12, 0);
+    auto *icon = new QLabel(field);
+    icon->setPixmap(
+        icons::icon(QStringLiteral("search"), look::color(look::indigo), 20).pixmap(20, 20));
+    m_search = new QLineEdit(field);
+    m_search->setObjectName(QStringLiteral("saleSearch"));
+    m_search->setFrame(false);
+    m_search->setPlaceholderText(
+        QStringLiteral("Search anything (code, client, Associate, RM, amount, date)"));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; "
+                                           "font-size: 13.5px; }"));
+    connect(m_search, &QLineEdit::textChanged, this, &SaleShareListScreen::applySearch);
+    fieldRow->addWidget(icon);
+    fieldRow->addWidget(m_search, 1);
+    row->addWidget(field, 1);
+
+    m_filterToggle = new QToolButton(header);
+    m_filterToggle->setObjectName(QStringLiteral("filterToggle"));
+    m_filterToggle->setFixedSize(look::searchHeight, look::searchHeight);
+    m_filterToggle->setCursor(Qt::PointingHandCursor);
+    connect(m_filterToggle, &QToolButton::clicked, this, [this] {
+        m_showFilters = !filtersShown();
+        syncFilterControls();
+    });
+    m_filterBadge = new QLabel(m_filterToggle);
+    m_filterBadge->setObjectName(QStringLiteral("filterBadge"));
+    m_filterBadge->setAlignment(Qt::AlignCenter);
+    m_filterBadge->setFixedSize(16, 16);
+    m_filterBadge->move(look::searchHeight - 18, 2);
+    m_filterBadge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: "
+                                                "8px; font-size: 10px; font-weight: bold;")
+                                     .arg(hex(look::red)));
+    row->addWidget(m_filterToggle);
+    return header;
+}
+
+QWidget *SaleShareListScreen::buildFilterCard()
+{
+    auto *outer = new QWidget;
+    auto *outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(12, 0, 12, 8);
+    auto *card = new QFrame(outer);
+    card->setObjectName(QStringLiteral("filterCard"));
+    card->setStyleSheet(cardSheet(QStringLiteral("filterCard")));
+    outerLayout->addWidget(card);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 8, 12, 12);
+    layout->setSpacing(8);
+
+    auto *headerRow = new QHBoxLayout;
+    auto *icon = new QLabel(card);
+    icon->setPixmap(
+        icons::icon(QStringLiteral("filter_alt"), look::color(look::indigo), 16).pixmap(16, 16));
+    auto *title = new QLabel(QStringLiteral("Filters"), card);
+    title->setStyleSheet(
+        QStringLiteral("font-size: 13px; font-weight: bold; color: %1;").arg(hex(look::ink)));
+    m_activePill = new QLabel(card);
+    m_activePill->setObjectName(QStringLiteral("activeFilterPill"));
+    m_activePill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 9px; "
+                                               "padding: 1px 8px; font-size: 11px; "
+                                               "font-weight: bold;")
+                                    .arg(hex(look::indigoTint), hex(look::indigo)));
+    m_clearAll = new QPushButton(QStringLiteral("Clear all"), card);
+    m_clearAll->setObjectName(QStringLiteral("clearAllFilters"));
+    m_clearAll->setFlat(true);
+    m_clearAll->setMinimumHeight(28);
+    m_clearAll->setIcon(icons::icon(QStringLiteral("restart_alt"), look::color(look::indigo), 16));
+    m_clearAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 12px; "
+                                             "font-weight: 600; border: none; }"
+                                             "QPushButton:disabled { color: %2; }")
+                                  .arg(hex(look::indigo), hex(look::lightGrey)));
+    connect(m_clearAll, &QPushButton::clicked, this, &SaleShareListScreen::clearFilters);
+    headerRow->addWidget(icon);
+    headerRow->addSpacing(6);
+    headerRow->addWidget(title);
+    headerRow->addSpacing(8);
+    headerRow->addWidget(m_activePill);
+    headerRow->addStretch(1);
+    headerRow->addWidget(m_clearAll);
+    layout->addLayout(headerRow);
+
+    auto *tileScroll = new QScrollArea(card);
+    tileScroll->setObjectName(QStringLiteral("tileScroll"));
+    tileScroll->setFrameShape(QFrame::NoFrame);
+    tileScroll->setWidgetResizable(false);
+    tileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tileScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_tileArea = new QWidget;
+    m_tileArea->setObjectName(QStringLiteral("tileArea"));
+    tileScroll->setWidget(m_tileArea);
+    layout->addWidget(tileScroll);
+
+    addFilterTile(QStringLiteral("From Date"), QStringLiteral("calendar_today"), true);
+    addFilterTile(QStringLiteral("To Date"), QStringLiteral("calendar_today"), true);
+    addFilterTile(QStringLiteral("Delivery Status"), QStringLiteral("arrow_drop_down"), false);
+    addFilterTile(QStringLiteral("Status"), QStringLiteral("arrow_drop_down"), false);
+    addFilterTile(QStringLiteral("Product"), QStringLiteral("arrow_drop_down"), false);
+    addFilterTile(QStringLiteral("Client"), QStringLiteral("arrow_drop_down"), false);
+    addFilterTile(QStringLiteral("Associate Name"), QStringLiteral("arrow_drop_down"), false);
+    addFilterTile(QStringLiteral("RM / Sales Manager"), QStringLiteral("arrow_drop_down"), false);
+    return outer;
+}
+
+void SaleShareListScreen::addFilterTile(const QString &caption, const QString &icon, bool isDate)
+{
+    const int index = int(m_tiles.size());
+    auto *tile = new QPushButton(m_tileArea);
+    tile->setObjectName(tileName(index));
+    tile->setProperty("caption", caption);
+    tile->setProperty("iconName", icon);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setFixedHeight(look::tileHeight);
+    auto *row = new QHBoxLayout(tile);
+    row->setContentsMargins(10, 2, 4, 2);
+    row->setSpacing(2);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *captionLabel = new QLabel(caption, tile);
+    captionLabel->setObjectName(QStringLiteral("tileCaption"));
+    auto *value = new QLabel(tile);
+    value->setObjectName(QStringLiteral("tileValue"));
+    value->setTextFormat(Qt::PlainText);
+    texts->addWidget(captionLabel);
+    texts->addWidget(value);
+    row->addLayout(texts, 1);
+    auto *clear = new QToolButton(tile);
+    clear->setObjectName(QStringLiteral("tileClear"));
+    clear->setToolTip(QStringLiteral("Clear ") + caption);
+    clear->setFixedSize(26, 26);
+    clear->setAutoRaise(true);
+    clear->setIcon(icons::icon(QStringLiteral("close"), look::color(look::indigoBorder), 15));
+    auto *iconLabel = new QLabel(tile);
+    iconLabel->setObjectName(QStringLiteral("tileIcon"));
+    iconLabel->setFixedSize(26, 26);
+    iconLabel->setAlignment(Qt::AlignCenter);
+    iconLabel->setPixmap(icons::icon(icon, look::color(look::lightGrey), 17).pixmap(17, 17));
+    row->addWidget(clear);
+    row->addWidget(iconLabel);
+    connect(clear, &QToolButton::clicked, this, [this, index] {
+        Filters f = filters();
+        switch (index) {
+        case FromTile:
+            f.from = QDate();
+            break;
+        case ToTile:
+            f.to = QDate();
+            break;
+        case DeliveryTile:
+            f.delivery.clear();
+            break;
+        case StatusTile:
+            f.status.clear();
+            break;
+        case ProductTile:
+            f.product.clear();
+            break;
+        case ClientTile:
+            f.client.clear();
+            break;
+        case AssociateTile:
+            f.associate.clear();
+            break;
+        default:
+            f.rm.clear();
+            break;
+        }
+        setFilters(f);
+    });
+    connect(tile, &QPushButton::clicked, this, [this, index, isDate] {
+        if (isDate)
+            detach(pickDate(index == FromTile));
+        else
+            openFilterMenu(index);
+    });
+    m_tiles << tile;
+}
+
+QWidget *SaleShareListScreen::buildTableCard()
+{
+    auto *outer = new QWidget(this);
+    auto *outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(12, 0, 12, 12);
+    auto *card = new QFrame(outer);
+    card->setObjectName(QStringLiteral("tableCard"));
+    card->setStyleSheet(cardSheet(QStringLiteral("tableCard")));
+    outerLayout->addWidget(card);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+
+    m_view = new QTableView(card);
+    m_view->setObjectName(QStringLiteral("saleRegisterTable"));
+    m_view->setModel(m_proxy);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setShowGrid(false);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->verticalHeader()->hide();
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setMouseTracking(true);
+    m_view->setItemDelegate(m_delegate);
+    m_header = new ResizableHeaderRow(m_userSizes, m_view);
+    m_view->setHorizontalHeader(m_header);
+    register_view::setUniformRows(m_view, look::rowHeight);
+    connect(m_delegate, &SaleRegisterDelegate::triggered, this,
+            [this](const QModelIndex &index, Hit hit, const QRect &rect) {
+                onCellTriggered(index, hit, rect);
+            });
+    connect(m_view, &QAbstractItemView::entered, this, [this](const QModelIndex &index) {
+        m_delegate->setHoverRow(index.row());
+        m_view->viewport()->update();
+    });
+    m_view->viewport()->installEventFilter(this);
+    layout->addWidget(m_view, 1);
+
+    auto *footer = new QFrame(card);
+    footer->setObjectName(QStringLiteral("tableFooter"));
+    footer->setFixedHeight(look::footerHeight);
+    footer->setStyleSheet(QStringLiteral("#tableFooter { background: %1; border: none; "
+                                         "border-top: 1px solid %2; border-bottom-left-radius: "
+                                         "12px; border-bottom-right-radius: 12px; }")
+                              .arg(hex(look::footerFill), hex(look::border)));
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(12, 0, 4, 0);
+    m_footer = new QLabel(footer);
+    m_footer->setObjectName(QStringLiteral("footerText"));
+    m_footer->setTextFormat(Qt::RichText);
+    m_footer->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(hex(look::muted)));
+    auto *hint = new QLabel(
+        QStringLiteral("Drag a column edge to resize · double-click it to reset"), footer);
+    hint->setObjectName(QStringLiteral("footerHint"));
+    hint->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(hex(look::lightGrey)));
+    hint->setMinimumWidth(40);
+    m_resetWidths = new ResetColumnWidthsButton(m_userSizes, footer);
+    m_resetWidths->setObjectName(QStringLiteral("resetColumnWidths"));
+    footerRow->addWidget(m_footer);
+    footerRow->addStretch(1);
+    footerRow->addWidget(hint);
+    footerRow->addWidget(m_resetWidths);
+    layout->addWidget(footer);
+    return outer;
+}
+
+void SaleShareListScreen::activateSizes()
+{
+    TableColumnSizes *active = sizes();
+    m_header->setSizes(active);
+    m_resetWidths->setSizes(active);
+    m_header->applyWidths();
+}
+
+void SaleShareListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    syncFilterControls();
+}
+
+void SaleShareListScreen::layoutTiles()
+{
+    const bool compact = width() < look::compactWidth;
+    auto *scroll = qobject_cast<QScrollArea *>(m_tileArea->parentWidget()->parentWidget());
+    // The width inside the filter card: the page less the card's margins, border and padding.
+    const int available = std::max(1, width() - 2 * 12 - 2 - 2 * 12);
+    const int gap = look::tileGap;
+    if (compact) {
+        for (int i = 0; i < m_tiles.size(); ++i)
+            m_tiles.at(i)->setGeometry(i * (look::compactTile + 8), 0, look::compactTile,
+                                       look::tileHeight);
+        m_tileArea->resize(kTileCount * (look::compactTile + 8) - 8, look::tileHeight);
+        if (scroll) {
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            scroll->setFixedHeight(look::tileHeight +
+                                   scroll->horizontalScrollBar()->sizeHint().height());
+        }
+        return;
+    }
+    const int mostPerRow = std::clamp((available + gap) / look::tileMinWidth, 2, kTileCount);
+    const int rows = (kTileCount + mostPerRow - 1) / mostPerRow;
+    const int perRow = (kTileCount + rows - 1) / rows;
+    const int tileWidth = std::max(1, (available - (perRow - 1) * gap) / perRow);
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        const int r = i / perRow;
+        const int c = i % perRow;
+        m_tiles.at(i)->setGeometry(c * (tileWidth + gap), r * (look::tileHeight + gap), tileWidth,
+                                   look::tileHeight);
+    }
+    const int height = rows * look::tileHeight + (rows - 1) * gap;
+    m_tileArea->resize(available, height);
+    if (scroll) {
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFixedHeight(height);
+    }
+}
+
+void SaleShareListScreen::syncFilterControls()
+{
+    const bool shown = filtersShown();
+    m_filterScroll->setVisible(shown);
+    m_filterScroll->setMaximumHeight(std::max(80, int(height() * 0.45)));
+    const int count = activeFilterCount();
+    m_filterToggle->setToolTip(shown ? QStringLiteral("Hide filters")
+                                     : QStringLiteral("Show filters"));
+    m_filterToggle->setIcon(
+        icons::icon(QStringLiteral("tune"), look::color(shown ? look::white : look::indigo), 20));
+    m_filterToggle->setIconSize(QSize(20, 20));
+    m_filterToggle->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(hex(shown ? look::indigo : look::white),
+                 hex(shown ? look::indigo : look::border)));
+    m_filterBadge->setText(QString::number(count));
+    m_filterBadge->setVisible(count > 0);
+    m_activePill->setText(QString::number(count) + QStringLiteral(" active"));
+    m_activePill->setVisible(count > 0);
+    m_clearAll->setEnabled(count > 0);
+
+    const Filters &f = filters();
+    const QList<QString> values{f.from.isValid() ? filterDate(f.from) : QString(),
+                                f.to.isValid() ? filterDate(f.to) : QString(),
+                                f.delivery.isEmpty() ? QString() : prettyEnum(f.delivery),
+                                f.status.isEmpty() ? QString() : prettyEnum(f.status),
+                                f.product,
+                                f.client,
+                                f.associate,
+                                f.rm};
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        QPushButton *tile = m_tiles.at(i);
+        const bool set = !values.at(i).isEmpty();
+        const QString hint = i <= ToTile ? QStringLiteral("Any date") : QStringLiteral("All");
+        auto *value = tile->findChild<QLabel *>(QStringLiteral("tileValue"));
+        auto *caption = tile->findChild<QLabel *>(QStringLiteral("tileCaption"));
+        value->setText(set ? values.at(i) : hint);
+        value->setStyleSheet(set ? QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
+                                       .arg(hex(look::ink))
+                                 : QStringLiteral("font-size: 13px; font-weight: 500; color: %1;")
+                                       .arg(hex(look::lightGrey)));
+        caption->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 600; color: %1;")
+                                   .arg(hex(set ? look::indigoText : look::muted)));
+        tile->findChild<QToolButton *>(QStringLiteral("tileClear"))->setVisible(set);
+        tile->findChild<QLabel *>(QStringLiteral("tileIcon"))->setVisible(!set);
+        tile->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; "
+                                           "border-radius: 8px; text-align: left; }")
+                                .arg(hex(set ? look::indigoTint : look::white),
+                                     hex(set ? look::indigoBorder : look::border)));
+    }
+    layoutTiles();
+}
+
+void SaleShareListScreen::openFilterMenu(int tile)
+{
+    const FilterOptions options = filterOptions(m_model->rows());
+    QStringList values;
+    QString current;
+    const Filters &f = filters();
+    bool pretty = false;
+    switch (tile) {
+    case DeliveryTile:
+        values = {QStringLiteral("IN_PROCESS"), QStringLiteral("DELIVERED"),
+                  QStringLiteral("CANCELLED")};
+        current = f.delivery;
+        pretty = true;
+        break;
+    case StatusTile:
+        values = {QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED"),
+                  QStringLiteral("REVERSED")};
+        current = f.status;
+        pretty = true;
+        break;
+    case ProductTile:
+        values = options.products;
+        current = f.product;
+        break;
+    case ClientTile:
+        values = options.clients;
+        current = f.client;
+        break;
+    case AssociateTile:
+        values = options.associates;
+        current = f.associate;
+        break;
+    default:
+        values = options.rms;
+        current = f.rm;
+        break;
+    }
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("filterMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *anchor = m_tiles.at(tile);
+    menu->setMinimumWidth(anchor->width());
+    menu->setMaximumWidth(std::max(anchor->width(), 280));
+    menu->setMaximumHeight(360);
+    menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
+    const auto choose = [this, tile](const QString &value) {
+        Filters next = filters();
+        QString *field = nullptr;
+        switch (tile) {
+        case DeliveryTile:
+            field = &next.delivery;
+            break;
+        case StatusTile:
+            field = &next.status;
+            break;
+        case ProductTile:
+            field = &next.product;
+            break;
+        case ClientTile:
+            field = &next.client;
+            break;
+        case AssociateTile:
+            field = &next.associate;
+            break;
+        default:
+            field = &next.rm;
+            break;
+        }
+        *field = value;
+        setFilters(next);
+    };
+    const QIcon check = icons::icon(QStringLiteral("check"), look::color(look::indigo), 16);
+    QAction *all = menu->addAction(QStringLiteral("All"));
+    all->setObjectName(QStringLiteral("optionAll"));
+    if (current.isEmpty())
+        all->setIcon(check);
+    connect(all, &QAction::triggered, this, [choose] { choose(QString()); });
+    for (const QString &value : std::as_const(values)) {
+        QAction *action = menu->addAction(pretty ? prettyEnum(value) : value);
+        action->setData(value);
+        if (value == current) {
+            action->setIcon(check);
+            QFont bold = action->font();
+            bold.setBold(true);
+            action->setFont(bold);
+        }
+        connect(action, &QAction::triggered, this, [choose, value] { choose(value); });
+    }
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+}
+
+QCoro::Task<> SaleShareListScreen::pickDate(bool from)
+{
+    QPointer<SaleShareListScreen> self(this);
+    const QDate current = from ? filters().from : filters().to;
+    const QDate initial = current.isValid() ? current : date_utils::todayIst();
+    const std::optional<QDate> picked =
+        co_await purchase_list_ui::pickDate(this, initial, kFirstFilterDate, kLastFilterDate);
+    if (!self || !picked)
+        co_return;
+    Filters f = filters();
+    (from ? f.from : f.to) = *picked;
+    setFilters(f);
+}
+
+void SaleShareListScreen::refreshBody()
+{
+    if (m_loader && m_loader->isLoading() && m_model->rowCount() == 0)
+        m_body->setCurrentIndex(LoadingBody);
+    else if (m_loader && m_loader->hasLoadError())
+        m_body->setCurrentIndex(ErrorBody);
+    else
+        m_body->setCurrentIndex(m_proxy->rowCount() > 0 ? TableBody : EmptyBody);
+}
+
+QString SaleShareListScreen::footerText() const
+{
+    const int shown = m_proxy->rowCount();
+    QString text = QStringLiteral("<b>%1</b>%2")
+                       .arg(shown)
+                       .arg(shown == 1 ? QStringLiteral(" deal") : QStringLiteral(" deals"));
+    if (activeFilterCount() > 0 || !m_search->text().trimmed().isEmpty())
+        text += QStringLiteral("<span style=\"color:%1\">  ·  filtered from %2</span>")
+                    .arg(hex(look::grey))
+                    .arg(m_model->rowCount());
+    if (m_marginMode) {
+        double sum = 0;
+        for (int row : m_proxy->sourceRows())
+            sum += m_model->rowAt(row).profitLoss.value_or(0.0);
+        text += QStringLiteral("  ·  Profit / Loss <b style=\"color:%1\">%2</b>")
+                    .arg(hex(sum >= 0 ? look::greenText : look::red),
+                         currency_format::formatInrSymbol(sum));
+    }
+    return text;
+}
+
+void SaleShareListScreen::updateFooter()
+{
+    m_footer->setText(footerText());
+}
+
+void SaleShareListScreen::updateActions()
+{
+    m_emergencyButton->setVisible(m_canEmergencyDealNote && !m_marginMode);
+    m_deletedButton->setVisible(isAdmin() && !m_marginMode);
+    m_exportButton->setVisible(isAdmin() || m_marginMode);
+}
+
+// ---- Search and filters
+
+void SaleShareListScreen::applySearch(const QString &query)
+{
+    Filters f = filters();
+    f.query = query;
+    m_proxy->setFilters(f);
+    refreshBody();
+    updateFooter();
+}
+
+void SaleShareListScreen::setFilters(Filters next)
+{
+    next.query = m_search->text();
+    m_proxy->setFilters(next);
+    syncFilterControls();
+    refreshBody();
+    updateFooter();
+}
+
+void SaleShareListScreen::clearFilters()
+{
+    setFilters(Filters{});
+}
+
+// ---- Loading
+
+QCoro::Task<> SaleShareListScreen::loadRole()
+{
+    QPointer<SaleShareListScreen> self(this);
+    std::optional<QString> role;
+    try {
+        role = co_await TokenStorage::getCRMRole();
+    } catch (const std::exception &) {
+        role.reset();
+    }
+    if (!self)
+        co_return;
+    const QString upper = role.value_or(QString()).toUpper();
+    const bool admin = upper == QLatin1String("ROOT") || upper == QLatin1String("ADMIN");
+    m_model->setAdmin(admin);
+    activateSizes();
+    updateActions();
+}
+
+QCoro::Task<> SaleShareListScreen::loadPermissions()
+{
+    QPointer<SaleShareListScreen> self(this);
+    bool canReverse = false;
+    bool canDelete = false;
+    try {
+        canReverse = co_await TokenStorage::hasCrmPermission(QStringLiteral("reverse_deal"));
+        canDelete = co_await TokenStorage::isSuperUser();
+        if (!canDelete)
+            canDelete = co_await TokenStorage::hasPermission(QStringLiteral("delete_deal"));
+    } catch (const std::exception &) {
+        canReverse = false;
+        canDelete = false;
+    }
+    if (!self)
+        co_return;
+    m_model->setPermissions(canReverse, canDelete);
+}
+
+QCoro::Task<> SaleShareListScreen::loadEmergencyDealNoteCap()
+{
+    QPointer<SaleShareListScreen> self(this);
+    const CrmReply<bool> reply = co_await CRMService::canGenerateEmergencyDealNote();
+    if (!self || !m_live->isLive())
+        co_return;
+    m_canEmergencyDealNote = reply.ok && reply.value;
+    updateActions();
+}
+
+QCoro::Task<> SaleShareListScreen::fetchSales()
+{
+    const Filters readWith = filters();
+    m_reader->setAccept(
+        [readWith](const SaleRegisterRow &r) { return passesFilters(r.sale, readWith); });
+    const bool margin = m_marginMode;
+    QPointer<SaleShareListScreen> self(this);
+    co_await m_loader->load<SaleRegisterRow>(
+        [margin]() -> QCoro::Task<CrmBody> {
+            if (margin)
+                return CRMService::fetchMarginReportBody();
+            return CRMService::fetchShareSalesBody();
+        },
+        *m_reader,
+        [this, readWith](register_core::ReadRows<SaleRegisterRow> &&rows) {
+            Filters current = filters();
+            current.query = readWith.query;
+            if (current == readWith)
+                m_proxy->useAcceptedRowsOnReset(std::move(rows.accepted));
+            applyRows(std::move(rows));
+        });
+    if (self)
+        refreshBody();
+}
+
+void SaleShareListScreen::applyRows(register_core::ReadRows<SaleRegisterRow> &&rows)
+{
+    ++m_rowsVersion;
+    m_model->setRows(std::move(rows));
+    applySearch(m_search->text());
+}
+
+// ---- Export
+
+QCoro::Task<> SaleShareListScreen::exportToExcel()
+{
+    if (m_exporting)
+        co_return;
+    QPointer<SaleShareListScreen> self(this);
+    m_exporting = true;
+    m_exportButton->setEnabled(false);
+    QString failure;
+    try {
+        co_await sale_register_export::exportRows(this, shownRows(), m_marginMode);
+    } catch (const AppError &e) {
+        failure = AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    m_exporting = false;
+    m_exportButton->setEnabled(true);
+    if (!failure.isEmpty() && m_live->isLive())
+        showError(this, QStringLiteral("Export failed: ") + failure);
+}
+
+// ---- Navigation
+
+QCoro::Task<> SaleShareListScreen::openRoute(QString route)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    co_await navigator->push(route);
+}
+
+QCoro::Task<> SaleShareListScreen::openInvoice(qint64 id, std::optional<QJsonObject> invoice)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QVariantMap args{{sales_routes::argSaleId(), id}};
+    if (invoice)
+        args.insert(sales_routes::argInvoice(), *invoice);
+    co_await navigator->push(sales_routes::saleInvoice(), args);
+}
+
+QCoro::Task<> SaleShareListScreen::openDocument(QString address, QString what)
+{
+    Q_UNUSED(what);
+    if (address.trimmed().isEmpty())
+        co_return;
+    co_await media_auth::openRemoteDocument(this, address);
+}
+
+// ---- Row actions
+
+const ShareSale *SaleShareListScreen::sale(qint64 id) const
+{
+    const int row = m_model->rowOf(id);
+    return row < 0 ? nullptr : &m_model->rowAt(row).sale;
+}
+
+void SaleShareListScreen::onCellTriggered(const QModelIndex &index, Hit hit, const QRect &cellRect)
+{
+    const qint64 id = index.data(SaleIdRole).toLongLong();
+    const ShareSale *s = sale(id);
+    if (!s)
+        return;
+    if (hit == Hit::CopyCode) {
+        copyable_code::copyCodeToClipboard(this, index.data(Qt::DisplayRole).toString(),
+                                           index.data(SecondLineRole).toString());
+        return;
+    }
+    if (isBusy(id))
+        return;
+    switch (hit) {
+    case Hit::Approve:
+        detach(handleApprove(id));
+        break;
+    case Hit::Reverse:
+        detach(handleReverse(id));
+        break;
+    case Hit::Delete:
+        detach(handleDelete(id));
+        break;
+    case Hit::Delivery:
+        openDeliveryMenu(id, m_view->viewport()->mapToGlobal(cellRect.bottomLeft()));
+        break;
+    case Hit::UploadAttachment:
+        detach([](QPointer<SaleShareListScreen> self, qint64 id) -> QCoro::Task<> {
+            co_await self->deliveryAttachmentPopup(id);
+        }(this, id));
+        break;
+    case Hit::ViewAttachment:
+        detach(openDocument(s->deliveryAttachment.value_or(QString()),
+                            QStringLiteral("delivery attachment")));
+        break;
+    case Hit::OpenDealNote:
+        detach(openDocument(s->dealNotePdf.value_or(QString()), QStringLiteral("deal note")));
+        break;
+    case Hit::DownloadSignedNote:
+        detach(openDocument(s->signedDealNotePdf.value_or(QString()),
+                            QStringLiteral("signed deal note")));
+        break;
+    case Hit::AttachSignedNote:
+        detach(attachSignedDealNote(id));
+        break;
+    case Hit::Invoice:
+        detach(openInvoice(id));
+        break;
+    default:
+        break;
+    }
+}
+
+void SaleShareListScreen::openDeliveryMenu(qint64 id, const QPoint &globalPos)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("deliveryMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QList<QPair<QString, QString>> items{
+        {QStringLiteral("In Process"), QStringLiteral("IN_PROCESS")},
+        {QStringLiteral("Delivered"), QStringLiteral("DELIVERED")},
+        {QStringLiteral("Cancelled"), QStringLiteral("CANCELLED")}};
+    for (const auto &[label, value] : items) {
+        QAction *action = menu->addAction(label);
+        action->setObjectName(QStringLiteral("delivery_") + value);
+        connect(action, &QAction::triggered, this,
+                [this, id, value] { detach(changeDeliveryStatus(id, value)); });
+    }
+    menu->popup(globalPos);
+}
+
+QCoro::Task<bool> SaleShareListScreen::stillAdmin()
+{
+    QPointer<SaleShareListScreen> self(this);
+    std::optional<QString> role;
+    try {
+        role = co_await TokenStorage::getCRMRole();
+    } catch (const std::exception &) {
+        role.reset();
+    }
+    const QString upper = role.value_or(QString()).toUpper();
+    const bool held = upper == QLatin1String("ROOT") || upper == QLatin1String("ADMIN");
+    if (self && !held)
+        AccessRight::showRefusal(this);
+    co_return held;
+}
+
+QCoro::Task<bool> SaleShareListScreen::stillCanDelete()
+{
+    QPointer<SaleShareListScreen> self(this);
+    bool held = false;
+    try {
+        held = co_await TokenStorage::isSuperUser();
+        if (!held)
+            held = co_await TokenStorage::hasPermission(QStringLiteral("delete_deal"));
+    } catch (const std::exception &) {
+        held = false;
+    }
+    if (self && !held)
+        AccessRight::showRefusal(this);
+    co_return held;
+}
+
+QCoro::Task<> SaleShareListScreen::handleApprove(qint64 id)
+{
+    if (!sale(id) || isBusy(id))
+        co_return;
+    QPointer<SaleShareListScreen> self(this);
+    m_model->setBusy(id, true);
+    const bool allowed = co_await stillAdmin();
+    if (!self)
+        co_return;
+    if (!allowed) {
+        m_model->setBusy(id, false);
+        co_return;
+    }
+    const CrmOutcome outcome = co_await CRMService::approveSale(id);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (!m_live->isLive())
+        co_return;
+    if (outcome.ok) {
+        showInfo(this, QStringLiteral("Sale Approved & Stock Updated!"));
+        detach(fetchSales());
+    } else if (outcome.timedOut()) {
+        purchase_list_ui::showUnknownOutcome(
+            this, QStringLiteral("No answer in time: the approval may or may not have been "
+                                 "carried out. The list is reloaded."));
+        detach(fetchSales());
+    } else {
+        showError(this, withDetail(QStringLiteral("Approval Failed! Check Stock."), outcome));
+    }
+}
+
+QCoro::Task<> SaleShareListScreen::handleReverse(qint64 id)
+{
+    const ShareSale *s = sale(id);
+    if (!s || isBusy(id))
+        co_return;
+    QPointer<SaleShareListScreen> self(this);
+    const QString code = s->saleCode;
+    m_model->setBusy(id, true);
+    const bool reversed =
+        co_await deal_reversal_sheet::showDealReversalSheet(this, code, id, QStringLiteral("SALE"));
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (reversed)
+        detach(fetchSales());
+}
+
+QCoro::Task<> SaleShareListScreen::handleDelete(qint64 id)
+{
+    const ShareSale *s = sale(id);
+    if (!s || isBusy(id))
+        co_return;
+    QPointer<SaleShareListScreen> self(this);
+    const QString text =
+        s->status == QLatin1String("APPROVED")
+            ? QStringLiteral("Are you sure you want to delete this sale?. Continue?")
+            : QStringLiteral("Are you sure you want to delete this sale?");
+    m_model->setBusy(id, true);
+    const bool yes = co_await purchase_list_ui::confirm(this, QStringLiteral("Delete Sale"), text,
+                                                        QStringLiteral("Delete"));
+    if (!self)
+        co_return;
+    if (!yes) {
+        m_model->setBusy(id, false);
+        co_return;
+    }
+    const bool allowed = co_await stillCanDelete();
+    if (!self)
+        co_return;
+    if (!allowed) {
+        m_model->setBusy(id, false);
+        co_return;
+    }
+    const CrmOutcome outcome = co_await CRMService::deleteSale(id);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (!m_live->isLive())
+        co_return;
+    if (outcome.ok) {
+        showInfo(this, QStringLiteral("Sale deleted"));
+        detach(fetchSales());
+    } else if (outcome.timedOut()) {
+        purchase_list_ui::showUnknownOutcome(
+            this, QStringLiteral("No answer in time: the deletion may or may not have been "
+                                 "carried out. The list is reloaded."));
+        detach(fetchSales());
+    } else {
+        showError(this, withDetail(QStringLiteral("Delete failed"), outcome));
+    }
+}
+
+QCoro::Task<> SaleShareListScreen::changeDeliveryStatus(qint64 id, QString value)
+{
+    const ShareSale *s = sale(id);
+    if (!s || value.isEmpty() || isBusy(id))
+        co_return;
+    QPointer<SaleShareListScreen> self(this);
+    if (value == QLatin1String("DELIVERED")) {
+        if (s->paymentStatus.value_or(QString()).toUpper() != QLatin1String("RECEIVED")) {
+            showError(this,
+                      QStringLiteral("Delivery allowed only after client payment is received"));
+            co_return;
+        }
+        const bool uploaded = co_await deliveryAttachmentPopup(id);
+        if (!self || !uploaded)
+            co_return;
+        co_await markSaleDelivered(id);
+        co_return;
+    }
+    m_model->setBusy(id, true);
+    const CrmOutcome outcome = co_await CRMService::updateSaleDeliveryStatus(id, value);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (outcome.ok) {
+        m_model->setDeliveryStatus(id, value);
+        if (m_live->isLive())
+            showInfo(this, QStringLiteral("Delivery status updated"));
+    } else if (m_live->isLive()) {
+        showError(this,
+                  withDetail(QStringLiteral("Could not update the delivery status."), outcome));
+    }
+}
+
+QCoro::Task<bool> SaleShareListScreen::deliveryAttachmentPopup(qint64 id)
+{
+    QPointer<SaleShareListScreen> self(this);
+    QPointer<SaleDeliveryAttachmentDialog> dialog =
+        new SaleDeliveryAttachmentDialog(id, this, this);
+    const int result = co_await recovery_dialogs::run(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    const bool uploaded = result == QDialog::Accepted;
+    if (self && uploaded && m_live->isLive())
+        detach(fetchSales());
+    co_return self &&uploaded;
+}
+
+QCoro::Task<> SaleShareListScreen::markSaleDelivered(qint64 id)
+{
+    const ShareSale *s = sale(id);
+    if (!s || isBusy(id))
+        co_return;
+    QPointer<SaleShareListScreen> self(this);
+    MarkDeliveredOptions options;
+    options.saleId = id;
+    options.remaining = s->quantity - s->deliveredQuantity.value_or(0);
+    options.fallbackError = QStringLiteral("Failed to record delivery");
+    // The rows the dialog was opened on: a load that replaces them meanwhile has read the
+    // sale afresh, and the delivery must not be added to that record a second time.
+    const int version = m_rowsVersion;
+    m_model->setBusy(id, true);
+    const MarkDeliveredResult result = co_await showMarkDeliveredDialog(this, options);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (result.unknown) {
+        if (m_live->isLive())
+            purchase_list_ui::showUnknownOutcome(
+                this, QStringLiteral("No answer in time: the delivery may or may not have been "
+                                     "recorded. The list is reloaded."));
+        detach(fetchSales());
+        co_return;
+    }
+    if (!result.saved)
+        co_return;
+    if (version == m_rowsVersion && !m_loader->isLoading())
+        m_model->addDelivered(id, result.quantity);
+    else
+        detach(fetchSales());
+    if (!m_live->isLive())
+        co_return;
+    showInfo(this, QStringLiteral("Delivery recorded"));
+    if (result.invoice)
+        detach(openInvoice(id, result.invoice));
+}
+
+QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
+{
+    const ShareSale *s = sale(id);
+    if (!s || isBusy(id))
+        co_return;
+    QPointer<SaleShareListScreen> self(this);
+    const QString code = s->saleCode;
+    platform::PickOptions options;
+    options.extensions = {QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                          QStringLiteral("png")};
+    const std::optional<platform::PickedFile> picked =
+        co_await platform::fileSelector().pickFile(options);
+    if (!self || !picked || picked->path.isEmpty() || !m_live->isLive())
+        co_return;
+    const QString name = picked->name.isEmpty() ? QFileInfo(picked->path).fileName() : picked->name;
+    const QString question =
+        QStringLiteral("Attach ") + name + QStringLiteral(" to ") + code +
+        QStringLiteral("?\n\nIt can't be replaced afterwards, and the emailed signing link for "
+                       "this deal will stop working.");
+    m_model->setBusy(id, true);
+    const bool yes = co_await purchase_list_ui::confirm(
+        this, QStringLiteral("Attach Signed Deal Note"), question, QStringLiteral("Attach"));
+    if (!self)
+        co_return;
+    if (!yes) {
+        m_model->setBusy(id, false);
+        co_return;
+    }
+    const CrmOutcome outcome = co_await CRMService::uploadSignedDealNote(id, picked->path);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (!m_live->isLive())
+        co_return;
+    if (outcome.ok) {
+        showInfo(this, QStringLiteral("Signed deal note attached"));
+        detach(fetchSales());
+    } else {
+        const QString message = outcome.message.trimmed();
+        showError(this, message.isEmpty() ? QStringLiteral("Upload Failed") : message);
+    }
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+// The sales register: every share sale the server returns ("Full Sale Ledger"), or the margin
+// report's rows with their profit, buy rate and delivery date ("Margin Report"), narrowed by a
+// free-text search and eight filters, in one wide table whose column widths are remembered per
+// shape. CRM admins (role ROOT or ADMIN) see the full row with its actions; others the
+// compact row. A footer counts the shown deals (and in margin mode sums the profit).
+
+#include "features/sales/models/sale_register_model.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class ErrorRetryBlock;
+class LiveState;
+class PurchaseAppBar;
+class PurchaseListLoader;
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class ResetColumnWidthsButton;
+class ResizableHeaderRow;
+class SaleRegisterDelegate;
+class TableColumnSizes;
+
+class SaleShareListScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SaleShareListScreen(bool marginMode, QWidget *parent = nullptr);
+    ~SaleShareListScreen() override;
+
+    bool marginMode() const { return m_marginMode; }
+    bool isAdmin() const { return m_model->isAdmin(); }
+    bool canReverse() const { return m_model->canReverse(); }
+    bool canDelete() const { return m_model->canDelete(); }
+    bool canEmergencyDealNote() const { return m_canEmergencyDealNote; }
+    bool isLoading() const;
+    SaleRegisterModel *model() const { return m_model; }
+    SaleRegisterProxy *proxy() const { return m_proxy; }
+    QTableView *view() const { return m_view; }
+    // The width set in use (the admin set for admins).
+    TableColumnSizes *sizes() const;
+    TableColumnSizes *sizesFor(bool admin) const { return admin ? m_adminSizes : m_userSizes; }
+    const sale_register::Filters &filters() const { return m_proxy->filters(); }
+    int activeFilterCount() const { return filters().activeCount(); }
+    // Whether the filter panel shows (the user's choice, else by the width).
+    bool filtersShown() const;
+    QList<SaleRegisterRow> shownRows() const { return m_proxy->shownRows(); }
+    QString footerText() const;
+
+    // Loads the sales (or the margin report); a newer load wins over an older one.
+    QCoro::Task<> fetchSales();
+    // The search field's text changed.
+    void applySearch(const QString &query);
+    // Sets the filters (the search text is kept).
+    void setFilters(sale_register::Filters filters);
+    void clearFilters();
+    QCoro::Task<> exportToExcel();
+
+    // Row actions, by sale id.
+    QCoro::Task<> handleApprove(qint64 id);
+    QCoro::Task<> handleReverse(qint64 id);
+    QCoro::Task<> handleDelete(qint64 id);
+    QCoro::Task<> changeDeliveryStatus(qint64 id, QString value);
+    // Returns true when an attachment was uploaded.
+    QCoro::Task<bool> deliveryAttachmentPopup(qint64 id);
+    QCoro::Task<> markSaleDelivered(qint64 id);
+    QCoro::Task<> attachSignedDealNote(qint64 id);
+    QCoro::Task<> openInvoice(qint64 id, std::optional<QJsonObject> invoice = {});
+    bool isBusy(qint64 id) const { return m_model->isBusy(id); }
+
+signals:
+    void loadFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> loadRole();
+    QCoro::Task<> loadPermissions();
+    QCoro::Task<> loadEmergencyDealNoteCap();
+    QCoro::Task<> openRoute(QString route);
+    QCoro::Task<> openDocument(QString address, QString what);
+    QCoro::Task<> pickDate(bool from);
+    // Re-reads a right when an action starts; false (and the refusal shown) when not held.
+    QCoro::Task<bool> stillAdmin();
+    QCoro::Task<bool> stillCanDelete();
+    QWidget *buildSearchHeader();
+    QWidget *buildFilterCard();
+    QWidget *buildTableCard();
+    void addFilterTile(const QString &caption, const QString &icon, bool isDate);
+    void openFilterMenu(int tile);
+    void syncFilterControls();
+    void layoutTiles();
+    void refreshBody();
+    void updateFooter();
+    void updateActions();
+    void applyRows(register_core::ReadRows<SaleRegisterRow> &&rows);
+    void activateSizes();
+    void onCellTriggered(const QModelIndex &index, sale_register::Hit hit, const QRect &cellRect);
+    void openDeliveryMenu(qint64 id, const QPoint &globalPos);
+    const ShareSale *sale(qint64 id) const;
+
+    bool m_marginMode = false;
+    bool m_canEmergencyDealNote = false;
+    bool m_exporting = false;
+    std::optional<bool> m_showFilters;
+    int m_rowsVersion = 0; // counts the row sets a load has put in
+
+    SaleRegisterModel *m_model = nullptr;
+    SaleRegisterProxy *m_proxy = nullptr;
+    SaleRegisterDelegate *m_delegate = nullptr;
+    LiveState *m_live = nullptr;
+    PurchaseListLoader *m_loader = nullptr;
+    std::unique_ptr<register_core::RowReader<SaleRegisterRow>> m_reader;
+    TableColumnSizes *m_adminSizes = nullptr;
+    TableColumnSizes *m_userSizes = nullptr;
+
+    PurchaseAppBar *m_bar = nullptr;
+    QAbstractButton *m_emergencyButton = nullptr;
+    QAbstractButton *m_deletedButton = nullptr;
+    QAbstractButton *m_exportButton = nullptr;
+    QLineEdit *m_search = nullptr;
+    QToolButton *m_filterToggle = nullptr;
+    QLabel *m_filterBadge = nullptr;
+    QScrollArea *m_filterScroll = nullptr;
+    QLabel *m_activePill = nullptr;
+    QPushButton *m_clearAll = nullptr;
+    QWidget *m_tileArea = nullptr;
+    QList<QPushButton *> m_tiles;
+    QStackedWidget *m_body = nullptr;
+    QTableView *m_view = nullptr;
+    ResizableHeaderRow *m_header = nullptr;
+    QLabel *m_footer = nullptr;
+    ResetColumnWidthsButton *m_resetWidths = nullptr;
+    ErrorRetryBlock *m_error = nullptr;
+};

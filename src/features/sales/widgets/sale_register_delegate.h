@@ -1,0 +1,40 @@
+#pragma once
+
+// Draws every cell of the sales register by sale_register::CellKindRole (texts, chips, codes,
+// the delivery selector, payment chips, the status chip and the row's small buttons), the row
+// colours with a hover wash over the row under the pointer, and reports a click on a button.
+
+#include "features/sales/models/sale_register_model.h"
+
+#include <QStyledItemDelegate>
+
+class SaleRegisterDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit SaleRegisterDelegate(QObject *parent = nullptr);
+
+    // The row under the pointer (-1: none); its cells get the hover wash.
+    void setHoverRow(int row) { m_hoverRow = row; }
+    int hoverRow() const { return m_hoverRow; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // Where the button of that kind lies in a cell drawn in rect; empty when it shows none.
+    static QRect hitRect(const QRect &rect, const QModelIndex &index, sale_register::Hit hit);
+    static sale_register::Hit hitAt(const QRect &rect, const QModelIndex &index, const QPoint &pos);
+
+signals:
+    // A button of the cell at index (of the view's model) was clicked; cellRect is the cell in
+    // the viewport.
+    void triggered(const QModelIndex &index, sale_register::Hit hit, const QRect &cellRect);
+
+private:
+    int m_hoverRow = -1;
+};
