@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(fx.backend->requests("GET", kSaleClients).first().query.queryItemValue("q"),
                  "mee");
         QVERIFY(!screen->isSearchingClients());
-        QVERIFY(norvane::test::showsText(screen, "Code: CL-314"));
+        QTRY_VERIFY(norvane::test::showsText(screen, "Code: CL-314"));
         const QList<QPushButton *> rows =
             child<QWidget>(screen, "clientResults")->findChildren<QPushButton *>("clientResult");
         QCOMPARE(rows.size(), qsizetype(2));
