@@ -252,7 +252,7 @@ PaymentListScreen::PaymentListScreen(QWidget *parent, QDate today)
     emptyLayout->addStretch(1);
 
     ResizableDataTable::Options options;
-    options.initialWidths = {110, 170, 90,  150, 90,  90,  140, 170, 160, 180,
+    options.initialWidths = {110, 170, 90,  180, 90,  90,  140, 170, 160, 180,
                              160, 150, 150, 130, 130, 140, 130, 140, 140, 130,
                              110, 170, 170, 170, 200, 150, 150, 120, 110, 100};
     QColor heading = look::color(look::indigo);
