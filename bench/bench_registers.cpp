@@ -1,4 +1,5 @@
 // Times the buy report's register with a large answer: bench_registers [rows] [rounds]
+// The payments register instead: bench_registers payments [rows] [rounds]
 // Generates the purchases as JSON, then through the real model, proxy and table measures the
 // longest stall of the UI thread while the answer is read and shown, each keystroke of a typed
 // search (and its backspaces), sorts by a number and a text column, and the peak memory. Each
@@ -11,6 +12,7 @@
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/models/share_purchase.h"
 #include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/payments/models/payment_register_model.h"
 #include "features/sales/models/sale_register_model.h"
 #include "features/sales/widgets/sale_register_delegate.h"
 
@@ -549,11 +551,131 @@ void runSalesRegister(int count, int rounds)
 
 } // namespace
 
+// ---- The payments register
+
+void writePayment(QByteArray &out, int id, QRandomGenerator &random)
+{
+    static const char *kinds[][2] = {
+        {"PAY", "VENDOR"}, {"PAY", "BA"}, {"PAY", "TDS"}, {"PAY", "STAMP_DUTY"}, {"RECEIVE", ""}};
+    static const char *names[] = {"Kiran Traders",   "Meera Iyer",       "Ravi Menon",
+                                  "Sunita Kulkarni", "Reliance Capital", "Tata Holdings"};
+    const auto &kind = kinds[random.bounded(5)];
+    const double rupees = random.bounded(10000000) / 100.0;
+    out +=
+        "{\"id\":" + QByteArray::number(id) + ",\"group_code\":\"TEMP_" +
+        QByteArray::number(1700000000000LL + id) + "\",\"payment_type\":\"" + kind[0] +
+        "\",\"pay_to_category\":" + (kind[1][0] ? quoted(kind[1]) : QByteArray("null")) +
+        ",\"status\":\"APPROVED\",\"payment_amount\":" +
+        (id % 7 == 0
+             ? quoted(QLocale(QLocale::English, QLocale::India).toString(rupees, 'f', 2).toUtf8())
+             : amount(rupees)) +
+        ",\"payment_date\":\"2025-" +
+        QByteArray::number(4 + random.bounded(9)).rightJustified(2, '0') + "-" +
+        QByteArray::number(1 + random.bounded(28)).rightJustified(2, '0') +
+        "\",\"payment_mode\":\"NEFT\",\"utr_no\":\"UTR" + QByteArray::number(id * 7919) +
+        "\",\"bank_name\":\"HDFC Bank\",\"vendor_name\":" + quoted(names[random.bounded(6)]) +
+        ",\"client_name\":" + quoted(names[random.bounded(6)]) + ",\"purchase_code\":\"BUY-" +
+        QByteArray::number(id) +
+        "\",\"remaining_vendor\":" + amount(random.bounded(100000) / 100.0) +
+        ",\"already_paid\":" + amount(rupees) + ",\"net_payable\":" + amount(rupees * 1.5) +
+        ",\"has_ba\":false,\"processed_by_name\":\"Asha Rao\",\"approved_by_name\":\"CRM "
+        "Admin\",\"approved_at\":\"2025-05-02T09:15:00Z\",\"remarks\":null,\"screenshot\":null}";
+}
+
+QByteArray paymentsJson(int rows)
+{
+    QRandomGenerator random(20240305);
+    QByteArray out("[");
+    for (int id = 1; id <= rows; ++id) {
+        if (id > 1)
+            out += ',';
+        writePayment(out, id, random);
+    }
+    out += ']';
+    return out;
+}
+
+int benchPayments(int count, int rounds)
+{
+    PaymentRegisterModel model;
+    PaymentRegisterProxy proxy;
+    proxy.setSourceModel(&model);
+    ResizableDataTable table(QStringLiteral("bench_payments"), &proxy);
+    register_view::setUniformRows(table.view(), 44);
+    table.resize(1400, 900);
+    table.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray body = paymentsJson(count);
+    std::printf("%d payments, %.1f MiB of JSON (generated in %.0f ms), %d rounds\n", count,
+                mib(double(body.size())), double(clock.elapsed()), rounds);
+    Results results;
+    register_core::RowReader<SharePayment> reader(payment_register::readPayment,
+                                                  payment_register::searchIndexOf);
+    Heartbeat heartbeat;
+    for (int round = 0; round < rounds; ++round) {
+        // Parse and index on the thread pool, then show.
+        clock.restart();
+        heartbeat.start();
+        bool done = false;
+        int skipped = 0;
+        double showMs = 0;
+        auto run = [&]() -> QCoro::Task<> {
+            auto rows = co_await reader.read(body);
+            skipped = rows.skipped;
+            QElapsedTimer show;
+            show.start();
+            model.setPayments(std::move(rows));
+            proxy.setQuery(QString());
+            showMs = show.nsecsElapsed() / 1e6;
+            done = true;
+        };
+        QCoro::Task<> loading = run();
+        runUntil([&] { return done; });
+        results.add(QStringLiteral("parse and index (wall)"), 2000, clock.nsecsElapsed() / 1e6,
+                    QStringLiteral("%1 rows, %2 skipped").arg(model.rowCount()).arg(skipped));
+        results.add(QStringLiteral("showing the rows"), 16, showMs);
+        results.add(QStringLiteral("longest UI stall, load"), 16, heartbeat.stop());
+
+        // The total pill over every shown row.
+        const Timing total = timed([&] { (void)proxy.shownTotal(); });
+        results.add(QStringLiteral("total of the shown rows"), 16, total.total());
+
+        const QString typed = QStringLiteral("kiran 1,234");
+        for (int i = 1; i <= typed.size(); ++i) {
+            const Timing t = timed([&] { proxy.setQuery(typed.left(i)); });
+            results.add(QStringLiteral("key: \"%1\"").arg(typed.left(i)), 16, t.total(),
+                        QStringLiteral("%1 rows").arg(proxy.rowCount()));
+        }
+        for (const QString &query : {QStringLiteral("vendor payment"), QStringLiteral("2 may 2025"),
+                                     QStringLiteral("stamp duty tata"), QString()}) {
+            const Timing t = timed([&] { proxy.setQuery(query); });
+            results.add(QStringLiteral("search: \"%1\"").arg(query), 16, t.total(),
+                        QStringLiteral("%1 rows").arg(proxy.rowCount()));
+        }
+    }
+    std::printf("\n");
+    results.print();
+    std::printf("\npeak memory %7.1f MiB = %.2f x the JSON\n", statusKiB("VmHWM:") / 1024.0,
+                statusKiB("VmHWM:") * 1024.0 / double(body.size()));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "payments") {
+        QTemporaryDir dir;
+        Preferences::setInstance(
+            std::make_shared<Preferences>(dir.filePath(QStringLiteral("prefs.ini"))));
+        const int rows = argc > 2 ? std::max(1, atoi(argv[2])) : 100000;
+        const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+        return benchPayments(rows, rounds);
+    }
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     QTemporaryDir prefsDir;

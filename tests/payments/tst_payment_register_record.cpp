@@ -3,6 +3,8 @@
 #include "core/app_error.h"
 #include "features/payments/models/share_payment.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -141,6 +143,33 @@ private slots:
             SharePayment::fromJson(paymentRegisterJson(R"({"status":"REVERSED"})")).isReversed());
         QVERIFY(
             !SharePayment::fromJson(paymentRegisterJson(R"({"status":"reversed"})")).isReversed());
+    }
+
+    // The development backend's register: every kind of payment, all readable, and the total
+    // the register shows.
+    void devBackendRegister()
+    {
+        QFile file(QStringLiteral(NORVANE_FIXTURES_DIR
+                                  "/../../tools/devserver/fixtures/crm/payments/"
+                                  "payment_register_approved.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<QJsonObject> rows;
+        for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).array())
+            rows.append(v.toObject());
+        int skipped = -1;
+        const QList<SharePayment> payments = SharePayment::fromJsonList(rows, &skipped);
+        QCOMPARE(skipped, 0);
+        QCOMPARE(payments.size(), 7);
+        QStringList kinds;
+        qint64 total = 0;
+        for (const SharePayment &p : payments) {
+            kinds.append(p.payeeKind());
+            total += p.paymentAmount;
+        }
+        QCOMPARE(kinds,
+                 QStringList({"Vendor Payment", "Associate Payment", "TDS Payment", "Stamp Duty",
+                              "Client Receipt", "Stamp Duty", "Associate Payment"}));
+        QCOMPARE(total, qint64(40150301));
     }
 };
 

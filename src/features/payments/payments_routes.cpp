@@ -1,12 +1,18 @@
 #include "features/payments/payments_routes.h"
 
 #include "core/navigator.h"
+#include "features/payments/screens/payment_list_screen.h"
 
 void registerPaymentRoutes(Navigator &navigator)
 {
     // Payment entry.
 
     // Register of approved payments.
+    for (const QString &name :
+         {payments_routes::paymentList(), payments_routes::paymentListAlias()})
+        navigator.registerRoute(
+            name, [](const QVariantMap &) -> QWidget * { return new PaymentListScreen; },
+            Navigator::RouteKind::Page);
 
     // Approval queue and the group approval desk.
 

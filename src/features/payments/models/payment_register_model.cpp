@@ -1,0 +1,508 @@
+#include "features/payments/models/payment_register_model.h"
+
+#include "core/export/payment_export_helper.h"
+#include "core/register/record_search.h"
+#include "core/register/string_pool.h"
+#include "core/utils/currency_format.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/money.h"
+#include "core/utils/upload_files.h"
+#include "features/payments/payment_register_look.h"
+#include "features/sales/models/transfer_cells.h"
+
+#include <QFont>
+
+using namespace payment_register;
+namespace look = payment_register_look;
+
+namespace {
+
+QString orDash(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString orDash(const std::optional<QString> &text)
+{
+    return orDash(text.value_or(QString()));
+}
+
+// Amounts are indexed as numbers (rupees), so "1,500", "1500" and "1500.00" all find them.
+QVariant rupees(qint64 paise)
+{
+    return money::fromPaise(paise);
+}
+
+QVariant optional(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+QString approvedDate(const SharePayment &p)
+{
+    const QString date =
+        date_utils::formatIst(p.approvedAt.value_or(QString()), QStringLiteral("dd-MM-yy"));
+    return orDash(date);
+}
+
+QString approvedTime(const SharePayment &p)
+{
+    const QString time =
+        date_utils::formatIst(p.approvedAt.value_or(QString()), QStringLiteral("hh:mm a"));
+    return orDash(time);
+}
+
+bool isAmountColumn(int column)
+{
+    return column >= AmountColumn && column <= AssociateRateColumn;
+}
+
+bool isRemainingColumn(int column)
+{
+    return column >= RemainingVendorColumn && column <= RemainingClientColumn;
+}
+
+qint64 remainingOf(const SharePayment &p, int column)
+{
+    switch (column) {
+    case RemainingVendorColumn:
+        return p.remainingVendor;
+    case RemainingAssociateColumn:
+        return p.remainingBa;
+    default:
+        return p.remainingClient;
+    }
+}
+
+qint64 amountOf(const SharePayment &p, int column)
+{
+    switch (column) {
+    case AmountColumn:
+        return p.paymentAmount;
+    case AlreadyPaidColumn:
+        return p.alreadyPaid;
+    case PendingApprovalColumn:
+        return p.pendingApprovalAmount;
+    case NetPayableColumn:
+        return p.netPayable;
+    case AlreadyReceivedColumn:
+        return p.alreadyReceived;
+    case NetReceivableColumn:
+        return p.netReceivable;
+    default:
+        return 0;
+    }
+}
+
+QString display(const SharePayment &p, int column)
+{
+    switch (column) {
+    case StatusColumn:
+        return p.status;
+    case GroupCodeColumn:
+        return orDash(p.groupCode);
+    case TypeColumn:
+        return orDash(p.paymentType);
+    case PaymentForColumn:
+        return p.payeeKind();
+    case DateColumn:
+        return orDash(date_utils::reportDate(p.paymentDate));
+    case ModeColumn:
+        return orDash(p.paymentMode);
+    case BankColumn:
+        return orDash(p.bankName);
+    case UtrColumn:
+        return orDash(p.utrNo.trimmed());
+    case VendorColumn:
+        return orDash(p.vendorName);
+    case ClientColumn:
+        return orDash(p.clientName.value_or(QString()).trimmed());
+    case AssociateColumn:
+        return orDash(p.baName);
+    case BuyDealColumn:
+        return orDash(p.purchaseCode.value_or(QString()).trimmed());
+    case SaleDealColumn:
+        return orDash(p.saleCode.value_or(QString()).trimmed());
+    case AssociateRateColumn:
+        return currency_format::formatInrSymbol(p.baRate);
+    case HasAssociateColumn:
+        return p.hasBa ? QStringLiteral("Yes") : QStringLiteral("No");
+    case RemarksColumn:
+        return orDash(p.remarks);
+    case ProcessedByColumn:
+        return orDash(p.processedByName);
+    case ApprovedByColumn:
+        return orDash(p.approvedByName);
+    case ApprovedDateColumn:
+        return approvedDate(p);
+    case ApprovedTimeColumn:
+        return approvedTime(p);
+    case ScreenshotColumn:
+        return p.screenshot && !p.screenshot->trimmed().isEmpty() ? QStringLiteral("View")
+                                                                  : QStringLiteral("-");
+    default:
+        if (isAmountColumn(column))
+            return currency_format::formatPaiseSymbol(amountOf(p, column));
+        if (isRemainingColumn(column))
+            return remainingText(remainingOf(p, column));
+        return {};
+    }
+}
+
+// The copy label of a copyable code column; empty for other columns.
+QString copyLabel(int column)
+{
+    switch (column) {
+    case UtrColumn:
+        return QStringLiteral("UTR");
+    case ClientColumn:
+        return QStringLiteral("Client name");
+    case BuyDealColumn:
+        return QStringLiteral("Deal code");
+    case SaleDealColumn:
+        return QStringLiteral("Sale code");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+namespace payment_register {
+
+QVariantList searchValues(const SharePayment &p)
+{
+    return {p.status,
+            p.groupCode,
+            p.paymentType,
+            p.payeeKind(),
+            p.paymentDate,
+            date_utils::reportDate(p.paymentDate),
+            p.paymentMode,
+            p.bankName,
+            p.utrNo,
+            optional(p.vendorName),
+            optional(p.clientName),
+            optional(p.baName),
+            optional(p.purchaseCode),
+            optional(p.saleCode),
+            rupees(p.paymentAmount),
+            rupees(p.alreadyPaid),
+            rupees(p.pendingApprovalAmount),
+            rupees(p.netPayable),
+            rupees(p.alreadyReceived),
+            rupees(p.netReceivable),
+            p.baRate,
+            p.hasBa ? QStringLiteral("Yes") : QStringLiteral("No"),
+            rupees(p.remainingVendor),
+            rupees(p.remainingBa),
+            rupees(p.remainingClient),
+            optional(p.remarks),
+            optional(p.processedByName),
+            optional(p.approvedByName),
+            optional(p.approvedAt)};
+}
+
+QString searchIndexOf(const SharePayment &payment)
+{
+    return record_search::buildSearchIndex(searchValues(payment));
+}
+
+SharePayment readPayment(const QJsonObject &item, register_core::StringPool &pool)
+{
+    SharePayment p = SharePayment::fromJson(item);
+    for (QString *text :
+         {&p.groupCode, &p.paymentType, &p.status, &p.paymentDate, &p.paymentMode, &p.bankName})
+        pool.share(*text);
+    for (std::optional<QString> *text : {&p.payToCategory, &p.baName, &p.vendorName, &p.clientName,
+                                         &p.processedByName, &p.approvedByName})
+        pool.share(*text);
+    return p;
+}
+
+QString remainingText(qint64 paise)
+{
+    if (paise > 0)
+        return currency_format::formatPaiseSymbol(paise) + QStringLiteral(" pending");
+    return QStringLiteral("Completed");
+}
+
+qint64 totalOf(const QList<SharePayment> &payments)
+{
+    qint64 total = 0;
+    for (const SharePayment &p : payments)
+        total = money::addPaise(total, p.paymentAmount);
+    return total;
+}
+
+PaymentExportRow exportRow(const SharePayment &p)
+{
+    PaymentExportRow row;
+    row.status = p.status;
+    row.groupCode = p.groupCode;
+    row.paymentType = p.paymentType;
+    row.payeeKind = p.payeeKind();
+    row.paymentDate = p.paymentDate;
+    row.paymentMode = p.paymentMode;
+    row.bankName = p.bankName;
+    row.utrNo = p.utrNo;
+    row.vendorName = p.vendorName.value_or(QString());
+    row.clientName = p.clientName.value_or(QString());
+    row.associateName = p.baName.value_or(QString());
+    row.purchaseCode = p.purchaseCode.value_or(QString());
+    row.saleCode = p.saleCode.value_or(QString());
+    row.amount = money::fromPaise(p.paymentAmount);
+    row.alreadyPaid = money::fromPaise(p.alreadyPaid);
+    row.pendingApprovalAmount = money::fromPaise(p.pendingApprovalAmount);
+    row.netPayable = money::fromPaise(p.netPayable);
+    row.alreadyReceived = money::fromPaise(p.alreadyReceived);
+    row.netReceivable = money::fromPaise(p.netReceivable);
+    row.associateRate = p.baRate;
+    row.hasAssociate = p.hasBa;
+    row.remainingVendor = money::fromPaise(p.remainingVendor);
+    row.remainingAssociate = money::fromPaise(p.remainingBa);
+    row.remainingClient = money::fromPaise(p.remainingClient);
+    row.remarks = p.remarks.value_or(QString());
+    row.processedByName = p.processedByName.value_or(QString());
+    row.approvedByName = p.approvedByName.value_or(QString());
+    row.approvedAt = p.approvedAt.value_or(QString());
+    return row;
+}
+
+QList<QPair<QString, QString>> typeOptions()
+{
+    return {{QString(), QStringLiteral("All types")},
+            {QStringLiteral("PAY"), QStringLiteral("Paid out")},
+            {QStringLiteral("RECEIVE"), QStringLiteral("Received")}};
+}
+
+QList<QPair<QString, QString>> payeeOptions()
+{
+    return {{QString(), QStringLiteral("All payees")},
+            {QStringLiteral("VENDOR"), QStringLiteral("Vendor Payment")},
+            {QStringLiteral("BA"), QStringLiteral("Associate Payment")},
+            {QStringLiteral("TDS"), QStringLiteral("TDS Payment")},
+            {QStringLiteral("STAMP_DUTY"), QStringLiteral("Stamp Duty")}};
+}
+
+QString filterSummary(const Filters &f, const QString &search)
+{
+    const auto labelOf = [](const QList<QPair<QString, QString>> &options, const QString &value) {
+        for (const auto &o : options) {
+            if (o.first == value)
+                return o.second;
+        }
+        return value;
+    };
+    QStringList parts;
+    if (f.from.isValid() || f.to.isValid())
+        parts << QStringLiteral("Dates: ") +
+                     (f.from.isValid() ? date_utils::reportDate(f.from) : QStringLiteral("start")) +
+                     QStringLiteral(" to ") +
+                     (f.to.isValid() ? date_utils::reportDate(f.to) : QStringLiteral("today"));
+    if (!f.type.isEmpty())
+        parts << QStringLiteral("Type: ") + labelOf(typeOptions(), f.type);
+    if (!f.payee.isEmpty())
+        parts << QStringLiteral("Payee: ") + labelOf(payeeOptions(), f.payee);
+    const QString query = search.trimmed();
+    if (!query.isEmpty())
+        parts << QStringLiteral("Search: \"") + query + QLatin1Char('"');
+    return parts.join(QStringLiteral("  |  "));
+}
+
+QDate financialYearStart(const QDate &today)
+{
+    const int year = today.month() >= 4 ? today.year() : today.year() - 1;
+    return QDate(year, 4, 1);
+}
+
+} // namespace payment_register
+
+// ---- Model
+
+PaymentRegisterModel::PaymentRegisterModel(QObject *parent) : RegisterModel(parent) {}
+
+int PaymentRegisterModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_payments.size());
+}
+
+int PaymentRegisterModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString PaymentRegisterModel::columnTitle(int column)
+{
+    static const QStringList titles{QStringLiteral("Status"),
+                                    QStringLiteral("Group Code"),
+                                    QStringLiteral("Type"),
+                                    QStringLiteral("Payment For"),
+                                    QStringLiteral("Date"),
+                                    QStringLiteral("Mode"),
+                                    QStringLiteral("Bank"),
+                                    QStringLiteral("UTR No"),
+                                    QStringLiteral("Vendor"),
+                                    QStringLiteral("Client"),
+                                    QStringLiteral("Associate"),
+                                    QStringLiteral("Buy Deal"),
+                                    QStringLiteral("Sale Deal"),
+                                    QStringLiteral("Amount"),
+                                    QStringLiteral("Already Paid"),
+                                    QStringLiteral("Pending Approval"),
+                                    QStringLiteral("Net Payable"),
+                                    QStringLiteral("Already Received"),
+                                    QStringLiteral("Net Receivable"),
+                                    QStringLiteral("Associate Rate"),
+                                    QStringLiteral("Has Associate"),
+                                    QStringLiteral("Remaining Vendor"),
+                                    QStringLiteral("Remaining Associate"),
+                                    QStringLiteral("Remaining Client"),
+                                    QStringLiteral("Remarks"),
+                                    QStringLiteral("Processed By"),
+                                    QStringLiteral("Approved By"),
+                                    QStringLiteral("Approved Date"),
+                                    QStringLiteral("Approved Time"),
+                                    QStringLiteral("Screenshot")};
+    return titles.value(column);
+}
+
+QVariant PaymentRegisterModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return columnTitle(section);
+    if (role == Qt::TextAlignmentRole && isAmountColumn(section))
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    return {};
+}
+
+QVariant PaymentRegisterModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_payments.size())
+        return {};
+    const SharePayment &p = m_payments.at(index.row());
+    const int column = index.column();
+    using transfer_cells::Kind;
+    switch (role) {
+    case Qt::DisplayRole:
+        return display(p, column);
+    case PaymentRole:
+        return index.row();
+    case Qt::TextAlignmentRole:
+        if (isAmountColumn(column))
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    case Qt::ForegroundRole:
+        if (column == AmountColumn)
+            return look::color(look::indigo);
+        if (isRemainingColumn(column))
+            return look::color(remainingOf(p, column) > 0 ? look::due : look::completed);
+        if (column == ScreenshotColumn && p.screenshot && !p.screenshot->trimmed().isEmpty())
+            return look::color(upload_file_utils::isPdfUrl(*p.screenshot) ? look::pdf
+                                                                          : look::indigo);
+        return {};
+    case Qt::FontRole:
+        if (column == AmountColumn) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case transfer_cells::KindRole:
+        if (column == StatusColumn)
+            return QVariant::fromValue(Kind::Badge);
+        if (column == PaymentForColumn)
+            return QVariant::fromValue(p.payeeKind() == QLatin1String("-") ? Kind::Text
+                                                                           : Kind::Badge);
+        if (!copyLabel(column).isEmpty())
+            return QVariant::fromValue(Kind::Copyable);
+        return QVariant::fromValue(Kind::Text);
+    case transfer_cells::BadgeColorRole:
+        if (column == StatusColumn)
+            return look::color(look::statusColor(p.status));
+        if (column == PaymentForColumn)
+            return look::color(look::payeeColor(p.payeeKind()));
+        return {};
+    case transfer_cells::CopyRole: {
+        if (copyLabel(column).isEmpty())
+            return {};
+        const QString shown = display(p, column);
+        return shown == QLatin1String("-") ? QString() : shown;
+    }
+    case transfer_cells::CopyLabelRole:
+        return copyLabel(column);
+    default:
+        return {};
+    }
+}
+
+void PaymentRegisterModel::setPayments(const QList<SharePayment> &payments)
+{
+    beginResetModel();
+    m_payments = payments;
+    resetCaches();
+    endResetModel();
+}
+
+void PaymentRegisterModel::setPayments(register_core::ReadRows<SharePayment> &&rows)
+{
+    beginResetModel();
+    QList<SharePayment> old = std::exchange(m_payments, std::move(rows.records));
+    resetCaches(std::move(rows.indexes));
+    endResetModel();
+    register_core::releaseInBackground(std::move(old));
+}
+
+void PaymentRegisterModel::clear()
+{
+    setPayments(QList<SharePayment>());
+}
+
+QList<QByteArray> PaymentRegisterModel::searchTokens(const QString &query) const
+{
+    QList<QByteArray> tokens;
+    const QString normalized = record_search::normalizeSearchText(query);
+    for (const QString &token : normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        tokens << token.toUtf8();
+    return tokens;
+}
+
+QVariant PaymentRegisterModel::sortKey(int row, int column) const
+{
+    // The register is shown in the server's order; keys are the shown texts.
+    return display(m_payments.at(row), column);
+}
+
+QString PaymentRegisterModel::buildSearchIndex(int row) const
+{
+    return searchIndexOf(m_payments.at(row));
+}
+
+// ---- Proxy
+
+PaymentRegisterProxy::PaymentRegisterProxy(QObject *parent) : RegisterProxy(parent) {}
+
+QList<SharePayment> PaymentRegisterProxy::shownPayments() const
+{
+    auto *model = qobject_cast<PaymentRegisterModel *>(sourceModel());
+    QList<SharePayment> shown;
+    if (!model)
+        return shown;
+    shown.reserve(qsizetype(sourceRows().size()));
+    for (int row : sourceRows())
+        shown.append(model->paymentAt(row));
+    return shown;
+}
+
+qint64 PaymentRegisterProxy::shownTotal() const
+{
+    auto *model = qobject_cast<PaymentRegisterModel *>(sourceModel());
+    qint64 total = 0;
+    if (!model)
+        return total;
+    for (int row : sourceRows())
+        total = money::addPaise(total, model->paymentAt(row).paymentAmount);
+    return total;
+}
