@@ -1,6 +1,7 @@
 #include "features/payments/payments_routes.h"
 
 #include "core/navigator.h"
+#include "features/payments/screens/tds_settlement_screen.h"
 
 void registerPaymentRoutes(Navigator &navigator)
 {
@@ -13,6 +14,11 @@ void registerPaymentRoutes(Navigator &navigator)
     // Stamp-duty settlement desk.
 
     // TDS settlement desk.
+    navigator.registerRoute(
+        payments_routes::tdsSettlement(),
+        [](const QVariantMap &) -> QWidget * { return new TdsSettlementScreen; },
+        Navigator::RouteKind::Page,
+        AccessRight::withPermission(QStringLiteral("settle_stamp_duty")));
 
     // Payment detail and reversal.
 
