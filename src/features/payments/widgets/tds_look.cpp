@@ -65,7 +65,7 @@ QString styleSheet()
     s += QStringLiteral("QPushButton[tdsRole=\"chip\"] { background: %1; border: 1px solid %2; "
                         "border-radius: 14px; padding: 4px 14px; color: %3; }\n"
                         "QPushButton[tdsRole=\"chip\"]:checked { background: %4; "
-                        "border-color: %5; color: %5; font-weight: 700; }\n")
+                        "border-color: %5; color: %5; }\n")
              .arg(hex(card), hex(divider), hex(muted), tint(bar, chipFillOpacity).name(), hex(bar));
     s += QStringLiteral("QPushButton[tdsRole=\"settle\"] { background: %1; color: %2; border: "
                         "none; border-radius: 8px; padding: 6px 16px; font-weight: 600; }\n"

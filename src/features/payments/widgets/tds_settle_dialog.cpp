@@ -111,6 +111,7 @@ TdsSettleDialog::TdsSettleDialog(const TdsRow &row, QString settler, const QStri
     auto *dateLabel = look::label(company ? QStringLiteral("Payment date")
                                           : QStringLiteral("Recorded / deposit date"),
                                   look::muted, look::smallText, theme::weightMedium, this);
+    frame.content->addSpacing(look::smallGap);
     frame.content->addWidget(dateLabel);
     // Read-only: a press opens the date picker.
     m_dateField = new QPushButton(this);
@@ -149,6 +150,7 @@ QLineEdit *TdsSettleDialog::addField(const QString &label, const QString &name, 
     auto *field = new QLineEdit(this);
     field->setObjectName(name);
     *error = tdsFieldError(this, name + QStringLiteral("Error"));
+    m_content->addSpacing(look::smallGap);
     m_content->addWidget(caption);
     m_content->addWidget(field);
     m_content->addWidget(*error);
