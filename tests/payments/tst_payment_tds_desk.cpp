@@ -23,6 +23,7 @@
 #include "features/payments/widgets/tds_cell_delegate.h"
 #include "features/payments/widgets/tds_settle_dialog.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QJsonArray>
@@ -30,6 +31,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -300,7 +302,26 @@ private slots:
         fx.setUp();
         TdsSettlementScreen *desk = fx.openDesk();
         QVERIFY(desk);
-        desk->model()->setSettler(QStringLiteral("COMPANY:BUY:1"), QStringLiteral("BA"));
+        // The row's settler box offers its options; the pick is what the dialog names.
+        QTableView *view = desk->table()->view();
+        const QModelIndex settlerCell = desk->proxy()->index(1, tds::SettledByColumn);
+        QCOMPARE(settlerCell.data().toString(), QStringLiteral("Firm"));
+        view->scrollTo(settlerCell);
+        const QRect box =
+            TdsCellDelegate::hitRect(view->visualRect(settlerCell), settlerCell, Hit::Settler);
+        QVERIFY(!box.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+        QMenu *menu = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "settlerMenu" && w->isVisible())
+                    menu = qobject_cast<QMenu *>(w);
+            return menu != nullptr;
+        }));
+        QCOMPARE(menu->actions().size(), 2);
+        menu->actions().at(1)->trigger();
+        menu->close();
+        QCOMPARE(settlerCell.data().toString(), QStringLiteral("Associate"));
         fx.backend->on("POST", kTdsDeskSettle,
                        FakeBackend::json(200, QJsonObject{{"message", "ok"}}));
         QPointer<QDialog> dialog = tdsDeskPressAction(desk, "BUY-1", "tdsSettleDialog");
