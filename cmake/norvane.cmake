@@ -234,15 +234,8 @@ function(norvane_fast_moc)
   if(NOT moc OR NOT CMAKE_HOST_UNIX)
     return()
   endif()
-  set(NORVANE_MOC "${moc}")
-  set(NORVANE_MOC_DROP)
-  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
-    string(APPEND NORVANE_MOC_DROP " \"${dir}\"")
-  endforeach()
   set(wrapper "${CMAKE_BINARY_DIR}/norvane_moc.sh")
-  configure_file("${CMAKE_SOURCE_DIR}/cmake/moc.sh.in" "${wrapper}" @ONLY
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                  WORLD_READ WORLD_EXECUTE)
+  set(all_sources)
   set(dirs "${CMAKE_SOURCE_DIR}")
   while(dirs)
     list(POP_FRONT dirs dir)
@@ -253,7 +246,21 @@ function(norvane_fast_moc)
       get_target_property(automoc ${t} AUTOMOC)
       if(automoc)
         set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+        get_target_property(sources ${t} SOURCES)
+        list(APPEND all_sources ${t} ${sources})
       endif()
     endforeach()
   endwhile()
+  # The moc step of a target reruns when moc changes, not when a file joins a folder's glob:
+  # the wrapper carries a digest of every target's file list, so a new file reruns the moc steps
+  # (each one only mocs what is new or changed).
+  string(MD5 NORVANE_MOC_SOURCES "${all_sources}")
+  set(NORVANE_MOC "${moc}")
+  set(NORVANE_MOC_DROP)
+  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    string(APPEND NORVANE_MOC_DROP " \"${dir}\"")
+  endforeach()
+  configure_file("${CMAKE_SOURCE_DIR}/cmake/moc.sh.in" "${wrapper}" @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "features/payments/screens/payment_list_screen.h"
+#include "features/payments/screens/tds_settlement_screen.h"
 
 void registerPaymentRoutes(Navigator &navigator)
 {
@@ -19,6 +20,11 @@ void registerPaymentRoutes(Navigator &navigator)
     // Stamp-duty settlement desk.
 
     // TDS settlement desk.
+    navigator.registerRoute(
+        payments_routes::tdsSettlement(),
+        [](const QVariantMap &) -> QWidget * { return new TdsSettlementScreen; },
+        Navigator::RouteKind::Page,
+        AccessRight::withPermission(QStringLiteral("settle_stamp_duty")));
 
     // Payment detail and reversal.
 
