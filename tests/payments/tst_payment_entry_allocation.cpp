@@ -22,7 +22,9 @@ QJsonObject paymentAllocBaPurchase(qint64 id, double remainingBa)
 QJsonObject paymentAllocBaSale(qint64 id, double remainingBa, double pending = 0)
 {
     return sale(id, 0, 0, 0,
-                {{"ba", 31}, {"client", 77}, {"remaining_ba", remainingBa},
+                {{"ba", 31},
+                 {"client", 77},
+                 {"remaining_ba", remainingBa},
                  {"pending_approval_amount", pending}});
 }
 
@@ -39,7 +41,7 @@ class TstPaymentEntryAllocation : public QObject
                                 const QJsonArray &sales)
     {
         m_session.start(side == QLatin1String("receive") ? QStringLiteral("SALES")
-                                                          : QStringLiteral("ADMIN"));
+                                                         : QStringLiteral("ADMIN"));
         m_session.servePurchases(purchases);
         m_session.serveSales(sales);
         auto entry = std::make_unique<Entry>();
@@ -72,16 +74,16 @@ private slots:
         QTest::newRow("list order, not ticking order")
             << "vendor" << twoBuys << QJsonArray() << QStringList{"p102", "p101"} << "600"
             << QList<qint64>{30000, 30000} << qint64(60000);
-        QTest::newRow("every due met") << "vendor" << twoBuys << QJsonArray()
-                                       << QStringList{"p101", "p102"} << "800"
-                                       << QList<qint64>{30000, 50000} << qint64(80000);
+        QTest::newRow("every due met")
+            << "vendor" << twoBuys << QJsonArray() << QStringList{"p101", "p102"} << "800"
+            << QList<qint64>{30000, 50000} << qint64(80000);
         QTest::newRow("above the dues: the rest stays on the last deal")
             << "vendor" << twoBuys << QJsonArray() << QStringList{"p101", "p102"} << "1,000"
             << QList<qint64>{30000, 70000} << qint64(100000);
         QTest::newRow("unticked deals get nothing")
             << "vendor" << QJsonArray{purchase(101, 300), purchase(102, 500), purchase(103, 900)}
-            << QJsonArray() << QStringList{"p101", "p103"} << "1000"
-            << QList<qint64>{30000, 70000} << qint64(100000);
+            << QJsonArray() << QStringList{"p101", "p103"} << "1000" << QList<qint64>{30000, 70000}
+            << qint64(100000);
         QTest::newRow("whole paise add up to the total")
             << "vendor"
             << QJsonArray{purchase(101, 333.33), purchase(102, 333.33), purchase(103, 333.34)}
@@ -101,12 +103,12 @@ private slots:
             << "ba" << QJsonArray{paymentAllocBaPurchase(101, 300)}
             << QJsonArray{paymentAllocBaSale(7, 200)} << QStringList{"p101", "s7"} << "300"
             << QList<qint64>{30000, 0} << qint64(30000);
-        QTest::newRow("empty total") << "vendor" << twoBuys << QJsonArray()
-                                     << QStringList{"p101", "p102"} << ""
-                                     << QList<qint64>{0, 0} << qint64(0);
-        QTest::newRow("not a number") << "vendor" << twoBuys << QJsonArray()
-                                      << QStringList{"p101", "p102"} << "abc"
-                                      << QList<qint64>{0, 0} << qint64(0);
+        QTest::newRow("empty total")
+            << "vendor" << twoBuys << QJsonArray() << QStringList{"p101", "p102"} << ""
+            << QList<qint64>{0, 0} << qint64(0);
+        QTest::newRow("not a number")
+            << "vendor" << twoBuys << QJsonArray() << QStringList{"p101", "p102"} << "abc"
+            << QList<qint64>{0, 0} << qint64(0);
     }
     void spread()
     {
@@ -150,7 +152,8 @@ private slots:
         QCOMPARE(over.first().code, QStringLiteral("BUY-102"));
         QCOMPARE(over.first().entered, qint64(70000));
         QCOMPARE(over.first().cap, qint64(50000));
-        QCOMPARE(over.first().line(), QStringLiteral("•  BUY-102  —  entered ₹700.00, due ₹500.00"));
+        QCOMPARE(over.first().line(),
+                 QStringLiteral("•  BUY-102  —  entered ₹700.00, due ₹500.00"));
     }
 
     void typedAmounts_data()
@@ -268,8 +271,7 @@ private slots:
             << "vendor" << purchase(101, 0, {{"remaining_stamp", 20}}) << false;
         QTest::newRow("company-borne stamp outstanding")
             << "vendor"
-            << purchase(101, 0, {{"remaining_stamp", 20}, {"stamp_duty_paid_by", "SELF"}})
-            << true;
+            << purchase(101, 0, {{"remaining_stamp", 20}, {"stamp_duty_paid_by", "SELF"}}) << true;
     }
     void offeredDeals()
     {
@@ -301,8 +303,9 @@ private slots:
     {
         QFETCH(double, stamp);
         QFETCH(bool, bears);
-        const ShareSale s = ShareSale::fromJson(sale(
-            7, 0, 0, stamp, {{"has_ba", true}, {"associate_commission", 1000}, {"ba_tds_amount", 100}}));
+        const ShareSale s = ShareSale::fromJson(
+            sale(7, 0, 0, stamp,
+                 {{"has_ba", true}, {"associate_commission", 1000}, {"ba_tds_amount", 100}}));
         QCOMPARE(PaymentFormController::saleBaCanBearStamp(s), bears);
     }
 };

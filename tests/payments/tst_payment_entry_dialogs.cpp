@@ -32,12 +32,12 @@ private slots:
         QTest::addColumn<QString>("press");
         QTest::addColumn<bool>("roundOffShown");
         QTest::addColumn<QString>("reason"); // empty: none
-        QTest::newRow("paise left, round-off") << qint64(50) << "paymentBalanceRoundOff" << true
-                                               << "ROUND_OFF";
-        QTest::newRow("rupees left, discount") << qint64(200) << "paymentBalanceDiscount" << false
-                                               << "DISCOUNT";
-        QTest::newRow("still to be paid") << qint64(99) << "paymentBalanceToPay" << true
-                                          << "TO_PAY";
+        QTest::newRow("paise left, round-off")
+            << qint64(50) << "paymentBalanceRoundOff" << true << "ROUND_OFF";
+        QTest::newRow("rupees left, discount")
+            << qint64(200) << "paymentBalanceDiscount" << false << "DISCOUNT";
+        QTest::newRow("still to be paid")
+            << qint64(99) << "paymentBalanceToPay" << true << "TO_PAY";
         QTest::newRow("cancel") << qint64(100) << "paymentBalanceCancel" << false << "";
     }
     void balanceReason()

@@ -30,8 +30,8 @@ FakeBackend::Response paymentStartupSalesOf(const RecordedRequest &r)
     QJsonArray rows;
     if (client == QLatin1String("41"))
         rows = {sale(7, 1000), sale(5, 100, 0, 0, {{"status", "approved"}}),
-                sale(6, 100, 0, 0, {{"status", "PENDING"}}),
-                sale(4, 100, 0, 0, {{"client", 42}}), QJsonObject{{"id", "x"}}};
+                sale(6, 100, 0, 0, {{"status", "PENDING"}}), sale(4, 100, 0, 0, {{"client", 42}}),
+                QJsonObject{{"id", "x"}}};
     else if (client == QLatin1String("42"))
         rows = {sale(9, 700, 0, 0, {{"client", 42}})};
     return FakeBackend::json(200, rows);
@@ -117,7 +117,8 @@ private slots:
         ScriptedPrompts *told = prompts.get();
         PaymentFormController c(std::move(prompts));
         // Today's date shows before anything has loaded.
-        QCOMPARE(c.paymentDateText(), date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(c.paymentDateText(),
+                 date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd")));
         await(c.start());
         QVERIFY(c.parties().isEmpty());
         QCOMPARE(c.selectedBankId(), std::optional<qint64>(3));

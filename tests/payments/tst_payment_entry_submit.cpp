@@ -196,9 +196,10 @@ private slots:
         QCOMPARE(entry->prompts->shown.size(), 1);
         QCOMPARE(entry->prompts->shown.first().title, QStringLiteral("Payment not saved"));
         const QString message = entry->prompts->shown.first().message;
-        QVERIFY2(message.startsWith(QStringLiteral("Sale 8 is locked\n\nAlready saved under group ") +
-                                    group + QStringLiteral(": SALE-7.")),
-                 qPrintable(message));
+        QVERIFY2(
+            message.startsWith(QStringLiteral("Sale 8 is locked\n\nAlready saved under group ") +
+                               group + QStringLiteral(": SALE-7.")),
+            qPrintable(message));
         QCOMPARE(c.savedDealKeys(), QList<PaymentDealKey>{PaymentDealKey::sale(7)});
         QCOMPARE(c.pendingGroupCode(), group);
         QVERIFY(!c.submitting());
@@ -277,10 +278,14 @@ private slots:
         QTest::addColumn<QString>("answer"); // empty: cancel
         QTest::addColumn<int>("questions");
         QTest::addColumn<bool>("roundOff");
-        QTest::newRow("paise left") << "999.50" << "ROUND_OFF" << 1 << true;
-        QTest::newRow("rupees left") << "998" << "DISCOUNT" << 1 << false;
-        QTest::newRow("cancelled") << "998" << "" << 1 << false;
-        QTest::newRow("paid in full") << "1000" << "" << 0 << false;
+        QTest::newRow("paise left") << "999.50"
+                                    << "ROUND_OFF" << 1 << true;
+        QTest::newRow("rupees left") << "998"
+                                     << "DISCOUNT" << 1 << false;
+        QTest::newRow("cancelled") << "998"
+                                   << "" << 1 << false;
+        QTest::newRow("paid in full") << "1000"
+                                      << "" << 0 << false;
     }
     void vendorBalanceReasons()
     {
@@ -336,8 +341,9 @@ private slots:
             << "Bank is closed";
         QTest::newRow("error") << "{\"error\": \"UTR already used\"}"
                                << "UTR already used";
-        QTest::newRow("every value") << "{\"sale\": [\"locked\", \"reversed\"], \"utr_no\": \"bad\"}"
-                                     << "locked reversed\nbad";
+        QTest::newRow("every value")
+            << "{\"sale\": [\"locked\", \"reversed\"], \"utr_no\": \"bad\"}"
+            << "locked reversed\nbad";
         QTest::newRow("list") << "[\"one\", \"two\"]"
                               << "one\ntwo";
         QTest::newRow("plain text") << "Request failed (500)"
@@ -355,9 +361,9 @@ private slots:
 
     void groupCodes()
     {
-        QCOMPARE(PaymentFormController::makeGroupCode(QStringLiteral("meera.k"), 1712345678901,
-                                                      0xab),
-                 QStringLiteral("TEMP_1712345678901_meerak_000000AB"));
+        QCOMPARE(
+            PaymentFormController::makeGroupCode(QStringLiteral("meera.k"), 1712345678901, 0xab),
+            QStringLiteral("TEMP_1712345678901_meerak_000000AB"));
         QCOMPARE(PaymentFormController::makeGroupCode(QStringLiteral("../%1 ä"), 1, 0xffffffff),
                  QStringLiteral("TEMP_1_1_FFFFFFFF"));
         QCOMPARE(PaymentFormController::makeGroupCode(QString(), 1, 1),

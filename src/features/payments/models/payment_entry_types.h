@@ -49,7 +49,7 @@ struct PaymentParty
     QString code;  // "code", else "client_code"
     QString phone; // "mobile", else "phone", else "contact_no"
     QString email;
-    QString pan; // "pan", else "pan_no"
+    QString pan;  // "pan", else "pan_no"
     QString type; // as sent; may be empty
 
     // None for an entry without a whole-number "id" above 0.
@@ -68,9 +68,9 @@ struct PaymentParty
 struct PaymentOverDue
 {
     PaymentDealKey key;
-    QString code;      // sale_code or deal_code
+    QString code; // sale_code or deal_code
     qint64 entered = 0;
-    qint64 cap = 0;    // at least 0
+    qint64 cap = 0; // at least 0
 
     // "•  CODE  —  entered ₹1,500.00, due ₹300.00"
     QString line() const;
@@ -113,7 +113,8 @@ class PaymentEntryPrompts
 public:
     virtual ~PaymentEntryPrompts() = default;
     // The balance reason for one purchase: TO_PAY, DISCOUNT or ROUND_OFF; none when cancelled.
-    virtual QCoro::Task<std::optional<QString>> askBalanceReason(PaymentBalanceQuestion question) = 0;
+    virtual QCoro::Task<std::optional<QString>>
+    askBalanceReason(PaymentBalanceQuestion question) = 0;
     // A failed check or submission: a message dialog with a red error icon and "OK".
     virtual void showResult(const QString &title, const QString &message) = 0;
     // Every record of a submission was saved.

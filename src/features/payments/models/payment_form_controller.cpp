@@ -59,8 +59,8 @@ QString paymentEntryListText(const QJsonArray &list, const QString &separator)
 
 QStringList PaymentFormController::paymentModes()
 {
-    return {QStringLiteral("NEFT"), QStringLiteral("RTGS"),   QStringLiteral("IMPS"),
-            QStringLiteral("UPI"),  QStringLiteral("BANK"),   QStringLiteral("CHEQUE"),
+    return {QStringLiteral("NEFT"), QStringLiteral("RTGS"), QStringLiteral("IMPS"),
+            QStringLiteral("UPI"),  QStringLiteral("BANK"), QStringLiteral("CHEQUE"),
             QStringLiteral("CASH")};
 }
 
@@ -165,8 +165,8 @@ void PaymentFormController::loadParties()
         key = QStringLiteral("associates");
     else if (isReceive())
         key = QStringLiteral("clients");
-    m_parties = key.isEmpty() ? QList<PaymentParty>()
-                              : PaymentParty::fromJsonList(m_entities.value(key));
+    m_parties =
+        key.isEmpty() ? QList<PaymentParty>() : PaymentParty::fromJsonList(m_entities.value(key));
     m_selectedPartyId.reset();
     m_partyResults.clear();
     clearDeals();
@@ -465,8 +465,7 @@ void PaymentFormController::setDealTicked(PaymentDealKey key, bool ticked)
 
 void PaymentFormController::updateAllocation(PaymentDealKey key, const QString &text)
 {
-    const qint64 amount =
-        text.trimmed().isEmpty() ? 0 : money::parsePaise(text).value_or(0);
+    const qint64 amount = text.trimmed().isEmpty() ? 0 : money::parsePaise(text).value_or(0);
     m_allocations.insert(key, amount);
     qint64 sum = 0;
     for (const qint64 value : std::as_const(m_allocations))
@@ -719,8 +718,9 @@ std::optional<std::pair<QString, QString>> PaymentFormController::firstFailedChe
                          QStringLiteral("Please tick at least one deal in the table and enter its "
                                         "pay/receive amount before submitting.")};
     if (m_paymentMode.trimmed().isEmpty())
-        return std::pair{QStringLiteral("Payment mode required"),
-                         QStringLiteral("Please choose a payment mode (NEFT / RTGS / UPI / etc.).")};
+        return std::pair{
+            QStringLiteral("Payment mode required"),
+            QStringLiteral("Please choose a payment mode (NEFT / RTGS / UPI / etc.).")};
     if (m_utrText.trimmed().isEmpty())
         return std::pair{QStringLiteral("UTR / Ref no required"),
                          QStringLiteral("Please enter the UTR / reference number for this "

@@ -80,7 +80,7 @@ public:
     void loadParties();
 
     // ---- Direction
-    QString paymentType() const { return m_paymentType; } // empty until the role is read
+    QString paymentType() const { return m_paymentType; }     // empty until the role is read
     QString payToCategory() const { return m_payToCategory; } // PAY only; may be empty
     // A change runs loadParties. PAY is accepted from admins only; ignored while submitting.
     void setPaymentType(const QString &type);

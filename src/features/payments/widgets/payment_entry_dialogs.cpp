@@ -21,15 +21,13 @@ inline constexpr QRgb kPaymentEntryMuted = palette::grey600;
 inline constexpr QRgb kPaymentEntryError = palette::redDeep;
 inline constexpr QRgb kPaymentEntrySaved = palette::green800;
 inline constexpr QRgb kPaymentEntryOnSaved = palette::white;
-inline constexpr int kPaymentEntryTitlePx = theme::titleMediumSize;
 inline constexpr int kPaymentEntryBodyPx = theme::bodyMediumSize;
 inline constexpr int kPaymentEntryNotePx = theme::bodySmallSize;
 inline constexpr int kPaymentEntryIconPx = 24;
 inline constexpr int kPaymentEntryDialogWidth = 440;
 inline constexpr int kPaymentEntryGap = 12;
 
-QPushButton *paymentEntryButton(const QString &text, const char *name, bool raised,
-                                QDialog *dialog)
+QPushButton *paymentEntryButton(const QString &text, const char *name, bool raised, QDialog *dialog)
 {
     auto *button = new QPushButton(text, dialog);
     button->setObjectName(QLatin1String(name));
@@ -50,11 +48,11 @@ PaymentEntryDialogs::askBalanceReason(PaymentBalanceQuestion question)
         co_return std::nullopt;
     auto *dialog = new QDialog(m_context);
     dialog->setObjectName(QStringLiteral("paymentBalanceDialog"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, question.title(), nullptr,
-                                                    kPaymentEntryDialogWidth);
-    QLabel *text = purchase_look::label(QStringLiteral("What is the rest of this deal's payable?"),
-                                        kPaymentEntryInk, kPaymentEntryBodyPx,
-                                        theme::weightRegular, dialog);
+    const auto frame =
+        recovery_dialogs::buildFrame(dialog, question.title(), nullptr, kPaymentEntryDialogWidth);
+    QLabel *text =
+        purchase_look::label(QStringLiteral("What is the rest of this deal's payable?"),
+                             kPaymentEntryInk, kPaymentEntryBodyPx, theme::weightRegular, dialog);
     text->setWordWrap(true);
     frame.content->addWidget(text);
     frame.content->addSpacing(kPaymentEntryGap / 2);
@@ -72,8 +70,8 @@ PaymentEntryDialogs::askBalanceReason(PaymentBalanceQuestion question)
             dialog->accept();
         });
     };
-    QPushButton *cancel = paymentEntryButton(QStringLiteral("Cancel"), "paymentBalanceCancel",
-                                             false, dialog);
+    QPushButton *cancel =
+        paymentEntryButton(QStringLiteral("Cancel"), "paymentBalanceCancel", false, dialog);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     frame.actions->addWidget(cancel);
     if (question.offersRoundOff()) {
@@ -86,8 +84,8 @@ PaymentEntryDialogs::askBalanceReason(PaymentBalanceQuestion question)
                                                "paymentBalanceDiscount", false, dialog);
     choose(discount, payment_balance::discount());
     frame.actions->addWidget(discount);
-    QPushButton *toPay = paymentEntryButton(QStringLiteral("Still to be paid"),
-                                            "paymentBalanceToPay", true, dialog);
+    QPushButton *toPay =
+        paymentEntryButton(QStringLiteral("Still to be paid"), "paymentBalanceToPay", true, dialog);
     choose(toPay, payment_balance::toPay());
     frame.actions->addWidget(toPay);
 
@@ -110,35 +108,32 @@ void PaymentEntryDialogs::showResult(const QString &title, const QString &messag
     auto *dialog = new QDialog(m_context);
     dialog->setObjectName(QStringLiteral("paymentResultDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
-    dialog->setMinimumWidth(kPaymentEntryDialogWidth);
-
-    auto *root = new QVBoxLayout(dialog);
-    root->setSpacing(kPaymentEntryGap);
-    auto *heading = new QHBoxLayout;
-    auto *icon = new QLabel(dialog);
-    icon->setPixmap(icons::icon(QStringLiteral("error"), theme::color(kPaymentEntryError),
-                                kPaymentEntryIconPx)
-                        .pixmap(kPaymentEntryIconPx, kPaymentEntryIconPx));
-    heading->addWidget(icon);
-    QLabel *titleLabel = purchase_look::label(title, kPaymentEntryInk, kPaymentEntryTitlePx,
-                                              theme::weightBold, dialog);
-    titleLabel->setObjectName(QStringLiteral("paymentResultTitle"));
-    heading->addWidget(titleLabel, 1);
-    root->addLayout(heading);
+    const auto frame =
+        recovery_dialogs::buildFrame(dialog, title, nullptr, kPaymentEntryDialogWidth);
+    frame.title->setObjectName(QStringLiteral("paymentResultTitle"));
+    // The red error icon sits in the title's row.
+    if (auto *root = qobject_cast<QVBoxLayout *>(dialog->layout())) {
+        const int at = root->indexOf(frame.title);
+        root->removeWidget(frame.title);
+        auto *heading = new QHBoxLayout;
+        heading->setSpacing(kPaymentEntryGap);
+        auto *icon = new QLabel(dialog);
+        icon->setPixmap(icons::icon(QStringLiteral("error"), theme::color(kPaymentEntryError),
+                                    kPaymentEntryIconPx)
+                            .pixmap(kPaymentEntryIconPx, kPaymentEntryIconPx));
+        heading->addWidget(icon);
+        heading->addWidget(frame.title, 1);
+        root->insertLayout(at, heading);
+    }
     QLabel *text = purchase_look::label(message, kPaymentEntryInk, kPaymentEntryBodyPx,
                                         theme::weightRegular, dialog);
     text->setObjectName(QStringLiteral("paymentResultMessage"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    root->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton *ok =
-        paymentEntryButton(QStringLiteral("OK"), "paymentResultOk", false, dialog);
+    frame.content->addWidget(text);
+    QPushButton *ok = paymentEntryButton(QStringLiteral("OK"), "paymentResultOk", false, dialog);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(ok);
-    root->addLayout(buttons);
+    frame.actions->addWidget(ok);
 
     DialogBackdropOptions options;
     options.dismissOnBackdrop = true;
