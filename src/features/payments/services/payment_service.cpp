@@ -10,6 +10,7 @@ namespace {
 
 const QString kPayments = QStringLiteral("/crm/payments/");
 const QString kBanks = QStringLiteral("/crm/company-banks/");
+const QString kEntities = QStringLiteral("/crm/entities/");
 
 QString idText(qint64 id)
 {
@@ -166,4 +167,12 @@ QCoro::Task<CrmOutcome> PaymentService::deleteCompanyBank(qint64 id)
     const CRMService::Exchange x = co_await CRMService::exchange(
         method, CRMService::idPath(kBanks, id, QStringLiteral("/")), std::nullopt);
     co_return CRMService::outcomeOf(x, refusal, false);
+}
+
+QCoro::Task<CrmObject> PaymentService::fetchEntities()
+{
+    const QByteArray method("GET");
+    const CRMService::Exchange x = co_await CRMService::exchange(method, kEntities, std::nullopt);
+    const CRMService::Refusal refusal{{}, QStringLiteral("Failed to load entities")};
+    co_return CRMService::objectOf(x, refusal, false);
 }

@@ -100,6 +100,10 @@ public:
     // remove the bank account".
     static QCoro::Task<CrmOutcome> deleteCompanyBank(qint64 id);
 
+    // GET "/crm/entities/": the parties of the payment entry under "vendors", "associates"
+    // and "clients" (lists of party objects). A refusal tells "Failed to load entities".
+    static QCoro::Task<CrmObject> fetchEntities();
+
     // Paise as the rupee text sent: "1500.50", "-0.05".
     static QString rupeesText(qint64 paise);
 };
