@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace payment_reversal_test;
@@ -186,6 +187,14 @@ private slots:
         click(sheet, "reverseButton");
         QTRY_VERIFY(!sheet->isPosting() && !sheet->submitError().isEmpty());
         QCOMPARE(sheet->submitError(), "Something changed since the preview");
+        // The message under the long preview is brought into view, with the new warning.
+        auto *scroll = child<QScrollArea>(sheet, "reversalBody");
+        const auto inView = [scroll](QWidget *w) {
+            const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            return w->isVisible() && scroll->viewport()->rect().contains(shown);
+        };
+        QTRY_VERIFY(inView(child<QLabel>(sheet, "reversalMessage")));
+        QVERIFY(inView(sheet->findChildren<QWidget *>("reversalWarning").last()));
         // The new warning shows with the preview's, and must be acknowledged again.
         QCOMPARE(sheet->findChildren<QWidget *>("reversalWarning").size(), 2);
         QVERIFY(showsText(sheet, "SALE-0107 was delivered"));

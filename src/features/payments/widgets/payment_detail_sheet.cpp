@@ -96,7 +96,8 @@ PaymentDetailSheet::PaymentDetailSheet(const SharePayment &payment, bool canReve
                          detailTextStyle(purchase_look::ink, dlook::codeText, theme::weightBold),
                          QStringLiteral("-"), 16, this);
     code->setObjectName(QStringLiteral("paymentGroupCode"));
-    header->addWidget(code, 1);
+    header->addWidget(code, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    header->addStretch(1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("paymentDetailClose"));
     close->setAutoRaise(true);
@@ -260,10 +261,17 @@ void PaymentDetailSheet::addRow(const QString &label, QWidget *value)
     auto *l = purchase_look::label(label, purchase_look::slate, purchase_look::bodyText,
                                    theme::weightRegular, row);
     l->setFixedWidth(dlook::labelColumn);
-    h->addWidget(l, 0, Qt::AlignTop);
+    // Texts wrap in the rest of the row; a code keeps its own width, at the left.
+    const bool text = qobject_cast<QLabel *>(value) != nullptr;
+    h->addWidget(l, 0, text ? Qt::AlignTop : Qt::AlignVCenter);
     value->setParent(row);
     value->setObjectName(QStringLiteral("paymentValue"));
-    h->addWidget(value, 1);
+    if (text) {
+        h->addWidget(value, 1);
+    } else {
+        h->addWidget(value, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        h->addStretch(1);
+    }
     m_body->addWidget(row);
 }
 

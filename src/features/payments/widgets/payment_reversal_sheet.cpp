@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -398,7 +399,8 @@ QCoro::Task<> PaymentReversalSheet::submit()
     }
     m_submitError = failure.isEmpty() ? QStringLiteral("The reversal was not accepted") : failure;
     setPosting(false); // renders the body with the message
-    revealMessage();
+    // The rebuilt body's widgets show once their queued show events have run: scroll then.
+    QTimer::singleShot(0, this, [this] { revealMessage(); });
 }
 
 void PaymentReversalSheet::setSubmitError(const QString &message)
