@@ -396,6 +396,7 @@ private:
     friend class TstBuyShareScreen;
     friend class DealReversalService;
     friend class PaymentService;
+    friend class PaymentReversalService;
 
     // Time limits of the two outcome posts on the whole exchange; every other request has the
     // network layer's own limit.

@@ -1,0 +1,55 @@
+#include "features/payments/payment_detail_look.h"
+
+namespace payment_detail_look {
+
+using purchase_look::color;
+using purchase_look::tint;
+
+QRgb statusColor(const QString &status)
+{
+    if (status == QLatin1String("APPROVED"))
+        return approved;
+    if (status == QLatin1String("PENDING"))
+        return pending;
+    if (status == QLatin1String("REJECTED"))
+        return rejected;
+    if (status == QLatin1String("REVERSED"))
+        return reversed;
+    return otherStatus;
+}
+
+QString statusChipSheet(const QString &status)
+{
+    const QRgb c = statusColor(status);
+    return QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; "
+                          "padding: 3px 10px; }")
+        .arg(color(c).name(), tint(c, chipTint).name())
+        .arg(chipRadius);
+}
+
+QString styleSheet()
+{
+    const auto hex = [](QRgb c) { return color(c).name(); };
+    QString s;
+    s += QStringLiteral("QWidget[paymentRole=\"sheet\"] { background: %1; }\n")
+             .arg(hex(purchase_look::white));
+    s += QStringLiteral("QFrame[paymentRole=\"handle\"] { background: %1; border: none; "
+                        "border-radius: %2px; }\n")
+             .arg(hex(handle))
+             .arg(handleHeight / 2);
+    s += QStringLiteral("QFrame[paymentRole=\"divider\"] { background: %1; border: none; }\n")
+             .arg(hex(purchase_look::divider));
+    s += QStringLiteral("QPushButton[paymentRole=\"reverse\"] { background: transparent; color: "
+                        "%1; border: 1px solid %1; border-radius: 8px; padding: 0 16px; "
+                        "font-weight: 600; }\n"
+                        "QPushButton[paymentRole=\"reverse\"]:hover { background: %2; }\n")
+             .arg(hex(reverseColor), tint(reverseColor, purchase_look::bannerTint).name());
+    s += QStringLiteral("QWidget[paymentRole=\"viewer\"], QGraphicsView[paymentRole=\"viewer\"] "
+                        "{ background: %1; border: none; }\n")
+             .arg(hex(viewerBackground));
+    s += QStringLiteral("QLabel[paymentRole=\"viewerText\"] { color: %1; }\n")
+             .arg(hex(purchase_look::white));
+    return s;
+}
+
+} // namespace payment_detail_look
