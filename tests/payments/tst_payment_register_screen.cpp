@@ -183,6 +183,32 @@ private slots:
         QCOMPARE(cell(0, HasAssociateColumn), QStringLiteral("No"));
     }
 
+    // A row opens the payment's detail sheet over the register; it offers no reversal to a
+    // user without the right.
+    void rowOpensDetail()
+    {
+        Screen *screen = openRegister(
+            {FakeBackend::json(200, QJsonArray{paymentRegisterRow(1, {{"status", "APPROVED"}})})});
+        QVERIFY(screen);
+        auto *view = screen->findChild<QTableView *>();
+        QVERIFY(view);
+        const QModelIndex index = view->model()->index(0, payment_register::DateColumn);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QWidget *sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            sheet = fx.window->findChild<QWidget *>(QStringLiteral("paymentDetailSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        QVERIFY(!sheet->findChild<QPushButton *>(QStringLiteral("reversePayment")) ||
+                !sheet->findChild<QPushButton *>(QStringLiteral("reversePayment"))->isVisible());
+        QTest::mouseClick(sheet->findChild<QWidget *>(QStringLiteral("paymentDetailClose")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(
+            !fx.window->findChild<QWidget *>(QStringLiteral("paymentDetailSheet")) ||
+            !fx.window->findChild<QWidget *>(QStringLiteral("paymentDetailSheet"))->isVisible());
+    }
+
     // The search narrows after the debounce; the pills count and total what is shown; amounts
     // typed with grouping find their row.
     void search_data()

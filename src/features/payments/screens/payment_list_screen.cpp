@@ -1,4 +1,6 @@
 #include "features/payments/screens/payment_list_screen.h"
+#include "features/payments/widgets/payment_detail_sheet.h"
+#include "features/payments/widgets/payment_proof_viewer.h"
 
 #include "core/async.h"
 #include "core/export/payment_export_helper.h"
@@ -566,8 +568,18 @@ void PaymentListScreen::onCellClicked(const QModelIndex &index)
     const SharePayment &payment = m_model->paymentAt(source.row());
     if (index.column() == ScreenshotColumn && payment.screenshot &&
         !payment.screenshot->trimmed().isEmpty()) {
-        detach(media_auth::openRemoteDocument(this, payment.screenshot->trimmed()));
+        detach(payment_proof::openPaymentProof(this, payment.screenshot->trimmed()));
         return;
     }
     emit entryRequested(payment);
+    detach(openEntry(payment));
+}
+
+QCoro::Task<> PaymentListScreen::openEntry(SharePayment payment)
+{
+    QPointer<PaymentListScreen> self(this);
+    const bool reversed =
+        co_await payment_detail_sheet::openPaymentDetail(this, std::move(payment), m_canReverse);
+    if (self && reversed)
+        co_await load();
 }

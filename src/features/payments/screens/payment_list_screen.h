@@ -83,6 +83,8 @@ private:
     void changeFilters(const payment_register::Filters &filters);
     QCoro::Task<> pickDate(bool first);
     QCoro::Task<> loadPermission();
+    // The payment's detail sheet; reloads after a reversal made from it.
+    QCoro::Task<> openEntry(SharePayment payment);
     void onCellClicked(const QModelIndex &index);
 
     PaymentRegisterModel *m_model = nullptr;
