@@ -1,6 +1,8 @@
 #include "features/payments/payments_routes.h"
 
 #include "core/navigator.h"
+#include "core/session/access_right.h"
+#include "features/payments/screens/stamp_settlement_screen.h"
 
 void registerPaymentRoutes(Navigator &navigator)
 {
@@ -11,6 +13,11 @@ void registerPaymentRoutes(Navigator &navigator)
     // Approval queue and the group approval desk.
 
     // Stamp-duty settlement desk.
+    navigator.registerRoute(
+        payments_routes::stampSettlement(),
+        [](const QVariantMap &) -> QWidget * { return new StampSettlementScreen; },
+        Navigator::RouteKind::Page,
+        AccessRight::withPermission(QStringLiteral("settle_stamp_duty")));
 
     // TDS settlement desk.
 
