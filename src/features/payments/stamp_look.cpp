@@ -59,7 +59,7 @@ QString styleSheet()
                         "border-radius: 14px; padding: 4px 12px; color: %3; }\n")
              .arg(hex(white), hex(divider), hex(ink));
     s += QStringLiteral("QPushButton[stampRole=\"chip\"]:checked { background: %1; border-color: "
-                        "%2; color: %2; font-weight: 600; }\n")
+                        "%2; color: %2; }\n")
              .arg(tint(brand, 0.12).name(), hex(brand));
     s += QStringLiteral("QPushButton[stampRole=\"chip\"][bound=\"true\"] { background: %1; "
                         "border-color: %2; color: %2; }\n")

@@ -11,6 +11,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -69,7 +70,7 @@ QString dealCount(qint64 n, const QString &tail)
 
 // Column widths of the table, before the gap between columns.
 constexpr int kWidths[ColumnCount] = {
-    40, 130, 70, 104, 170, 140, 170, 64, 110, 110, stamp_look::payerWidth, 104, 100};
+    20, 80, 40, 80, 100, 84, 92, 44, 80, 80, stamp_look::payerWidth, 84, 80};
 
 } // namespace
 
@@ -360,15 +361,13 @@ QWidget *StampSettlementScreen::buildContent()
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none; "
-                       "border-bottom: 1px solid %3; padding: 6px 11px; font-weight: 600; }")
+                       "border-bottom: 1px solid %3; padding: 6px 4px; font-weight: 600; }")
             .arg(stamp_look::tint(stamp_look::brand, 0.06).name(),
                  stamp_look::color(stamp_look::ink).name(),
                  stamp_look::color(stamp_look::divider).name()));
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     register_view::setUniformRows(m_table, stamp_look::rowHeight);
     TableDensity::applySelectionLook(m_table);
-    for (int c = 0; c < ColumnCount; ++c)
-        m_table->setColumnWidth(c, kWidths[c] + stamp_look::columnGap);
     auto *delegate = new StampTableDelegate(m_table);
     m_table->setItemDelegate(delegate);
     connect(delegate, &StampTableDelegate::settleRequested, this,
@@ -648,8 +647,12 @@ void StampSettlementScreen::refresh()
 void StampSettlementScreen::refreshTable()
 {
     const View v = view();
-    for (int c = 0; c < ColumnCount; ++c)
+    // A reset of the rows gives the header its default widths back.
+    for (int c = 0; c < ColumnCount; ++c) {
         m_table->setColumnHidden(c, !showsColumn(v, c));
+        if (m_table->columnWidth(c) != kWidths[c] + stamp_look::columnGap && showsColumn(v, c))
+            m_table->setColumnWidth(c, kWidths[c] + stamp_look::columnGap);
+    }
     const int rows = m_proxy->rowCount();
     const int header = m_table->horizontalHeader()->sizeHint().height();
     const int scrollBar = m_table->horizontalScrollBar()->sizeHint().height();
@@ -725,6 +728,7 @@ QWidget *StampSettlementScreen::card(const StampRow &row)
     auto *party = stamp_look::label(row.partyLabel + QStringLiteral(": ") + row.partyName,
                                     stamp_look::ink, stamp_look::bodyText, theme::weightRegular, c);
     party->setObjectName(QStringLiteral("stampCardParty"));
+    party->setWordWrap(true);
     lines->addWidget(party);
     if (!row.baName.isEmpty())
         lines->addWidget(stamp_look::label(QStringLiteral("Associate: ") + row.baName,
@@ -738,6 +742,7 @@ QWidget *StampSettlementScreen::card(const StampRow &row)
             money::toFixed(row.stampPercent, 3) + QLatin1Char('%'),
         stamp_look::muted, stamp_look::bodyText, theme::weightRegular, c);
     product->setObjectName(QStringLiteral("stampCardProduct"));
+    product->setWordWrap(true);
     lines->addWidget(product);
 
     // Right: the amount and its state.
@@ -785,10 +790,13 @@ QWidget *StampSettlementScreen::card(const StampRow &row)
         layout->addWidget(stamp_look::label(QStringLiteral("Stamp duty paid by"), stamp_look::ink,
                                             stamp_look::smallText + 1, theme::weightSemiBold, c));
         auto *bottom = new QHBoxLayout;
-        bottom->setSpacing(6);
+        bottom->setSpacing(8);
+        auto *chipBox = new QWidget(c);
+        auto *chips = new FlowLayout(chipBox, 6, 6);
+        chips->setContentsMargins(0, 0, 0, 0);
         const QString chosen = m_model->chosenPayer(row);
         for (const PayerOption &option : row.payerOptions) {
-            auto *payer = new QPushButton(optionCaption(option), c);
+            auto *payer = new QPushButton(optionCaption(option), chipBox);
             payer->setObjectName(QStringLiteral("stampPayerChip"));
             payer->setProperty("stampRole", QStringLiteral("payerChip"));
             payer->setProperty("payerValue", option.value);
@@ -799,9 +807,9 @@ QWidget *StampSettlementScreen::card(const StampRow &row)
                 payer->setChecked(true);
                 m_model->setChosenPayer(key, value);
             });
-            bottom->addWidget(payer);
+            chips->addWidget(payer);
         }
-        bottom->addStretch(1);
+        bottom->addWidget(chipBox, 1);
         auto *settle = new QPushButton(QStringLiteral("Settle this one"), c);
         settle->setObjectName(QStringLiteral("stampCardSettle"));
         settle->setProperty("stampRole", QStringLiteral("settle"));
@@ -809,7 +817,7 @@ QWidget *StampSettlementScreen::card(const StampRow &row)
             icons::icon(QStringLiteral("check"), stamp_look::color(stamp_look::white), 16));
         settle->setEnabled(!m_settling);
         connect(settle, &QPushButton::clicked, this, [this, key] { settleKey(key); });
-        bottom->addWidget(settle);
+        bottom->addWidget(settle, 0, Qt::AlignBottom);
         layout->addLayout(bottom);
     }
     return c;

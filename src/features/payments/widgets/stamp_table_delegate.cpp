@@ -40,7 +40,7 @@ StampTableDelegate::StampTableDelegate(QObject *parent) : QStyledItemDelegate(pa
 QRect StampTableDelegate::buttonRect(const QRect &cell)
 {
     const QRect r = inner(cell);
-    return QRect(r.left(), r.top(), qMin(r.width(), 92), r.height());
+    return QRect(r.left(), r.top(), qMin(r.width(), 84), r.height());
 }
 
 void StampTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
