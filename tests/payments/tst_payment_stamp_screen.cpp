@@ -1,11 +1,13 @@
 #include "support/norvane_test.h"
 #include "tst_payment_stamp_support.h"
 
+#include "core/utils/date_utils.h"
 #include "features/payments/models/stamp_settlement_model.h"
 #include "features/payments/screens/stamp_settlement_screen.h"
 #include "features/payments/widgets/stamp_table_delegate.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -172,6 +174,41 @@ private slots:
         setScreenWidth(screen, 640);
         QCOMPARE(screen->body(), int(StampSettlementScreen::TableBody));
         QCOMPARE(payer.data().toString(), QStringLiteral("Client · Asha Rao"));
+    }
+
+    // Picking a From date after To moves To to it; clearing the dates shows undated deals
+    // again; the picker never offers a day after today.
+    void dateBounds()
+    {
+        QJsonObject report = stampReport();
+        QJsonArray rows = report.value("results").toArray();
+        rows.append(stampRow("BUY", 16, {{"deal_date", ""}}));
+        report["results"] = rows;
+        StampSettlementScreen *screen = open(QSize(1280, 800), report);
+        QVERIFY(screen);
+        QCOMPARE(screen->proxy()->rowCount(), 4);
+        screen->setDateRange({}, QDate(2025, 4, 10));
+        QCOMPARE(child<QAbstractButton>(screen, "stampToChip")->text(),
+                 QStringLiteral("To: 10 Apr"));
+        QCOMPARE(screen->proxy()->rowCount(), 2); // deals of that day; later and undated out
+
+        click(screen, "stampFromChip");
+        QDialog *picker = waitForDialog("purchaseDateDialog");
+        QVERIFY(picker);
+        auto *calendar = child<QCalendarWidget>(picker, "datePickerCalendar");
+        QCOMPARE(calendar->minimumDate(), QDate(2018, 1, 1));
+        QCOMPARE(calendar->maximumDate(), date_utils::todayIst());
+        calendar->setSelectedDate(QDate(2025, 4, 20));
+        click(child<QAbstractButton>(picker, "datePickerOk"));
+        QTRY_COMPARE(screen->filters().from, QDate(2025, 4, 20));
+        QCOMPARE(screen->filters().to, QDate(2025, 4, 20));
+        QCOMPARE(child<QAbstractButton>(screen, "stampFromChip")->text(),
+                 QStringLiteral("From: 20 Apr"));
+
+        click(screen, "stampClearDates");
+        QVERIFY(!screen->filters().from.isValid() && !screen->filters().to.isValid());
+        QCOMPARE(screen->proxy()->rowCount(), 4);
+        QCOMPARE(child<QAbstractButton>(screen, "stampFromChip")->text(), QStringLiteral("From"));
     }
 
     // A failed load (the backend's 403 included) shows its reason with "Retry", never an
