@@ -1,7 +1,9 @@
 #include "features/payments/payments_routes.h"
 
 #include "core/navigator.h"
+#include "core/session/access_right.h"
 #include "features/payments/screens/payment_list_screen.h"
+#include "features/payments/screens/stamp_settlement_screen.h"
 #include "features/payments/screens/tds_settlement_screen.h"
 
 void registerPaymentRoutes(Navigator &navigator)
@@ -18,6 +20,11 @@ void registerPaymentRoutes(Navigator &navigator)
     // Approval queue and the group approval desk.
 
     // Stamp-duty settlement desk.
+    navigator.registerRoute(
+        payments_routes::stampSettlement(),
+        [](const QVariantMap &) -> QWidget * { return new StampSettlementScreen; },
+        Navigator::RouteKind::Page,
+        AccessRight::withPermission(QStringLiteral("settle_stamp_duty")));
 
     // TDS settlement desk.
     navigator.registerRoute(
