@@ -32,4 +32,15 @@ void registerCrmRoutes(Navigator &navigator)
         {QStringLiteral("/transfer-shares"), sales_routes::transferShares()}};
     for (const auto &[menuRoute, route] : sales)
         NavRouteTable::add(crm, menuRoute, route);
+    const QList<QPair<QString, QString>> payments{
+        {QStringLiteral("/payment"), payments_routes::paymentForm()},
+        {QStringLiteral("/create-payment"), payments_routes::paymentForm()},
+        {QStringLiteral("/payments-list"), payments_routes::paymentList()},
+        {QStringLiteral("/payment-list"), payments_routes::paymentList()},
+        {QStringLiteral("/payment-approval"), payments_routes::paymentApproval()},
+        {QStringLiteral("/crm/payment-approval"), payments_routes::paymentApproval()},
+        {QStringLiteral("/stamp-settlement"), payments_routes::stampSettlement()},
+        {QStringLiteral("/tds-settlement"), payments_routes::tdsSettlement()}};
+    for (const auto &[menuRoute, route] : payments)
+        NavRouteTable::add(crm, menuRoute, route);
 }
