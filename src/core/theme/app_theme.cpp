@@ -462,3 +462,27 @@ void AppTheme::setFieldError(QWidget *field, bool error)
     field->style()->polish(field);
     field->update();
 }
+
+namespace theme {
+
+QFont sansFont(int pixelSize, int weight)
+{
+    QFont f(AppTheme::sansFamily());
+    f.setPixelSize(qMax(1, pixelSize));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QLabel *plainLabel(const QString &text, const QColor &color, const QFont &font, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+} // namespace theme

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QApplication;
+class QLabel;
 class QWidget;
 
 // A font with the colour it is drawn in.
@@ -86,3 +87,13 @@ public:
     // Marks a themed field as failing validation (error outline) or clears it.
     static void setFieldError(QWidget *field, bool error);
 };
+
+namespace theme {
+
+// The sans-serif face at pixelSize (already scaled) and weight.
+QFont sansFont(int pixelSize, int weight);
+// A label that shows text as plain text (never markup) in font and colour.
+QLabel *plainLabel(const QString &text, const QColor &color, const QFont &font,
+                   QWidget *parent = nullptr);
+
+} // namespace theme

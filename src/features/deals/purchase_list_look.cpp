@@ -14,10 +14,7 @@ QColor tint(QRgb argb, qreal opacity)
 
 QFont font(int nominalPx, int weight)
 {
-    QFont f(AppTheme::sansFamily());
-    f.setPixelSize(theme::textPx(nominalPx));
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return theme::sansFont(theme::textPx(nominalPx), weight);
 }
 
 QString styleSheet()
@@ -81,14 +78,7 @@ QString appBarSheet(const QColor &background, bool bottomLine)
 
 QLabel *label(const QString &text, QRgb c, int nominalPx, int weight, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setFont(font(nominalPx, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color(c));
-    l->setPalette(pal);
-    return l;
+    return theme::plainLabel(text, color(c), font(nominalPx, weight), parent);
 }
 
 } // namespace purchase_look

@@ -14,22 +14,12 @@ QColor tint(QRgb argb, qreal opacity)
 
 QFont font(qreal nominalPx, int weight)
 {
-    QFont f(AppTheme::sansFamily());
-    f.setPixelSize(qMax(1, qRound(nominalPx * theme::textScale)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return theme::sansFont(qRound(nominalPx * theme::textScale), weight);
 }
 
 QLabel *label(const QString &text, QRgb c, qreal nominalPx, int weight, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setFont(font(nominalPx, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color(c));
-    l->setPalette(pal);
-    return l;
+    return theme::plainLabel(text, color(c), font(nominalPx, weight), parent);
 }
 
 QString styleSheet()

@@ -14,22 +14,12 @@ QColor tint(QRgb argb, qreal opacity)
 
 QFont font(int nominalPx, int weight)
 {
-    QFont f(AppTheme::sansFamily());
-    f.setPixelSize(theme::textPx(nominalPx));
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return theme::sansFont(theme::textPx(nominalPx), weight);
 }
 
 QLabel *label(const QString &text, QRgb colour, int nominalPx, int weight, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setFont(font(nominalPx, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color(colour));
-    l->setPalette(pal);
-    return l;
+    return theme::plainLabel(text, color(colour), font(nominalPx, weight), parent);
 }
 
 QString styleSheet()

@@ -17,21 +17,12 @@ QString hex(QRgb argb)
 
 QFont font(int nominalPx, int weight)
 {
-    QFont f(AppTheme::sansFamily());
-    f.setPixelSize(theme::textPx(nominalPx));
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return theme::sansFont(theme::textPx(nominalPx), weight);
 }
 
 QLabel *label(const QString &text, QRgb argb, int nominalPx, int weight, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font(nominalPx, weight));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color(argb));
-    l->setPalette(p);
-    return l;
+    return theme::plainLabel(text, color(argb), font(nominalPx, weight), parent);
 }
 
 QString styleSheet()
