@@ -34,6 +34,4 @@ void registerPaymentRoutes(Navigator &navigator)
         AccessRight::withPermission(QStringLiteral("settle_stamp_duty")));
 
     // Payment detail and reversal.
-
-    Q_UNUSED(navigator);
 }

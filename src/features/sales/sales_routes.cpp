@@ -84,6 +84,4 @@ void registerSalesRoutes(Navigator &navigator)
     navigator.registerRoute(
         sales_routes::signedDealNoteCheck(),
         [](const QVariantMap &) -> QWidget * { return new SignedDealNoteCheckScreen; });
-
-    Q_UNUSED(navigator);
 }
