@@ -1,6 +1,8 @@
 #include "features/payments/payments_routes.h"
 
 #include "core/navigator.h"
+#include "features/payments/screens/admin_payment_approval_screen.h"
+#include "features/payments/screens/payment_approval_list_screen.h"
 
 void registerPaymentRoutes(Navigator &navigator)
 {
@@ -9,6 +11,24 @@ void registerPaymentRoutes(Navigator &navigator)
     // Register of approved payments.
 
     // Approval queue and the group approval desk.
+    const AccessRight approvalRight =
+        AccessRight::withPermission(QStringLiteral("payment_approval"));
+    const auto approvalList = [](const QVariantMap &) -> QWidget * {
+        return new PaymentApprovalListScreen;
+    };
+    navigator.registerRoute(payments_routes::paymentApproval(), approvalList,
+                            Navigator::RouteKind::Page, approvalRight);
+    navigator.registerRoute(payments_routes::paymentApprovalList(), approvalList,
+                            Navigator::RouteKind::Page, approvalRight);
+    navigator.registerRoute(
+        payments_routes::paymentGroupApproval(),
+        [](const QVariantMap &args) -> QWidget * {
+            return new AdminPaymentApprovalScreen(
+                args.value(payments_routes::argGroupCode()).toString(),
+                args.value(payments_routes::argPaymentType()).toString(),
+                args.value(payments_routes::argStatus(), QStringLiteral("PENDING")).toString());
+        },
+        Navigator::RouteKind::Page, approvalRight);
 
     // Stamp-duty settlement desk.
 
