@@ -55,9 +55,8 @@ QString styleSheet()
     s += QStringLiteral("QFrame[approvalRole=\"band\"] { background: %1; border-radius: %2px; }\n")
              .arg(hex(indigo))
              .arg(cardRadius);
-    s += QStringLiteral("QFrame[approvalRole=\"segments\"] { background: %1; border-radius: 10px; "
-                        "}\n")
-             .arg(tint(white, 0.18).name());
+    s += QStringLiteral("QFrame[approvalRole=\"segments\"] { background: rgba(255, 255, 255, 46); "
+                        "border-radius: 10px; }\n");
     s += QStringLiteral("QPushButton[approvalRole=\"segment\"] { background: transparent; color: "
                         "%1; border: none; border-radius: 8px; padding: 6px; font-weight: 600; }\n"
                         "QPushButton[approvalRole=\"segment\"]:checked { background: %1; color: "
