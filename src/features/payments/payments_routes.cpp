@@ -2,6 +2,8 @@
 
 #include "core/navigator.h"
 #include "core/session/access_right.h"
+#include "features/payments/screens/admin_payment_approval_screen.h"
+#include "features/payments/screens/payment_approval_list_screen.h"
 #include "features/payments/screens/payment_list_screen.h"
 #include "features/payments/screens/stamp_settlement_screen.h"
 #include "features/payments/screens/tds_settlement_screen.h"
@@ -18,6 +20,24 @@ void registerPaymentRoutes(Navigator &navigator)
             Navigator::RouteKind::Page);
 
     // Approval queue and the group approval desk.
+    const AccessRight approvalRight =
+        AccessRight::withPermission(QStringLiteral("payment_approval"));
+    const auto approvalList = [](const QVariantMap &) -> QWidget * {
+        return new PaymentApprovalListScreen;
+    };
+    navigator.registerRoute(payments_routes::paymentApproval(), approvalList,
+                            Navigator::RouteKind::Page, approvalRight);
+    navigator.registerRoute(payments_routes::paymentApprovalList(), approvalList,
+                            Navigator::RouteKind::Page, approvalRight);
+    navigator.registerRoute(
+        payments_routes::paymentGroupApproval(),
+        [](const QVariantMap &args) -> QWidget * {
+            return new AdminPaymentApprovalScreen(
+                args.value(payments_routes::argGroupCode()).toString(),
+                args.value(payments_routes::argPaymentType()).toString(),
+                args.value(payments_routes::argStatus(), QStringLiteral("PENDING")).toString());
+        },
+        Navigator::RouteKind::Page, approvalRight);
 
     // Stamp-duty settlement desk.
     navigator.registerRoute(

@@ -397,6 +397,7 @@ private:
     friend class DealReversalService;
     friend class PaymentService;
     friend class PaymentReversalService;
+    friend class PaymentAdminService;
 
     // Time limits of the two outcome posts on the whole exchange; every other request has the
     // network layer's own limit.
