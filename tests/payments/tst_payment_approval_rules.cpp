@@ -12,14 +12,6 @@ namespace pa = payment_approval;
 
 namespace {
 
-QList<QJsonObject> approvalRulesList(const QJsonArray &array)
-{
-    QList<QJsonObject> out;
-    for (const QJsonValue &v : array)
-        out.append(v.toObject());
-    return out;
-}
-
 QString approvalRulesCell(const QList<pa::PaymentColumn> &columns, const QString &label,
                           const pa::DisplayRow &row, bool pending)
 {
