@@ -96,7 +96,9 @@ class TstPaymentDetailSheet : public QObject
                            m_closed = true;
                        });
         PaymentDetailSheet *sheet = nullptr;
-        QTest::qWaitFor([&] { return (sheet = fx.window->findChild<PaymentDetailSheet *>()); });
+        // Null when none comes; the caller checks.
+        (void)QTest::qWaitFor(
+            [&] { return (sheet = fx.window->findChild<PaymentDetailSheet *>()); });
         return sheet;
     }
 
@@ -237,7 +239,7 @@ private slots:
         QVERIFY(detail);
         const auto reversalSheet = [this] {
             PaymentReversalSheet *sheet = nullptr;
-            QTest::qWaitFor([&] {
+            (void)QTest::qWaitFor([&] {
                 sheet = fx.window->findChild<PaymentReversalSheet *>();
                 return sheet && !sheet->isLoading();
             });
