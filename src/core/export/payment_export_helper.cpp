@@ -109,35 +109,7 @@ QByteArray PaymentExportHelper::buildExcelBytes(const QList<PaymentExportRow> &p
     ws.setText(2, 0, QStringLiteral("Filter: ") + scopeText(filterText));
     ws.setText(3, 0, QStringLiteral("Rows: %1").arg(payments.size()));
 
-    const QStringList headings = {QStringLiteral("Status"),
-                                  QStringLiteral("Group Code"),
-                                  QStringLiteral("Type"),
-                                  QStringLiteral("Payment For"),
-                                  QStringLiteral("Date"),
-                                  QStringLiteral("Mode"),
-                                  QStringLiteral("Bank"),
-                                  QStringLiteral("UTR No"),
-                                  QStringLiteral("Vendor"),
-                                  QStringLiteral("Client"),
-                                  QStringLiteral("Associate"),
-                                  QStringLiteral("Buy Deal"),
-                                  QStringLiteral("Sale Deal"),
-                                  QStringLiteral("Amount"),
-                                  QStringLiteral("Already Paid"),
-                                  QStringLiteral("Pending Approval"),
-                                  QStringLiteral("Net Payable"),
-                                  QStringLiteral("Already Received"),
-                                  QStringLiteral("Net Receivable"),
-                                  QStringLiteral("Associate Rate"),
-                                  QStringLiteral("Has Associate"),
-                                  QStringLiteral("Remaining Vendor"),
-                                  QStringLiteral("Remaining Associate"),
-                                  QStringLiteral("Remaining Client"),
-                                  QStringLiteral("Remarks"),
-                                  QStringLiteral("Processed By"),
-                                  QStringLiteral("Approved By"),
-                                  QStringLiteral("Approved Date"),
-                                  QStringLiteral("Approved Time")};
+    const QStringList &headings = PaymentExportHelper::headings();
     Q_ASSERT(headings.size() == kColumns);
     for (int c = 0; c < kColumns; ++c)
         ws.setText(kHeadingRow, c, headings.at(c), heading);
@@ -284,4 +256,39 @@ QCoro::Task<QString> PaymentExportHelper::exportPdf(QList<PaymentExportRow> paym
     const QByteArray bytes = co_await export_files::buildOffThread(build);
     const QString extension = QStringLiteral("pdf");
     co_return co_await save(bytes, extension);
+}
+
+const QStringList &PaymentExportHelper::headings()
+{
+    static const QStringList list{QStringLiteral("Status"),
+                                  QStringLiteral("Group Code"),
+                                  QStringLiteral("Type"),
+                                  QStringLiteral("Payment For"),
+                                  QStringLiteral("Date"),
+                                  QStringLiteral("Mode"),
+                                  QStringLiteral("Bank"),
+                                  QStringLiteral("UTR No"),
+                                  QStringLiteral("Vendor"),
+                                  QStringLiteral("Client"),
+                                  QStringLiteral("Associate"),
+                                  QStringLiteral("Buy Deal"),
+                                  QStringLiteral("Sale Deal"),
+                                  QStringLiteral("Amount"),
+                                  QStringLiteral("Already Paid"),
+                                  QStringLiteral("Pending Approval"),
+                                  QStringLiteral("Net Payable"),
+                                  QStringLiteral("Already Received"),
+                                  QStringLiteral("Net Receivable"),
+                                  QStringLiteral("Associate Rate"),
+                                  QStringLiteral("Has Associate"),
+                                  QStringLiteral("Remaining Vendor"),
+                                  QStringLiteral("Remaining Associate"),
+                                  QStringLiteral("Remaining Client"),
+                                  QStringLiteral("Remarks"),
+                                  QStringLiteral("Processed By"),
+                                  QStringLiteral("Approved By"),
+                                  QStringLiteral("Approved Date"),
+                                  QStringLiteral("Approved Time")};
+    ;
+    return list;
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 class XlWorksheet;
@@ -56,6 +57,9 @@ public:
                                       const QString &filterText);
     static QByteArray buildPdfBytes(const QList<PaymentExportRow> &payments,
                                     const QString &filterText);
+
+    // The workbook's column headings, in order (the register shows the same columns).
+    static const QStringList &headings();
 
 private:
     static QCoro::Task<QString> save(QByteArray bytes, QString extension);

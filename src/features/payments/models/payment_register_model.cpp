@@ -334,36 +334,9 @@ int PaymentRegisterModel::columnCount(const QModelIndex &parent) const
 
 QString PaymentRegisterModel::columnTitle(int column)
 {
-    static const QStringList titles{QStringLiteral("Status"),
-                                    QStringLiteral("Group Code"),
-                                    QStringLiteral("Type"),
-                                    QStringLiteral("Payment For"),
-                                    QStringLiteral("Date"),
-                                    QStringLiteral("Mode"),
-                                    QStringLiteral("Bank"),
-                                    QStringLiteral("UTR No"),
-                                    QStringLiteral("Vendor"),
-                                    QStringLiteral("Client"),
-                                    QStringLiteral("Associate"),
-                                    QStringLiteral("Buy Deal"),
-                                    QStringLiteral("Sale Deal"),
-                                    QStringLiteral("Amount"),
-                                    QStringLiteral("Already Paid"),
-                                    QStringLiteral("Pending Approval"),
-                                    QStringLiteral("Net Payable"),
-                                    QStringLiteral("Already Received"),
-                                    QStringLiteral("Net Receivable"),
-                                    QStringLiteral("Associate Rate"),
-                                    QStringLiteral("Has Associate"),
-                                    QStringLiteral("Remaining Vendor"),
-                                    QStringLiteral("Remaining Associate"),
-                                    QStringLiteral("Remaining Client"),
-                                    QStringLiteral("Remarks"),
-                                    QStringLiteral("Processed By"),
-                                    QStringLiteral("Approved By"),
-                                    QStringLiteral("Approved Date"),
-                                    QStringLiteral("Approved Time"),
-                                    QStringLiteral("Screenshot")};
+    // The export's columns, and the proof.
+    static const QStringList titles =
+        PaymentExportHelper::headings() + QStringList{QStringLiteral("Screenshot")};
     return titles.value(column);
 }
 
