@@ -260,8 +260,9 @@ QWidget *SaleShareListScreen::buildSearchHeader()
     m_search->setFrame(false);
     m_search->setPlaceholderText(
         QStringLiteral("Search anything (code, client, Associate, RM, amount, date)"));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; "
-                                           "font-size: 13.5px; }"));
+    // The theme's field padding would clip the text inside the 42-pixel card.
+    m_search->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus { background: transparent; "
+                                           "border: none; padding: 0 4px; font-size: 13.5px; }"));
     connect(m_search, &QLineEdit::textChanged, this, &SaleShareListScreen::applySearch);
     fieldRow->addWidget(icon);
     fieldRow->addWidget(m_search, 1);
