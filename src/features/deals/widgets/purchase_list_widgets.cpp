@@ -311,7 +311,11 @@ RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTex
         showUnknownOutcome(context, purchase_screens::unknownOutcomeText(texts.what, texts.done));
         return RowOutcome::Unknown;
     }
-    showError(context, failureText(outcome, texts.failure));
+    const QString detail = outcome.message.trimmed();
+    if (texts.failureThenDetail)
+        showError(context, detail.isEmpty() ? texts.failure : texts.failure + u' ' + detail);
+    else
+        showError(context, failureText(outcome, texts.failure));
     return RowOutcome::Refused;
 }
 

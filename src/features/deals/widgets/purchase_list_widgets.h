@@ -146,6 +146,9 @@ struct RowTexts
     QString what;    // "<what> may or may not have been <done>"
     QString done;
     QString failure; // told for a refusal without the server's own message
+    // A refusal tells failure followed by the server's message (when it gives one) instead of
+    // the server's message alone.
+    bool failureThenDetail = false;
 };
 RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTexts &texts);
 

@@ -19,6 +19,7 @@
 #include "features/deals/services/purchase_list_loader.h"
 #include "features/deals/widgets/deal_reversal_sheet.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
+#include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sales/sale_register_look.h"
 #include "features/sales/sales_routes.h"
 #include "features/sales/services/sale_register_export.h"
@@ -48,6 +49,9 @@ using namespace sale_register;
 namespace look = sale_register_look;
 using purchase_list_ui::showError;
 using purchase_list_ui::showInfo;
+
+using purchase_list_ui::RowOutcome;
+using purchase_list_ui::RowTexts;
 
 namespace {
 
@@ -92,11 +96,6 @@ QString tileName(int tile)
 }
 
 // The text of a refusal: the server's message when it gave one.
-QString withDetail(const QString &text, const CrmOutcome &outcome)
-{
-    const QString detail = outcome.message.trimmed();
-    return detail.isEmpty() ? text : text + QStringLiteral(" ") + detail;
-}
 
 } // namespace
 
@@ -1039,17 +1038,11 @@ QCoro::Task<> SaleShareListScreen::handleApprove(qint64 id)
     m_model->setBusy(id, false);
     if (!m_live->isLive())
         co_return;
-    if (outcome.ok) {
-        showInfo(this, QStringLiteral("Sale Approved & Stock Updated!"));
+    const RowTexts texts{QStringLiteral("Sale Approved & Stock Updated!"),
+                         QStringLiteral("the approval"), QStringLiteral("carried out"),
+                         QStringLiteral("Approval Failed! Check Stock."), true};
+    if (purchase_list_ui::tellOutcome(this, outcome, texts) != RowOutcome::Refused)
         detach(fetchSales());
-    } else if (outcome.timedOut()) {
-        purchase_list_ui::showUnknownOutcome(
-            this, QStringLiteral("No answer in time: the approval may or may not have been "
-                                 "carried out. The list is reloaded."));
-        detach(fetchSales());
-    } else {
-        showError(this, withDetail(QStringLiteral("Approval Failed! Check Stock."), outcome));
-    }
 }
 
 QCoro::Task<> SaleShareListScreen::handleReverse(qint64 id)
@@ -1101,17 +1094,10 @@ QCoro::Task<> SaleShareListScreen::handleDelete(qint64 id)
     m_model->setBusy(id, false);
     if (!m_live->isLive())
         co_return;
-    if (outcome.ok) {
-        showInfo(this, QStringLiteral("Sale deleted"));
+    const RowTexts texts{QStringLiteral("Sale deleted"), QStringLiteral("the deletion"),
+                         QStringLiteral("carried out"), QStringLiteral("Delete failed"), true};
+    if (purchase_list_ui::tellOutcome(this, outcome, texts) != RowOutcome::Refused)
         detach(fetchSales());
-    } else if (outcome.timedOut()) {
-        purchase_list_ui::showUnknownOutcome(
-            this, QStringLiteral("No answer in time: the deletion may or may not have been "
-                                 "carried out. The list is reloaded."));
-        detach(fetchSales());
-    } else {
-        showError(this, withDetail(QStringLiteral("Delete failed"), outcome));
-    }
 }
 
 QCoro::Task<> SaleShareListScreen::changeDeliveryStatus(qint64 id, QString value)
@@ -1137,14 +1123,16 @@ QCoro::Task<> SaleShareListScreen::changeDeliveryStatus(qint64 id, QString value
     if (!self)
         co_return;
     m_model->setBusy(id, false);
-    if (outcome.ok) {
+    if (outcome.ok)
         m_model->setDeliveryStatus(id, value);
-        if (m_live->isLive())
-            showInfo(this, QStringLiteral("Delivery status updated"));
-    } else if (m_live->isLive()) {
-        showError(this,
-                  withDetail(QStringLiteral("Could not update the delivery status."), outcome));
-    }
+    if (!m_live->isLive())
+        co_return;
+    const RowTexts texts{QStringLiteral("Delivery status updated"),
+                         QStringLiteral("the delivery status change"), QStringLiteral("saved"),
+                         QStringLiteral("Could not update the delivery status."), true};
+    // No answer in time: the list is reloaded before the status can be sent again.
+    if (purchase_list_ui::tellOutcome(this, outcome, texts) == RowOutcome::Unknown)
+        detach(fetchSales());
 }
 
 QCoro::Task<bool> SaleShareListScreen::deliveryAttachmentPopup(qint64 id)
@@ -1182,8 +1170,8 @@ QCoro::Task<> SaleShareListScreen::markSaleDelivered(qint64 id)
     if (result.unknown) {
         if (m_live->isLive())
             purchase_list_ui::showUnknownOutcome(
-                this, QStringLiteral("No answer in time: the delivery may or may not have been "
-                                     "recorded. The list is reloaded."));
+                this, purchase_screens::unknownOutcomeText(QStringLiteral("the delivery"),
+                                                           QStringLiteral("recorded")));
         detach(fetchSales());
         co_return;
     }
