@@ -154,15 +154,15 @@ private slots:
         QVERIFY(sheet);
         typeReason(sheet, "  abcde  ");
         click(sheet, "reverseButton");
-        QCOMPARE(sheet->submitError(), "Give a reason of at least 6 characters -- it goes into "
+        QCOMPARE(sheet->message(), "Give a reason of at least 6 characters -- it goes into "
                                        "the ledger narration.");
         QVERIFY(child<QLabel>(sheet, "reversalMessage")->isVisible());
         typeReason(sheet, " abcdef ");
-        QVERIFY(sheet->submitError().isEmpty()); // typing clears it
+        QVERIFY(sheet->message().isEmpty()); // typing clears it
         click(sheet, "reverseButton");
-        QCOMPARE(sheet->submitError(), "Tick the acknowledgement to continue.");
+        QCOMPARE(sheet->message(), "Tick the acknowledgement to continue.");
         child<QCheckBox>(sheet, "reversalAcknowledge")->setChecked(true);
-        QVERIFY(sheet->submitError().isEmpty());
+        QVERIFY(sheet->message().isEmpty());
         QCOMPARE(fx.backend->pendingReplies("POST", kReverse), 0);
         QVERIFY(fx.requests("POST", kReverse).isEmpty());
     }
@@ -185,8 +185,8 @@ private slots:
         auto *tick = child<QCheckBox>(sheet, "reversalAcknowledge");
         tick->setChecked(true);
         click(sheet, "reverseButton");
-        QTRY_VERIFY(!sheet->isPosting() && !sheet->submitError().isEmpty());
-        QCOMPARE(sheet->submitError(), "Something changed since the preview");
+        QTRY_VERIFY(!sheet->isPosting() && !sheet->message().isEmpty());
+        QCOMPARE(sheet->message(), "Something changed since the preview");
         // The message under the long preview is brought into view, with the new warning.
         auto *scroll = child<QScrollArea>(sheet, "reversalBody");
         const auto inView = [scroll](QWidget *w) {
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(!m_closed);
         QCOMPARE(child<QPlainTextEdit>(sheet, "reversalReason")->toPlainText(), "  NEFT returned ");
         click(sheet, "reverseButton");
-        QCOMPARE(sheet->submitError(), "Tick the acknowledgement to continue.");
+        QCOMPARE(sheet->message(), "Tick the acknowledgement to continue.");
         QCOMPARE(fx.requests("POST", kReverse).size(), 1);
 
         tick->setChecked(true);
@@ -234,13 +234,13 @@ private slots:
         });
         typeReason(sheet, "cheque bounced");
         click(sheet, "reverseButton");
-        QTRY_COMPARE(sheet->submitError(), "Acknowledge the new warning");
+        QTRY_COMPARE(sheet->message(), "Acknowledge the new warning");
         QVERIFY(!sent(0).value("confirm").toBool());
         QVERIFY(sheet->asksAcknowledgement());
         QVERIFY(child<QCheckBox>(sheet, "reversalAcknowledge")->isVisible());
         QVERIFY(showsText(sheet, "A stamp settlement was posted"));
         click(sheet, "reverseButton");
-        QCOMPARE(sheet->submitError(), "Tick the acknowledgement to continue.");
+        QCOMPARE(sheet->message(), "Tick the acknowledgement to continue.");
         child<QCheckBox>(sheet, "reversalAcknowledge")->setChecked(true);
         click(sheet, "reverseButton");
         QTRY_VERIFY(m_closed);
@@ -273,7 +273,7 @@ private slots:
         fx.backend->release("POST", kReverse);
         QTRY_VERIFY(!sheet->isPosting());
         QCOMPARE(fx.requests("POST", kReverse).size(), 1);
-        QCOMPARE(sheet->submitError(), "You may not reverse");
+        QCOMPARE(sheet->message(), "You may not reverse");
         QVERIFY(reverse->isEnabled());
         QCOMPARE(reverse->text(), "Reverse ₹1,50,225.00");
         QVERIFY(!m_closed);
