@@ -852,35 +852,29 @@ QCoro::Task<> BuyShareScreen::checkSaved(QJsonObject body, QDateTime sentAt)
     QPointer<BuyShareScreen> self(this);
     bool idOk = false;
     const qint64 supplier = json::text(body, QStringLiteral("supplier")).toLongLong(&idOk);
-    CrmList report;
-    QString failure;
-    try {
-        report = co_await CRMService::fetchSharePurchases(
-            false, idOk ? std::optional<qint64>(supplier) : std::nullopt);
-        if (!report.ok)
-            failure = report.error;
-    } catch (const std::exception &error) {
-        failure = app_messages::describeApiError(error);
-    }
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<CrmList> list = CRMService::fetchSharePurchases(
+        false, idOk ? std::optional<qint64>(supplier) : std::nullopt);
+    std::function<bool(const QJsonObject &)> isSame = [body, sentAt](const QJsonObject &purchase) {
+        return isSameDeal(purchase, body, sentAt);
+    };
+    const purchase_screens::SavedCheck check = co_await purchase_screens::findSaved(
+        std::move(list), std::move(isSame), QStringLiteral("deal_code"));
     if (!self)
         co_return;
-    if (!failure.isEmpty()) {
+    using Result = purchase_screens::SavedCheck::Result;
+    if (check.result == Result::Unknown) {
         m_saveLock = SaveLock::Unknown;
         refreshView();
         showMessage(QStringLiteral("The buy report could not be checked for this purchase (") +
-                        failure.trimmed() +
+                        check.failure +
                         QStringLiteral("). Check it before saving again; Save asks first."),
                     MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
         co_return;
     }
-    for (const QJsonObject &purchase : std::as_const(report.value)) {
-        if (!isSameDeal(purchase, body, sentAt))
-            continue;
-        const QString code = json::text(purchase, QStringLiteral("deal_code")).trimmed();
+    if (check.result == Result::Found) {
         showMessage(
-            QStringLiteral("The purchase was saved") +
-                (code.isEmpty() ? QString() : QStringLiteral(" (") + code + QLatin1Char(')')) +
-                QLatin1Char('.'),
+            purchase_screens::savedText(QStringLiteral("The purchase was saved"), check.code),
             MessageKind::Success);
         finishSaved();
         co_return;
@@ -893,28 +887,11 @@ QCoro::Task<> BuyShareScreen::checkSaved(QJsonObject body, QDateTime sentAt)
 
 QCoro::Task<bool> BuyShareScreen::confirmNewSave()
 {
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("confirmNewSaveDialog"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Save again?"));
-    auto *text = new QLabel(QStringLiteral("The last save got no answer and may have been "
-                                           "saved. Save a new purchase anyway?"),
-                            dialog);
-    text->setWordWrap(true);
-    frame.content->addWidget(text);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("confirmNewSaveCancel"));
-    cancel->setAutoDefault(false);
-    auto *confirm = new QPushButton(QStringLiteral("Save anyway"), dialog);
-    confirm->setObjectName(QStringLiteral("confirmNewSaveOk"));
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(confirm);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    QPointer<QDialog> guard(dialog);
-    const int result = co_await recovery_dialogs::run(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return result == QDialog::Accepted;
+    return purchase_screens::confirmSaveAgain(
+        this, QStringLiteral("confirmNewSave"), QStringLiteral("Save again?"),
+        QStringLiteral("The last save got no answer and may have been saved. Save a new purchase "
+                       "anyway?"),
+        QStringLiteral("Save anyway"));
 }
 
 void BuyShareScreen::finishSaved()

@@ -1009,40 +1009,34 @@ QCoro::Task<> SaleShareScreen::checkSaved(QJsonObject body, QDateTime sentAt)
     QPointer<SaleShareScreen> self(this);
     bool idOk = false;
     const qint64 client = json::text(body, QStringLiteral("client")).toLongLong(&idOk);
-    CrmList list;
-    QString failure;
-    try {
-        list = co_await CRMService::fetchShareSales(false, idOk ? std::optional<qint64>(client)
-                                                                : std::nullopt);
-        if (!list.ok)
-            failure = list.error;
-    } catch (const std::exception &error) {
-        failure = app_messages::describeApiError(error);
-    }
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<CrmList> list =
+        CRMService::fetchShareSales(false, idOk ? std::optional<qint64>(client) : std::nullopt);
+    std::function<bool(const QJsonObject &)> isSame = [body, sentAt](const QJsonObject &sale) {
+        return isSameSale(sale, body, sentAt);
+    };
+    const purchase_screens::SavedCheck check = co_await purchase_screens::findSaved(
+        std::move(list), std::move(isSame), QStringLiteral("sale_code"));
     if (!self)
         co_return;
-    if (!failure.isEmpty()) {
+    using Result = purchase_screens::SavedCheck::Result;
+    if (check.result == Result::Unknown) {
         m_saveLock = SaveLock::Unknown;
         refreshView();
         showMessage(QStringLiteral("The sales list could not be checked for this sale (") +
-                        failure.trimmed() +
+                        check.failure +
                         QStringLiteral("). Check it before submitting again; Submit asks first."),
                     MessageKind::Error, purchase_screens::kUnknownOutcomeMs);
         co_return;
     }
-    for (const QJsonObject &sale : std::as_const(list.value)) {
-        if (!isSameSale(sale, body, sentAt))
-            continue;
-        const QString code = json::text(sale, QStringLiteral("sale_code")).trimmed();
-        showMessage(QStringLiteral("The sale was recorded") +
-                        (code.isEmpty() ? QString() : QStringLiteral(" (") + code + u')') +
-                        QLatin1Char('.'),
-                    MessageKind::Success);
-        m_saveLock = SaveLock::None;
+    m_saveLock = SaveLock::None;
+    if (check.result == Result::Found) {
+        showMessage(
+            purchase_screens::savedText(QStringLiteral("The sale was recorded"), check.code),
+            MessageKind::Success);
         finishSaved();
         co_return;
     }
-    m_saveLock = SaveLock::None;
     refreshView();
     showMessage(QStringLiteral("The sale was not recorded. You can submit it again."),
                 MessageKind::Info);
@@ -1050,28 +1044,11 @@ QCoro::Task<> SaleShareScreen::checkSaved(QJsonObject body, QDateTime sentAt)
 
 QCoro::Task<bool> SaleShareScreen::confirmNewSave()
 {
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("confirmNewSaleDialog"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Submit again?"));
-    auto *text = new QLabel(QStringLiteral("The last submission got no answer and may have been "
-                                           "recorded. Record a new sale anyway?"),
-                            dialog);
-    text->setWordWrap(true);
-    frame.content->addWidget(text);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("confirmNewSaleCancel"));
-    cancel->setAutoDefault(false);
-    auto *confirm = new QPushButton(QStringLiteral("Submit anyway"), dialog);
-    confirm->setObjectName(QStringLiteral("confirmNewSaleOk"));
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(confirm);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    QPointer<QDialog> guard(dialog);
-    const int result = co_await recovery_dialogs::run(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return result == QDialog::Accepted;
+    return purchase_screens::confirmSaveAgain(
+        this, QStringLiteral("confirmNewSale"), QStringLiteral("Submit again?"),
+        QStringLiteral("The last submission got no answer and may have been recorded. Record a "
+                       "new sale anyway?"),
+        QStringLiteral("Submit anyway"));
 }
 
 void SaleShareScreen::finishSaved()
