@@ -193,7 +193,7 @@ private slots:
         model.setRecords({deletedSale(1), deletedSale(2)});
         model.setBusy(2, true);
         QVERIFY(model.index(1, 0).data(purchase_list::BusyRole).toBool());
-        QCOMPARE(model.saleCodeOf(2), "SALE-2");
+        QCOMPARE(model.textOf(2, QStringLiteral("sale_code")), "SALE-2");
         model.setRecords({});
     }
 };

@@ -17,12 +17,7 @@ QString orDash(const QString &text)
 
 } // namespace
 
-DeletedPurchasesModel::DeletedPurchasesModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-int DeletedPurchasesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_records.size());
-}
+DeletedPurchasesModel::DeletedPurchasesModel(QObject *parent) : DeletedRecordsModel(parent) {}
 
 int DeletedPurchasesModel::columnCount(const QModelIndex &parent) const
 {
@@ -40,9 +35,9 @@ QVariant DeletedPurchasesModel::headerData(int section, Qt::Orientation orientat
 
 QVariant DeletedPurchasesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_records.size())
+    if (!index.isValid() || index.row() >= records().size())
         return {};
-    const QJsonObject &r = m_records.at(index.row());
+    const QJsonObject &r = records().at(index.row());
     const qint64 id = json::integer(r, QStringLiteral("id"));
     switch (role) {
     case Qt::DisplayRole:
@@ -74,31 +69,10 @@ QVariant DeletedPurchasesModel::data(const QModelIndex &index, int role) const
     case purchase_list::PurchaseIdRole:
         return id;
     case purchase_list::BusyRole:
-        return m_busy.contains(id);
+        return isBusy(id);
     case purchase_list::SortKeyRole:
         return ReportSortHelper::text(data(index, Qt::DisplayRole));
     default:
         return {};
     }
-}
-
-void DeletedPurchasesModel::setRecords(const QList<QJsonObject> &records)
-{
-    beginResetModel();
-    m_records = records;
-    endResetModel();
-}
-
-int DeletedPurchasesModel::rowOf(qint64 id) const
-{
-    for (int i = 0; i < m_records.size(); ++i) {
-        if (json::integer(m_records.at(i), QStringLiteral("id")) == id)
-            return i;
-    }
-    return -1;
-}
-
-void DeletedPurchasesModel::setBusy(qint64 id, bool busy)
-{
-    purchase_list::setRowBusy(*this, m_busy, id, busy);
 }

@@ -106,34 +106,11 @@ void DeletedPurchaseScreen::setLoading(bool loading)
         m_pages->setCurrentIndex(hasLoadError() ? ErrorPage : TablePage);
 }
 
-QString DeletedPurchaseScreen::dealCodeOf(qint64 id) const
-{
-    const int row = m_model->rowOf(id);
-    return row < 0 ? QString()
-                   : json::text(m_model->records().at(row), QStringLiteral("deal_code"));
-}
-
 QCoro::Task<> DeletedPurchaseScreen::load()
 {
     return m_loader->load(
         [] { return CRMService::fetchDeletedPurchases(); },
-        [this](const QList<QJsonObject> &records) { return keepRecords(records); });
-}
-
-int DeletedPurchaseScreen::keepRecords(const QList<QJsonObject> &records)
-{
-    // A row without a whole-number id cannot be restored or deleted: it is left out.
-    QList<QJsonObject> rows;
-    int unreadable = 0;
-    for (const QJsonObject &record : records) {
-        const std::optional<qint64> id = json::optInteger(record.value(QStringLiteral("id")));
-        if (id && *id > 0)
-            rows.append(record);
-        else
-            ++unreadable;
-    }
-    m_model->setRecords(rows);
-    return unreadable;
+        [this](const QList<QJsonObject> &records) { return m_model->setRecords(records); });
 }
 
 QCoro::Task<> DeletedPurchaseScreen::restore(qint64 id)
@@ -142,7 +119,8 @@ QCoro::Task<> DeletedPurchaseScreen::restore(qint64 id)
         co_return;
     const RowTexts texts{QStringLiteral("Restored"), QStringLiteral("the restore"),
                          QStringLiteral("carried out"),
-                         QStringLiteral("Could not restore deal ") + dealCodeOf(id)};
+                         QStringLiteral("Could not restore deal ") +
+                             m_model->textOf(id, QStringLiteral("deal_code"))};
     const auto request = [id] { return CRMService::restorePurchase(id); };
     co_await requestForRow(this, id, request, std::nullopt, texts);
 }
@@ -151,7 +129,7 @@ QCoro::Task<> DeletedPurchaseScreen::deleteForever(qint64 id)
 {
     if (m_model->rowOf(id) < 0 || m_model->isBusy(id))
         co_return;
-    const QString code = dealCodeOf(id);
+    const QString code = m_model->textOf(id, QStringLiteral("deal_code"));
     const purchase_list_ui::Question question{
         QStringLiteral("Delete permanently?"),
         (code.isEmpty() ? QStringLiteral("This deal") : QStringLiteral("Deal ") + code) +

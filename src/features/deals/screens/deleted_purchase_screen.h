@@ -44,9 +44,7 @@ signals:
 
 private:
     void setLoading(bool loading);
-    QString dealCodeOf(qint64 id) const;
     // Shows the records that have a whole-number id; returns how many it left out.
-    int keepRecords(const QList<QJsonObject> &records);
 
     DeletedPurchasesModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;

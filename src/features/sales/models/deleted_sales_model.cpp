@@ -15,12 +15,7 @@ QString orDash(const QString &text)
 
 } // namespace
 
-DeletedSalesModel::DeletedSalesModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-int DeletedSalesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_records.size());
-}
+DeletedSalesModel::DeletedSalesModel(QObject *parent) : DeletedRecordsModel(parent) {}
 
 int DeletedSalesModel::columnCount(const QModelIndex &parent) const
 {
@@ -39,9 +34,9 @@ QVariant DeletedSalesModel::headerData(int section, Qt::Orientation orientation,
 
 QVariant DeletedSalesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_records.size())
+    if (!index.isValid() || index.row() >= records().size())
         return {};
-    const QJsonObject &r = m_records.at(index.row());
+    const QJsonObject &r = records().at(index.row());
     const qint64 id = json::integer(r, QStringLiteral("id"));
     switch (role) {
     case Qt::DisplayRole:
@@ -83,38 +78,10 @@ QVariant DeletedSalesModel::data(const QModelIndex &index, int role) const
     case purchase_list::PurchaseIdRole:
         return id;
     case purchase_list::BusyRole:
-        return m_busy.contains(id);
+        return isBusy(id);
     case purchase_list::SortKeyRole:
         return ReportSortHelper::text(data(index, Qt::DisplayRole));
     default:
         return {};
     }
-}
-
-void DeletedSalesModel::setRecords(const QList<QJsonObject> &records)
-{
-    beginResetModel();
-    m_records = records;
-    endResetModel();
-}
-
-int DeletedSalesModel::rowOf(qint64 id) const
-{
-    for (int i = 0; i < m_records.size(); ++i) {
-        if (json::integer(m_records.at(i), QStringLiteral("id")) == id)
-            return i;
-    }
-    return -1;
-}
-
-QString DeletedSalesModel::saleCodeOf(qint64 id) const
-{
-    const int row = rowOf(id);
-    return row < 0 ? QString()
-                   : json::text(m_records.at(row), QStringLiteral("sale_code")).trimmed();
-}
-
-void DeletedSalesModel::setBusy(qint64 id, bool busy)
-{
-    purchase_list::setRowBusy(*this, m_busy, id, busy);
 }

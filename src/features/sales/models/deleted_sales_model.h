@@ -4,10 +4,7 @@
 // code with a copy button, product, client, quantity, who deleted it) and the restore and
 // delete-forever buttons, drawn by the purchase desk's list delegate.
 
-#include <QAbstractTableModel>
-#include <QJsonObject>
-#include <QList>
-#include <QSet>
+#include "features/deals/models/deleted_records_model.h"
 
 namespace deleted_sales {
 enum Column {
@@ -21,29 +18,14 @@ enum Column {
 };
 }
 
-class DeletedSalesModel : public QAbstractTableModel
+class DeletedSalesModel : public DeletedRecordsModel
 {
     Q_OBJECT
 public:
     explicit DeletedSalesModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-
-    void setRecords(const QList<QJsonObject> &records);
-    const QList<QJsonObject> &records() const { return m_records; }
-    // The row of the sale with that id, -1 when none.
-    int rowOf(qint64 id) const;
-    // The sale code of the sale with that id; empty when none.
-    QString saleCodeOf(qint64 id) const;
-
-    void setBusy(qint64 id, bool busy);
-    bool isBusy(qint64 id) const { return m_busy.contains(id); }
-
-private:
-    QList<QJsonObject> m_records;
-    QSet<qint64> m_busy;
 };

@@ -170,30 +170,14 @@ QCoro::Task<> DeletedSaleScreen::load()
 {
     return m_loader->load(
         [] { return CRMService::fetchDeletedSales(); },
-        [this](const QList<QJsonObject> &records) { return keepRecords(records); });
-}
-
-int DeletedSaleScreen::keepRecords(const QList<QJsonObject> &records)
-{
-    // A row without a whole-number id cannot be restored or deleted: it is left out.
-    QList<QJsonObject> rows;
-    int unreadable = 0;
-    for (const QJsonObject &record : records) {
-        const std::optional<qint64> id = json::optInteger(record.value(QStringLiteral("id")));
-        if (id && *id > 0)
-            rows.append(record);
-        else
-            ++unreadable;
-    }
-    m_model->setRecords(rows);
-    return unreadable;
+        [this](const QList<QJsonObject> &records) { return m_model->setRecords(records); });
 }
 
 QCoro::Task<> DeletedSaleScreen::restore(qint64 id)
 {
     if (m_model->rowOf(id) < 0 || m_model->isBusy(id))
         co_return;
-    const QString code = m_model->saleCodeOf(id);
+    const QString code = m_model->textOf(id, QStringLiteral("sale_code"));
     const RowTexts texts{QStringLiteral("Sale restored"), QStringLiteral("the restore"),
                          QStringLiteral("carried out"),
                          QStringLiteral("Could not restore sale ") + code};
@@ -205,7 +189,7 @@ QCoro::Task<> DeletedSaleScreen::deleteForever(qint64 id)
 {
     if (m_model->rowOf(id) < 0 || m_model->isBusy(id))
         co_return;
-    const QString code = m_model->saleCodeOf(id);
+    const QString code = m_model->textOf(id, QStringLiteral("sale_code"));
     const purchase_list_ui::Question question{
         QStringLiteral("Delete permanently?"),
         (code.isEmpty() ? QStringLiteral("This sale") : QStringLiteral("Sale ") + code) +

@@ -48,7 +48,6 @@ signals:
 private:
     void setLoading(bool loading);
     void showPage();
-    int keepRecords(const QList<QJsonObject> &records);
 
     DeletedSalesModel *m_model = nullptr;
     PurchaseListDelegate *m_delegate = nullptr;

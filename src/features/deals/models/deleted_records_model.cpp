@@ -1,0 +1,46 @@
+#include "features/deals/models/deleted_records_model.h"
+
+#include "core/json.h"
+#include "features/deals/models/purchase_list_model.h"
+
+int DeletedRecordsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_records.size());
+}
+
+int DeletedRecordsModel::setRecords(const QList<QJsonObject> &records)
+{
+    QList<QJsonObject> rows;
+    int unreadable = 0;
+    for (const QJsonObject &record : records) {
+        const std::optional<qint64> id = json::optInteger(record.value(QStringLiteral("id")));
+        if (id && *id > 0)
+            rows.append(record);
+        else
+            ++unreadable;
+    }
+    beginResetModel();
+    m_records = rows;
+    endResetModel();
+    return unreadable;
+}
+
+int DeletedRecordsModel::rowOf(qint64 id) const
+{
+    for (int i = 0; i < m_records.size(); ++i) {
+        if (json::integer(m_records.at(i), QStringLiteral("id")) == id)
+            return i;
+    }
+    return -1;
+}
+
+QString DeletedRecordsModel::textOf(qint64 id, const QString &key) const
+{
+    const int row = rowOf(id);
+    return row < 0 ? QString() : json::text(m_records.at(row), key).trimmed();
+}
+
+void DeletedRecordsModel::setBusy(qint64 id, bool busy)
+{
+    purchase_list::setRowBusy(*this, m_busy, id, busy);
+}
