@@ -4,7 +4,6 @@
 #include "core/json.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/app_input_decoration.h"
 #include "features/deals/models/deal_record_reader.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/models/payment_form_controller.h"
@@ -97,19 +96,24 @@ CompanyBankEditor::CompanyBankEditor(PaymentFormController *controller,
     m_branch =
         addField(QStringLiteral("Branch"), QStringLiteral("bankBranchField"), text("branch"));
     bankFormatAsTyped(m_branch, bankCapitaliseWords);
-    m_balance = addField(
-        QStringLiteral("Opening balance"), QStringLiteral("bankBalanceField"),
-        company_bank_manager::openingText(stored.value(QStringLiteral("opening_balance"))));
+    // The amount with the rupee sign in front, inside one box.
+    m_balance = new QLineEdit(
+        company_bank_manager::openingText(stored.value(QStringLiteral("opening_balance"))), this);
+    m_balance->setObjectName(QStringLiteral("bankBalanceField"));
+    m_balance->setProperty("bankRole", QStringLiteral("bare"));
     m_balance->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // The rupee sign in front of the amount, inside the field.
+    auto *balanceBox = new QFrame(this);
+    balanceBox->setProperty("bankRole", QStringLiteral("box"));
+    auto *balanceRow = new QHBoxLayout(balanceBox);
+    balanceRow->setContentsMargins(look::rowPadding + 2, 0, 0, 0);
+    balanceRow->setSpacing(0);
     auto *prefix = look::label(QStringLiteral("₹ "), look::muted, look::bodyText,
-                               theme::weightRegular, m_balance);
+                               theme::weightRegular, balanceBox);
     prefix->setObjectName(QStringLiteral("bankBalancePrefix"));
-    const QMargins margins = m_balance->textMargins();
-    m_balance->setTextMargins(margins.left() + prefix->sizeHint().width(), margins.top(),
-                              margins.right(), margins.bottom());
-    prefix->setFixedHeight(m_balance->sizeHint().height());
-    prefix->move(look::rowPadding + 2, 0);
+    balanceRow->addWidget(prefix);
+    balanceRow->addWidget(m_balance, 1);
+    addCaption(QStringLiteral("Opening balance"));
+    frame.content->addWidget(balanceBox);
     auto *help = look::label(QStringLiteral("As per passbook. Negative if overdrawn."), look::muted,
                              look::smallText, theme::weightRegular, this);
     help->setObjectName(QStringLiteral("bankBalanceHelp"));
@@ -119,14 +123,10 @@ CompanyBankEditor::CompanyBankEditor(PaymentFormController *controller,
     frame.content->addWidget(help);
 
     // The opening date: "Not set" or dd-MM-yyyy; a press opens the picker, the cross clears it.
-    frame.content->addSpacing(look::gap);
-    auto *dateCaption = look::label(QStringLiteral("Opening balance as on"), look::muted,
-                                    look::smallText, theme::weightMedium, this);
-    frame.content->addWidget(dateCaption);
-    frame.content->addSpacing(2);
+    addCaption(QStringLiteral("Opening balance as on"));
     auto *dateField = new QFrame(this);
     dateField->setObjectName(QStringLiteral("bankDateField"));
-    dateField->setProperty("bankRole", QStringLiteral("dateField"));
+    dateField->setProperty("bankRole", QStringLiteral("box"));
     auto *dateRow = new QHBoxLayout(dateField);
     dateRow->setContentsMargins(0, 0, look::smallGap, 0);
     dateRow->setSpacing(0);
@@ -182,18 +182,24 @@ QCoro::Task<> CompanyBankEditor::edit(QWidget *context, PaymentFormController *c
         dialog->deleteLater();
 }
 
+void CompanyBankEditor::addCaption(const QString &text)
+{
+    auto *caption = look::label(text, look::muted, look::smallText, theme::weightMedium, this);
+    auto *column = qobject_cast<QVBoxLayout *>(
+        findChild<QWidget *>(QStringLiteral("dialogContent"))->layout());
+    column->addSpacing(look::gap);
+    column->addWidget(caption);
+    column->addSpacing(look::captionGap);
+}
+
 QLineEdit *CompanyBankEditor::addField(const QString &label, const QString &name,
                                        const QString &text)
 {
+    addCaption(label);
     auto *field = new QLineEdit(text, this);
     field->setObjectName(name);
-    AppInputDecoration decoration = app_input_decoration::appInputDecoration(label);
-    decoration.hint.clear();
-    decoration.apply(field);
-    auto *content = findChild<QWidget *>(QStringLiteral("dialogContent"));
-    auto *column = qobject_cast<QVBoxLayout *>(content->layout());
-    column->addSpacing(look::gap);
-    column->addWidget(field);
+    field->setProperty("bankRole", QStringLiteral("field"));
+    findChild<QWidget *>(QStringLiteral("dialogContent"))->layout()->addWidget(field);
     return field;
 }
 

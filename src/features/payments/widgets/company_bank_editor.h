@@ -35,6 +35,7 @@ public slots:
     void reject() override; // refused while saving
 
 private:
+    void addCaption(const QString &text);
     QLineEdit *addField(const QString &label, const QString &name, const QString &text);
     void setDate(std::optional<QDate> date);
     void setError(const QString &text);

@@ -20,7 +20,13 @@ QString styleSheet()
                         "QPushButton[bankRole=\"add\"]:hover { background: %2; "
                         "border-radius: 6px; }\n")
              .arg(hex(accent), purchase_look::tint(accent, purchase_look::bannerTint).name());
-    s += QStringLiteral("QFrame[bankRole=\"dateField\"] { background: %1; border: 1px solid %2; "
+    s += QStringLiteral("QLineEdit[bankRole=\"field\"] { background: %1; border: 1px solid %2; "
+                        "border-radius: 8px; padding: 8px 12px; color: %3; }\n"
+                        "QLineEdit[bankRole=\"field\"]:focus { border-color: %4; }\n"
+                        "QLineEdit[bankRole=\"bare\"] { background: transparent; border: none; "
+                        "padding: 8px 12px 8px 0; color: %3; }\n")
+             .arg(hex(surface), hex(divider), hex(ink), hex(accent));
+    s += QStringLiteral("QFrame[bankRole=\"box\"] { background: %1; border: 1px solid %2; "
                         "border-radius: 8px; }\n"
                         "QPushButton[bankRole=\"dateText\"] { background: transparent; border: "
                         "none; text-align: left; padding: 8px 12px; color: %3; }\n")

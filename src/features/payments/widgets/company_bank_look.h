@@ -30,6 +30,7 @@ inline constexpr int padding = 20;
 inline constexpr int rowPadding = 10;
 inline constexpr int gap = 12;
 inline constexpr int smallGap = 6;
+inline constexpr int captionGap = 4; // between a field's caption and the field
 inline constexpr int icon = 20;
 inline constexpr int rowIcon = 24;
 inline constexpr int editorWidth = 440; // the editor's content column
