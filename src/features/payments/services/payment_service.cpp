@@ -147,7 +147,7 @@ QCoro::Task<CrmObject> PaymentService::saveCompanyBank(CompanyBankDraft bank)
     body.insert(QStringLiteral("ifsc"), bank.ifsc);
     body.insert(QStringLiteral("branch"), bank.branch);
     body.insert(QStringLiteral("opening_balance"),
-                bank.openingBalance ? rupeesText(*bank.openingBalance) : QString());
+                bank.openingBalance ? rupeesText(*bank.openingBalance) : bank.openingBalanceText);
     body.insert(QStringLiteral("opening_balance_date"), bank.openingBalanceDate);
     const QByteArray method(bank.id ? "PATCH" : "POST");
     const QString path =
@@ -166,7 +166,7 @@ QCoro::Task<CrmOutcome> PaymentService::deleteCompanyBank(qint64 id)
     const QByteArray method("DELETE");
     const CRMService::Exchange x = co_await CRMService::exchange(
         method, CRMService::idPath(kBanks, id, QStringLiteral("/")), std::nullopt);
-    co_return CRMService::outcomeOf(x, refusal, false);
+    co_return CRMService::outcomeOf(x, refusal, true);
 }
 
 QCoro::Task<CrmObject> PaymentService::fetchEntities()

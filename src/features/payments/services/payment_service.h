@@ -51,8 +51,11 @@ struct CompanyBankDraft
     QString accountNumber;
     QString ifsc;
     QString branch;
-    std::optional<qint64> openingBalance; // paise; none is sent as ""
-    QString openingBalanceDate;           // yyyy-MM-dd or empty
+    std::optional<qint64> openingBalance; // paise, sent as rupees with two decimals
+    // Sent as it is when there is no openingBalance: "" or a text that is not an amount, for
+    // the server to refuse.
+    QString openingBalanceText;
+    QString openingBalanceDate; // yyyy-MM-dd or empty
 };
 
 class PaymentService
@@ -96,8 +99,9 @@ public:
     // texts: the reply object. A refusal tells the reply's "error", else "Could not save the
     // bank account".
     static QCoro::Task<CrmObject> saveCompanyBank(CompanyBankDraft bank);
-    // DELETE "/crm/company-banks/<id>/". A refusal tells the reply's "error", else "Could not
-    // remove the bank account".
+    // DELETE "/crm/company-banks/<id>/"; the answer's fields stay in reply ("retired": the
+    // account is in use and was hidden instead). A refusal tells the reply's "error", else
+    // "Could not remove the bank account".
     static QCoro::Task<CrmOutcome> deleteCompanyBank(qint64 id);
 
     // GET "/crm/entities/": the parties of the payment entry under "vendors", "associates"

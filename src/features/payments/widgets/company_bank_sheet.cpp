@@ -1,0 +1,290 @@
+#include "features/payments/widgets/company_bank_sheet.h"
+
+#include "core/async.h"
+#include "core/json.h"
+#include "core/theme/icons.h"
+#include "core/widgets/sheet_host.h"
+#include "features/deals/models/deal_record_reader.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
+#include "features/payments/models/payment_form_controller.h"
+#include "features/payments/services/payment_service.h"
+#include "features/payments/widgets/company_bank_editor.h"
+#include "features/payments/widgets/company_bank_look.h"
+#include "features/payments/widgets/company_bank_manager.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace look = company_bank_look;
+
+namespace {
+
+QFrame *bankDivider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setProperty("bankRole", QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    return line;
+}
+
+QToolButton *bankIconButton(const QString &name, const QString &icon, QRgb colour,
+                            const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(icons::icon(icon, look::color(colour), look::icon));
+    button->setIconSize(QSize(look::icon, look::icon));
+    button->setToolTip(tip);
+    return button;
+}
+
+} // namespace
+
+CompanyBankSheet::CompanyBankSheet(PaymentFormController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_share(look::sheetHeight)
+{
+    setObjectName(QStringLiteral("companyBankSheet"));
+    setProperty("bankRole", QStringLiteral("sheet"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(look::styleSheet());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The grab handle: dragging it resizes the sheet.
+    m_handle = new QWidget(this);
+    m_handle->setObjectName(QStringLiteral("companyBankHandle"));
+    m_handle->setFixedHeight(look::handleArea);
+    m_handle->setCursor(Qt::SizeVerCursor);
+    m_handle->installEventFilter(this);
+    auto *handleLayout = new QVBoxLayout(m_handle);
+    handleLayout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QFrame(m_handle);
+    bar->setProperty("bankRole", QStringLiteral("handle"));
+    bar->setFixedSize(look::handleWidth, look::handleHeight);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    handleLayout->addWidget(bar, 0, Qt::AlignCenter);
+    layout->addWidget(m_handle);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(look::padding, 0, look::rowPadding, look::rowPadding);
+    header->setSpacing(look::smallGap);
+    auto *title = look::label(QStringLiteral("Company bank accounts"), look::ink, look::titleText,
+                              theme::weightBold, this);
+    title->setObjectName(QStringLiteral("companyBankTitle"));
+    header->addWidget(title, 1);
+    auto *add = new QPushButton(QStringLiteral("Add"), this);
+    add->setObjectName(QStringLiteral("companyBankAdd"));
+    add->setProperty("bankRole", QStringLiteral("add"));
+    add->setIcon(icons::icon(QStringLiteral("add"), look::color(look::accent), look::icon));
+    add->setCursor(Qt::PointingHandCursor);
+    connect(add, &QPushButton::clicked, this,
+            [this] { detach(CompanyBankEditor::edit(this, m_controller, std::nullopt)); });
+    header->addWidget(add);
+    auto *close = bankIconButton(QStringLiteral("companyBankClose"), QStringLiteral("close"),
+                                 look::muted, QStringLiteral("Close"), this);
+    connect(close, &QToolButton::clicked, this, &CompanyBankSheet::closeRequested);
+    header->addWidget(close);
+    layout->addLayout(header);
+    layout->addWidget(bankDivider(this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("companyBankBody"));
+    scroll->setProperty("bankRole", QStringLiteral("body"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_rows = new QWidget(scroll);
+    m_rows->setProperty("bankRole", QStringLiteral("sheet"));
+    m_rowLayout = new QVBoxLayout(m_rows);
+    m_rowLayout->setContentsMargins(0, 0, 0, look::padding);
+    m_rowLayout->setSpacing(0);
+    scroll->setWidget(m_rows);
+    layout->addWidget(scroll, 1);
+
+    if (m_controller)
+        connect(m_controller, &PaymentFormController::detailsChanged, this,
+                &CompanyBankSheet::showBanks);
+    showBanks();
+}
+
+void CompanyBankSheet::attach(SheetHost *host)
+{
+    m_host = host;
+    if (host && host->panel())
+        host->panel()->installEventFilter(this);
+}
+
+void CompanyBankSheet::showBanks()
+{
+    const QList<QJsonObject> banks =
+        m_controller ? m_controller->companyBanks() : QList<QJsonObject>();
+    // detailsChanged also tells changes of other details: the rows stay when the list did.
+    if (m_shownOnce && banks == m_shown)
+        return;
+    m_shownOnce = true;
+    m_shown = banks;
+    while (QLayoutItem *item = m_rowLayout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    if (banks.isEmpty()) {
+        auto *empty = look::label(QStringLiteral("No bank accounts yet.\nTap Add to record the "
+                                                 "first one."),
+                                  look::empty, look::bodyText, theme::weightRegular, m_rows);
+        empty->setObjectName(QStringLiteral("companyBankEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_rowLayout->addWidget(empty, 1);
+        return;
+    }
+    for (qsizetype i = 0; i < banks.size(); ++i) {
+        if (i > 0)
+            m_rowLayout->addWidget(bankDivider(m_rows));
+        m_rowLayout->addWidget(row(banks.at(i)));
+    }
+    m_rowLayout->addStretch(1);
+}
+
+QWidget *CompanyBankSheet::row(const QJsonObject &bank)
+{
+    const std::optional<qint64> id = DealRecordReader::readId(bank);
+    auto *line = new QWidget(m_rows);
+    line->setObjectName(QStringLiteral("companyBankRow"));
+    line->setProperty("bankId", id ? QVariant(*id) : QVariant());
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(look::padding, look::rowPadding, look::rowPadding, look::rowPadding);
+    layout->setSpacing(look::gap);
+
+    auto *icon = new QLabel(line);
+    icon->setPixmap(
+        icons::icon(QStringLiteral("account_balance"), look::color(look::accent), look::rowIcon)
+            .pixmap(look::rowIcon, look::rowIcon));
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = look::label(json::text(bank, QStringLiteral("bank_name")), look::ink,
+                              look::bodyText, theme::weightSemiBold, line);
+    title->setObjectName(QStringLiteral("companyBankRowTitle"));
+    texts->addWidget(title);
+    const QString sub = company_bank_manager::subtitle(bank);
+    auto *subtitle = look::label(sub, look::muted, look::smallText, theme::weightRegular, line);
+    subtitle->setObjectName(QStringLiteral("companyBankRowSubtitle"));
+    subtitle->setVisible(!sub.isEmpty());
+    texts->addWidget(subtitle);
+    layout->addLayout(texts, 1);
+
+    auto *edit = bankIconButton(QStringLiteral("companyBankEdit"), QStringLiteral("edit"),
+                                look::muted, QStringLiteral("Edit"), line);
+    connect(edit, &QToolButton::clicked, this,
+            [this, bank] { detach(CompanyBankEditor::edit(this, m_controller, bank)); });
+    layout->addWidget(edit, 0, Qt::AlignVCenter);
+    auto *remove = bankIconButton(QStringLiteral("companyBankRemove"), QStringLiteral("delete"),
+                                  look::danger, QStringLiteral("Remove"), line);
+    // One removal of an account at a time.
+    remove->setEnabled(!(id && m_removing.contains(*id)));
+    connect(remove, &QToolButton::clicked, this, [this, bank] { detach(confirmDelete(bank)); });
+    layout->addWidget(remove, 0, Qt::AlignVCenter);
+    return line;
+}
+
+QCoro::Task<> CompanyBankSheet::confirmDelete(QJsonObject bank)
+{
+    const std::optional<qint64> id = DealRecordReader::readId(bank);
+    if (!id || m_removing.contains(*id))
+        co_return;
+    QPointer<CompanyBankSheet> self(this);
+    const bool yes = co_await purchase_list_ui::confirm(
+        this, QStringLiteral("Remove bank account?"),
+        company_bank_manager::displayName(bank) +
+            QStringLiteral("\n\nIf any payment already uses this account it will be hidden from "
+                           "the list instead of deleted, so those payments keep their bank."),
+        QStringLiteral("Remove"));
+    if (!self || !yes || m_removing.contains(*id))
+        co_return;
+
+    const auto setRemoving = [this, id](bool removing) {
+        if (removing)
+            m_removing.insert(*id);
+        else
+            m_removing.remove(*id);
+        for (QWidget *line : m_rows->findChildren<QWidget *>(QStringLiteral("companyBankRow"))) {
+            if (line->property("bankId") == QVariant(*id)) {
+                if (auto *remove =
+                        line->findChild<QToolButton *>(QStringLiteral("companyBankRemove")))
+                    remove->setEnabled(!removing);
+            }
+        }
+    };
+    setRemoving(true);
+    QPointer<PaymentFormController> controller = m_controller;
+    const CrmOutcome outcome = co_await PaymentService::deleteCompanyBank(*id);
+    // After a time-out the account may be gone: the list shows what the server has.
+    if (controller && (outcome.ok || outcome.timedOut()))
+        co_await controller->loadCompanyBanks();
+    if (!self)
+        co_return;
+    setRemoving(false);
+    const bool shown = m_host && m_host->isOpen();
+    if (!shown)
+        co_return;
+    if (!outcome.ok) {
+        purchase_list_ui::showError(this, company_bank_manager::failureText(outcome.message));
+        co_return;
+    }
+    const QString message = outcome.message.trimmed();
+    if (json::boolean(outcome.reply, QStringLiteral("retired")) && !message.isEmpty())
+        purchase_list_ui::showInfo(this, message);
+}
+
+bool CompanyBankSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_handle && m_host) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_dragStartY = int(mouse->globalPosition().y());
+            m_dragStartShare = m_share;
+            return true;
+        case QEvent::MouseMove:
+            if ((mouse->buttons() & Qt::LeftButton) && m_host->height() > 0)
+                resizePanel(m_dragStartShare +
+                            qreal(m_dragStartY - mouse->globalPosition().y()) / m_host->height());
+            return true;
+        case QEvent::MouseButtonRelease:
+            return true;
+        default:
+            break;
+        }
+    }
+    // The host lays the panel out again when the window resizes: keep the dragged height.
+    if (m_host && watched == m_host->panel() && event->type() == QEvent::Resize && !m_resizing) {
+        const int wanted = int(m_host->height() * m_share);
+        if (qAbs(m_host->panel()->height() - wanted) > 1)
+            QMetaObject::invokeMethod(
+                this, [this] { resizePanel(m_share); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CompanyBankSheet::resizePanel(qreal share)
+{
+    m_share = qBound(look::sheetMinHeight, share, look::sheetMaxHeight);
+    if (!m_host || !m_host->panel())
+        return;
+    QWidget *panel = m_host->panel();
+    const int height = int(m_host->height() * m_share);
+    m_resizing = true;
+    panel->setGeometry(panel->x(), m_host->height() - height, panel->width(), height);
+    m_resizing = false;
+}

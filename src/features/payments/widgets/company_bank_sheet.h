@@ -1,0 +1,52 @@
+#pragma once
+
+// The content of the company bank accounts sheet: a grab handle that resizes the sheet, the
+// header (title, "Add", close) and one row per account of the form's list, following it as it
+// changes. Rows offer the editor and the removal.
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class PaymentFormController;
+class QVBoxLayout;
+class SheetHost;
+
+class CompanyBankSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CompanyBankSheet(PaymentFormController *controller, QWidget *parent = nullptr);
+
+    // The sheet that shows this content: the grab handle resizes its panel.
+    void attach(SheetHost *host);
+
+signals:
+    void closeRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showBanks();
+    QWidget *row(const QJsonObject &bank);
+    QCoro::Task<> confirmDelete(QJsonObject bank);
+    // Gives the panel share of the window's height (within the sheet's bounds).
+    void resizePanel(qreal share);
+
+    QPointer<PaymentFormController> m_controller;
+    QPointer<SheetHost> m_host;
+    QWidget *m_handle = nullptr;
+    QWidget *m_rows = nullptr;
+    QVBoxLayout *m_rowLayout = nullptr;
+    QList<QJsonObject> m_shown;
+    bool m_shownOnce = false;
+    QSet<qint64> m_removing; // accounts whose removal is on its way
+    qreal m_share;           // of the window's height
+    bool m_resizing = false;
+    int m_dragStartY = 0;
+    qreal m_dragStartShare = 0;
+};
