@@ -42,9 +42,10 @@ StampSettleDialog::StampSettleDialog(const StampSettleTarget &target, QWidget *p
     : QDialog(parent), m_target(target)
 {
     setObjectName(QStringLiteral("stampSettleDialog"));
-    setStyleSheet(settle_look::styleSheet());
     const recovery_dialogs::Frame frame = recovery_dialogs::buildFrame(
         this, QStringLiteral("Settle with ") + target.dealCode, nullptr, settle_look::dialogWidth);
+    // Over the frame's own sheet.
+    setStyleSheet(styleSheet() + settle_look::styleSheet());
 
     auto *note =
         settle_look::label(QStringLiteral("Pick who bears the stamp duty and tap Settle — it "
