@@ -315,6 +315,32 @@ private slots:
         QCOMPARE(moved.pincode, QStringLiteral("422001"));
         QCOMPARE(moved.state, QStringLiteral("Maharashtra"));
     }
+
+    // The development backend's lead lists: every good lead readable, the malformed one left out.
+    void devBackendLeads()
+    {
+        QFile file(QStringLiteral(NORVANE_FIXTURES_DIR
+                                  "/../../tools/devserver/fixtures/lms/leads/core_leads.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const json::ListResult<Lead> read =
+            json::readList<Lead>(QJsonDocument::fromJson(file.readAll()).array());
+        QCOMPARE(read.skipped, 1);
+        QStringList names;
+        for (const Lead &l : read.items)
+            names << l.name;
+        QCOMPARE(names,
+                 QStringList({"Meera Iyer", "Arjun Nair", "Sunita Deshpande", "Vikram Shah"}));
+        QCOMPARE(lead_model::phoneDigits(read.items.at(1).phone), QStringLiteral("9988776655"));
+        QVERIFY(!read.items.at(3).isEditable());
+
+        QFile lost(QStringLiteral(
+            NORVANE_FIXTURES_DIR "/../../tools/devserver/fixtures/lms/leads/core_lost_leads.json"));
+        QVERIFY(lost.open(QIODevice::ReadOnly));
+        const json::ListResult<Lead> lostRead =
+            json::readList<Lead>(QJsonDocument::fromJson(lost.readAll()).array());
+        QCOMPARE(lostRead.skipped, 0);
+        QCOMPARE(lostRead.items.first().lostNotesHeld().size(), 2);
+    }
 };
 
 NORVANE_TEST(TstLeadRecord)

@@ -187,6 +187,22 @@ private slots:
         QVERIFY(await(LeadsService::fetchLeadTimeline(41)).isEmpty());
     }
 
+    // The development backend's timeline of lead 412: newest first, the malformed entry left out.
+    void devBackendTimeline()
+    {
+        QFile file(QStringLiteral(NORVANE_FIXTURES_DIR "/../../tools/devserver/fixtures/lms/leads/"
+                                                       "core_timeline_412.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        m_backend->on("GET", kTimelinePath, FakeBackend::bytes(200, file.readAll()));
+        const QList<LeadTimelineEntry> entries = await(LeadsService::fetchLeadTimeline(41));
+        QStringList titles;
+        for (const LeadTimelineEntry &e : entries)
+            titles << (e.title.isEmpty() ? e.eventType : e.title);
+        QCOMPARE(titles, QStringList({"DOCUMENT", "Note added", "Status changed", "Lead created"}));
+        QVERIFY(entries.first().details().first().isLink());
+        QCOMPARE(entries.at(2).byName, QStringLiteral("lms.officer"));
+    }
+
     void titles()
     {
         QCOMPARE(LeadDetailScreen::titleFor("Meera Iyer"),
