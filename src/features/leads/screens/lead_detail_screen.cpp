@@ -16,8 +16,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace look = lead_timeline_look;
-
 namespace {
 
 const QString kTimelineFailed =
@@ -25,7 +23,9 @@ const QString kTimelineFailed =
 
 QLabel *timelineMessage(const QString &text, QWidget *parent)
 {
-    QLabel *l = look::label(text, look::ink, look::messageSize, theme::weightRegular, parent);
+    QLabel *l =
+        lead_timeline_look::label(text, lead_timeline_look::ink, lead_timeline_look::messageSize,
+                                  theme::weightRegular, parent);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     return l;
@@ -40,7 +40,7 @@ LeadDetailScreen::LeadDetailScreen(qint64 leadId, QString leadName, std::optiona
     setObjectName(QStringLiteral("leadDetailScreen"));
     setProperty("timelineRole", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(look::styleSheet());
+    setStyleSheet(lead_timeline_look::styleSheet());
 
     CommonAppBar::Options bar;
     bar.title = titleFor(m_leadName);
@@ -50,7 +50,7 @@ LeadDetailScreen::LeadDetailScreen(qint64 leadId, QString leadName, std::optiona
     auto *loadingLayout = new QVBoxLayout(loading);
     auto *spinner = new Spinner(loading);
     spinner->setObjectName(QStringLiteral("timelineSpinner"));
-    spinner->setDiameter(look::spinnerSize);
+    spinner->setDiameter(lead_timeline_look::spinnerSize);
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
 
     QLabel *empty = timelineMessage(QStringLiteral("Nothing on this lead's timeline yet."), this);
@@ -137,16 +137,16 @@ QWidget *LeadDetailScreen::buildMessagePage(const QString &icon, QLabel *text, Q
     // A centred column of a fixed width, so that wrapped texts get their full height.
     auto *page = new QWidget(this);
     auto *row = new QHBoxLayout(page);
-    row->setContentsMargins(look::messagePadding, look::messagePadding, look::messagePadding,
-                            look::messagePadding);
+    row->setContentsMargins(lead_timeline_look::messagePadding, lead_timeline_look::messagePadding,
+                            lead_timeline_look::messagePadding, lead_timeline_look::messagePadding);
     auto *columnWidget = new QWidget(page);
-    columnWidget->setMaximumWidth(look::messageMaxWidth);
+    columnWidget->setMaximumWidth(lead_timeline_look::messageMaxWidth);
     columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(columnWidget);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(look::entryPaddingV);
+    column->setSpacing(lead_timeline_look::entryPaddingV);
     column->addStretch(1);
-    column->addWidget(look::iconLabel(icon, columnWidget));
+    column->addWidget(lead_timeline_look::iconLabel(icon, columnWidget));
     if (text)
         column->addWidget(text);
     if (below)
@@ -163,19 +163,22 @@ QWidget *LeadDetailScreen::entryWidget(const LeadTimelineEntry &entry, QWidget *
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("timelineEntry"));
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(look::entryPaddingH, look::entryPaddingV, look::entryPaddingH,
-                               look::entryPaddingV);
-    column->setSpacing(look::entryGap);
+    column->setContentsMargins(lead_timeline_look::entryPaddingH, lead_timeline_look::entryPaddingV,
+                               lead_timeline_look::entryPaddingH,
+                               lead_timeline_look::entryPaddingV);
+    column->setSpacing(lead_timeline_look::entryGap);
 
-    QLabel *heading = look::label(entry.title.isEmpty() ? entry.eventType : entry.title, look::ink,
-                                  look::titleSize, theme::weightSemiBold, box);
+    QLabel *heading = lead_timeline_look::label(
+        entry.title.isEmpty() ? entry.eventType : entry.title, lead_timeline_look::ink,
+        lead_timeline_look::titleSize, theme::weightSemiBold, box);
     heading->setObjectName(QStringLiteral("timelineEntryTitle"));
     heading->setWordWrap(true);
     column->addWidget(heading);
 
     if (!entry.description.isEmpty()) {
         QLabel *description =
-            look::label(entry.description, look::ink, look::bodySize, theme::weightRegular, box);
+            lead_timeline_look::label(entry.description, lead_timeline_look::ink,
+                                      lead_timeline_look::bodySize, theme::weightRegular, box);
         description->setObjectName(QStringLiteral("timelineEntryDescription"));
         description->setWordWrap(true);
         description->setTextInteractionFlags(Qt::TextSelectableByMouse |
@@ -184,7 +187,8 @@ QWidget *LeadDetailScreen::entryWidget(const LeadTimelineEntry &entry, QWidget *
     }
 
     QLabel *meta =
-        look::label(metaLine(entry), look::muted, look::metaSize, theme::weightRegular, box);
+        lead_timeline_look::label(metaLine(entry), lead_timeline_look::muted,
+                                  lead_timeline_look::metaSize, theme::weightRegular, box);
     meta->setObjectName(QStringLiteral("timelineEntryMeta"));
     column->addWidget(meta);
     return box;
