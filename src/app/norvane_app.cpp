@@ -80,6 +80,7 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     registerAccountRoutes(nav);
     registerCrmRoutes(nav);
     registerLmsNotificationRoutes(nav);
+    registerLmsRoutes(nav);
     registerLmsPortalFrame();
     registerHrmsPortalFrame();
     registerHrmsMenuRoutes();

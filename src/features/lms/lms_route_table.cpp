@@ -5,6 +5,7 @@
 
 #include "core/navigator.h"
 #include "features/auth/auth_routes.h"
+#include "features/leads/leads_routes.h"
 #include "features/shell/models/crm_nav.h"
 
 #include <QHash>
@@ -110,4 +111,9 @@ void registerLmsPortalFrame()
                                          o.showCategoryBar = options.showCategoryBar;
                                          return new LmsPageShell(o, parent);
                                      });
+}
+
+void registerLmsRoutes(Navigator &navigator)
+{
+    registerLeadRoutes(navigator);
 }

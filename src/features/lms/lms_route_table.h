@@ -11,6 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class Navigator;
 class QWidget;
 
 namespace lms_routes {
@@ -82,3 +83,6 @@ QCoro::Task<QVariant> lmsPageRoute(QWidget *context, QString route, QVariantMap 
 // Gives the shared frames the LMS page shell as the LMS frame of the pages that several
 // portals open.
 void registerLmsPortalFrame();
+
+// Registers the navigator routes of the areas behind the LMS portal (the lead area's pages).
+void registerLmsRoutes(Navigator &navigator);

@@ -1,0 +1,20 @@
+#include "features/leads/leads_routes.h"
+
+#include "core/navigator.h"
+#include "features/leads/screens/lead_detail_screen.h"
+
+#include <QVariantMap>
+
+void registerLeadRoutes(Navigator &navigator)
+{
+    navigator.registerRoute(
+        leads_routes::leadTimeline,
+        [](const QVariantMap &args) -> QWidget * {
+            std::optional<QString> owner;
+            if (args.contains(leads_routes::argOwner))
+                owner = args.value(leads_routes::argOwner).toString();
+            return new LeadDetailScreen(args.value(leads_routes::argLeadId).toLongLong(),
+                                        args.value(leads_routes::argLeadName).toString(), owner);
+        },
+        Navigator::RouteKind::Page);
+}

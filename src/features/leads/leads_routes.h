@@ -1,0 +1,21 @@
+#pragma once
+
+// Routes of the lead area that other areas open by name.
+
+#include <QString>
+
+class Navigator;
+
+namespace leads_routes {
+
+// LeadDetailScreen, a page: argLeadId (whole number), argLeadName and, when known, argOwner
+// (texts).
+inline const QString leadTimeline = QStringLiteral("/lms/lead-timeline");
+inline const QString argLeadId = QStringLiteral("leadId");
+inline const QString argLeadName = QStringLiteral("leadName");
+inline const QString argOwner = QStringLiteral("owner");
+
+} // namespace leads_routes
+
+// Registers every route above.
+void registerLeadRoutes(Navigator &navigator);
