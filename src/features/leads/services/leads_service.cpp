@@ -1,0 +1,570 @@
+#include "features/leads/services/leads_service.h"
+
+#include "core/api_config.h"
+#include "core/net/error_text.h"
+#include "core/net/multipart_request.h"
+#include "core/net/net.h"
+#include "core/session/auth_service.h"
+#include "platform/file_selector.h"
+#include "platform/platform.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+const QString kUnexpectedAnswer = QStringLiteral("Unexpected response from the server.");
+
+QString leadsUrl(const QString &path)
+{
+    return ApiConfig::api(path);
+}
+
+// "/api" + prefix + id + "/" + suffix.
+QString leadsIdUrl(const QString &prefix, qint64 id, const QString &suffix = {})
+{
+    return ApiConfig::api(prefix + QString::number(id) + QLatin1Char('/') + suffix);
+}
+
+QCoro::Task<net::Headers> leadsFullHeaders()
+{
+    net::Headers h = co_await AuthService::requireAuthHeaders();
+    h.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    co_return h;
+}
+
+QCoro::Task<net::Headers> leadsBearerHeaders()
+{
+    net::Headers h = co_await AuthService::requireAuthHeaders();
+    h.remove(QStringLiteral("Content-Type"));
+    co_return h;
+}
+
+QByteArray leadsBody(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// Built outside the coroutines: GCC 12 miscompiles braced lists inside them.
+QByteArray leadsField(const QString &key, const QJsonValue &value)
+{
+    QJsonObject o;
+    o.insert(key, value);
+    return leadsBody(o);
+}
+
+QStringList leadsKeys(const QString &first, const QString &second = {})
+{
+    QStringList keys(first);
+    if (!second.isEmpty())
+        keys.append(second);
+    return keys;
+}
+
+QCoro::Task<net::Response> leadsSend(QByteArray method, QString url, net::Headers headers,
+                                     std::optional<QByteArray> body)
+{
+    if (method == "GET")
+        co_return co_await net::get(url, headers);
+    if (method == "PATCH")
+        co_return co_await net::patch(url, body.value_or(QByteArray()), headers);
+    co_return co_await net::post(url, headers, body);
+}
+
+// One request with the full headers; when the answer is still 401 after the network layer's
+// own rule, the token is refreshed and the request sent once more with it.
+QCoro::Task<net::Response> leadsSendRefreshing(QByteArray method, QString url,
+                                               std::optional<QByteArray> body = std::nullopt)
+{
+    net::Headers headers = co_await leadsFullHeaders();
+    net::Response r = co_await leadsSend(method, url, headers, body);
+    if (r.status != 401)
+        co_return r;
+    const std::optional<QString> token = co_await AuthService::refreshAccessToken();
+    if (!token || token->isEmpty())
+        co_return r;
+    headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token);
+    co_return co_await leadsSend(method, url, headers, body);
+}
+
+QCoro::Task<net::Response> leadsSendFull(QByteArray method, QString url,
+                                         std::optional<QByteArray> body = std::nullopt)
+{
+    const net::Headers headers = co_await leadsFullHeaders();
+    co_return co_await leadsSend(method, url, headers, body);
+}
+
+QCoro::Task<net::Response> leadsGetBearer(QString url)
+{
+    const net::Headers headers = co_await leadsBearerHeaders();
+    co_return co_await net::get(url, headers);
+}
+
+// The leads of a 2xx list answer; a malformed lead is left out and counted. Large answers are
+// read on a worker thread.
+QCoro::Task<json::ListResult<Lead>> leadsRead(QByteArray body)
+{
+    struct Read
+    {
+        json::ListResult<Lead> leads;
+        bool ok = false;
+    };
+    QFuture<Read> reading = QtConcurrent::run([body]() {
+        Read read;
+        const QJsonDocument doc = QJsonDocument::fromJson(body);
+        if (!doc.isArray())
+            return read;
+        read.leads = json::readList<Lead>(doc.array());
+        read.ok = true;
+        return read;
+    });
+    Read read = co_await reading;
+    if (!read.ok)
+        throw AppError(kUnexpectedAnswer);
+    co_return std::move(read.leads);
+}
+
+// The object entries of a 2xx list answer.
+QList<QJsonObject> leadsObjects(const QByteArray &body)
+{
+    const QJsonValue parsed = json::parse(body);
+    if (!parsed.isArray())
+        throw AppError(kUnexpectedAnswer);
+    QList<QJsonObject> items;
+    for (const QJsonValue &v : parsed.toArray()) {
+        if (v.isObject())
+            items.append(v.toObject());
+    }
+    return items;
+}
+
+// The answer object of a 2xx status call; an empty body gives an empty object.
+QJsonObject leadsAnswerObject(const QByteArray &body)
+{
+    if (body.trimmed().isEmpty())
+        return {};
+    return json::parseObject(body);
+}
+
+QCoro::Task<QList<QJsonObject>> leadsList(net::Response r, QString failure)
+{
+    if (!r.isSuccess())
+        throw AppError(failure, r.status);
+    co_return leadsObjects(r.body);
+}
+
+QCoro::Task<QJsonObject> leadsStatusCall(qint64 leadId, QString action, QJsonObject request,
+                                         QString failure, QStringList keys = {})
+{
+    const net::Response r = co_await leadsSendFull(
+        "POST", leadsIdUrl(QStringLiteral("/leads/"), leadId, action + QLatin1Char('/')),
+        leadsBody(request));
+    if (!r.isSuccess()) {
+        if (keys.isEmpty())
+            keys = leadsKeys(QStringLiteral("error"));
+        throw AppError(LeadsService::messageOf(r.body, keys, failure), r.status);
+    }
+    co_return leadsAnswerObject(r.body);
+}
+
+std::optional<QString> leadsOptText(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isNull() || v.isUndefined())
+        return std::nullopt;
+    if (!v.isString())
+        throw AppError(kUnexpectedAnswer);
+    return v.toString();
+}
+
+QJsonValue leadsOrNull(const std::optional<QString> &v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+// ---- Records
+
+LeadImportSkippedRow LeadImportSkippedRow::fromJson(const QJsonObject &o)
+{
+    LeadImportSkippedRow row;
+    row.row = json::integer(o, QStringLiteral("row"));
+    row.name = json::text(o, QStringLiteral("name"));
+    row.phone = json::text(o, QStringLiteral("phone"));
+    row.email = json::text(o, QStringLiteral("email"));
+    row.reason = json::text(o, QStringLiteral("reason"));
+    return row;
+}
+
+LeadImportResult LeadImportResult::fromJson(const QJsonObject &o)
+{
+    LeadImportResult result;
+    result.created = json::integer(o, QStringLiteral("created"));
+    result.skippedCount = json::integer(o, QStringLiteral("skipped_count"));
+    for (const QJsonValue &v : json::array(o, QStringLiteral("skipped_rows"))) {
+        if (v.isObject())
+            result.skippedRows.append(LeadImportSkippedRow::fromJson(v.toObject()));
+    }
+    return result;
+}
+
+DuplicateEntry DuplicateEntry::fromJson(const QJsonObject &o)
+{
+    DuplicateEntry entry;
+    entry.type = leadsOptText(o, QStringLiteral("type")).value_or(QString());
+    const QJsonValue id = o.value(QStringLiteral("id"));
+    if (id.isDouble()) {
+        entry.id = json::optInteger(id);
+    } else if (!id.isNull() && !id.isUndefined()) {
+        bool ok = false;
+        const qint64 n = json::text(id).trimmed().toLongLong(&ok);
+        if (ok)
+            entry.id = n;
+    }
+    entry.name = leadsOptText(o, QStringLiteral("name")).value_or(QString());
+    entry.code = leadsOptText(o, QStringLiteral("code"));
+    entry.email = leadsOptText(o, QStringLiteral("email"));
+    entry.status = leadsOptText(o, QStringLiteral("status"));
+    entry.assignedTo = leadsOptText(o, QStringLiteral("assigned_to"));
+    entry.hint = leadsOptText(o, QStringLiteral("hint"));
+    const QJsonValue converted = o.value(QStringLiteral("converted_to"));
+    if (!converted.isNull() && !converted.isUndefined()) {
+        if (!converted.isArray())
+            throw AppError(kUnexpectedAnswer);
+        for (const QJsonValue &v : converted.toArray()) {
+            if (v.isObject())
+                entry.convertedTo.append(fromJson(v.toObject()));
+        }
+    }
+    const QJsonValue claimable = o.value(QStringLiteral("claimable"));
+    entry.claimable = claimable.isBool() ? claimable.toBool()
+                                         : json::text(claimable).compare(QLatin1String("true"),
+                                                                         Qt::CaseInsensitive) == 0;
+    return entry;
+}
+
+DuplicateContactException::DuplicateContactException(QList<DuplicateEntry> duplicates)
+    : AppError(QStringLiteral("This contact already exists."), 409),
+      m_duplicates(std::move(duplicates))
+{}
+
+std::optional<DuplicateContactException> DuplicateContactException::tryParse(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonValue list = doc.object().value(QStringLiteral("duplicates"));
+    if (!list.isArray())
+        return std::nullopt;
+    QList<DuplicateEntry> entries;
+    try {
+        for (const QJsonValue &v : list.toArray()) {
+            if (v.isObject())
+                entries.append(DuplicateEntry::fromJson(v.toObject()));
+        }
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (entries.isEmpty())
+        return std::nullopt;
+    return DuplicateContactException(std::move(entries));
+}
+
+QJsonObject NewLead::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("salutation"), leadsOrNull(salutation));
+    o.insert(QStringLiteral("name"), leadsOrNull(name));
+    o.insert(QStringLiteral("client_type"), leadsOrNull(clientType));
+    o.insert(QStringLiteral("products"), QJsonArray::fromStringList(products));
+    o.insert(QStringLiteral("occupation"), leadsOrNull(occupation));
+    o.insert(QStringLiteral("company_name"), leadsOrNull(companyName));
+    o.insert(QStringLiteral("address"), leadsOrNull(address));
+    o.insert(QStringLiteral("city"), leadsOrNull(city));
+    o.insert(QStringLiteral("state"), leadsOrNull(state));
+    o.insert(QStringLiteral("pincode"), leadsOrNull(pincode));
+    o.insert(QStringLiteral("remarks"), leadsOrNull(remarks));
+    o.insert(QStringLiteral("lead_category"), leadsOrNull(leadCategory));
+    o.insert(QStringLiteral("lead_star"),
+             leadStar ? QJsonValue(*leadStar) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("source"), leadsOrNull(source));
+    const auto trimmed = [&o](const QString &key, const QString &value) {
+        if (!value.trimmed().isEmpty())
+            o.insert(key, value.trimmed());
+    };
+    trimmed(QStringLiteral("phone"), phone);
+    trimmed(QStringLiteral("alternate_phone"), alternatePhone);
+    trimmed(QStringLiteral("email"), email);
+    const auto given = [&o](const QString &key, const std::optional<qint64> &id) {
+        if (id)
+            o.insert(key, *id);
+    };
+    given(QStringLiteral("associate_id_write"), associateId);
+    given(QStringLiteral("assigned_tl_id_write"), assignedTlId);
+    given(QStringLiteral("assigned_user_id_write"), assignedUserId);
+    given(QStringLiteral("campaign"), campaign);
+    return o;
+}
+
+// ---- Helpers
+
+QString LeadsService::messageOf(const QByteArray &body, const QStringList &keys,
+                                const QString &fallback)
+{
+    const QString message = net::answerMessage(body, keys);
+    return message.isEmpty() ? fallback : message;
+}
+
+QString LeadsService::bodyText(const net::Response &response)
+{
+    const QString text = QString::fromUtf8(response.body).trimmed();
+    QJsonParseError error{};
+    QJsonDocument::fromJson(response.body, &error);
+    const bool isJson = error.error == QJsonParseError::NoError;
+    // Plain text, but never an error page or a traceback.
+    const bool isPlain = !text.isEmpty() && text.size() <= 500 &&
+                         !text.startsWith(QLatin1Char('<')) &&
+                         !text.contains(QLatin1String("Traceback"));
+    if (isJson || isPlain)
+        return text;
+    return QStringLiteral("Request failed (%1)").arg(response.status);
+}
+
+// ---- Leads
+
+QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLeads()
+{
+    const net::Response r =
+        co_await leadsSendRefreshing("GET", leadsUrl(QStringLiteral("/leads/?month=ALL")));
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Failed to load leads"), r.status);
+    co_return co_await leadsRead(r.body);
+}
+
+QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLostLeads()
+{
+    const net::Response r =
+        co_await leadsSendRefreshing("GET", leadsUrl(QStringLiteral("/leads/lost/")));
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Failed to load lost leads"), r.status);
+    co_return co_await leadsRead(r.body);
+}
+
+QCoro::Task<> LeadsService::updateLead(QJsonObject fields, qint64 leadId)
+{
+    const net::Response r = co_await leadsSendFull(
+        "PATCH", leadsIdUrl(QStringLiteral("/leads/"), leadId), leadsBody(fields));
+    if (!r.isSuccess())
+        throw AppError(bodyText(r), r.status);
+}
+
+QCoro::Task<> LeadsService::markSeen(qint64 leadId)
+{
+    try {
+        const net::Headers headers = co_await leadsBearerHeaders();
+        co_await net::post(leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("seen/")),
+                           headers);
+    } catch (...) {
+        // Marking a lead seen is best effort.
+    }
+}
+
+QCoro::Task<> LeadsService::restoreLead(qint64 leadId)
+{
+    const net::Response r = co_await leadsSendFull(
+        "POST", leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("restore/")));
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Failed to restore lead"), r.status);
+}
+
+QCoro::Task<> LeadsService::addNote(qint64 leadId, QString note)
+{
+    const net::Response r =
+        co_await leadsSendFull("POST", leadsIdUrl(QStringLiteral("/lead-notes/"), leadId),
+                               leadsField(QStringLiteral("note"), note));
+    if (!r.isSuccess())
+        throw AppError(messageOf(r.body, leadsKeys(QStringLiteral("error")),
+                                 QStringLiteral("Failed to add note")),
+                       r.status);
+}
+
+QCoro::Task<QJsonObject> LeadsService::checkNumber(qint64 leadId, QString decision)
+{
+    return leadsStatusCall(leadId, QStringLiteral("number-check"),
+                           QJsonObject{{QStringLiteral("decision"), decision}},
+                           QStringLiteral("Failed to save the number check"));
+}
+
+QCoro::Task<QJsonObject> LeadsService::logContactOutcome(qint64 leadId, QString outcome)
+{
+    return leadsStatusCall(leadId, QStringLiteral("contact-outcome"),
+                           QJsonObject{{QStringLiteral("outcome"), outcome}},
+                           QStringLiteral("Failed to log the attempt"));
+}
+
+QCoro::Task<QJsonObject> LeadsService::logEngaged(qint64 leadId, QString product, QString detail)
+{
+    return leadsStatusCall(
+        leadId, QStringLiteral("engaged"),
+        QJsonObject{{QStringLiteral("product"), product}, {QStringLiteral("detail"), detail}},
+        QStringLiteral("Failed to set the status"));
+}
+
+QCoro::Task<QJsonObject> LeadsService::logProspect(qint64 leadId, QString product, QString detail)
+{
+    return leadsStatusCall(
+        leadId, QStringLiteral("prospect"),
+        QJsonObject{{QStringLiteral("product"), product}, {QStringLiteral("detail"), detail}},
+        QStringLiteral("Failed to set the status"));
+}
+
+QCoro::Task<QJsonObject> LeadsService::logLost(qint64 leadId, QString product, QString detail,
+                                               QString note)
+{
+    return leadsStatusCall(leadId, QStringLiteral("lost"),
+                           QJsonObject{{QStringLiteral("product"), product},
+                                       {QStringLiteral("detail"), detail},
+                                       {QStringLiteral("note"), note}},
+                           QStringLiteral("Failed to mark the lead lost"));
+}
+
+QCoro::Task<QJsonObject> LeadsService::makeAlternatePrimary(qint64 leadId)
+{
+    const net::Response r = co_await leadsSendFull(
+        "POST", leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("primary-phone/")));
+    if (!r.isSuccess())
+        throw AppError(messageOf(r.body,
+                                 leadsKeys(QStringLiteral("error"), QStringLiteral("phone")),
+                                 QStringLiteral("Failed to change the primary number")),
+                       r.status);
+    co_return leadsAnswerObject(r.body);
+}
+
+QCoro::Task<> LeadsService::claimLead(qint64 leadId, std::optional<qint64> campaignId)
+{
+    QJsonObject request;
+    if (campaignId)
+        request.insert(QStringLiteral("campaign"), *campaignId);
+    const net::Response r = co_await leadsSendRefreshing(
+        "POST", leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("claim/")),
+        leadsBody(request));
+    if (!r.isSuccess())
+        throw AppError(messageOf(r.body,
+                                 leadsKeys(QStringLiteral("detail"), QStringLiteral("error")),
+                                 QStringLiteral("Could not assign this lead to you.")),
+                       r.status);
+}
+
+QCoro::Task<qint64> LeadsService::addLead(NewLead lead)
+{
+    const net::Response r = co_await leadsSendFull("POST", leadsUrl(QStringLiteral("/leads/")),
+                                                   leadsBody(lead.toJson()));
+    if (r.isSuccess()) {
+        const std::optional<qint64> id =
+            json::optInteger(leadsAnswerObject(r.body), QStringLiteral("id"));
+        if (!id)
+            throw AppError(kUnexpectedAnswer, r.status);
+        co_return *id;
+    }
+    if (std::optional<DuplicateContactException> duplicate =
+            DuplicateContactException::tryParse(r.body))
+        throw *duplicate;
+    throw AppError(bodyText(r), r.status);
+}
+
+QCoro::Task<std::optional<LeadImportResult>> LeadsService::importFromExcel()
+{
+    platform::PickOptions options;
+    options.extensions = leadsKeys(QStringLiteral("xls"), QStringLiteral("xlsx"));
+    const std::optional<platform::PickedFile> picked =
+        co_await platform::fileSelector().pickFile(options);
+    if (!picked || picked->path.isEmpty())
+        co_return std::nullopt;
+
+    MultipartRequest request("POST", QUrl(leadsUrl(QStringLiteral("/leads/import-excel/"))));
+    request.headers() = co_await leadsBearerHeaders();
+    request.addFile(MultipartFile::fromPath(QStringLiteral("file"), picked->path,
+                                            QFileInfo(picked->path).fileName()));
+    const net::Response r = co_await request.send();
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Excel import failed: ") + bodyText(r), r.status);
+    co_return LeadImportResult::fromJson(json::parseObject(r.body));
+}
+
+QCoro::Task<qint64> LeadsService::handOverDepartedLeads(qint64 fromUserId, qint64 toUserId)
+{
+    const net::Response r = co_await leadsSendRefreshing(
+        "POST", leadsIdUrl(QStringLiteral("/leads/departed-handover/"), fromUserId),
+        leadsField(QStringLiteral("to_user_id"), toUserId));
+    if (!r.isSuccess())
+        throw AppError(messageOf(r.body,
+                                 leadsKeys(QStringLiteral("detail"), QStringLiteral("error")),
+                                 QStringLiteral("Could not hand the leads over.")),
+                       r.status);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    co_return doc.isObject() ? json::integer(doc.object(), QStringLiteral("updated")) : 0;
+}
+
+// ---- Lists
+
+QCoro::Task<QList<QJsonObject>> LeadsService::fetchDepartedHandover()
+{
+    co_return co_await leadsList(
+        co_await leadsGetBearer(leadsUrl(QStringLiteral("/leads/departed-handover/"))),
+        QStringLiteral("Failed to load leads to hand over"));
+}
+
+QCoro::Task<QList<QJsonObject>> LeadsService::fetchLmsAssignees()
+{
+    co_return co_await leadsList(
+        co_await leadsGetBearer(leadsUrl(QStringLiteral("/lms-assignees/"))),
+        QStringLiteral("Failed to load LMS users"));
+}
+
+QCoro::Task<QList<QJsonObject>> LeadsService::fetchTLs()
+{
+    co_return co_await leadsList(co_await leadsGetBearer(leadsUrl(QStringLiteral("/tls/"))),
+                                 QStringLiteral("Failed to load TLs"));
+}
+
+QCoro::Task<QList<QJsonObject>> LeadsService::fetchFollowUps(qint64 leadId)
+{
+    co_return co_await leadsList(
+        co_await leadsSendFull("GET", leadsIdUrl(QStringLiteral("/lead-followups/"), leadId)),
+        QStringLiteral("Failed to load follow-ups"));
+}
+
+QCoro::Task<QList<QJsonObject>> LeadsService::fetchOnboardedAssociates()
+{
+    co_return co_await leadsList(
+        co_await leadsGetBearer(leadsUrl(QStringLiteral("/crm/reonboard/associates/"))),
+        QStringLiteral("Failed to load associates"));
+}
+
+// ---- Timeline
+
+QCoro::Task<QList<LeadTimelineEntry>> LeadsService::fetchLeadTimeline(qint64 leadId)
+{
+    const net::Response r =
+        co_await leadsSendFull("GET", leadsIdUrl(QStringLiteral("/lead-detail/"), leadId));
+    if (r.status == 403)
+        throw LeadAccessDenied();
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Failed to load lead timeline"), r.status);
+    const QJsonValue timeline = json::parseObject(r.body).value(QStringLiteral("timeline"));
+    if (!timeline.isNull() && !timeline.isUndefined() && !timeline.isArray())
+        throw AppError(kUnexpectedAnswer);
+    QList<LeadTimelineEntry> entries = json::readList<LeadTimelineEntry>(timeline.toArray()).items;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const LeadTimelineEntry &a, const LeadTimelineEntry &b) {
+                         return a.createdAt > b.createdAt;
+                     });
+    co_return entries;
+}
