@@ -159,8 +159,9 @@ private slots:
         QJsonArray cats = bad.value(QStringLiteral("categories")).toArray();
         cats.append(QStringLiteral("not an object"));
         bad.insert(QStringLiteral("categories"), cats);
+        const QList<ProductCategoryGroup> before = ProductOptions::categories();
         QVERIFY(!ProductOptions::applyCatalog(bad));
-        QCOMPARE(ProductOptions::catalog(), catalogue());
+        QCOMPARE(ProductOptions::categories(), before);
         QCOMPARE(ProductOptions::categories().size(), 2);
     }
 };

@@ -34,18 +34,25 @@ private slots:
         QTest::newRow("trimmed, lower case") << "  associate_client "
                                              << "Associate's Reference Client"
                                              << "A client introduced by an associate.";
-        QTest::newRow("unknown kind") << "CORPORATE_PARTNER"
-                                      << "Corporate Partner"
-                                      << "";
-        QTest::newRow("unknown, lower case") << "family_office"
-                                             << "Family Office"
-                                             << "";
-        QTest::newRow("doubled underscores") << "__A__B_"
-                                             << "A B"
-                                             << "";
-        QTest::newRow("none") << ""
-                              << ""
-                              << "";
+        // Anything else counts as CLIENT, but keeps a label of its own.
+        QTest::newRow("unknown kind")
+            << "NEW_KIND"
+            << "New Kind"
+            << "A client onboarded directly, with no associate behind them.";
+        QTest::newRow("unknown, lower case")
+            << "family_office"
+            << "Family Office"
+            << "A client onboarded directly, with no associate behind them.";
+        QTest::newRow("doubled underscores")
+            << "__A__B_"
+            << "A B"
+            << "A client onboarded directly, with no associate behind them.";
+        QTest::newRow("hyphen: no code for the label") << "associate-client"
+                                                       << "Associate-client"
+                                                       << "A client introduced by an associate.";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "A client onboarded directly, with no associate behind them.";
     }
 
     void labelsAndDescriptions()
@@ -74,6 +81,66 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QStringList, codes);
         QCOMPARE(OnboardingTypeOptions::codesInGroup(group), codes);
+    }
+
+    void normalizeAndSides_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<bool>("needsAssociate");
+        QTest::newRow("hyphen and blanks") << " associate-client "
+                                           << "ASSOCIATE_CLIENT"
+                                           << "CLIENT"
+                                           << "Client Type" << true;
+        QTest::newRow("words") << "associate as client"
+                               << "ASSOCIATE_AS_CLIENT"
+                               << "ASSOCIATE"
+                               << "Associate Type" << false;
+        QTest::newRow("associate") << "ASSOCIATE"
+                                   << "ASSOCIATE"
+                                   << "ASSOCIATE"
+                                   << "Associate Type" << false;
+        QTest::newRow("introducer") << "Introducer"
+                                    << "INTRODUCER"
+                                    << "INTRODUCER"
+                                    << "Introducer Type" << false;
+        QTest::newRow("no type") << "PARTNER"
+                                 << "CLIENT"
+                                 << "CLIENT"
+                                 << "Client Type" << false;
+        QTest::newRow("empty") << ""
+                               << "CLIENT"
+                               << "CLIENT"
+                               << "Client Type" << false;
+        QTest::newRow("null") << QString() << "CLIENT"
+                              << "CLIENT"
+                              << "Client Type" << false;
+    }
+
+    void normalizeAndSides()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, code);
+        QFETCH(QString, side);
+        QFETCH(QString, heading);
+        QFETCH(bool, needsAssociate);
+        QCOMPARE(OnboardingTypeOptions::normalize(value), code);
+        QCOMPARE(OnboardingTypeOptions::side(value), side);
+        QCOMPARE(OnboardingTypeOptions::groupLabel(value), heading);
+        QCOMPARE(OnboardingTypeOptions::needsAssociate(value), needsAssociate);
+        QCOMPARE(OnboardingTypeOptions::isAssociateSide(value), side == u"ASSOCIATE");
+        QCOMPARE(OnboardingTypeOptions::isIntroducer(value), side == u"INTRODUCER");
+    }
+
+    void normalizeFallbackAndNullLabel()
+    {
+        QCOMPARE(OnboardingTypeOptions::normalize(QStringLiteral("PARTNER"), QString()), QString());
+        QCOMPARE(OnboardingTypeOptions::normalize(QString(), QStringLiteral("ASSOCIATE")),
+                 QStringLiteral("ASSOCIATE"));
+        QCOMPARE(OnboardingTypeOptions::label(QString()), QString());
+        QCOMPARE(OnboardingTypeOptions::codesInGroup(QStringLiteral("client")), QStringList());
     }
 };
 

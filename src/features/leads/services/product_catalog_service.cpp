@@ -2,25 +2,57 @@
 
 #include "core/api_config.h"
 #include "core/json.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "core/preferences.h"
+#include "core/session/api_client.h"
 #include "core/session/auth_service.h"
-#include "core/session/logout_service.h"
 #include "features/leads/models/product_options.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 const QString ProductCatalogService::kPayloadKey = QStringLiteral("product_catalog_payload");
 
 namespace {
 
-// The sign-out empties the cached catalogue as its last step.
-const bool registeredSignOutStep = [] {
-    LogoutService::addSignOutStep([] { return ProductCatalogService::clear(); });
+const QString kCatalogPath = QStringLiteral("/product-catalog/");
+
+// Every sign-out, forced or not, and every sign-in forget the earlier user's right and cache.
+const bool catalogSessionClearer = [] {
+    ApiClient::addSessionClearer([] { ProductCatalogService::resetSession(); });
     return true;
 }();
 
+QList<ProductFieldFlag> defaultFieldFlags()
+{
+    return {{QString(), QStringLiteral("All fields")},
+            {QStringLiteral("demat"), QStringLiteral("Demat fields")},
+            {QStringLiteral("mutual_fund"), QStringLiteral("Mutual Fund fields")},
+            {QStringLiteral("unlisted"), QStringLiteral("Unlisted fields")},
+            {QStringLiteral("recovery"), QStringLiteral("Recovery fields")}};
+}
+
+// The user's text for a refused catalogue call.
+ProductCatalogError catalogFailure(const net::Response &r)
+{
+    const QString detail = net::answerMessage(r.body, {QStringLiteral("detail")});
+    if (!detail.isEmpty())
+        return ProductCatalogError(detail, r.status);
+    if (r.status == 403)
+        return ProductCatalogError(QStringLiteral("You cannot edit the product catalogue."),
+                                   r.status);
+    return ProductCatalogError(QStringLiteral("Could not save (%1).").arg(r.status), r.status);
+}
+
+QString catalogUrl(const QString &path)
+{
+    return ApiConfig::api(kCatalogPath + path);
+}
+
 } // namespace
+
+ProductCatalogService::ProductCatalogService() : m_fieldFlags(defaultFieldFlags()) {}
 
 ProductCatalogService &ProductCatalogService::instance()
 {
@@ -33,6 +65,16 @@ int ProductCatalogService::revision()
     return instance().m_revision;
 }
 
+bool ProductCatalogService::canManage()
+{
+    return instance().m_canManage;
+}
+
+QList<ProductFieldFlag> ProductCatalogService::fieldFlags()
+{
+    return instance().m_fieldFlags;
+}
+
 void ProductCatalogService::bumpRevision()
 {
     ProductCatalogService &self = instance();
@@ -40,17 +82,49 @@ void ProductCatalogService::bumpRevision()
     emit self.revisionChanged(self.m_revision);
 }
 
+bool ProductCatalogService::apply(const QJsonValue &body)
+{
+    if (!body.isObject() || !ProductOptions::applyCatalog(body))
+        return false;
+    ProductCatalogService &self = instance();
+    const QJsonObject o = body.toObject();
+    if (o.value(QLatin1String("can_manage")).toBool(false))
+        self.m_canManage = true;
+    const QJsonArray flags = o.value(QLatin1String("field_flags")).toArray();
+    if (!flags.isEmpty()) {
+        QList<ProductFieldFlag> choices;
+        for (const QJsonValue &f : flags) {
+            const QJsonObject item = f.toObject();
+            choices.append({json::text(item, QStringLiteral("value")),
+                            json::text(item, QStringLiteral("label"))});
+        }
+        self.m_fieldFlags = choices;
+    }
+    bumpRevision();
+    try {
+        Preferences::instance().setString(
+            kPayloadKey, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    } catch (...) {
+    }
+    return true;
+}
+
 QCoro::Task<> ProductCatalogService::clear()
+{
+    resetSession();
+    co_return;
+}
+
+void ProductCatalogService::resetSession()
 {
     ProductCatalogService &self = instance();
     self.m_loaded = false;
-    self.m_loads.invalidate();
-    ProductOptions::setCanManage(false);
+    self.m_canManage = false;
+    ++self.m_session;
     try {
         Preferences::instance().remove(kPayloadKey);
     } catch (...) {
     }
-    co_return;
 }
 
 QCoro::Task<> ProductCatalogService::loadCached()
@@ -64,7 +138,6 @@ QCoro::Task<> ProductCatalogService::loadCached()
             bumpRevision();
     } catch (...) {
     }
-    co_return;
 }
 
 QCoro::Task<> ProductCatalogService::ensureLoaded(bool force)
@@ -73,25 +146,147 @@ QCoro::Task<> ProductCatalogService::ensureLoaded(bool force)
     if (self.m_loaded && !force)
         co_return;
     self.m_loaded = true;
-    // A clear (sign-out, next sign-in) while the request runs makes its answer stale.
-    const int generation = self.m_loads.begin();
     co_await loadCached();
+    co_await refresh();
+}
+
+QCoro::Task<bool> ProductCatalogService::refresh()
+{
+    const int session = instance().m_session;
     try {
         const net::Headers headers = co_await AuthService::getAuthHeaders();
-        const QString url = ApiConfig::api(QStringLiteral("/product-catalog/"));
-        const net::Response r = co_await net::get(url, headers);
-        if (!r.isSuccess() || !self.m_loads.isCurrent(generation))
-            co_return;
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
-        if (error.error != QJsonParseError::NoError || !doc.isObject())
-            co_return;
-        const QJsonObject answer = doc.object();
-        ProductOptions::applyCatalog(answer);
-        ProductOptions::setCanManage(json::boolean(answer, QStringLiteral("can_manage")));
-        ProductOptions::setFieldFlags(json::object(answer, QStringLiteral("field_flags")));
-        bumpRevision();
-        Preferences::instance().setString(kPayloadKey, QString::fromUtf8(r.body));
+        const net::Response r = co_await net::get(catalogUrl(QString()), headers);
+        if (!r.isSuccess() || session != instance().m_session)
+            co_return false;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+        co_return doc.isObject() && apply(doc.object());
     } catch (...) {
+        co_return false;
     }
+}
+
+QList<CatalogCategoryRow> ProductCatalogService::parseAdminTree(const QJsonValue &reply)
+{
+    QList<CatalogCategoryRow> rows;
+    if (!reply.isObject())
+        return rows;
+    const QJsonValue categories = reply.toObject().value(QLatin1String("categories"));
+    if (!categories.isArray())
+        return rows;
+    for (const QJsonValue &c : categories.toArray()) {
+        if (!c.isObject())
+            throw AppError(QStringLiteral("Unexpected response from the server."));
+        rows.append(CatalogCategoryRow::fromJson(c.toObject()));
+    }
+    return rows;
+}
+
+QCoro::Task<QList<CatalogCategoryRow>> ProductCatalogService::fetchAdminTree()
+{
+    const int session = instance().m_session;
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    const net::Response r = co_await net::get(catalogUrl(QString()), headers);
+    if (!r.isSuccess())
+        throw catalogFailure(r);
+    const QJsonValue body = json::parse(r.body);
+    if (session == instance().m_session)
+        apply(body);
+    co_return parseAdminTree(body);
+}
+
+QCoro::Task<> ProductCatalogService::write(QByteArray method, QString path,
+                                           std::optional<QJsonObject> body)
+{
+    const int session = instance().m_session;
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    const QString url = catalogUrl(path);
+    std::optional<QByteArray> payload;
+    if (body)
+        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    net::Response r;
+    if (method == "POST")
+        r = co_await net::post(url, headers, payload);
+    else if (method == "PATCH")
+        r = co_await net::patch(url, payload.value_or(QByteArray()), headers);
+    else if (method == "DELETE")
+        r = co_await net::del(url, headers, payload);
+    else
+        throw ProductCatalogError(QStringLiteral("Unsupported request."));
+    if (!r.isSuccess())
+        throw catalogFailure(r);
+    // A reply without a body (204) is a success with nothing to apply.
+    if (r.body.trimmed().isEmpty())
+        co_return;
+    const QJsonValue reply = json::parse(r.body);
+    if (session == instance().m_session)
+        apply(reply);
+}
+
+QCoro::Task<> ProductCatalogService::createCategory(QString code, QString label)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("code"), code);
+    body.insert(QStringLiteral("label"), label);
+    co_await write(QByteArrayLiteral("POST"), QStringLiteral("categories/"), body);
+}
+
+QCoro::Task<> ProductCatalogService::updateCategory(qint64 id, QJsonObject fields)
+{
+    co_await write(QByteArrayLiteral("PATCH"), QStringLiteral("categories/%1/").arg(id), fields);
+}
+
+QCoro::Task<> ProductCatalogService::deleteCategory(qint64 id)
+{
+    co_await write(QByteArrayLiteral("DELETE"), QStringLiteral("categories/%1/").arg(id));
+}
+
+QCoro::Task<> ProductCatalogService::createPlatform(qint64 categoryId, QString code, QString label)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("category"), categoryId);
+    body.insert(QStringLiteral("code"), code);
+    body.insert(QStringLiteral("label"), label);
+    body.insert(QStringLiteral("legacy_code"), QString());
+    co_await write(QByteArrayLiteral("POST"), QStringLiteral("platforms/"), body);
+}
+
+QCoro::Task<> ProductCatalogService::updatePlatform(qint64 id, QJsonObject fields)
+{
+    co_await write(QByteArrayLiteral("PATCH"), QStringLiteral("platforms/%1/").arg(id), fields);
+}
+
+QCoro::Task<> ProductCatalogService::deletePlatform(qint64 id)
+{
+    co_await write(QByteArrayLiteral("DELETE"), QStringLiteral("platforms/%1/").arg(id));
+}
+
+QCoro::Task<> ProductCatalogService::createProduct(qint64 platformId, QString code, QString label,
+                                                   QString fieldFlag)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("platform"), platformId);
+    body.insert(QStringLiteral("code"), code);
+    body.insert(QStringLiteral("label"), label);
+    body.insert(QStringLiteral("field_flag"), fieldFlag);
+    co_await write(QByteArrayLiteral("POST"), QStringLiteral("products/"), body);
+}
+
+QCoro::Task<> ProductCatalogService::updateProduct(qint64 id, QJsonObject fields)
+{
+    co_await write(QByteArrayLiteral("PATCH"), QStringLiteral("products/%1/").arg(id), fields);
+}
+
+QCoro::Task<> ProductCatalogService::deleteProduct(qint64 id)
+{
+    co_await write(QByteArrayLiteral("DELETE"), QStringLiteral("products/%1/").arg(id));
+}
+
+QCoro::Task<ProductUsage> ProductCatalogService::usage(qint64 productId)
+{
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    const net::Response r =
+        co_await net::get(catalogUrl(QStringLiteral("products/%1/usage/").arg(productId)), headers);
+    if (!r.isSuccess())
+        throw catalogFailure(r);
+    co_return ProductUsage::fromReply(r.body);
 }

@@ -61,6 +61,27 @@ inline constexpr qreal tileLabelSize = 13.5;
 inline constexpr int tileLabelGap = 2;
 inline constexpr qreal tileDescriptionSize = 11.5;
 
+// Onboarding-type chip groups: chip spacing, and per form the run spacing, heading gap and
+// group gap; the default heading and the filters panel's heading.
+inline constexpr int typeChipSpacing = 8;
+inline constexpr QRgb typeHeading = palette::slate500;
+inline constexpr qreal typeHeadingSize = 11.5;
+inline constexpr int typeHeadingWeight = 700;
+inline constexpr qreal typeHeadingLetterSpacing = 0.6;
+inline constexpr QRgb filterTypeHeading = palette::slate400;
+inline constexpr qreal filterTypeHeadingSize = 10.5;
+inline constexpr int filterTypeHeadingWeight = 800;
+inline constexpr qreal filterTypeHeadingLetterSpacing = 0.5;
+inline constexpr int addLeadTypeRunSpacing = 6;
+inline constexpr int addLeadTypeHeaderGap = 4;
+inline constexpr int addLeadTypeGroupGap = 8;
+inline constexpr int editLeadTypeRunSpacing = 8;
+inline constexpr int editLeadTypeHeaderGap = 6;
+inline constexpr int editLeadTypeGroupGap = 12;
+inline constexpr int filterTypeRunSpacing = 8;
+inline constexpr int filterTypeHeaderGap = 6;
+inline constexpr int filterTypeGroupGap = 14;
+
 using theme::color;
 
 // A product chip: green-tinted with a green border when selected, white otherwise.

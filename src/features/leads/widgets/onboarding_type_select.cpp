@@ -177,13 +177,11 @@ void OnboardingTypeSelect::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    const QList<std::pair<QString, QString>> groups{
-        {QStringLiteral("CLIENT"), QStringLiteral("Client Type")},
-        {QStringLiteral("ASSOCIATE"), QStringLiteral("Associate Type")},
-        {QStringLiteral("INTRODUCER"), QStringLiteral("Introducer Type")},
-    };
     bool first = true;
-    for (const auto &[group, heading] : groups) {
+    const QStringList sides = OnboardingTypeOptions::sides();
+    for (const QString &group : sides) {
+        const QStringList codes = OnboardingTypeOptions::codesInGroup(group);
+        const QString heading = OnboardingTypeOptions::groupLabel(codes.value(0));
         if (!first)
             column->addSpacing(groupsGap);
         first = false;
@@ -194,7 +192,6 @@ void OnboardingTypeSelect::rebuild()
         title->setObjectName(QStringLiteral("onboardingGroup_") + group);
         column->addWidget(title);
         column->addSpacing(groupHeaderGap);
-        const QStringList codes = OnboardingTypeOptions::codesInGroup(group);
         for (int i = 0; i < codes.size(); ++i) {
             const QString &code = codes.at(i);
             const bool disabled = m_disabled.contains(code);
