@@ -15,6 +15,12 @@ inline const QString argLeadId = QStringLiteral("leadId");
 inline const QString argLeadName = QStringLiteral("leadName");
 inline const QString argOwner = QStringLiteral("owner");
 
+// The WhatsApp conversation of one number as a full page; the WhatsApp area registers it.
+// argWaPhone (digits with the country code), argLeadName, argIsLead (flag).
+inline const QString whatsAppThread = QStringLiteral("/lms/whatsapp-thread");
+inline const QString argWaPhone = QStringLiteral("waPhone");
+inline const QString argIsLead = QStringLiteral("isLead");
+
 } // namespace leads_routes
 
 // Registers every route above.
