@@ -11,8 +11,14 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/preferences.h"
 #include "core/session/session_state.h"
 #include "core/session/token_storage.h"
+#include "features/leads/models/product_options.h"
+#include "features/leads/services/product_catalog_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <QStackedWidget>
 #include <QtTest/QtTest>
@@ -191,6 +197,39 @@ private slots:
         QVERIFY(!store().contains(QStringLiteral("refresh_token")));
         QVERIFY(!TokenStorage::cachedAccessToken.has_value());
         QCOMPARE(m_nav->currentRoute(), routes::login);
+    }
+    // The catalogue stored by the last run is current when the home screen opens, while the
+    // server's copy is still on its way.
+    void storedCatalogueServesTheFirstHomeScreen()
+    {
+        const QString catalogApi = QStringLiteral("/api/product-catalog/");
+        const QJsonObject stored{
+            {"categories",
+             QJsonArray{QJsonObject{
+                 {"code", "WEALTH"},
+                 {"platforms",
+                  QJsonArray{QJsonObject{
+                      {"products", QJsonArray{QJsonObject{{"code", "STORED_PLAN"},
+                                                          {"label", "Stored Plan"}}}}}}}}}}};
+        norvane::test::await(ProductCatalogService::clear()); // a new run: nothing loaded yet
+        Preferences::instance().setString(
+            ProductCatalogService::kPayloadKey,
+            QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+        QVERIFY(ProductOptions::applyCatalog(ProductOptions::defaultCatalog()));
+        m_backend->hold("GET", catalogApi);
+        store().insert(QStringLiteral("current_portal"), QStringLiteral("LMS"));
+        store().insert(QStringLiteral("lms_role"), QStringLiteral("TL"));
+        store().insert(QStringLiteral("access_token"), makeJwt(3600));
+        store().insert(QStringLiteral("refresh_token"), makeJwt(86400));
+
+        QCOMPARE(boot(), routes::lmsHome);
+        QVERIFY(ProductOptions::isKnown(QStringLiteral("STORED_PLAN")));
+        QVERIFY(m_backend->waitForHeld("GET", catalogApi, 1));
+        QCOMPARE(m_backend->requests("GET", catalogApi).size(), 1);
+
+        m_backend->releaseAll();
+        norvane::test::await(ProductCatalogService::clear());
+        QVERIFY(ProductOptions::applyCatalog(ProductOptions::defaultCatalog()));
     }
 };
 

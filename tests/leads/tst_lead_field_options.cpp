@@ -1,8 +1,10 @@
 #include "support/norvane_test.h"
 
+#include "features/leads/models/lead.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/product_options.h"
 
+#include <QJsonArray>
 #include <QtTest/QtTest>
 
 class TstLeadFieldOptions : public QObject
@@ -125,6 +127,7 @@ private slots:
         QCOMPARE(shown, label);
     }
 
+    // Every table in the order choosers list it, with the number of entries it holds.
     void tablesInChooserOrder()
     {
         auto codes = [](const QList<LeadFieldOption> &options) {
@@ -133,26 +136,83 @@ private slots:
                 out << o.code;
             return out;
         };
-        QCOMPARE(LeadFieldOptions::sources().size(), 11);
-        QCOMPARE(LeadFieldOptions::sources().first(), (LeadFieldOption{"GOOGLE", "Google"}));
-        QCOMPARE(LeadFieldOptions::contactOutcomes().last(),
-                 (LeadFieldOption{"WHATSAPP_ONLY", "WhatsApp Only"}));
-        QCOMPARE(codes(LeadFieldOptions::engagedProducts()),
+        using L = LeadFieldOptions;
+        QCOMPARE(codes(L::sources()),
+                 (QStringList{"GOOGLE", "SOCIAL_MEDIA", "REFERENCE", "ADVERTISEMENT", "WEBSITE",
+                              "GOOGLE_ADS", "META_ADS", "PICKY_ASSIST", "JUST_DIAL", "WHATSAPP",
+                              "OTHER"}));
+        QCOMPARE(L::sources().at(8), (LeadFieldOption{"JUST_DIAL", "JustDial"}));
+        QCOMPARE(
+            codes(L::contactOutcomes()),
+            (QStringList{"NO_RESPONSE", "BUSY", "CALL_DECLINED", "NOT_REACHABLE", "SWITCHED_OFF",
+                         "INVALID_NUMBER", "NOT_IN_SERVICE", "WHATSAPP_ONLY"}));
+        QCOMPARE(L::contactOutcomes().last(), (LeadFieldOption{"WHATSAPP_ONLY", "WhatsApp Only"}));
+        QCOMPARE(codes(L::engagedProducts()),
                  (QStringList{"UNLISTED_SHARE", "IEPF", "WEALTH", "ASSOCIATE"}));
-        QCOMPARE(codes(LeadFieldOptions::engagedDetails("UNLISTED_SHARE")),
+        QCOMPARE(codes(L::engagedDetails("UNLISTED_SHARE")),
                  (QStringList{"REQUIREMENT_CAPTURED", "EXPECTATION_UNDERSTOOD",
                               "AVAILABILITY_CHECK", "QUOTE_PREPARATION"}));
-        QVERIFY(LeadFieldOptions::engagedDetails("WEALTH").isEmpty());
-        QCOMPARE(LeadFieldOptions::prospectDetails("IEPF").size(), 5);
-        QCOMPARE(LeadFieldOptions::lostDetails("UNLISTED_SHARE").size(), 10);
-        QCOMPARE(LeadFieldOptions::lostDetails("IEPF").size(), 13);
-        QCOMPARE(LeadFieldOptions::leadCategories(), (QStringList{"HOT", "WARM", "COLD"}));
-        const QList<LeadFieldOption> jobs = LeadFieldOptions::occupations();
+        QCOMPARE(
+            codes(L::engagedDetails("IEPF")),
+            (QStringList{"INITIAL_DISCUSSION", "DOCUMENTS_AWAITED", "INITIAL_DOCUMENTS_RECEIVED",
+                         "WAITING_VALUE_QUOTE", "QUOTE_PENDING", "QUOTE_SHARED"}));
+        QVERIFY(L::engagedDetails("WEALTH").isEmpty());
+        QCOMPARE(codes(L::engagedDetails("ASSOCIATE")), QStringList{"BA_DOCUMENTS_PENDING"});
+        QCOMPARE(codes(L::prospectDetails("UNLISTED_SHARE")),
+                 QStringList{"QUOTE_AVAILABILITY_SHARED"});
+        QCOMPARE(codes(L::prospectDetails("IEPF")),
+                 (QStringList{"PENDING_AT_CLIENT", "NEGOTIATION_IN_PROGRESS", "DOCUMENTS_RECEIVED",
+                              "PAYMENT_AWAITED", "CASE_FINALIZED"}));
+        QVERIFY(L::prospectDetails("WEALTH").isEmpty());
+        QCOMPARE(codes(L::prospectDetails("ASSOCIATE")), QStringList{"BA_DOCUMENTS_PENDING"});
+        const QList<LeadFieldOption> unlistedLost = L::lostDetails("UNLISTED_SHARE");
+        QCOMPARE(unlistedLost.size(), 10);
+        QCOMPARE(unlistedLost.first(), (LeadFieldOption{"PRICE_ISSUE", "Price Issue"}));
+        QCOMPARE(unlistedLost.last(), (LeadFieldOption{"OTHER", "Other"}));
+        const QList<LeadFieldOption> iepfLost = L::lostDetails("IEPF");
+        QCOMPARE(iepfLost.size(), 13);
+        QCOMPARE(iepfLost.first().code, QStringLiteral("DOCUMENTS_NOT_AVAILABLE"));
+        QCOMPARE(iepfLost.at(11), (LeadFieldOption{"DUPLICATE_CASE", "Duplicate / Existing Case"}));
+        QVERIFY(L::lostDetails("WEALTH").isEmpty());
+        QVERIFY(L::lostDetails("ASSOCIATE").isEmpty());
+        QVERIFY(L::engagedDetails("iepf").isEmpty()); // codes are exact here
+        QCOMPARE(L::leadCategories(), (QStringList{"HOT", "WARM", "COLD"}));
+
+        const QList<LeadFieldOption> jobs = L::occupations();
         QCOMPARE(jobs.size(), 41);
-        QCOMPARE(jobs.first().code, QStringLiteral("MUTUAL_FUND_DISTRIBUTOR"));
+        QCOMPARE(jobs.first(),
+                 (LeadFieldOption{"MUTUAL_FUND_DISTRIBUTOR", "Mutual Fund Distributor"}));
+        QCOMPARE(jobs.at(5), (LeadFieldOption{"SUB_BROKER", "Sub-Broker / Equity Dealer"}));
+        QCOMPARE(jobs.at(19), (LeadFieldOption{"IT_PROFESSIONAL", "IT Professional"}));
+        QCOMPARE(jobs.at(38), (LeadFieldOption{"NGO_SOCIAL_WORKER", "NGO / Social Worker"}));
         QCOMPARE(jobs.last(), (LeadFieldOption{"OTHER", "Other"}));
-        QVERIFY(LeadFieldOptions::isOccupation("NGO_SOCIAL_WORKER"));
-        QVERIFY(!LeadFieldOptions::isOccupation("ngo_social_worker"));
+        QSet<QString> distinct;
+        for (const LeadFieldOption &o : jobs)
+            distinct.insert(o.code);
+        QCOMPARE(distinct.size(), jobs.size());
+        QVERIFY(L::isOccupation("NGO_SOCIAL_WORKER"));
+        QVERIFY(!L::isOccupation("ngo_social_worker"));
+    }
+
+    // The forms that take a lead read its products and its assigned user.
+    void leadForms()
+    {
+        const Lead both =
+            Lead::fromJson({{"id", 1},
+                            {"products", QJsonArray{"RECOVERY", "UL_PRE_IPO"}},
+                            {"assigned_to", QJsonObject{{"id", 4}, {"username", "  meera "}}}});
+        QCOMPARE(LeadFieldOptions::caseFormsFor(both, "UNLISTED_SHARE", "AVAILABILITY_CHECK"),
+                 (QStringList{"UNLISTED", "RECOVERY"}));
+        QCOMPARE(LeadFieldOptions::caseFormsFor(both, "ASSOCIATE", "BA_DOCUMENTS_PENDING"),
+                 QStringList{});
+        QCOMPARE(LeadFieldOptions::leadAssigneeName(both), QStringLiteral("meera"));
+
+        const Lead bare = Lead::fromJson({{"id", 2}, {"products", QJsonArray{"RECOVERY_MF"}}});
+        QCOMPARE(LeadFieldOptions::caseFormsFor(bare, "WEALTH", ""), QStringList{});
+        QCOMPARE(LeadFieldOptions::caseFormsFor(bare, "IEPF", "INITIAL_DISCUSSION"), QStringList{});
+        QCOMPARE(LeadFieldOptions::caseFormsFor(bare, "IEPF", "QUOTE_PENDING"),
+                 QStringList{"RECOVERY"});
+        QCOMPARE(LeadFieldOptions::leadAssigneeName(bare), QStringLiteral("Unassigned"));
     }
 
     void engagedProductsFor_data()

@@ -203,6 +203,26 @@ private slots:
         QVERIFY(!ProductOptions::isKnown(QStringLiteral("CACHED")));
     }
 
+    // What the server sent in one run is what the next run starts with, before it asks again.
+    void serverBodyServesTheNextRun()
+    {
+        m_backend->on("GET", kCatalogApi, FakeBackend::json(200, serverCatalogue("SERVED")));
+        await(ProductCatalogService::ensureLoaded());
+        QCOMPARE(fetches(), 1);
+
+        // The next run: the built-in default in memory, the payload in the preferences.
+        QVERIFY(ProductOptions::applyCatalog(ProductOptions::defaultCatalog()));
+        QVERIFY(!ProductOptions::isKnown(QStringLiteral("SERVED")));
+        const int revision = ProductCatalogService::revision();
+        await(ProductCatalogService::loadCached());
+        QCOMPARE(fetches(), 1);
+        QCOMPARE(ProductCatalogService::revision(), revision + 1);
+        QVERIFY(ProductOptions::isKnown(QStringLiteral("SERVED")));
+        QCOMPARE(ProductOptions::fullLabel(QStringLiteral("old_served")),
+                 QStringLiteral("RIDAV Old"));
+        QVERIFY(ProductOptions::isLegacy(QStringLiteral("OLD_SERVED")));
+    }
+
     // Any 2xx answer is the catalogue, not only 200.
     void anySuccessStatusIsRead()
     {

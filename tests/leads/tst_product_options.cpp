@@ -70,8 +70,8 @@ private slots:
         QCOMPARE(shape, (QStringList{"UL:(2)", "RECOVERY_OF_ASSETS:(2)",
                                      "WEALTH:RIDAV(5),Prudent(2),Kestrom(1)"}));
         int retired = 0;
-        for (const QString &code : {"MWFM", "DEMAT", "AIF", "DEBT", "PMS", "INSURANCE", "MF",
-                                    "UNLISTED", "IAP", "MOSFL", "KESTROM", "PRUDENT"}) {
+        for (const QString code : {"MWFM", "DEMAT", "AIF", "DEBT", "PMS", "INSURANCE", "MF",
+                                   "UNLISTED", "IAP", "MOSFL", "KESTROM", "PRUDENT"}) {
             retired += ProductOptions::isLegacy(code) && !ProductOptions::isKnown(code) ? 1 : 0;
         }
         QCOMPARE(retired, 12);

@@ -1,5 +1,6 @@
 #include "features/leads/models/lead_field_options.h"
 
+#include "features/leads/models/lead.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
 
@@ -321,6 +322,12 @@ QStringList LeadFieldOptions::engagedProductsFor(const QStringList &leadProducts
     return out;
 }
 
+QStringList LeadFieldOptions::caseFormsFor(const Lead &lead, const QString &engagedProduct,
+                                           const QString &detail)
+{
+    return caseFormsFor(lead.products, engagedProduct, detail);
+}
+
 QStringList LeadFieldOptions::caseFormsFor(const QStringList &leadProducts,
                                            const QString &engagedProduct, const QString &detail)
 {
@@ -346,6 +353,11 @@ bool LeadFieldOptions::canBeAttempted(const QString &status)
 QString LeadFieldOptions::clientTypeLabel(const QString &clientType)
 {
     return OnboardingTypeOptions::label(clientType);
+}
+
+QString LeadFieldOptions::leadAssigneeName(const Lead &lead)
+{
+    return leadAssigneeName(lead.assignedUserName.value_or(QString()));
 }
 
 QString LeadFieldOptions::leadAssigneeName(const QString &assignedUserName)

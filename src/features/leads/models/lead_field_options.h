@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+struct Lead;
+
 struct LeadFieldOption
 {
     QString code;
@@ -57,12 +59,15 @@ public:
                                           const QString &clientType = {});
     // The case forms (UNLISTED, then RECOVERY) that must be complete before a lead with
     // these products moves to Engaged or Prospect under engagedProduct with detail.
+    static QStringList caseFormsFor(const Lead &lead, const QString &engagedProduct,
+                                    const QString &detail);
     static QStringList caseFormsFor(const QStringList &leadProducts, const QString &engagedProduct,
                                     const QString &detail);
     // False for INTERESTED and FOLLOW_UP.
     static bool canBeAttempted(const QString &status);
     // OnboardingTypeOptions::label.
     static QString clientTypeLabel(const QString &clientType);
-    // The assignee's name trimmed, or "Unassigned".
+    // The assigned user's name trimmed, or "Unassigned".
+    static QString leadAssigneeName(const Lead &lead);
     static QString leadAssigneeName(const QString &assignedUserName);
 };
