@@ -52,17 +52,16 @@ private slots:
 
     void draftFromAnswer()
     {
-        const QJsonObject answer{
-            {"salutation", "Mr."},
-            {"name", "  Rakesh Sharma "},
-            {"phone", "+91 98765-43210"},
-            {"email", "rakesh@example.in"},
-            {"company_name", QJsonValue::Null},
-            {"products", QJsonArray{"  ", "UNLISTED_SHARE", QJsonValue::Null}},
-            {"lead_star", "4"},
-            {"talking_points", QJsonArray{"Holds physical shares", ""}},
-            {"confidence", 82},
-            {"engine", "ai"}};
+        const QJsonObject answer{{"salutation", "Mr."},
+                                 {"name", "  Rakesh Sharma "},
+                                 {"phone", "+91 98765-43210"},
+                                 {"email", "rakesh@example.in"},
+                                 {"company_name", QJsonValue::Null},
+                                 {"products", QJsonArray{"  ", "UNLISTED_SHARE", QJsonValue::Null}},
+                                 {"lead_star", "4"},
+                                 {"talking_points", QJsonArray{"Holds physical shares", ""}},
+                                 {"confidence", 82},
+                                 {"engine", "ai"}};
         const LeadAiDraft d = LeadAiDraft::fromJson(answer);
         QCOMPARE(d.name, QStringLiteral("Rakesh Sharma"));
         QCOMPARE(d.companyName, QString());
@@ -88,15 +87,24 @@ private slots:
     {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "9876543210" << "9876543210";
-        QTest::newRow("+91 with blanks and dash") << "+91 98765-43210" << "9876543210";
-        QTest::newRow("+91 twice is never kept") << "+91+91 9876543210" << "919876543210";
-        QTest::newRow("91 without plus") << "91 98765 43210" << "9876543210";
-        QTest::newRow("0091") << "0091-9876543210" << "9876543210";
-        QTest::newRow("trunk zero") << "098765 43210" << "9876543210";
-        QTest::newRow("brackets and dots") << "(987) 654.3210" << "9876543210";
-        QTest::newRow("another country") << "+1 (415) 555-0100" << "+14155550100";
-        QTest::newRow("no digits") << "not given" << "";
+        QTest::newRow("plain") << "9876543210"
+                               << "9876543210";
+        QTest::newRow("+91 with blanks and dash") << "+91 98765-43210"
+                                                  << "9876543210";
+        QTest::newRow("+91 twice is never kept") << "+91+91 9876543210"
+                                                 << "919876543210";
+        QTest::newRow("91 without plus") << "91 98765 43210"
+                                         << "9876543210";
+        QTest::newRow("0091") << "0091-9876543210"
+                              << "9876543210";
+        QTest::newRow("trunk zero") << "098765 43210"
+                                    << "9876543210";
+        QTest::newRow("brackets and dots") << "(987) 654.3210"
+                                           << "9876543210";
+        QTest::newRow("another country") << "+1 (415) 555-0100"
+                                         << "+14155550100";
+        QTest::newRow("no digits") << "not given"
+                                   << "";
     }
     void phoneForField()
     {
@@ -110,16 +118,15 @@ private slots:
 
     void wrongShapesFail()
     {
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 LeadAiDraft::fromJson({{"products", "UNLISTED_SHARE"}}));
+        QVERIFY_THROWS_EXCEPTION(AppError, LeadAiDraft::fromJson({{"products", "UNLISTED_SHARE"}}));
         QVERIFY_THROWS_EXCEPTION(AppError, LeadAiInsights::fromJson({{"team", QJsonObject{}}}));
     }
 
     void parseSendsTextAndReadsDraft()
     {
-        m_backend->on("POST", "/api/leads/ai/parse/",
-                      FakeBackend::json(200, QJsonObject{{"name", "Asha"},
-                                                         {"phone", "+919812345678"}}));
+        m_backend->on(
+            "POST", "/api/leads/ai/parse/",
+            FakeBackend::json(200, QJsonObject{{"name", "Asha"}, {"phone", "+919812345678"}}));
         const LeadAiDraft d = await(LeadAiService::parse(QStringLiteral("Asha +91 98123 45678")));
         QCOMPARE(d.phoneForField(), QStringLiteral("9812345678"));
         const RecordedRequest r = m_backend->requests("POST", "/api/leads/ai/parse/").first();
@@ -134,14 +141,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("fill, detail") << false << 422
-                                      << QByteArray(R"({"detail":"Paste some text first."})")
-                                      << "Paste some text first.";
+        QTest::newRow("fill, detail")
+            << false << 422 << QByteArray(R"({"detail":"Paste some text first."})")
+            << "Paste some text first.";
         QTest::newRow("fill, blank detail")
             << false << 400 << QByteArray(R"({"detail":"  "})") << "AI fill failed (400)";
-        QTest::newRow("briefing, error page") << true << 500
-                                              << QByteArray("<html><body>Oops</body></html>")
-                                              << "AI insights failed (500)";
+        QTest::newRow("briefing, error page")
+            << true << 500 << QByteArray("<html><body>Oops</body></html>")
+            << "AI insights failed (500)";
         QTest::newRow("briefing, list body")
             << true << 200 << QByteArray("[1,2]") << "Unexpected response from the server.";
     }
@@ -151,8 +158,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
-        const QString path =
-            briefing ? QStringLiteral("/api/leads/ai/insights/") : QStringLiteral("/api/leads/ai/parse/");
+        const QString path = briefing ? QStringLiteral("/api/leads/ai/insights/")
+                                      : QStringLiteral("/api/leads/ai/parse/");
         m_backend->on(briefing ? "GET" : "POST", path,
                       FakeBackend::bytes(status, body, "application/json"));
         const QString got = briefing ? failureOf(LeadAiService::insights())

@@ -206,12 +206,18 @@ private slots:
         QTest::addColumn<QString>("opened"); // empty: refused, nothing handed out
         QTest::newRow("tel with junk") << "tel:+91 (98765) 43-210 <script>"
                                        << "tel:+919876543210";
-        QTest::newRow("tel without digits") << "tel:call-me" << "";
-        QTest::newRow("https") << "https://example.com/lead?id=4" << "https://example.com/lead?id=4";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "";
-        QTest::newRow("file") << "file:///etc/passwd" << "";
-        QTest::newRow("mail") << "mailto:a@example.com" << "";
-        QTest::newRow("http without host") << "http:/x" << "";
+        QTest::newRow("tel without digits") << "tel:call-me"
+                                            << "";
+        QTest::newRow("https") << "https://example.com/lead?id=4"
+                               << "https://example.com/lead?id=4";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("mail") << "mailto:a@example.com"
+                              << "";
+        QTest::newRow("http without host") << "http:/x"
+                                           << "";
     }
     void links()
     {

@@ -1,8 +1,8 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
-#include "support/jwt_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
+#include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 
 #include "core/api_config.h"
@@ -14,8 +14,8 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <memory>
 #include <QtTest/QtTest>
+#include <memory>
 
 using norvane::test::await;
 

@@ -11,8 +11,7 @@
 
 namespace {
 
-QCoro::Task<QString> saveIntoDownloads(QPointer<QWidget> screen, QByteArray bytes,
-                                       QString fileName)
+QCoro::Task<QString> saveIntoDownloads(QPointer<QWidget> screen, QByteArray bytes, QString fileName)
 {
     if (!IOBytesFileSaver::isBareFileName(fileName))
         throw AppError(QStringLiteral("Could not save \"%1\": not a plain file name.")

@@ -24,8 +24,8 @@ QJsonArray list(const QJsonObject &o, const QString &key)
     if (v.isNull() || v.isUndefined())
         return {};
     if (!v.isArray())
-        throw AppError(QStringLiteral("Unexpected response from the server: \"%1\" is not a list.")
-                           .arg(key));
+        throw AppError(
+            QStringLiteral("Unexpected response from the server: \"%1\" is not a list.").arg(key));
     return v.toArray();
 }
 

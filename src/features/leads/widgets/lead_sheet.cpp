@@ -5,21 +5,21 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
+#include "features/leads/widgets/lead_sheet_look.h"
 #include "features/leads/widgets/ledger_look.h"
 #include "features/leads/widgets/ledger_type.h"
-#include "features/leads/widgets/lead_sheet_look.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -209,16 +209,16 @@ LeadSheetLabel::LeadSheetLabel(const QString &caption, const QString &hint, QWid
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    QLabel *text = sheetText(caption.toUpper(),
-                             ledger::uiFont(look::labelSize, theme::weightSemiBold,
-                                            look::labelLetterSpacing),
-                             look::muted, this);
+    QLabel *text =
+        sheetText(caption.toUpper(),
+                  ledger::uiFont(look::labelSize, theme::weightSemiBold, look::labelLetterSpacing),
+                  look::muted, this);
     text->setObjectName(QStringLiteral("leadSheetLabelCaption"));
     row->addWidget(text);
     if (!hint.isEmpty()) {
-        QLabel *hintLabel = sheetText(QStringLiteral("  ") + hint,
-                                      ledger::uiFont(look::hintSize, theme::weightRegular),
-                                      look::faint, this);
+        QLabel *hintLabel =
+            sheetText(QStringLiteral("  ") + hint,
+                      ledger::uiFont(look::hintSize, theme::weightRegular), look::faint, this);
         hintLabel->setObjectName(QStringLiteral("leadSheetLabelHint"));
         row->addWidget(hintLabel);
     }
@@ -262,8 +262,8 @@ void LeadSheetPickerField::setValue(const QString &value)
         icons::icon(m_icon, iconColor, look::fieldIconSize).pixmap(look::fieldIconSize));
     m_iconLabel->setProperty("iconColor", iconColor);
     m_text->setText(set ? value : m_placeholder);
-    m_text->setFont(ledger::uiFont(look::fieldTextSize,
-                                   set ? theme::weightSemiBold : theme::weightRegular));
+    m_text->setFont(
+        ledger::uiFont(look::fieldTextSize, set ? theme::weightSemiBold : theme::weightRegular));
     QPalette p = m_text->palette();
     p.setColor(QPalette::WindowText, look::color(set ? look::ink : look::muted));
     m_text->setPalette(p);
@@ -328,8 +328,7 @@ void LeadSheetChoice::restyle()
 
 // ---- LeadSheetHistory
 
-LeadSheetHistory::LeadSheetHistory(const QString &title, const QString &emptyText,
-                                   QWidget *parent)
+LeadSheetHistory::LeadSheetHistory(const QString &title, const QString &emptyText, QWidget *parent)
     : QWidget(parent), m_emptyText(emptyText)
 {
     auto *column = new QVBoxLayout(this);
@@ -337,10 +336,10 @@ LeadSheetHistory::LeadSheetHistory(const QString &title, const QString &emptyTex
     column->setSpacing(look::gap / 2 + 2);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(look::gap / 2 + 2);
-    QLabel *titleLabel = sheetText(title.toUpper(),
-                                   ledger::uiFont(look::historyTitleSize, theme::weightSemiBold,
-                                                  look::labelLetterSpacing),
-                                   look::muted, this);
+    QLabel *titleLabel = sheetText(
+        title.toUpper(),
+        ledger::uiFont(look::historyTitleSize, theme::weightSemiBold, look::labelLetterSpacing),
+        look::muted, this);
     titleLabel->setObjectName(QStringLiteral("leadSheetHistoryTitle"));
     heading->addWidget(titleLabel);
     m_count = sheetText({}, ledger::uiFont(look::countSize, theme::weightBold), look::blue, this);
@@ -376,8 +375,8 @@ void LeadSheetHistory::setEntries(bool loading, const QList<QWidget *> &entries)
         return;
     }
     if (entries.isEmpty()) {
-        QLabel *empty = sheetText(m_emptyText, ledger::uiFont(look::tileSmallSize), look::muted,
-                                  this);
+        QLabel *empty =
+            sheetText(m_emptyText, ledger::uiFont(look::tileSmallSize), look::muted, this);
         empty->setObjectName(QStringLiteral("leadSheetHistoryEmpty"));
         m_list->addWidget(empty);
         empty->show();
@@ -394,8 +393,7 @@ void LeadSheetHistory::setEntries(bool loading, const QList<QWidget *> &entries)
 
 LeadSheetHistoryTile::LeadSheetHistoryTile(const QString &icon, const QColor &color,
                                            const QString &title, const QString &subtitle,
-                                           const QString &note, QWidget *trailing,
-                                           QWidget *parent)
+                                           const QString &note, QWidget *trailing, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("leadSheetHistoryTile"));

@@ -77,8 +77,8 @@ class LeadSheetPickerField : public QWidget
 {
     Q_OBJECT
 public:
-    LeadSheetPickerField(const QString &icon, const QString &placeholder,
-                         const QString &value = {}, QWidget *parent = nullptr);
+    LeadSheetPickerField(const QString &icon, const QString &placeholder, const QString &value = {},
+                         QWidget *parent = nullptr);
 
     // Empty shows the placeholder and a grey icon.
     void setValue(const QString &value);
