@@ -1,14 +1,21 @@
 #include "support/await.h"
+#include "support/fake_backend.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
+#include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 
+#include "core/api_config.h"
+#include "core/net/net.h"
 #include "core/session/api_client.h"
+#include "core/session/logout_service.h"
 #include "core/session/token_storage.h"
 #include "features/leads/services/whatsapp_lead_alerts.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QtTest/QtTest>
+#include <memory>
 
 using norvane::test::await;
 
@@ -33,6 +40,24 @@ class TstWhatsAppLeadAlerts : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<FakeBackend> m_backend;
+
+    // A signed-in session against a fresh fake backend.
+    void signIn()
+    {
+        net::setOnRefreshToken(nullptr);
+        net::setOnForceLogout({});
+        m_backend = std::make_unique<FakeBackend>();
+        ApiConfig::setBaseUrl(m_backend->baseUrl());
+        await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
+        norvane::test::fakeSecureStore().values[TokenStorage::kUsername] = QStringLiteral("Asha");
+    }
+
+    void answerNotifications(const QJsonArray &list)
+    {
+        m_backend->on("GET", "/api/crm/notifications/", FakeBackend::json(200, list));
+    }
+
 private slots:
     void init()
     {
@@ -41,6 +66,7 @@ private slots:
 
     void cleanup()
     {
+        m_backend.reset();
         ApiClient::runSessionClearers();
         norvane::test::fakeSecureStore().values.remove(TokenStorage::kUsername);
     }
@@ -77,7 +103,7 @@ private slots:
         QFETCH(QJsonObject, item);
         QFETCH(QString, user);
         QFETCH(bool, counts);
-        QCOMPARE(WhatsAppLeadAlerts::isLeadAlert(item, user), counts);
+        QCOMPARE(WhatsAppLeadAlerts::isFor(item, user), counts);
     }
 
     // update() reads the signed-in user and announces the map only when it changes.
@@ -100,6 +126,60 @@ private slots:
         await(WhatsAppLeadAlerts::update(list));
         ApiClient::runSessionClearers();
         QVERIFY(WhatsAppLeadAlerts::fresh().isEmpty());
+    }
+
+    void refreshFetchesLmsNotifications()
+    {
+        signIn();
+        answerNotifications(QJsonArray{alert(5, 40), alert(9, 40), alert(6, 41, "FOLLOWUP_DUE")});
+        await(WhatsAppLeadAlerts::refresh());
+        QCOMPARE(m_backend->requests("GET", "/api/crm/notifications/").first().query.toString(),
+                 QStringLiteral("portal=LMS"));
+        // A later alert for the same lead wins.
+        QCOMPARE(WhatsAppLeadAlerts::fresh(), (WhatsAppLeadAlerts::Alerts{{40, 9}}));
+
+        // A failed fetch is no empty list: the badges stay.
+        m_backend->on("GET", "/api/crm/notifications/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        await(WhatsAppLeadAlerts::refresh());
+        QCOMPARE(WhatsAppLeadAlerts::fresh(), (WhatsAppLeadAlerts::Alerts{{40, 9}}));
+
+        // No stored user name: nothing counts.
+        answerNotifications(QJsonArray{alert(5, 40)});
+        norvane::test::fakeSecureStore().values.remove(TokenStorage::kUsername);
+        await(WhatsAppLeadAlerts::refresh());
+        QVERIFY(WhatsAppLeadAlerts::fresh().isEmpty());
+    }
+
+    void seenForgetsAndMarksRead()
+    {
+        signIn();
+        m_backend->on("POST", "/api/crm/notifications/7/read/",
+                      FakeBackend::json(500, QJsonObject{}));
+        await(WhatsAppLeadAlerts::update({alert(5, 40), alert(7, 42)}));
+        QSignalSpy spy(WhatsAppLeadAlerts::instance(), &WhatsAppLeadAlerts::freshChanged);
+
+        await(WhatsAppLeadAlerts::seen(99));
+        QCOMPARE(m_backend->requestCount(), 0);
+        QCOMPARE(spy.size(), 0);
+
+        await(WhatsAppLeadAlerts::seen(42));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(WhatsAppLeadAlerts::fresh(), (WhatsAppLeadAlerts::Alerts{{40, 5}}));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/notifications/7/read/").size(), 1);
+        // A refused mark-read does not bring the alert back.
+        QCOMPARE(WhatsAppLeadAlerts::fresh(), (WhatsAppLeadAlerts::Alerts{{40, 5}}));
+    }
+
+    void signOutClearsAlerts()
+    {
+        signIn();
+        await(WhatsAppLeadAlerts::update({alert(5, 40)}));
+        QCOMPARE(WhatsAppLeadAlerts::fresh().size(), 1);
+        QSignalSpy spy(WhatsAppLeadAlerts::instance(), &WhatsAppLeadAlerts::freshChanged);
+        await(LogoutService::logout());
+        QVERIFY(WhatsAppLeadAlerts::fresh().isEmpty());
+        QCOMPARE(spy.size(), 1);
     }
 };
 

@@ -22,6 +22,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QWidget;
+
 namespace net {
 struct Response;
 }
@@ -168,6 +170,9 @@ public:
     // the number of leads moved. Refused: "detail", else "error", else "Could not hand the
     // leads over.".
     static QCoro::Task<qint64> handOverDepartedLeads(qint64 fromUserId, qint64 toUserId);
+    // The lead import template saved into Downloads and opened (IOLeadTemplateDownloader);
+    // the path written. Failures pass to the caller.
+    static QCoro::Task<QString> downloadTemplate(QWidget *context);
 
     // List reads, bearer only unless said; entries that are not objects are left out.
     // GET "/api/leads/departed-handover/": "Failed to load leads to hand over".

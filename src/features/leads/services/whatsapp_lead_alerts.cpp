@@ -2,6 +2,7 @@
 
 #include "core/session/api_client.h"
 #include "core/session/token_storage.h"
+#include "features/crm_client/services/crm_service.h"
 
 #include <QJsonValue>
 #include <QPointer>
@@ -52,7 +53,7 @@ void WhatsAppLeadAlerts::setFresh(const Alerts &alerts)
     emit freshChanged(m_fresh);
 }
 
-bool WhatsAppLeadAlerts::isLeadAlert(const QJsonObject &item, const QString &userName)
+bool WhatsAppLeadAlerts::isFor(const QJsonObject &item, const QString &userName)
 {
     const QString user = userName.trimmed().toLower();
     if (user.isEmpty())
@@ -80,7 +81,7 @@ WhatsAppLeadAlerts::Alerts WhatsAppLeadAlerts::alertsFor(const QList<QJsonObject
 {
     Alerts alerts;
     for (const QJsonObject &item : notifications) {
-        if (!isLeadAlert(item, userName))
+        if (!isFor(item, userName))
             continue;
         alerts.insert(*wholeNumber(item.value(QStringLiteral("object_id"))),
                       *wholeNumber(item.value(QStringLiteral("id"))));
@@ -92,8 +93,40 @@ QCoro::Task<> WhatsAppLeadAlerts::update(QList<QJsonObject> notifications)
 {
     WhatsAppLeadAlerts *self = instance();
     const int generation = self->m_loads.begin();
-    const std::optional<QString> user = co_await TokenStorage::getUsername();
+    const std::optional<QString> user = co_await me();
     if (!self->m_loads.isCurrent(generation))
         co_return; // a newer list arrived meanwhile
     self->setFresh(alertsFor(notifications, user.value_or(QString())));
+}
+
+QCoro::Task<std::optional<QString>> WhatsAppLeadAlerts::me()
+{
+    const std::optional<QString> stored = co_await TokenStorage::getUsername();
+    if (!stored)
+        co_return std::nullopt;
+    const QString user = stored->trimmed().toLower();
+    if (user.isEmpty())
+        co_return std::nullopt;
+    co_return user;
+}
+
+QCoro::Task<> WhatsAppLeadAlerts::refresh()
+{
+    const CrmList list = co_await CRMService::fetchNotifications(QStringLiteral("LMS"));
+    if (!list.ok)
+        co_return;
+    co_await update(list.value);
+}
+
+QCoro::Task<> WhatsAppLeadAlerts::seen(qint64 leadId)
+{
+    WhatsAppLeadAlerts *self = instance();
+    const auto found = self->m_fresh.constFind(leadId);
+    if (found == self->m_fresh.cend())
+        co_return;
+    const qint64 notificationId = found.value();
+    Alerts rest = self->m_fresh;
+    rest.remove(leadId);
+    self->setFresh(rest);
+    co_await CRMService::markNotificationRead(notificationId);
 }

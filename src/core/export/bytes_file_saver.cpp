@@ -1,0 +1,59 @@
+#include "core/export/bytes_file_saver.h"
+
+#include "core/app_error.h"
+#include "core/utils/document_opener.h"
+#include "core/widgets/snack_bar.h"
+#include "platform/file_saver.h"
+#include "platform/platform.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+QCoro::Task<QString> saveIntoDownloads(QPointer<QWidget> screen, QByteArray bytes, QString fileName)
+{
+    if (!IOBytesFileSaver::isBareFileName(fileName))
+        throw AppError(QStringLiteral("Could not save \"%1\": not a plain file name.")
+                           .arg(fileName.simplified()));
+    const platform::FileSaver::SaveResult saved = co_await platform::fileSaver().saveToDownloads(
+        fileName, bytes, platform::FileSaver::IfExists::KeepBoth);
+    if (!saved.ok)
+        throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
+                                             : saved.error);
+    document_opener::openSavedDocument(saved.path);
+    if (screen)
+        SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);
+    co_return saved.path;
+}
+
+} // namespace
+
+BytesFileSaver::~BytesFileSaver() = default;
+
+bool IOBytesFileSaver::isBareFileName(const QString &name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    const auto edge = [](QChar c) { return c.isSpace() || c == u'.'; };
+    return !edge(name.front()) && !edge(name.back());
+}
+
+QCoro::Task<QString> IOBytesFileSaver::save(QWidget *context, QByteArray bytes, QString fileName)
+{
+    // The saver holds no state: the work does not depend on this object staying alive.
+    return saveIntoDownloads(QPointer<QWidget>(context), std::move(bytes), std::move(fileName));
+}
+
+namespace bytes_file_saver_io {
+
+std::unique_ptr<BytesFileSaver> getBytesFileSaver()
+{
+    return std::make_unique<IOBytesFileSaver>();
+}
+
+} // namespace bytes_file_saver_io
