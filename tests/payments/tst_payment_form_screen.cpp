@@ -82,13 +82,14 @@ class TstPaymentFormScreen : public QObject
             m_session.backend->on("GET", kEntities, FakeBackend::json(200, parties));
         m_session.backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),
                                     FakeBackend::json(200, QJsonArray{}));
-        if (!m_fx.open(QSize(1280, 800),
-                       [](Navigator &n) {
-                           n.registerRoute(QStringLiteral("/home"),
-                                           [](const QVariantMap &) { return new QWidget; });
-                           registerPaymentRoutes(n);
-                       },
-                       QStringLiteral("/home")))
+        if (!m_fx.open(
+                QSize(1280, 800),
+                [](Navigator &n) {
+                    n.registerRoute(QStringLiteral("/home"),
+                                    [](const QVariantMap &) { return new QWidget; });
+                    registerPaymentRoutes(n);
+                },
+                QStringLiteral("/home")))
             return nullptr;
         auto *screen = m_fx.push<PaymentFormScreen>(payments_routes::paymentForm());
         // Started: the party list of the direction is in.
@@ -142,13 +143,12 @@ private slots:
         QTest::addColumn<bool>("superUser");
         QTest::addColumn<QStringList>("types");
         QTest::addColumn<bool>("desks");
-        QTest::newRow("sales, no right") << "SALES" << QStringList() << false
-                                         << QStringList{"RECEIVE"} << false;
-        QTest::newRow("sales with settle_stamp_duty")
-            << "SALES" << QStringList{"settle_stamp_duty"} << false << QStringList{"RECEIVE"}
-            << true;
-        QTest::newRow("super user") << "SALES" << QStringList() << true << QStringList{"RECEIVE"}
-                                    << true;
+        QTest::newRow("sales, no right")
+            << "SALES" << QStringList() << false << QStringList{"RECEIVE"} << false;
+        QTest::newRow("sales with settle_stamp_duty") << "SALES" << QStringList{"settle_stamp_duty"}
+                                                      << false << QStringList{"RECEIVE"} << true;
+        QTest::newRow("super user")
+            << "SALES" << QStringList() << true << QStringList{"RECEIVE"} << true;
         QTest::newRow("admin without the right")
             << "ADMIN" << QStringList() << false << QStringList{"PAY", "RECEIVE"} << false;
     }
@@ -208,8 +208,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, height);
         QFETCH(bool, scrolls);
-        PaymentFormScreen *screen =
-            openForm(QStringLiteral("SALES"), {}, false, QJsonObject{{"clients", formParties(count)}});
+        PaymentFormScreen *screen = openForm(QStringLiteral("SALES"), {}, false,
+                                             QJsonObject{{"clients", formParties(count)}});
         QVERIFY(screen);
         QVERIFY(search(screen, QStringLiteral("test party"), count));
         PaymentPartyResults *list = screen->partyResults();
@@ -224,17 +224,22 @@ private slots:
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("every value") << party(1, "meera", {{"code", "C-1"},
-                                                           {"mobile", "98765"},
-                                                           {"pan", "ABCPM1234F"},
-                                                           {"email", "m@x.in"},
-                                                           {"type", "HUF"}})
-                                     << "C-1 • 98765 • ABCPM1234F • m@x.in • HUF" << "M";
+        QTest::newRow("every value") << party(1, "meera",
+                                              {{"code", "C-1"},
+                                               {"mobile", "98765"},
+                                               {"pan", "ABCPM1234F"},
+                                               {"email", "m@x.in"},
+                                               {"type", "HUF"}})
+                                     << "C-1 • 98765 • ABCPM1234F • m@x.in • HUF"
+                                     << "M";
         QTest::newRow("fallback keys, blanks dropped")
             << party(2, "Arjun", {{"client_code", "CL-2"}, {"contact_no", "99"}, {"email", "  "}})
-            << "CL-2 • 99" << "A";
-        QTest::newRow("name only") << party(3, "Farah") << "" << "F";
-        QTest::newRow("no name") << QJsonObject{{"id", 4}} << "" << "P";
+            << "CL-2 • 99"
+            << "A";
+        QTest::newRow("name only") << party(3, "Farah") << ""
+                                   << "F";
+        QTest::newRow("no name") << QJsonObject{{"id", 4}} << ""
+                                 << "P";
     }
     void resultRowDetails()
     {
@@ -253,8 +258,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("type");
         // Only "code" fills the brackets; a client_code does not.
-        QTest::newRow("client code only") << "meera" << "Meera Iyer ()" << "Client";
-        QTest::newRow("code and type") << "arjun" << "Arjun Nair (C-42)" << "HUF";
+        QTest::newRow("client code only") << "meera"
+                                          << "Meera Iyer ()"
+                                          << "Client";
+        QTest::newRow("code and type") << "arjun"
+                                       << "Arjun Nair (C-42)"
+                                       << "HUF";
     }
     void choosingAPartyFillsTheSearchAndLoadsItsDeals()
     {
@@ -262,9 +271,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, type);
         const QJsonObject parties{
-            {"clients",
-             QJsonArray{party(41, "Meera Iyer", {{"client_code", "CL-41"}}),
-                        party(42, "Arjun Nair", {{"code", "C-42"}, {"type", "HUF"}})}}};
+            {"clients", QJsonArray{party(41, "Meera Iyer", {{"client_code", "CL-41"}}),
+                                   party(42, "Arjun Nair", {{"code", "C-42"}, {"type", "HUF"}})}}};
         PaymentFormScreen *screen = openForm(QStringLiteral("SALES"), {}, false, parties);
         QVERIFY(screen);
         QJsonArray sales{sale(7, 1000, 0, 150), sale(8, 500, 500, 0), sale(9, 2000)};
@@ -347,16 +355,17 @@ private slots:
         QTest::addColumn<QStringList>("headers");
         QTest::newRow("non-admin receiving, stamp right")
             << false << true << true
-            << QStringList{"Select",        "Deal Code",      "Date",           "Product",
-                           "Quantity",      "Landing Rate",   "Stamp Duty",     "TDS Amount",
-                           "Total Payment", "Due Client",     "Already Paid",   "Pending Amount",
-                           "Total Balance", "Stamp / TDS",    "Pay Amount",     "Settle Stamp Duty"};
+            << QStringList{"Select",        "Deal Code",    "Date",         "Product",
+                           "Quantity",      "Landing Rate", "Stamp Duty",   "TDS Amount",
+                           "Total Payment", "Due Client",   "Already Paid", "Pending Amount",
+                           "Total Balance", "Stamp / TDS",  "Pay Amount",   "Settle Stamp Duty"};
         QTest::newRow("admin paying an associate")
             << true << false << false
-            << QStringList{"Select",  "Deal",           "Party",   "Date",          "Product",
-                           "Qty",     "Landing",        "Associate Rate",           "Stamp %",
-                           "Stamp",   "TDS %",          "Due TDS", "Total Payment", "Already Paid",
-                           "Pending Amount",            "Balance", "Pay Amount"};
+            << QStringList{"Select",        "Deal",         "Party",          "Date",
+                           "Product",       "Qty",          "Landing",        "Associate Rate",
+                           "Stamp %",       "Stamp",        "TDS %",          "Due TDS",
+                           "Total Payment", "Already Paid", "Pending Amount", "Balance",
+                           "Pay Amount"};
     }
     void dealTableColumns()
     {
@@ -399,12 +408,15 @@ private slots:
         QTest::addColumn<QString>("balance");
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("red");
-        QTest::newRow("nothing yet") << "" << "₹1150.00" << "Shares ₹1000.00 + Stamp ₹150.00"
-                                     << false;
-        QTest::newRow("into the stamp") << "1100" << "₹50.00" << "Shares ₹0.00 + Stamp ₹50.00"
-                                        << false;
-        QTest::newRow("beyond everything")
-            << "1300" << "₹-150.00" << "Shares ₹0.00 + Stamp ₹0.00" << true;
+        QTest::newRow("nothing yet") << ""
+                                     << "₹1150.00"
+                                     << "Shares ₹1000.00 + Stamp ₹150.00" << false;
+        QTest::newRow("into the stamp") << "1100"
+                                        << "₹50.00"
+                                        << "Shares ₹0.00 + Stamp ₹50.00" << false;
+        QTest::newRow("beyond everything") << "1300"
+                                           << "₹-150.00"
+                                           << "Shares ₹0.00 + Stamp ₹0.00" << true;
     }
     void receiveBalanceSplitsSharesAndStamp()
     {
@@ -413,10 +425,10 @@ private slots:
         QFETCH(QString, line);
         QFETCH(bool, red);
         m_session.start(QStringLiteral("SALES"));
-        m_session.serveSales(QJsonArray{
-            sale(7, 1000, 0, 150,
-                 {{"stamp_duty_value", 150}, {"pending_approval_amount", 200},
-                  {"client_name", "Meera Iyer"}})});
+        m_session.serveSales(QJsonArray{sale(7, 1000, 0, 150,
+                                             {{"stamp_duty_value", 150},
+                                              {"pending_approval_amount", 200},
+                                              {"client_name", "Meera Iyer"}})});
         Entry entry;
         QVERIFY(entry.choose(41));
         Model model(&entry.c());
@@ -426,8 +438,9 @@ private slots:
         model.refreshAmounts();
         QCOMPARE(model.cellText(0, Model::BalanceCell), balance);
         QCOMPARE(model.subLine(0, Model::BalanceCell), line);
-        const QColor colour =
-            model.index(0, model.columnOf(Model::BalanceCell)).data(Qt::ForegroundRole).value<QColor>();
+        const QColor colour = model.index(0, model.columnOf(Model::BalanceCell))
+                                  .data(Qt::ForegroundRole)
+                                  .value<QColor>();
         QCOMPARE(colour == QColor::fromRgba(palette::red600), red);
         QCOMPARE(model.cellText(0, Model::TotalCell), QStringLiteral("₹1150.00"));
         QCOMPARE(model.subLine(0, Model::TotalCell), QStringLiteral("incl. stamp ₹150.00"));
@@ -443,10 +456,16 @@ private slots:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<QString>("pending");
         QTest::addColumn<QString>("stampLine");
-        QTest::newRow("vendor") << "VENDOR" << "₹1300.00" << "₹300.00"
-                                << "₹1000.00 (-₹200.00 pending)" << "incl. stamp ₹50.00";
-        QTest::newRow("associate") << "BA" << "₹800.00" << "₹200.00"
-                                   << "₹600.00 (-₹200.00 pending)" << "";
+        QTest::newRow("vendor") << "VENDOR"
+                                << "₹1300.00"
+                                << "₹300.00"
+                                << "₹1000.00 (-₹200.00 pending)"
+                                << "incl. stamp ₹50.00";
+        QTest::newRow("associate") << "BA"
+                                   << "₹800.00"
+                                   << "₹200.00"
+                                   << "₹600.00 (-₹200.00 pending)"
+                                   << "";
     }
     void purchaseRowsByCategory()
     {
@@ -456,11 +475,15 @@ private slots:
         QFETCH(QString, pending);
         QFETCH(QString, stampLine);
         m_session.start(QStringLiteral("ADMIN"));
-        m_session.servePurchases(QJsonArray{
-            purchase(9, 1000,
-                     {{"already_paid", 300}, {"remaining_stamp", 50}, {"stamp_duty_paid_by", "SELF"},
-                      {"pending_approval_amount", 200}, {"ba", 31}, {"remaining_ba", 600},
-                      {"due_payment_ba", 800}, {"supplier_name", "Kiran Traders"}})});
+        m_session.servePurchases(QJsonArray{purchase(9, 1000,
+                                                     {{"already_paid", 300},
+                                                      {"remaining_stamp", 50},
+                                                      {"stamp_duty_paid_by", "SELF"},
+                                                      {"pending_approval_amount", 200},
+                                                      {"ba", 31},
+                                                      {"remaining_ba", 600},
+                                                      {"due_payment_ba", 800},
+                                                      {"supplier_name", "Kiran Traders"}})});
         m_session.serveSales(QJsonArray{});
         Entry entry;
         QVERIFY(entry.choose(category == QLatin1String("BA") ? 31 : 21, category));
@@ -470,9 +493,9 @@ private slots:
         QCOMPARE(model.cellText(0, Model::PaidCell), paid);
         QCOMPARE(model.cellText(0, Model::PendingCell), pending);
         QCOMPARE(model.subLine(0, Model::PendingCell), stampLine);
-        QCOMPARE(model.cellText(0, Model::PartyCell),
-                 category == QLatin1String("BA") ? QStringLiteral("-")
-                                                 : QStringLiteral("Kiran Traders"));
+        QCOMPARE(model.cellText(0, Model::PartyCell), category == QLatin1String("BA")
+                                                          ? QStringLiteral("-")
+                                                          : QStringLiteral("Kiran Traders"));
         // A purchase row owing something is tinted.
         QVERIFY(model.index(0, 0).data(Qt::BackgroundRole).isValid());
         m_session.stop();
@@ -564,10 +587,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("slashes") << "/home/meera/receipt.PDF" << "receipt.PDF";
-        QTest::newRow("backslashes") << "C:\\Users\\meera\\receipt.PDF" << "receipt.PDF";
-        QTest::newRow("mixed") << "C:\\Users/meera\\scan.png" << "scan.png";
-        QTest::newRow("bare") << "proof.jpg" << "proof.jpg";
+        QTest::newRow("slashes") << "/home/meera/receipt.PDF"
+                                 << "receipt.PDF";
+        QTest::newRow("backslashes") << "C:\\Users\\meera\\receipt.PDF"
+                                     << "receipt.PDF";
+        QTest::newRow("mixed") << "C:\\Users/meera\\scan.png"
+                               << "scan.png";
+        QTest::newRow("bare") << "proof.jpg"
+                              << "proof.jpg";
     }
     void proofName()
     {
@@ -594,8 +621,7 @@ private slots:
         QVERIFY(screen->controller()->isPdfAttachment());
         QCOMPARE(name->text(), QStringLiteral("receipt.PDF"));
         QVERIFY(!image->isVisible());
-        QCOMPARE(files.requests.last().extensions,
-                 QStringList({"jpg", "jpeg", "png", "pdf"}));
+        QCOMPARE(files.requests.last().extensions, QStringList({"jpg", "jpeg", "png", "pdf"}));
 
         // An image shows itself.
         const QString png = m_session.dir.filePath(QStringLiteral("scan.png"));

@@ -46,9 +46,9 @@ struct PaymentParty
 {
     qint64 id = 0;
     QString name;
-    QString code;  // "code", else "client_code"
+    QString code;    // "code", else "client_code"
     QString ownCode; // "code" alone
-    QString phone; // "mobile", else "phone", else "contact_no"
+    QString phone;   // "mobile", else "phone", else "contact_no"
     QString email;
     QString pan;  // "pan", else "pan_no"
     QString type; // as sent; may be empty

@@ -73,10 +73,10 @@ PaymentFormDealModel::PaymentFormDealModel(PaymentFormController *controller, QO
 
 QList<int> PaymentFormDealModel::displayOrder()
 {
-    return {SelectCell,   DealCell,        PartyCell,   DateCell,          ProductCell,
-            QtyCell,      LandingCell,     AssociateRateCell, StampPercentCell, StampCell,
-            TdsPercentCell, TdsCell,       TotalCell,   DueClientCell,     PaidCell,
-            PendingCell,  BalanceCell,     StampTdsCell, PayAmountCell,    SettleCell};
+    return {SelectCell,     DealCell,    PartyCell,         DateCell,         ProductCell,
+            QtyCell,        LandingCell, AssociateRateCell, StampPercentCell, StampCell,
+            TdsPercentCell, TdsCell,     TotalCell,         DueClientCell,    PaidCell,
+            PendingCell,    BalanceCell, StampTdsCell,      PayAmountCell,    SettleCell};
 }
 
 QList<int> PaymentFormDealModel::shownCells(bool admin, bool receive, bool stampColumn)
@@ -214,8 +214,8 @@ qint64 PaymentFormDealModel::balanceOf(const Row &row) const
     case RowKind::ClientSale:
         break;
     }
-    const qint64 due = money::addPaise(shareDue(row.sale),
-                                       PaymentFormController::saleClientStampDue(row.sale));
+    const qint64 due =
+        money::addPaise(shareDue(row.sale), PaymentFormController::saleClientStampDue(row.sale));
     return money::subtractPaise(due, a);
 }
 
@@ -250,8 +250,8 @@ QString PaymentFormDealModel::cellText(int r, int cell) const
         case TdsPercentCell:
             return formPercent(p.vendorTdsPercent);
         case TdsCell:
-            return formRupees(m_controller &&
-                                      m_controller->selectedPartyType() == QLatin1String("Associate")
+            return formRupees(m_controller && m_controller->selectedPartyType() ==
+                                                  QLatin1String("Associate")
                                   ? p.baTdsAmount.value_or(0)
                                   : p.vendorTdsAmount);
         case TotalCell:
@@ -313,8 +313,9 @@ QString PaymentFormDealModel::cellText(int r, int cell) const
     case StampTdsCell: {
         // As the chips read.
         const bool stampSettled = s.stampDutyValue <= 0 || s.remainingStamp <= 0;
-        const bool tdsSettled = s.tdsValue <= 0 || s.clientTdsStatus.value_or(QString()).toUpper() ==
-                                                       QLatin1String("PAID");
+        const bool tdsSettled =
+            s.tdsValue <= 0 ||
+            s.clientTdsStatus.value_or(QString()).toUpper() == QLatin1String("PAID");
         return QStringLiteral("Stamp: %1 / TDS: %2")
             .arg(stampSettled ? QStringLiteral("Settled") : QStringLiteral("Pending"),
                  tdsSettled ? QStringLiteral("Settled") : QStringLiteral("Pending"));

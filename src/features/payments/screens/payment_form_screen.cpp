@@ -187,8 +187,7 @@ PaymentFormScreen::PaymentFormScreen(QWidget *parent)
                        QStringLiteral("tdsDeskButton"));
     m_stamp = deskButton(QStringLiteral("Stamp"), QStringLiteral("approval"),
                          QStringLiteral("stampDeskButton"));
-    connect(m_tds, &QToolButton::clicked, this,
-            [this] { open(payments_routes::tdsSettlement()); });
+    connect(m_tds, &QToolButton::clicked, this, [this] { open(payments_routes::tdsSettlement()); });
     connect(m_stamp, &QToolButton::clicked, this,
             [this] { open(payments_routes::stampSettlement()); });
     CommonAppBar::Options bar;
@@ -207,8 +206,8 @@ PaymentFormScreen::PaymentFormScreen(QWidget *parent)
 
     m_deals = new PaymentFormDealTable(m_controller, this, body);
     m_badge = new PaymentDealCountBadge(m_controller, body);
-    m_bodyLayout->addWidget(formCard(buildBasics(), QStringLiteral("tune"),
-                                     QStringLiteral("Basic Details"), body));
+    m_bodyLayout->addWidget(
+        formCard(buildBasics(), QStringLiteral("tune"), QStringLiteral("Basic Details"), body));
     m_bodyLayout->addWidget(formCard(m_deals, QStringLiteral("receipt_long"),
                                      QStringLiteral("Selected Deals"), body, 0, m_badge));
     m_bodyLayout->addWidget(formCard(buildPaymentInfo(), QStringLiteral("payments"),
@@ -285,9 +284,8 @@ QWidget *PaymentFormScreen::buildBasics()
     m_category->addItem(QStringLiteral("Vendor"), PaymentFormController::categoryVendor());
     m_category->setCurrentIndex(-1);
     look::decor(QStringLiteral("Category"), QStringLiteral("category")).apply(m_category);
-    connect(m_category, &QComboBox::activated, this, [this](int i) {
-        m_controller->setPayToCategory(m_category->itemData(i).toString());
-    });
+    connect(m_category, &QComboBox::activated, this,
+            [this](int i) { m_controller->setPayToCategory(m_category->itemData(i).toString()); });
 
     m_date = new QLineEdit(box);
     m_date->setObjectName(QStringLiteral("paymentDateField"));
@@ -302,9 +300,9 @@ QWidget *PaymentFormScreen::buildBasics()
 
     m_search = new QLineEdit(box);
     m_search->setObjectName(QStringLiteral("partySearch"));
-    m_clearParty = m_search->addAction(icons::icon(QStringLiteral("close"),
-                                                   look::color(look::muted), 18),
-                                       QLineEdit::TrailingPosition);
+    m_clearParty =
+        m_search->addAction(icons::icon(QStringLiteral("close"), look::color(look::muted), 18),
+                            QLineEdit::TrailingPosition);
     m_clearParty->setToolTip(QStringLiteral("Clear"));
     m_clearParty->setVisible(false);
     connect(m_clearParty, &QAction::triggered, this, [this] {
@@ -650,17 +648,17 @@ void PaymentFormScreen::showProof()
         return;
     if (path.isEmpty()) {
         m_proofIcon->setProperty("proofKind", QStringLiteral("none"));
-        m_proofIcon->setPixmap(icons::icon(QStringLiteral("cloud_upload"),
-                                           look::color(look::indigo), 28)
-                                   .pixmap(28, 28));
+        m_proofIcon->setPixmap(
+            icons::icon(QStringLiteral("cloud_upload"), look::color(look::indigo), 28)
+                .pixmap(28, 28));
         m_proofText->setText(QStringLiteral("Tap to upload screenshot or PDF"));
     } else {
         // A PDF, or an image that cannot be read: its name.
         m_proofIcon->setProperty("proofKind", pdf ? QStringLiteral("pdf") : QStringLiteral("file"));
-        m_proofIcon->setPixmap(icons::icon(pdf ? QStringLiteral("picture_as_pdf")
-                                               : QStringLiteral("image"),
-                                           look::color(pdf ? look::pdf : look::muted), 28)
-                                   .pixmap(28, 28));
+        m_proofIcon->setPixmap(
+            icons::icon(pdf ? QStringLiteral("picture_as_pdf") : QStringLiteral("image"),
+                        look::color(pdf ? look::pdf : look::muted), 28)
+                .pixmap(28, 28));
         m_proofText->setText(proofName(path));
     }
 }

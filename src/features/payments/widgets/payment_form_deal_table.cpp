@@ -70,6 +70,17 @@ public:
     }
 };
 
+// A control at the start of its cell, padded as the cell texts are.
+QWidget *inCell(QWidget *control)
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->addWidget(control);
+    row->addStretch(1);
+    return box;
+}
+
 QWidget *centred(QWidget *content, const QString &text, QWidget *parent)
 {
     auto *page = new QWidget(parent);
@@ -101,9 +112,8 @@ PaymentFormDealTable::PaymentFormDealTable(PaymentFormController *controller, QW
 {
     m_pages = new QStackedWidget(this);
 
-    auto *loading =
-        centred(new Spinner(22, 2.5, look::color(look::indigo)), QStringLiteral("Loading deals..."),
-                m_pages);
+    auto *loading = centred(new Spinner(22, 2.5, look::color(look::indigo)),
+                            QStringLiteral("Loading deals..."), m_pages);
     loading->setObjectName(QStringLiteral("dealsLoading"));
 
     auto *errorPage = new QWidget(m_pages);
@@ -119,8 +129,8 @@ PaymentFormDealTable::PaymentFormDealTable(PaymentFormController *controller, QW
     });
 
     auto *inbox = new QLabel(m_pages);
-    inbox->setPixmap(icons::icon(QStringLiteral("inbox"), look::color(look::muted), 36)
-                         .pixmap(36, 36));
+    inbox->setPixmap(
+        icons::icon(QStringLiteral("inbox"), look::color(look::muted), 36).pixmap(36, 36));
     auto *empty = centred(inbox, QStringLiteral("No pending deals to show"), m_pages);
     empty->setObjectName(QStringLiteral("dealsEmpty"));
 
@@ -216,12 +226,7 @@ void PaymentFormDealTable::rebuild()
             if (m_controller)
                 m_controller->setDealTicked(key, ticked);
         });
-        auto *checkBox = new QWidget;
-        auto *checkRow = new QHBoxLayout(checkBox);
-        checkRow->setContentsMargins(8, 0, 8, 0);
-        checkRow->addWidget(check);
-        checkRow->addStretch(1);
-        place(Model::SelectCell, checkBox);
+        place(Model::SelectCell, inCell(check));
 
         const bool purchase = deal.kind == Model::RowKind::Purchase;
         place(Model::DealCell,
@@ -242,17 +247,12 @@ void PaymentFormDealTable::rebuild()
             if (m_controller)
                 m_controller->updateAllocation(key, text);
         });
-        auto *fieldBox = new QWidget;
-        auto *fieldRow = new QHBoxLayout(fieldBox);
-        fieldRow->setContentsMargins(8, 0, 8, 0);
-        fieldRow->addWidget(field);
-        fieldRow->addStretch(1);
-        place(Model::PayAmountCell, fieldBox);
+        place(Model::PayAmountCell, inCell(field));
 
         if (stampColumn && deal.kind != Model::RowKind::AssociateSale) {
-            const StampSettleTarget target = purchase
-                                                 ? payment_stamp_settle::purchaseTarget(deal.purchase)
-                                                 : payment_stamp_settle::saleTarget(deal.sale);
+            const StampSettleTarget target =
+                purchase ? payment_stamp_settle::purchaseTarget(deal.purchase)
+                         : payment_stamp_settle::saleTarget(deal.sale);
             place(Model::SettleCell,
                   payment_stamp_settle::settleCell(m_controller, target, m_form, nullptr));
         }
