@@ -108,6 +108,25 @@ private slots:
         QCOMPARE(box->placeholderText(), QStringLiteral("Enter PAN"));
     }
 
+    void inputDecorationAppliedAgainOnAShownFieldKeepsItsIcon()
+    {
+        auto *edit = new QLineEdit(m_page);
+        m_page->layout()->addWidget(edit);
+        m_fx.stack->setCurrentWidget(m_page);
+        app_input_decoration::appInputDecoration(QStringLiteral("Search Client"), {},
+                                                 QStringLiteral("search"))
+            .apply(edit);
+        QTRY_VERIFY(edit->isVisible());
+        // A new label on the field already shown: a new icon that shows.
+        app_input_decoration::appInputDecoration(QStringLiteral("Search Party"), {},
+                                                 QStringLiteral("search"))
+            .apply(edit);
+        const auto icons = edit->findChildren<QLabel *>(QStringLiteral("prefixIcon"));
+        QCOMPARE(icons.size(), 1);
+        QVERIFY(icons.first()->isVisible());
+        QCOMPARE(edit->placeholderText(), QStringLiteral("Search Party"));
+    }
+
     void phoneNumberLengths_data()
     {
         QTest::addColumn<QString>("country");

@@ -65,6 +65,8 @@ public:
                 icons::icon(d.prefixIcon, d.prefixIconColor, d.iconSize)
                     .pixmap(QSize(d.iconSize, d.iconSize), field->devicePixelRatioF()));
             m_icon->resize(d.iconSize, d.iconSize);
+            // A child made after its field was shown stays hidden unless shown.
+            m_icon->show();
         }
 
         field->installEventFilter(this);

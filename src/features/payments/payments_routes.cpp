@@ -4,6 +4,7 @@
 #include "core/session/access_right.h"
 #include "features/payments/screens/admin_payment_approval_screen.h"
 #include "features/payments/screens/payment_approval_list_screen.h"
+#include "features/payments/screens/payment_form_screen.h"
 #include "features/payments/screens/payment_list_screen.h"
 #include "features/payments/screens/stamp_settlement_screen.h"
 #include "features/payments/screens/tds_settlement_screen.h"
@@ -11,6 +12,11 @@
 void registerPaymentRoutes(Navigator &navigator)
 {
     // Payment entry.
+    for (const QString &name :
+         {payments_routes::paymentForm(), payments_routes::paymentFormAlias()})
+        navigator.registerRoute(
+            name, [](const QVariantMap &) -> QWidget * { return new PaymentFormScreen; },
+            Navigator::RouteKind::Page);
 
     // Register of approved payments.
     for (const QString &name :

@@ -41,6 +41,7 @@ std::optional<PaymentParty> PaymentParty::fromJson(const QJsonObject &json)
     p.id = *id;
     p.name = paymentEntryPartyText(json, QStringLiteral("name"));
     p.code = paymentEntryFirstText(json, {"code", "client_code"});
+    p.ownCode = paymentEntryPartyText(json, QStringLiteral("code"));
     p.phone = paymentEntryFirstText(json, {"mobile", "phone", "contact_no"});
     p.email = paymentEntryPartyText(json, QStringLiteral("email"));
     p.pan = paymentEntryFirstText(json, {"pan", "pan_no"});

@@ -46,8 +46,9 @@ struct PaymentParty
 {
     qint64 id = 0;
     QString name;
-    QString code;  // "code", else "client_code"
-    QString phone; // "mobile", else "phone", else "contact_no"
+    QString code;    // "code", else "client_code"
+    QString ownCode; // "code" alone
+    QString phone;   // "mobile", else "phone", else "contact_no"
     QString email;
     QString pan;  // "pan", else "pan_no"
     QString type; // as sent; may be empty

@@ -231,6 +231,28 @@ QCoro::Task<bool> PaymentFormController::selectParty(PaymentParty party)
     co_return co_await loadDeals();
 }
 
+void PaymentFormController::showChosenParty(const QString &text)
+{
+    m_partyTimer->stop();
+    m_partySearchText = text;
+    m_partyResults.clear();
+    emit partyResultsChanged();
+}
+
+void PaymentFormController::clearParty()
+{
+    if (m_submitting)
+        return;
+    m_partyTimer->stop();
+    m_selectedPartyId.reset();
+    m_selectedPartyType.clear();
+    m_partySearchText.clear();
+    m_partyResults.clear();
+    clearDeals();
+    emit partyResultsChanged();
+    emit selectedPartyChanged();
+}
+
 // ---- Deals
 
 QCoro::Task<bool> PaymentFormController::loadDeals()

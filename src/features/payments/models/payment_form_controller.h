@@ -105,6 +105,11 @@ public:
     QString selectedPartyType() const { return m_selectedPartyType; }
     // Chooses party and loads its deals (loadDeals).
     QCoro::Task<bool> selectParty(PaymentParty party);
+    // The search field shows the chosen party: text is kept without a search, a pending search
+    // is dropped and the results are emptied.
+    void showChosenParty(const QString &text);
+    // The search field's clear button: no party, no search text, no results, no deals.
+    void clearParty();
 
     // ---- Deals
     // Drops every tick and amount, then loads the chosen party's approved payable deals. True
