@@ -62,7 +62,7 @@ QString withoutException(QString text)
     return text.remove(QStringLiteral("Exception: "));
 }
 
-QString errorText(const std::exception &e)
+QString failureText(const std::exception &e)
 {
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return app->message();
@@ -123,7 +123,7 @@ QLabel *errorLabel(const QString &key)
     auto *label = new QLabel;
     label->setObjectName(QStringLiteral("addLeadError_") + key);
     label->setStyleSheet(errorSheet());
-    label->setFont(font(errorSize));
+    label->setFont(add_lead_look::font(errorSize));
     label->setWordWrap(true);
     label->hide();
     return label;
@@ -237,7 +237,7 @@ QWidget *AddLeadPanel::buildHeader()
                         .pixmap(headerIconSize));
     layout->addWidget(icon);
     layout->addWidget(
-        theme::plainLabel(QStringLiteral("Add lead"), color(ink), font(titleSize, theme::weightBold)),
+        theme::plainLabel(QStringLiteral("Add lead"), color(ink), add_lead_look::font(titleSize, theme::weightBold)),
         1);
     const auto iconButton = [header](const QString &name, const QString &glyph,
                                      const QString &tip) {
@@ -388,7 +388,7 @@ QCoro::Task<> AddLeadPanel::loadContext()
     try {
         team = co_await UserService::fetchTeam();
     } catch (const std::exception &e) {
-        teamError = errorText(e);
+        teamError = failureText(e);
     }
     QList<Campaign> campaigns;
     try {
@@ -417,11 +417,11 @@ void AddLeadPanel::buildBody()
         icon->setPixmap(icons::icon(QStringLiteral("campaign"), color(muted), 40).pixmap(40));
         layout->addWidget(icon, 0, Qt::AlignCenter);
         layout->addWidget(theme::plainLabel(QStringLiteral("No campaign assigned"), color(ink),
-                                            font(16, theme::weightBold)),
+                                            add_lead_look::font(16, theme::weightBold)),
                           0, Qt::AlignCenter);
         auto *ask = theme::plainLabel(
             QStringLiteral("Ask your Admin to assign you a campaign before adding leads."),
-            color(muted), font(13));
+            color(muted), add_lead_look::font(13));
         ask->setWordWrap(true);
         ask->setAlignment(Qt::AlignCenter);
         layout->addWidget(ask);
@@ -527,7 +527,7 @@ AddLeadSectionCard *AddLeadPanel::buildAiCard()
     m_aiNoteLabel->setObjectName(QStringLiteral("addLeadAiNote"));
     m_aiNoteLabel->setTextFormat(Qt::PlainText);
     m_aiNoteLabel->setWordWrap(true);
-    m_aiNoteLabel->setFont(font(12));
+    m_aiNoteLabel->setFont(add_lead_look::font(12));
     m_aiNoteLabel->hide();
     card->addField(m_aiNoteLabel);
     m_aiPoints = new QWidget;
@@ -636,7 +636,7 @@ AddLeadSectionCard *AddLeadPanel::buildClient()
     connect(m_associate, &QToolButton::clicked, this, [this] { detach(openAssociateSearch()); });
     m_errors.insert(QStringLiteral("associate"), errorLabel(QStringLiteral("associate")));
     auto *associateCaption = theme::plainLabel(QStringLiteral("Associate *"), color(muted),
-                                               font(captionSize));
+                                               add_lead_look::font(captionSize));
     m_associateBox = new QWidget;
     auto *associateLayout = new QVBoxLayout(m_associateBox);
     associateLayout->setContentsMargins(0, 0, 0, 0);
@@ -673,7 +673,7 @@ AddLeadSectionCard *AddLeadPanel::buildDetails()
     ratingLayout->setContentsMargins(0, 0, 0, 0);
     ratingLayout->setSpacing(0);
     ratingLayout->addWidget(
-        theme::plainLabel(QStringLiteral("Lead rating"), color(muted), font(captionSize)));
+        theme::plainLabel(QStringLiteral("Lead rating"), color(muted), add_lead_look::font(captionSize)));
     for (int i = 0; i < 5; ++i) {
         auto *star = new QToolButton;
         star->setObjectName(QStringLiteral("addLeadStar%1").arg(i + 1));
@@ -921,9 +921,9 @@ void AddLeadPanel::refreshAi()
     }
     if (!m_talkingPoints.isEmpty()) {
         points->addWidget(theme::plainLabel(QStringLiteral("OPEN THE CALL WITH"), color(muted),
-                                            font(captionSize, theme::weightBold)));
+                                            add_lead_look::font(captionSize, theme::weightBold)));
         for (const QString &point : std::as_const(m_talkingPoints)) {
-            auto *line = theme::plainLabel(QStringLiteral("→ ") + point, color(ink), font(12.5));
+            auto *line = theme::plainLabel(QStringLiteral("→ ") + point, color(ink), add_lead_look::font(12.5));
             line->setWordWrap(true);
             points->addWidget(line);
         }
@@ -975,7 +975,7 @@ QCoro::Task<> AddLeadPanel::submit()
     } catch (const DuplicateContactException &e) {
         duplicates = e.duplicates();
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = failureText(e);
     }
     if (!self || !isOpen())
         co_return;
@@ -1024,7 +1024,7 @@ QCoro::Task<> AddLeadPanel::claim(qint64 id)
         const std::optional<qint64> campaign = m_form.claimCampaign();
         co_await LeadsService::claimLead(id, campaign);
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = failureText(e);
     }
     if (!self || !isOpen())
         co_return;
@@ -1084,7 +1084,7 @@ QCoro::Task<> AddLeadPanel::runAiFill()
         const AddLeadAiReader read = hookStore().readAi;
         draft = co_await read(text);
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = failureText(e);
     }
     if (!self || !isOpen())
         co_return;
@@ -1141,7 +1141,7 @@ QCoro::Task<> AddLeadPanel::importExcel()
     try {
         result = co_await LeadsService::importFromExcel();
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = failureText(e);
     }
     if (!self || !isOpen())
         co_return;
@@ -1181,7 +1181,7 @@ QCoro::Task<> AddLeadPanel::downloadSkipped(LeadImportResult result)
         const QString name = QStringLiteral("skipped_leads.xlsx");
         co_await save(this, name, bytes);
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = failureText(e);
     }
     if (self && isOpen() && !failure.isEmpty())
         snack(failure);

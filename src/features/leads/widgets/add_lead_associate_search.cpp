@@ -26,7 +26,7 @@ AddLeadAssociateSearch::AddLeadAssociateSearch(QWidget *parent) : QDialog(parent
     setFixedWidth(associateDialogWidth);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(theme::plainLabel(QStringLiteral("Search Associate"), color(ink),
-                                        font(17, theme::weightBold)));
+                                        add_lead_look::font(17, theme::weightBold)));
     auto *row = new QHBoxLayout;
     m_query = new QLineEdit;
     m_query->setObjectName(QStringLiteral("addLeadAssociateQuery"));

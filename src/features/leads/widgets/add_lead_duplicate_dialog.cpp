@@ -41,7 +41,7 @@ QLabel *infoRow(const QString &label, const QString &value)
     row->setTextFormat(Qt::RichText);
     row->setText(QStringLiteral("<b>%1:</b> %2").arg(label.toHtmlEscaped(), value.toHtmlEscaped()));
     row->setWordWrap(true);
-    row->setFont(font(12.5));
+    row->setFont(add_lead_look::font(12.5));
     return row;
 }
 
@@ -61,7 +61,7 @@ AddLeadDuplicateDialog::AddLeadDuplicateDialog(const QList<DuplicateEntry> &entr
     auto *icon = new QLabel;
     icon->setPixmap(icons::icon(QStringLiteral("person_search"), color(blue), 22).pixmap(22));
     titleRow->addWidget(icon);
-    auto *title = theme::plainLabel(titleFor(entries), color(ink), font(17, theme::weightBold));
+    auto *title = theme::plainLabel(titleFor(entries), color(ink), add_lead_look::font(17, theme::weightBold));
     title->setObjectName(QStringLiteral("addLeadDuplicateTitle"));
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
@@ -76,7 +76,7 @@ AddLeadDuplicateDialog::AddLeadDuplicateDialog(const QList<DuplicateEntry> &entr
                              "can assign one to yourself instead of adding a new one.")
             : QStringLiteral("This phone/email is already linked to the record(s) below -- a "
                              "new lead can't be added for it."),
-        color(muted), font(13));
+        color(muted), add_lead_look::font(13));
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("addLeadDuplicateText"));
     list->addWidget(text);
@@ -129,7 +129,7 @@ QWidget *AddLeadDuplicateDialog::entryCard(const DuplicateEntry &e, bool nested)
     icon->setPixmap(icons::icon(kindIcon(e.type), color(blue), 16).pixmap(16));
     header->addWidget(icon);
     header->addWidget(theme::plainLabel(kindLabel(e.type) + QStringLiteral(": ") + e.name,
-                                        color(ink), font(13.5, theme::weightBold)),
+                                        color(ink), add_lead_look::font(13.5, theme::weightBold)),
                       1);
     layout->addLayout(header);
     const std::pair<QString, std::optional<QString>> rows[] = {
@@ -143,7 +143,7 @@ QWidget *AddLeadDuplicateDialog::entryCard(const DuplicateEntry &e, bool nested)
             layout->addWidget(infoRow(label, *value));
     if (!e.convertedTo.isEmpty()) {
         layout->addWidget(theme::plainLabel(QStringLiteral("Onboarded as"), color(muted),
-                                            font(11.5, theme::weightBold)));
+                                            add_lead_look::font(11.5, theme::weightBold)));
         for (const DuplicateEntry &inner : e.convertedTo) {
             auto *indent = new QHBoxLayout;
             indent->addSpacing(nestedIndent);
@@ -156,7 +156,7 @@ QWidget *AddLeadDuplicateDialog::entryCard(const DuplicateEntry &e, bool nested)
         auto *info = new QLabel;
         info->setPixmap(icons::icon(QStringLiteral("info_outline"), color(muted), 14).pixmap(14));
         hintRow->addWidget(info, 0, Qt::AlignTop);
-        QFont italic = font(12);
+        QFont italic = add_lead_look::font(12);
         italic.setItalic(true);
         auto *hint = theme::plainLabel(*e.hint, color(muted), italic);
         hint->setWordWrap(true);
