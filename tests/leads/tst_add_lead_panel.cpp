@@ -137,7 +137,7 @@ private slots:
         AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
         QVERIFY(panel);
         QVERIFY(panel->twoColumns());
-        QVERIFY(!findChildWidget(panel, "addLeadTl")); // team leaders choose no leader
+        QVERIFY(!child<QWidget>(panel, "addLeadTl")->isVisible()); // leaders choose no leader
         typeText(panel, "addLeadName", "Al");
         QCOMPARE(errorOf(panel, "name"), QStringLiteral("Enter at least 3 characters"));
         QCOMPARE(errorOf(panel, "phone"), QString()); // only once the form is validated

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kClient = QStringLiteral("CLIENT");
+const QString kClientType = QStringLiteral("CLIENT");
 const QString kAssociateClient = QStringLiteral("ASSOCIATE_CLIENT");
 const QString kPreIpo = QStringLiteral("UL_PRE_IPO");
 
@@ -168,7 +168,7 @@ bool AddLeadForm::showsOccupation() const
 
 bool AddLeadForm::showsCompany() const
 {
-    return clientType != kClient;
+    return clientType != kClientType;
 }
 
 bool AddLeadForm::showsAssociate() const
@@ -281,7 +281,7 @@ void AddLeadForm::setClientType(const QString &code)
         associateId.reset();
         associateName.reset();
     }
-    if (code == kClient)
+    if (code == kClientType)
         companyName.clear();
 }
 

@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -87,6 +88,13 @@ QCoro::Task<> downloadLeadTemplate(QWidget *context)
                        r.status);
     const QString name = QStringLiteral("lead_import_template.xlsx");
     co_await export_files::saveDownloadAndOpen(guard, name, r.body);
+}
+
+// The window the application's navigator shows its pages in.
+QWidget *hostWindow()
+{
+    Navigator *nav = Navigator::instance();
+    return nav && nav->host() ? nav->host()->window() : nullptr;
 }
 
 QLineEdit *lineField(const QString &name, const QString &label, const QString &icon = {})
@@ -199,7 +207,7 @@ int AddLeadPanel::panelWidth(int windowWidth)
     return windowWidth < narrowWidthBelow ? narrowWidth : wideWidth;
 }
 
-AddLeadPanel::AddLeadPanel(QWidget *parent) : QDialog(parent)
+AddLeadPanel::AddLeadPanel(QWidget *parent) : QDialog(parent ? parent->window() : hostWindow())
 {
     setObjectName(QStringLiteral("addLeadPanel"));
     setWindowTitle(QStringLiteral("Add lead"));
@@ -928,6 +936,8 @@ void AddLeadPanel::refreshAi()
             points->addWidget(line);
         }
     }
+    for (int i = 0; i < points->count(); ++i)
+        points->itemAt(i)->widget()->show();
     m_aiPoints->setVisible(!m_talkingPoints.isEmpty());
 }
 
