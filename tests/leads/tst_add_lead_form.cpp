@@ -11,10 +11,10 @@
 namespace {
 
 QJsonObject teamEntry(const QJsonValue &id, const QString &name, const QString &role,
-                   const QJsonValue &tl = QJsonValue(), bool me = false)
+                      const QJsonValue &tl = QJsonValue(), bool me = false)
 {
-    return QJsonObject{{"id", id},           {"username", name}, {"lms_role", role},
-                       {"team_leader_id", tl}, {"is_me", me}};
+    return QJsonObject{
+        {"id", id}, {"username", name}, {"lms_role", role}, {"team_leader_id", tl}, {"is_me", me}};
 }
 
 Campaign formCampaign(qint64 id, const QString &name, QList<qint64> users, bool bucket = false)
@@ -43,22 +43,90 @@ private slots:
         QTest::addColumn<QString>("clientType");
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("error");
-        QTest::newRow("name blanks") << "name" << "   " << "" << "CLIENT" << "" << "Full name is required";
-        QTest::newRow("name two") << "name" << " Al " << "" << "CLIENT" << "" << "Enter at least 3 characters";
-        QTest::newRow("name ok") << "name" << "Ali" << "" << "CLIENT" << "" << "";
-        QTest::newRow("dial code only") << "phone" << "" << "+91" << "CLIENT" << "" << "Mobile number is required";
-        QTest::newRow("optional for associate client")
-            << "phone" << "" << "+91" << "ASSOCIATE_CLIENT" << "" << "";
-        QTest::newRow("optional for pre-IPO") << "phone" << "" << "" << "CLIENT" << "UL_PRE_IPO" << "";
-        QTest::newRow("short phone") << "phone" << "" << "+9198765" << "CLIENT" << "" << "Enter a valid 10-digit mobile number";
-        QTest::newRow("phone ok") << "phone" << "" << "+919876543210" << "CLIENT" << "" << "";
-        QTest::newRow("alt same with trunk zero")
-            << "alt" << "09876543210" << "+919876543210" << "CLIENT" << "" << "Same as the mobile number";
-        QTest::newRow("alt short") << "alt" << "98765" << "" << "CLIENT" << "" << "Enter a valid 10-digit mobile number";
-        QTest::newRow("alt other") << "alt" << "9123456780" << "+919876543210" << "CLIENT" << "" << "";
-        QTest::newRow("email bad") << "email" << "ravi@mail" << "" << "CLIENT" << "" << "Enter a valid email address";
-        QTest::newRow("email blank") << "email" << "  " << "" << "CLIENT" << "" << "";
-        QTest::newRow("email ok") << "email" << " ravi@mail.in " << "" << "CLIENT" << "" << "";
+        QTest::newRow("name blanks") << "name"
+                                     << "   "
+                                     << ""
+                                     << "CLIENT"
+                                     << ""
+                                     << "Full name is required";
+        QTest::newRow("name two") << "name"
+                                  << " Al "
+                                  << ""
+                                  << "CLIENT"
+                                  << ""
+                                  << "Enter at least 3 characters";
+        QTest::newRow("name ok") << "name"
+                                 << "Ali"
+                                 << ""
+                                 << "CLIENT"
+                                 << ""
+                                 << "";
+        QTest::newRow("dial code only") << "phone"
+                                        << ""
+                                        << "+91"
+                                        << "CLIENT"
+                                        << ""
+                                        << "Mobile number is required";
+        QTest::newRow("optional for associate client") << "phone"
+                                                       << ""
+                                                       << "+91"
+                                                       << "ASSOCIATE_CLIENT"
+                                                       << ""
+                                                       << "";
+        QTest::newRow("optional for pre-IPO") << "phone"
+                                              << ""
+                                              << ""
+                                              << "CLIENT"
+                                              << "UL_PRE_IPO"
+                                              << "";
+        QTest::newRow("short phone") << "phone"
+                                     << ""
+                                     << "+9198765"
+                                     << "CLIENT"
+                                     << ""
+                                     << "Enter a valid 10-digit mobile number";
+        QTest::newRow("phone ok") << "phone"
+                                  << ""
+                                  << "+919876543210"
+                                  << "CLIENT"
+                                  << ""
+                                  << "";
+        QTest::newRow("alt same with trunk zero") << "alt"
+                                                  << "09876543210"
+                                                  << "+919876543210"
+                                                  << "CLIENT"
+                                                  << ""
+                                                  << "Same as the mobile number";
+        QTest::newRow("alt short") << "alt"
+                                   << "98765"
+                                   << ""
+                                   << "CLIENT"
+                                   << ""
+                                   << "Enter a valid 10-digit mobile number";
+        QTest::newRow("alt other") << "alt"
+                                   << "9123456780"
+                                   << "+919876543210"
+                                   << "CLIENT"
+                                   << ""
+                                   << "";
+        QTest::newRow("email bad") << "email"
+                                   << "ravi@mail"
+                                   << ""
+                                   << "CLIENT"
+                                   << ""
+                                   << "Enter a valid email address";
+        QTest::newRow("email blank") << "email"
+                                     << "  "
+                                     << ""
+                                     << "CLIENT"
+                                     << ""
+                                     << "";
+        QTest::newRow("email ok") << "email"
+                                  << " ravi@mail.in "
+                                  << ""
+                                  << "CLIENT"
+                                  << ""
+                                  << "";
     }
     void validators()
     {
@@ -96,15 +164,16 @@ private slots:
                                       teamEntry("2", "ravi", "USER", 1),
                                       teamEntry(2, "ravi again", "OFFICER", 1),
                                       teamEntry("x9", "broken", "USER", 1),
-                                      teamEntry(3, "meena", "OFFICER", 8), teamEntry(8, "kiran", "TL")};
-        const QList<Campaign> campaigns{formCampaign(10, "Diwali", {2}), formCampaign(11, "Bonds", {3}),
+                                      teamEntry(3, "meena", "OFFICER", 8),
+                                      teamEntry(8, "kiran", "TL")};
+        const QList<Campaign> campaigns{formCampaign(10, "Diwali", {2}),
+                                        formCampaign(11, "Bonds", {3}),
                                         formCampaign(12, "None", {}, true)};
 
         // A team leader without executives assigns to himself, without a campaign.
         AddLeadForm lone;
         lone.applyContext("TL", {teamEntry(1, "asha", "TL", QJsonValue(), true)}, campaigns);
-        QCOMPARE(AddLeadForm::idItems(lone.userChoices),
-                 QList<AddLeadIdItem>({{1, "asha (Me)"}}));
+        QCOMPARE(AddLeadForm::idItems(lone.userChoices), QList<AddLeadIdItem>({{1, "asha (Me)"}}));
         QCOMPARE(lone.chosenUserId, 1);
         QVERIFY(!lone.showsUserCampaign());
         QVERIFY(!lone.errors().isEmpty()); // name, phone and products still missing
@@ -207,18 +276,18 @@ private slots:
         AddLeadForm f;
         f.toggleProduct("UNLISTED_SHARE");
         f.remarks = "Met at expo";
-        AddLeadDraft d = AddLeadDraft::fromJson(QJsonObject{
-            {"salutation", "DR"},
-            {"name", " Meera Shah "},
-            {"phone", "9876543210"},
-            {"occupation", "ASTRONAUT_X"},
-            {"source", "CARRIER_PIGEON"},
-            {"lead_star", 6},
-            {"products", QJsonArray{"UNLISTED_SHARE", " ", "NOT_A_PRODUCT"}},
-            {"remarks", "Wants a call"},
-            {"confidence", "80"},
-            {"assumptions", "Mumbai"},
-            {"engine", "ai"}});
+        AddLeadDraft d = AddLeadDraft::fromJson(
+            QJsonObject{{"salutation", "DR"},
+                        {"name", " Meera Shah "},
+                        {"phone", "9876543210"},
+                        {"occupation", "ASTRONAUT_X"},
+                        {"source", "CARRIER_PIGEON"},
+                        {"lead_star", 6},
+                        {"products", QJsonArray{"UNLISTED_SHARE", " ", "NOT_A_PRODUCT"}},
+                        {"remarks", "Wants a call"},
+                        {"confidence", "80"},
+                        {"assumptions", "Mumbai"},
+                        {"engine", "ai"}});
         const AddLeadDraftFill fill = f.applyDraft(d);
         QCOMPARE(f.salutation, QStringLiteral("DR"));
         QCOMPARE(f.fullName, QStringLiteral("Meera Shah"));
@@ -236,14 +305,17 @@ private slots:
 
         AddLeadForm g;
         g.setClientType("ASSOCIATE_CLIENT");
-        const AddLeadDraftFill second = g.applyDraft(AddLeadDraft::fromJson(
-            QJsonObject{{"name", "Om"}, {"occupation", "FINANCIAL_ADVISOR"},
-                        {"lead_star", 4}, {"lead_category", "WARM"}, {"company_name", "Om Co"}}));
+        const AddLeadDraftFill second =
+            g.applyDraft(AddLeadDraft::fromJson(QJsonObject{{"name", "Om"},
+                                                            {"occupation", "FINANCIAL_ADVISOR"},
+                                                            {"lead_star", 4},
+                                                            {"lead_category", "WARM"},
+                                                            {"company_name", "Om Co"}}));
         QVERIFY(!g.occupation);
         QCOMPARE(g.leadStar, 4);
         QCOMPARE(g.leadCategory, QStringLiteral("WARM"));
-        QCOMPARE(second.sections, QSet<QString>({AddLeadForm::kBasic, AddLeadForm::kClient,
-                                                 AddLeadForm::kDetails}));
+        QCOMPARE(second.sections,
+                 QSet<QString>({AddLeadForm::kBasic, AddLeadForm::kClient, AddLeadForm::kDetails}));
 
         AddLeadForm h;
         const AddLeadDraftFill nameOnly = h.applyDraft(AddLeadDraft::fromJson({{"name", "Om"}}));

@@ -102,10 +102,14 @@ private slots:
         ApiConfig::setBaseUrl(m_backend->baseUrl());
         fakeSecureStore().values.insert(TokenStorage::kAccessToken, makeJwt(3600));
         m_fx = std::make_unique<WindowFixture>();
-        QVERIFY(m_fx->open(QSize(1200, 800), [](Navigator &n) {
-            n.registerRoute(kRoute, [](const QVariantMap &) { return new AddLeadPanel; },
-                            Navigator::RouteKind::Dialog);
-        }, QStringLiteral("/home")));
+        QVERIFY(m_fx->open(
+            QSize(1200, 800),
+            [](Navigator &n) {
+                n.registerRoute(
+                    kRoute, [](const QVariantMap &) { return new AddLeadPanel; },
+                    Navigator::RouteKind::Dialog);
+            },
+            QStringLiteral("/home")));
     }
 
     void cleanup()
@@ -185,19 +189,26 @@ private slots:
     // executive's chosen campaign and closes the panel with it.
     void duplicateRefusalAndClaim()
     {
-        AddLeadPanel *panel = openPanel(
-            "USER", {teamMember(4, "ravi", "USER", true)},
-            {QJsonObject{{"id", 10}, {"name", "Diwali"}}, QJsonObject{{"id", 11}, {"name", "Bonds"}}});
+        AddLeadPanel *panel = openPanel("USER", {teamMember(4, "ravi", "USER", true)},
+                                        {QJsonObject{{"id", 10}, {"name", "Diwali"}},
+                                         QJsonObject{{"id", 11}, {"name", "Bonds"}}});
         QVERIFY(panel);
         auto *campaign = child<QComboBox>(panel, "addLeadCampaign");
         campaign->setCurrentIndex(campaign->findData(11));
         emit campaign->activated(campaign->currentIndex());
         const QJsonArray duplicates{
-            QJsonObject{{"type", "lead"}, {"id", 77}, {"name", "Ravi K"}, {"claimable", "TRUE"},
-                        {"status", "NEW"}, {"assigned_to", "meena"}},
-            QJsonObject{{"type", "client"}, {"id", 9}, {"name", "Ravi Kumar"}, {"code", "CL-9"},
-                        {"converted_to", QJsonArray{QJsonObject{{"type", "associate"},
-                                                                {"name", "Ravi A"}}}}}};
+            QJsonObject{{"type", "lead"},
+                        {"id", 77},
+                        {"name", "Ravi K"},
+                        {"claimable", "TRUE"},
+                        {"status", "NEW"},
+                        {"assigned_to", "meena"}},
+            QJsonObject{{"type", "client"},
+                        {"id", 9},
+                        {"name", "Ravi Kumar"},
+                        {"code", "CL-9"},
+                        {"converted_to",
+                         QJsonArray{QJsonObject{{"type", "associate"}, {"name", "Ravi A"}}}}}};
         m_backend->on("POST", "/api/leads/",
                       FakeBackend::json(400, QJsonObject{{"duplicates", duplicates}}));
         m_backend->onSequence("POST", "/api/leads/77/claim/",
@@ -211,7 +222,8 @@ private slots:
                  QStringLiteral("Already Exists"));
         QCOMPARE(child<QPushButton>(dialog, "addLeadDuplicateAction")->text(),
                  QStringLiteral("Close"));
-        QCOMPARE(dialog->findChildren<QPushButton *>(QRegularExpression("^addLeadClaim_")).size(), 1);
+        QCOMPARE(dialog->findChildren<QPushButton *>(QRegularExpression("^addLeadClaim_")).size(),
+                 1);
         QVERIFY(showsText(dialog, "Onboarded as"));
         QVERIFY(showsText(dialog, "Client: Ravi Kumar"));
 
@@ -240,12 +252,12 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/leads/ai/parse/").size(), 0);
 
         m_backend->on("POST", "/api/leads/ai/parse/",
-                      FakeBackend::json(200, QJsonObject{{"name", "Meera Shah"},
-                                                         {"phone", "9876543210"},
-                                                         {"products", QJsonArray{"RIDAV_DEMAT"}},
-                                                         {"confidence", 70},
-                                                         {"talking_points",
-                                                          QJsonArray{"Ask about shares"}}}));
+                      FakeBackend::json(
+                          200, QJsonObject{{"name", "Meera Shah"},
+                                           {"phone", "9876543210"},
+                                           {"products", QJsonArray{"RIDAV_DEMAT"}},
+                                           {"confidence", 70},
+                                           {"talking_points", QJsonArray{"Ask about shares"}}}));
         child<QPlainTextEdit>(panel, "addLeadAiText")->setPlainText("Meera Shah 98765 43210");
         click(panel, "addLeadAiFill");
         QVERIFY(waitUntil([panel] { return !panel->aiSections().isEmpty(); }));
@@ -279,17 +291,16 @@ private slots:
         file.write("PK");
         file.close();
         fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(path)};
-        m_backend->on(
-            "POST", "/api/leads/import-excel/",
-            FakeBackend::json(201, QJsonObject{
-                                       {"created", 12},
-                                       {"skipped_count", 2},
-                                       {"skipped_rows",
-                                        QJsonArray{QJsonObject{{"row", 4},
-                                                               {"name", "=HYPERLINK(\"x\")"},
-                                                               {"phone", "98"},
-                                                               {"reason", "Invalid phone"}},
-                                                   QJsonObject{{"row", 9}, {"name", "Om"}}}}}));
+        m_backend->on("POST", "/api/leads/import-excel/",
+                      FakeBackend::json(
+                          201, QJsonObject{{"created", 12},
+                                           {"skipped_count", 2},
+                                           {"skipped_rows",
+                                            QJsonArray{QJsonObject{{"row", 4},
+                                                                   {"name", "=HYPERLINK(\"x\")"},
+                                                                   {"phone", "98"},
+                                                                   {"reason", "Invalid phone"}},
+                                                       QJsonObject{{"row", 9}, {"name", "Om"}}}}}));
         click(panel, "addLeadImport");
         QDialog *dialog = waitForDialog("addLeadImportDialog");
         QVERIFY(dialog);

@@ -35,8 +35,8 @@ QVariantMap searchRow(const QJsonObject &o, const QStringList &keys)
 
 QVariantMap introducerRow(const QJsonObject &o)
 {
-    return searchRow(o, {QStringLiteral("id"), QStringLiteral("name"),
-                         QStringLiteral("introducer_code")});
+    return searchRow(
+        o, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("introducer_code")});
 }
 
 QVariantMap associateRow(const QJsonObject &o)

@@ -348,8 +348,8 @@ std::optional<qint64> AddLeadForm::claimCampaign() const
 AddLeadDraftFill AddLeadForm::applyDraft(const AddLeadDraft &d)
 {
     AddLeadDraftFill fill;
-    const QStringList salutations{QStringLiteral("MR"), QStringLiteral("MRS"),
-                                  QStringLiteral("MS"), QStringLiteral("DR")};
+    const QStringList salutations{QStringLiteral("MR"), QStringLiteral("MRS"), QStringLiteral("MS"),
+                                  QStringLiteral("DR")};
     if (salutations.contains(d.salutation)) {
         salutation = d.salutation;
         fill.sections << kBasic;
@@ -414,8 +414,9 @@ AddLeadDraftFill AddLeadForm::applyDraft(const AddLeadDraft &d)
         parts << QString::number(d.confidence) + QStringLiteral("% sure");
     if (!d.assumptions.isEmpty())
         parts << QStringLiteral("assumed ") + d.assumptions;
-    fill.note = parts.isEmpty()
-                    ? QStringLiteral("Nothing recognisable in that text -- fill it in by hand.")
-                    : parts.join(QStringLiteral(" · ")) + QStringLiteral(". Check it before saving.");
+    fill.note =
+        parts.isEmpty()
+            ? QStringLiteral("Nothing recognisable in that text -- fill it in by hand.")
+            : parts.join(QStringLiteral(" · ")) + QStringLiteral(". Check it before saving.");
     return fill;
 }

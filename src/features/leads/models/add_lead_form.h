@@ -40,7 +40,7 @@ struct AddLeadForm
 
     QString salutation = QStringLiteral("MR");
     QString fullName;
-    QString phone; // the dial code and the national number ("+919876543210")
+    QString phone;        // the dial code and the national number ("+919876543210")
     QString phoneInitial; // the national number the phone field starts from
     QString altPhone;
     QString email;

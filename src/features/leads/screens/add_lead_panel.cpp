@@ -2,10 +2,10 @@
 
 #include "core/api_config.h"
 #include "core/async.h"
-#include "core/net/net.h"
-#include "core/session/auth_service.h"
 #include "core/export/export_files.h"
 #include "core/navigator.h"
+#include "core/net/net.h"
+#include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
@@ -40,7 +40,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -184,7 +183,8 @@ void AddLeadPanel::setHooks(const Hooks &hooks)
     Hooks &store = hookStore();
     store.readAi = hooks.readAi ? hooks.readAi : AddLeadAiReader(&add_lead_ai::parse);
     store.saveBytes = hooks.saveBytes ? hooks.saveBytes : &saveToDownloads;
-    store.downloadTemplate = hooks.downloadTemplate ? hooks.downloadTemplate : &downloadLeadTemplate;
+    store.downloadTemplate =
+        hooks.downloadTemplate ? hooks.downloadTemplate : &downloadLeadTemplate;
 }
 
 AddLeadPanel::Hooks AddLeadPanel::hooks()
@@ -244,9 +244,9 @@ QWidget *AddLeadPanel::buildHeader()
     icon->setPixmap(icons::icon(QStringLiteral("person_add"), color(blue), headerIconSize)
                         .pixmap(headerIconSize));
     layout->addWidget(icon);
-    layout->addWidget(
-        theme::plainLabel(QStringLiteral("Add lead"), color(ink), add_lead_look::font(titleSize, theme::weightBold)),
-        1);
+    layout->addWidget(theme::plainLabel(QStringLiteral("Add lead"), color(ink),
+                                        add_lead_look::font(titleSize, theme::weightBold)),
+                      1);
     const auto iconButton = [header](const QString &name, const QString &glyph,
                                      const QString &tip) {
         auto *b = new QToolButton(header);
@@ -274,8 +274,8 @@ QWidget *AddLeadPanel::buildHeader()
     });
     layout->addWidget(templ);
     layout->addWidget(import);
-    QToolButton *close =
-        iconButton(QStringLiteral("addLeadClose"), QStringLiteral("close"), QStringLiteral("Close"));
+    QToolButton *close = iconButton(QStringLiteral("addLeadClose"), QStringLiteral("close"),
+                                    QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, &AddLeadPanel::reject);
     layout->addWidget(close);
     return header;
@@ -605,9 +605,9 @@ void AddLeadPanel::rebuildPhoneField()
 {
     if (m_phone)
         m_phone->deleteLater();
-    m_phone = new AppIntlPhoneField(
-        m_form.phoneOptional() ? QStringLiteral("Mobile") : QStringLiteral("Mobile *"),
-        QStringLiteral("IN"), m_form.phoneInitial);
+    m_phone = new AppIntlPhoneField(m_form.phoneOptional() ? QStringLiteral("Mobile")
+                                                           : QStringLiteral("Mobile *"),
+                                    QStringLiteral("IN"), m_form.phoneInitial);
     m_phone->setObjectName(QStringLiteral("addLeadPhone"));
     connect(m_phone, &AppIntlPhoneField::changed, this, [this](const QString &number) {
         m_form.phone = number;
@@ -659,9 +659,8 @@ AddLeadSectionCard *AddLeadPanel::buildClient()
     for (const LeadFieldOption &o : LeadFieldOptions::occupations())
         occupations.append({o.label, o.code});
     fillCombo(m_occupation, occupations, {});
-    connect(m_occupation, &QComboBox::activated, this, [this] {
-        m_form.occupation = m_occupation->currentData().toString();
-    });
+    connect(m_occupation, &QComboBox::activated, this,
+            [this] { m_form.occupation = m_occupation->currentData().toString(); });
     m_occupationBox = fieldBox(m_occupation);
     m_company = lineField(QStringLiteral("addLeadCompany"), QStringLiteral("Company name"));
     connect(m_company, &QLineEdit::textEdited, this,
@@ -680,8 +679,8 @@ AddLeadSectionCard *AddLeadPanel::buildDetails()
     auto *ratingLayout = new QHBoxLayout(rating);
     ratingLayout->setContentsMargins(0, 0, 0, 0);
     ratingLayout->setSpacing(0);
-    ratingLayout->addWidget(
-        theme::plainLabel(QStringLiteral("Lead rating"), color(muted), add_lead_look::font(captionSize)));
+    ratingLayout->addWidget(theme::plainLabel(QStringLiteral("Lead rating"), color(muted),
+                                              add_lead_look::font(captionSize)));
     for (int i = 0; i < 5; ++i) {
         auto *star = new QToolButton;
         star->setObjectName(QStringLiteral("addLeadStar%1").arg(i + 1));
@@ -695,7 +694,8 @@ AddLeadSectionCard *AddLeadPanel::buildDetails()
     }
     card->setTrailing(rating);
 
-    m_address = textField(QStringLiteral("addLeadAddress"), QStringLiteral("Address"), addressLines);
+    m_address =
+        textField(QStringLiteral("addLeadAddress"), QStringLiteral("Address"), addressLines);
     connect(m_address, &QPlainTextEdit::textChanged, this,
             [this] { m_form.address = m_address->toPlainText(); });
     card->addField(m_address);
@@ -726,7 +726,8 @@ AddLeadSectionCard *AddLeadPanel::buildDetails()
             [this] { m_form.source = m_source->currentData().toString(); });
     card->addRow(row({{m_category, 1}, {m_source, 1}}));
 
-    m_remarks = textField(QStringLiteral("addLeadRemarks"), QStringLiteral("Remarks"), remarksLines);
+    m_remarks =
+        textField(QStringLiteral("addLeadRemarks"), QStringLiteral("Remarks"), remarksLines);
     connect(m_remarks, &QPlainTextEdit::textChanged, this,
             [this] { m_form.remarks = m_remarks->toPlainText(); });
     card->addField(m_remarks);
@@ -767,8 +768,8 @@ AddLeadSectionCard *AddLeadPanel::buildCampaign()
 
 AddLeadSectionCard *AddLeadPanel::buildAssignment()
 {
-    auto *card = new AddLeadSectionCard({}, QStringLiteral("assignment_ind"),
-                                        QStringLiteral("Assignment"));
+    auto *card =
+        new AddLeadSectionCard({}, QStringLiteral("assignment_ind"), QStringLiteral("Assignment"));
     m_tl = comboField(QStringLiteral("addLeadTl"), QStringLiteral("Team leader"));
     connect(m_tl, &QComboBox::activated, this, [this] {
         m_form.chooseTl(comboId(m_tl));
@@ -839,8 +840,8 @@ void AddLeadPanel::refresh()
     m_associate->setText(m_form.associateName ? *m_form.associateName
                                               : QStringLiteral("Search associate"));
     m_occupationBox->setVisible(m_form.showsOccupation());
-    m_occupation->setCurrentIndex(
-        m_form.occupation ? m_occupation->findData(*m_form.occupation) : -1);
+    m_occupation->setCurrentIndex(m_form.occupation ? m_occupation->findData(*m_form.occupation)
+                                                    : -1);
     m_companyBox->setVisible(m_form.showsCompany());
     setText(m_company, m_form.companyName);
     for (int i = 0; i < m_stars.size(); ++i) {
@@ -880,8 +881,8 @@ void AddLeadPanel::refresh()
         m_userCampaignBox->setVisible(m_form.showsUserCampaign());
     }
     // The phone's label follows whether it is required.
-    if (m_phone && m_phone->label() !=
-                       (m_form.phoneOptional() ? QStringLiteral("Mobile") : QStringLiteral("Mobile *"))) {
+    if (m_phone && m_phone->label() != (m_form.phoneOptional() ? QStringLiteral("Mobile")
+                                                               : QStringLiteral("Mobile *"))) {
         m_form.phoneInitial = m_phone->value().number;
         rebuildPhoneField();
     }
@@ -931,7 +932,8 @@ void AddLeadPanel::refreshAi()
         points->addWidget(theme::plainLabel(QStringLiteral("OPEN THE CALL WITH"), color(muted),
                                             add_lead_look::font(captionSize, theme::weightBold)));
         for (const QString &point : std::as_const(m_talkingPoints)) {
-            auto *line = theme::plainLabel(QStringLiteral("→ ") + point, color(ink), add_lead_look::font(12.5));
+            auto *line = theme::plainLabel(QStringLiteral("→ ") + point, color(ink),
+                                           add_lead_look::font(12.5));
             line->setWordWrap(true);
             points->addWidget(line);
         }

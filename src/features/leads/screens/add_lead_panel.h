@@ -49,7 +49,7 @@ public:
     {
         AddLeadAiReader readAi;                                                 // AI fill
         std::function<QCoro::Task<>(QWidget *, QString, QByteArray)> saveBytes; // Downloads
-        std::function<QCoro::Task<>(QWidget *)> downloadTemplate;              // import template
+        std::function<QCoro::Task<>(QWidget *)> downloadTemplate;               // import template
     };
     static void setHooks(const Hooks &hooks);
     static Hooks hooks();

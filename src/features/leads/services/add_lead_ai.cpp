@@ -45,8 +45,8 @@ QStringList draftList(const QJsonObject &o, const QString &key)
         throw AppError(QStringLiteral("Unexpected response from the server."));
     QStringList items;
     for (const QJsonValue &item : v.toArray()) {
-        const QString t = item.isString() ? item.toString().trimmed()
-                                          : item.toVariant().toString().trimmed();
+        const QString t =
+            item.isString() ? item.toString().trimmed() : item.toVariant().toString().trimmed();
         if (!t.isEmpty())
             items.append(t);
     }
@@ -88,11 +88,16 @@ AddLeadDraft AddLeadDraft::fromJson(const QJsonObject &o)
 QStringList AddLeadDraft::filledLabels() const
 {
     const std::pair<bool, const char *> fields[] = {
-        {!name.isEmpty(), "name"},           {!phone.isEmpty(), "mobile"},
-        {!email.isEmpty(), "email"},         {!companyName.isEmpty(), "company"},
-        {!address.isEmpty(), "address"},     {!occupation.isEmpty(), "occupation"},
-        {!source.isEmpty(), "source"},       {!products.isEmpty(), "products"},
-        {!leadCategory.isEmpty(), "category"}, {!remarks.isEmpty(), "remarks"},
+        {!name.isEmpty(), "name"},
+        {!phone.isEmpty(), "mobile"},
+        {!email.isEmpty(), "email"},
+        {!companyName.isEmpty(), "company"},
+        {!address.isEmpty(), "address"},
+        {!occupation.isEmpty(), "occupation"},
+        {!source.isEmpty(), "source"},
+        {!products.isEmpty(), "products"},
+        {!leadCategory.isEmpty(), "category"},
+        {!remarks.isEmpty(), "remarks"},
     };
     QStringList labels;
     for (const auto &[filled, label] : fields)

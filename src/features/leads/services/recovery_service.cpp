@@ -12,8 +12,8 @@
 QCoro::Task<QJsonObject> RecoveryService::saveCase(qint64 leadId, std::optional<QString> stage,
                                                    std::optional<bool> sendToBackend)
 {
-    MultipartRequest request(
-        "POST", QUrl(ApiConfig::api(QStringLiteral("/recovery/%1/").arg(leadId))));
+    MultipartRequest request("POST",
+                             QUrl(ApiConfig::api(QStringLiteral("/recovery/%1/").arg(leadId))));
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.remove(QStringLiteral("Content-Type"));
     request.headers() = headers;

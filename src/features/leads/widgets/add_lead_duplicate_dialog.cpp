@@ -61,7 +61,8 @@ AddLeadDuplicateDialog::AddLeadDuplicateDialog(const QList<DuplicateEntry> &entr
     auto *icon = new QLabel;
     icon->setPixmap(icons::icon(QStringLiteral("person_search"), color(blue), 22).pixmap(22));
     titleRow->addWidget(icon);
-    auto *title = theme::plainLabel(titleFor(entries), color(ink), add_lead_look::font(17, theme::weightBold));
+    auto *title = theme::plainLabel(titleFor(entries), color(ink),
+                                    add_lead_look::font(17, theme::weightBold));
     title->setObjectName(QStringLiteral("addLeadDuplicateTitle"));
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);

@@ -15,7 +15,8 @@ class AddLeadDuplicateDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AddLeadDuplicateDialog(const QList<DuplicateEntry> &entries, QWidget *parent = nullptr);
+    explicit AddLeadDuplicateDialog(const QList<DuplicateEntry> &entries,
+                                    QWidget *parent = nullptr);
 
     // A lead the caller may take over: type "lead", claimable and with an id.
     static bool isClaimable(const DuplicateEntry &entry);

@@ -20,16 +20,16 @@ AddLeadImportDialog::AddLeadImportDialog(const LeadImportResult &result,
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(theme::plainLabel(QStringLiteral("Import complete"), color(ink),
                                         add_lead_look::font(17, theme::weightBold)));
-    auto *created = theme::plainLabel(
-        QStringLiteral("%1 lead(s) created.").arg(result.created), color(ink), add_lead_look::font(14));
+    auto *created = theme::plainLabel(QStringLiteral("%1 lead(s) created.").arg(result.created),
+                                      color(ink), add_lead_look::font(14));
     created->setObjectName(QStringLiteral("addLeadImportCreated"));
     layout->addWidget(created);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
     if (result.skippedCount > 0) {
-        auto *skipped = theme::plainLabel(
-            QStringLiteral("%1 row(s) skipped.").arg(result.skippedCount), color(errorText),
-            add_lead_look::font(14));
+        auto *skipped =
+            theme::plainLabel(QStringLiteral("%1 row(s) skipped.").arg(result.skippedCount),
+                              color(errorText), add_lead_look::font(14));
         skipped->setObjectName(QStringLiteral("addLeadImportSkipped"));
         layout->addWidget(skipped);
         auto *download = new QPushButton(QStringLiteral("Download skipped report"));

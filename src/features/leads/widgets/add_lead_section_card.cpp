@@ -24,9 +24,10 @@ AddLeadSectionCard::AddLeadSectionCard(const QString &key, const QString &icon,
     auto *iconLabel = new QLabel(this);
     iconLabel->setPixmap(icons::icon(icon, color(blue), sectionIconSize).pixmap(sectionIconSize));
     m_titleRow->addWidget(iconLabel);
-    m_titleRow->addWidget(
-        theme::plainLabel(title.toUpper(), color(muted), add_lead_look::font(sectionTitleSize, theme::weightBold)));
-    m_badge = theme::plainLabel(QStringLiteral("AI"), color(surface), add_lead_look::font(badgeSize, theme::weightBold));
+    m_titleRow->addWidget(theme::plainLabel(
+        title.toUpper(), color(muted), add_lead_look::font(sectionTitleSize, theme::weightBold)));
+    m_badge = theme::plainLabel(QStringLiteral("AI"), color(surface),
+                                add_lead_look::font(badgeSize, theme::weightBold));
     m_badge->setObjectName(QStringLiteral("addLeadAiBadge"));
     m_badge->setStyleSheet(badgeSheet());
     m_badge->hide();

@@ -13,7 +13,8 @@ QCoro::Task<QList<QJsonObject>> UserService::fetchTeam()
 {
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.remove(QStringLiteral("Content-Type"));
-    const net::Response r = co_await net::get(ApiConfig::api(QStringLiteral("/auth/team/")), headers);
+    const net::Response r =
+        co_await net::get(ApiConfig::api(QStringLiteral("/auth/team/")), headers);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!r.isSuccess() || !doc.isArray())
         throw AppError(QStringLiteral("Failed to load team"), r.status);
