@@ -24,14 +24,24 @@ QString searchUrl(const QString &path, const QString &text)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QVariantMap introducerRow(const QJsonObject &o)
+// Exactly keys of o; a missing key is null.
+QVariantMap searchRow(const QJsonObject &o, const QStringList &keys)
 {
-    const QStringList keys{QStringLiteral("id"), QStringLiteral("name"),
-                           QStringLiteral("introducer_code")};
     QVariantMap row;
     for (const QString &key : keys)
         row.insert(key, o.contains(key) ? o.value(key).toVariant() : QVariant::fromValue(nullptr));
     return row;
+}
+
+QVariantMap introducerRow(const QJsonObject &o)
+{
+    return searchRow(
+        o, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("introducer_code")});
+}
+
+QVariantMap associateRow(const QJsonObject &o)
+{
+    return searchRow(o, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("ba_code")});
 }
 
 } // namespace
@@ -49,4 +59,20 @@ QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchIntroducers(QStr
     if (!answer.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));
     co_return json::readList<QVariantMap>(answer.toArray(), introducerRow);
+}
+
+QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchAssociates(QString text)
+{
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    const QString url = searchUrl(QStringLiteral("/associates/search/"), text);
+    const net::Response r = co_await net::get(url, headers);
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Search associates failed (%1) %2")
+                           .arg(r.status)
+                           .arg(QString::fromUtf8(r.body)),
+                       r.status);
+    const QJsonValue answer = json::parse(r.body);
+    if (!answer.isArray())
+        throw AppError(QStringLiteral("Unexpected response from the server."));
+    co_return json::readList<QVariantMap>(answer.toArray(), associateRow);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The introducer search of the client service ("/introducers/search/").
+// The introducer and associate searches of the client service.
 
 #include "core/json.h"
 
@@ -21,4 +21,8 @@ public:
     // AppError with the server's message, else "Search introducers failed (<status>)", for an
     // answer other than 2xx, and an AppError for an answer that is not a list.
     static QCoro::Task<json::ListResult<QVariantMap>> searchIntroducers(QString text);
+    // GET "/associates/search/" with "q" = text, as searchIntroducers; rows with exactly the
+    // keys "id", "name" and "ba_code". Refused: AppError "Search associates failed (<status>) "
+    // followed by the answer body.
+    static QCoro::Task<json::ListResult<QVariantMap>> searchAssociates(QString text);
 };

@@ -1,0 +1,22 @@
+#include "features/leads/models/campaign.h"
+
+#include "core/app_error.h"
+#include "core/json.h"
+
+#include <QJsonArray>
+
+Campaign Campaign::fromJson(const QJsonObject &o)
+{
+    const std::optional<qint64> id = json::optInteger(o, QStringLiteral("id"));
+    if (!id)
+        throw AppError(QStringLiteral("Campaign without an id"));
+    Campaign c;
+    c.id = *id;
+    c.name = json::text(o, QStringLiteral("name"));
+    c.leadCount = json::integer(o, QStringLiteral("lead_count"));
+    for (const QJsonValue &v : json::array(o, QStringLiteral("assigned_user_ids")))
+        if (const std::optional<qint64> user = json::optInteger(v))
+            c.assignedUserIds.append(*user);
+    c.isNoCampaignBucket = json::boolean(o, QStringLiteral("is_no_campaign_bucket"));
+    return c;
+}

@@ -1,0 +1,1200 @@
+#include "features/leads/screens/add_lead_panel.h"
+
+#include "core/api_config.h"
+#include "core/async.h"
+#include "core/export/export_files.h"
+#include "core/navigator.h"
+#include "core/net/net.h"
+#include "core/session/auth_service.h"
+#include "core/session/token_storage.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_input_decoration.h"
+#include "core/widgets/app_intl_phone_field.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+#include "features/leads/models/lead_field_options.h"
+#include "features/leads/models/onboarding_type_options.h"
+#include "features/leads/services/campaign_service.h"
+#include "features/leads/services/leads_service.h"
+#include "features/leads/services/recovery_service.h"
+#include "features/leads/widgets/add_lead_associate_search.h"
+#include "features/leads/widgets/add_lead_duplicate_dialog.h"
+#include "features/leads/widgets/add_lead_import_dialog.h"
+#include "features/leads/widgets/add_lead_look.h"
+#include "features/leads/widgets/add_lead_section_card.h"
+#include "features/leads/widgets/ledger_product_chip.h"
+#include "features/leads/widgets/onboarding_type_chip_groups.h"
+#include "features/leads/widgets/product_chip_groups.h"
+#include "features/users/services/user_service.h"
+
+#include <QComboBox>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <qcoro/qcorosignal.h>
+
+using namespace add_lead_look;
+
+namespace {
+
+const QString kAssociateClient = QStringLiteral("ASSOCIATE_CLIENT");
+const QString kRecovery = QStringLiteral("RECOVERY");
+const QString kRecoveryStage = QStringLiteral("INITIAL_DISCUSSION");
+const QString kFixFields = QStringLiteral("Please fix the highlighted fields");
+
+enum BodyPage { LoadingPage, NoticePage, FormPage };
+
+QString withoutException(QString text)
+{
+    return text.remove(QStringLiteral("Exception: "));
+}
+
+QString failureText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->message();
+    return QString::fromUtf8(e.what());
+}
+
+QCoro::Task<> saveToDownloads(QWidget *context, QString name, QByteArray bytes)
+{
+    co_await export_files::saveDownloadAndOpen(context, name, bytes);
+}
+
+// GET "/api/leads/template/" with the bearer header, saved into Downloads and opened.
+QCoro::Task<> downloadLeadTemplate(QWidget *context)
+{
+    QPointer<QWidget> guard(context);
+    net::Headers headers = co_await AuthService::requireAuthHeaders();
+    headers.remove(QStringLiteral("Content-Type"));
+    const net::Response r =
+        co_await net::get(ApiConfig::api(QStringLiteral("/leads/template/")), headers);
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Could not download the template (%1)").arg(r.status),
+                       r.status);
+    const QString name = QStringLiteral("lead_import_template.xlsx");
+    co_await export_files::saveDownloadAndOpen(guard, name, r.body);
+}
+
+// The window the application's navigator shows its pages in.
+QWidget *hostWindow()
+{
+    Navigator *nav = Navigator::instance();
+    return nav && nav->host() ? nav->host()->window() : nullptr;
+}
+
+QLineEdit *lineField(const QString &name, const QString &label, const QString &icon = {})
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    app_input_decoration::appInputDecoration(label, QString(), icon).apply(edit);
+    return edit;
+}
+
+QPlainTextEdit *textField(const QString &name, const QString &label, int lines)
+{
+    auto *edit = new QPlainTextEdit;
+    edit->setObjectName(name);
+    edit->setPlaceholderText(label);
+    edit->setTabChangesFocus(true);
+    const int line = edit->fontMetrics().lineSpacing();
+    edit->setMinimumHeight(line + 18);
+    edit->setMaximumHeight(line * lines + 18);
+    return edit;
+}
+
+QComboBox *comboField(const QString &name, const QString &label)
+{
+    auto *combo = new QComboBox;
+    combo->setObjectName(name);
+    combo->setPlaceholderText(label);
+    app_input_decoration::appInputDecoration(label).apply(combo);
+    return combo;
+}
+
+QLabel *errorLabel(const QString &key)
+{
+    auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("addLeadError_") + key);
+    label->setStyleSheet(errorSheet());
+    label->setFont(add_lead_look::font(errorSize));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+// A field with its error text under it.
+QWidget *fieldBox(QWidget *field, QLabel *error = nullptr)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(field);
+    if (error)
+        layout->addWidget(error);
+    return box;
+}
+
+QHBoxLayout *row(std::initializer_list<std::pair<QWidget *, int>> items)
+{
+    auto *layout = new QHBoxLayout;
+    for (const auto &[widget, stretch] : items)
+        layout->addWidget(widget, stretch);
+    return layout;
+}
+
+template <typename T> QVariant optionalValue(const std::optional<T> &v)
+{
+    return v ? QVariant::fromValue(*v) : QVariant();
+}
+
+std::optional<qint64> comboId(const QComboBox *combo)
+{
+    const QVariant v = combo->currentData();
+    return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+}
+
+} // namespace
+
+const QString AddLeadPanel::kLeadIdKey = QStringLiteral("leadId");
+
+AddLeadPanel::Hooks &AddLeadPanel::hookStore()
+{
+    static Hooks hooks{&add_lead_ai::parse, &saveToDownloads, &downloadLeadTemplate};
+    return hooks;
+}
+
+void AddLeadPanel::setHooks(const Hooks &hooks)
+{
+    Hooks &store = hookStore();
+    store.readAi = hooks.readAi ? hooks.readAi : AddLeadAiReader(&add_lead_ai::parse);
+    store.saveBytes = hooks.saveBytes ? hooks.saveBytes : &saveToDownloads;
+    store.downloadTemplate =
+        hooks.downloadTemplate ? hooks.downloadTemplate : &downloadLeadTemplate;
+}
+
+AddLeadPanel::Hooks AddLeadPanel::hooks()
+{
+    return hookStore();
+}
+
+QVariant AddLeadPanel::outcome(std::optional<qint64> leadId)
+{
+    QVariantMap map;
+    if (leadId)
+        map.insert(kLeadIdKey, *leadId);
+    return map;
+}
+
+int AddLeadPanel::panelWidth(int windowWidth)
+{
+    if (windowWidth < fullWidthBelow)
+        return windowWidth;
+    return windowWidth < narrowWidthBelow ? narrowWidth : wideWidth;
+}
+
+AddLeadPanel::AddLeadPanel(QWidget *parent) : QDialog(parent ? parent->window() : hostWindow())
+{
+    setObjectName(QStringLiteral("addLeadPanel"));
+    setWindowTitle(QStringLiteral("Add lead"));
+    setAccessibleName(QStringLiteral("Add lead"));
+    // A layer inside the window: the navigator parents it to the window and opens it.
+    setWindowFlags(Qt::Widget);
+
+    m_sheet = new QWidget(this);
+    m_sheet->setObjectName(QStringLiteral("addLeadSheet"));
+    m_sheet->setAttribute(Qt::WA_StyledBackground);
+    m_sheet->setStyleSheet(panelSheet());
+    auto *layout = new QVBoxLayout(m_sheet);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->addWidget(buildHeader());
+    m_body = new QStackedWidget;
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+    layout->addWidget(m_body, 1);
+    layout->addWidget(buildFooter());
+
+    detach(loadContext());
+}
+
+AddLeadPanel::~AddLeadPanel() = default;
+
+QWidget *AddLeadPanel::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel;
+    icon->setPixmap(icons::icon(QStringLiteral("person_add"), color(blue), headerIconSize)
+                        .pixmap(headerIconSize));
+    layout->addWidget(icon);
+    layout->addWidget(theme::plainLabel(QStringLiteral("Add lead"), color(ink),
+                                        add_lead_look::font(titleSize, theme::weightBold)),
+                      1);
+    const auto iconButton = [header](const QString &name, const QString &glyph,
+                                     const QString &tip) {
+        auto *b = new QToolButton(header);
+        b->setObjectName(name);
+        b->setIcon(icons::icon(glyph, color(muted), headerIconSize));
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        return b;
+    };
+    QToolButton *templ = iconButton(QStringLiteral("addLeadTemplate"), QStringLiteral("download"),
+                                    QStringLiteral("Download import template"));
+    QToolButton *import = iconButton(QStringLiteral("addLeadImport"), QStringLiteral("upload"),
+                                     QStringLiteral("Import leads from Excel"));
+    templ->hide();
+    import->hide();
+    connect(templ, &QToolButton::clicked, this, [this] {
+        const auto download = hookStore().downloadTemplate;
+        if (download)
+            detach(download(this));
+    });
+    connect(import, &QToolButton::clicked, this, [this] { detach(importExcel()); });
+    connect(this, &AddLeadPanel::contextLoaded, header, [this, templ, import] {
+        templ->setVisible(m_form.isAdmin());
+        import->setVisible(m_form.isAdmin());
+    });
+    layout->addWidget(templ);
+    layout->addWidget(import);
+    QToolButton *close = iconButton(QStringLiteral("addLeadClose"), QStringLiteral("close"),
+                                    QStringLiteral("Close"));
+    connect(close, &QToolButton::clicked, this, &AddLeadPanel::reject);
+    layout->addWidget(close);
+    return header;
+}
+
+QWidget *AddLeadPanel::buildFooter()
+{
+    auto *footer = new QWidget;
+    auto *layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(0, padding / 2, 0, 0);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setObjectName(QStringLiteral("addLeadCancel"));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, &AddLeadPanel::reject);
+    m_create = new QPushButton(QStringLiteral("Create lead"));
+    m_create->setObjectName(QStringLiteral("addLeadCreate"));
+    m_create->setAutoDefault(false);
+    m_create->setEnabled(false);
+    connect(m_create, &QPushButton::clicked, this, [this] { detach(submit()); });
+    layout->addWidget(m_cancel, 1);
+    layout->addWidget(m_create, 1);
+    return footer;
+}
+
+// ---- Showing and closing
+
+bool AddLeadPanel::event(QEvent *e)
+{
+    if (e->type() == QEvent::ParentChange && parentWidget()) {
+        parentWidget()->installEventFilter(this);
+        setGeometry(parentWidget()->rect());
+    }
+    return QDialog::event(e);
+}
+
+bool AddLeadPanel::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == parentWidget() && e->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QDialog::eventFilter(watched, e);
+}
+
+void AddLeadPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), color(barrier));
+}
+
+void AddLeadPanel::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    placeSheet();
+}
+
+void AddLeadPanel::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    placeSheet();
+    raise();
+    auto *slide = new QPropertyAnimation(m_sheet, "pos", this);
+    slide->setDuration(slideMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(QPoint(width(), 0));
+    slide->setEndValue(m_sheet->pos());
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void AddLeadPanel::placeSheet()
+{
+    const int w = panelWidth(width());
+    m_sheet->setGeometry(width() - w, 0, w, height());
+    const bool two = w - 2 * padding >= twoColumnsFrom;
+    if (two != m_twoColumns) {
+        m_twoColumns = two;
+        placeSections();
+    }
+}
+
+void AddLeadPanel::reject()
+{
+    // Closing after a lead was created still hands it to the opener.
+    closeWith(m_createdLeadId ? outcome(m_createdLeadId) : QVariant());
+}
+
+void AddLeadPanel::closeWith(const QVariant &result)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_result = result;
+    Navigator *nav = Navigator::of(this);
+    if (nav && nav->closeRoute(this, result))
+        return;
+    done(result.isNull() ? QDialog::Rejected : QDialog::Accepted);
+}
+
+bool AddLeadPanel::isOpen() const
+{
+    return !m_closed;
+}
+
+void AddLeadPanel::snack(const QString &text, bool error)
+{
+    SnackBar::show(this, text, error ? SnackBar::Kind::Error : SnackBar::Kind::Success);
+}
+
+// ---- Context
+
+QCoro::Task<> AddLeadPanel::loadContext()
+{
+    QPointer<AddLeadPanel> self(this);
+    const std::optional<QString> stored = co_await TokenStorage::getLMSRole();
+    const QString role = stored && !stored->isEmpty() ? *stored : QStringLiteral("USER");
+    QList<QJsonObject> team;
+    QString teamError;
+    try {
+        team = co_await UserService::fetchTeam();
+    } catch (const std::exception &e) {
+        teamError = failureText(e);
+    }
+    QList<Campaign> campaigns;
+    try {
+        campaigns = (co_await CampaignService::fetchCampaigns()).items;
+    } catch (const std::exception &) {
+        // No campaign: the form goes on without.
+    }
+    if (!self || !isOpen())
+        co_return;
+    m_form.applyContext(role, team, campaigns);
+    m_loading = false;
+    buildBody();
+    emit contextLoaded();
+    if (!teamError.isEmpty())
+        snack(teamError);
+}
+
+void AddLeadPanel::buildBody()
+{
+    if (m_form.showsNoCampaignNotice()) {
+        auto *notice = new QWidget;
+        notice->setObjectName(QStringLiteral("addLeadNoCampaign"));
+        auto *layout = new QVBoxLayout(notice);
+        layout->addStretch();
+        auto *icon = new QLabel;
+        icon->setPixmap(icons::icon(QStringLiteral("campaign"), color(muted), 40).pixmap(40));
+        layout->addWidget(icon, 0, Qt::AlignCenter);
+        layout->addWidget(theme::plainLabel(QStringLiteral("No campaign assigned"), color(ink),
+                                            add_lead_look::font(16, theme::weightBold)),
+                          0, Qt::AlignCenter);
+        auto *ask = theme::plainLabel(
+            QStringLiteral("Ask your Admin to assign you a campaign before adding leads."),
+            color(muted), add_lead_look::font(13));
+        ask->setWordWrap(true);
+        ask->setAlignment(Qt::AlignCenter);
+        layout->addWidget(ask);
+        layout->addStretch();
+        m_body->addWidget(notice);
+        m_body->setCurrentWidget(notice);
+    } else {
+        QWidget *form = buildForm();
+        m_body->addWidget(form);
+        m_body->setCurrentWidget(form);
+        refresh();
+    }
+    m_create->setEnabled(true);
+}
+
+// ---- Form
+
+QWidget *AddLeadPanel::buildForm()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("addLeadForm"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_formArea = new QWidget;
+    QFont scaled = m_formArea->font();
+    scaled.setPointSizeF(scaled.pointSizeF() * textScale);
+    m_formArea->setFont(scaled);
+    m_columns = new QHBoxLayout(m_formArea);
+    m_columns->setContentsMargins(0, 0, 0, 0);
+    m_columns->setSpacing(columnGap);
+    auto *left = new QWidget;
+    auto *right = new QWidget;
+    right->setObjectName(QStringLiteral("addLeadRightColumn"));
+    m_left = new QVBoxLayout(left);
+    m_right = new QVBoxLayout(right);
+    for (QVBoxLayout *l : {m_left, m_right}) {
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(columnGap);
+    }
+    m_columns->addWidget(left, 1, Qt::AlignTop);
+    m_columns->addWidget(right, 1, Qt::AlignTop);
+
+    m_sections = {buildAiCard(), buildBasic(), buildClient(), buildDetails(), buildProducts()};
+    if (m_form.showsCampaignSection())
+        m_sections << buildCampaign();
+    if (m_form.showsAssignment())
+        m_sections << buildAssignment();
+    placeSections();
+    scroll->setWidget(m_formArea);
+    return scroll;
+}
+
+void AddLeadPanel::placeSections()
+{
+    if (!m_formArea)
+        return;
+    const auto byName = [this](const QString &key) -> AddLeadSectionCard * {
+        for (AddLeadSectionCard *c : std::as_const(m_sections))
+            if (c->objectName() == QStringLiteral("addLeadSection_") + key)
+                return c;
+        return nullptr;
+    };
+    const QStringList leftKeys{QStringLiteral("ai"), AddLeadForm::kBasic, AddLeadForm::kClient};
+    const QStringList rightKeys{AddLeadForm::kDetails, AddLeadForm::kProducts};
+    const QStringList tailKeys{QStringLiteral("campaign"), QStringLiteral("assignment")};
+    for (AddLeadSectionCard *c : std::as_const(m_sections)) {
+        m_left->removeWidget(c);
+        m_right->removeWidget(c);
+    }
+    const auto add = [&](QVBoxLayout *to, const QStringList &keys) {
+        for (const QString &k : keys)
+            if (AddLeadSectionCard *c = byName(k))
+                to->addWidget(c);
+    };
+    add(m_left, leftKeys);
+    if (m_twoColumns) {
+        add(m_left, tailKeys);
+        add(m_right, rightKeys);
+    } else {
+        add(m_left, rightKeys);
+        add(m_left, tailKeys);
+    }
+    m_right->parentWidget()->setVisible(m_twoColumns);
+}
+
+AddLeadSectionCard *AddLeadPanel::buildAiCard()
+{
+    auto *card = new AddLeadSectionCard(QStringLiteral("ai"), QStringLiteral("auto_awesome"),
+                                        QStringLiteral("AI fill"));
+    m_aiText = textField(QStringLiteral("addLeadAiText"),
+                         QStringLiteral("Paste & fill -- WhatsApp, visiting card or mail"), 5);
+    m_aiFill = new QPushButton(icons::icon(QStringLiteral("auto_awesome"), color(blue), 16),
+                               QStringLiteral("Fill"));
+    m_aiFill->setObjectName(QStringLiteral("addLeadAiFill"));
+    m_aiFill->setAutoDefault(false);
+    connect(m_aiFill, &QPushButton::clicked, this, [this] { detach(runAiFill()); });
+    auto *compose = new QHBoxLayout;
+    compose->addWidget(m_aiText, 1);
+    compose->addWidget(m_aiFill, 0, Qt::AlignTop);
+    card->addRow(compose);
+    m_aiNoteLabel = new QLabel;
+    m_aiNoteLabel->setObjectName(QStringLiteral("addLeadAiNote"));
+    m_aiNoteLabel->setTextFormat(Qt::PlainText);
+    m_aiNoteLabel->setWordWrap(true);
+    m_aiNoteLabel->setFont(add_lead_look::font(12));
+    m_aiNoteLabel->hide();
+    card->addField(m_aiNoteLabel);
+    m_aiPoints = new QWidget;
+    m_aiPoints->setObjectName(QStringLiteral("addLeadTalkingPoints"));
+    new QVBoxLayout(m_aiPoints);
+    m_aiPoints->layout()->setContentsMargins(0, 0, 0, 0);
+    m_aiPoints->hide();
+    card->addField(m_aiPoints);
+    return card;
+}
+
+AddLeadSectionCard *AddLeadPanel::buildBasic()
+{
+    auto *card = new AddLeadSectionCard(AddLeadForm::kBasic, QStringLiteral("person"),
+                                        QStringLiteral("Basic"));
+    m_salutation = comboField(QStringLiteral("addLeadSalutation"), QStringLiteral("Title"));
+    m_salutation->setFixedWidth(titleDropdownWidth);
+    fillCombo(m_salutation,
+              {{QStringLiteral("Mr"), QStringLiteral("MR")},
+               {QStringLiteral("Mrs"), QStringLiteral("MRS")},
+               {QStringLiteral("Ms"), QStringLiteral("MS")},
+               {QStringLiteral("Dr"), QStringLiteral("DR")}},
+              m_form.salutation);
+    connect(m_salutation, &QComboBox::activated, this,
+            [this] { m_form.salutation = m_salutation->currentData().toString(); });
+    m_name = lineField(QStringLiteral("addLeadName"), QStringLiteral("Full name *"));
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) {
+        // Words capitalised as typed.
+        if (!t.isEmpty() && (t.size() == 1 || t.at(t.size() - 2) == u' ') && t.back().isLower()) {
+            QString fixed = t;
+            fixed.back() = fixed.back().toUpper();
+            m_name->setText(fixed);
+        }
+        m_form.fullName = m_name->text();
+        touch(QStringLiteral("name"));
+    });
+    m_errors.insert(QStringLiteral("name"), errorLabel(QStringLiteral("name")));
+    card->addRow(row({{m_salutation, 0}, {fieldBox(m_name, m_errors.value("name")), 1}}));
+
+    m_phoneHolder = new QWidget;
+    new QVBoxLayout(m_phoneHolder);
+    m_phoneHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_errors.insert(QStringLiteral("phone"), errorLabel(QStringLiteral("phone")));
+    card->addField(fieldBox(m_phoneHolder, m_errors.value("phone")));
+    rebuildPhoneField();
+
+    m_altPhone = lineField(QStringLiteral("addLeadAltPhone"), QStringLiteral("Alternate mobile"));
+    m_altPhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    connect(m_altPhone, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_form.altPhone = t;
+        touch(QStringLiteral("altPhone"));
+    });
+    m_email = lineField(QStringLiteral("addLeadEmail"), QStringLiteral("Email"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    connect(m_email, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_form.email = t;
+        touch(QStringLiteral("email"));
+    });
+    m_errors.insert(QStringLiteral("altPhone"), errorLabel(QStringLiteral("altPhone")));
+    m_errors.insert(QStringLiteral("email"), errorLabel(QStringLiteral("email")));
+    card->addRow(row({{fieldBox(m_altPhone, m_errors.value("altPhone")), 1},
+                      {fieldBox(m_email, m_errors.value("email")), 1}}));
+    return card;
+}
+
+void AddLeadPanel::rebuildPhoneField()
+{
+    if (m_phone)
+        m_phone->deleteLater();
+    m_phone = new AppIntlPhoneField(m_form.phoneOptional() ? QStringLiteral("Mobile")
+                                                           : QStringLiteral("Mobile *"),
+                                    QStringLiteral("IN"), m_form.phoneInitial);
+    m_phone->setObjectName(QStringLiteral("addLeadPhone"));
+    connect(m_phone, &AppIntlPhoneField::changed, this, [this](const QString &number) {
+        m_form.phone = number;
+        refreshErrors();
+    });
+    m_phoneHolder->layout()->addWidget(m_phone);
+}
+
+AddLeadSectionCard *AddLeadPanel::buildClient()
+{
+    auto *card = new AddLeadSectionCard(AddLeadForm::kClient, QStringLiteral("badge"),
+                                        QStringLiteral("Client"));
+    m_types = new OnboardingTypeChipGroups(
+        [this](QWidget *parent, const QString &code) -> QWidget * {
+            auto *chip = new QPushButton(OnboardingTypeOptions::label(code), parent);
+            chip->setObjectName(QStringLiteral("addLeadType_") + code);
+            chip->setCheckable(true);
+            chip->setChecked(code == m_form.clientType);
+            chip->setAutoDefault(false);
+            connect(chip, &QPushButton::clicked, this, [this, code] {
+                m_form.setClientType(code);
+                refresh();
+            });
+            return chip;
+        },
+        OnboardingTypeChipGroups::addLeadOptions());
+    card->addField(m_types);
+
+    m_associate = new QToolButton;
+    m_associate->setObjectName(QStringLiteral("addLeadAssociate"));
+    m_associate->setIcon(icons::icon(QStringLiteral("handshake"), color(muted), 16));
+    m_associate->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_associate->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_associate, &QToolButton::clicked, this, [this] { detach(openAssociateSearch()); });
+    m_errors.insert(QStringLiteral("associate"), errorLabel(QStringLiteral("associate")));
+    auto *associateCaption = theme::plainLabel(QStringLiteral("Associate *"), color(muted),
+                                               add_lead_look::font(captionSize));
+    m_associateBox = new QWidget;
+    auto *associateLayout = new QVBoxLayout(m_associateBox);
+    associateLayout->setContentsMargins(0, 0, 0, 0);
+    associateLayout->setSpacing(2);
+    associateLayout->addWidget(associateCaption);
+    associateLayout->addWidget(m_associate);
+    associateLayout->addWidget(m_errors.value("associate"));
+    card->addField(m_associateBox);
+
+    m_occupation = comboField(QStringLiteral("addLeadOccupation"), QStringLiteral("Occupation"));
+    QList<QPair<QString, QVariant>> occupations;
+    for (const LeadFieldOption &o : LeadFieldOptions::occupations())
+        occupations.append({o.label, o.code});
+    fillCombo(m_occupation, occupations, {});
+    connect(m_occupation, &QComboBox::activated, this,
+            [this] { m_form.occupation = m_occupation->currentData().toString(); });
+    m_occupationBox = fieldBox(m_occupation);
+    m_company = lineField(QStringLiteral("addLeadCompany"), QStringLiteral("Company name"));
+    connect(m_company, &QLineEdit::textEdited, this,
+            [this](const QString &t) { m_form.companyName = t; });
+    m_companyBox = fieldBox(m_company);
+    card->addRow(row({{m_occupationBox, 1}, {m_companyBox, 1}}));
+    return card;
+}
+
+AddLeadSectionCard *AddLeadPanel::buildDetails()
+{
+    auto *card = new AddLeadSectionCard(AddLeadForm::kDetails, QStringLiteral("info_outline"),
+                                        QStringLiteral("Details"));
+    auto *rating = new QWidget;
+    rating->setObjectName(QStringLiteral("addLeadRating"));
+    auto *ratingLayout = new QHBoxLayout(rating);
+    ratingLayout->setContentsMargins(0, 0, 0, 0);
+    ratingLayout->setSpacing(0);
+    ratingLayout->addWidget(theme::plainLabel(QStringLiteral("Lead rating"), color(muted),
+                                              add_lead_look::font(captionSize)));
+    for (int i = 0; i < 5; ++i) {
+        auto *star = new QToolButton;
+        star->setObjectName(QStringLiteral("addLeadStar%1").arg(i + 1));
+        star->setAutoRaise(true);
+        connect(star, &QToolButton::clicked, this, [this, i] {
+            m_form.leadStar = i + 1;
+            refresh();
+        });
+        m_stars.append(star);
+        ratingLayout->addWidget(star);
+    }
+    card->setTrailing(rating);
+
+    m_address =
+        textField(QStringLiteral("addLeadAddress"), QStringLiteral("Address"), addressLines);
+    connect(m_address, &QPlainTextEdit::textChanged, this,
+            [this] { m_form.address = m_address->toPlainText(); });
+    card->addField(m_address);
+    m_city = lineField(QStringLiteral("addLeadCity"), QStringLiteral("City"));
+    m_state = lineField(QStringLiteral("addLeadState"), QStringLiteral("State"));
+    m_pincode = lineField(QStringLiteral("addLeadPincode"), QStringLiteral("PIN code"));
+    m_pincode->setMaxLength(pincodeLength);
+    m_pincode->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(m_city, &QLineEdit::textEdited, this, [this](const QString &t) { m_form.city = t; });
+    connect(m_state, &QLineEdit::textEdited, this, [this](const QString &t) { m_form.state = t; });
+    connect(m_pincode, &QLineEdit::textEdited, this,
+            [this](const QString &t) { m_form.pincode = t; });
+    card->addRow(row({{m_city, 4}, {m_state, 4}, {m_pincode, 3}}));
+
+    m_category = comboField(QStringLiteral("addLeadCategory"), QStringLiteral("Lead category"));
+    QList<QPair<QString, QVariant>> categories;
+    for (const QString &c : LeadFieldOptions::leadCategories())
+        categories.append({c, c});
+    fillCombo(m_category, categories, {});
+    connect(m_category, &QComboBox::activated, this,
+            [this] { m_form.leadCategory = m_category->currentData().toString(); });
+    m_source = comboField(QStringLiteral("addLeadSource"), QStringLiteral("Source"));
+    QList<QPair<QString, QVariant>> sources;
+    for (const LeadFieldOption &o : LeadFieldOptions::sources())
+        sources.append({LeadFieldOptions::sourceLabel(o.code), o.code});
+    fillCombo(m_source, sources, {});
+    connect(m_source, &QComboBox::activated, this,
+            [this] { m_form.source = m_source->currentData().toString(); });
+    card->addRow(row({{m_category, 1}, {m_source, 1}}));
+
+    m_remarks =
+        textField(QStringLiteral("addLeadRemarks"), QStringLiteral("Remarks"), remarksLines);
+    connect(m_remarks, &QPlainTextEdit::textChanged, this,
+            [this] { m_form.remarks = m_remarks->toPlainText(); });
+    card->addField(m_remarks);
+    return card;
+}
+
+AddLeadSectionCard *AddLeadPanel::buildProducts()
+{
+    auto *card = new AddLeadSectionCard(AddLeadForm::kProducts, QStringLiteral("inventory_2"),
+                                        QStringLiteral("Products *"));
+    m_products = new ProductChipGroups(m_form.products, {}, &ledgerProductChip);
+    m_products->setObjectName(QStringLiteral("addLeadProducts"));
+    connect(m_products, &ProductChipGroups::toggled, this, [this](const QString &code) {
+        m_form.toggleProduct(code);
+        refresh();
+    });
+    m_errors.insert(QStringLiteral("products"), errorLabel(QStringLiteral("products")));
+    card->addField(fieldBox(m_products, m_errors.value("products")));
+    return card;
+}
+
+AddLeadSectionCard *AddLeadPanel::buildCampaign()
+{
+    auto *card = new AddLeadSectionCard({}, QStringLiteral("campaign"), QStringLiteral("Campaign"));
+    m_campaign = comboField(QStringLiteral("addLeadCampaign"), QStringLiteral("Add to campaign"));
+    QList<QPair<QString, QVariant>> items;
+    for (const Campaign &c : std::as_const(m_form.campaigns))
+        items.append({c.name, c.id});
+    fillCombo(m_campaign, items, optionalValue(m_form.chosenCampaignId));
+    connect(m_campaign, &QComboBox::activated, this, [this] {
+        m_form.chosenCampaignId = comboId(m_campaign);
+        touch(QStringLiteral("campaign"));
+    });
+    m_errors.insert(QStringLiteral("campaign"), errorLabel(QStringLiteral("campaign")));
+    card->addField(fieldBox(m_campaign, m_errors.value("campaign")));
+    return card;
+}
+
+AddLeadSectionCard *AddLeadPanel::buildAssignment()
+{
+    auto *card =
+        new AddLeadSectionCard({}, QStringLiteral("assignment_ind"), QStringLiteral("Assignment"));
+    m_tl = comboField(QStringLiteral("addLeadTl"), QStringLiteral("Team leader"));
+    connect(m_tl, &QComboBox::activated, this, [this] {
+        m_form.chooseTl(comboId(m_tl));
+        touch(QStringLiteral("tl"));
+    });
+    m_user = comboField(QStringLiteral("addLeadUser"), QStringLiteral("Assign user"));
+    connect(m_user, &QComboBox::activated, this, [this] {
+        m_form.chooseUser(comboId(m_user));
+        touch(QStringLiteral("user"));
+    });
+    m_userCampaign = comboField(QStringLiteral("addLeadUserCampaign"), QStringLiteral("Campaign"));
+    connect(m_userCampaign, &QComboBox::activated, this, [this] {
+        m_form.chosenCampaignId = comboId(m_userCampaign);
+        touch(QStringLiteral("userCampaign"));
+    });
+    for (const QString &key :
+         {QStringLiteral("tl"), QStringLiteral("user"), QStringLiteral("userCampaign")})
+        m_errors.insert(key, errorLabel(key));
+    m_tlBox = fieldBox(m_tl, m_errors.value("tl"));
+    m_tlBox->setVisible(m_form.showsTlChoice());
+    card->addRow(row({{m_tlBox, 1}, {fieldBox(m_user, m_errors.value("user")), 1}}));
+    m_userCampaignBox = fieldBox(m_userCampaign, m_errors.value("userCampaign"));
+    card->addField(m_userCampaignBox);
+    return card;
+}
+
+void AddLeadPanel::fillCombo(QComboBox *combo, const QList<QPair<QString, QVariant>> &items,
+                             const QVariant &current)
+{
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (const auto &[label, value] : items)
+        combo->addItem(label, value);
+    combo->setCurrentIndex(current.isValid() ? combo->findData(current) : -1);
+}
+
+// ---- Keeping the controls in line with the form
+
+void AddLeadPanel::touch(const QString &field)
+{
+    m_touched.insert(field);
+    refresh();
+}
+
+void AddLeadPanel::refresh()
+{
+    if (!m_formArea)
+        return;
+    const auto setText = [](QLineEdit *edit, const QString &text) {
+        if (edit->text() != text)
+            edit->setText(text);
+    };
+    const auto setPlain = [](QPlainTextEdit *edit, const QString &text) {
+        if (edit->toPlainText() != text) {
+            const QSignalBlocker block(edit);
+            edit->setPlainText(text);
+        }
+    };
+    m_salutation->setCurrentIndex(m_salutation->findData(m_form.salutation));
+    setText(m_name, m_form.fullName);
+    setText(m_altPhone, m_form.altPhone);
+    setText(m_email, m_form.email);
+    if (m_shownType != m_form.clientType) {
+        m_shownType = m_form.clientType;
+        m_types->rebuild();
+    }
+    m_associateBox->setVisible(m_form.showsAssociate());
+    m_associate->setText(m_form.associateName ? *m_form.associateName
+                                              : QStringLiteral("Search associate"));
+    m_occupationBox->setVisible(m_form.showsOccupation());
+    m_occupation->setCurrentIndex(m_form.occupation ? m_occupation->findData(*m_form.occupation)
+                                                    : -1);
+    m_companyBox->setVisible(m_form.showsCompany());
+    setText(m_company, m_form.companyName);
+    for (int i = 0; i < m_stars.size(); ++i) {
+        const bool filled = i < m_form.leadStar.value_or(0);
+        m_stars[i]->setText(filled ? QStringLiteral("★") : QStringLiteral("☆"));
+        m_stars[i]->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: %2px; }")
+                                      .arg(color(filled ? star : muted).name())
+                                      .arg(starSize));
+    }
+    setPlain(m_address, m_form.address);
+    setText(m_city, m_form.city);
+    setText(m_state, m_form.state);
+    setText(m_pincode, m_form.pincode);
+    m_category->setCurrentIndex(m_form.leadCategory ? m_category->findData(*m_form.leadCategory)
+                                                    : -1);
+    m_source->setCurrentIndex(m_form.source ? m_source->findData(*m_form.source) : -1);
+    setPlain(m_remarks, m_form.remarks);
+    m_products->setProducts(m_form.products);
+    if (m_campaign)
+        m_campaign->setCurrentIndex(
+            m_form.chosenCampaignId ? m_campaign->findData(*m_form.chosenCampaignId) : -1);
+    if (m_user) {
+        if (m_tl) {
+            QList<QPair<QString, QVariant>> leaders;
+            for (const AddLeadIdItem &item : AddLeadForm::idItems(m_form.teamLeaders))
+                leaders.append({item.label, item.id});
+            fillCombo(m_tl, leaders, optionalValue(m_form.chosenTlId));
+        }
+        QList<QPair<QString, QVariant>> users;
+        for (const AddLeadIdItem &item : AddLeadForm::idItems(m_form.userChoices))
+            users.append({item.label, item.id});
+        fillCombo(m_user, users, optionalValue(m_form.chosenUserId));
+        QList<QPair<QString, QVariant>> campaigns;
+        for (const Campaign &c : m_form.campaignsForSelectedUser())
+            campaigns.append({c.isNoCampaignBucket ? QStringLiteral("No Campaign") : c.name, c.id});
+        fillCombo(m_userCampaign, campaigns, optionalValue(m_form.chosenCampaignId));
+        m_userCampaignBox->setVisible(m_form.showsUserCampaign());
+    }
+    // The phone's label follows whether it is required.
+    if (m_phone && m_phone->label() != (m_form.phoneOptional() ? QStringLiteral("Mobile")
+                                                               : QStringLiteral("Mobile *"))) {
+        m_form.phoneInitial = m_phone->value().number;
+        rebuildPhoneField();
+    }
+    refreshErrors();
+    refreshAi();
+}
+
+void AddLeadPanel::refreshErrors()
+{
+    const auto show = [this](const QString &key, const QString &text, bool interactive) {
+        QLabel *label = m_errors.value(key);
+        if (!label)
+            return;
+        const bool on = m_validatedAll || (interactive && m_touched.contains(key));
+        label->setText(on ? text : QString());
+        label->setVisible(on && !text.isEmpty());
+    };
+    show(QStringLiteral("name"), m_form.validateName(), true);
+    show(QStringLiteral("phone"), m_form.validatePhone(), false);
+    show(QStringLiteral("altPhone"), m_form.validateAltPhone(), true);
+    show(QStringLiteral("email"), m_form.validateEmail(), true);
+    show(QStringLiteral("products"), m_form.validateProducts(), false);
+    show(QStringLiteral("associate"), m_form.validateAssociate(), true);
+    show(QStringLiteral("tl"), m_form.validateTl(), true);
+    show(QStringLiteral("user"), m_form.validateUser(), true);
+    show(QStringLiteral("campaign"), m_form.validateCampaign(), true);
+    show(QStringLiteral("userCampaign"), m_form.validateCampaign(), true);
+}
+
+void AddLeadPanel::refreshAi()
+{
+    if (!m_aiFill)
+        return;
+    m_aiFill->setEnabled(!m_aiBusy);
+    m_aiFill->setText(m_aiBusy ? QStringLiteral("Reading…") : QStringLiteral("Fill"));
+    m_aiNoteLabel->setVisible(m_aiNote.has_value());
+    if (m_aiNote)
+        m_aiNoteLabel->setText(
+            (m_noteFromAi ? QString() : QStringLiteral("Read by keyword only (AI unavailable). ")) +
+            *m_aiNote);
+    QLayout *points = m_aiPoints->layout();
+    while (QLayoutItem *item = points->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!m_talkingPoints.isEmpty()) {
+        points->addWidget(theme::plainLabel(QStringLiteral("OPEN THE CALL WITH"), color(muted),
+                                            add_lead_look::font(captionSize, theme::weightBold)));
+        for (const QString &point : std::as_const(m_talkingPoints)) {
+            auto *line = theme::plainLabel(QStringLiteral("→ ") + point, color(ink),
+                                           add_lead_look::font(12.5));
+            line->setWordWrap(true);
+            points->addWidget(line);
+        }
+    }
+    for (int i = 0; i < points->count(); ++i)
+        points->itemAt(i)->widget()->show();
+    m_aiPoints->setVisible(!m_talkingPoints.isEmpty());
+}
+
+// ---- Save, duplicates and claim
+
+QCoro::Task<> AddLeadPanel::submit()
+{
+    if (m_saving)
+        co_return;
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    m_validatedAll = true;
+    refreshErrors();
+    if (!m_formArea || !m_form.errors().isEmpty()) {
+        snack(kFixFields);
+        co_return;
+    }
+    if (m_form.clientType == kAssociateClient && !m_form.associateId) {
+        snack(QStringLiteral("Please select associate"));
+        co_return;
+    }
+    QPointer<AddLeadPanel> self(this);
+    m_saving = true;
+    m_cancel->setEnabled(false);
+    m_create->setEnabled(false);
+    m_create->setText(QString());
+    auto *spinner = new Spinner(smallSpinner, 2, color(surface), m_create);
+    spinner->move((m_create->width() - smallSpinner) / 2, (m_create->height() - smallSpinner) / 2);
+    spinner->show();
+
+    std::optional<QList<DuplicateEntry>> duplicates;
+    QString failure;
+    try {
+        if (!m_createdLeadId) {
+            const NewLead lead = m_form.toNewLead();
+            const qint64 id = co_await LeadsService::addLead(lead);
+            if (self)
+                m_createdLeadId = id;
+        }
+        if (self && m_form.products.contains(kRecovery)) {
+            const qint64 id = *m_createdLeadId;
+            const std::optional<QString> stage = kRecoveryStage;
+            co_await RecoveryService::saveCase(id, stage, false);
+        }
+    } catch (const DuplicateContactException &e) {
+        duplicates = e.duplicates();
+    } catch (const std::exception &e) {
+        failure = failureText(e);
+    }
+    if (!self || !isOpen())
+        co_return;
+    delete spinner;
+    m_saving = false;
+    m_cancel->setEnabled(true);
+    m_create->setEnabled(true);
+    m_create->setText(QStringLiteral("Create lead"));
+    if (duplicates) {
+        detach(showDuplicates(*duplicates));
+    } else if (!failure.isEmpty() && m_createdLeadId) {
+        // The lead exists: a retry only opens the recovery case again.
+        snack(QStringLiteral("Lead created, but its recovery case could not be opened: ") +
+              withoutException(failure));
+    } else if (!failure.isEmpty()) {
+        snack(QStringLiteral("Save failed: ") + withoutException(failure));
+    } else {
+        closeWith(outcome(m_createdLeadId));
+    }
+}
+
+QCoro::Task<> AddLeadPanel::showDuplicates(QList<DuplicateEntry> entries)
+{
+    auto *dialog = new AddLeadDuplicateDialog(entries, this);
+    m_duplicates = dialog;
+    connect(dialog, &AddLeadDuplicateDialog::claimRequested, this,
+            [this](qint64 id) { detach(claim(id)); });
+    DialogBackdropOptions options;
+    options.dismissOnBackdrop = true;
+    DialogBackdrop::setOptions(dialog, options);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    DialogBackdrop::present(dialog, this);
+    co_return;
+}
+
+QCoro::Task<> AddLeadPanel::claim(qint64 id)
+{
+    QPointer<AddLeadPanel> self(this);
+    QPointer<AddLeadDuplicateDialog> dialog = m_duplicates;
+    if (dialog)
+        dialog->setClaiming(id);
+    QWidget *window = this->window();
+    QPointer<QWidget> anchor(window != this ? window : nullptr);
+    QString failure;
+    try {
+        const std::optional<qint64> campaign = m_form.claimCampaign();
+        co_await LeadsService::claimLead(id, campaign);
+    } catch (const std::exception &e) {
+        failure = failureText(e);
+    }
+    if (!self || !isOpen())
+        co_return;
+    if (!failure.isEmpty()) {
+        if (dialog)
+            dialog->setClaiming(std::nullopt);
+        snack(withoutException(failure));
+        co_return;
+    }
+    if (dialog)
+        dialog->close();
+    closeWith(outcome(id));
+    SnackBar::show(anchor ? anchor.data() : static_cast<QWidget *>(nullptr),
+                   QStringLiteral("Lead assigned to you."), SnackBar::Kind::Success, 4000);
+}
+
+// ---- Associate
+
+QCoro::Task<> AddLeadPanel::openAssociateSearch()
+{
+    QPointer<AddLeadPanel> self(this);
+    auto *dialog = new AddLeadAssociateSearch(this);
+    DialogBackdrop::present(dialog, this);
+    QCoro::Task<int> finished = qCoro(dialog, &QDialog::finished);
+    const int code = co_await finished;
+    if (!self || !isOpen()) {
+        co_return;
+    }
+    const QVariantMap picked = dialog->picked();
+    dialog->deleteLater();
+    if (code != QDialog::Accepted || picked.isEmpty())
+        co_return;
+    m_form.associateId =
+        AddLeadForm::parseId(QJsonValue::fromVariant(picked.value(QStringLiteral("id"))));
+    const QVariant name = picked.value(QStringLiteral("name"));
+    m_form.associateName = name.isNull() ? QString() : name.toString();
+    touch(QStringLiteral("associate"));
+}
+
+// ---- AI fill
+
+QCoro::Task<> AddLeadPanel::runAiFill()
+{
+    const QString text = m_aiText->toPlainText().trimmed();
+    if (text.isEmpty()) {
+        snack(QStringLiteral("Paste the message or card text first"));
+        co_return;
+    }
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QPointer<AddLeadPanel> self(this);
+    m_aiBusy = true;
+    refreshAi();
+    std::optional<AddLeadDraft> draft;
+    QString failure;
+    try {
+        const AddLeadAiReader read = hookStore().readAi;
+        draft = co_await read(text);
+    } catch (const std::exception &e) {
+        failure = failureText(e);
+    }
+    if (!self || !isOpen())
+        co_return;
+    if (draft)
+        applyDraft(*draft);
+    else
+        snack(withoutException(failure));
+    m_aiBusy = false;
+    refreshAi();
+}
+
+void AddLeadPanel::applyDraft(const AddLeadDraft &draft)
+{
+    m_aiSections.clear();
+    const AddLeadDraftFill fill = m_form.applyDraft(draft);
+    m_aiSections = fill.sections;
+    if (fill.phoneChanged) {
+        ++m_phoneGeneration;
+        rebuildPhoneField();
+    }
+    m_talkingPoints = draft.talkingPoints;
+    m_noteFromAi = draft.isAi();
+    m_aiNote = fill.note;
+    m_validatedAll = true;
+    refresh();
+    if (!m_glow) {
+        m_glow = new QVariantAnimation(this);
+        m_glow->setDuration(glowMs);
+        m_glow->setStartValue(0.0);
+        m_glow->setEndValue(1.0);
+        connect(m_glow, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            setGlow(1.0 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(v.toReal()));
+        });
+    }
+    m_glow->stop();
+    setGlow(1.0);
+    m_glow->start();
+}
+
+void AddLeadPanel::setGlow(qreal strength)
+{
+    for (AddLeadSectionCard *card : std::as_const(m_sections))
+        if (!card->key().isEmpty())
+            card->setAiState(m_aiSections.contains(card->key()), strength);
+}
+
+// ---- Excel import
+
+QCoro::Task<> AddLeadPanel::importExcel()
+{
+    QPointer<AddLeadPanel> self(this);
+    std::optional<LeadImportResult> result;
+    QString failure;
+    try {
+        result = co_await LeadsService::importFromExcel();
+    } catch (const std::exception &e) {
+        failure = failureText(e);
+    }
+    if (!self || !isOpen())
+        co_return;
+    if (!failure.isEmpty()) {
+        snack(QStringLiteral("Import failed: ") + failure);
+        co_return;
+    }
+    if (!result)
+        co_return;
+    const LeadImportResult imported = *result;
+    auto *dialog = new AddLeadImportDialog(
+        imported, [this, imported] { detach(downloadSkipped(imported)); }, this);
+    DialogBackdropOptions options;
+    options.dismissOnBackdrop = true;
+    DialogBackdrop::setOptions(dialog, options);
+    DialogBackdrop::present(dialog, this);
+    QCoro::Task<int> finished = qCoro(dialog, &QDialog::finished);
+    co_await finished;
+    if (!self || !isOpen())
+        co_return;
+    dialog->deleteLater();
+    closeWith(outcome(std::nullopt));
+}
+
+QCoro::Task<> AddLeadPanel::downloadSkipped(LeadImportResult result)
+{
+    QPointer<AddLeadPanel> self(this);
+    QString failure;
+    try {
+        const std::function<QByteArray()> build = [result] {
+            return AddLeadImportDialog::skippedReport(result);
+        };
+        const QByteArray bytes = co_await export_files::buildOffThread(build);
+        if (!self || !isOpen())
+            co_return;
+        const auto save = hookStore().saveBytes;
+        const QString name = QStringLiteral("skipped_leads.xlsx");
+        co_await save(this, name, bytes);
+    } catch (const std::exception &e) {
+        failure = failureText(e);
+    }
+    if (self && isOpen() && !failure.isEmpty())
+        snack(failure);
+}

@@ -1,0 +1,102 @@
+#include "features/leads/widgets/add_lead_associate_search.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/spinner.h"
+#include "features/crm_client/services/client_service.h"
+#include "features/leads/widgets/add_lead_look.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace add_lead_look;
+
+namespace {
+enum Page { Empty, Busy, Results };
+}
+
+AddLeadAssociateSearch::AddLeadAssociateSearch(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("addLeadAssociateSearch"));
+    setFixedWidth(associateDialogWidth);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(theme::plainLabel(QStringLiteral("Search Associate"), color(ink),
+                                        add_lead_look::font(17, theme::weightBold)));
+    auto *row = new QHBoxLayout;
+    m_query = new QLineEdit;
+    m_query->setObjectName(QStringLiteral("addLeadAssociateQuery"));
+    m_query->setPlaceholderText(QStringLiteral("Search by name or Associate code..."));
+    row->addWidget(m_query, 1);
+    auto *search = new QPushButton(QStringLiteral("Search"));
+    search->setObjectName(QStringLiteral("addLeadAssociateGo"));
+    search->setAutoDefault(false);
+    row->addWidget(search);
+    layout->addLayout(row);
+
+    m_area = new QStackedWidget;
+    m_area->setFixedHeight(associateListHeight);
+    auto *none = new QLabel(QStringLiteral("No associates found"));
+    none->setObjectName(QStringLiteral("addLeadAssociateNone"));
+    none->setAlignment(Qt::AlignCenter);
+    m_area->addWidget(none);
+    auto *busy = new QWidget;
+    auto *busyLayout = new QVBoxLayout(busy);
+    busyLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
+    m_area->addWidget(busy);
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("addLeadAssociateResults"));
+    m_area->addWidget(m_list);
+    layout->addWidget(m_area);
+
+    connect(m_query, &QLineEdit::returnPressed, this, [this] { runSearch(); });
+    connect(search, &QPushButton::clicked, this, [this] { runSearch(); });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int row = m_list->row(item);
+        if (row < 0 || row >= m_results.size())
+            return;
+        m_picked = m_results.at(row);
+        accept();
+    });
+    m_query->setFocus();
+}
+
+QCoro::Task<> AddLeadAssociateSearch::runSearch()
+{
+    const QString query = m_query->text().trimmed();
+    if (query.isEmpty() || m_searching)
+        co_return;
+    QPointer<AddLeadAssociateSearch> self(this);
+    m_searching = true;
+    m_area->setCurrentIndex(Busy);
+    try {
+        const json::ListResult<QVariantMap> rows = co_await ClientService::searchAssociates(query);
+        if (!self)
+            co_return;
+        m_results = rows.items;
+    } catch (const std::exception &) {
+        // The earlier results stay.
+    }
+    if (!self)
+        co_return;
+    m_searching = false;
+    showResults();
+}
+
+void AddLeadAssociateSearch::showResults()
+{
+    m_list->clear();
+    for (const QVariantMap &row : m_results) {
+        const QVariant name = row.value(QStringLiteral("name"));
+        QString text = name.isNull() ? QString() : name.toString();
+        const QString code = row.value(QStringLiteral("ba_code")).toString();
+        if (!code.isEmpty())
+            text += QStringLiteral("\nAssociate Code: ") + code;
+        m_list->addItem(text);
+    }
+    m_area->setCurrentIndex(m_results.isEmpty() ? Empty : Results);
+}

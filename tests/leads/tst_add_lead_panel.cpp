@@ -1,0 +1,340 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/fake_secure_store.h"
+#include "support/jwt_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+#include "support/xlsx_reader.h"
+
+#include "core/api_config.h"
+#include "core/async.h"
+#include "core/session/token_storage.h"
+#include "core/widgets/app_intl_phone_field.h"
+#include "core/widgets/snack_bar.h"
+#include "features/leads/screens/add_lead_panel.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace add_lead_panel_test {
+
+using namespace norvane::test;
+
+const QString kRoute = QStringLiteral("/add-lead");
+
+struct PanelResult
+{
+    bool done = false;
+    QVariant value;
+};
+
+QCoro::Task<> keepResult(QCoro::Task<QVariant> task, std::shared_ptr<PanelResult> result)
+{
+    result->value = co_await task;
+    result->done = true;
+}
+
+QJsonObject teamMember(int id, const QString &name, const QString &role, bool me = false)
+{
+    return QJsonObject{{"id", id}, {"username", name}, {"lms_role", role}, {"is_me", me}};
+}
+
+// The add-lead panel against the fake backend: validation, save with the recovery case,
+// duplicates with "Assign to me", AI fill and the Excel import's skipped rows.
+class TstAddLeadPanel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+    std::shared_ptr<PanelResult> m_result;
+
+    // Opens the panel for role and waits until its context is loaded.
+    AddLeadPanel *openPanel(const QString &role, const QJsonArray &team,
+                            const QJsonArray &campaigns = {})
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, role);
+        m_backend->on("GET", "/api/auth/team/", FakeBackend::json(200, team));
+        m_backend->on("GET", "/api/leads/campaigns/", FakeBackend::json(200, campaigns));
+        m_result = std::make_shared<PanelResult>();
+        QCoro::Task<QVariant> pushed = m_fx->nav->push(kRoute);
+        detach(keepResult(std::move(pushed), m_result));
+        auto *panel = m_fx->window->findChild<AddLeadPanel *>();
+        if (!panel || !waitUntil([panel] { return !panel->isLoading(); }))
+            return nullptr;
+        QTest::qWait(0);
+        return panel;
+    }
+
+    // Fills the required fields of a direct client with one product.
+    void fillRequired(AddLeadPanel *panel, const QString &product)
+    {
+        typeText(panel, "addLeadName", "Ravi Kumar");
+        typeText(child<AppIntlPhoneField>(panel, "addLeadPhone")->findChild<QLineEdit *>(),
+                 "9876543210");
+        click(panel, "productChip_" + product);
+        QTest::qWait(0);
+    }
+
+    QString errorOf(AddLeadPanel *panel, const QString &key)
+    {
+        auto *label = child<QLabel>(panel, "addLeadError_" + key);
+        return label->isVisible() ? label->text() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        installFakePlatform();
+        m_backend = std::make_unique<FakeBackend>();
+        ApiConfig::setBaseUrl(m_backend->baseUrl());
+        fakeSecureStore().values.insert(TokenStorage::kAccessToken, makeJwt(3600));
+        m_fx = std::make_unique<WindowFixture>();
+        QVERIFY(m_fx->open(
+            QSize(1200, 800),
+            [](Navigator &n) {
+                n.registerRoute(
+                    kRoute, [](const QVariantMap &) { return new AddLeadPanel; },
+                    Navigator::RouteKind::Dialog);
+            },
+            QStringLiteral("/home")));
+    }
+
+    void cleanup()
+    {
+        SnackBar::hideAll();
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void widthFollowsWindow_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("panel");
+        QTest::newRow("559") << 559 << 559;
+        QTest::newRow("560") << 560 << 500;
+        QTest::newRow("1179") << 1179 << 500;
+        QTest::newRow("1180") << 1180 << 900;
+    }
+    void widthFollowsWindow()
+    {
+        QFETCH(int, window);
+        QFETCH(int, panel);
+        QCOMPARE(AddLeadPanel::panelWidth(window), panel);
+    }
+
+    // Nothing is sent while fields fail; their errors show, the name's as it is typed.
+    void invalidFormSendsNothing()
+    {
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        QVERIFY(panel->twoColumns());
+        QVERIFY(!child<QWidget>(panel, "addLeadTl")->isVisible()); // leaders choose no leader
+        typeText(panel, "addLeadName", "Al");
+        QCOMPARE(errorOf(panel, "name"), QStringLiteral("Enter at least 3 characters"));
+        QCOMPARE(errorOf(panel, "phone"), QString()); // only once the form is validated
+        click(panel, "addLeadCreate");
+        QVERIFY(m_fx->waitForSnack("Please fix the highlighted fields"));
+        QCOMPARE(errorOf(panel, "phone"), QStringLiteral("Mobile number is required"));
+        QCOMPARE(errorOf(panel, "products"), QStringLiteral("Select at least one product"));
+        QCOMPARE(m_backend->requests("POST", "/api/leads/").size(), 0);
+        click(panel, "addLeadClose");
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+        QVERIFY(m_result->value.isNull());
+    }
+
+    // A lead wanting recovery whose case then fails is reported as created; a retry opens
+    // only the case, and the panel closes with the lead.
+    void recoveryCaseFailureKeepsTheCreatedLead()
+    {
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        m_backend->on("POST", "/api/leads/", FakeBackend::json(201, QJsonObject{{"id", 55}}));
+        m_backend->onSequence(
+            "POST", "/api/recovery/55/",
+            {FakeBackend::json(500, QJsonObject{{"error", "Case desk closed"}}),
+             FakeBackend::json(201, QJsonObject{{"case", QJsonObject{{"id", 3}}}})});
+        fillRequired(panel, "RECOVERY");
+        click(panel, "addLeadCreate");
+        QVERIFY(m_fx->waitForSnack("Lead created, but its recovery case could not be opened"));
+        QVERIFY(m_fx->snackText().contains("Case desk closed"));
+        QVERIFY(!m_result->done);
+        const RecordedRequest sent = m_backend->requests("POST", "/api/leads/").first();
+        QCOMPARE(sent.json().toObject().value("phone").toString(), QStringLiteral("+919876543210"));
+        QCOMPARE(sent.json().toObject().value("assigned_user_id_write").toInteger(), 1);
+        const RecordedRequest caseSent = m_backend->requests("POST", "/api/recovery/55/").first();
+        QCOMPARE(caseSent.part("follow_up_stage")->data, QByteArray("INITIAL_DISCUSSION"));
+        QCOMPARE(caseSent.part("send_to_backend")->data, QByteArray("false"));
+
+        click(panel, "addLeadCreate");
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+        QCOMPARE(m_backend->requests("POST", "/api/leads/").size(), 1);
+        QCOMPARE(m_backend->requests("POST", "/api/recovery/55/").size(), 2);
+        QCOMPARE(m_result->value.toMap().value(AddLeadPanel::kLeadIdKey).toLongLong(), 55);
+    }
+
+    // A duplicate refusal lists the records; "Assign to me" claims the open lead with the
+    // executive's chosen campaign and closes the panel with it.
+    void duplicateRefusalAndClaim()
+    {
+        AddLeadPanel *panel = openPanel("USER", {teamMember(4, "ravi", "USER", true)},
+                                        {QJsonObject{{"id", 10}, {"name", "Diwali"}},
+                                         QJsonObject{{"id", 11}, {"name", "Bonds"}}});
+        QVERIFY(panel);
+        auto *campaign = child<QComboBox>(panel, "addLeadCampaign");
+        campaign->setCurrentIndex(campaign->findData(11));
+        emit campaign->activated(campaign->currentIndex());
+        const QJsonArray duplicates{
+            QJsonObject{{"type", "lead"},
+                        {"id", 77},
+                        {"name", "Ravi K"},
+                        {"claimable", "TRUE"},
+                        {"status", "NEW"},
+                        {"assigned_to", "meena"}},
+            QJsonObject{{"type", "client"},
+                        {"id", 9},
+                        {"name", "Ravi Kumar"},
+                        {"code", "CL-9"},
+                        {"converted_to",
+                         QJsonArray{QJsonObject{{"type", "associate"}, {"name", "Ravi A"}}}}}};
+        m_backend->on("POST", "/api/leads/",
+                      FakeBackend::json(400, QJsonObject{{"duplicates", duplicates}}));
+        m_backend->onSequence("POST", "/api/leads/77/claim/",
+                              {FakeBackend::json(403, QJsonObject{{"detail", "Lead is locked"}}),
+                               FakeBackend::json(200, QJsonObject{})});
+        fillRequired(panel, "UL_EXCLUSIVE");
+        click(panel, "addLeadCreate");
+        QDialog *dialog = waitForDialog("addLeadDuplicateDialog");
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "addLeadDuplicateTitle")->text(),
+                 QStringLiteral("Already Exists"));
+        QCOMPARE(child<QPushButton>(dialog, "addLeadDuplicateAction")->text(),
+                 QStringLiteral("Close"));
+        QCOMPARE(dialog->findChildren<QPushButton *>(QRegularExpression("^addLeadClaim_")).size(),
+                 1);
+        QVERIFY(showsText(dialog, "Onboarded as"));
+        QVERIFY(showsText(dialog, "Client: Ravi Kumar"));
+
+        click(dialog, "addLeadClaim_77");
+        QVERIFY(m_fx->waitForSnack("Lead is locked"));
+        QVERIFY(child<QPushButton>(dialog, "addLeadClaim_77")->isEnabled());
+        QVERIFY(!m_result->done);
+
+        click(dialog, "addLeadClaim_77");
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+        QCOMPARE(m_result->value.toMap().value(AddLeadPanel::kLeadIdKey).toLongLong(), 77);
+        const QList<RecordedRequest> claims = m_backend->requests("POST", "/api/leads/77/claim/");
+        QCOMPARE(claims.size(), 2);
+        QCOMPARE(claims.last().json().toObject(), QJsonObject({{"campaign", 11}}));
+        QCOMPARE(m_backend->requests("POST", "/api/leads/").size(), 1);
+        QVERIFY(m_fx->waitForSnack("Lead assigned to you."));
+    }
+
+    // The draft fills the form, marks its sections and notes what it did.
+    void aiFillApplied()
+    {
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        click(panel, "addLeadAiFill");
+        QVERIFY(m_fx->waitForSnack("Paste the message or card text first"));
+        QCOMPARE(m_backend->requests("POST", "/api/leads/ai/parse/").size(), 0);
+
+        m_backend->on("POST", "/api/leads/ai/parse/",
+                      FakeBackend::json(
+                          200, QJsonObject{{"name", "Meera Shah"},
+                                           {"phone", "9876543210"},
+                                           {"products", QJsonArray{"RIDAV_DEMAT"}},
+                                           {"confidence", 70},
+                                           {"talking_points", QJsonArray{"Ask about shares"}}}));
+        child<QPlainTextEdit>(panel, "addLeadAiText")->setPlainText("Meera Shah 98765 43210");
+        click(panel, "addLeadAiFill");
+        QVERIFY(waitUntil([panel] { return !panel->aiSections().isEmpty(); }));
+        QCOMPARE(m_backend->requests("POST", "/api/leads/ai/parse/").first().json().toObject(),
+                 QJsonObject({{"text", "Meera Shah 98765 43210"}}));
+        QCOMPARE(child<QLineEdit>(panel, "addLeadName")->text(), QStringLiteral("Meera Shah"));
+        QCOMPARE(panel->form().phone, QStringLiteral("+919876543210"));
+        QCOMPARE(panel->aiSections(), QSet<QString>({"basic", "products"}));
+        QVERIFY(child<QWidget>(child<QWidget>(panel, "addLeadSection_basic"), "addLeadAiBadge")
+                    ->isVisible());
+        QVERIFY(!child<QWidget>(child<QWidget>(panel, "addLeadSection_details"), "addLeadAiBadge")
+                     ->isVisible());
+        QCOMPARE(child<QLabel>(panel, "addLeadAiNote")->text(),
+                 QStringLiteral("Read by keyword only (AI unavailable). Filled name, mobile, "
+                                "products · 70% sure. Check it before saving."));
+        QVERIFY(showsText(panel, "OPEN THE CALL WITH"));
+        QVERIFY(showsText(panel, "Ask about shares"));
+        QVERIFY(child<QPushButton>(panel, "addLeadAiFill")->isEnabled());
+    }
+
+    // An administrator's import: counts shown, the skipped rows saved as text cells, and
+    // the panel closes without a lead id when the dialog is done.
+    void importWritesSkippedRows()
+    {
+        AddLeadPanel *panel = openPanel("ADMIN", {teamMember(1, "root", "ADMIN", true)});
+        QVERIFY(panel);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("leads.xlsx");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PK");
+        file.close();
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(path)};
+        m_backend->on("POST", "/api/leads/import-excel/",
+                      FakeBackend::json(
+                          201, QJsonObject{{"created", 12},
+                                           {"skipped_count", 2},
+                                           {"skipped_rows",
+                                            QJsonArray{QJsonObject{{"row", 4},
+                                                                   {"name", "=HYPERLINK(\"x\")"},
+                                                                   {"phone", "98"},
+                                                                   {"reason", "Invalid phone"}},
+                                                       QJsonObject{{"row", 9}, {"name", "Om"}}}}}));
+        click(panel, "addLeadImport");
+        QDialog *dialog = waitForDialog("addLeadImportDialog");
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "addLeadImportCreated")->text(),
+                 QStringLiteral("12 lead(s) created."));
+        QCOMPARE(child<QLabel>(dialog, "addLeadImportSkipped")->text(),
+                 QStringLiteral("2 row(s) skipped."));
+        click(dialog, "addLeadImportReport");
+        QVERIFY(waitUntil([] { return !fakeFileSaver().saves.isEmpty(); }));
+        const FakeFileSaver::Save save = fakeFileSaver().saves.first();
+        QCOMPARE(save.fileName, QStringLiteral("skipped_leads.xlsx"));
+        const std::optional<XlsxWorkbook> book = readXlsx(save.bytes);
+        QVERIFY(book);
+        QCOMPARE(book->sheetNames(), QStringList({"Sheet1"}));
+        const XlsxSheet &sheet = book->sheets.first();
+        QCOMPARE(sheet.rowTexts(1), QStringList({"Row", "Name", "Phone", "Email", "Reason"}));
+        QCOMPARE(sheet.lastRow(), 3);
+        const XlsxCell formulaLike = sheet.cell(2, 2);
+        QVERIFY(formulaLike.isString() && formulaLike.formula.isEmpty());
+        QCOMPARE(formulaLike.text, QStringLiteral("=HYPERLINK(\"x\")"));
+        QVERIFY(sheet.cell(2, 1).isString());
+        QCOMPARE(sheet.cell(3, 1).text, QStringLiteral("9"));
+        QVERIFY(!m_result->done); // the dialog stays open after the download
+
+        click(dialog, "addLeadImportDone");
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+        QVERIFY(!m_result->value.isNull());
+        QVERIFY(m_result->value.toMap().isEmpty());
+    }
+};
+
+} // namespace add_lead_panel_test
+
+using add_lead_panel_test::TstAddLeadPanel;
+NORVANE_TEST(TstAddLeadPanel)
+
+#include "tst_add_lead_panel.moc"
