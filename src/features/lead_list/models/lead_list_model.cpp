@@ -16,6 +16,20 @@ bool newestFirst(const LeadRowKeys &a, const LeadRowKeys &b)
     return datedA && a.createdMs > b.createdMs;
 }
 
+// Open leads that never reach the list: won and lost ones (lost leads come in their own list).
+bool isClosedStatus(const QString &status)
+{
+    return status == u"WON" || status == u"LOST";
+}
+
+// The lead at index, moved out when the list is not shared (a shared one is copied from).
+Lead take(QList<Lead> &list, int index)
+{
+    if (list.isDetached())
+        return std::move(list[index]);
+    return list.at(index);
+}
+
 } // namespace
 
 LeadListModel::LeadListModel(QObject *parent) : RegisterModel(parent) {}
@@ -28,7 +42,6 @@ bool LeadListModel::isHeldStatus(const QString &status)
 
 void LeadListModel::setLeads(QList<Lead> open, QList<Lead> lost)
 {
-    open.removeIf([](const Lead &l) { return l.status == u"WON" || l.status == u"LOST"; });
     beginResetModel();
     m_open = std::move(open);
     m_lost = std::move(lost);
@@ -52,20 +65,33 @@ void LeadListModel::rebuild()
     ProductOptions::canonical(QStringLiteral("A"));
     // Keys parse dates and product codes: worked out in parts on the pool, each lead by one
     // thread (the UI thread waits, so nothing else reads the catalogue meanwhile).
+    const QList<Lead> &openIn = m_open;
+    const QList<Lead> &lostIn = m_lost;
+    std::vector<char> dropped(rows.size(), 0);
     register_core::forEachChunk(int(rows.size()), register_core::chunkFor(int(rows.size()), 1024),
                                 [&](int begin, int end) {
                                     for (int i = begin; i < end; ++i) {
                                         Row &r = rows[std::size_t(i)];
                                         const bool lost = i >= openCount;
                                         r.index = lost ? i - openCount : i;
-                                        const Lead &lead = lost ? m_lost.at(r.index)
-                                                                : m_open.at(r.index);
+                                        const Lead &lead = lost ? lostIn.at(r.index)
+                                                                : openIn.at(r.index);
+                                        if (!lost && isClosedStatus(lead.status)) {
+                                            dropped[std::size_t(i)] = 1;
+                                            continue;
+                                        }
                                         r.origin = lost ? LeadOrigin::Lost
                                                    : isHeldStatus(lead.status) ? LeadOrigin::Held
                                                                                : LeadOrigin::Listable;
                                         r.keys = LeadRowKeys::of(lead);
                                     }
                                 });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!dropped[i])
+            rows[kept++] = std::move(rows[i]);
+    }
+    rows.resize(kept);
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row &a, const Row &b) { return newestFirst(a.keys, b.keys); });
     // The open leads in the same order, so that leads() is newest first too.
@@ -75,15 +101,15 @@ void LeadListModel::rebuild()
     lost.reserve(m_lost.size());
     for (Row &r : rows) {
         if (r.origin == LeadOrigin::Lost) {
-            lost.append(m_lost.at(r.index));
+            lost.append(take(m_lost, r.index));
             r.index = int(lost.size() - 1);
         } else {
-            open.append(m_open.at(r.index));
+            open.append(take(m_open, r.index));
             r.index = int(open.size() - 1);
         }
     }
-    m_open = std::move(open);
-    m_lost = std::move(lost);
+    register_core::releaseInBackground(std::exchange(m_open, std::move(open)));
+    register_core::releaseInBackground(std::exchange(m_lost, std::move(lost)));
     register_core::releaseInBackground(std::exchange(m_rows, std::move(rows)));
     resetCaches();
 }
