@@ -133,14 +133,9 @@ QCoro::Task<> LeadListState::load()
         if (m_lostStale) {
             m_lostStale = false;
             if (!lostLeads().isEmpty() || needsLost()) {
-                try {
-                    json::ListResult<Lead> lost = co_await LeadsService::fetchLostLeads();
-                    if (!self)
-                        co_return;
-                    m_model->setLostLeads(std::move(lost.items));
-                } catch (const std::exception &) {
-                    // The lost leads stay as they were.
-                }
+                co_await fetchLost();
+                if (!self)
+                    co_return;
             }
         }
         m_skipped = fresh.skipped;
@@ -182,8 +177,12 @@ QCoro::Task<> LeadListState::onLeadAdded(std::optional<qint64> leadId)
 
 QCoro::Task<> LeadListState::fetchLostIfNeeded()
 {
-    if (!lostLeads().isEmpty())
-        co_return;
+    if (lostLeads().isEmpty())
+        co_await fetchLost();
+}
+
+QCoro::Task<> LeadListState::fetchLost()
+{
     QPointer<LeadListState> self(this);
     try {
         json::ListResult<Lead> lost = co_await LeadsService::fetchLostLeads();
@@ -191,7 +190,7 @@ QCoro::Task<> LeadListState::fetchLostIfNeeded()
             co_return;
         m_model->setLostLeads(std::move(lost.items));
     } catch (const std::exception &) {
-        // No message: the list simply has no lost leads.
+        // No message: the lost leads stay as they were.
     }
 }
 

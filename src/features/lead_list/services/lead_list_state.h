@@ -110,6 +110,8 @@ signals:
 
 private:
     bool isLive() const;
+    // Replaces the lost leads by the server's; a failure leaves them as they were.
+    QCoro::Task<> fetchLost();
     void show(QList<Lead> leads, bool fromServer, bool fade = true);
     void applyFilters();
     void selectFirstVisible();
