@@ -1,0 +1,100 @@
+#include "features/lead_list/models/lead_filter.h"
+
+#include "features/lead_list/models/lead_row_keys.h"
+#include "features/leads/models/lead.h"
+
+const QString LeadFilter::kTodayFollowUp = QStringLiteral("today_followup");
+const QString LeadFilter::kTodayMeeting = QStringLiteral("today_meeting");
+
+int LeadFilter::activeCount() const
+{
+    qsizetype count = clientTypes.size() + products.size() + categories.size() + stars.size() +
+                      sources.size() + labels.size();
+    if (!tl.isEmpty())
+        ++count;
+    if (!user.isEmpty())
+        ++count;
+    if (from.isValid() || to.isValid())
+        ++count;
+    return int(count);
+}
+
+bool LeadFilter::onlyLostSelected() const
+{
+    return status.statuses.size() == 1 && status.statuses.first() == u"LOST";
+}
+
+bool LeadFilter::wantsLost() const
+{
+    return status.statuses.isEmpty() || status.statuses.contains(QStringLiteral("LOST"));
+}
+
+LeadFilterTest::LeadFilterTest(const LeadFilter &filter, bool seesLost, const QDate &today)
+    : m_filter(filter), m_needsLost(seesLost && filter.wantsLost()),
+      m_query(filter.search.trimmed().toLower()), m_today(today)
+{
+    m_digits = LeadRowKeys::phoneSearchText(m_query);
+}
+
+void LeadFilterTest::warmUp(const LeadFilter &filter)
+{
+    for (const QString &status : filter.status.statuses)
+        StatusFilter::subGroupsOf(status);
+}
+
+bool LeadFilterTest::passesBase(const Lead &lead, const LeadRowKeys &k, LeadOrigin origin) const
+{
+    const LeadFilter &f = m_filter;
+    if (f.numberCheckOnly) {
+        if (origin == LeadOrigin::Lost || !lead.numberCheckPending)
+            return false;
+    } else {
+        const bool source =
+            origin == LeadOrigin::Listable || (origin == LeadOrigin::Lost && m_needsLost);
+        if (!source || !f.status.shows(lead))
+            return false;
+    }
+    if (f.campaignId && lead.campaign != f.campaignId)
+        return false;
+    if (!f.pickedUsers.isEmpty() && !f.pickedUsers.contains(k.assignee))
+        return false;
+    if (!f.tl.isEmpty() && k.tl != f.tl)
+        return false;
+    if (!f.user.isEmpty() && k.user != f.user)
+        return false;
+    if (!m_query.isEmpty() && !k.name.contains(m_query) && !k.phone.contains(m_digits) &&
+        !k.email.contains(m_query))
+        return false;
+    if (!f.clientTypes.isEmpty() && !f.clientTypes.contains(k.clientType))
+        return false;
+    if (!f.products.isEmpty() && std::none_of(k.products.cbegin(), k.products.cend(),
+                                              [&](const QString &p) { return f.products.contains(p); }))
+        return false;
+    if (!f.categories.isEmpty() && !f.categories.contains(k.category))
+        return false;
+    if (!f.sources.isEmpty() && !f.sources.contains(k.source))
+        return false;
+    if (!f.stars.isEmpty() && !f.stars.contains(k.star))
+        return false;
+    if (!f.labels.isEmpty() && !f.labels.contains(k.label))
+        return false;
+    // A lead whose creation cannot be read stays.
+    if (k.createdDay.isValid()) {
+        if (f.from.isValid() && k.createdDay < f.from)
+            return false;
+        if (f.to.isValid() && k.createdDay > f.to)
+            return false;
+    }
+    return true;
+}
+
+bool LeadFilterTest::passes(const Lead &lead, const LeadRowKeys &k, LeadOrigin origin) const
+{
+    if (!passesBase(lead, k, origin))
+        return false;
+    if (m_filter.quickFilter == LeadFilter::kTodayFollowUp)
+        return k.followUpDay.isValid() && k.followUpDay == m_today;
+    if (m_filter.quickFilter == LeadFilter::kTodayMeeting)
+        return k.meetingDay.isValid() && k.meetingDay == m_today;
+    return true;
+}

@@ -1,0 +1,70 @@
+#include "features/lead_list/models/lead_filter_options.h"
+
+#include "features/lead_list/models/lead_list_model.h"
+#include "features/leads/models/lead_field_options.h"
+#include "features/leads/models/product_options.h"
+
+#include <QSet>
+#include <algorithm>
+
+const QString LeadFilterOptions::kAll = QStringLiteral("ALL");
+
+namespace {
+
+void add(QSet<QString> &set, const QString &value)
+{
+    if (!value.isEmpty())
+        set.insert(value);
+}
+
+QStringList sortedBy(const QSet<QString> &values, const std::function<QString(const QString &)> &key)
+{
+    QList<std::pair<QString, QString>> keyed;
+    keyed.reserve(values.size());
+    for (const QString &v : values)
+        keyed.append({key(v), v});
+    std::sort(keyed.begin(), keyed.end());
+    QStringList out;
+    out.reserve(keyed.size());
+    for (const auto &[k, v] : keyed)
+        out.append(v);
+    return out;
+}
+
+QStringList sorted(const QSet<QString> &values)
+{
+    QStringList out(values.cbegin(), values.cend());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+LeadFilterOptions LeadFilterOptions::from(const LeadListModel &model, const QString &tl)
+{
+    QSet<QString> products, tls, categories, stars, sources, users;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.originAt(row) == LeadOrigin::Held)
+            continue;
+        const LeadRowKeys &k = model.keysAt(row);
+        for (const QString &p : k.products)
+            products.insert(p);
+        add(tls, k.tl.trimmed());
+        add(categories, k.category.trimmed());
+        add(stars, k.star);
+        add(sources, k.source.trimmed());
+        if (tl.isEmpty() || k.tl == tl)
+            add(users, k.user.trimmed());
+    }
+    LeadFilterOptions o;
+    o.products << sortedBy(products,
+                           [](const QString &c) { return ProductOptions::fullLabel(c).toLower(); });
+    o.categories << sorted(categories);
+    o.stars << sorted(stars);
+    o.sources << sortedBy(sources, [](const QString &s) {
+        return LeadFieldOptions::sourceLabel(s).toLower();
+    });
+    o.tls = sorted(tls);
+    o.users = sorted(users);
+    return o;
+}

@@ -1,0 +1,177 @@
+#include "features/lead_list/models/lead_list_model.h"
+
+#include "core/register/parallel.h"
+#include "features/leads/models/product_options.h"
+
+#include <algorithm>
+
+namespace {
+
+bool newestFirst(const LeadRowKeys &a, const LeadRowKeys &b)
+{
+    const bool datedA = a.createdDay.isValid();
+    const bool datedB = b.createdDay.isValid();
+    if (datedA != datedB)
+        return datedA;
+    return datedA && a.createdMs > b.createdMs;
+}
+
+// Open leads that never reach the list: won and lost ones (lost leads come in their own list).
+bool isClosedStatus(const QString &status)
+{
+    return status == u"WON" || status == u"LOST";
+}
+
+// The lead at index, moved out when the list is not shared (a shared one is copied from).
+Lead take(QList<Lead> &list, int index)
+{
+    if (list.isDetached())
+        return std::move(list[index]);
+    return list.at(index);
+}
+
+} // namespace
+
+LeadListModel::LeadListModel(QObject *parent) : RegisterModel(parent) {}
+
+bool LeadListModel::isHeldStatus(const QString &status)
+{
+    return status == u"LMS_ONBOARDING" || status == u"PENDING_ONBOARDING" ||
+           status == u"PENDING_APPROVAL" || status == u"CONVERTED";
+}
+
+void LeadListModel::setLeads(QList<Lead> open, QList<Lead> lost)
+{
+    beginResetModel();
+    m_open = std::move(open);
+    m_lost = std::move(lost);
+    rebuild();
+    endResetModel();
+}
+
+void LeadListModel::setLostLeads(QList<Lead> lost)
+{
+    beginResetModel();
+    m_lost = std::move(lost);
+    rebuild();
+    endResetModel();
+}
+
+void LeadListModel::rebuild()
+{
+    std::vector<Row> rows(std::size_t(m_open.size() + m_lost.size()));
+    const int openCount = int(m_open.size());
+    // The catalogue is built on first use: build it here, before the workers read it.
+    ProductOptions::canonical(QStringLiteral("A"));
+    // Keys parse dates and product codes: worked out in parts on the pool, each lead by one
+    // thread (the UI thread waits, so nothing else reads the catalogue meanwhile).
+    const QList<Lead> &openIn = m_open;
+    const QList<Lead> &lostIn = m_lost;
+    std::vector<char> dropped(rows.size(), 0);
+    register_core::forEachChunk(int(rows.size()), register_core::chunkFor(int(rows.size()), 1024),
+                                [&](int begin, int end) {
+                                    for (int i = begin; i < end; ++i) {
+                                        Row &r = rows[std::size_t(i)];
+                                        const bool lost = i >= openCount;
+                                        r.index = lost ? i - openCount : i;
+                                        const Lead &lead = lost ? lostIn.at(r.index)
+                                                                : openIn.at(r.index);
+                                        if (!lost && isClosedStatus(lead.status)) {
+                                            dropped[std::size_t(i)] = 1;
+                                            continue;
+                                        }
+                                        r.origin = lost ? LeadOrigin::Lost
+                                                   : isHeldStatus(lead.status) ? LeadOrigin::Held
+                                                                               : LeadOrigin::Listable;
+                                        r.keys = LeadRowKeys::of(lead);
+                                    }
+                                });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!dropped[i])
+            rows[kept++] = std::move(rows[i]);
+    }
+    rows.resize(kept);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row &a, const Row &b) { return newestFirst(a.keys, b.keys); });
+    // The open leads in the same order, so that leads() is newest first too.
+    QList<Lead> open;
+    open.reserve(m_open.size());
+    QList<Lead> lost;
+    lost.reserve(m_lost.size());
+    for (Row &r : rows) {
+        if (r.origin == LeadOrigin::Lost) {
+            lost.append(take(m_lost, r.index));
+            r.index = int(lost.size() - 1);
+        } else {
+            open.append(take(m_open, r.index));
+            r.index = int(open.size() - 1);
+        }
+    }
+    register_core::releaseInBackground(std::exchange(m_open, std::move(open)));
+    register_core::releaseInBackground(std::exchange(m_lost, std::move(lost)));
+    register_core::releaseInBackground(std::exchange(m_rows, std::move(rows)));
+    resetCaches();
+}
+
+const Lead &LeadListModel::leadAt(int row) const
+{
+    const Row &r = m_rows[std::size_t(row)];
+    return r.origin == LeadOrigin::Lost ? m_lost.at(r.index) : m_open.at(r.index);
+}
+
+int LeadListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int LeadListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant LeadListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Lead &lead = leadAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return lead.name;
+    case IdRole:
+        return lead.id;
+    case StatusRole:
+        return lead.status;
+    case PhoneRole:
+        return lead.phone;
+    case LostRole:
+        return originAt(index.row()) == LeadOrigin::Lost;
+    case IsNewRole:
+        return lead.isNew;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LeadListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = RegisterModel::roleNames();
+    names.insert(IdRole, "id");
+    names.insert(StatusRole, "status");
+    names.insert(PhoneRole, "phone");
+    names.insert(LostRole, "lost");
+    names.insert(IsNewRole, "isNew");
+    return names;
+}
+
+QVariant LeadListModel::sortKey(int row, int) const
+{
+    const LeadRowKeys &k = keysAt(row);
+    return k.createdDay.isValid() ? double(k.createdMs) : 0.0;
+}
+
+QString LeadListModel::buildSearchIndex(int row) const
+{
+    const LeadRowKeys &k = keysAt(row);
+    return k.name + u' ' + k.phone + u' ' + k.email;
+}

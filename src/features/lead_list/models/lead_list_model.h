@@ -1,0 +1,70 @@
+#pragma once
+
+// Every lead the "My Leads" screen has loaded, as one list newest first: the open leads and,
+// for an administrator, the lost leads, sorted together so that any filtered subset is already
+// in the order shown. Each row keeps its filter keys (LeadRowKeys); LeadFilterProxy picks the
+// rows. Leads whose creation time cannot be read come after all dated ones, in the order they
+// arrived.
+
+#include "core/register/register_model.h"
+#include "features/lead_list/models/lead_filter.h"
+#include "features/lead_list/models/lead_row_keys.h"
+#include "features/leads/models/lead.h"
+
+#include <QList>
+#include <vector>
+
+class LeadListModel : public RegisterModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        StatusRole,
+        PhoneRole,
+        LostRole,    // the row is a lost lead
+        IsNewRole,   // the server still calls the lead new
+    };
+
+    explicit LeadListModel(QObject *parent = nullptr);
+
+    // The statuses that stay in the open leads but never show as rows.
+    static bool isHeldStatus(const QString &status);
+
+    // Replaces every row: open leads (any "WON" or "LOST" among them left out) and lost leads.
+    void setLeads(QList<Lead> open, QList<Lead> lost);
+    // Replaces the lost leads only.
+    void setLostLeads(QList<Lead> lost);
+
+    // The open leads without "WON" and "LOST", newest first.
+    const QList<Lead> &leads() const { return m_open; }
+    const QList<Lead> &lostLeads() const { return m_lost; }
+
+    const Lead &leadAt(int row) const;
+    const LeadRowKeys &keysAt(int row) const { return m_rows[std::size_t(row)].keys; }
+    LeadOrigin originAt(int row) const { return m_rows[std::size_t(row)].origin; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QVariant sortKey(int row, int column) const override;
+
+protected:
+    QString buildSearchIndex(int row) const override;
+
+private:
+    struct Row
+    {
+        LeadOrigin origin = LeadOrigin::Listable;
+        int index = 0; // into m_open or m_lost
+        LeadRowKeys keys;
+    };
+
+    void rebuild();
+
+    QList<Lead> m_open;
+    QList<Lead> m_lost;
+    std::vector<Row> m_rows;
+};

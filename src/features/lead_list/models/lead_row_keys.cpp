@@ -1,0 +1,168 @@
+#include "features/lead_list/models/lead_row_keys.h"
+
+#include "core/utils/date_utils.h"
+#include "features/leads/models/lead.h"
+#include "features/leads/models/lead_field_options.h"
+#include "features/leads/models/product_options.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <optional>
+
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+constexpr int kIst = date_utils::kIstOffsetSeconds;
+
+bool digits(QStringView text, qsizetype at, qsizetype count, int &out)
+{
+    if (at < 0 || at + count > text.size())
+        return false;
+    out = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        out = out * 10 + (c - u'0');
+    }
+    return true;
+}
+
+// The offset of a zone designator ("Z", "+hh", "+hh:mm", "+hhmm"); none when unreadable.
+std::optional<int> zoneOffset(QStringView zone)
+{
+    if (zone == u"Z")
+        return 0;
+    int oh = 0;
+    int om = 0;
+    if (zone.isEmpty() || (zone[0] != u'+' && zone[0] != u'-') || !digits(zone, 1, 2, oh))
+        return std::nullopt;
+    const bool minutes = (zone.size() == 6 && zone[3] == u':' && digits(zone, 4, 2, om)) ||
+                         (zone.size() == 5 && digits(zone, 3, 2, om));
+    if (zone.size() != 3 && !minutes)
+        return std::nullopt;
+    return (oh * 3600 + om * 60) * (zone[0] == u'-' ? -1 : 1);
+}
+
+// "yyyy-MM-dd" or "yyyy-MM-ddTHH:mm[:ss[.fff]]" with an optional zone designator, as
+// milliseconds since the epoch; a date alone is its midnight, a moment without a zone India
+// time. Whole lists are read on every load, so the usual forms are read by hand.
+std::optional<qint64> readIso(QStringView text)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    if (text.size() < 10 || !digits(text, 0, 4, y) || text[4] != u'-' || !digits(text, 5, 2, mo) ||
+        text[7] != u'-' || !digits(text, 8, 2, d))
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return std::nullopt;
+    qsizetype at = 10;
+    if (at < text.size()) {
+        if ((text[at] != u'T' && text[at] != u' ') || !digits(text, at + 1, 2, h) ||
+            at + 3 >= text.size() || text[at + 3] != u':' || !digits(text, at + 4, 2, mi))
+            return std::nullopt;
+        at += 6;
+        if (at < text.size() && text[at] == u':') {
+            if (!digits(text, at + 1, 2, sec))
+                return std::nullopt;
+            at += 3;
+            if (at < text.size() && (text[at] == u'.' || text[at] == u',')) {
+                qsizetype end = at + 1;
+                int scale = 100;
+                while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') {
+                    ms += (text[end].unicode() - u'0') * scale;
+                    scale /= 10;
+                    ++end;
+                }
+                if (end == at + 1)
+                    return std::nullopt;
+                at = end;
+            }
+        }
+        if (h > 23 || mi > 59 || sec > 59)
+            return std::nullopt;
+    }
+    int offset = kIst;
+    if (at < text.size()) {
+        const auto zone = zoneOffset(text.mid(at));
+        if (!zone)
+            return std::nullopt;
+        offset = *zone;
+    }
+    const qint64 days = date.toJulianDay() - kUnixEpochJulianDay;
+    return (days * 86400 + h * 3600 + mi * 60 + sec - offset) * 1000 + ms;
+}
+
+QDate istDayOfMs(qint64 ms)
+{
+    const qint64 local = ms + qint64(kIst) * 1000;
+    const qint64 day = local >= 0 ? local / kMsPerDay : -((-local + kMsPerDay - 1) / kMsPerDay);
+    return QDate::fromJulianDay(day + kUnixEpochJulianDay);
+}
+
+// The moment of an ISO 8601 text, one without a zone taken as India wall-clock time; forms
+// the quick reader does not know go through Qt's.
+std::optional<qint64> momentOf(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (const auto ms = readIso(trimmed))
+        return ms;
+    QDateTime moment = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (!moment.isValid())
+        moment = QDateTime::fromString(trimmed, Qt::ISODate);
+    if (!moment.isValid())
+        return std::nullopt;
+    if (moment.timeSpec() == Qt::LocalTime)
+        moment = QDateTime(moment.date(), moment.time(), QTimeZone(kIst));
+    return moment.toMSecsSinceEpoch();
+}
+
+} // namespace
+
+QDate LeadRowKeys::istDay(const QString &text)
+{
+    const auto ms = momentOf(text);
+    return ms ? istDayOfMs(*ms) : QDate();
+}
+
+QString LeadRowKeys::phoneSearchText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (!ch.isSpace() && ch != u'-' && ch != u'+')
+            out.append(ch);
+    }
+    return out;
+}
+
+LeadRowKeys LeadRowKeys::of(const Lead &lead)
+{
+    LeadRowKeys k;
+    k.name = lead.name.toLower();
+    k.phone = phoneSearchText(lead.phone);
+    k.email = lead.email.value_or(QString()).toLower();
+    for (const QString &p : lead.products) {
+        const QString code = ProductOptions::canonical(p);
+        if (!code.isEmpty())
+            k.products.append(code);
+    }
+    k.category = lead.leadCategory.value_or(QString());
+    k.source = lead.source.value_or(QString());
+    k.star = lead.leadStar ? QString::number(*lead.leadStar) : QString();
+    k.label = lead.labelColor.value_or(QString());
+    k.clientType = lead.clientType;
+    k.assignee = LeadFieldOptions::leadAssigneeName(lead.assignedUserName.value_or(QString()));
+    k.tl = lead.assignedTlName.value_or(QString());
+    k.user = lead.assignedUserName.value_or(QString());
+    if (const auto created = momentOf(lead.createdAt)) {
+        k.createdDay = istDayOfMs(*created);
+        k.createdMs = *created;
+    }
+    k.followUpDay = istDay(lead.nextFollowUp.value_or(QString()));
+    k.meetingDay = istDay(lead.nextMeetingAt.value_or(QString()));
+    return k;
+}

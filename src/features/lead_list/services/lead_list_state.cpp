@@ -1,0 +1,399 @@
+#include "features/lead_list/services/lead_list_state.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
+#include "features/lead_list/models/lead_filter_proxy.h"
+#include "features/lead_list/models/lead_list_model.h"
+#include "features/lead_list/services/lead_list_cache.h"
+#include "features/leads/services/leads_service.h"
+#include "features/leads/services/whatsapp_lead_alerts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+const QString kAdmin = QStringLiteral("ADMIN");
+
+QString failureText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->message();
+    return QStringLiteral("Failed to load leads");
+}
+
+bool isStatusRow(const QString &status)
+{
+    if (status.isEmpty())
+        return false;
+    for (const LeadFieldOption &row : statusFilterRows()) {
+        if (row.code == status)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+LeadListState::LeadListState(QWidget *screen, std::optional<qint64> openLeadId)
+    : QObject(screen), m_screen(screen), m_live(new LiveState(screen, this)),
+      m_model(new LeadListModel(this)), m_rows(new LeadFilterProxy(this)),
+      m_pendingOpenLeadId(openLeadId)
+{
+    m_rows->setSourceModel(m_model);
+    m_rows->setFilter(m_filter, false);
+    connect(WhatsAppLeadAlerts::instance(), &WhatsAppLeadAlerts::freshChanged, this,
+            &LeadListState::onWhatsAppLeads);
+}
+
+LeadListState::~LeadListState()
+{
+    if (m_phase == Phase::Ready && m_cacheKey && *m_cacheKey == LeadListCache::key())
+        LeadListCache::store(*m_cacheKey, m_model->leads());
+}
+
+bool LeadListState::isLive() const
+{
+    return m_live->isLive();
+}
+
+bool LeadListState::seesLost() const
+{
+    return m_role == kAdmin;
+}
+
+bool LeadListState::needsLost() const
+{
+    return seesLost() && m_filter.wantsLost();
+}
+
+const QList<Lead> &LeadListState::leads() const
+{
+    return m_model->leads();
+}
+
+const QList<Lead> &LeadListState::lostLeads() const
+{
+    return m_model->lostLeads();
+}
+
+QList<Lead> LeadListState::visible() const
+{
+    return m_rows->visibleLeads();
+}
+
+QList<Lead> LeadListState::baseFiltered() const
+{
+    return m_rows->baseFilteredLeads();
+}
+
+void LeadListState::setPhase(Phase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    emit phaseChanged(phase);
+}
+
+QCoro::Task<> LeadListState::load()
+{
+    if (m_loadRunning)
+        co_return;
+    m_loadRunning = true;
+    QPointer<LeadListState> self(this);
+    try {
+        const std::optional<QString> role = co_await TokenStorage::getLMSRole();
+        if (!self)
+            co_return;
+        m_role = role;
+        co_await LmsAccess::load();
+        if (!self)
+            co_return;
+        const std::optional<QString> user = co_await TokenStorage::getUsername();
+        if (!self)
+            co_return;
+        const QString null = QStringLiteral("null");
+        m_cacheKey = user.value_or(null) + u'|' + m_role.value_or(null);
+
+        bool cacheShown = false;
+        if (m_phase != Phase::Ready) {
+            QList<Lead> cached = LeadListCache::leadsFor(*m_cacheKey);
+            if (!cached.isEmpty()) {
+                show(std::move(cached), false);
+                cacheShown = true;
+            }
+        }
+
+        json::ListResult<Lead> fresh = co_await LeadsService::fetchLeads();
+        if (!self)
+            co_return;
+        if (m_lostStale) {
+            m_lostStale = false;
+            if (!lostLeads().isEmpty() || needsLost()) {
+                co_await fetchLost();
+                if (!self)
+                    co_return;
+            }
+        }
+        m_skipped = fresh.skipped;
+        show(std::move(fresh.items), true, !cacheShown);
+        LeadListCache::store(*m_cacheKey, m_model->leads());
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // A failure never leaves the first load on an endless spinner; a list already shown
+        // stays.
+        m_error = failureText(e);
+        if (m_phase == Phase::Loading)
+            setPhase(Phase::Failed);
+    }
+    m_loadRunning = false;
+    if (m_reloadQueued && isLive()) {
+        m_reloadQueued = false;
+        detach(load());
+    }
+}
+
+void LeadListState::retry()
+{
+    if (m_phase != Phase::Failed || m_loadRunning)
+        return;
+    setPhase(Phase::Loading);
+    detach(load());
+}
+
+QCoro::Task<> LeadListState::onLeadAdded(std::optional<qint64> leadId)
+{
+    if (leadId && !m_filter.search.isEmpty()) {
+        m_filter.search.clear();
+        applyFilters();
+    }
+    m_pendingOpenLeadId = leadId;
+    co_await load();
+}
+
+QCoro::Task<> LeadListState::fetchLostIfNeeded()
+{
+    if (lostLeads().isEmpty())
+        co_await fetchLost();
+}
+
+QCoro::Task<> LeadListState::fetchLost()
+{
+    QPointer<LeadListState> self(this);
+    try {
+        json::ListResult<Lead> lost = co_await LeadsService::fetchLostLeads();
+        if (!self)
+            co_return;
+        m_model->setLostLeads(std::move(lost.items));
+    } catch (const std::exception &) {
+        // No message: the lost leads stay as they were.
+    }
+}
+
+std::optional<Lead> LeadListState::findIn(const QList<Lead> &list, qint64 id) const
+{
+    for (const Lead &lead : list) {
+        if (lead.id == id)
+            return lead;
+    }
+    return std::nullopt;
+}
+
+std::optional<Lead> LeadListState::findVisible(qint64 id) const
+{
+    const LeadListModel *model = m_model;
+    for (int row : m_rows->sourceRows()) {
+        if (model->leadAt(row).id == id)
+            return model->leadAt(row);
+    }
+    return std::nullopt;
+}
+
+void LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
+{
+    m_model->setLeads(std::move(leads), lostLeads());
+
+    std::optional<Lead> pending;
+    if (m_pendingOpenLeadId)
+        pending = findIn(m_model->leads(), *m_pendingOpenLeadId);
+    if (pending || fromServer)
+        m_pendingOpenLeadId.reset();
+    if (pending) {
+        markOpened(*pending);
+        if (isStatusRow(pending->status))
+            m_filter.status = StatusFilter{{pending->status}, {}};
+    }
+    recomputeFilterOptions();
+    applyFilters();
+    if (!isLive())
+        return;
+
+    std::optional<Lead> restored;
+    if (m_restoredId && m_selected && m_selected->id == *m_restoredId)
+        restored = findIn(m_model->leads(), *m_restoredId);
+    std::optional<Lead> kept;
+    if (m_selected) {
+        kept = findVisible(m_selected->id);
+        if (!kept)
+            kept = findIn(m_model->leads(), m_selected->id);
+        if (!kept)
+            kept = findIn(lostLeads(), m_selected->id);
+        if (!kept && m_selected->status == u"LOST")
+            kept = m_selected;
+    }
+    if (pending) {
+        m_selected = pending;
+        m_mobileDetailOpen = true;
+    } else if (restored) {
+        m_selected = restored;
+    } else if (kept) {
+        m_selected = kept;
+    } else {
+        m_selected = m_rows->rowCount() > 0 ? std::optional<Lead>(m_rows->leadAtRow(0))
+                                            : std::nullopt;
+    }
+    setPhase(Phase::Ready);
+    emit stateChanged();
+    if (fade)
+        emit fadeIn();
+}
+
+void LeadListState::applyFilters()
+{
+    m_rows->setFilter(m_filter, seesLost());
+}
+
+void LeadListState::selectFirstVisible()
+{
+    m_selected =
+        m_rows->rowCount() > 0 ? std::optional<Lead>(m_rows->leadAtRow(0)) : std::nullopt;
+    emit stateChanged();
+}
+
+void LeadListState::recomputeFilterOptions()
+{
+    m_options = LeadFilterOptions::from(*m_model, m_filter.tl);
+}
+
+void LeadListState::setFilter(const LeadFilter &filter)
+{
+    const bool tlChanged = filter.tl != m_filter.tl;
+    const StatusFilter status = m_filter.status;
+    const std::optional<qint64> campaign = m_filter.campaignId;
+    const QSet<QString> users = m_filter.pickedUsers;
+    m_filter = filter;
+    m_filter.status = status;
+    m_filter.campaignId = campaign;
+    m_filter.pickedUsers = users;
+    if (tlChanged)
+        recomputeFilterOptions();
+    applyFilters();
+    emit stateChanged();
+}
+
+QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
+{
+    if (status.sameAs(m_filter.status))
+        co_return;
+    m_filter.status = std::move(status);
+    m_mobileDetailOpen = false;
+    m_selected.reset();
+    emit stateChanged();
+    QPointer<LeadListState> self(this);
+    if (needsLost() && lostLeads().isEmpty()) {
+        m_lostLoading = true;
+        emit lostLoadingChanged(true);
+        co_await fetchLostIfNeeded();
+        if (!self || !isLive())
+            co_return;
+        m_lostLoading = false;
+        emit lostLoadingChanged(false);
+    }
+    if (!isLive())
+        co_return;
+    recomputeFilterOptions();
+    applyFilters();
+    selectFirstVisible();
+}
+
+void LeadListState::onCampaignSelected(std::optional<qint64> campaignId)
+{
+    m_filter.campaignId = campaignId;
+    if (!seesLost())
+        m_filter.pickedUsers.clear();
+    m_selected.reset();
+    applyFilters();
+    selectFirstVisible();
+}
+
+void LeadListState::onCampaignUsersChanged(QSet<QString> users)
+{
+    m_filter.pickedUsers = std::move(users);
+    const auto counts = userCampaignCounts();
+    if (counts && m_filter.campaignId && !counts->contains(*m_filter.campaignId)) {
+        m_filter.campaignId.reset();
+        m_campaignName.reset();
+    }
+    applyFilters();
+    if (m_selected && findVisible(m_selected->id)) {
+        emit stateChanged();
+        return;
+    }
+    selectFirstVisible();
+}
+
+QList<LeadUserCount> LeadListState::campaignUserOptions() const
+{
+    return LeadUserCounts::userOptions(*m_model, m_filter, seesLost());
+}
+
+std::optional<int> LeadListState::userLeadTotal() const
+{
+    return LeadUserCounts::userLeadTotal(*m_model, m_filter, seesLost());
+}
+
+std::optional<QMap<qint64, int>> LeadListState::userCampaignCounts() const
+{
+    return LeadUserCounts::userCampaignCounts(*m_model, m_filter, seesLost());
+}
+
+bool LeadListState::flashes(const Lead &lead) const
+{
+    return lead.isNew && !m_openedNew.contains(lead.id);
+}
+
+void LeadListState::markOpened(const Lead &lead)
+{
+    if (!flashes(lead))
+        return;
+    m_openedNew.insert(lead.id);
+    detach(LeadsService::markSeen(lead.id));
+}
+
+void LeadListState::onWhatsAppLeads(const QMap<qint64, qint64> &alerts)
+{
+    if (!isLive())
+        return;
+    QSet<qint64> loaded;
+    for (const Lead &lead : leads())
+        loaded.insert(lead.id);
+    bool fresh = false;
+    for (auto it = alerts.cbegin(); it != alerts.cend(); ++it) {
+        if (!loaded.contains(it.key()) && !m_knownWhatsAppLeads.contains(it.key())) {
+            m_knownWhatsAppLeads.insert(it.key());
+            fresh = true;
+        }
+    }
+    if (!fresh) {
+        emit whatsAppMarksChanged();
+        return;
+    }
+    if (m_loadRunning)
+        m_reloadQueued = true;
+    else
+        detach(load());
+}

@@ -1,0 +1,393 @@
+#include "lead_list_fixture.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_platform.h"
+#include "support/jwt_fixture.h"
+#include "support/norvane_test.h"
+
+#include "core/api_config.h"
+#include "core/net/net.h"
+#include "core/session/api_client.h"
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
+#include "features/lead_list/models/lead_filter_proxy.h"
+#include "features/lead_list/services/lead_list_cache.h"
+#include "features/lead_list/services/lead_list_state.h"
+#include "features/leads/services/whatsapp_lead_alerts.h"
+#include "core/async.h"
+
+#include <QSignalSpy>
+#include <QWidget>
+#include <QtTest/QtTest>
+#include <memory>
+
+using namespace lead_list_test;
+using norvane::test::await;
+
+namespace {
+
+const QString kLeads = QStringLiteral("/api/leads/");
+const QString kLost = QStringLiteral("/api/leads/lost/");
+
+QJsonArray openAnswer()
+{
+    return {leadJson(1, "NEW", "2025-03-01T10:00:00Z", {{"assigned_to", person("ravi")}}),
+            leadJson(2, "NEW", "2025-03-03T10:00:00Z",
+                     {{"is_new", true}, {"assigned_to", person("meena")}, {"campaign", 5}}),
+            leadJson(3, "FOLLOW_UP", "2025-03-02T10:00:00Z"),
+            leadJson(4, "CONVERTED", "2025-03-04T10:00:00Z"),
+            leadJson(5, "LOST", "2025-03-04T10:00:00Z")};
+}
+
+QJsonArray lostAnswer()
+{
+    return {leadJson(30, "LOST", "2025-03-05T10:00:00Z")};
+}
+
+// A screen and its state, the screen kept out of the way of the test's widgets.
+struct Screen
+{
+    std::unique_ptr<QWidget> widget = std::make_unique<QWidget>();
+    LeadListState *state;
+    QSignalSpy fades;
+
+    explicit Screen(std::optional<qint64> openLeadId = {})
+        : state(new LeadListState(widget.get(), openLeadId)),
+          fades(state, &LeadListState::fadeIn)
+    {}
+    void close() { widget.reset(); }
+};
+
+} // namespace
+
+// Loading, the per-user cache, lost leads and the lead to open.
+class TstLeadListState : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+    void signIn(const QString &user, const QString &role)
+    {
+        LoginRecord login;
+        login.accessToken = norvane::test::makeJwt(3600);
+        login.refreshToken = QStringLiteral("refresh-1");
+        login.username = user;
+        login.lmsRole = role;
+        login.allowedPortals = {QStringLiteral("LMS")};
+        await(TokenStorage::saveLogin(login));
+    }
+    void answerLeads(const QJsonArray &leads)
+    {
+        m_backend->on("GET", kLeads, FakeBackend::json(200, leads));
+    }
+    int sent(const QByteArray &method, const QString &path) const
+    {
+        return int(m_backend->requests(method, path).size());
+    }
+
+private slots:
+    void init()
+    {
+        norvane::test::installFakePlatform();
+        net::setOnRefreshToken(nullptr);
+        net::setOnForceLogout({});
+        m_backend = std::make_unique<FakeBackend>();
+        ApiConfig::setBaseUrl(m_backend->baseUrl());
+        await(TokenStorage::clear());
+        LmsAccess::resetForTesting();
+        LeadListCache::clear();
+        signIn("ravi", "USER");
+        answerLeads(openAnswer());
+        m_backend->on("GET", kLost, FakeBackend::json(200, lostAnswer()));
+        m_backend->onRegex("POST", QRegularExpression("/api/leads/\\d+/seen/"),
+                           FakeBackend::empty(200));
+    }
+    void cleanup() { m_backend.reset(); }
+
+    void firstLoadShowsNewLeadsAndFades()
+    {
+        Screen s;
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Loading);
+        await(s.state->load());
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(idsOf(s.state->leads()), (QList<qint64>{4, 2, 3, 1}));
+        QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{2, 1}));
+        QCOMPARE(s.state->selected()->id, 2);
+        QCOMPARE(s.fades.size(), 1);
+        QCOMPARE(m_backend->requests("GET", kLeads).first().query.query(), "month=ALL");
+        QCOMPARE(sent("GET", kLost), 0);
+    }
+
+    void reopeningShowsTheCacheAtOnce()
+    {
+        Screen first;
+        await(first.state->load());
+        first.close();
+
+        answerLeads({leadJson(9, "NEW", "2025-03-06T10:00:00Z")});
+        m_backend->hold("GET", kLeads);
+        Screen second;
+        QSignalSpy phases(second.state, &LeadListState::phaseChanged);
+        detach(second.state->load());
+        QVERIFY(m_backend->waitForHeld("GET", kLeads, 1));
+        // The cached leads show before the server answers, with the fade.
+        QCOMPARE(second.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(idsOf(second.state->visible()), (QList<qint64>{2, 1}));
+        QCOMPARE(second.fades.size(), 1);
+        m_backend->release("GET", kLeads);
+        QTRY_COMPARE(idsOf(second.state->visible()), (QList<qint64>{9}));
+        QCOMPARE(second.fades.size(), 1);
+        QCOMPARE(phases.size(), 1);
+    }
+
+    void anotherRoleOrUserWaitsForTheServer_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("role switch") << "ravi" << "TL";
+        QTest::newRow("other user") << "meena" << "USER";
+    }
+    void anotherRoleOrUserWaitsForTheServer()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, role);
+        Screen first;
+        await(first.state->load());
+        first.close();
+
+        signIn(user, role);
+        m_backend->hold("GET", kLeads);
+        Screen second;
+        detach(second.state->load());
+        QVERIFY(m_backend->waitForHeld("GET", kLeads, 1));
+        QCOMPARE(second.state->phase(), LeadListState::Phase::Loading);
+        QVERIFY(second.state->leads().isEmpty());
+        m_backend->release("GET", kLeads);
+        QTRY_COMPARE(second.state->phase(), LeadListState::Phase::Ready);
+    }
+
+    void signOutEmptiesTheCache()
+    {
+        Screen first;
+        await(first.state->load());
+        first.close();
+        QVERIFY(!LeadListCache::leads().isEmpty());
+        ApiClient::runSessionClearers();
+        QVERIFY(LeadListCache::leads().isEmpty());
+        QVERIFY(LeadListCache::key().isEmpty());
+    }
+
+    void failedFirstLoadOffersRetry()
+    {
+        m_backend->on("GET", kLeads, FakeBackend::bytes(500, "<html>down</html>", "text/html"));
+        Screen s;
+        await(s.state->load());
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Failed);
+        QCOMPARE(s.state->errorMessage(), QStringLiteral("Failed to load leads"));
+        QVERIFY(s.state->leads().isEmpty());
+
+        answerLeads(openAnswer());
+        QSignalSpy phases(s.state, &LeadListState::phaseChanged);
+        s.state->retry();
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Loading);
+        QTRY_COMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{2, 1}));
+        QCOMPARE(phases.size(), 2);
+    }
+
+    void failedReloadKeepsTheListShown()
+    {
+        Screen s;
+        await(s.state->load());
+        m_backend->on("GET", kLeads, FakeBackend::bytes(500, "{}"));
+        await(s.state->load());
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{2, 1}));
+    }
+
+    void malformedLeadIsSkippedAndCounted()
+    {
+        QJsonArray answer = openAnswer();
+        answer.append(QJsonObject{{"id", "not a number"}, {"status", "NEW"}});
+        answer.append(42);
+        answerLeads(answer);
+        Screen s;
+        await(s.state->load());
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(s.state->skippedCount(), 2);
+        QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{2, 1}));
+    }
+
+    void leadToOpen_data()
+    {
+        QTest::addColumn<qint64>("openId");
+        QTest::addColumn<qint64>("selected");
+        QTest::addColumn<bool>("detailOpen");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::newRow("prospect picks its status") << qint64(3) << qint64(3) << true
+                                                   << QStringList{"FOLLOW_UP"};
+        QTest::newRow("converted keeps the filter") << qint64(4) << qint64(4) << true
+                                                    << QStringList{"NEW"};
+        QTest::newRow("missing selects the first row") << qint64(77) << qint64(2) << false
+                                                       << QStringList{"NEW"};
+    }
+    void leadToOpen()
+    {
+        QFETCH(qint64, openId);
+        QFETCH(qint64, selected);
+        QFETCH(bool, detailOpen);
+        QFETCH(QStringList, statuses);
+        Screen s(openId);
+        await(s.state->load());
+        QCOMPARE(s.state->selected()->id, selected);
+        QCOMPARE(s.state->mobileDetailOpen(), detailOpen);
+        QCOMPARE(s.state->filter().status.statuses, statuses);
+    }
+
+    void leadToOpenFromTheCacheOpensAtOnce()
+    {
+        Screen first;
+        await(first.state->load());
+        first.close();
+        m_backend->hold("GET", kLeads);
+        Screen second(1);
+        detach(second.state->load());
+        QVERIFY(m_backend->waitForHeld("GET", kLeads, 1));
+        QCOMPARE(second.state->selected()->id, 1);
+        m_backend->release("GET", kLeads);
+        QTRY_COMPARE(m_backend->replyCount("GET", kLeads), 1);
+        QCOMPARE(second.state->selected()->id, 1);
+    }
+
+    void openingANewLeadTwiceSendsOneSeen()
+    {
+        Screen s;
+        await(s.state->load());
+        const Lead fresh = s.state->visible().first();
+        QVERIFY(s.state->flashes(fresh));
+        s.state->markOpened(fresh);
+        s.state->markOpened(fresh);
+        await(s.state->onLeadAdded(2));
+        QVERIFY(!s.state->flashes(fresh));
+        QVERIFY(m_backend->waitForReplies("POST", "/api/leads/2/seen/", 1));
+        QCOMPARE(sent("POST", "/api/leads/2/seen/"), 1);
+    }
+
+    void addingALeadWhileLoadingOpensItOnlyIfTheAnswerHasIt()
+    {
+        Screen s;
+        m_backend->hold("GET", kLeads);
+        detach(s.state->load());
+        QVERIFY(m_backend->waitForHeld("GET", kLeads, 1));
+        bool returned = false;
+        auto added = [&]() -> QCoro::Task<> {
+            co_await s.state->onLeadAdded(99);
+            returned = true;
+        };
+        detach(added());
+        QVERIFY(returned); // the running load is not joined
+        m_backend->release("GET", kLeads);
+        QTRY_COMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(s.state->selected()->id, 2);
+        QCOMPARE(sent("GET", kLeads), 1);
+    }
+
+    void lostLeadsOnlyForAdministrators_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QList<qint64>>("all");
+        QTest::newRow("admin") << "ADMIN" << QList<qint64>{30, 2, 3, 1};
+        QTest::newRow("user") << "USER" << QList<qint64>{2, 3, 1};
+    }
+    void lostLeadsOnlyForAdministrators()
+    {
+        QFETCH(QString, role);
+        QFETCH(QList<qint64>, all);
+        signIn("ravi", role);
+        Screen s;
+        await(s.state->load());
+        QSignalSpy spinner(s.state, &LeadListState::lostLoadingChanged);
+        await(s.state->selectStatusFilter(StatusFilter{}));
+        QCOMPARE(idsOf(s.state->visible()), all);
+        const bool admin = role == "ADMIN";
+        QCOMPARE(sent("GET", kLost), admin ? 1 : 0);
+        QCOMPARE(spinner.size(), admin ? 2 : 0);
+        // Once fetched they are not fetched again.
+        await(s.state->selectStatusFilter(StatusFilter{{"LOST"}, {}}));
+        QCOMPARE(sent("GET", kLost), admin ? 1 : 0);
+    }
+
+    void lostFetchFailureIsQuiet()
+    {
+        signIn("ravi", "ADMIN");
+        m_backend->on("GET", kLost, FakeBackend::bytes(500, "{}"));
+        Screen s;
+        await(s.state->load());
+        await(s.state->selectStatusFilter(StatusFilter{{"LOST"}, {}}));
+        QVERIFY(s.state->visible().isEmpty());
+        QVERIFY(!s.state->selected());
+        QVERIFY(!s.state->lostLoading());
+    }
+
+    void selectedLostLeadSurvivesAReload()
+    {
+        signIn("ravi", "ADMIN");
+        Screen s;
+        await(s.state->load());
+        await(s.state->selectStatusFilter(StatusFilter{{"LOST"}, {}}));
+        QCOMPARE(s.state->selected()->id, 30);
+        m_backend->on("GET", kLost, FakeBackend::json(200, QJsonArray{}));
+        s.state->markLostStale();
+        await(s.state->load());
+        QCOMPARE(sent("GET", kLost), 2);
+        QVERIFY(s.state->lostLeads().isEmpty());
+        QCOMPARE(s.state->selected()->id, 30);
+    }
+
+    void pickingUsersAndCampaigns_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("campaignKept");
+        QTest::newRow("admin loses a campaign without the users' leads") << "ADMIN" << false;
+        QTest::newRow("others keep the campaign") << "USER" << true;
+    }
+    void pickingUsersAndCampaigns()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, campaignKept);
+        signIn("ravi", role);
+        Screen s;
+        await(s.state->load());
+        s.state->setCampaignName(QStringLiteral("Spring"));
+        s.state->onCampaignSelected(5);
+        QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{2}));
+        s.state->onCampaignUsersChanged({QStringLiteral("ravi")});
+        QCOMPARE(s.state->filter().campaignId.has_value(), campaignKept);
+        QCOMPARE(s.state->campaignName().has_value(), campaignKept);
+        QCOMPARE(idsOf(s.state->visible()), campaignKept ? QList<qint64>{} : QList<qint64>{1});
+        QCOMPARE(s.state->selected().has_value(), !campaignKept);
+        // Choosing a campaign empties the picked users, except for an administrator.
+        s.state->onCampaignSelected(std::nullopt);
+        QCOMPARE(s.state->filter().pickedUsers.isEmpty(), campaignKept);
+    }
+
+    void aNewWhatsAppLeadReloads()
+    {
+        Screen s;
+        await(s.state->load());
+        const QJsonObject alert{{"id", 500},
+                                {"object_id", 61},
+                                {"type", "LEAD_ASSIGNED"},
+                                {"is_read", false},
+                                {"redirect_url", "/leads?source=whatsapp&owner=ravi"}};
+        answerLeads({leadJson(61, "NEW", "2025-03-07T10:00:00Z")});
+        await(WhatsAppLeadAlerts::update({alert}));
+        QTRY_COMPARE(idsOf(s.state->visible()), (QList<qint64>{61}));
+        QCOMPARE(sent("GET", kLeads), 2);
+        await(WhatsAppLeadAlerts::update({}));
+    }
+};
+NORVANE_TEST(TstLeadListState)
+
+#include "tst_lead_list_state.moc"
