@@ -307,10 +307,10 @@ private slots:
         g.setClientType("ASSOCIATE_CLIENT");
         const AddLeadDraftFill second =
             g.applyDraft(LeadAiDraft::fromJson(QJsonObject{{"name", "Om"},
-                                                            {"occupation", "FINANCIAL_ADVISOR"},
-                                                            {"lead_star", 4},
-                                                            {"lead_category", "WARM"},
-                                                            {"company_name", "Om Co"}}));
+                                                           {"occupation", "FINANCIAL_ADVISOR"},
+                                                           {"lead_star", 4},
+                                                           {"lead_category", "WARM"},
+                                                           {"company_name", "Om Co"}}));
         QVERIFY(!g.occupation);
         QCOMPARE(g.leadStar, 4);
         QCOMPARE(g.leadCategory, QStringLiteral("WARM"));
@@ -334,12 +334,24 @@ private slots:
         QTest::addColumn<QString>("read");
         QTest::addColumn<QString>("initial");
         QTest::addColumn<QString>("phone");
-        QTest::newRow("national") << "98765 43210" << "9876543210" << "+919876543210";
-        QTest::newRow("with +91") << "+91 98765-43210" << "9876543210" << "+919876543210";
-        QTest::newRow("91 prefix") << "919876543210" << "9876543210" << "+919876543210";
-        QTest::newRow("trunk zero") << "098765 43210" << "9876543210" << "+919876543210";
-        QTest::newRow("abroad") << "+44 7700 900123" << "+447700900123" << "+447700900123";
-        QTest::newRow("no digits") << "call me" << "" << "";
+        QTest::newRow("national") << "98765 43210"
+                                  << "9876543210"
+                                  << "+919876543210";
+        QTest::newRow("with +91") << "+91 98765-43210"
+                                  << "9876543210"
+                                  << "+919876543210";
+        QTest::newRow("91 prefix") << "919876543210"
+                                   << "9876543210"
+                                   << "+919876543210";
+        QTest::newRow("trunk zero") << "098765 43210"
+                                    << "9876543210"
+                                    << "+919876543210";
+        QTest::newRow("abroad") << "+44 7700 900123"
+                                << "+447700900123"
+                                << "+447700900123";
+        QTest::newRow("no digits") << "call me"
+                                   << ""
+                                   << "";
     }
     void draftPhone()
     {

@@ -207,9 +207,9 @@ private slots:
         QCOMPARE(ProductOptions::labelsOf({"UL_PRE_IPO", "", "foreign_code", " - "}),
                  (QStringList{"Pre-IPO", "Foreign Code"}));
         // Retired and unknown codes once each, normalised; active ones in any case dropped.
-        QCOMPARE(ProductOptions::legacySelected(
-                     {"UL_PRE_IPO", "mf", "MF", "", "new-thing", "ridav_mf"}),
-                 (QStringList{"MF", "NEW_THING"}));
+        QCOMPARE(
+            ProductOptions::legacySelected({"UL_PRE_IPO", "mf", "MF", "", "new-thing", "ridav_mf"}),
+            (QStringList{"MF", "NEW_THING"}));
         QCOMPARE(ProductOptions::canonicalList({"Pre-IPO", "UL_PRE_IPO", ""}),
                  QStringList{"UL_PRE_IPO"});
         QCOMPARE(ProductOptions::canonicalList({"ridav", "RIDAV Mutual Fund", "xyz"}),
@@ -275,11 +275,12 @@ private slots:
     void groupsHoldOnlyActiveProducts()
     {
         const QJsonObject body = optionsBody(
-            {optionsCategory("UL", {optionsPlatform("", "", {optionsProduct("ul-exclusive", "Excl")})}),
-             optionsCategory("WEALTH",
-                             {optionsPlatform("RIDAV", "RIDAV",
-                                              {optionsProduct("RIDAV_MF", "Mutual Fund"),
-                                               optionsProduct("RIDAV_OLD", "Old Plan", {}, false)})}),
+            {optionsCategory("UL",
+                             {optionsPlatform("", "", {optionsProduct("ul-exclusive", "Excl")})}),
+             optionsCategory(
+                 "WEALTH", {optionsPlatform("RIDAV", "RIDAV",
+                                            {optionsProduct("RIDAV_MF", "Mutual Fund"),
+                                             optionsProduct("RIDAV_OLD", "Old Plan", {}, false)})}),
              optionsCategory("EMPTY",
                              {optionsPlatform("", "", {optionsProduct("E1", "E1", {}, false)})})});
         QVERIFY(ProductOptions::applyCatalog(body));
