@@ -39,6 +39,16 @@ QJsonArray openAnswer()
             leadJson(5, "LOST", "2025-03-04T10:00:00Z")};
 }
 
+// An unread WhatsApp lead alert for "ravi".
+QJsonObject whatsAppAlert(qint64 id, qint64 leadId)
+{
+    return {{"id", id},
+            {"object_id", leadId},
+            {"type", "LEAD_ASSIGNED"},
+            {"is_read", false},
+            {"redirect_url", "/leads?source=whatsapp&owner=ravi"}};
+}
+
 QJsonArray lostAnswer()
 {
     return {leadJson(30, "LOST", "2025-03-05T10:00:00Z")};
@@ -376,15 +386,49 @@ private slots:
     {
         Screen s;
         await(s.state->load());
-        const QJsonObject alert{{"id", 500},
-                                {"object_id", 61},
-                                {"type", "LEAD_ASSIGNED"},
-                                {"is_read", false},
-                                {"redirect_url", "/leads?source=whatsapp&owner=ravi"}};
+        const QJsonObject alert = whatsAppAlert(500, 61);
         answerLeads({leadJson(61, "NEW", "2025-03-07T10:00:00Z")});
         await(WhatsAppLeadAlerts::update({alert}));
         QTRY_COMPARE(idsOf(s.state->visible()), (QList<qint64>{61}));
         QCOMPARE(sent("GET", kLeads), 2);
+        await(WhatsAppLeadAlerts::update({}));
+    }
+
+    // Opening the screen asks the LMS notifications for WhatsApp alerts; the loaded lead they
+    // name is marked, not reloaded.
+    void startRefreshesWhatsAppAlerts()
+    {
+        m_backend->on("GET", "/api/crm/notifications/",
+                      FakeBackend::json(200, QJsonArray{whatsAppAlert(500, 2)}));
+        m_backend->hold("GET", "/api/crm/notifications/");
+        Screen s;
+        QSignalSpy marks(s.state, &LeadListState::whatsAppMarksChanged);
+        await(s.state->start());
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QVERIFY(m_backend->waitForHeld("GET", "/api/crm/notifications/", 1));
+        QCOMPARE(m_backend->requests("GET", "/api/crm/notifications/").first().query.toString(),
+                 QStringLiteral("portal=LMS"));
+        m_backend->release("GET", "/api/crm/notifications/");
+        QTRY_COMPARE(WhatsAppLeadAlerts::fresh(), (WhatsAppLeadAlerts::Alerts{{2, 500}}));
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(sent("GET", kLeads), 1);
+        await(WhatsAppLeadAlerts::update({}));
+    }
+
+    // The lead to open marks its WhatsApp alert read once; other alerts stay.
+    void openingAWhatsAppLeadMarksItRead()
+    {
+        m_backend->onRegex("POST", QRegularExpression("/api/crm/notifications/\\d+/read/"),
+                           FakeBackend::empty(200));
+        await(WhatsAppLeadAlerts::update({whatsAppAlert(500, 3), whatsAppAlert(501, 1)}));
+        Screen s(3);
+        await(s.state->load());
+        QCOMPARE(s.state->selected()->id, 3);
+        QCOMPARE(WhatsAppLeadAlerts::fresh(), (WhatsAppLeadAlerts::Alerts{{1, 501}}));
+        QVERIFY(m_backend->waitForReplies("POST", "/api/crm/notifications/500/read/", 1));
+        await(s.state->load());
+        QCOMPARE(sent("POST", "/api/crm/notifications/500/read/"), 1);
+        QCOMPARE(sent("POST", "/api/crm/notifications/501/read/"), 0);
         await(WhatsAppLeadAlerts::update({}));
     }
 };

@@ -1,7 +1,7 @@
 #include "support/norvane_test.h"
 
 #include "features/leads/models/add_lead_form.h"
-#include "features/leads/services/add_lead_ai.h"
+#include "features/leads/models/lead_ai_draft.h"
 #include "features/leads/services/leads_service.h"
 
 #include <QJsonArray>
@@ -276,7 +276,7 @@ private slots:
         AddLeadForm f;
         f.toggleProduct("UNLISTED_SHARE");
         f.remarks = "Met at expo";
-        AddLeadDraft d = AddLeadDraft::fromJson(
+        LeadAiDraft d = LeadAiDraft::fromJson(
             QJsonObject{{"salutation", "DR"},
                         {"name", " Meera Shah "},
                         {"phone", "9876543210"},
@@ -306,11 +306,11 @@ private slots:
         AddLeadForm g;
         g.setClientType("ASSOCIATE_CLIENT");
         const AddLeadDraftFill second =
-            g.applyDraft(AddLeadDraft::fromJson(QJsonObject{{"name", "Om"},
-                                                            {"occupation", "FINANCIAL_ADVISOR"},
-                                                            {"lead_star", 4},
-                                                            {"lead_category", "WARM"},
-                                                            {"company_name", "Om Co"}}));
+            g.applyDraft(LeadAiDraft::fromJson(QJsonObject{{"name", "Om"},
+                                                           {"occupation", "FINANCIAL_ADVISOR"},
+                                                           {"lead_star", 4},
+                                                           {"lead_category", "WARM"},
+                                                           {"company_name", "Om Co"}}));
         QVERIFY(!g.occupation);
         QCOMPARE(g.leadStar, 4);
         QCOMPARE(g.leadCategory, QStringLiteral("WARM"));
@@ -318,13 +318,52 @@ private slots:
                  QSet<QString>({AddLeadForm::kBasic, AddLeadForm::kClient, AddLeadForm::kDetails}));
 
         AddLeadForm h;
-        const AddLeadDraftFill nameOnly = h.applyDraft(AddLeadDraft::fromJson({{"name", "Om"}}));
+        const AddLeadDraftFill nameOnly = h.applyDraft(LeadAiDraft::fromJson({{"name", "Om"}}));
         QCOMPARE(nameOnly.note, QStringLiteral("Filled name. Check it before saving."));
-        QVERIFY(!AddLeadDraft::fromJson({{"name", "Om"}}).isAi());
-        const AddLeadDraftFill nothing = h.applyDraft(AddLeadDraft::fromJson({{"lead_star", 0}}));
+        QVERIFY(!LeadAiDraft::fromJson({{"name", "Om"}}).isAi());
+        const AddLeadDraftFill nothing = h.applyDraft(LeadAiDraft::fromJson({{"lead_star", 0}}));
         QVERIFY(nothing.sections.isEmpty());
         QCOMPARE(nothing.note,
                  QStringLiteral("Nothing recognisable in that text -- fill it in by hand."));
+    }
+
+    // The phone field gets national digits under India, or a whole number of another
+    // country; the form's number never holds a second dial code.
+    void draftPhone_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("national") << "98765 43210"
+                                  << "9876543210"
+                                  << "+919876543210";
+        QTest::newRow("with +91") << "+91 98765-43210"
+                                  << "9876543210"
+                                  << "+919876543210";
+        QTest::newRow("91 prefix") << "919876543210"
+                                   << "9876543210"
+                                   << "+919876543210";
+        QTest::newRow("trunk zero") << "098765 43210"
+                                    << "9876543210"
+                                    << "+919876543210";
+        QTest::newRow("abroad") << "+44 7700 900123"
+                                << "+447700900123"
+                                << "+447700900123";
+        QTest::newRow("no digits") << "call me"
+                                   << ""
+                                   << "";
+    }
+    void draftPhone()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, initial);
+        QFETCH(QString, phone);
+        AddLeadForm f;
+        const AddLeadDraftFill fill = f.applyDraft(LeadAiDraft::fromJson({{"phone", read}}));
+        QCOMPARE(f.phoneInitial, initial);
+        QCOMPARE(f.phone, phone);
+        QCOMPARE(fill.phoneChanged, !phone.isEmpty());
+        QCOMPARE(fill.sections.contains(AddLeadForm::kBasic), !phone.isEmpty());
     }
 };
 

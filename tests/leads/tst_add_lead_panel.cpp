@@ -254,7 +254,7 @@ private slots:
         m_backend->on("POST", "/api/leads/ai/parse/",
                       FakeBackend::json(
                           200, QJsonObject{{"name", "Meera Shah"},
-                                           {"phone", "9876543210"},
+                                           {"phone", "+91 98765 43210"},
                                            {"products", QJsonArray{"RIDAV_DEMAT"}},
                                            {"confidence", 70},
                                            {"talking_points", QJsonArray{"Ask about shares"}}}));
@@ -265,6 +265,7 @@ private slots:
                  QJsonObject({{"text", "Meera Shah 98765 43210"}}));
         QCOMPARE(child<QLineEdit>(panel, "addLeadName")->text(), QStringLiteral("Meera Shah"));
         QCOMPARE(panel->form().phone, QStringLiteral("+919876543210"));
+        QCOMPARE(panel->form().phoneInitial, QStringLiteral("9876543210"));
         QCOMPARE(panel->aiSections(), QSet<QString>({"basic", "products"}));
         QVERIFY(child<QWidget>(child<QWidget>(panel, "addLeadSection_basic"), "addLeadAiBadge")
                     ->isVisible());
@@ -276,6 +277,20 @@ private slots:
         QVERIFY(showsText(panel, "OPEN THE CALL WITH"));
         QVERIFY(showsText(panel, "Ask about shares"));
         QVERIFY(child<QPushButton>(panel, "addLeadAiFill")->isEnabled());
+    }
+
+    // The administrator's template button saves the server's template into Downloads.
+    void templateDownloaded()
+    {
+        AddLeadPanel *panel = openPanel("ADMIN", {teamMember(1, "root", "ADMIN", true)});
+        QVERIFY(panel);
+        m_backend->on("GET", "/api/leads/template/", FakeBackend::bytes(200, "PK-template"));
+        click(panel, "addLeadTemplate");
+        QVERIFY(waitUntil([] { return !fakeFileSaver().saves.isEmpty(); }));
+        const FakeFileSaver::Save save = fakeFileSaver().saves.first();
+        QCOMPARE(save.fileName, QStringLiteral("lead_import_template.xlsx"));
+        QCOMPARE(save.bytes, QByteArray("PK-template"));
+        QVERIFY(!m_result->done);
     }
 
     // An administrator's import: counts shown, the skipped rows saved as text cells, and
@@ -323,6 +338,13 @@ private slots:
         QCOMPARE(formulaLike.text, QStringLiteral("=HYPERLINK(\"x\")"));
         QVERIFY(sheet.cell(2, 1).isString());
         QCOMPARE(sheet.cell(3, 1).text, QStringLiteral("9"));
+        QVERIFY(m_fx->waitForSnack("Downloaded: " + save.result.path));
+        // A second report keeps the first file.
+        click(dialog, "addLeadImportReport");
+        QVERIFY(waitUntil([] { return fakeFileSaver().saves.size() == 2; }));
+        const QString second = fakeFileSaver().saves.last().result.path;
+        QVERIFY(second != save.result.path);
+        QVERIFY(QFile::exists(save.result.path) && QFile::exists(second));
         QVERIFY(!m_result->done); // the dialog stays open after the download
 
         click(dialog, "addLeadImportDone");

@@ -91,81 +91,6 @@ QStringList texts(const QList<QLabel *> &labels)
 
 } // namespace
 
-class TstProductOptionLookups : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void init() { QVERIFY(ProductOptions::applyCatalog(catalogue())); }
-
-    void categoriesHoldOnlyActiveProducts()
-    {
-        const QList<ProductCategoryGroup> cats = ProductOptions::categories();
-        QCOMPARE(cats.size(), 2); // EMPTY and LEGACY have no active product
-        QCOMPARE(cats.at(0).code, QStringLiteral("UL"));
-        QCOMPARE(cats.at(0).platforms.size(), 1);
-        QCOMPARE(cats.at(0).platforms.at(0).label, QString());
-        QCOMPARE(cats.at(0).platforms.at(0).options.at(1).code, QStringLiteral("UL_EXCLUSIVE"));
-        QCOMPARE(cats.at(1).platforms.size(), 2); // RIDAV and Labelled; Gone is inactive
-        const ProductPlatformGroup ridav = cats.at(1).platforms.at(0);
-        QCOMPARE(ridav.label, QStringLiteral("RIDAV"));
-        QCOMPARE(ridav.options.size(), 2);
-        QCOMPARE(ridav.options.at(0),
-                 (ProductOption{QStringLiteral("RIDAV_DEMAT"), QStringLiteral("Demat"),
-                                QStringLiteral("RIDAV Demat"), QStringLiteral("WEALTH")}));
-    }
-
-    void lookups_data()
-    {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("fullLabel");
-        QTest::newRow("under a named platform") << "ridav demat"
-                                                << "RIDAV Demat";
-        QTest::newRow("without platform") << "UL_PRE_IPO"
-                                          << "Pre-IPO";
-        QTest::newRow("platform label without code") << "LAB_X"
-                                                     << "X";
-        QTest::newRow("retired under a platform") << "RIDAV_OLD"
-                                                  << "RIDAV Old Plan";
-        QTest::newRow("retired block") << "DEMAT"
-                                       << "Demat";
-        QTest::newRow("unknown") << "foo__bar"
-                                 << "Foo Bar";
-        QTest::newRow("empty") << "  "
-                               << "";
-    }
-
-    void lookups()
-    {
-        QFETCH(QString, code);
-        QFETCH(QString, fullLabel);
-        QCOMPARE(ProductOptions::fullLabel(code), fullLabel);
-    }
-
-    void legacySelectedKeepsRetiredAndUnknownOnce()
-    {
-        QCOMPARE(ProductOptions::legacySelected(
-                     {QStringLiteral("UL_PRE_IPO"), QStringLiteral("mf"), QStringLiteral("MF"),
-                      QString(), QStringLiteral("new-thing"), QStringLiteral("ridav_mf")}),
-                 (QStringList{QStringLiteral("MF"), QStringLiteral("NEW_THING")}));
-        QCOMPARE(ProductOptions::normalize(QStringLiteral("  pre- ipo  ")),
-                 QStringLiteral("PRE_IPO"));
-        QCOMPARE(ProductOptions::normalize(QStringLiteral("__a__")), QStringLiteral("A"));
-    }
-
-    void malformedCatalogueChangesNothing()
-    {
-        QJsonObject bad = catalogue();
-        QJsonArray cats = bad.value(QStringLiteral("categories")).toArray();
-        cats.append(QStringLiteral("not an object"));
-        bad.insert(QStringLiteral("categories"), cats);
-        const QList<ProductCategoryGroup> before = ProductOptions::categories();
-        QVERIFY(!ProductOptions::applyCatalog(bad));
-        QCOMPARE(ProductOptions::categories(), before);
-        QCOMPARE(ProductOptions::categories().size(), 2);
-    }
-};
-
 class TstChoosers : public QObject
 {
     Q_OBJECT
@@ -366,6 +291,5 @@ private slots:
     }
 };
 
-NORVANE_TEST(TstProductOptionLookups)
 NORVANE_TEST(TstChoosers)
 #include "tst_choosers.moc"

@@ -188,6 +188,9 @@ private slots:
         QTest::newRow("empty") << ""
                                << ""
                                << "";
+        QTest::newRow("blank") << "  "
+                               << ""
+                               << "";
     }
 
     void labels()
@@ -203,7 +206,10 @@ private slots:
     {
         QCOMPARE(ProductOptions::labelsOf({"UL_PRE_IPO", "", "foreign_code", " - "}),
                  (QStringList{"Pre-IPO", "Foreign Code"}));
-        QCOMPARE(ProductOptions::legacySelected({"UL_PRE_IPO", "mf", "MF", ""}), QStringList{"MF"});
+        // Retired and unknown codes once each, normalised; active ones in any case dropped.
+        QCOMPARE(
+            ProductOptions::legacySelected({"UL_PRE_IPO", "mf", "MF", "", "new-thing", "ridav_mf"}),
+            (QStringList{"MF", "NEW_THING"}));
         QCOMPARE(ProductOptions::canonicalList({"Pre-IPO", "UL_PRE_IPO", ""}),
                  QStringList{"UL_PRE_IPO"});
         QCOMPARE(ProductOptions::canonicalList({"ridav", "RIDAV Mutual Fund", "xyz"}),
@@ -262,6 +268,33 @@ private slots:
         QVERIFY(!ProductOptions::applyCatalog(body));
         QCOMPARE(ProductOptions::all().size(), 12);
         QCOMPARE(ProductOptions::canonical(QStringLiteral("ridav")), QStringLiteral("MOSFL"));
+    }
+
+    // The groups list only active products; a category left without any is dropped, and a
+    // retired product keeps its platform's name.
+    void groupsHoldOnlyActiveProducts()
+    {
+        const QJsonObject body = optionsBody(
+            {optionsCategory("UL",
+                             {optionsPlatform("", "", {optionsProduct("ul-exclusive", "Excl")})}),
+             optionsCategory(
+                 "WEALTH", {optionsPlatform("RIDAV", "RIDAV",
+                                            {optionsProduct("RIDAV_MF", "Mutual Fund"),
+                                             optionsProduct("RIDAV_OLD", "Old Plan", {}, false)})}),
+             optionsCategory("EMPTY",
+                             {optionsPlatform("", "", {optionsProduct("E1", "E1", {}, false)})})});
+        QVERIFY(ProductOptions::applyCatalog(body));
+        const QList<ProductCategoryGroup> cats = ProductOptions::categories();
+        QCOMPARE(cats.size(), 2);
+        QCOMPARE(cats.at(0).platforms.at(0).label, QString());
+        QCOMPARE(cats.at(0).platforms.at(0).options.at(0).code, QStringLiteral("UL_EXCLUSIVE"));
+        const ProductPlatformGroup ridav = cats.at(1).platforms.at(0);
+        QCOMPARE(ridav.options.size(), 1);
+        QCOMPARE(ridav.options.at(0),
+                 (ProductOption{"RIDAV_MF", "Mutual Fund", "RIDAV Mutual Fund", "WEALTH"}));
+        QVERIFY(!ProductOptions::isKnown(QStringLiteral("RIDAV_OLD")));
+        QCOMPARE(ProductOptions::fullLabel(QStringLiteral("RIDAV_OLD")),
+                 QStringLiteral("RIDAV Old Plan"));
     }
 
     void appliedBodyReplacesEverything()

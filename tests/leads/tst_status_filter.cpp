@@ -5,6 +5,9 @@
 #include "features/leads/widgets/ledger_colors.h"
 
 #include <QtTest/QtTest>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 Q_DECLARE_METATYPE(StatusFilter)
 
@@ -210,6 +213,36 @@ private slots:
             StatusFilter::subGroupsOf(QStringLiteral("INTERESTED"));
         QCOMPARE(engaged.size(), 5);         // four products and the none block
         QVERIFY(engaged[2].items.isEmpty()); // WEALTH has no details
+    }
+
+    // Unknown statuses add nothing to the table, so lists handed out earlier stay valid, and
+    // readers on several threads see the same lists.
+    void groupsStayPutForEveryCaller()
+    {
+        const QList<StatusSubGroup> &lost = StatusFilter::subGroupsOf(QStringLiteral("LOST"));
+        for (int i = 0; i < 500; ++i)
+            QVERIFY(StatusFilter::subGroupsOf(QStringLiteral("ODD_%1").arg(i)).isEmpty());
+        QCOMPARE(&StatusFilter::subGroupsOf(QStringLiteral("LOST")), &lost);
+        QCOMPARE(lost.size(), 5);
+
+        const QStringList statuses{"NOT_CONNECTED", "INTERESTED", "FOLLOW_UP", "LOST", "WON"};
+        std::vector<std::thread> readers;
+        std::atomic<int> mismatches = 0;
+        for (int t = 0; t < 4; ++t) {
+            readers.emplace_back([&statuses, &mismatches, t] {
+                for (int i = 0; i < 200; ++i) {
+                    const QString status = statuses[(i + t) % statuses.size()];
+                    const QList<StatusSubGroup> &groups = StatusFilter::subGroupsOf(status);
+                    if (&groups != &StatusFilter::subGroupsOf(status) ||
+                        groups.isEmpty() != (status == u"WON"))
+                        ++mismatches;
+                    StatusFilter::subGroupsOf(QStringLiteral("T%1_%2").arg(t).arg(i));
+                }
+            });
+        }
+        for (std::thread &reader : readers)
+            reader.join();
+        QCOMPARE(mismatches.load(), 0);
     }
 
     void statusLine_data()

@@ -36,12 +36,6 @@ LeadFilterTest::LeadFilterTest(const LeadFilter &filter, bool seesLost, const QD
     m_digits = LeadRowKeys::phoneSearchText(m_query);
 }
 
-void LeadFilterTest::warmUp(const LeadFilter &filter)
-{
-    for (const QString &status : filter.status.statuses)
-        StatusFilter::subGroupsOf(status);
-}
-
 bool LeadFilterTest::passesBase(const Lead &lead, const LeadRowKeys &k, LeadOrigin origin) const
 {
     const LeadFilter &f = m_filter;

@@ -52,7 +52,7 @@ struct LeadFilter
 };
 
 // One filter prepared for testing many leads: the search split once, the day of "today"
-// fixed. Safe to use from several threads at once once built (see warmUp()).
+// fixed. Safe to use from several threads at once.
 class LeadFilterTest
 {
 public:
@@ -61,9 +61,6 @@ public:
     // Every step but the "today" quick filter.
     bool passesBase(const Lead &lead, const LeadRowKeys &keys, LeadOrigin origin) const;
     bool passes(const Lead &lead, const LeadRowKeys &keys, LeadOrigin origin) const;
-
-    // Builds the shared tables the status test reads, so that later tests only read.
-    static void warmUp(const LeadFilter &filter);
 
 private:
     LeadFilter m_filter;

@@ -36,7 +36,6 @@ void LeadFilterProxy::setTodayForTesting(const QDate &day)
 
 void LeadFilterProxy::prepare()
 {
-    LeadFilterTest::warmUp(m_filter);
     const QDate today = m_fixedToday.isValid() ? m_fixedToday : date_utils::todayIst();
     m_test = std::make_unique<LeadFilterTest>(m_filter, m_seesLost, today);
 }

@@ -157,6 +157,13 @@ QCoro::Task<> LeadListState::load()
     }
 }
 
+QCoro::Task<> LeadListState::start()
+{
+    QCoro::Task<> loading = load();
+    detach(WhatsAppLeadAlerts::refresh());
+    co_await loading;
+}
+
 void LeadListState::retry()
 {
     if (m_phase != Phase::Failed || m_loadRunning)
@@ -223,6 +230,7 @@ void LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
     if (pending || fromServer)
         m_pendingOpenLeadId.reset();
     if (pending) {
+        detach(WhatsAppLeadAlerts::seen(pending->id));
         markOpened(*pending);
         if (isStatusRow(pending->status))
             m_filter.status = StatusFilter{{pending->status}, {}};

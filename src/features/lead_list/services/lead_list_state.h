@@ -66,6 +66,8 @@ public:
     std::optional<QString> campaignName() const { return m_campaignName; }
     int activeFilterCount() const { return m_filter.activeCount(); }
 
+    // The screen's opening: asks the WhatsApp lead alerts to refresh and loads.
+    QCoro::Task<> start();
     // Loads every lead; does nothing while a load runs.
     QCoro::Task<> load();
     // After a failed first load: back to the spinner and load again.

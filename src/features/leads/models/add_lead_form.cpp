@@ -3,10 +3,10 @@
 #include "core/json.h"
 #include "core/session/role_helper.h"
 #include "features/leads/models/lead.h"
+#include "features/leads/models/lead_ai_draft.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
-#include "features/leads/services/add_lead_ai.h"
 #include "features/leads/services/leads_service.h"
 
 #include <QJsonValue>
@@ -345,7 +345,7 @@ std::optional<qint64> AddLeadForm::claimCampaign() const
     return isUserRole() ? chosenCampaignId : std::nullopt;
 }
 
-AddLeadDraftFill AddLeadForm::applyDraft(const AddLeadDraft &d)
+AddLeadDraftFill AddLeadForm::applyDraft(const LeadAiDraft &d)
 {
     AddLeadDraftFill fill;
     const QStringList salutations{QStringLiteral("MR"), QStringLiteral("MRS"), QStringLiteral("MS"),
@@ -358,9 +358,10 @@ AddLeadDraftFill AddLeadForm::applyDraft(const AddLeadDraft &d)
         fullName = d.name;
         fill.sections << kBasic;
     }
-    if (!d.phone.isEmpty()) {
-        phoneInitial = d.phone;
-        phone = QStringLiteral("+91") + d.phone;
+    // National digits for an Indian number, "+" and digits for another country's.
+    if (const QString number = d.phoneForField(); !number.isEmpty()) {
+        phoneInitial = number;
+        phone = number.startsWith(u'+') ? number : QStringLiteral("+91") + number;
         fill.phoneChanged = true;
         fill.sections << kBasic;
     }

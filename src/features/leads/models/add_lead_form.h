@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <optional>
 
-struct AddLeadDraft;
+struct LeadAiDraft;
 struct NewLead;
 class QJsonValue;
 
@@ -120,5 +120,5 @@ struct AddLeadForm
     std::optional<qint64> claimCampaign() const;
 
     // Fills the form from a draft.
-    AddLeadDraftFill applyDraft(const AddLeadDraft &draft);
+    AddLeadDraftFill applyDraft(const LeadAiDraft &draft);
 };

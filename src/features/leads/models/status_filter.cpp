@@ -101,11 +101,20 @@ QString statusFilterLabel(const QString &status)
 
 const QList<StatusSubGroup> &StatusFilter::subGroupsOf(const QString &status)
 {
-    static QHash<QString, QList<StatusSubGroup>> cache;
-    auto it = cache.constFind(status);
-    if (it == cache.constEnd())
-        it = cache.insert(status, buildStatusGroups(status));
-    return *it;
+    // Built whole on first use (thread-safe static initialisation) and only read afterwards,
+    // so the list's filter can call this from several threads at once.
+    static const QHash<QString, QList<StatusSubGroup>> table = [] {
+        QHash<QString, QList<StatusSubGroup>> groups;
+        for (const LeadFieldOption &row : statusFilterRows()) {
+            QList<StatusSubGroup> built = buildStatusGroups(row.code);
+            if (!built.isEmpty())
+                groups.insert(row.code, std::move(built));
+        }
+        return groups;
+    }();
+    static const QList<StatusSubGroup> none;
+    const auto it = table.constFind(status);
+    return it == table.constEnd() ? none : *it;
 }
 
 QString StatusFilter::productOf(const QString &key)

@@ -43,7 +43,8 @@ struct StatusFilter
     std::optional<QString> description() const;
     bool sameAs(const StatusFilter &other) const;
 
-    // The sub-choice groups of a status, built once per status.
+    // The sub-choice groups of a status (empty for a status without any). The table is built
+    // once, whole, and only read afterwards: safe to call from several threads.
     static const QList<StatusSubGroup> &subGroupsOf(const QString &status);
     // The sub-keys a lead holds under its own status.
     static QStringList subKeysOf(const Lead &lead);

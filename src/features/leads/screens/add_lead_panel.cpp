@@ -1,11 +1,10 @@
 #include "features/leads/screens/add_lead_panel.h"
 
-#include "core/api_config.h"
+#include "core/app_error.h"
 #include "core/async.h"
+#include "core/export/bytes_file_saver.h"
 #include "core/export/export_files.h"
 #include "core/navigator.h"
-#include "core/net/net.h"
-#include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
@@ -14,9 +13,11 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/leads/models/lead_ai_draft.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/services/campaign_service.h"
+#include "features/leads/services/lead_ai_service.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/services/recovery_service.h"
 #include "features/leads/widgets/add_lead_associate_search.h"
@@ -67,26 +68,6 @@ QString failureText(const std::exception &e)
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return app->message();
     return QString::fromUtf8(e.what());
-}
-
-QCoro::Task<> saveToDownloads(QWidget *context, QString name, QByteArray bytes)
-{
-    co_await export_files::saveDownloadAndOpen(context, name, bytes);
-}
-
-// GET "/api/leads/template/" with the bearer header, saved into Downloads and opened.
-QCoro::Task<> downloadLeadTemplate(QWidget *context)
-{
-    QPointer<QWidget> guard(context);
-    net::Headers headers = co_await AuthService::requireAuthHeaders();
-    headers.remove(QStringLiteral("Content-Type"));
-    const net::Response r =
-        co_await net::get(ApiConfig::api(QStringLiteral("/leads/template/")), headers);
-    if (!r.isSuccess())
-        throw AppError(QStringLiteral("Could not download the template (%1)").arg(r.status),
-                       r.status);
-    const QString name = QStringLiteral("lead_import_template.xlsx");
-    co_await export_files::saveDownloadAndOpen(guard, name, r.body);
 }
 
 // The window the application's navigator shows its pages in.
@@ -172,26 +153,6 @@ std::optional<qint64> comboId(const QComboBox *combo)
 
 const QString AddLeadPanel::kLeadIdKey = QStringLiteral("leadId");
 
-AddLeadPanel::Hooks &AddLeadPanel::hookStore()
-{
-    static Hooks hooks{&add_lead_ai::parse, &saveToDownloads, &downloadLeadTemplate};
-    return hooks;
-}
-
-void AddLeadPanel::setHooks(const Hooks &hooks)
-{
-    Hooks &store = hookStore();
-    store.readAi = hooks.readAi ? hooks.readAi : AddLeadAiReader(&add_lead_ai::parse);
-    store.saveBytes = hooks.saveBytes ? hooks.saveBytes : &saveToDownloads;
-    store.downloadTemplate =
-        hooks.downloadTemplate ? hooks.downloadTemplate : &downloadLeadTemplate;
-}
-
-AddLeadPanel::Hooks AddLeadPanel::hooks()
-{
-    return hookStore();
-}
-
 QVariant AddLeadPanel::outcome(std::optional<qint64> leadId)
 {
     QVariantMap map;
@@ -262,11 +223,9 @@ QWidget *AddLeadPanel::buildHeader()
                                      QStringLiteral("Import leads from Excel"));
     templ->hide();
     import->hide();
-    connect(templ, &QToolButton::clicked, this, [this] {
-        const auto download = hookStore().downloadTemplate;
-        if (download)
-            detach(download(this));
-    });
+    // A failed download is not reported further.
+    connect(templ, &QToolButton::clicked, this,
+            [this] { detach(LeadsService::downloadTemplate(this)); });
     connect(import, &QToolButton::clicked, this, [this] { detach(importExcel()); });
     connect(this, &AddLeadPanel::contextLoaded, header, [this, templ, import] {
         templ->setVisible(m_form.isAdmin());
@@ -1090,11 +1049,10 @@ QCoro::Task<> AddLeadPanel::runAiFill()
     QPointer<AddLeadPanel> self(this);
     m_aiBusy = true;
     refreshAi();
-    std::optional<AddLeadDraft> draft;
+    std::optional<LeadAiDraft> draft;
     QString failure;
     try {
-        const AddLeadAiReader read = hookStore().readAi;
-        draft = co_await read(text);
+        draft = co_await LeadAiService::parse(text);
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
@@ -1108,7 +1066,7 @@ QCoro::Task<> AddLeadPanel::runAiFill()
     refreshAi();
 }
 
-void AddLeadPanel::applyDraft(const AddLeadDraft &draft)
+void AddLeadPanel::applyDraft(const LeadAiDraft &draft)
 {
     m_aiSections.clear();
     const AddLeadDraftFill fill = m_form.applyDraft(draft);
@@ -1189,9 +1147,9 @@ QCoro::Task<> AddLeadPanel::downloadSkipped(LeadImportResult result)
         const QByteArray bytes = co_await export_files::buildOffThread(build);
         if (!self || !isOpen())
             co_return;
-        const auto save = hookStore().saveBytes;
+        const std::unique_ptr<BytesFileSaver> saver = bytes_file_saver_io::getBytesFileSaver();
         const QString name = QStringLiteral("skipped_leads.xlsx");
-        co_await save(this, name, bytes);
+        co_await saver->save(this, bytes, name);
     } catch (const std::exception &e) {
         failure = failureText(e);
     }

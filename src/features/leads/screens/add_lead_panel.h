@@ -9,17 +9,16 @@
 // value when closed without a lead.
 
 #include "features/leads/models/add_lead_form.h"
-#include "features/leads/services/add_lead_ai.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QSet>
 #include <QVariant>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 struct DuplicateEntry;
+struct LeadAiDraft;
 struct LeadImportResult;
 class AddLeadDuplicateDialog;
 class AddLeadSectionCard;
@@ -43,16 +42,6 @@ class AddLeadPanel : public QDialog
     Q_OBJECT
 public:
     static const QString kLeadIdKey; // "leadId"
-
-    // What the panel calls beyond the lead service; each defaults to the application's own.
-    struct Hooks
-    {
-        AddLeadAiReader readAi;                                                 // AI fill
-        std::function<QCoro::Task<>(QWidget *, QString, QByteArray)> saveBytes; // Downloads
-        std::function<QCoro::Task<>(QWidget *)> downloadTemplate;               // import template
-    };
-    static void setHooks(const Hooks &hooks);
-    static Hooks hooks();
 
     explicit AddLeadPanel(QWidget *parent = nullptr);
     ~AddLeadPanel() override;
@@ -114,13 +103,11 @@ private:
     void fillCombo(QComboBox *combo, const QList<QPair<QString, QVariant>> &items,
                    const QVariant &current);
     void touch(const QString &field);
-    void applyDraft(const AddLeadDraft &draft);
+    void applyDraft(const LeadAiDraft &draft);
     void setGlow(qreal strength);
     void closeWith(const QVariant &result);
     bool isOpen() const;
     void snack(const QString &text, bool error = true);
-
-    static Hooks &hookStore();
 
     AddLeadForm m_form;
     bool m_loading = true;
