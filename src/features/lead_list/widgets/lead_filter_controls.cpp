@@ -390,5 +390,5 @@ QCoro::Task<> LeadFilterControls::openFiltersPanel()
             self->m_addFiltered();
     };
     auto *panel = new LeadFiltersPanel(std::move(in), std::move(cb));
-    co_await LeadFiltersPanel::show(m_screen, panel);
+    co_await LeadFiltersPanel::present(m_screen, panel);
 }

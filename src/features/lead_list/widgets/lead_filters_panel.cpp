@@ -445,7 +445,7 @@ void LeadFiltersPanel::addFiltered()
         action();
 }
 
-QCoro::Task<> LeadFiltersPanel::show(QWidget *context, LeadFiltersPanel *panel)
+QCoro::Task<> LeadFiltersPanel::present(QWidget *context, LeadFiltersPanel *panel)
 {
     auto *overlay = new FiltersPanelOverlay(context, panel);
     co_await NavOverlay::show(overlay, QStringLiteral("Filters"));

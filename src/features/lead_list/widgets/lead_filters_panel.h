@@ -74,7 +74,7 @@ public:
 
     // Shows panel at the right edge of context's window (a route of its navigator) and
     // completes once it has closed.
-    static QCoro::Task<> show(QWidget *context, LeadFiltersPanel *panel);
+    static QCoro::Task<> present(QWidget *context, LeadFiltersPanel *panel);
 
 signals:
     void closeRequested();
