@@ -28,9 +28,8 @@ private slots:
         QStringList labels;
         for (const LeadDatePreset &p : LeadDatePresets::forToday(QDate(2025, 3, 5)))
             labels << p.label;
-        QCOMPARE(labels, (QStringList{"Today", "Yesterday", "This Week", "This Month",
-                                      "Last Month", "This Quarter", "This Financial Year",
-                                      "This Year"}));
+        QCOMPARE(labels, (QStringList{"Today", "Yesterday", "This Week", "This Month", "Last Month",
+                                      "This Quarter", "This Financial Year", "This Year"}));
     }
 
     void ranges_data()
@@ -54,12 +53,10 @@ private slots:
             << QDate(2025, 1, 15) << "Last Month" << QDate(2024, 12, 1) << QDate(2024, 12, 31);
         QTest::newRow("third quarter")
             << QDate(2025, 8, 20) << "This Quarter" << QDate(2025, 7, 1) << QDate(2025, 9, 30);
-        QTest::newRow("financial year before April")
-            << QDate(2025, 2, 15) << "This Financial Year" << QDate(2024, 4, 1)
-            << QDate(2025, 3, 31);
-        QTest::newRow("financial year from April")
-            << QDate(2025, 4, 1) << "This Financial Year" << QDate(2025, 4, 1)
-            << QDate(2026, 3, 31);
+        QTest::newRow("financial year before April") << QDate(2025, 2, 15) << "This Financial Year"
+                                                     << QDate(2024, 4, 1) << QDate(2025, 3, 31);
+        QTest::newRow("financial year from April") << QDate(2025, 4, 1) << "This Financial Year"
+                                                   << QDate(2025, 4, 1) << QDate(2026, 3, 31);
         QTest::newRow("year") << QDate(2025, 6, 1) << "This Year" << QDate(2025, 1, 1)
                               << QDate(2025, 12, 31);
     }

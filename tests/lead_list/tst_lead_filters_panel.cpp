@@ -92,8 +92,8 @@ private slots:
         QCOMPARE(findChildWidget<QComboBox>(p, "filtersTl") != nullptr, tl);
         QCOMPARE(findChildWidget<QComboBox>(p, "filtersUser") != nullptr, user);
         QCOMPARE(showsText(p, "TEAM LEADER", TextMatch::Exact), tl);
-        for (const QString &title : {"ONBOARDING AS", "PRODUCTS", "CATEGORY", "STAR RATING",
-                                     "SOURCE", "LABEL", "CREATED"})
+        for (const QString &title :
+             {"ONBOARDING AS", "PRODUCTS", "CATEGORY", "STAR RATING", "SOURCE", "LABEL", "CREATED"})
             QVERIFY2(showsText(p, title, TextMatch::Exact), qPrintable(title));
     }
 
@@ -107,8 +107,8 @@ private slots:
             if (b->objectName().startsWith("label_"))
                 swatches << b->objectName().mid(6);
         }
-        QCOMPARE(swatches, (QStringList{"RED", "ORANGE", "YELLOW", "GREEN", "BLUE", "PURPLE",
-                                        "GREY"}));
+        QCOMPARE(swatches,
+                 (QStringList{"RED", "ORANGE", "YELLOW", "GREEN", "BLUE", "PURPLE", "GREY"}));
     }
 
     void chipTappedTwiceLeavesPicksAsTheyWere()

@@ -10,9 +10,9 @@
 
 struct LeadDatePreset
 {
-    QString label;      // as listed in the date sheet ("This Financial Year")
-    QString chipLabel;  // as the chip reads it ("This FY")
-    QString icon;       // Material icon name
+    QString label;     // as listed in the date sheet ("This Financial Year")
+    QString chipLabel; // as the chip reads it ("This FY")
+    QString icon;      // Material icon name
     QDate from;
     QDate to;
 };

@@ -16,10 +16,9 @@ QColor blend(QRgb from, QRgb to, qreal t)
 {
     const QColor a = QColor::fromRgba(from);
     const QColor b = QColor::fromRgba(to);
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t,
-                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    return QColor::fromRgbF(
+        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 // Runs mix towards end over ms (at once when ms is 0 or the widget is hidden).
@@ -124,13 +123,6 @@ QSize LeadFilterChip::sizeHint() const
     if (const int tw = textWidth(); tw > 0)
         w += tw + leadfilter::chipGap;
     return {w, m_look.height};
-}
-
-bool LeadFilterChip::event(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::ToolTipChange)
-        update();
-    return QAbstractButton::event(event);
 }
 
 void LeadFilterChip::mousePressEvent(QMouseEvent *event)

@@ -21,7 +21,7 @@ class LeadFilterChip : public QAbstractButton
 public:
     struct Look
     {
-        QString icon;         // Material icon name; empty: none
+        QString icon; // Material icon name; empty: none
         int height = 28;
         qreal textSize = 11;
         int iconSize = 12;
@@ -56,7 +56,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     int textWidth() const;

@@ -109,8 +109,8 @@ QWidget *LeadFilterControls::statusChip(QWidget *parent)
     chip->setObjectName(QStringLiteral("statusChip"));
     connect(chip, &LeadFilterChip::pressedAt, this,
             [this](const QPoint &at) { detach(openStatusMenu(at)); });
-    auto *spinner = new Spinner(leadfilter::spinnerSize, 2, QColor::fromRgba(leadfilter::activeInk),
-                                box);
+    auto *spinner =
+        new Spinner(leadfilter::spinnerSize, 2, QColor::fromRgba(leadfilter::activeInk), box);
     spinner->setObjectName(QStringLiteral("statusChipSpinner"));
     row->addWidget(chip);
     row->addWidget(spinner);
@@ -249,12 +249,12 @@ QCoro::Task<> LeadFilterControls::openQuickPicker(Quick kind)
         break;
     }
     QPointer<LeadFilterControls> self(this);
-    auto *sheet = new LeadQuickPickSheet(
-        quickTitle(kind), options, m_state->filter().*picksOf(kind), kind == Quick::Product,
-        labelFor, [self, kind](const QStringList &picks) {
-            if (self)
-                self->applyPicks(kind, picks);
-        });
+    auto *sheet = new LeadQuickPickSheet(quickTitle(kind), options,
+                                         m_state->filter().*picksOf(kind), kind == Quick::Product,
+                                         labelFor, [self, kind](const QStringList &picks) {
+                                             if (self)
+                                                 self->applyPicks(kind, picks);
+                                         });
     SheetHost *host = SheetHost::open(m_screen, sheet);
     co_await host->result();
     if (self && m_state)
@@ -318,8 +318,8 @@ QCoro::Task<> LeadFilterControls::openFiltersPanel()
         co_return;
     const LeadFilter &f = m_state->filter();
     const LeadFilterOptions &o = m_state->options();
-    auto picks = std::make_shared<LeadFilterPicks>(LeadFilterPicks{
-        f.clientTypes, f.products, f.categories, f.stars, f.sources, f.labels});
+    auto picks = std::make_shared<LeadFilterPicks>(
+        LeadFilterPicks{f.clientTypes, f.products, f.categories, f.stars, f.sources, f.labels});
 
     LeadFiltersPanel::Inputs in;
     in.picks = picks;

@@ -123,8 +123,7 @@ void LeadQuickPickSheet::changed()
         m_onChanged(m_picks);
 }
 
-LeadDateSheet::LeadDateSheet(const QList<LeadDatePreset> &presets, bool rangeSet,
-                             QWidget *parent)
+LeadDateSheet::LeadDateSheet(const QList<LeadDatePreset> &presets, bool rangeSet, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dateFilterSheet"));
@@ -143,15 +142,16 @@ LeadDateSheet::LeadDateSheet(const QList<LeadDatePreset> &presets, bool rangeSet
     layout->addLayout(head);
     auto *line = new QFrame(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background-color: %1;").arg(theme::css(leadfilter::divider)));
+    line->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(theme::css(leadfilter::divider)));
     layout->addWidget(line);
 
     auto tile = [&](const QString &name, const QString &icon, const QString &label, bool bold,
                     int choice) {
         auto *button = new QPushButton(label, this);
         button->setObjectName(name);
-        button->setIcon(icons::icon(icon, QColor::fromRgba(palette::slate600),
-                                    leadfilter::presetIconSize));
+        button->setIcon(
+            icons::icon(icon, QColor::fromRgba(palette::slate600), leadfilter::presetIconSize));
         button->setIconSize(QSize(leadfilter::presetIconSize, leadfilter::presetIconSize));
         button->setFont(ledger::uiFont(leadfilter::presetTextSize,
                                        bold ? theme::weightBold : theme::weightMedium));

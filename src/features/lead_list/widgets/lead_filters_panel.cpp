@@ -26,8 +26,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 const QString LeadFiltersPanel::kAnyTime = QStringLiteral("Any time");
 
@@ -40,7 +40,8 @@ const QString kPanelTl = QStringLiteral("TL");
 class LabelSwatchButton : public QAbstractButton
 {
 public:
-    LabelSwatchButton(const QColor &color, QWidget *parent) : QAbstractButton(parent), m_color(color)
+    LabelSwatchButton(const QColor &color, QWidget *parent)
+        : QAbstractButton(parent), m_color(color)
     {
         setFixedSize(leadfilter::swatchSize, leadfilter::swatchSize);
         setCursor(Qt::PointingHandCursor);
@@ -167,7 +168,8 @@ LeadFiltersPanel::LeadFiltersPanel(Inputs inputs, Callbacks callbacks, QWidget *
     root->addLayout(head);
     auto *line = new QFrame(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background-color: %1;").arg(theme::css(leadfilter::divider)));
+    line->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(theme::css(leadfilter::divider)));
     root->addWidget(line);
 
     // Sections
@@ -185,8 +187,8 @@ LeadFiltersPanel::LeadFiltersPanel(Inputs inputs, Callbacks callbacks, QWidget *
 
     addSection(sections, QStringLiteral("Onboarding as"), onboardingChips());
     if (m_in.role == kPanelAdmin) {
-        m_tlBox = dropdown(QStringLiteral("filtersTl"), QStringLiteral("All TLs"),
-                           m_in.tlOptions, m_tl);
+        m_tlBox =
+            dropdown(QStringLiteral("filtersTl"), QStringLiteral("All TLs"), m_in.tlOptions, m_tl);
         connect(m_tlBox, &QComboBox::activated, this,
                 [this](int index) { pickTl(m_tlBox->itemText(index)); });
         addSection(sections, QStringLiteral("Team leader"), m_tlBox);
@@ -199,20 +201,23 @@ LeadFiltersPanel::LeadFiltersPanel(Inputs inputs, Callbacks callbacks, QWidget *
         addSection(sections, QStringLiteral("User"), m_userBox);
     }
     addSection(sections, QStringLiteral("Products"),
-               chipWrap(m_in.productOptions, &LeadFilterPicks::products,
-                        [](const QString &c) { return ProductOptions::fullLabel(c); },
-                        QStringLiteral("product_")));
+               chipWrap(
+                   m_in.productOptions, &LeadFilterPicks::products,
+                   [](const QString &c) { return ProductOptions::fullLabel(c); },
+                   QStringLiteral("product_")));
     addSection(sections, QStringLiteral("Category"),
                chipWrap(m_in.categoryOptions, &LeadFilterPicks::categories, {},
                         QStringLiteral("category_")));
     addSection(sections, QStringLiteral("Star rating"),
-               chipWrap(m_in.starOptions, &LeadFilterPicks::stars,
-                        [](const QString &s) { return s + QStringLiteral(" ★"); },
-                        QStringLiteral("star_")));
+               chipWrap(
+                   m_in.starOptions, &LeadFilterPicks::stars,
+                   [](const QString &s) { return s + QStringLiteral(" ★"); },
+                   QStringLiteral("star_")));
     addSection(sections, QStringLiteral("Source"),
-               chipWrap(m_in.sourceOptions, &LeadFilterPicks::sources,
-                        [](const QString &s) { return LeadFieldOptions::sourceLabel(s); },
-                        QStringLiteral("source_")));
+               chipWrap(
+                   m_in.sourceOptions, &LeadFilterPicks::sources,
+                   [](const QString &s) { return LeadFieldOptions::sourceLabel(s); },
+                   QStringLiteral("source_")));
     addSection(sections, QStringLiteral("Label"), swatches());
 
     m_created = new QPushButton(body);
@@ -289,8 +294,7 @@ QWidget *LeadFiltersPanel::choiceChip(QWidget *parent, QStringList LeadFilterPic
     return chip;
 }
 
-QWidget *LeadFiltersPanel::chipWrap(const QStringList &options,
-                                    QStringList LeadFilterPicks::*list,
+QWidget *LeadFiltersPanel::chipWrap(const QStringList &options, QStringList LeadFilterPicks::*list,
                                     const std::function<QString(const QString &)> &labelFor,
                                     const QString &namePrefix)
 {

@@ -82,8 +82,8 @@ signals:
 private:
     void refresh();
     void addSection(QVBoxLayout *into, const QString &title, QWidget *content);
-    QWidget *choiceChip(QWidget *parent, QStringList LeadFilterPicks::*list,
-                        const QString &value, const QString &label, const QString &name);
+    QWidget *choiceChip(QWidget *parent, QStringList LeadFilterPicks::*list, const QString &value,
+                        const QString &label, const QString &name);
     QWidget *chipWrap(const QStringList &options, QStringList LeadFilterPicks::*list,
                       const std::function<QString(const QString &)> &labelFor,
                       const QString &namePrefix);
