@@ -18,6 +18,8 @@
 #include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_filter_controls.h"
 #include "features/lead_list/widgets/lead_filters_panel.h"
+#include "features/leads/widgets/status_filter_menu.h"
+#include "features/leads/widgets/user_filter_menu.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -147,6 +149,46 @@ private slots:
         await(m_state->selectStatusFilter(StatusFilter{}));
         QCOMPARE(chip->text(), QString("Status"));
         QVERIFY(!chip->isActive());
+    }
+
+    void statusMenuOffersLostToAdministratorsOnly_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("admin") << "ADMIN" << true;
+        QTest::newRow("user") << "USER" << false;
+    }
+
+    void statusMenuOffersLostToAdministratorsOnly()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, lost);
+        openScreen(role);
+        detach(m_controls->openStatusMenu(m_screen->mapToGlobal(QPoint(40, 40))));
+        StatusFilterMenu *menu = nullptr;
+        QVERIFY(waitUntil([&] { return (menu = m_screen->findChild<StatusFilterMenu *>()); }));
+        bool offered = false;
+        for (const LeadFieldOption &row : menu->rows())
+            offered = offered || row.code == "LOST";
+        QCOMPARE(offered, lost);
+        menu->dismiss();
+    }
+
+    void userMenuPicksReachTheList()
+    {
+        openScreen("USER");
+        auto *chip = m_controls->userChip(60, m_screen.get());
+        chip->show();
+        detach(m_controls->openUserMenu(m_screen->mapToGlobal(QPoint(40, 40))));
+        UserFilterMenu *menu = nullptr;
+        QVERIFY(waitUntil([&] { return (menu = m_screen->findChild<UserFilterMenu *>()); }));
+        auto *meena = menu->findChild<FilterMenuRow *>("userRow_meena");
+        QVERIFY(meena);
+        emit meena->clicked();
+        QCOMPARE(m_state->filter().pickedUsers, (QSet<QString>{"meena"}));
+        QCOMPARE(chip->text(), QString("meena"));
+        QTRY_COMPARE(idsOf(m_state->visible()), (QList<qint64>{2}));
+        menu->dismiss();
     }
 
     void starSheetPicksAndClears()
