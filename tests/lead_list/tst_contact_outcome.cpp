@@ -1,14 +1,10 @@
+#include "lead_activity_fixture.h"
 #include "lead_list_fixture.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
-#include "support/fake_platform.h"
-#include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
-#include "core/api_config.h"
-#include "core/net/net.h"
-#include "core/session/token_storage.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/widgets/contact_outcome_logger.h"
 
@@ -86,16 +82,7 @@ class TstContactOutcome : public QObject
     std::unique_ptr<FakeBackend> m_backend;
 
 private slots:
-    void init()
-    {
-        norvane::test::installFakePlatform();
-        net::setOnRefreshToken(nullptr);
-        net::setOnForceLogout({});
-        m_backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(m_backend->baseUrl());
-        await(TokenStorage::clear());
-        await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
-    }
+    void init() { m_backend = lead_activity_test::signedInBackend(); }
     void cleanup()
     {
         SnackBar::hideAll();

@@ -1,13 +1,10 @@
+#include "lead_activity_fixture.h"
 #include "lead_list_fixture.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
-#include "support/fake_platform.h"
-#include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
-#include "core/api_config.h"
-#include "core/net/net.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
@@ -76,17 +73,7 @@ class TstFollowUpService : public QObject
     QString m_token;
 
 private slots:
-    void init()
-    {
-        norvane::test::installFakePlatform();
-        net::setOnRefreshToken(nullptr);
-        net::setOnForceLogout({});
-        m_backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(m_backend->baseUrl());
-        await(TokenStorage::clear());
-        m_token = norvane::test::makeJwt(3600);
-        await(TokenStorage::saveAccessToken(m_token));
-    }
+    void init() { m_backend = lead_activity_test::signedInBackend(&m_token); }
     void cleanup() { m_backend.reset(); }
 
     void sendsNoteDayAndOptionalTime()
@@ -177,13 +164,7 @@ class TstFollowUpModal : public QObject
 private slots:
     void init()
     {
-        norvane::test::installFakePlatform();
-        net::setOnRefreshToken(nullptr);
-        net::setOnForceLogout({});
-        m_backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(m_backend->baseUrl());
-        await(TokenStorage::clear());
-        await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
+        m_backend = lead_activity_test::signedInBackend();
         m_backend->on("GET", kFollowUps, FakeBackend::json(200, QJsonArray{}));
         m_backend->on("POST", kFollowUps, FakeBackend::json(201, QJsonObject{{"id", 1}}));
         m_window = std::make_unique<QWidget>();
