@@ -8,6 +8,7 @@
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/time_picker_dialog.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_list/services/lead_list_cache.h"
 #include "features/lead_list/services/lead_list_state.h"
@@ -57,9 +58,18 @@ QDateTime indiaTime(int y, int m, int d, int h, int min)
     return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone(date_utils::kIstOffsetSeconds));
 }
 
-QString pickerText(FollowUpModal *modal, const char *field)
+enum FollowUpPicker { DatePicker, TimePicker };
+
+// The date and time fields, in that order.
+LeadSheetPickerField *picker(FollowUpModal *modal, FollowUpPicker which)
 {
-    return child<QLabel>(child(modal, field), "pickerText")->text();
+    const auto fields = modal->findChildren<LeadSheetPickerField *>();
+    return fields.size() == 2 ? fields.at(which) : nullptr;
+}
+
+QString pickerText(FollowUpModal *modal, FollowUpPicker which)
+{
+    return child<QLabel>(picker(modal, which), "pickerText")->text();
 }
 
 } // namespace
@@ -153,7 +163,7 @@ class TstFollowUpModal : public QObject
     }
     void pickDay(FollowUpModal *modal, const QDate &day)
     {
-        click(modal, QStringLiteral("followUpDate"));
+        click(picker(modal, DatePicker));
         QDialog *dialog = waitForDialog(QStringLiteral("followUpDateDialog"));
         QVERIFY(dialog);
         child<QCalendarWidget>(dialog, "followUpCalendar")->setSelectedDate(day);
@@ -183,8 +193,8 @@ private slots:
         MachineZone zone("UTC0");
         auto *modal = new FollowUpModal(leadSeven(), indiaTime(2025, 3, 4, 22, 15));
         QCoro::Task<QVariant> shown = open(modal);
-        QCOMPARE(pickerText(modal, "followUpDate"), QStringLiteral("Tue, 4 Mar 2025"));
-        QCOMPARE(pickerText(modal, "followUpTime"), QStringLiteral("10:15 PM"));
+        QCOMPARE(pickerText(modal, DatePicker), QStringLiteral("Tue, 4 Mar 2025"));
+        QCOMPARE(pickerText(modal, TimePicker), QStringLiteral("10:15 PM"));
         QVERIFY(showsText(modal, QStringLiteral("Follow-up")));
         QVERIFY(showsText(modal, leadSeven().name));
         typeText(modal, QStringLiteral("followUpNote"), QStringLiteral("  Send the quote  "));
@@ -233,8 +243,8 @@ private slots:
     {
         auto *modal = new FollowUpModal(leadSeven());
         QCoro::Task<QVariant> shown = open(modal);
-        QCOMPARE(pickerText(modal, "followUpDate"), QStringLiteral("Select date"));
-        QCOMPARE(pickerText(modal, "followUpTime"), QStringLiteral("Time"));
+        QCOMPARE(pickerText(modal, DatePicker), QStringLiteral("Select date"));
+        QCOMPARE(pickerText(modal, TimePicker), QStringLiteral("Time"));
         typeText(modal, QStringLiteral("followUpNote"), QStringLiteral("Docs pending"));
         click(modal, QStringLiteral("leadSheetPrimary"));
         QVERIFY(!modal->errorText().isEmpty());
@@ -242,12 +252,32 @@ private slots:
         const QDate day = date_utils::todayIst().addDays(3);
         pickDay(modal, day);
         QVERIFY(modal->errorText().isEmpty()); // a picked day clears the error
-        QCOMPARE(pickerText(modal, "followUpDate"), FollowUpModal::dayText(day));
+        QCOMPARE(pickerText(modal, DatePicker), FollowUpModal::dayText(day));
         click(modal, QStringLiteral("leadSheetPrimary"));
         QCOMPARE(await(std::move(shown)), QVariant(true));
         const QJsonObject body = m_backend->requests("POST", kFollowUps).first().json().toObject();
         QCOMPARE(body.value("follow_up_date").toString(), date_utils::apiDate(day));
         QVERIFY(!body.contains("follow_up_time"));
+    }
+
+    void timePickedInTwelveHourForm()
+    {
+        auto *modal = new FollowUpModal(leadSeven(), indiaTime(2030, 5, 6, 9, 30));
+        QCoro::Task<QVariant> shown = open(modal);
+        click(picker(modal, TimePicker));
+        auto *dialog = qobject_cast<TimePickerDialog *>(waitForDialog("timePickerDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->is24Hour());
+        QCOMPARE(dialog->time(), QTime(9, 30)); // opens on the selected time
+        dialog->setTime(QTime(18, 5));
+        click(dialog, QStringLiteral("timePickerOk"));
+        QVERIFY(waitUntil([modal] { return modal->selectedTime() == QTime(18, 5); }));
+        QCOMPARE(pickerText(modal, TimePicker), QStringLiteral("6:05 PM"));
+        typeText(modal, QStringLiteral("followUpNote"), QStringLiteral("Evening call"));
+        click(modal, QStringLiteral("leadSheetPrimary"));
+        QCOMPARE(await(std::move(shown)), QVariant(true));
+        QCOMPARE(m_backend->requests("POST", kFollowUps).first().json()["follow_up_time"],
+                 QJsonValue("18:05"));
     }
 
     void datePickerOffersTodayInIndiaOnwards()
@@ -257,7 +287,7 @@ private slots:
             MachineZone zone(tz);
             auto *modal = new FollowUpModal(leadSeven());
             QCoro::Task<QVariant> shown = open(modal);
-            click(modal, QStringLiteral("followUpDate"));
+            click(picker(modal, DatePicker));
             QDialog *dialog = waitForDialog(QStringLiteral("followUpDateDialog"));
             QVERIFY(dialog);
             auto *calendar = child<QCalendarWidget>(dialog, "followUpCalendar");

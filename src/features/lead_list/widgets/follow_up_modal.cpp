@@ -121,10 +121,8 @@ FollowUpModal::FollowUpModal(const Lead &lead, std::optional<QDateTime> due, QWi
     row->setSpacing(kFollowUpFieldGap);
     m_dateField = new LeadSheetPickerField(QStringLiteral("calendar_today"),
                                            QStringLiteral("Select date"), {}, when);
-    m_dateField->setObjectName(QStringLiteral("followUpDate"));
     m_timeField =
         new LeadSheetPickerField(QStringLiteral("schedule"), QStringLiteral("Time"), {}, when);
-    m_timeField->setObjectName(QStringLiteral("followUpTime"));
     row->addWidget(m_dateField, kFollowUpDateShare);
     row->addWidget(m_timeField, kFollowUpTimeShare);
     connect(m_dateField, &LeadSheetPickerField::tapped, this, [this] { pickDate(); });
