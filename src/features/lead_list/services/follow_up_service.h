@@ -1,0 +1,25 @@
+#pragma once
+
+// Writing a lead's follow-up. The earlier follow-ups are read through
+// LeadsService::fetchFollowUps.
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QTime;
+
+class FollowUpService
+{
+public:
+    FollowUpService() = delete;
+
+    // POST "/api/lead-followups/<lead>/" {"note", "follow_up_date"} and "follow_up_time" only
+    // when a time is given. Any 2xx answer is success. Refused: the answer's "error" (else its
+    // "detail"), else "Failed to add follow-up".
+    static QCoro::Task<> addFollowUp(QString followUpDate, qint64 leadId, QString note,
+                                     std::optional<QString> time = std::nullopt);
+
+    // "HH:mm", both parts two digits.
+    static QString timeParam(const QTime &time);
+};

@@ -1,0 +1,303 @@
+#include "features/lead_list/widgets/follow_up_modal.h"
+
+#include "core/app_error.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/theme/palette.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/time_picker_dialog.h"
+#include "features/lead_list/services/follow_up_service.h"
+#include "features/lead_list/services/lead_list_state.h"
+#include "features/leads/services/leads_service.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+constexpr QRgb kFollowUpAccent = palette::amber700;
+const QString kFollowUpIcon = QStringLiteral("schedule");
+constexpr int kFollowUpNoteMinLines = 3;
+constexpr int kFollowUpNoteMaxLines = 6;
+constexpr int kFollowUpFieldGap = 10;
+constexpr int kFollowUpDateShare = 3; // of five: the date field, the rest the time
+constexpr int kFollowUpTimeShare = 2;
+const QDate kFollowUpLastDay(2100, 1, 1);
+
+QString followUpWithoutException(QString text)
+{
+    return text.remove(QStringLiteral("Exception: "));
+}
+
+QTime followUpNowIst()
+{
+    return date_utils::toIst(QDateTime::currentDateTimeUtc()).time();
+}
+
+// The calendar of the follow-up day; none when cancelled.
+QCoro::Task<std::optional<QDate>> followUpPickDay(QWidget *context, QDate initial, QDate first,
+                                                  QDate last)
+{
+    QPointer<QDialog> dialog = new QDialog(context);
+    dialog->setObjectName(QStringLiteral("followUpDateDialog"));
+    dialog->setWindowTitle(QStringLiteral("Select date"));
+    auto *calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("followUpCalendar"));
+    calendar->setMinimumDate(first);
+    calendar->setMaximumDate(last);
+    calendar->setSelectedDate(initial);
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("followUpDateOk"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("followUpDateCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(calendar);
+    layout->addWidget(buttons);
+
+    int result = QDialog::Rejected;
+    if (Navigator *nav = Navigator::of(context)) {
+        result = co_await nav->showDialog(dialog);
+    } else {
+        DialogBackdrop::present(dialog, context);
+        result = co_await qCoro(dialog.data(), &QDialog::finished);
+        if (dialog)
+            dialog->deleteLater();
+    }
+    if (!dialog || result != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return dialog->findChild<QCalendarWidget *>()->selectedDate();
+}
+
+} // namespace
+
+FollowUpModal::FollowUpModal(const Lead &lead, std::optional<QDateTime> due, QWidget *parent)
+    : LeadSheet({kFollowUpIcon, QColor::fromRgba(kFollowUpAccent), QStringLiteral("Follow-up"),
+                 lead.name, QStringLiteral("Save follow-up")},
+                parent),
+      m_lead(lead), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("followUpModal"));
+    if (due && due->isValid()) {
+        const QDateTime ist = date_utils::toIst(*due);
+        m_date = ist.date();
+        m_time = QTime(ist.time().hour(), ist.time().minute());
+    }
+
+    addBody(new LeadSheetLabel(QStringLiteral("Note"), {}, this));
+    m_note = new QPlainTextEdit(this);
+    m_note->setObjectName(QStringLiteral("followUpNote"));
+    m_note->setTabChangesFocus(true);
+    lead_sheet::leadSheetInput(m_note, QStringLiteral("Discussion & next steps..."));
+    const int line = QFontMetrics(m_note->font()).lineSpacing();
+    const int frame =
+        2 * (m_note->frameWidth() + static_cast<int>(m_note->document()->documentMargin()));
+    m_note->setMinimumHeight(kFollowUpNoteMinLines * line + frame);
+    m_note->setMaximumHeight(kFollowUpNoteMaxLines * line + frame);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_error.isEmpty())
+            setErrorText({});
+    });
+    addBody(m_note);
+
+    addBody(new LeadSheetLabel(QStringLiteral("Follow-up date & time"), {}, this));
+    auto *when = new QWidget(this);
+    auto *row = new QHBoxLayout(when);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kFollowUpFieldGap);
+    m_dateField = new LeadSheetPickerField(QStringLiteral("calendar_today"),
+                                           QStringLiteral("Select date"), {}, when);
+    m_timeField =
+        new LeadSheetPickerField(QStringLiteral("schedule"), QStringLiteral("Time"), {}, when);
+    row->addWidget(m_dateField, kFollowUpDateShare);
+    row->addWidget(m_timeField, kFollowUpTimeShare);
+    connect(m_dateField, &LeadSheetPickerField::tapped, this, [this] { pickDate(); });
+    connect(m_timeField, &LeadSheetPickerField::tapped, this, [this] { pickTime(); });
+    addBody(when);
+    if (m_date)
+        m_dateField->setValue(dayText(*m_date));
+    if (m_time)
+        m_timeField->setValue(timeText(*m_time));
+
+    m_history = new LeadSheetHistory(QStringLiteral("Past follow-ups"),
+                                     QStringLiteral("No previous follow-ups yet"), this);
+    m_history->setObjectName(QStringLiteral("followUpHistory"));
+    m_history->setEntries(true, {});
+    addBody(m_history);
+
+    connect(this, &LeadSheet::primaryTriggered, this, [this] { save(); });
+    loadPast();
+}
+
+QString FollowUpModal::dayText(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("ddd, d MMM yyyy"));
+}
+
+QString FollowUpModal::timeText(const QTime &time)
+{
+    return QLocale::c().toString(time, QStringLiteral("h:mm AP"));
+}
+
+void FollowUpModal::setErrorText(const QString &error)
+{
+    m_error = error;
+    LeadSheet::setError(error);
+}
+
+void FollowUpModal::setDate(const QDate &date)
+{
+    m_date = date;
+    m_dateField->setValue(dayText(date));
+}
+
+void FollowUpModal::setTime(const QTime &time)
+{
+    m_time = time;
+    m_timeField->setValue(timeText(time));
+}
+
+QCoro::Task<> FollowUpModal::loadPast()
+{
+    QPointer<FollowUpModal> self(this);
+    QList<QJsonObject> past;
+    bool loaded = false;
+    try {
+        past = co_await LeadsService::fetchFollowUps(m_lead.id);
+        loaded = true;
+    } catch (const std::exception &) {
+        // The list stays empty: "No previous follow-ups yet".
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    if (loaded)
+        m_past = past;
+    m_loadingPast = false;
+    QList<QWidget *> tiles;
+    for (const QJsonObject &followUp : std::as_const(m_past)) {
+        const PastTile t = pastTile(followUp);
+        tiles << new LeadSheetHistoryTile(kFollowUpIcon, QColor::fromRgba(kFollowUpAccent), t.title,
+                                          t.subtitle, t.note);
+    }
+    m_history->setEntries(false, tiles);
+}
+
+FollowUpModal::PastTile FollowUpModal::pastTile(const QJsonObject &followUp)
+{
+    PastTile tile;
+    const QDateTime day =
+        date_utils::reportDateValue(followUp.value(QStringLiteral("follow_up_date")));
+    std::optional<QTime> time;
+    const QJsonValue timeValue = followUp.value(QStringLiteral("follow_up_time"));
+    if (timeValue.isString()) {
+        const QDateTime t =
+            date_utils::reportDateValue(QStringLiteral("2000-01-01T") + timeValue.toString());
+        if (t.isValid())
+            time = t.time();
+    }
+    if (!day.isValid()) {
+        tile.title = QStringLiteral("—");
+    } else {
+        tile.title = dayText(day.date());
+        if (time)
+            tile.title += QStringLiteral(" · ") + timeText(*time);
+    }
+    const QJsonValue by = followUp.value(QStringLiteral("created_by"));
+    if (by.isObject())
+        tile.subtitle = QStringLiteral("by ") +
+                        by.toObject().value(QStringLiteral("username")).toVariant().toString();
+    tile.note = followUp.value(QStringLiteral("note")).toVariant().toString();
+    return tile;
+}
+
+QCoro::Task<> FollowUpModal::pickDate()
+{
+    const QDate today = date_utils::todayIst();
+    const QDate initial = m_date && *m_date >= today ? *m_date : today;
+    QPointer<FollowUpModal> self(this);
+    const std::optional<QDate> picked =
+        co_await followUpPickDay(this, initial, today, kFollowUpLastDay);
+    if (!picked || !self || !m_live->isLive())
+        co_return;
+    setDate(*picked);
+    setErrorText({});
+}
+
+QCoro::Task<> FollowUpModal::pickTime()
+{
+    const QTime initial = m_time.value_or(followUpNowIst());
+    QPointer<FollowUpModal> self(this);
+    const QString help;
+    const std::optional<QTime> picked = co_await time_picker::pickTime(this, initial, help, false);
+    if (!picked || !self || !m_live->isLive())
+        co_return;
+    setTime(*picked);
+}
+
+QCoro::Task<> FollowUpModal::save()
+{
+    if (m_saving)
+        co_return;
+    const QString note = m_note->toPlainText().trimmed();
+    if (note.isEmpty() || !m_date) {
+        setErrorText(QStringLiteral("Add a note and pick the follow-up date."));
+        co_return;
+    }
+    m_saving = true;
+    setBusy(true);
+    setErrorText({});
+    const QString date = date_utils::apiDate(*m_date);
+    std::optional<QString> time;
+    if (m_time)
+        time = FollowUpService::timeParam(*m_time);
+    QPointer<FollowUpModal> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await FollowUpService::addFollowUp(date, m_lead.id, note, time);
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        finish(true);
+        co_return;
+    }
+    if (!m_live->isLive())
+        co_return;
+    m_saving = false;
+    setBusy(false);
+    setErrorText(QStringLiteral("Save failed: ") + followUpWithoutException(*failure));
+}
+
+namespace follow_up_modal {
+
+QCoro::Task<bool> openFollowUpModal(QWidget *context, Lead lead, std::optional<QDateTime> due,
+                                    LeadListState *list)
+{
+    QPointer<LeadListState> guard(list);
+    auto *modal = new FollowUpModal(lead, due);
+    const QVariant result = co_await lead_sheet::showLeadSheet(context, modal);
+    const bool saved = result.isValid() && result.toBool();
+    if (saved && guard)
+        co_await guard->load();
+    co_return saved;
+}
+
+} // namespace follow_up_modal

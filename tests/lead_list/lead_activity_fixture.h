@@ -1,0 +1,35 @@
+#pragma once
+
+// The backend of the lead detail pane's activity tests: a fake backend that the services
+// point at, with a fresh access token stored (no refresh, no forced logout).
+
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_platform.h"
+#include "support/jwt_fixture.h"
+
+#include "core/api_config.h"
+#include "core/net/net.h"
+#include "core/session/token_storage.h"
+
+#include <memory>
+
+namespace lead_activity_test {
+
+// token: receives the stored access token when given.
+inline std::unique_ptr<FakeBackend> signedInBackend(QString *token = nullptr)
+{
+    norvane::test::installFakePlatform();
+    net::setOnRefreshToken(nullptr);
+    net::setOnForceLogout({});
+    auto backend = std::make_unique<FakeBackend>();
+    ApiConfig::setBaseUrl(backend->baseUrl());
+    norvane::test::await(TokenStorage::clear());
+    const QString jwt = norvane::test::makeJwt(3600);
+    norvane::test::await(TokenStorage::saveAccessToken(jwt));
+    if (token)
+        *token = jwt;
+    return backend;
+}
+
+} // namespace lead_activity_test
