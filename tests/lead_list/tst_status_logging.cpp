@@ -13,6 +13,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/services/case_form_service.h"
 #include "features/lead_list/widgets/status_logging.h"
+#include "features/lead_list/widgets/sub_status_strip.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,20 +40,34 @@ Lead logLead(const QString &status, const QJsonObject &extra = {})
 
 QJsonObject completeUnlisted()
 {
-    return {{"company_share_name", "Acme"}, {"quantity", "100"}, {"rate", 12},
-            {"investment_amount", "1200"},  {"buying_selling", "BUYING"},
-            {"city", "Pune"},               {"state", "Maharashtra"}};
+    return {{"company_share_name", "Acme"}, {"quantity", "100"},          {"rate", 12},
+            {"investment_amount", "1200"},  {"buying_selling", "BUYING"}, {"city", "Pune"},
+            {"state", "Maharashtra"}};
 }
 
 QJsonObject completeIntake()
 {
     QJsonObject o;
-    for (const char *key :
-         {"full_name", "mobile", "whatsapp", "city", "state", "companies_count",
-          "companies_involved", "folio_type", "approx_value", "shares_in_name_of",
-          "joint_holder", "certificate_available", "dividend_encashed_7y", "name_changed",
-          "succession_certificate", "legal_heir_certificate", "will_available",
-          "gazette_notification", "old_name_proof", "old_address_proof"})
+    for (const char *key : {"full_name",
+                            "mobile",
+                            "whatsapp",
+                            "city",
+                            "state",
+                            "companies_count",
+                            "companies_involved",
+                            "folio_type",
+                            "approx_value",
+                            "shares_in_name_of",
+                            "joint_holder",
+                            "certificate_available",
+                            "dividend_encashed_7y",
+                            "name_changed",
+                            "succession_certificate",
+                            "legal_heir_certificate",
+                            "will_available",
+                            "gazette_notification",
+                            "old_name_proof",
+                            "old_address_proof"})
         o.insert(key, "x");
     o.insert("joint_holder", "NO");
     o.insert("certificate_available", "UNKNOWN");
@@ -176,16 +191,21 @@ private slots:
         QVERIFY(!form.updatedAt);
         QCOMPARE(form.place->city, "Pune");
 
-        m_backend->on("GET", kRecovery, FakeBackend::json(200, QJsonObject{{"case", QJsonValue()}}));
-        QVERIFY(!await(RecoveryCaseService::fetchCase(7)));
         m_backend->on("GET", kRecovery,
-                      FakeBackend::json(200, QJsonObject{{"case", QJsonObject{{"id", 3}, {"intake_form", completeIntake()}}}}));
+                      FakeBackend::json(200, QJsonObject{{"case", QJsonValue()}}));
+        QVERIFY(!await(RecoveryCaseService::fetchCase(7)));
+        m_backend->on(
+            "GET", kRecovery,
+            FakeBackend::json(
+                200,
+                QJsonObject{{"case", QJsonObject{{"id", 3}, {"intake_form", completeIntake()}}}}));
         QCOMPARE(await(RecoveryCaseService::fetchCase(7))->intakeForm, completeIntake());
 
         m_backend->on("GET", kUnlisted, FakeBackend::json(500, QJsonObject{}));
         m_backend->on("GET", kRecovery, FakeBackend::json(404, QJsonObject{}));
         for (const auto &[run, text] :
-             {std::pair<std::function<void()>, QString>{[] { await(UnlistedCaseService::fetch(7)); }, "Failed to load the case form"},
+             {std::pair<std::function<void()>, QString>{
+                  [] { await(UnlistedCaseService::fetch(7)); }, "Failed to load the case form"},
               {[] { await(RecoveryCaseService::fetchCase(7)); }, "Failed to load recovery case"}}) {
             try {
                 run();
@@ -227,18 +247,22 @@ private slots:
         await(TokenStorage::saveLogin(login));
         m_backend->on("GET", kUnlisted,
                       FakeBackend::json(200, QJsonObject{{"case_form", completeUnlisted()}}));
-        m_backend->on("GET", kRecovery,
-                      FakeBackend::json(200, QJsonObject{{"case", QJsonObject{{"intake_form", completeIntake()}}}}));
+        m_backend->on(
+            "GET", kRecovery,
+            FakeBackend::json(
+                200, QJsonObject{{"case", QJsonObject{{"intake_form", completeIntake()}}}}));
         m_unlistedShown = m_recoveryShown = 0;
         m_unlistedResult.reset();
         m_recoveryResult.reset();
         unlisted_case_form::setOpener(
-            [this](QWidget *, const Lead &, const QJsonObject &) -> QCoro::Task<std::optional<UnlistedCaseForm>> {
+            [this](QWidget *, const Lead &,
+                   const QJsonObject &) -> QCoro::Task<std::optional<UnlistedCaseForm>> {
                 ++m_unlistedShown;
                 co_return m_unlistedResult;
             });
         recovery_intake_form::setOpener(
-            [this](QWidget *, const Lead &) -> QCoro::Task<std::optional<recovery_intake_form::Saved>> {
+            [this](QWidget *,
+                   const Lead &) -> QCoro::Task<std::optional<recovery_intake_form::Saved>> {
                 ++m_recoveryShown;
                 co_return m_recoveryResult;
             });
@@ -254,21 +278,24 @@ private slots:
     void engagedCopiesTheAnswer()
     {
         Pane pane(logLead("NOT_CONNECTED", {{"products", QJsonArray{"UNLISTED"}},
-                                          {"contact_outcome", "BUSY"}, {"contact_attempts", 2},
-                                          {"next_attempt_at", "2025-03-02T10:00:00Z"},
-                                          {"prospect_product", "IEPF"}, {"city", "Old"}}));
+                                            {"contact_outcome", "BUSY"},
+                                            {"contact_attempts", 2},
+                                            {"next_attempt_at", "2025-03-02T10:00:00Z"},
+                                            {"prospect_product", "IEPF"},
+                                            {"city", "Old"}}));
         m_backend->on("POST", kEngaged,
                       FakeBackend::json(201, QJsonObject{{"status", "INTERESTED"},
                                                          {"engaged_product", "UNLISTED_SHARE"},
                                                          {"engaged_detail", "REQUIREMENT_CAPTURED"},
                                                          {"city", "Pune"}}));
-        await(pane.logging->logWithProduct(logLead("NOT_CONNECTED", {{"products", QJsonArray{"UNLISTED"}},
-                                                                   {"contact_outcome", "BUSY"},
-                                                                   {"contact_attempts", 2},
-                                                                   {"next_attempt_at", "2025-03-02T10:00:00Z"},
-                                                                   {"prospect_product", "IEPF"},
-                                                                   {"city", "Old"}}),
-                                           "INTERESTED", "UNLISTED_SHARE", "REQUIREMENT_CAPTURED"));
+        await(pane.logging->logWithProduct(
+            logLead("NOT_CONNECTED", {{"products", QJsonArray{"UNLISTED"}},
+                                      {"contact_outcome", "BUSY"},
+                                      {"contact_attempts", 2},
+                                      {"next_attempt_at", "2025-03-02T10:00:00Z"},
+                                      {"prospect_product", "IEPF"},
+                                      {"city", "Old"}}),
+            "INTERESTED", "UNLISTED_SHARE", "REQUIREMENT_CAPTURED"));
         QCOMPARE(m_backend->requests("POST", kEngaged).first().json().toObject(),
                  (QJsonObject{{"product", "UNLISTED_SHARE"}, {"detail", "REQUIREMENT_CAPTURED"}}));
         QCOMPARE(m_unlistedShown, 0); // the saved form was complete
@@ -291,12 +318,13 @@ private slots:
     {
         const Lead start = logLead("NEW", {{"products", QJsonArray{"RECOVERY"}}});
         Pane pane(start);
-        m_backend->on("POST", kEngaged,
-                      FakeBackend::json(201, QJsonObject{{"status", "FOLLOW_UP"},
-                                                         {"engaged_product", "IEPF"},
-                                                         {"engaged_detail", "INITIAL_DISCUSSION"},
-                                                         {"prospect_product", "IEPF"},
-                                                         {"prospect_detail", "PENDING_AT_CLIENT"}}));
+        m_backend->on(
+            "POST", kEngaged,
+            FakeBackend::json(201, QJsonObject{{"status", "FOLLOW_UP"},
+                                               {"engaged_product", "IEPF"},
+                                               {"engaged_detail", "INITIAL_DISCUSSION"},
+                                               {"prospect_product", "IEPF"},
+                                               {"prospect_detail", "PENDING_AT_CLIENT"}}));
         await(pane.logging->logEngaged(start, "IEPF", "INITIAL_DISCUSSION"));
         QCOMPARE(sent("GET", kRecovery), 0); // initial discussion needs no case form
         QCOMPARE(pane.patched.first().status, "FOLLOW_UP");
@@ -308,7 +336,8 @@ private slots:
     {
         const Lead start = logLead("NEW", {{"products", QJsonArray{"RECOVERY"}}});
         Pane pane(start);
-        m_backend->on("POST", kEngaged, FakeBackend::json(201, QJsonObject{{"status", "INTERESTED"}}));
+        m_backend->on("POST", kEngaged,
+                      FakeBackend::json(201, QJsonObject{{"status", "INTERESTED"}}));
         const QDateTime before = QDateTime::currentDateTimeUtc();
         await(pane.logging->logEngaged(start, "IEPF", "DOCUMENTS_AWAITED"));
         QCOMPARE(pane.followUps.size(), 1);
@@ -344,11 +373,12 @@ private slots:
     void heldDetailIsNotSentAgain()
     {
         const Lead engaged = logLead("INTERESTED", {{"products", QJsonArray{"UNLISTED"}},
-                                                 {"engaged_product", "UNLISTED_SHARE"},
-                                                 {"engaged_detail", "AVAILABILITY_CHECK"}});
+                                                    {"engaged_product", "UNLISTED_SHARE"},
+                                                    {"engaged_detail", "AVAILABILITY_CHECK"}});
         Pane pane(engaged);
         await(pane.logging->logEngaged(engaged, "UNLISTED_SHARE", "AVAILABILITY_CHECK"));
-        const Lead lost = logLead("LOST", {{"lost_product", "IEPF"}, {"lost_detail", "FEE_CHARGES"}});
+        const Lead lost =
+            logLead("LOST", {{"lost_product", "IEPF"}, {"lost_detail", "FEE_CHARGES"}});
         await(pane.logging->logLost(lost, "IEPF", "FEE_CHARGES"));
         QCOMPARE(m_backend->requestCount(), 0);
         QVERIFY(pane.patched.isEmpty());
@@ -359,8 +389,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("error text") << 400 << QJsonObject{{"error", "Exception: Not your lead"}}
-                                    << "Failed: Not your lead";
+        QTest::newRow("error text")
+            << 400 << QJsonObject{{"error", "Exception: Not your lead"}} << "Failed: Not your lead";
         QTest::newRow("forbidden") << 403 << QJsonObject{{"error", "You may not change this lead"}}
                                    << "Failed: You may not change this lead";
         QTest::newRow("no text") << 500 << QJsonObject{} << "Failed: Failed to set the status";
@@ -384,7 +414,8 @@ private slots:
         const Lead start = logLead("INTERESTED", {{"products", QJsonArray{"RIDAV_MF"}}});
         Pane pane(start);
         QSignalSpy busy(pane.logging, &StatusLogging::busyChanged);
-        m_backend->on("POST", kProspect, FakeBackend::json(201, QJsonObject{{"status", "FOLLOW_UP"}}));
+        m_backend->on("POST", kProspect,
+                      FakeBackend::json(201, QJsonObject{{"status", "FOLLOW_UP"}}));
         m_backend->hold("POST", kProspect);
         detach(pane.logging->logWithProduct(start, "FOLLOW_UP", "WEALTH", ""));
         QVERIFY(pane.logging->isBusy());
@@ -404,7 +435,8 @@ private slots:
     {
         const Lead start = logLead("INTERESTED", {{"products", QJsonArray{"RIDAV_MF"}}});
         Pane pane(start);
-        m_backend->on("POST", kProspect, FakeBackend::json(201, QJsonObject{{"status", "FOLLOW_UP"}}));
+        m_backend->on("POST", kProspect,
+                      FakeBackend::json(201, QJsonObject{{"status", "FOLLOW_UP"}}));
         m_backend->hold("POST", kProspect);
         detach(pane.logging->logProspect(start, "WEALTH", ""));
         QVERIFY(m_backend->waitForHeld("POST", kProspect, 1));
@@ -419,8 +451,10 @@ private slots:
     void incompleteUnlistedFormOpensTheDialog()
     {
         const Lead start = logLead("NEW", {{"products", QJsonArray{"UNLISTED"}}});
-        m_backend->on("GET", kUnlisted, FakeBackend::json(200, QJsonObject{{"case_form", QJsonObject{}}}));
-        m_backend->on("POST", kEngaged, FakeBackend::json(201, QJsonObject{{"status", "INTERESTED"}}));
+        m_backend->on("GET", kUnlisted,
+                      FakeBackend::json(200, QJsonObject{{"case_form", QJsonObject{}}}));
+        m_backend->on("POST", kEngaged,
+                      FakeBackend::json(201, QJsonObject{{"status", "INTERESTED"}}));
         Pane pane(start);
         QSignalSpy generations(pane.logging, &StatusLogging::caseFormGenerationChanged);
 
@@ -455,9 +489,11 @@ private slots:
     void prospectForIepfNeedsTheIntakeForm()
     {
         const Lead start = logLead("INTERESTED", {{"products", QJsonArray{"RECOVERY"}}});
-        m_backend->on("GET", kRecovery, FakeBackend::json(200, QJsonObject{{"case", QJsonValue()}}));
+        m_backend->on("GET", kRecovery,
+                      FakeBackend::json(200, QJsonObject{{"case", QJsonValue()}}));
         Pane pane(start);
-        m_recoveryResult = recovery_intake_form::Saved{QJsonObject{{"full_name", "A"}}, LeadPlace{"Pune", "", ""}};
+        m_recoveryResult =
+            recovery_intake_form::Saved{QJsonObject{{"full_name", "A"}}, LeadPlace{"Pune", "", ""}};
         QVERIFY(!await(pane.logging->caseFormsReady(start, "IEPF", "Prospect")));
         QCOMPARE(m_recoveryShown, 1);
         QCOMPARE(snackText(pane.widget.get()),
@@ -480,7 +516,8 @@ private slots:
         QCOMPARE(snackText(pane.widget.get()), "Failed: Failed to load the case form");
 
         // No dialog registered: the move fails with a message instead of going ahead.
-        m_backend->on("GET", kUnlisted, FakeBackend::json(200, QJsonObject{{"case_form", QJsonObject{}}}));
+        m_backend->on("GET", kUnlisted,
+                      FakeBackend::json(200, QJsonObject{{"case_form", QJsonObject{}}}));
         unlisted_case_form::setOpener({});
         QVERIFY(!await(pane.logging->caseFormsReady(start, "", "Engaged")));
         QVERIFY(snackText(pane.widget.get()).startsWith("Failed: "));
@@ -506,7 +543,8 @@ private slots:
         QTest::mouseClick(save, Qt::LeftButton);
         QTRY_COMPARE(pane.patched.size(), 1);
         QCOMPARE(m_backend->requests("POST", kLostPath).first().json().toObject(),
-                 (QJsonObject{{"product", "UNLISTED_SHARE"}, {"detail", "OTHER"},
+                 (QJsonObject{{"product", "UNLISTED_SHARE"},
+                              {"detail", "OTHER"},
                               {"note", "moved abroad"}}));
         const Lead lost = pane.patched.first();
         QCOMPARE(lost.status, "LOST");
@@ -522,6 +560,31 @@ private slots:
         QTest::keyClick(save, Qt::Key_Escape);
         QTRY_VERIFY(!pane.logging->isBusy());
         QCOMPARE(sent("POST", kLostPath), 1);
+    }
+
+    void anAttachedStripLogsItsTaps()
+    {
+        const Lead start = logLead("INTERESTED", {{"products", QJsonArray{"RIDAV_MF"}}});
+        Pane pane(start);
+        auto *strip = new SubStatusStrip(pane.widget.get());
+        pane.logging->attach(strip, [start] { return start; });
+        pane.logging->openSubStatusPick("FOLLOW_UP");
+        strip->setContent(start, *pane.logging->openPick());
+        strip->show();
+        m_backend->on("POST", kProspect,
+                      FakeBackend::json(201, QJsonObject{{"status", "FOLLOW_UP"}}));
+        m_backend->hold("POST", kProspect);
+        auto *wealth = norvane::test::child<QPushButton>(strip, "subStatusChip");
+        QTest::mouseClick(wealth, Qt::LeftButton);
+        QVERIFY(m_backend->waitForHeld("POST", kProspect, 1));
+        QVERIFY(strip->isBusy());
+        QVERIFY(!wealth->isEnabled());
+        m_backend->release("POST", kProspect);
+        QTRY_COMPARE(pane.patched.size(), 1);
+        QVERIFY(!strip->isBusy());
+        QTest::mouseClick(norvane::test::child<QPushButton>(strip, "subStatusCancel"),
+                          Qt::LeftButton);
+        QVERIFY(!pane.logging->openPick());
     }
 
     void pickFollowsTheLead()

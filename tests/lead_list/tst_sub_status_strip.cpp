@@ -61,21 +61,31 @@ private slots:
         QTest::addColumn<QString>("pick");
         QTest::addColumn<QString>("expected"); // "" for no strip
 
-        QTest::newRow("attempted") << "NOT_CONNECTED" << QJsonObject{} << false << "" << "NOT_CONNECTED";
-        QTest::newRow("engaged") << "INTERESTED" << QJsonObject{} << false << "" << "INTERESTED";
-        QTest::newRow("prospect") << "FOLLOW_UP" << QJsonObject{} << false << "" << "FOLLOW_UP";
-        QTest::newRow("new: none") << "NEW" << QJsonObject{} << false << "" << "";
-        QTest::newRow("converted: none") << "CONVERTED" << QJsonObject{} << false << "" << "";
-        QTest::newRow("pick wins") << "INTERESTED" << QJsonObject{} << false << "LOST" << "LOST";
-        QTest::newRow("pick on a new lead") << "NEW" << QJsonObject{} << false << "FOLLOW_UP" << "FOLLOW_UP";
+        QTest::newRow("attempted") << "NOT_CONNECTED" << QJsonObject{} << false << ""
+                                   << "NOT_CONNECTED";
+        QTest::newRow("engaged") << "INTERESTED" << QJsonObject{} << false << ""
+                                 << "INTERESTED";
+        QTest::newRow("prospect") << "FOLLOW_UP" << QJsonObject{} << false << ""
+                                  << "FOLLOW_UP";
+        QTest::newRow("new: none") << "NEW" << QJsonObject{} << false << ""
+                                   << "";
+        QTest::newRow("converted: none") << "CONVERTED" << QJsonObject{} << false << ""
+                                         << "";
+        QTest::newRow("pick wins") << "INTERESTED" << QJsonObject{} << false << "LOST"
+                                   << "LOST";
+        QTest::newRow("pick on a new lead") << "NEW" << QJsonObject{} << false << "FOLLOW_UP"
+                                            << "FOLLOW_UP";
         QTest::newRow("lost with reason")
             << "LOST" << QJsonObject{{"lost_product", "IEPF"}, {"lost_detail", "FEE_CHARGES"}}
-            << true << "" << "LOST";
+            << true << ""
+            << "LOST";
         QTest::newRow("lost through a number check")
-            << "LOST" << QJsonObject{{"contact_outcome", "INVALID_NUMBER"}} << true << "" << "LOST";
-        QTest::newRow("lost with nothing held") << "LOST" << QJsonObject{} << true << "" << "";
-        QTest::newRow("lost ignores a pick")
-            << "LOST" << QJsonObject{} << false << "INTERESTED" << "";
+            << "LOST" << QJsonObject{{"contact_outcome", "INVALID_NUMBER"}} << true << ""
+            << "LOST";
+        QTest::newRow("lost with nothing held") << "LOST" << QJsonObject{} << true << ""
+                                                << "";
+        QTest::newRow("lost ignores a pick") << "LOST" << QJsonObject{} << false << "INTERESTED"
+                                             << "";
     }
     void whichStrip()
     {
@@ -90,8 +100,8 @@ private slots:
 
     void attemptedWithTheNumberAtTheTl()
     {
-        const Lead l = make("NOT_CONNECTED",
-                            {{"contact_outcome", "BUSY"}, {"number_check_pending", true}});
+        const Lead l =
+            make("NOT_CONNECTED", {{"contact_outcome", "BUSY"}, {"number_check_pending", true}});
         const Content c = contentFor(l, "NOT_CONNECTED");
         QVERIFY(!c.pickMode);
         QCOMPARE(c.title, "ATTEMPTED");
@@ -120,10 +130,11 @@ private slots:
 
     void lostWithReasonsShowsThemAndTheirNotes()
     {
-        const Lead l = make("LOST", {{"products", QJsonArray{"UNLISTED", "RECOVERY"}},
-                                     {"lost_items", QJsonObject{{"UNLISTED_SHARE", "OTHER"},
-                                                                {"IEPF", "FEE_CHARGES"}}},
-                                     {"lost_notes", QJsonObject{{"UNLISTED_SHARE", "moved abroad"}}}});
+        const Lead l =
+            make("LOST",
+                 {{"products", QJsonArray{"UNLISTED", "RECOVERY"}},
+                  {"lost_items", QJsonObject{{"UNLISTED_SHARE", "OTHER"}, {"IEPF", "FEE_CHARGES"}}},
+                  {"lost_notes", QJsonObject{{"UNLISTED_SHARE", "moved abroad"}}}});
         const Content c = contentFor(l, "LOST");
         QVERIFY(!c.readOnly);
         QCOMPARE(c.rows.size(), 2);
@@ -137,10 +148,11 @@ private slots:
     void engagedRows_data()
     {
         QTest::addColumn<QJsonArray>("products");
-        QTest::addColumn<QStringList>("captions");    // shown captions, "" when hidden
+        QTest::addColumn<QStringList>("captions"); // shown captions, "" when hidden
         QTest::addColumn<QList<int>>("chipCounts");
 
-        QTest::newRow("unlisted only") << QJsonArray{"UNLISTED"} << QStringList{""} << QList<int>{4};
+        QTest::newRow("unlisted only")
+            << QJsonArray{"UNLISTED"} << QStringList{""} << QList<int>{4};
         QTest::newRow("unlisted and recovery")
             << QJsonArray{"UNLISTED", "RECOVERY"} << QStringList{"UNLISTED SHARE", "IEPF"}
             << QList<int>{4, 6};
@@ -168,9 +180,9 @@ private slots:
 
     void wealthOnlyRowIsOneWealthChip()
     {
-        const Content c = contentFor(
-            make("INTERESTED", {{"products", QJsonArray{"RIDAV_MF"}}, {"engaged_product", "WEALTH"}}),
-            "INTERESTED");
+        const Content c = contentFor(make("INTERESTED", {{"products", QJsonArray{"RIDAV_MF"}},
+                                                         {"engaged_product", "WEALTH"}}),
+                                     "INTERESTED");
         QCOMPARE(labels(c.rows[0]), QStringList{"Wealth"});
         QCOMPARE(selected(c), QStringList{"WEALTH:"});
     }

@@ -98,11 +98,13 @@ namespace unlisted_case_form {
 
 bool unlistedFormComplete(const QJsonObject &answers)
 {
-    static const QStringList required{
-        QStringLiteral("company_share_name"), QStringLiteral("quantity"),
-        QStringLiteral("rate"),               QStringLiteral("investment_amount"),
-        QStringLiteral("buying_selling"),     QStringLiteral("city"),
-        QStringLiteral("state")};
+    static const QStringList required{QStringLiteral("company_share_name"),
+                                      QStringLiteral("quantity"),
+                                      QStringLiteral("rate"),
+                                      QStringLiteral("investment_amount"),
+                                      QStringLiteral("buying_selling"),
+                                      QStringLiteral("city"),
+                                      QStringLiteral("state")};
     for (const QString &key : required) {
         if (!isAnswered(answers.value(key)))
             return false;
@@ -131,17 +133,26 @@ namespace recovery_intake_form {
 
 Progress recoveryProgress(const QJsonObject &answers)
 {
-    static const QStringList fixed{
-        QStringLiteral("full_name"),          QStringLiteral("mobile"),
-        QStringLiteral("whatsapp"),           QStringLiteral("city"),
-        QStringLiteral("state"),              QStringLiteral("companies_count"),
-        QStringLiteral("companies_involved"), QStringLiteral("folio_type"),
-        QStringLiteral("approx_value"),       QStringLiteral("shares_in_name_of"),
-        QStringLiteral("joint_holder"),       QStringLiteral("certificate_available"),
-        QStringLiteral("dividend_encashed_7y"), QStringLiteral("name_changed"),
-        QStringLiteral("succession_certificate"), QStringLiteral("legal_heir_certificate"),
-        QStringLiteral("will_available"),     QStringLiteral("gazette_notification"),
-        QStringLiteral("old_name_proof"),     QStringLiteral("old_address_proof")};
+    static const QStringList fixed{QStringLiteral("full_name"),
+                                   QStringLiteral("mobile"),
+                                   QStringLiteral("whatsapp"),
+                                   QStringLiteral("city"),
+                                   QStringLiteral("state"),
+                                   QStringLiteral("companies_count"),
+                                   QStringLiteral("companies_involved"),
+                                   QStringLiteral("folio_type"),
+                                   QStringLiteral("approx_value"),
+                                   QStringLiteral("shares_in_name_of"),
+                                   QStringLiteral("joint_holder"),
+                                   QStringLiteral("certificate_available"),
+                                   QStringLiteral("dividend_encashed_7y"),
+                                   QStringLiteral("name_changed"),
+                                   QStringLiteral("succession_certificate"),
+                                   QStringLiteral("legal_heir_certificate"),
+                                   QStringLiteral("will_available"),
+                                   QStringLiteral("gazette_notification"),
+                                   QStringLiteral("old_name_proof"),
+                                   QStringLiteral("old_address_proof")};
     struct Conditional
     {
         const char *key;

@@ -1,11 +1,13 @@
 #include "features/lead_list/widgets/status_logging.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
 #include "core/json.h"
 #include "core/session/live_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/services/case_form_service.h"
+#include "features/lead_list/widgets/sub_status_strip.h"
 #include "features/lead_list/widgets/sub_status_strip_look.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/services/leads_service.h"
@@ -112,13 +114,11 @@ public:
         m_counter = new QLabel(this);
         m_counter->setObjectName(QStringLiteral("lostReasonCounter"));
         m_counter->setAlignment(Qt::AlignRight);
-        m_counter->setStyleSheet(
-            QStringLiteral("color: %1;").arg(rgba(QColor::fromRgba(caption))));
+        m_counter->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(QColor::fromRgba(caption))));
         column->addWidget(m_counter);
 
-        m_button = new QPushButton(alreadyLost ? QStringLiteral("Save")
-                                               : QStringLiteral("Mark as Lost"),
-                                   this);
+        m_button = new QPushButton(
+            alreadyLost ? QStringLiteral("Save") : QStringLiteral("Mark as Lost"), this);
         m_button->setObjectName(QStringLiteral("lostReasonSave"));
         m_button->setMinimumHeight(44);
         m_button->setStyleSheet(
@@ -194,6 +194,20 @@ void StatusLogging::clearSubStatusPick()
     emit pickChanged();
 }
 
+void StatusLogging::attach(SubStatusStrip *strip, std::function<Lead()> currentLead)
+{
+    strip->setBusy(m_busy);
+    connect(this, &StatusLogging::busyChanged, strip, &SubStatusStrip::setBusy);
+    connect(strip, &SubStatusStrip::cancelRequested, this, &StatusLogging::clearSubStatusPick);
+    connect(this, &StatusLogging::revealRequested, strip,
+            [strip] { sub_status_strip::reveal(strip); });
+    connect(strip, &SubStatusStrip::detailTapped, this,
+            [this, currentLead = std::move(currentLead)](
+                const QString &status, const QString &product, const QString &detail) {
+                detach(logWithProduct(currentLead(), status, product, detail));
+            });
+}
+
 bool StatusLogging::stillShown(int generation) const
 {
     return m_pane && m_live->isLive() && generation == m_leadGeneration;
@@ -219,8 +233,8 @@ void StatusLogging::showFailure(const QString &text, bool failedPrefix)
 {
     SnackBar::Options options;
     options.kind = SnackBar::Kind::Error;
-    options.background = QColor::fromRgba(failedPrefix ? sub_status_look::failure
-                                                       : sub_status_look::refusal);
+    options.background =
+        QColor::fromRgba(failedPrefix ? sub_status_look::failure : sub_status_look::refusal);
     SnackBar::show(m_pane, failedPrefix ? QStringLiteral("Failed: ") + text : text, options);
 }
 
@@ -248,13 +262,10 @@ QCoro::Task<> StatusLogging::logWithProduct(Lead lead, QString status, QString p
     }
 }
 
-QCoro::Task<> StatusLogging::logEngaged(Lead lead, QString product, QString detail)
+QCoro::Task<std::optional<Lead>> StatusLogging::runLog(Step step)
 {
     if (m_busy)
-        co_return;
-    const LeadItems held = lead.engagedHeld();
-    if (lead.status == kLogInterested && held.contains(product) && held.value(product) == detail)
-        co_return;
+        co_return std::nullopt;
     QPointer<StatusLogging> self(this);
     const int generation = m_leadGeneration;
     setBusy(true);
@@ -263,16 +274,43 @@ QCoro::Task<> StatusLogging::logEngaged(Lead lead, QString product, QString deta
             self->setBusy(false);
     });
     try {
-        auto gate = runGate(lead, product, QStringLiteral("Engaged"), detail);
-        const std::optional<Lead> base = co_await gate;
+        auto prepare = step.prepare();
+        const std::optional<Lead> base = co_await prepare;
         if (!base || !self || !self->stillShown(generation))
-            co_return;
-        auto request = LeadsService::logEngaged(lead.id, product, detail);
+            co_return std::nullopt;
+        auto request = step.send();
         const QJsonObject answer = co_await request;
         if (!self || !self->stillShown(generation))
-            co_return;
+            co_return std::nullopt;
+        const auto [copy, success] = step.apply(*base, answer);
+        if (m_actions.patch)
+            m_actions.patch(copy);
+        showSuccess(success);
+        if (m_actions.refreshAfterActivity)
+            m_actions.refreshAfterActivity();
+        co_return copy;
+    } catch (const std::exception &e) {
+        if (self && self->stillShown(generation))
+            self->showFailure(failureText(e));
+    }
+    co_return std::nullopt;
+}
 
-        const QString answerStatus = answerText(answer, QStringLiteral("status")).value_or(QString());
+QCoro::Task<> StatusLogging::logEngaged(Lead lead, QString product, QString detail)
+{
+    const LeadItems held = lead.engagedHeld();
+    if (lead.status == kLogInterested && held.contains(product) && held.value(product) == detail)
+        co_return;
+    Step step;
+    step.prepare = [this, lead, product, detail] {
+        return runGate(lead, product, QStringLiteral("Engaged"), detail);
+    };
+    step.send = [id = lead.id, product, detail] {
+        return LeadsService::logEngaged(id, product, detail);
+    };
+    step.apply = [product, detail](const Lead &base, const QJsonObject &answer) {
+        const QString answerStatus =
+            answerText(answer, QStringLiteral("status")).value_or(QString());
         Lead::Changes c = commonChanges(answer);
         c.engagedProduct = answerText(answer, QStringLiteral("engaged_product"));
         c.engagedDetail = answerText(answer, QStringLiteral("engaged_detail"));
@@ -280,63 +318,49 @@ QCoro::Task<> StatusLogging::logEngaged(Lead lead, QString product, QString deta
         takePlace(c, answer);
         QString success;
         if (answerStatus == kLogFollowUp) {
-            const QString pp = answerText(answer, QStringLiteral("prospect_product")).value_or(QString());
-            const QString pd = answerText(answer, QStringLiteral("prospect_detail")).value_or(QString());
+            const QString pp =
+                answerText(answer, QStringLiteral("prospect_product")).value_or(QString());
+            const QString pd =
+                answerText(answer, QStringLiteral("prospect_detail")).value_or(QString());
             c.prospectProduct = pp;
             c.prospectDetail = pd;
             c.prospectItems = answerItems(answer, QStringLiteral("prospect_items"));
-            success = QStringLiteral("Prospect · ")
-                      + withDetail(pp, pd, &LeadFieldOptions::prospectDetailLabel);
+            success = QStringLiteral("Prospect · ") +
+                      withDetail(pp, pd, &LeadFieldOptions::prospectDetailLabel);
         } else {
             c.prospectProduct = QString();
             c.prospectDetail = QString();
-            success = QStringLiteral("Engaged · ")
-                      + withDetail(product, detail, &LeadFieldOptions::engagedDetailLabel);
+            success = QStringLiteral("Engaged · ") +
+                      withDetail(product, detail, &LeadFieldOptions::engagedDetailLabel);
         }
-        const Lead copy = base->copyWith(c);
-        if (m_actions.patch)
-            m_actions.patch(copy);
-        showSuccess(success);
-        if (m_actions.refreshAfterActivity)
-            m_actions.refreshAfterActivity();
-
-        if (product == u"IEPF" && detail == u"DOCUMENTS_AWAITED" && m_actions.followUp) {
-            setBusy(false);
-            auto followUp = m_actions.followUp(copy, nextIndiaDay(QDateTime::currentDateTimeUtc()));
-            const bool saved = co_await followUp;
-            if (saved && self && self->stillShown(generation) && self->m_actions.reloadTimeline)
-                self->m_actions.reloadTimeline();
-        }
-    } catch (const std::exception &e) {
-        if (self && self->stillShown(generation))
-            self->showFailure(failureText(e));
-    }
+        return std::pair{base.copyWith(c), success};
+    };
+    QPointer<StatusLogging> self(this);
+    const int generation = m_leadGeneration;
+    auto run = runLog(std::move(step));
+    const std::optional<Lead> copy = co_await run;
+    if (!copy || !self || product != u"IEPF" || detail != u"DOCUMENTS_AWAITED" ||
+        !m_actions.followUp)
+        co_return;
+    auto followUp = m_actions.followUp(*copy, nextIndiaDay(QDateTime::currentDateTimeUtc()));
+    const bool saved = co_await followUp;
+    if (saved && self && self->stillShown(generation) && self->m_actions.reloadTimeline)
+        self->m_actions.reloadTimeline();
 }
 
 QCoro::Task<> StatusLogging::logProspect(Lead lead, QString product, QString detail)
 {
-    if (m_busy)
-        co_return;
     const LeadItems held = lead.prospectHeld();
     if (lead.status == kLogFollowUp && held.contains(product) && held.value(product) == detail)
         co_return;
-    QPointer<StatusLogging> self(this);
-    const int generation = m_leadGeneration;
-    setBusy(true);
-    auto idle = qScopeGuard([self] {
-        if (self)
-            self->setBusy(false);
-    });
-    try {
-        auto gate = runGate(lead, product, QStringLiteral("Prospect"), QString());
-        const std::optional<Lead> base = co_await gate;
-        if (!base || !self || !self->stillShown(generation))
-            co_return;
-        auto request = LeadsService::logProspect(lead.id, product, detail);
-        const QJsonObject answer = co_await request;
-        if (!self || !self->stillShown(generation))
-            co_return;
-
+    Step step;
+    step.prepare = [this, lead, product] {
+        return runGate(lead, product, QStringLiteral("Prospect"), QString());
+    };
+    step.send = [id = lead.id, product, detail] {
+        return LeadsService::logProspect(id, product, detail);
+    };
+    step.apply = [product, detail](const Lead &base, const QJsonObject &answer) {
         Lead::Changes c = commonChanges(answer);
         c.prospectProduct = answerText(answer, QStringLiteral("prospect_product"));
         c.prospectDetail = answerText(answer, QStringLiteral("prospect_detail"));
@@ -344,48 +368,37 @@ QCoro::Task<> StatusLogging::logProspect(Lead lead, QString product, QString det
         takePlace(c, answer);
         c.engagedProduct = QString();
         c.engagedDetail = QString();
-        const Lead copy = base->copyWith(c);
-        if (m_actions.patch)
-            m_actions.patch(copy);
-        showSuccess(QStringLiteral("Prospect · ")
-                    + withDetail(product, detail, &LeadFieldOptions::prospectDetailLabel));
-        if (m_actions.refreshAfterActivity)
-            m_actions.refreshAfterActivity();
-    } catch (const std::exception &e) {
-        if (self && self->stillShown(generation))
-            self->showFailure(failureText(e));
-    }
+        return std::pair{base.copyWith(c),
+                         QStringLiteral("Prospect · ") +
+                             withDetail(product, detail, &LeadFieldOptions::prospectDetailLabel)};
+    };
+    auto run = runLog(std::move(step));
+    co_await run;
 }
 
 QCoro::Task<> StatusLogging::logLost(Lead lead, QString product, QString detail)
 {
-    if (m_busy)
-        co_return;
     const LeadItems held = lead.lostHeld();
-    if (lead.status == kLogLost && detail != kLogOther && held.contains(product)
-        && held.value(product) == detail)
+    if (lead.status == kLogLost && detail != kLogOther && held.contains(product) &&
+        held.value(product) == detail)
         co_return;
-    QPointer<StatusLogging> self(this);
-    const int generation = m_leadGeneration;
-    setBusy(true);
-    auto idle = qScopeGuard([self] {
-        if (self)
-            self->setBusy(false);
-    });
-    try {
-        QString note;
-        if (detail == kLogOther) {
-            auto ask = askLostReason(m_pane, lead.status == kLogLost);
-            const std::optional<QString> reason = co_await ask;
-            if (!reason || !self || !self->stillShown(generation))
-                co_return;
-            note = *reason;
-        }
-        auto request = LeadsService::logLost(lead.id, product, detail, note);
-        const QJsonObject answer = co_await request;
-        if (!self || !self->stillShown(generation))
-            co_return;
-
+    // The reason typed for OTHER; this frame outlives the steps that use it.
+    QString note;
+    Step step;
+    step.prepare = [this, lead, detail, &note]() -> QCoro::Task<std::optional<Lead>> {
+        if (detail != kLogOther)
+            co_return lead;
+        auto ask = askLostReason(m_pane, lead.status == kLogLost);
+        const std::optional<QString> reason = co_await ask;
+        if (!reason)
+            co_return std::nullopt;
+        note = *reason;
+        co_return lead;
+    };
+    step.send = [id = lead.id, product, detail, &note] {
+        return LeadsService::logLost(id, product, detail, note);
+    };
+    step.apply = [product, detail](const Lead &base, const QJsonObject &answer) {
         Lead::Changes c = commonChanges(answer);
         c.lostProduct = answerText(answer, QStringLiteral("lost_product"));
         c.lostDetail = answerText(answer, QStringLiteral("lost_detail"));
@@ -396,24 +409,19 @@ QCoro::Task<> StatusLogging::logLost(Lead lead, QString product, QString detail)
         c.engagedDetail = QString();
         c.prospectProduct = QString();
         c.prospectDetail = QString();
-        const Lead copy = lead.copyWith(c);
-        if (m_actions.patch)
-            m_actions.patch(copy);
-        showSuccess(QStringLiteral("Lost · ")
-                    + withDetail(product, detail, &LeadFieldOptions::lostDetailLabel));
-        if (m_actions.refreshAfterActivity)
-            m_actions.refreshAfterActivity();
-    } catch (const std::exception &e) {
-        if (self && self->stillShown(generation))
-            self->showFailure(failureText(e));
-    }
+        return std::pair{base.copyWith(c),
+                         QStringLiteral("Lost · ") +
+                             withDetail(product, detail, &LeadFieldOptions::lostDetailLabel)};
+    };
+    auto run = runLog(std::move(step));
+    co_await run;
 }
 
 QCoro::Task<bool> StatusLogging::caseFormsReady(Lead lead, QString product, QString stageLabel,
                                                 QString detail)
 {
-    auto gate = runGate(std::move(lead), std::move(product), std::move(stageLabel),
-                        std::move(detail));
+    auto gate =
+        runGate(std::move(lead), std::move(product), std::move(stageLabel), std::move(detail));
     const std::optional<Lead> passed = co_await gate;
     co_return passed.has_value();
 }
@@ -430,8 +438,8 @@ QCoro::Task<std::optional<Lead>> StatusLogging::runGate(Lead lead, QString produ
     auto refuse = [&]() -> std::optional<Lead> {
         if (self && self->stillShown(generation)) {
             self->showFailure(
-                QStringLiteral("Answer every question of the case form to mark the lead ")
-                    + stageLabel,
+                QStringLiteral("Answer every question of the case form to mark the lead ") +
+                    stageLabel,
                 false);
         }
         return std::nullopt;
@@ -445,8 +453,8 @@ QCoro::Task<std::optional<Lead>> StatusLogging::runGate(Lead lead, QString produ
                     continue;
                 if (!self || !m_pane)
                     co_return std::nullopt;
-                auto dialog = unlisted_case_form::showUnlistedCaseForm(m_pane, copy,
-                                                                       fetched.caseForm);
+                auto dialog =
+                    unlisted_case_form::showUnlistedCaseForm(m_pane, copy, fetched.caseForm);
                 const std::optional<UnlistedCaseForm> saved = co_await dialog;
                 if (!saved || !self || !m_pane)
                     co_return std::nullopt;
@@ -479,8 +487,7 @@ QCoro::Task<std::optional<Lead>> StatusLogging::runGate(Lead lead, QString produ
     co_return copy;
 }
 
-QCoro::Task<std::optional<QString>> StatusLogging::askLostReason(QWidget *context,
-                                                                 bool alreadyLost)
+QCoro::Task<std::optional<QString>> StatusLogging::askLostReason(QWidget *context, bool alreadyLost)
 {
     if (!context)
         co_return std::nullopt;

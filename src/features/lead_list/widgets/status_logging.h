@@ -12,14 +12,17 @@
 #include "features/leads/models/lead.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class LiveState;
 class QWidget;
+class SubStatusStrip;
 
 class StatusLogging : public QObject
 {
@@ -49,6 +52,11 @@ public:
     void openSubStatusPick(const QString &status);
     void clearSubStatusPick();
 
+    // Wires a strip of the pane: its Engaged, Prospect and Lost chips log against the lead
+    // that currentLead gives, Cancel closes the pick, the strip refuses taps while a log runs
+    // and is scrolled into view on revealRequested. Outcome chips are left to the caller.
+    void attach(SubStatusStrip *strip, std::function<Lead()> currentLead);
+
     int caseFormGeneration() const { return m_caseFormGeneration; }
     bool isBusy() const { return m_busy; }
 
@@ -77,7 +85,17 @@ signals:
     void revealRequested();
 
 private:
-    struct Gate;
+    // The stage-specific parts of one logging call.
+    struct Step
+    {
+        // The lead to copy the answer onto, or none to stop (gate refused, sheet closed).
+        std::function<QCoro::Task<std::optional<Lead>>()> prepare;
+        std::function<QCoro::Task<QJsonObject>()> send;
+        // The changed lead and the success text.
+        std::function<std::pair<Lead, QString>(const Lead &base, const QJsonObject &answer)> apply;
+    };
+    // Runs step under the busy flag; the changed lead once patched, else none.
+    QCoro::Task<std::optional<Lead>> runLog(Step step);
     QCoro::Task<std::optional<Lead>> runGate(Lead lead, QString product, QString stageLabel,
                                              QString detail);
     bool stillShown(int generation) const;

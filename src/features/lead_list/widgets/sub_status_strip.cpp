@@ -28,8 +28,8 @@ const QString kSeparator = QStringLiteral(" · ");
 
 bool isLocked(const QString &status)
 {
-    return status == u"PENDING_ONBOARDING" || status == u"PENDING_APPROVAL"
-           || status == u"LMS_ONBOARDING" || status == u"CONVERTED";
+    return status == u"PENDING_ONBOARDING" || status == u"PENDING_APPROVAL" ||
+           status == u"LMS_ONBOARDING" || status == u"CONVERTED";
 }
 
 // The detail table of a stage: engaged, prospect, else lost reasons.
@@ -63,8 +63,7 @@ std::optional<QString> stripStatus(const Lead &lead, bool paneLost,
     if (!paneLost && lead.status != kLost) {
         if (openPick)
             return openPick;
-        if (lead.status == kNotConnected || lead.status == kInterested
-            || lead.status == kFollowUp)
+        if (lead.status == kNotConnected || lead.status == kInterested || lead.status == kFollowUp)
             return lead.status;
         return std::nullopt;
     }
@@ -95,8 +94,8 @@ Content contentFor(const Lead &lead, const QString &status)
         const bool tappable = !c.readOnly && !lead.numberCheckPending;
         Row row;
         for (const LeadFieldOption &o : LeadFieldOptions::contactOutcomes()) {
-            row.chips << Chip{o.label, {}, o.code,
-                              !c.pickMode && lead.contactOutcome == o.code, tappable};
+            row.chips << Chip{
+                o.label, {}, o.code, !c.pickMode && lead.contactOutcome == o.code, tappable};
         }
         c.rows << row;
         if (lead.numberCheckPending) {
@@ -136,8 +135,11 @@ Content contentFor(const Lead &lead, const QString &status)
             row.caption = QStringLiteral("PRODUCT");
             row.showCaption = plain.size() < shown.size();
             for (const QString &product : plain) {
-                row.chips << Chip{LeadFieldOptions::engagedProductLabel(product), product, {},
-                                  held.contains(product), !c.readOnly};
+                row.chips << Chip{LeadFieldOptions::engagedProductLabel(product),
+                                  product,
+                                  {},
+                                  held.contains(product),
+                                  !c.readOnly};
             }
             c.rows << row;
         }
@@ -262,10 +264,12 @@ void SubStatusStrip::rebuild()
         l->setTextFormat(Qt::PlainText);
         l->setFont(ledger::uiFont(headerTextSize, theme::weightBold));
     }
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(QColor::fromRgba(sub_status_look::header))));
+    title->setStyleSheet(
+        QStringLiteral("color: %1;").arg(rgba(QColor::fromRgba(sub_status_look::header))));
     sub->setStyleSheet(QStringLiteral("color: %1;")
-                           .arg(m_content.subHeld ? rgba(m_statusText)
-                                                  : rgba(QColor::fromRgba(sub_status_look::header))));
+                           .arg(m_content.subHeld
+                                    ? rgba(m_statusText)
+                                    : rgba(QColor::fromRgba(sub_status_look::header))));
     header->addWidget(title);
     header->addWidget(sub);
     header->addStretch(1);

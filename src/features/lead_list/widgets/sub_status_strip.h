@@ -42,8 +42,8 @@ struct Content
     QString status;
     bool pickMode = false;
     bool readOnly = false;
-    QString title; // the status label, upper-cased
-    QString sub;   // " · " and what the lead holds, upper-cased, or " · PICK A SUB-STATUS"
+    QString title;        // the status label, upper-cased
+    QString sub;          // " · " and what the lead holds, upper-cased, or " · PICK A SUB-STATUS"
     bool subHeld = false; // the sub part shows a held value (drawn in the status colour)
     QString note;
     QColor noteColor;
