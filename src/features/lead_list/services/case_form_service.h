@@ -1,0 +1,98 @@
+#pragma once
+
+// What the lead detail needs of a lead's case forms: the unlisted-share case form and the
+// recovery case's intake form, their completeness rules, and the dialogs that fill them in.
+// The dialogs belong to the case-form screens, which register them here when the
+// application starts; until then opening one fails with a message.
+
+#include "features/leads/models/lead.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+// The unlisted-share requirement saved on a lead.
+struct UnlistedCaseForm
+{
+    QJsonObject caseForm; // question key to answer; empty when nothing is saved
+    std::optional<QString> updatedAt;
+    std::optional<QString> updatedBy;
+    std::optional<LeadPlace> place; // when the answer holds "city" at its top level
+
+    static UnlistedCaseForm fromJson(const QJsonObject &o);
+};
+
+class UnlistedCaseService
+{
+public:
+    UnlistedCaseService() = delete;
+
+    // GET "/api/unlisted-case/<lead>/". Refused: "Failed to load the case form".
+    static QCoro::Task<UnlistedCaseForm> fetch(qint64 leadId);
+};
+
+// The part of a lead's recovery case the detail pane reads.
+struct RecoveryCase
+{
+    QJsonObject intakeForm; // empty unless "intake_form" is an object
+
+    static RecoveryCase fromJson(const QJsonObject &o);
+};
+
+class RecoveryCaseService
+{
+public:
+    RecoveryCaseService() = delete;
+
+    // GET "/api/recovery/<lead>/": the answer's "case", none when it is null or missing.
+    // Refused: "Failed to load recovery case"; a "case" that is not an object fails too.
+    static QCoro::Task<std::optional<RecoveryCase>> fetchCase(qint64 leadId);
+};
+
+namespace unlisted_case_form {
+
+// True when every required question has a non-blank answer (product_requirement,
+// customer_expectations and other_details are optional).
+bool unlistedFormComplete(const QJsonObject &answers);
+
+using Opener = std::function<QCoro::Task<std::optional<UnlistedCaseForm>>(
+    QWidget *context, const Lead &lead, const QJsonObject &answers)>;
+// Registered by the case-form screens; an empty opener removes it.
+void setOpener(Opener opener);
+// The saved form, or none when the dialog was closed without saving. Throws AppError when
+// no dialog is registered.
+QCoro::Task<std::optional<UnlistedCaseForm>> showUnlistedCaseForm(QWidget *context, Lead lead,
+                                                                  QJsonObject answers);
+
+} // namespace unlisted_case_form
+
+namespace recovery_intake_form {
+
+struct Progress
+{
+    int answered = 0;
+    int required = 0;
+
+    bool complete() const { return answered == required; }
+};
+
+// The required questions (20 fixed ones plus those their trigger answers call for) and how
+// many of them hold a non-empty list or a non-blank text.
+Progress recoveryProgress(const QJsonObject &answers);
+
+struct Saved
+{
+    QJsonObject form; // the answers as saved
+    LeadPlace place;
+};
+
+using Opener = std::function<QCoro::Task<std::optional<Saved>>(QWidget *context, const Lead &lead)>;
+void setOpener(Opener opener);
+// As unlisted_case_form::showUnlistedCaseForm.
+QCoro::Task<std::optional<Saved>> showRecoveryIntakeForm(QWidget *context, Lead lead);
+
+} // namespace recovery_intake_form
