@@ -186,7 +186,7 @@ QString LeadTimelineView::dayLabel(const QDateTime &time, const QDateTime &now)
         return QStringLiteral("Yesterday");
     const QLocale english(QLocale::English);
     return english.toString(day, day.year() == today.year() ? QStringLiteral("d MMM")
-                                                             : QStringLiteral("d MMM y"));
+                                                             : QStringLiteral("d MMM yyyy"));
 }
 
 QList<LeadTimelineView::DayGroup> LeadTimelineView::groups(const QList<LeadTimelineEntry> &timeline,
