@@ -83,7 +83,8 @@ private slots:
         const LeadTimelineEntry made = days.first().entries.first();
         QCOMPARE(made.title, QStringLiteral("Lead created"));
         QCOMPARE(made.byName.value_or(QString()), QStringLiteral("ravi"));
-        QCOMPARE(made.createdAt.toUTC(), QDateTime::fromString("2024-03-05T04:30:00Z", Qt::ISODate));
+        QCOMPARE(made.createdAt.toUTC(),
+                 QDateTime::fromString("2024-03-05T04:30:00Z", Qt::ISODate));
 
         const auto withCreated = LeadTimelineView::groups(
             {entry("LEAD_CREATED", "Created", "2024-03-05T04:30:00Z")}, someLead(), now);
@@ -95,13 +96,13 @@ private slots:
     {
         lead_list_test::MachineZone zone("UTC0");
         const QDateTime now = QDateTime::fromString("2025-03-05T12:00:00Z", Qt::ISODate);
-        const auto days = LeadTimelineView::groups(
-            {entry("CALL", "Old call", "2024-03-05T09:00:00Z"),
-             entry("NOTE", "Today's note", "2025-03-05T08:00:00Z"),
-             entry("CALL", "Yesterday's call", "2025-03-04T23:00:00Z"),
-             entry("LEAD_CREATED", "Created", "2024-03-05T08:00:00Z"),
-             entry("CALL", "This year", "2025-01-02T08:00:00Z")},
-            someLead(), now);
+        const auto days =
+            LeadTimelineView::groups({entry("CALL", "Old call", "2024-03-05T09:00:00Z"),
+                                      entry("NOTE", "Today's note", "2025-03-05T08:00:00Z"),
+                                      entry("CALL", "Yesterday's call", "2025-03-04T23:00:00Z"),
+                                      entry("LEAD_CREATED", "Created", "2024-03-05T08:00:00Z"),
+                                      entry("CALL", "This year", "2025-01-02T08:00:00Z")},
+                                     someLead(), now);
         QStringList labels;
         for (const auto &d : days)
             labels << d.label;
@@ -195,7 +196,8 @@ private slots:
         fx.backend->hold("POST", "/api/meetings/7/start/");
         auto *view = fx.show(new LeadTimelineView);
         view->setLead(someLead());
-        view->setContent({}, {meeting(7, {{"can_start", true}, {"meeting_type", "OFFLINE"},
+        view->setContent({}, {meeting(7, {{"can_start", true},
+                                          {"meeting_type", "OFFLINE"},
                                           {"location", "Client office"}}),
                               meeting(8, {{"can_start", true}})});
         QSignalSpy logged(view, &LeadTimelineView::activityLogged);
@@ -213,8 +215,8 @@ private slots:
         QVERIFY(view->isMeetingActionRunning());
         fx.backend->release("POST", "/api/meetings/7/start/");
         QVERIFY(waitUntil([&] { return logged.size() == 1; }));
-        const QJsonObject sent = fx.backend->requests("POST", "/api/meetings/7/start/")
-                                     .first().json().toObject();
+        const QJsonObject sent =
+            fx.backend->requests("POST", "/api/meetings/7/start/").first().json().toObject();
         QCOMPARE(sent["latitude"].toDouble(), 12.9716);
         QCOMPARE(sent["address"].toString(), QStringLiteral("MG Road"));
         QVERIFY(fx.window.waitForSnack("Meeting started"));
@@ -236,8 +238,8 @@ private slots:
                                  "without a location."));
         click(noFix, "noFixWithout");
         QVERIFY(waitUntil([&] { return logged.size() == 1; }));
-        const QJsonObject sent = fx.backend->requests("POST", "/api/meetings/7/start/")
-                                     .first().json().toObject();
+        const QJsonObject sent =
+            fx.backend->requests("POST", "/api/meetings/7/start/").first().json().toObject();
         QVERIFY(sent["latitude"].isNull());
         QVERIFY(sent["longitude"].isNull());
         QVERIFY(!sent.contains("address"));
@@ -264,11 +266,12 @@ private slots:
         QVERIFY(outcome);
         typeText(outcome, "meetingOutcomeField", "  Wants the deck  ");
         click(outcome, "outcomeComplete");
-        QVERIFY(waitUntil([&] { return !view->isMeetingActionRunning() &&
-                                       fx.backend->requests("POST", "/api/meetings/9/complete/")
-                                               .size() == 1; }));
-        const QJsonObject sent = fx.backend->requests("POST", "/api/meetings/9/complete/")
-                                     .first().json().toObject();
+        QVERIFY(waitUntil([&] {
+            return !view->isMeetingActionRunning() &&
+                   fx.backend->requests("POST", "/api/meetings/9/complete/").size() == 1;
+        }));
+        const QJsonObject sent =
+            fx.backend->requests("POST", "/api/meetings/9/complete/").first().json().toObject();
         QCOMPARE(sent["notes"].toString(), QStringLiteral("Wants the deck"));
         QCOMPARE(sent["longitude"].toDouble(), 77.5946);
         QVERIFY(fx.window.waitForSnack("Too early"));

@@ -54,8 +54,9 @@ private slots:
         QFETCH(bool, answers);
         NumberCheckBar bar(pendingLead(), role);
         QCOMPARE(child<QLabel>(&bar, "numberCheckText")->text(),
-                 answers ? QStringLiteral("Invalid Number: check the number")
-                         : QStringLiteral("Invalid Number: waiting for your TL to check the number"));
+                 answers
+                     ? QStringLiteral("Invalid Number: check the number")
+                     : QStringLiteral("Invalid Number: waiting for your TL to check the number"));
         QCOMPARE(findChildWidget<LeadActionButton>(&bar, "wrongNumberButton") != nullptr, answers);
         QCOMPARE(findChildWidget<LeadActionButton>(&bar, "numberFineButton") != nullptr, answers);
     }
@@ -64,8 +65,8 @@ private slots:
     {
         const Lead lead = pendingLead();
         // Without outcome, attempts as text and no next attempt.
-        Lead a = NumberCheckBar::answered(lead, QJsonObject{{"status", "NEW"},
-                                                            {"contact_attempts", "5"}});
+        Lead a = NumberCheckBar::answered(
+            lead, QJsonObject{{"status", "NEW"}, {"contact_attempts", "5"}});
         QCOMPARE(a.status, QStringLiteral("NEW"));
         QCOMPARE(a.contactOutcome, QString());
         QCOMPARE(a.contactAttempts, 3);
@@ -86,8 +87,9 @@ private slots:
     {
         QCOMPARE(NumberCheckBar::successText(pendingLead(), true),
                  QStringLiteral("Sent back to ravi as New"));
-        QCOMPARE(NumberCheckBar::successText(pendingLead({{"assigned_to", QJsonValue::Null}}), true),
-                 QStringLiteral("Sent back to the assignee as New"));
+        QCOMPARE(
+            NumberCheckBar::successText(pendingLead({{"assigned_to", QJsonValue::Null}}), true),
+            QStringLiteral("Sent back to the assignee as New"));
         QCOMPARE(NumberCheckBar::successText(pendingLead(), false),
                  QStringLiteral("Lead marked lost: wrong number"));
     }

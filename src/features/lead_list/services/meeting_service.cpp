@@ -9,8 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QTimeZone>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QUrlQuery>
 #include <chrono>
 
@@ -73,9 +73,9 @@ void requireOk(const net::Response &r, const QString &what)
 {
     if (r.status == 200)
         return;
-    throw AppError(QStringLiteral("%1 (%2) %3").arg(what).arg(r.status).arg(
-                       QString::fromUtf8(r.body)),
-                   r.status);
+    throw AppError(
+        QStringLiteral("%1 (%2) %3").arg(what).arg(r.status).arg(QString::fromUtf8(r.body)),
+        r.status);
 }
 
 QJsonValue coordinate(std::optional<double> v)
@@ -218,8 +218,7 @@ QCoro::Task<> MeetingService::cancelMeeting(qint64 meetingId, QString reason)
     requireOk(r, QStringLiteral("Failed to cancel meeting"));
 }
 
-QCoro::Task<std::optional<QString>> MeetingService::lookupAddress(double latitude,
-                                                                  double longitude)
+QCoro::Task<std::optional<QString>> MeetingService::lookupAddress(double latitude, double longitude)
 {
     try {
         QUrlQuery query;
@@ -236,8 +235,7 @@ QCoro::Task<std::optional<QString>> MeetingService::lookupAddress(double latitud
         const QJsonDocument doc = QJsonDocument::fromJson(r.body);
         if (!doc.isObject())
             co_return std::nullopt;
-        const QString address =
-            meetingText(doc.object(), QStringLiteral("address")).trimmed();
+        const QString address = meetingText(doc.object(), QStringLiteral("address")).trimmed();
         if (address.isEmpty())
             co_return std::nullopt;
         co_return address;

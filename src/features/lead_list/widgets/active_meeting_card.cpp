@@ -16,8 +16,7 @@
 
 namespace look = lead_activity_look;
 
-ActiveMeetingCard::ActiveMeetingCard(const DashboardMeeting &meeting, bool busy,
-                                     QWidget *parent)
+ActiveMeetingCard::ActiveMeetingCard(const DashboardMeeting &meeting, bool busy, QWidget *parent)
     : QWidget(parent), m_meeting(meeting),
       m_accent(look::color(inProgress(meeting) ? look::green : look::blue))
 {
@@ -28,10 +27,10 @@ ActiveMeetingCard::ActiveMeetingCard(const DashboardMeeting &meeting, bool busy,
     layout->setContentsMargins(look::cardPadding, look::cardPadding, look::cardPadding,
                                look::cardPadding);
     layout->setSpacing(look::cardPadding);
-    layout->addWidget(look::iconLabel(running ? QStringLiteral("play_circle_filled")
-                                              : QStringLiteral("event"),
-                                      m_accent, look::cardIconSize, this),
-                      0, Qt::AlignTop);
+    layout->addWidget(
+        look::iconLabel(running ? QStringLiteral("play_circle_filled") : QStringLiteral("event"),
+                        m_accent, look::cardIconSize, this),
+        0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

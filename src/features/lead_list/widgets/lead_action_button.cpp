@@ -23,8 +23,7 @@ LeadActionButton::LeadActionButton(const Style &style, QWidget *parent)
     setFixedHeight(style.height);
     if (style.iconOnly)
         setFixedWidth(style.height);
-    setSizePolicy(style.iconOnly ? QSizePolicy::Fixed : QSizePolicy::Preferred,
-                  QSizePolicy::Fixed);
+    setSizePolicy(style.iconOnly ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize LeadActionButton::sizeHint() const
@@ -67,8 +66,8 @@ void LeadActionButton::paintEvent(QPaintEvent *)
     path.addRoundedRect(box, look::buttonRadius, look::buttonRadius);
 
     QColor fill, border, iconColor, textColor;
-    const QColor base = m_style.color.rgba() == look::green ? look::color(look::greenFilled)
-                                                             : m_style.color;
+    const QColor base =
+        m_style.color.rgba() == look::green ? look::color(look::greenFilled) : m_style.color;
     if (!isEnabled()) {
         fill = look::color(look::disabledFill);
         border = look::color(look::rule);

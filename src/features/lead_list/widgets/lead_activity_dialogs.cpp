@@ -24,8 +24,8 @@ QDialog *choiceDialog(const QString &objectName, const QString &title, const QSt
     layout->setContentsMargins(look::sheetPadding, look::sheetPadding, look::sheetPadding,
                                look::sheetPadding);
     layout->setSpacing(look::cardPadding);
-    auto *heading = look::label(title, look::ink, theme::titleMediumSize, theme::weightBold,
-                                dialog);
+    auto *heading =
+        look::label(title, look::ink, theme::titleMediumSize, theme::weightBold, dialog);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(heading);
     if (!text.isEmpty()) {
@@ -50,9 +50,8 @@ QDialog *choiceDialog(const QString &objectName, const QString &title, const QSt
         else
             button->setFlat(true);
         const int code = choice.code;
-        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, code] {
-            dialog->done(code);
-        });
+        QObject::connect(button, &QPushButton::clicked, dialog,
+                         [dialog, code] { dialog->done(code); });
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);

@@ -48,9 +48,9 @@ protected:
         const bool grey = m_color == look::color(look::faint);
         const QRectF dot(0, 0, look::dotSize, look::dotSize);
         if (!m_last)
-            p.fillRect(QRectF(look::dotSize / 2.0 - 0.5, look::dotSize, 1,
-                              height() - look::dotSize),
-                       look::color(look::rule));
+            p.fillRect(
+                QRectF(look::dotSize / 2.0 - 0.5, look::dotSize, 1, height() - look::dotSize),
+                look::color(look::rule));
         p.setPen(Qt::NoPen);
         p.setBrush(grey ? look::color(look::disabledFill)
                         : theme::withAlpha(m_color, look::dotOpacity));
@@ -186,16 +186,15 @@ QString LeadTimelineView::dayLabel(const QDateTime &time, const QDateTime &now)
         return QStringLiteral("Yesterday");
     const QLocale english(QLocale::English);
     return english.toString(day, day.year() == today.year() ? QStringLiteral("d MMM")
-                                                             : QStringLiteral("d MMM yyyy"));
+                                                            : QStringLiteral("d MMM yyyy"));
 }
 
 QList<LeadTimelineView::DayGroup> LeadTimelineView::groups(const QList<LeadTimelineEntry> &timeline,
                                                            const Lead &lead, const QDateTime &now)
 {
     QList<LeadTimelineEntry> entries = timeline;
-    const bool hasCreated = std::any_of(entries.cbegin(), entries.cend(), [](const auto &e) {
-        return e.eventType == kLeadCreated;
-    });
+    const bool hasCreated = std::any_of(entries.cbegin(), entries.cend(),
+                                        [](const auto &e) { return e.eventType == kLeadCreated; });
     if (!hasCreated) {
         LeadTimelineEntry made;
         made.eventType = kLeadCreated;
@@ -205,9 +204,8 @@ QList<LeadTimelineView::DayGroup> LeadTimelineView::groups(const QList<LeadTimel
         made.createdAt = created.isValid() ? created.toLocalTime() : now;
         entries.append(made);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
-        return a.createdAt > b.createdAt;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto &a, const auto &b) { return a.createdAt > b.createdAt; });
     QList<DayGroup> result;
     for (const LeadTimelineEntry &entry : std::as_const(entries)) {
         const QDate day = entry.createdAt.toLocalTime().date();
@@ -286,15 +284,15 @@ void LeadTimelineView::rebuild()
         layout->addWidget(spinner, 0, Qt::AlignHCenter);
         layout->addSpacing(look::spinnerGap);
     } else {
-        const QList<DayGroup> days =
-            groups(m_timeline, m_lead, QDateTime::currentDateTime());
+        const QList<DayGroup> days = groups(m_timeline, m_lead, QDateTime::currentDateTime());
         for (const DayGroup &day : days) {
             auto *caption = look::caption(day.label, look::dayCaptionSize, body);
             caption->setObjectName(QStringLiteral("timelineDayCaption"));
             layout->addWidget(caption);
             layout->addSpacing(look::gap);
             for (qsizetype i = 0; i < day.entries.size(); ++i)
-                layout->addWidget(entryWidget(day.entries.at(i), i == day.entries.size() - 1, body));
+                layout->addWidget(
+                    entryWidget(day.entries.at(i), i == day.entries.size() - 1, body));
         }
     }
     layout->addStretch(1);
@@ -326,8 +324,9 @@ QWidget *LeadTimelineView::entryWidget(const LeadTimelineEntry &entry, bool last
         head->addWidget(byLabel);
     }
     head->addStretch(1);
-    auto *when = look::label(date_utils::formatIst(entry.createdAt, QStringLiteral("d MMM, hh:mm a")),
-                             look::faint, look::timeSize, theme::weightRegular, row);
+    auto *when =
+        look::label(date_utils::formatIst(entry.createdAt, QStringLiteral("d MMM, hh:mm a")),
+                    look::faint, look::timeSize, theme::weightRegular, row);
     when->setObjectName(QStringLiteral("entryTime"));
     head->addWidget(when);
     layout->addLayout(head);
@@ -366,8 +365,8 @@ QWidget *LeadTimelineView::detailWidget(const LeadTimelineDetail &detail, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (detail.label) {
-        auto *label = look::label(detail.label->toUpper(), look::faint, look::detailLabelSize, 800,
-                                  row);
+        auto *label =
+            look::label(detail.label->toUpper(), look::faint, look::detailLabelSize, 800, row);
         label->setObjectName(QStringLiteral("detailLabel"));
         label->setFixedWidth(look::detailLabelWidth);
         layout->addWidget(label, 0, Qt::AlignTop);

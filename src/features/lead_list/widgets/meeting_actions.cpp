@@ -88,15 +88,16 @@ QCoro::Task<std::optional<Position>> readLocation(QPointer<QWidget> context, boo
 QCoro::Task<> fillAddress(QPointer<QLabel> text, QPointer<QWidget> busy, double latitude,
                           double longitude, std::shared_ptr<std::optional<QString>> address)
 {
-    const std::optional<QString> found = co_await MeetingService::lookupAddress(latitude, longitude);
+    const std::optional<QString> found =
+        co_await MeetingService::lookupAddress(latitude, longitude);
     if (!text)
         co_return;
     *address = found;
     if (busy)
         busy->hide();
-    text->setText(found ? *found
-                        : QStringLiteral(
-                              "Address not found -- the coordinates below will be saved."));
+    text->setText(
+        found ? *found
+              : QStringLiteral("Address not found -- the coordinates below will be saved."));
 }
 
 struct StartPlace
@@ -106,9 +107,8 @@ struct StartPlace
     QString address;
 };
 
-QCoro::Task<std::optional<StartPlace>> confirmStartPlace(QWidget *context, double latitude,
-                                                         double longitude, bool offline,
-                                                         QString venue)
+QCoro::Task<std::optional<StartPlace>>
+confirmStartPlace(QWidget *context, double latitude, double longitude, bool offline, QString venue)
 {
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
@@ -175,7 +175,8 @@ QCoro::Task<Position> readPosition()
     }
     using Failure = platform::Location::Failure;
     if (p.failure == Failure::PermissionDenied)
-        co_return noFix(QStringLiteral("DENIED"), QStringLiteral("Location permission was refused"));
+        co_return noFix(QStringLiteral("DENIED"),
+                        QStringLiteral("Location permission was refused"));
     if (p.failure == Failure::ServiceDisabled)
         co_return noFix(QStringLiteral("UNAVAILABLE"), kSwitchedOff);
     const platform::Location::Position last = location.lastKnownPosition();
@@ -247,16 +248,16 @@ QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString 
                                   look::cardSummarySize, theme::weightSemiBold, body));
     auto *field = new QPlainTextEdit(body);
     field->setObjectName(QStringLiteral("meetingOutcomeField"));
-    field->setPlaceholderText(QStringLiteral("e.g. Client interested, wants the PMS deck by Friday"));
+    field->setPlaceholderText(
+        QStringLiteral("e.g. Client interested, wants the PMS deck by Friday"));
     field->setPlainText(notes);
     field->setTabChangesFocus(true);
     layout->addWidget(field);
     const QString named = title.trimmed().isEmpty()
                               ? QStringLiteral("The meeting")
                               : QStringLiteral("\"") + title + QStringLiteral("\"");
-    QList<Choice> choices{
-        {QStringLiteral("NOT YET"), 0, false, QStringLiteral("outcomeNotYet")},
-        {QStringLiteral("COMPLETE"), 1, true, QStringLiteral("outcomeComplete")}};
+    QList<Choice> choices{{QStringLiteral("NOT YET"), 0, false, QStringLiteral("outcomeNotYet")},
+                          {QStringLiteral("COMPLETE"), 1, true, QStringLiteral("outcomeComplete")}};
     QPointer<QDialog> dialog = lead_activity_dialogs::choiceDialog(
         QStringLiteral("meetingOutcomeDialog"), QStringLiteral("Complete meeting"),
         named + QStringLiteral(" will be marked completed. What came of it is saved with the "
@@ -317,9 +318,9 @@ QCoro::Task<std::optional<QString>> askMeetingCancelReason(QWidget *context, QSt
     QList<Choice> choices{
         {QStringLiteral("KEEP MEETING"), 0, false, QStringLiteral("keepMeetingButton")},
         {QStringLiteral("CANCEL MEETING"), 1, true, QStringLiteral("cancelMeetingButton")}};
-    QDialog *dialog = lead_activity_dialogs::choiceDialog(
-        QStringLiteral("meetingCancelDialog"), QStringLiteral("Cancel Meeting"), text, choices,
-        body);
+    QDialog *dialog =
+        lead_activity_dialogs::choiceDialog(QStringLiteral("meetingCancelDialog"),
+                                            QStringLiteral("Cancel Meeting"), text, choices, body);
     auto *submit = dialog->findChild<QPushButton *>(QStringLiteral("cancelMeetingButton"));
     QObject::disconnect(submit, &QPushButton::clicked, dialog, nullptr);
     auto reason = std::make_shared<QString>();

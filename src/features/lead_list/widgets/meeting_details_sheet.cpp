@@ -55,9 +55,9 @@ void addRow(QGridLayout *grid, QWidget *parent, const QString &label, const QStr
     if (value.trimmed().isEmpty())
         return;
     const int row = grid->rowCount();
-    grid->addWidget(look::label(label, look::muted, look::sheetTextSize, theme::weightRegular,
-                                parent),
-                    row, 0, Qt::AlignTop);
+    grid->addWidget(
+        look::label(label, look::muted, look::sheetTextSize, theme::weightRegular, parent), row, 0,
+        Qt::AlignTop);
     auto *text = look::label(value, look::ink, look::sheetTextSize, theme::weightSemiBold, parent);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -98,8 +98,8 @@ QCoro::Task<> runCancel(std::shared_ptr<SheetState> state, QPointer<QWidget> con
         co_return;
     state->setRunning(true);
     QPointer<QWidget> anchor(content->window());
-    const QString when = date_utils::formatIst(meeting.scheduledDatetime,
-                                               QStringLiteral("dd MMM yyyy, hh:mm a"));
+    const QString when =
+        date_utils::formatIst(meeting.scheduledDatetime, QStringLiteral("dd MMM yyyy, hh:mm a"));
     const std::optional<QString> reason =
         co_await meeting_actions::askMeetingCancelReason(content, meeting.title, when);
     if (!reason) {
@@ -130,9 +130,9 @@ QWidget *sheetContent(const DashboardMeeting &meeting, const std::shared_ptr<She
 
     auto *chips = new QHBoxLayout;
     chips->addWidget(new MeetingStatusChip(meeting.bucket, content));
-    chips->addWidget(look::label(meeting.isOnline() ? QStringLiteral("Online")
-                                                    : QStringLiteral("Offline"),
-                                 look::muted, look::chipTextSize, theme::weightSemiBold, content));
+    chips->addWidget(
+        look::label(meeting.isOnline() ? QStringLiteral("Online") : QStringLiteral("Offline"),
+                    look::muted, look::chipTextSize, theme::weightSemiBold, content));
     chips->addStretch(1);
     layout->addLayout(chips);
     auto *title = look::label(meeting.title.isEmpty() ? QStringLiteral("Meeting") : meeting.title,
@@ -140,11 +140,11 @@ QWidget *sheetContent(const DashboardMeeting &meeting, const std::shared_ptr<She
     title->setObjectName(QStringLiteral("meetingSheetTitle"));
     title->setWordWrap(true);
     layout->addWidget(title);
-    const QString when = date_utils::formatIst(meeting.scheduledDatetime,
-                                               QStringLiteral("EEEE, d MMM y · hh:mm a"));
+    const QString when =
+        date_utils::formatIst(meeting.scheduledDatetime, QStringLiteral("EEEE, d MMM y · hh:mm a"));
     if (!when.isEmpty())
-        layout->addWidget(look::label(when, look::muted, look::sheetTextSize,
-                                      theme::weightRegular, content));
+        layout->addWidget(
+            look::label(when, look::muted, look::sheetTextSize, theme::weightRegular, content));
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(look::cardPadding);
@@ -164,10 +164,10 @@ QWidget *sheetContent(const DashboardMeeting &meeting, const std::shared_ptr<She
 
     QPointer<QWidget> self(content);
     if (meeting.canStart) {
-        auto *start = new LeadActionButton({look::color(look::navy), QStringLiteral("play_arrow"),
-                                            QStringLiteral("Start meeting"), kSheetButtonHeight,
-                                            false, true},
-                                           content);
+        auto *start =
+            new LeadActionButton({look::color(look::navy), QStringLiteral("play_arrow"),
+                                  QStringLiteral("Start meeting"), kSheetButtonHeight, false, true},
+                                 content);
         start->setObjectName(QStringLiteral("sheetStartButton"));
         state->buttons << start;
         layout->addWidget(start);
@@ -198,8 +198,7 @@ QWidget *sheetContent(const DashboardMeeting &meeting, const std::shared_ptr<She
     }
     if (meeting.canCancel) {
         auto *cancel = new LeadActionButton({look::color(look::red), QStringLiteral("event_busy"),
-                                             QStringLiteral("Cancel meeting"),
-                                             kSheetButtonHeight},
+                                             QStringLiteral("Cancel meeting"), kSheetButtonHeight},
                                             content);
         cancel->setObjectName(QStringLiteral("sheetCancelButton"));
         state->buttons << cancel;

@@ -36,12 +36,10 @@ MeetingStatusChip::Style MeetingStatusChip::styleOf(const QString &bucket)
     if (bucket == QLatin1String("missed"))
         return {QStringLiteral("Missed"), look::color(look::amber), QStringLiteral("event_busy")};
     if (bucket == QLatin1String("completed"))
-        return {QStringLiteral("Completed"), look::color(look::green),
-                QStringLiteral("task_alt")};
+        return {QStringLiteral("Completed"), look::color(look::green), QStringLiteral("task_alt")};
     if (bucket == QLatin1String("cancelled"))
         return {QStringLiteral("Cancelled"), look::color(look::muted), QStringLiteral("cancel")};
-    return {QStringLiteral("Upcoming"), look::color(look::blue),
-            QStringLiteral("event_available")};
+    return {QStringLiteral("Upcoming"), look::color(look::blue), QStringLiteral("event_available")};
 }
 
 void MeetingStatusChip::paintEvent(QPaintEvent *)

@@ -76,10 +76,10 @@ NumberCheckBar::NumberCheckBar(const Lead &lead, const QString &lmsRole, QWidget
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(look::gap);
-    m_wrong = new LeadActionButton({look::color(look::red), QStringLiteral("phone_disabled"),
-                                    QStringLiteral("Wrong number · Mark lost"),
-                                    look::checkButtonHeight},
-                                   band);
+    m_wrong =
+        new LeadActionButton({look::color(look::red), QStringLiteral("phone_disabled"),
+                              QStringLiteral("Wrong number · Mark lost"), look::checkButtonHeight},
+                             band);
     m_wrong->setObjectName(QStringLiteral("wrongNumberButton"));
     m_fine = new LeadActionButton({look::color(look::green), QStringLiteral("phone_forwarded"),
                                    QStringLiteral("Number is fine · Send back"),
