@@ -11,6 +11,7 @@ namespace palette {
 inline constexpr QRgb brandBlue = 0xFF004B93;
 inline constexpr QRgb brandGreen = 0xFF00B853;
 inline constexpr QRgb brandGreenBright = 0xFF00C85D; // rings on dark bars
+inline constexpr QRgb brandGreenDeep = 0xFF05793A;   // filled buttons of the brand green
 
 inline constexpr QRgb white = 0xFFFFFFFF;
 inline constexpr QRgb black = 0xFF000000;

@@ -1,0 +1,87 @@
+#include "features/lead_list/widgets/lead_activity_look.h"
+
+#include "core/theme/icons.h"
+#include "core/widgets/snack_bar.h"
+#include "features/leads/widgets/ledger_look.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace lead_activity_look {
+
+QColor color(QRgb argb)
+{
+    return QColor::fromRgba(argb);
+}
+
+QFont font(qreal size, int weight, qreal letterSpacing)
+{
+    return ledger::uiFont(size, weight, letterSpacing);
+}
+
+QLabel *label(const QString &text, QRgb textColor, qreal size, int weight, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font(size, weight));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color(textColor));
+    l->setPalette(p);
+    return l;
+}
+
+QLabel *iconLabel(const QString &name, const QColor &iconColor, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(icons::icon(name, iconColor, size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QWidget *caption(const QString &text, qreal size, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(gap);
+    auto *l = label(text.toUpper(), faint, size, 800, row);
+    l->setFont(font(size, 800, captionSpacing));
+    l->setObjectName(QStringLiteral("captionText"));
+    auto *line = new QFrame(row);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, color(rule));
+    line->setPalette(p);
+    layout->addWidget(l);
+    layout->addWidget(line, 1, Qt::AlignVCenter);
+    return row;
+}
+
+void showSuccess(QWidget *anchor, const QString &text)
+{
+    SnackBar::Options options;
+    options.kind = SnackBar::Kind::Success;
+    options.background = color(green);
+    options.foreground = Qt::white;
+    SnackBar::show(anchor, text, options);
+}
+
+void showFailure(QWidget *anchor, const QString &text)
+{
+    SnackBar::Options options;
+    options.kind = SnackBar::Kind::Error;
+    options.background = color(redAccent);
+    options.foreground = Qt::white;
+    SnackBar::show(anchor, text, options);
+}
+
+QString failureText(const std::exception &error)
+{
+    return QStringLiteral("Failed: ") +
+           QString::fromUtf8(error.what()).remove(QStringLiteral("Exception: "));
+}
+
+} // namespace lead_activity_look
