@@ -82,33 +82,34 @@ void LeadRowsController::toggleSelectAll()
     emit selectionChanged();
 }
 
-int LeadRowsController::beginEdit(const QString &field, qint64 id)
+QCoro::Task<bool> LeadRowsController::sendEdit(qint64 leadId, QString field, QJsonValue value,
+                                               QString failure)
 {
-    return ++m_edits[field + u'#' + QString::number(id)];
-}
-
-bool LeadRowsController::isNewestEdit(const QString &field, qint64 id, int edit) const
-{
-    return m_edits.value(field + u'#' + QString::number(id)) == edit;
+    const QString key = field + u'#' + QString::number(leadId);
+    const int edit = ++m_edits[key];
+    QPointer<LeadRowsController> self(this);
+    try {
+        QJsonObject body{{field, value}};
+        co_await LeadsService::updateLead(std::move(body), leadId);
+        co_return self &&m_edits.value(key) == edit;
+    } catch (const std::exception &e) {
+        if (self && isLive())
+            emit failed(failure + rendered(e));
+    }
+    co_return false;
 }
 
 QCoro::Task<> LeadRowsController::setLeadStar(Lead lead, int stars)
 {
-    const QString field = QStringLiteral("lead_star");
-    const int edit = beginEdit(field, lead.id);
     QPointer<LeadRowsController> self(this);
-    try {
-        QJsonObject body{{field, stars}};
-        co_await LeadsService::updateLead(std::move(body), lead.id);
-        if (!self || !isNewestEdit(field, lead.id, edit))
-            co_return;
-        Lead::Changes changes;
-        changes.leadStar = stars;
-        m_state->patchLead(m_state->leadById(lead.id).value_or(lead).copyWith(changes));
-    } catch (const std::exception &e) {
-        if (self && isLive())
-            emit failed(QStringLiteral("Failed to set rating: ") + rendered(e));
-    }
+    const QString field = QStringLiteral("lead_star");
+    const QString failure = QStringLiteral("Failed to set rating: ");
+    const bool accepted = co_await sendEdit(lead.id, field, stars, failure);
+    if (!self || !accepted)
+        co_return;
+    Lead::Changes changes;
+    changes.leadStar = stars;
+    m_state->patchLead(m_state->leadById(lead.id).value_or(lead).copyWith(changes));
 }
 
 QCoro::Task<> LeadRowsController::pickLabelForLead(Lead lead)
@@ -125,20 +126,15 @@ QCoro::Task<> LeadRowsController::pickLabelForLead(Lead lead)
 
 QCoro::Task<> LeadRowsController::setLeadLabel(Lead lead, std::optional<QString> label)
 {
-    const QString field = QStringLiteral("label_color");
-    const int edit = beginEdit(field, lead.id);
     QPointer<LeadRowsController> self(this);
-    try {
-        QJsonObject body{{field, label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)}};
-        co_await LeadsService::updateLead(std::move(body), lead.id);
-        if (!self || !isNewestEdit(field, lead.id, edit))
-            co_return;
-        Lead::Changes changes;
-        changes.labelColor = label;
-        changes.clearLabelColor = !label;
-        m_state->patchLead(m_state->leadById(lead.id).value_or(lead).copyWith(changes));
-    } catch (const std::exception &e) {
-        if (self && isLive())
-            emit failed(QStringLiteral("Failed to set label: ") + rendered(e));
-    }
+    const QJsonValue value = label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null);
+    const QString field = QStringLiteral("label_color");
+    const QString failure = QStringLiteral("Failed to set label: ");
+    const bool accepted = co_await sendEdit(lead.id, field, value, failure);
+    if (!self || !accepted)
+        co_return;
+    Lead::Changes changes;
+    changes.labelColor = label;
+    changes.clearLabelColor = !label;
+    m_state->patchLead(m_state->leadById(lead.id).value_or(lead).copyWith(changes));
 }

@@ -6,6 +6,7 @@
 // lists only once the server has accepted them (LeadListState::patchLead).
 
 #include <QHash>
+#include <QJsonValue>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -59,9 +60,10 @@ signals:
 
 private:
     bool isLive() const;
-    // The newest edit of a lead wins: each edit takes a number per lead and field.
-    int beginEdit(const QString &field, qint64 id);
-    bool isNewestEdit(const QString &field, qint64 id, int edit) const;
+    // PATCH {field: value} of a lead. True once the server has accepted it and no newer edit
+    // of the same field has begun (the newest edit wins); a refusal is reported as failure
+    // followed by the error.
+    QCoro::Task<bool> sendEdit(qint64 leadId, QString field, QJsonValue value, QString failure);
 
     QWidget *m_screen = nullptr;
     LeadListState *m_state = nullptr;
