@@ -115,6 +115,12 @@ inline constexpr QRgb night700 = 0xFF2C2C3A;
 inline constexpr QRgb night300 = 0xFF8A8DA0;
 inline constexpr QRgb night50 = 0xFFF3F4F8;
 
+// Lead label swatches (the others come from the tones above)
+inline constexpr QRgb tangerine = 0xFFF97316;
+inline constexpr QRgb yellow500 = 0xFFEAB308;
+inline constexpr QRgb blue600 = 0xFF2563EB;
+inline constexpr QRgb purple600 = 0xFF9333EA;
+
 // argb with its alpha replaced by opacity (0..1), at compile time.
 constexpr QRgb withOpacity(QRgb argb, qreal opacity)
 {

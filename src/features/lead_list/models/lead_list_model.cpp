@@ -57,6 +57,49 @@ void LeadListModel::setLostLeads(QList<Lead> lost)
     endResetModel();
 }
 
+bool LeadListModel::replaceLead(const Lead &lead)
+{
+    std::vector<int> changed;
+    bool moves = false;
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        const Row &r = m_rows[std::size_t(row)];
+        const Lead &old = leadAt(row);
+        if (old.id != lead.id)
+            continue;
+        changed.push_back(row);
+        const bool lost = r.origin == LeadOrigin::Lost;
+        if (old.createdAt != lead.createdAt || (!lost && isClosedStatus(lead.status)))
+            moves = true;
+    }
+    if (changed.empty())
+        return false;
+    if (moves) {
+        QList<Lead> open = m_open;
+        QList<Lead> lost = m_lost;
+        for (QList<Lead> *list : {&open, &lost}) {
+            for (Lead &entry : *list) {
+                if (entry.id == lead.id)
+                    entry = lead;
+            }
+        }
+        setLeads(std::move(open), std::move(lost));
+        return true;
+    }
+    for (int row : changed) {
+        Row &r = m_rows[std::size_t(row)];
+        if (r.origin == LeadOrigin::Lost) {
+            m_lost[r.index] = lead;
+        } else {
+            m_open[r.index] = lead;
+            r.origin = isHeldStatus(lead.status) ? LeadOrigin::Held : LeadOrigin::Listable;
+        }
+        r.keys = LeadRowKeys::of(lead);
+        rowContentChanged(row);
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+    return true;
+}
+
 void LeadListModel::rebuild()
 {
     std::vector<Row> rows(std::size_t(m_open.size() + m_lost.size()));

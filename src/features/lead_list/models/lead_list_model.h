@@ -35,6 +35,10 @@ public:
     void setLeads(QList<Lead> open, QList<Lead> lost);
     // Replaces the lost leads only.
     void setLostLeads(QList<Lead> lost);
+    // Puts lead in place of every lead with its id, in both lists, order kept; a lead in
+    // neither list is not added. Rows change in place unless the lead's status or creation
+    // time moves it (then every row is rebuilt). False when no lead has its id.
+    bool replaceLead(const Lead &lead);
 
     // The open leads without "WON" and "LOST", newest first.
     const QList<Lead> &leads() const { return m_open; }

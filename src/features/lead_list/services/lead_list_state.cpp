@@ -369,6 +369,40 @@ std::optional<QMap<qint64, int>> LeadListState::userCampaignCounts() const
     return LeadUserCounts::userCampaignCounts(*m_model, m_filter, seesLost());
 }
 
+void LeadListState::patchLead(const Lead &lead)
+{
+    if (lead.status == u"LOST")
+        m_lostStale = true;
+    if (m_loadRunning)
+        m_reloadQueued = true;
+    m_model->replaceLead(lead);
+    recomputeFilterOptions();
+    if (m_selected && m_selected->id == lead.id)
+        m_selected = lead;
+    applyFilters();
+    emit stateChanged();
+}
+
+void LeadListState::openLead(const Lead &lead, bool compact)
+{
+    m_selected = lead;
+    m_restoredId.reset();
+    if (compact)
+        m_mobileDetailOpen = true;
+    emit stateChanged();
+}
+
+std::optional<Lead> LeadListState::leadById(qint64 id) const
+{
+    if (auto open = findIn(leads(), id))
+        return open;
+    if (auto lost = findIn(lostLeads(), id))
+        return lost;
+    if (m_selected && m_selected->id == id)
+        return m_selected;
+    return std::nullopt;
+}
+
 bool LeadListState::flashes(const Lead &lead) const
 {
     return lead.isNew && !m_openedNew.contains(lead.id);

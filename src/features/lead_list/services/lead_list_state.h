@@ -95,6 +95,15 @@ public:
     std::optional<int> userLeadTotal() const;
     std::optional<QMap<qint64, int>> userCampaignCounts() const;
 
+    // Puts a lead changed in place (by the rows or the detail pane, after the server accepted
+    // the change) into both lists and the selection, then filters again. A lead now "LOST"
+    // makes the next load fetch the lost leads again; a patch during a load queues one more.
+    void patchLead(const Lead &lead);
+    // Opens lead in the detail pane (compact: the narrow detail page too).
+    void openLead(const Lead &lead, bool compact);
+    // The loaded lead with id: open leads first, then lost leads, then the selected one.
+    std::optional<Lead> leadById(qint64 id) const;
+
     // The lead still flashes as new on this screen.
     bool flashes(const Lead &lead) const;
     // Stops the flash and tells the server the lead was seen (once per screen).

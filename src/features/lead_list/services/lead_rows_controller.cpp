@@ -1,0 +1,140 @@
+#include "features/lead_list/services/lead_rows_controller.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "features/lead_list/services/lead_list_state.h"
+#include "features/lead_list/widgets/label_swatch_picker.h"
+#include "features/leads/models/lead.h"
+#include "features/leads/services/leads_service.h"
+#include "features/leads/services/whatsapp_lead_alerts.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+
+namespace {
+
+// A failure as the list's snack bars show it: the exception as it renders itself.
+QString rendered(const std::exception &e)
+{
+    return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+LeadRowsController::LeadRowsController(QWidget *screen, LeadListState *state)
+    : QObject(screen), m_screen(screen), m_state(state), m_live(new LiveState(screen, this))
+{}
+
+bool LeadRowsController::isLive() const
+{
+    return m_live->isLive();
+}
+
+void LeadRowsController::tapRow(const Lead &lead)
+{
+    if (m_selectionMode) {
+        toggleLeadSelected(lead.id);
+        return;
+    }
+    detach(WhatsAppLeadAlerts::seen(lead.id));
+    m_state->markOpened(lead);
+    m_state->openLead(lead, m_compact);
+}
+
+void LeadRowsController::toggleSelectionMode()
+{
+    m_selectionMode = !m_selectionMode;
+    if (!m_selectionMode)
+        m_selectedIds.clear();
+    emit selectionChanged();
+}
+
+void LeadRowsController::toggleLeadSelected(qint64 id)
+{
+    if (!m_selectedIds.remove(id))
+        m_selectedIds.insert(id);
+    emit selectionChanged();
+}
+
+bool LeadRowsController::allVisibleSelected() const
+{
+    const QList<Lead> visible = m_state->visible();
+    if (visible.isEmpty())
+        return false;
+    for (const Lead &lead : visible) {
+        if (!m_selectedIds.contains(lead.id))
+            return false;
+    }
+    return true;
+}
+
+void LeadRowsController::toggleSelectAll()
+{
+    const bool all = allVisibleSelected();
+    for (const Lead &lead : m_state->visible()) {
+        if (all)
+            m_selectedIds.remove(lead.id);
+        else
+            m_selectedIds.insert(lead.id);
+    }
+    emit selectionChanged();
+}
+
+QCoro::Task<bool> LeadRowsController::sendEdit(qint64 leadId, QString field, QJsonValue value,
+                                               QString failure)
+{
+    const QString key = field + u'#' + QString::number(leadId);
+    const int edit = ++m_edits[key];
+    QPointer<LeadRowsController> self(this);
+    try {
+        QJsonObject body{{field, value}};
+        co_await LeadsService::updateLead(std::move(body), leadId);
+        co_return self &&m_edits.value(key) == edit;
+    } catch (const std::exception &e) {
+        if (self && isLive())
+            emit failed(failure + rendered(e));
+    }
+    co_return false;
+}
+
+QCoro::Task<> LeadRowsController::setLeadStar(Lead lead, int stars)
+{
+    QPointer<LeadRowsController> self(this);
+    const QString field = QStringLiteral("lead_star");
+    const QString failure = QStringLiteral("Failed to set rating: ");
+    const bool accepted = co_await sendEdit(lead.id, field, stars, failure);
+    if (!self || !accepted)
+        co_return;
+    Lead::Changes changes;
+    changes.leadStar = stars;
+    m_state->patchLead(m_state->leadById(lead.id).value_or(lead).copyWith(changes));
+}
+
+QCoro::Task<> LeadRowsController::pickLabelForLead(Lead lead)
+{
+    QPointer<LeadRowsController> self(this);
+    const std::optional<QString> current = lead.labelColor;
+    const std::optional<QString> picked = co_await LabelSwatchPicker::pick(m_screen, current);
+    if (!self || !picked)
+        co_return;
+    const std::optional<QString> label =
+        picked->isEmpty() ? std::nullopt : std::optional<QString>(*picked);
+    co_await setLeadLabel(std::move(lead), label);
+}
+
+QCoro::Task<> LeadRowsController::setLeadLabel(Lead lead, std::optional<QString> label)
+{
+    QPointer<LeadRowsController> self(this);
+    const QJsonValue value = label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null);
+    const QString field = QStringLiteral("label_color");
+    const QString failure = QStringLiteral("Failed to set label: ");
+    const bool accepted = co_await sendEdit(lead.id, field, value, failure);
+    if (!self || !accepted)
+        co_return;
+    Lead::Changes changes;
+    changes.labelColor = label;
+    changes.clearLabelColor = !label;
+    m_state->patchLead(m_state->leadById(lead.id).value_or(lead).copyWith(changes));
+}

@@ -1,0 +1,409 @@
+#include "features/lead_list/widgets/lead_rows.h"
+
+#include "core/async.h"
+#include "core/theme/icons.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+#include "features/lead_list/models/lead_filter_proxy.h"
+#include "features/lead_list/services/lead_list_state.h"
+#include "features/lead_list/services/lead_rows_controller.h"
+#include "features/lead_list/widgets/ledger_row_delegate.h"
+#include "features/lead_list/widgets/ledger_row_look.h"
+#include "features/lead_list/widgets/ledger_row_star_menu.h"
+#include "features/leads/models/lead.h"
+#include "features/leads/services/whatsapp_lead_alerts.h"
+#include "features/leads/widgets/ledger_look.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// Wheel travel past the top that counts as a pull (three notches).
+constexpr int kPullThreshold = 3 * 120;
+
+QToolButton *iconButton(const QString &name, const QString &icon, const QString &tip,
+                        QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setIcon(icons::icon(icon, ledger_row::color(ledger_row::muted)));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(ledger::uiFont(ledger_row::captionSize, QFont::Bold, ledger_row::captionSpacing));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, ledger_row::color(ledger_row::muted));
+    l->setPalette(pal);
+    return l;
+}
+
+QString chipSheet(bool all)
+{
+    const QString border =
+        ledger_row::color(all ? ledger_row::allSelected : ledger_row::divider).name();
+    const QString fill =
+        ledger_row::color(all ? ledger_row::allSelectedFill : ledger_row::surface).name();
+    const QString text = ledger_row::color(all ? ledger_row::allSelected : ledger_row::ink).name();
+    return QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3;"
+                          " border-radius: 14px; padding: 4px 10px; }"
+                          "QPushButton:disabled { color: %4; }")
+        .arg(border, fill, text, ledger_row::color(ledger_row::faint).name());
+}
+
+} // namespace
+
+LeadRows::LeadRows(LeadRowsController *controller, bool mobile, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_mobile(mobile)
+{
+    setObjectName(QStringLiteral("leadRows"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ledger_row::color(ledger_row::surface));
+    setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildSelectionBar());
+    if (!m_mobile)
+        layout->addWidget(buildHeader());
+    m_countBarSlot = new QWidget(this);
+    m_countBarSlot->setObjectName(QStringLiteral("countBarSlot"));
+    auto *countLayout = new QVBoxLayout(m_countBarSlot);
+    countLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_countBarSlot);
+
+    m_body = new QStackedWidget(this);
+    auto *spinnerPage = new QWidget(m_body);
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    auto *bodySpinner = new Spinner(spinnerPage);
+    bodySpinner->setObjectName(QStringLiteral("lostSpinner"));
+    bodySpinner->setDiameter(ledger_row::bodySpinner);
+    spinnerLayout->addWidget(bodySpinner, 0, Qt::AlignCenter);
+    m_body->addWidget(spinnerPage);
+
+    LeadListState *state = m_controller->state();
+    m_view = new QListView(m_body);
+    m_view->setObjectName(QStringLiteral("leadRowsView"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setUniformItemSizes(true);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_view->setMouseTracking(true);
+    m_delegate = new LedgerRowDelegate(m_view);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setModel(state->rows());
+    m_view->viewport()->installEventFilter(this);
+    m_body->addWidget(m_view);
+    m_body->addWidget(buildEmptyState());
+    layout->addWidget(m_body, 1);
+
+    connect(m_delegate, &LedgerRowDelegate::repaintNeeded, m_view->viewport(),
+            qOverload<>(&QWidget::update));
+    connect(m_delegate, &LedgerRowDelegate::rowTapped, this,
+            [this](const Lead &lead) { m_controller->tapRow(lead); });
+    connect(m_delegate, &LedgerRowDelegate::labelTapped, this,
+            [this](const Lead &lead) { detach(m_controller->pickLabelForLead(lead)); });
+    connect(m_delegate, &LedgerRowDelegate::starsPressed, this,
+            [this](const Lead &lead, const QPoint &at) {
+                auto *menu = LedgerRowStarMenu::popUp(int(lead.leadStar.value_or(0)), at, this);
+                connect(menu, &LedgerRowStarMenu::picked, this, [this, lead](int stars) {
+                    detach(m_controller->setLeadStar(lead, stars));
+                });
+            });
+
+    connect(m_controller, &LeadRowsController::selectionChanged, this, &LeadRows::sync);
+    connect(m_controller, &LeadRowsController::failed, this, &LeadRows::showFailure);
+    connect(state, &LeadListState::stateChanged, this, &LeadRows::sync);
+    connect(state, &LeadListState::phaseChanged, this, &LeadRows::sync);
+    connect(state, &LeadListState::lostLoadingChanged, this, &LeadRows::sync);
+    connect(state, &LeadListState::whatsAppMarksChanged, this, &LeadRows::sync);
+    connect(WhatsAppLeadAlerts::instance(), &WhatsAppLeadAlerts::freshChanged, this,
+            &LeadRows::sync);
+    QAbstractItemModel *rows = state->rows();
+    connect(rows, &QAbstractItemModel::modelReset, this, &LeadRows::sync);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, &LeadRows::sync);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &LeadRows::sync);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &LeadRows::sync);
+    connect(rows, &QAbstractItemModel::dataChanged, this, &LeadRows::sync);
+    sync();
+}
+
+QWidget *LeadRows::buildSelectionBar()
+{
+    m_selectionBar = new QWidget(this);
+    m_selectionBar->setObjectName(QStringLiteral("selectionBar"));
+    m_selectionBar->setAutoFillBackground(true);
+    QPalette pal = m_selectionBar->palette();
+    pal.setColor(QPalette::Window, ledger_row::color(ledger_row::selectionBarFill));
+    m_selectionBar->setPalette(pal);
+    auto *row = new QHBoxLayout(m_selectionBar);
+    row->setContentsMargins(10, 6, 6, 6);
+    m_selectAll = new QPushButton(m_selectionBar);
+    m_selectAll->setObjectName(QStringLiteral("selectAllChip"));
+    m_selectAll->setCursor(Qt::PointingHandCursor);
+    connect(m_selectAll, &QPushButton::clicked, this, [this] { m_controller->toggleSelectAll(); });
+    row->addWidget(m_selectAll);
+    row->addStretch(1);
+    m_addToCampaign = iconButton(QStringLiteral("addToCampaign"), QStringLiteral("campaign"),
+                                 QStringLiteral("Add to campaign"), m_selectionBar);
+    connect(m_addToCampaign, &QToolButton::clicked, this, &LeadRows::bulkAddToCampaignRequested);
+    m_setLabel = iconButton(QStringLiteral("setLabel"), QStringLiteral("label"),
+                            QStringLiteral("Set label"), m_selectionBar);
+    connect(m_setLabel, &QToolButton::clicked, this, &LeadRows::bulkSetLabelRequested);
+    auto *cancel = iconButton(QStringLiteral("cancelSelection"), QStringLiteral("close"),
+                              QStringLiteral("Cancel"), m_selectionBar);
+    connect(cancel, &QToolButton::clicked, this, [this] { m_controller->toggleSelectionMode(); });
+    row->addWidget(m_addToCampaign);
+    row->addWidget(m_setLabel);
+    row->addWidget(cancel);
+    return m_selectionBar;
+}
+
+QWidget *LeadRows::buildHeader()
+{
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("rowsHeader"));
+    m_header->setStyleSheet(QStringLiteral("#rowsHeader { border-bottom: 1px solid %1; }")
+                                .arg(ledger_row::color(ledger_row::headerBorder).name()));
+    m_header->setAttribute(Qt::WA_StyledBackground);
+    auto *outer = new QVBoxLayout(m_header);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_headerPages = new QStackedWidget(m_header);
+    outer->addWidget(m_headerPages);
+
+    m_filterRow = new QWidget(m_headerPages);
+    auto *row = new QHBoxLayout(m_filterRow);
+    row->setContentsMargins(8, 4, 4, 4);
+    row->setSpacing(4);
+    m_headerSpinner = new Spinner(m_filterRow);
+    m_headerSpinner->setObjectName(QStringLiteral("headerLostSpinner"));
+    m_headerSpinner->setDiameter(ledger_row::headerSpinner);
+    row->addWidget(m_headerSpinner);
+    row->addStretch(1);
+    auto *more = iconButton(QStringLiteral("moreFilters"), QStringLiteral("tune"),
+                            QStringLiteral("More filters"), m_filterRow);
+    connect(more, &QToolButton::clicked, this, &LeadRows::filtersPanelRequested);
+    m_select = iconButton(QStringLiteral("selectMode"), QStringLiteral("checklist"),
+                          QStringLiteral("Select"), m_filterRow);
+    connect(m_select, &QToolButton::clicked, this, [this] { m_controller->toggleSelectionMode(); });
+    row->addWidget(more);
+    row->addWidget(m_select);
+    m_headerPages->addWidget(m_filterRow);
+
+    auto *captions = new QWidget(m_headerPages);
+    captions->setObjectName(QStringLiteral("columnCaptions"));
+    auto *capRow = new QHBoxLayout(captions);
+    capRow->setContentsMargins(ledger_row::paddingH, 8, ledger_row::paddingH, 8);
+    capRow->addWidget(caption(QStringLiteral("LEAD"), captions));
+    capRow->addStretch(1);
+    capRow->addWidget(caption(QStringLiteral("STATUS"), captions));
+    m_headerPages->addWidget(captions);
+    return m_header;
+}
+
+QWidget *LeadRows::buildEmptyState()
+{
+    m_empty = new QScrollArea(m_body);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    m_empty->setFrameShape(QFrame::NoFrame);
+    m_empty->setWidgetResizable(true);
+    m_empty->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *box = new QWidget;
+    box->setMinimumHeight(ledger_row::emptyBoxHeight);
+    auto *col = new QVBoxLayout(box);
+    col->addStretch(1);
+    m_emptyIcon = new QLabel(box);
+    m_emptyIcon->setObjectName(QStringLiteral("emptyIcon"));
+    col->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
+    m_emptyTitle = new QLabel(box);
+    m_emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
+    m_emptyTitle->setFont(ledger::uiFont(ledger_row::emptyTitleSize, QFont::Bold));
+    col->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
+    m_emptyHint = new QLabel(box);
+    m_emptyHint->setObjectName(QStringLiteral("emptyHint"));
+    m_emptyHint->setFont(ledger::uiFont(ledger_row::emptyHintSize, QFont::Normal));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->setWordWrap(true);
+    QPalette pal = m_emptyHint->palette();
+    pal.setColor(QPalette::WindowText, ledger_row::color(ledger_row::muted));
+    m_emptyHint->setPalette(pal);
+    col->addWidget(m_emptyHint);
+    col->addStretch(1);
+    m_empty->setWidget(box);
+    m_empty->viewport()->installEventFilter(this);
+    return m_empty;
+}
+
+void LeadRows::setFilterChips(QWidget *statusChip, QWidget *quickChips)
+{
+    if (m_mobile || !m_filterRow)
+        return;
+    auto *row = static_cast<QHBoxLayout *>(m_filterRow->layout());
+    if (statusChip)
+        row->insertWidget(0, statusChip);
+    if (quickChips)
+        row->insertWidget(row->indexOf(m_headerSpinner) + 1, quickChips);
+}
+
+void LeadRows::setCountBar(QWidget *countBar)
+{
+    delete m_countBar;
+    m_countBar = countBar;
+    if (countBar)
+        m_countBarSlot->layout()->addWidget(countBar);
+    sync();
+}
+
+void LeadRows::setBulkBusy(bool busy)
+{
+    m_bulkBusy = busy;
+    sync();
+}
+
+void LeadRows::sync()
+{
+    const LeadRowsController *c = m_controller;
+    const LeadListState *state = c->state();
+    const bool selecting = c->selectionMode();
+    m_selectionBar->setVisible(selecting);
+    const bool anySelected = !c->selectedIds().isEmpty();
+    m_addToCampaign->setEnabled(anySelected && !m_bulkBusy);
+    m_setLabel->setEnabled(anySelected && !m_bulkBusy);
+    syncSelectAll();
+    if (m_header) {
+        m_headerPages->setCurrentIndex(selecting ? 1 : 0);
+        m_headerSpinner->setVisible(state->lostLoading());
+        m_select->setIcon(
+            icons::icon(QStringLiteral("checklist"),
+                        ledger_row::color(selecting ? ledger_row::checked : ledger_row::muted)));
+    }
+    m_countBarSlot->setVisible(!selecting && m_countBar);
+
+    if (state->lostLoading())
+        m_body->setCurrentIndex(0);
+    else if (state->rows()->rowCount() > 0)
+        m_body->setCurrentWidget(m_view);
+    else
+        m_body->setCurrentWidget(m_empty);
+    syncEmptyState();
+    syncMarks();
+}
+
+void LeadRows::syncMarks()
+{
+    const LeadRowsController *c = m_controller;
+    const LeadListState *state = c->state();
+    LedgerRowDelegate::Marks marks;
+    if (state->selected())
+        marks.openId = state->selected()->id;
+    const WhatsAppLeadAlerts::Alerts fresh = WhatsAppLeadAlerts::fresh();
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+        marks.freshWhatsApp.insert(it.key());
+    marks.selectionMode = c->selectionMode();
+    marks.ticked = c->selectedIds();
+    const LeadFilterProxy *rows = state->rows();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const Lead &lead = rows->leadAtRow(row);
+        if (state->flashes(lead))
+            marks.flashing.insert(lead.id);
+    }
+    m_delegate->setMarks(std::move(marks));
+}
+
+void LeadRows::syncSelectAll()
+{
+    const int n = int(m_controller->selectedIds().size());
+    const bool all = m_controller->allVisibleSelected();
+    QString text;
+    QString icon;
+    QRgb tone;
+    if (all) {
+        text = QStringLiteral("All selected");
+        icon = QStringLiteral("check_box");
+        tone = ledger_row::allSelected;
+    } else if (n > 0) {
+        text = QString::number(n) + QStringLiteral(" selected");
+        icon = QStringLiteral("indeterminate_check_box");
+        tone = ledger_row::someSelected;
+    } else {
+        text = QStringLiteral("Select all");
+        icon = QStringLiteral("check_box_outline_blank");
+        tone = ledger_row::faint;
+    }
+    m_selectAll->setText(text);
+    m_selectAll->setIcon(icons::icon(icon, ledger_row::color(tone)));
+    m_selectAll->setProperty("tone", icon);
+    m_selectAll->setStyleSheet(chipSheet(all));
+    m_selectAll->setEnabled(m_controller->state()->rows()->rowCount() > 0);
+}
+
+void LeadRows::syncEmptyState()
+{
+    const LeadFilter &filter = m_controller->state()->filter();
+    const bool lost =
+        filter.onlyLostSelected() && !filter.status.subs.contains(QStringLiteral("LOST"));
+    QString icon;
+    if (lost) {
+        icon = QStringLiteral("restore");
+        m_emptyTitle->setText(QStringLiteral("No lost leads"));
+        m_emptyHint->setText(QStringLiteral("Leads marked lost will show up here"));
+    } else {
+        icon = QStringLiteral("inbox");
+        m_emptyTitle->setText(QStringLiteral("No leads found"));
+        m_emptyHint->setText(filter.status.statuses.isEmpty()
+                                 ? QStringLiteral("Adjust search or filter")
+                                 : QStringLiteral("No leads match this status"));
+    }
+    m_emptyIcon->setProperty("icon", icon);
+    m_emptyIcon->setPixmap(
+        icons::icon(icon, ledger_row::color(ledger_row::faint), ledger_row::emptyIconSize)
+            .pixmap(ledger_row::emptyIconSize));
+}
+
+bool LeadRows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel &&
+        (watched == m_view->viewport() || watched == m_empty->viewport())) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const QScrollBar *bar = watched == m_view->viewport() ? m_view->verticalScrollBar()
+                                                              : m_empty->verticalScrollBar();
+        const int dy = wheel->angleDelta().y();
+        if (dy > 0 && bar->value() == bar->minimum()) {
+            m_pull += dy;
+            if (m_pull >= kPullThreshold) {
+                m_pull = 0;
+                emit refreshRequested();
+            }
+        } else {
+            m_pull = 0;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LeadRows::showFailure(const QString &message)
+{
+    SnackBar::Options o;
+    o.kind = SnackBar::Kind::Error;
+    o.background = ledger_row::color(ledger_row::failure);
+    o.foreground = Qt::white;
+    SnackBar::show(this, message, o);
+}
