@@ -4,17 +4,6 @@
 
 namespace leadfilter {
 
-const QList<LabelSwatch> &labelSwatches()
-{
-    static const QList<LabelSwatch> swatches{
-        {QStringLiteral("RED"), 0xFFDC2626},    {QStringLiteral("ORANGE"), 0xFFF97316},
-        {QStringLiteral("YELLOW"), 0xFFEAB308}, {QStringLiteral("GREEN"), 0xFF16A34A},
-        {QStringLiteral("BLUE"), 0xFF2563EB},   {QStringLiteral("PURPLE"), 0xFF9333EA},
-        {QStringLiteral("GREY"), 0xFF6B7280},
-    };
-    return swatches;
-}
-
 QString panelFieldSheet()
 {
     using theme::css;

@@ -81,14 +81,6 @@ inline constexpr int swatchGap = 10;
 inline constexpr int fieldHeight = 38;
 inline constexpr qreal fieldTextSize = 13;
 
-// The lead label colours, in the order every swatch list shows them.
-struct LabelSwatch
-{
-    QString name;
-    QRgb color;
-};
-const QList<LabelSwatch> &labelSwatches();
-
 // The filters panel's drop-downs, its "Created" box and its footer buttons.
 QString panelFieldSheet();
 QString outlinedButtonSheet();

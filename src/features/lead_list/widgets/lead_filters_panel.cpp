@@ -5,6 +5,7 @@
 #include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
+#include "features/lead_list/models/label_swatch_colors.h"
 #include "features/lead_list/widgets/lead_date_range_picker.h"
 #include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_filter_look.h"
@@ -324,8 +325,8 @@ QWidget *LeadFiltersPanel::swatches()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(leadfilter::swatchGap);
-    for (const leadfilter::LabelSwatch &swatch : leadfilter::labelSwatches()) {
-        auto *button = new LabelSwatchButton(QColor::fromRgba(swatch.color), row);
+    for (const LabelSwatchColors::Swatch &swatch : LabelSwatchColors::all()) {
+        auto *button = new LabelSwatchButton(swatch.color, row);
         button->setObjectName(QStringLiteral("label_") + swatch.name);
         button->setToolTip(swatch.name);
         const QString name = swatch.name;
