@@ -581,15 +581,14 @@ AddLeadSectionCard *AddLeadPanel::buildClient()
                                         QStringLiteral("Client"));
     m_types = new OnboardingTypeChipGroups(
         [this](QWidget *parent, const QString &code) -> QWidget * {
-            auto *chip = new QPushButton(OnboardingTypeOptions::label(code), parent);
+            // A choice chip: the product chip's look, selected for the current type.
+            QWidget *chip = ledgerProductChip(
+                parent, code, OnboardingTypeOptions::label(code), code == m_form.clientType,
+                false, [this, code] {
+                    m_form.setClientType(code);
+                    refresh();
+                });
             chip->setObjectName(QStringLiteral("addLeadType_") + code);
-            chip->setCheckable(true);
-            chip->setChecked(code == m_form.clientType);
-            chip->setAutoDefault(false);
-            connect(chip, &QPushButton::clicked, this, [this, code] {
-                m_form.setClientType(code);
-                refresh();
-            });
             return chip;
         },
         OnboardingTypeChipGroups::addLeadOptions());
