@@ -11,6 +11,7 @@
 #include "features/leads/widgets/lead_sheet.h"
 
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -25,6 +26,9 @@ constexpr int wideWindow = 1000;
 constexpr int wideRightRoom = 140;
 constexpr int wideHeight = 36;
 constexpr int narrowHeight = 40;
+constexpr int shadowBlur = 12;
+constexpr int shadowRise = -2;
+constexpr int shadowAlpha = 15;
 
 lead_detail_actions::MeetingFormFactory &meetingFormFactory()
 {
@@ -73,6 +77,11 @@ LeadDetailActions::LeadDetailActions(const Lead &lead, bool lost, FollowUpAction
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_body = new BarGround(this);
+    auto *shadow = new QGraphicsDropShadowEffect(m_body);
+    shadow->setBlurRadius(shadowBlur);
+    shadow->setOffset(0, shadowRise);
+    shadow->setColor(QColor(0, 0, 0, shadowAlpha));
+    m_body->setGraphicsEffect(shadow);
     outer->addWidget(m_body);
     rebuild();
 }
