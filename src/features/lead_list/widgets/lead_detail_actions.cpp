@@ -1,0 +1,310 @@
+#include "features/lead_list/widgets/lead_detail_actions.h"
+
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/widgets/flow_layout.h"
+#include "features/lead_list/widgets/lead_action_button.h"
+#include "features/lead_list/widgets/lead_activity_look.h"
+#include "features/lead_list/widgets/lead_notes.h"
+#include "features/leads/models/onboarding_type_options.h"
+#include "features/leads/services/leads_service.h"
+#include "features/leads/widgets/lead_sheet.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace look = lead_activity_look;
+
+namespace {
+
+constexpr int padding = 12;
+constexpr int wideWindow = 1000;
+constexpr int wideRightRoom = 140;
+constexpr int wideHeight = 36;
+constexpr int narrowHeight = 40;
+constexpr int shadowBlur = 12;
+constexpr int shadowRise = -2;
+constexpr int shadowAlpha = 15;
+
+lead_detail_actions::MeetingFormFactory &meetingFormFactory()
+{
+    static lead_detail_actions::MeetingFormFactory factory;
+    return factory;
+}
+
+// The bar's white ground with its top rule.
+class BarGround : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), look::color(look::surface));
+        p.fillRect(QRect(0, 0, width(), 1), look::color(look::rule));
+    }
+};
+
+} // namespace
+
+namespace lead_detail_actions {
+
+QString onboardingRoute(const Lead &lead)
+{
+    return OnboardingTypeOptions::isAssociateSide(lead.clientType) ? associateOnboardingRoute
+                                                                   : lmsOnboardingRoute;
+}
+
+void setMeetingFormFactory(MeetingFormFactory factory)
+{
+    meetingFormFactory() = std::move(factory);
+}
+
+} // namespace lead_detail_actions
+
+LeadDetailActions::LeadDetailActions(const Lead &lead, bool lost, FollowUpAction followUp,
+                                     RestoreAction restore, QWidget *parent)
+    : QWidget(parent), m_lead(lead), m_lost(lost), m_followUp(std::move(followUp)),
+      m_restore(std::move(restore)), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("leadDetailActions"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_body = new BarGround(this);
+    auto *shadow = new QGraphicsDropShadowEffect(m_body);
+    shadow->setBlurRadius(shadowBlur);
+    shadow->setOffset(0, shadowRise);
+    shadow->setColor(QColor(0, 0, 0, shadowAlpha));
+    m_body->setGraphicsEffect(shadow);
+    outer->addWidget(m_body);
+    rebuild();
+}
+
+void LeadDetailActions::setLead(const Lead &lead, bool lost)
+{
+    m_lead = lead;
+    m_lost = lost;
+    rebuild();
+}
+
+void LeadDetailActions::setStatusLogging(bool busy)
+{
+    m_statusLogging = busy;
+    updateEnabled();
+}
+
+bool LeadDetailActions::isNarrow() const
+{
+    return window()->width() < lead_detail_actions::narrowWidth;
+}
+
+void LeadDetailActions::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    if (isNarrow() != m_narrow)
+        rebuild();
+}
+
+bool LeadDetailActions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize && isNarrow() != m_narrow)
+        rebuild();
+    return QWidget::eventFilter(watched, event);
+}
+
+LeadActionButton *LeadDetailActions::addButton(const QString &name, QRgb color,
+                                               const QString &icon, const QString &label,
+                                               bool primary, bool iconOnly, const QString &tooltip)
+{
+    auto *button = new LeadActionButton(
+        {look::color(color), icon, label, m_narrow ? narrowHeight : wideHeight, iconOnly, primary,
+         tooltip},
+        m_body);
+    button->setObjectName(name);
+    m_buttons.append(button);
+    return button;
+}
+
+void LeadDetailActions::rebuild()
+{
+    m_narrow = isNarrow();
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    delete m_body->layout();
+
+    const int right = window()->width() >= wideWindow ? wideRightRoom : padding;
+    if (m_lost) {
+        auto *row = new QHBoxLayout(m_body);
+        row->setContentsMargins(padding, padding, right, padding);
+        auto *button = addButton(QStringLiteral("restoreLeadButton"), look::green,
+                                 QStringLiteral("restore"), QStringLiteral("Restore lead"), true);
+        connect(button, &QAbstractButton::clicked, this, [this] { restore(); });
+        row->addWidget(button);
+        row->addStretch(1);
+        updateEnabled();
+        return;
+    }
+
+    const bool locked = !m_lead.isEditable();
+    auto *onboarding =
+        addButton(QStringLiteral("lmsOnboardingButton"), look::green,
+                  QStringLiteral("rocket_launch"), QStringLiteral("LMS Onboarding"), true);
+    auto *followUp = addButton(QStringLiteral("followUpButton"), look::amber,
+                               QStringLiteral("schedule"), QStringLiteral("Follow-up"), false);
+    auto *meeting = addButton(QStringLiteral("meetingButton"), look::blue,
+                              QStringLiteral("video_call"), QStringLiteral("Meeting"), false);
+    auto *note = addButton(QStringLiteral("addNoteButton"), look::plum, QStringLiteral("note_add"),
+                           QStringLiteral("Add Note"), false);
+    auto *lost = addButton(QStringLiteral("markLostButton"), look::red,
+                           QStringLiteral("delete_outline"), QStringLiteral("Mark Lost"), false,
+                           true,
+                           locked ? QStringLiteral("Locked while onboarding / converted")
+                                  : QStringLiteral("Mark Lost"));
+    connect(onboarding, &QAbstractButton::clicked, this, [this] { openOnboarding(); });
+    connect(followUp, &QAbstractButton::clicked, this, [this] { openFollowUp(); });
+    connect(meeting, &QAbstractButton::clicked, this, [this] { openMeetingForm(); });
+    connect(note, &QAbstractButton::clicked, this, [this] { addNote(); });
+    connect(lost, &QAbstractButton::clicked, this,
+            [this] { emit subStatusPickRequested(QStringLiteral("LOST")); });
+
+    if (m_narrow) {
+        auto *rows = new QVBoxLayout(m_body);
+        rows->setContentsMargins(padding, padding, right, padding);
+        rows->setSpacing(look::gap);
+        auto *first = new QHBoxLayout;
+        first->setSpacing(look::gap);
+        first->addWidget(onboarding, 1);
+        first->addWidget(followUp, 1);
+        auto *second = new QHBoxLayout;
+        second->setSpacing(look::gap);
+        second->addWidget(meeting, 1);
+        second->addWidget(note, 1);
+        second->addWidget(lost);
+        rows->addLayout(first);
+        rows->addLayout(second);
+    } else {
+        auto *flow = new FlowLayout(m_body, look::gap, look::gap);
+        flow->setContentsMargins(padding, padding, right, padding);
+        for (LeadActionButton *button : std::as_const(m_buttons))
+            flow->addWidget(button);
+    }
+    updateEnabled();
+}
+
+void LeadDetailActions::updateEnabled()
+{
+    const bool editable = m_lead.isEditable();
+    for (LeadActionButton *button : std::as_const(m_buttons)) {
+        const QString name = button->objectName();
+        bool enabled = editable;
+        if (name == QLatin1String("restoreLeadButton"))
+            enabled = bool(m_restore) && !m_restoring;
+        else if (name == QLatin1String("addNoteButton"))
+            enabled = !m_addingNote;
+        else if (name == QLatin1String("markLostButton"))
+            enabled = editable && !m_statusLogging;
+        button->setEnabled(enabled);
+    }
+}
+
+QCoro::Task<> LeadDetailActions::openOnboarding()
+{
+    if (m_lost || !m_lead.isEditable())
+        co_return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<LeadDetailActions> self(this);
+    const QString route = lead_detail_actions::onboardingRoute(m_lead);
+    const QVariantMap args{{lead_detail_actions::argLeadId, m_lead.id}};
+    const QVariant result = co_await navigator->push(route, args);
+    if (self && m_live->isLive() && result.toBool())
+        emit activityLogged();
+}
+
+QCoro::Task<> LeadDetailActions::openFollowUp()
+{
+    if (m_lost || !m_lead.isEditable() || !m_followUp)
+        co_return;
+    QPointer<LeadDetailActions> self(this);
+    const FollowUpAction action = m_followUp;
+    const Lead lead = m_lead;
+    const std::optional<QDateTime> noDue;
+    const bool saved = co_await action(lead, noDue);
+    if (self && m_live->isLive() && saved)
+        emit timelineReloadRequested();
+}
+
+QCoro::Task<> LeadDetailActions::openMeetingForm()
+{
+    const auto &factory = meetingFormFactory();
+    if (m_lost || !m_lead.isEditable() || !factory)
+        co_return;
+    QPointer<LeadDetailActions> self(this);
+    LeadSheet *sheet = factory(m_lead.id, m_lead.name);
+    if (!sheet)
+        co_return;
+    const QVariant result = co_await lead_sheet::showLeadSheet(this, sheet);
+    if (self && m_live->isLive() && result.toBool())
+        emit activityLogged();
+}
+
+QCoro::Task<> LeadDetailActions::addNote()
+{
+    if (m_lost || m_addingNote)
+        co_return;
+    QPointer<LeadDetailActions> self(this);
+    QPointer<QWidget> anchor(window());
+    const qint64 leadId = m_lead.id;
+    m_addingNote = true;
+    updateEnabled();
+    const std::optional<QString> note = co_await lead_notes::askNote(this, m_lead.name);
+    if (!self)
+        co_return;
+    if (note && m_live->isLive()) {
+        try {
+            co_await LeadsService::addNote(leadId, *note);
+            if (self && m_live->isLive()) {
+                look::showSuccess(anchor, QStringLiteral("Note added to the timeline"));
+                emit timelineReloadRequested();
+            }
+        } catch (const std::exception &error) {
+            if (self && m_live->isLive())
+                look::showFailure(anchor, lead_notes::failureText(error));
+        }
+    }
+    if (!self)
+        co_return;
+    m_addingNote = false;
+    updateEnabled();
+}
+
+QCoro::Task<> LeadDetailActions::restore()
+{
+    if (!m_lost || !m_restore || m_restoring)
+        co_return;
+    QPointer<LeadDetailActions> self(this);
+    const RestoreAction action = m_restore;
+    const Lead lead = m_lead;
+    m_restoring = true;
+    updateEnabled();
+    co_await action(lead);
+    if (!self)
+        co_return;
+    m_restoring = false;
+    updateEnabled();
+    if (m_live->isLive())
+        emit timelineReloadRequested();
+}

@@ -1,0 +1,320 @@
+#include "lead_check_fixture.h"
+#include "lead_list_fixture.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/navigator.h"
+#include "features/lead_list/widgets/lead_action_button.h"
+#include "features/lead_list/widgets/lead_detail_actions.h"
+#include "features/leads/widgets/lead_sheet.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest/QtTest>
+
+using namespace lead_check_test;
+using namespace norvane::test;
+
+namespace {
+
+const QString kNotes = QStringLiteral("/api/lead-notes/41/");
+const QStringList kEditOnly{"lmsOnboardingButton", "followUpButton", "meetingButton",
+                            "markLostButton"};
+
+Lead makeLead(const QString &status, const QString &clientType = QStringLiteral("CLIENT"))
+{
+    return lead_list_test::lead(41, status, "2025-03-01T10:00:00Z",
+                                {{"name", "Asha Rao"}, {"client_type", clientType}});
+}
+
+LeadDetailActions::FollowUpAction noFollowUp()
+{
+    return [](Lead, std::optional<QDateTime>) -> QCoro::Task<bool> { co_return false; };
+}
+
+LeadActionButton *button(QWidget *bar, const char *name)
+{
+    return child<LeadActionButton>(bar, QString::fromLatin1(name));
+}
+
+// The lead sheet shown over the window, once it shows.
+LeadSheet *waitForSheet(const PaneFixture &fx, const QString &name)
+{
+    LeadSheet *sheet = nullptr;
+    waitUntil([&] {
+        sheet = fx.window.window->findChild<LeadSheet *>(name);
+        return sheet && sheet->isVisible();
+    });
+    return sheet;
+}
+
+} // namespace
+
+// The detail pane's action bar: which buttons a lead gets, what each opens, and the note flow
+// (blank notes, one note at a time, the server's refusal).
+class TstLeadDetailActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { lead_detail_actions::setMeetingFormFactory({}); }
+
+    void lockedLeadsKeepOnlyTheNote_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("NEW") << "NEW" << true;
+        QTest::newRow("FOLLOW_UP") << "FOLLOW_UP" << true;
+        QTest::newRow("PENDING_ONBOARDING") << "PENDING_ONBOARDING" << false;
+        QTest::newRow("PENDING_APPROVAL") << "PENDING_APPROVAL" << false;
+        QTest::newRow("LMS_ONBOARDING") << "LMS_ONBOARDING" << false;
+        QTest::newRow("CONVERTED") << "CONVERTED" << false;
+    }
+    void lockedLeadsKeepOnlyTheNote()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, editable);
+        PaneFixture fx;
+        auto *bar = fx.show(new LeadDetailActions(makeLead(status), false, noFollowUp()));
+        for (const QString &name : kEditOnly)
+            QVERIFY2(child<LeadActionButton>(bar, name)->isEnabled() == editable, qPrintable(name));
+        QVERIFY(button(bar, "addNoteButton")->isEnabled());
+        QCOMPARE(button(bar, "markLostButton")->toolTip(),
+                 editable ? QStringLiteral("Mark Lost")
+                          : QStringLiteral("Locked while onboarding / converted"));
+        QVERIFY(!findChildWidget<LeadActionButton>(bar, "restoreLeadButton"));
+    }
+
+    void lostLeadShowsOnlyRestore()
+    {
+        PaneFixture fx;
+        QList<qint64> restored;
+        QTimer gate;
+        gate.setSingleShot(true);
+        LeadDetailActions::RestoreAction restore = [&](Lead lead) -> QCoro::Task<> {
+            restored << lead.id;
+            co_await qCoro(&gate, &QTimer::timeout);
+        };
+        auto *bar = fx.show(new LeadDetailActions(makeLead("LOST"), true, noFollowUp(), restore));
+        QSignalSpy reload(bar, &LeadDetailActions::timelineReloadRequested);
+        QVERIFY(!findChildWidget<LeadActionButton>(bar, "addNoteButton"));
+        auto *restoreButton = button(bar, "restoreLeadButton");
+        click(restoreButton);
+        QVERIFY(waitUntil([&] { return restored.size() == 1; }));
+        QCOMPARE(restored.first(), 41);
+        QVERIFY(!restoreButton->isEnabled()); // one restore at a time
+        restoreButton->click();
+        gate.start(0);
+        QVERIFY(waitUntil([&] { return reload.size() == 1; }));
+        QVERIFY(restoreButton->isEnabled());
+        QCOMPARE(restored.size(), 1);
+
+        // Without a restore action the button is there but disabled.
+        bar->deleteLater();
+        auto *bare = fx.show(new LeadDetailActions(makeLead("LOST"), true, noFollowUp()));
+        QVERIFY(!button(bare, "restoreLeadButton")->isEnabled());
+    }
+
+    void onboardingOpensThePageOfTheClientSide_data()
+    {
+        QTest::addColumn<QString>("clientType");
+        QTest::addColumn<bool>("associate");
+        QTest::addColumn<bool>("submitted");
+        QTest::newRow("associate, submitted") << "ASSOCIATE" << true << true;
+        QTest::newRow("associate as client") << "ASSOCIATE_AS_CLIENT" << true << true;
+        QTest::newRow("client, left") << "CLIENT" << false << false;
+        QTest::newRow("no type") << "" << false << true;
+    }
+    void onboardingOpensThePageOfTheClientSide()
+    {
+        QFETCH(QString, clientType);
+        QFETCH(bool, associate);
+        QFETCH(bool, submitted);
+        PaneFixture fx;
+        fx.window.addBlankRoute(QStringLiteral("/home")); // the last page is never closed
+        fx.window.pushRoute(QStringLiteral("/home"));
+        QVERIFY(fx.window.waitForRoute(QStringLiteral("/home")));
+        fx.window.addBlankRoute(lead_detail_actions::lmsOnboardingRoute);
+        fx.window.addBlankRoute(lead_detail_actions::associateOnboardingRoute);
+        auto *bar = fx.show(new LeadDetailActions(makeLead("FOLLOW_UP", clientType), false,
+                                                  noFollowUp()));
+        QSignalSpy logged(bar, &LeadDetailActions::activityLogged);
+        click(bar, "lmsOnboardingButton");
+        const QString route = associate ? lead_detail_actions::associateOnboardingRoute
+                                        : lead_detail_actions::lmsOnboardingRoute;
+        QVERIFY(fx.window.waitForRoute(route));
+        QWidget *page = fx.window.nav->currentPage();
+        QCOMPARE(Navigator::arguments(page).value(lead_detail_actions::argLeadId).toLongLong(), 41);
+        QVERIFY(fx.window.nav->closeRoute(page, submitted ? QVariant(true) : QVariant()));
+        QTest::qWait(50);
+        QCOMPARE(logged.size(), submitted ? 1 : 0);
+    }
+
+    void followUpReloadsTheTimelineOnlyWhenSaved_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("closed") << false;
+    }
+    void followUpReloadsTheTimelineOnlyWhenSaved()
+    {
+        QFETCH(bool, saved);
+        PaneFixture fx;
+        QList<std::optional<QDateTime>> dues;
+        QList<qint64> ids;
+        LeadDetailActions::FollowUpAction followUp =
+            [&](Lead lead, std::optional<QDateTime> due) -> QCoro::Task<bool> {
+            ids << lead.id;
+            dues << due;
+            co_return saved;
+        };
+        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, followUp));
+        QSignalSpy reload(bar, &LeadDetailActions::timelineReloadRequested);
+        QSignalSpy logged(bar, &LeadDetailActions::activityLogged);
+        click(bar, "followUpButton");
+        QVERIFY(waitUntil([&] { return dues.size() == 1; }));
+        QTest::qWait(20);
+        QVERIFY(!dues.first().has_value());
+        QCOMPARE(ids, QList<qint64>{41});
+        QCOMPARE(reload.size(), saved ? 1 : 0);
+        QCOMPARE(logged.size(), 0);
+    }
+
+    void meetingSheetRefreshesOnlyWhenSaved()
+    {
+        PaneFixture fx;
+        QList<QPair<qint64, QString>> opened;
+        lead_detail_actions::setMeetingFormFactory([&](qint64 id, const QString &name) {
+            opened.append({id, name});
+            auto *sheet = new LeadSheet({QStringLiteral("event"), Qt::blue,
+                                         QStringLiteral("Schedule meeting"), name,
+                                         QStringLiteral("Save")});
+            sheet->setObjectName(QStringLiteral("meetingSheet"));
+            connect(sheet, &LeadSheet::primaryTriggered, sheet, [sheet] { sheet->finish(true); });
+            return sheet;
+        });
+        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp()));
+        QSignalSpy logged(bar, &LeadDetailActions::activityLogged);
+
+        click(bar, "meetingButton");
+        LeadSheet *sheet = waitForSheet(fx, "meetingSheet");
+        QVERIFY(sheet);
+        click(sheet, "leadSheetCancel");
+        QVERIFY(waitUntil([&] { return !fx.window.window->findChild<LeadSheet *>("meetingSheet"); }));
+        QCOMPARE(logged.size(), 0);
+
+        click(bar, "meetingButton");
+        sheet = waitForSheet(fx, "meetingSheet");
+        QVERIFY(sheet);
+        click(sheet, "leadSheetPrimary");
+        QVERIFY(waitUntil([&] { return logged.size() == 1; }));
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.first(), qMakePair(qint64(41), QStringLiteral("Asha Rao")));
+    }
+
+    void noteIsSentTrimmedOnce()
+    {
+        PaneFixture fx;
+        fx.backend->on("POST", kNotes, FakeBackend::json(201, QJsonObject{{"id", 5}}));
+        fx.backend->hold("POST", kNotes);
+        // A locked lead still takes notes.
+        auto *bar = fx.show(new LeadDetailActions(makeLead("CONVERTED"), false, noFollowUp()));
+        QSignalSpy reload(bar, &LeadDetailActions::timelineReloadRequested);
+        QSignalSpy logged(bar, &LeadDetailActions::activityLogged);
+        auto *addNote = button(bar, "addNoteButton");
+        click(addNote);
+        LeadSheet *sheet = waitForSheet(fx, "addNoteSheet");
+        QVERIFY(sheet);
+        QVERIFY(!addNote->isEnabled()); // no second sheet while this one runs
+        QVERIFY(showsText(sheet, "Asha Rao"));
+        auto *save = child<QPushButton>(sheet, "leadSheetPrimary");
+        auto *field = child<QPlainTextEdit>(sheet, "noteField");
+        QVERIFY(!save->isEnabled());
+        field->setPlainText(QStringLiteral("   \n  "));
+        QVERIFY(!save->isEnabled());
+        field->setPlainText(QStringLiteral("  Call back after lunch \n"));
+        QVERIFY(save->isEnabled());
+        click(save);
+        QVERIFY(fx.backend->waitForHeld("POST", kNotes, 1));
+        QVERIFY(!addNote->isEnabled());
+        addNote->click(); // disabled: no second note
+        fx.backend->release("POST", kNotes);
+        QVERIFY(fx.window.waitForSnack("Note added to the timeline"));
+        QVERIFY(waitUntil([&] { return reload.size() == 1; }));
+        QCOMPARE(logged.size(), 0); // the list is not reloaded
+        const auto sent = fx.backend->requests("POST", kNotes);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json(), (QJsonObject{{"note", "Call back after lunch"}}));
+        QVERIFY(addNote->isEnabled());
+    }
+
+    void noteIsCappedAndCancelSendsNothing()
+    {
+        PaneFixture fx;
+        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp()));
+        click(bar, "addNoteButton");
+        LeadSheet *sheet = waitForSheet(fx, "addNoteSheet");
+        QVERIFY(sheet);
+        auto *field = child<QPlainTextEdit>(sheet, "noteField");
+        field->setPlainText(QString(2100, QLatin1Char('a')));
+        QCOMPARE(field->toPlainText().size(), 2000);
+        QCOMPARE(child<QLabel>(sheet, "noteCounter")->text(), QStringLiteral("2000/2000"));
+        click(sheet, "leadSheetCancel");
+        QVERIFY(waitUntil([&] { return button(bar, "addNoteButton")->isEnabled(); }));
+        QCOMPARE(fx.backend->requests("POST", kNotes).size(), 0);
+    }
+
+    void refusedNoteShowsTheServersReason()
+    {
+        PaneFixture fx;
+        fx.backend->on("POST", kNotes,
+                       FakeBackend::json(403, QJsonObject{{"error", "Not your lead"}}));
+        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp()));
+        QSignalSpy reload(bar, &LeadDetailActions::timelineReloadRequested);
+        click(bar, "addNoteButton");
+        LeadSheet *sheet = waitForSheet(fx, "addNoteSheet");
+        QVERIFY(sheet);
+        child<QPlainTextEdit>(sheet, "noteField")->setPlainText(QStringLiteral("Hello"));
+        click(sheet, "leadSheetPrimary");
+        QVERIFY(fx.window.waitForSnack("Failed to add note: Not your lead"));
+        QVERIFY(waitUntil([&] { return button(bar, "addNoteButton")->isEnabled(); }));
+        QCOMPARE(reload.size(), 0);
+    }
+
+    void markLostOpensTheLostPickUnlessLogging()
+    {
+        PaneFixture fx;
+        auto *bar = fx.show(new LeadDetailActions(makeLead("FOLLOW_UP"), false, noFollowUp()));
+        QSignalSpy pick(bar, &LeadDetailActions::subStatusPickRequested);
+        click(bar, "markLostButton");
+        QCOMPARE(pick.size(), 1);
+        QCOMPARE(pick.first().first().toString(), QStringLiteral("LOST"));
+        bar->setStatusLogging(true);
+        QVERIFY(!button(bar, "markLostButton")->isEnabled());
+        button(bar, "markLostButton")->click();
+        QCOMPARE(pick.size(), 1);
+        // A new copy of the lead keeps the running state.
+        bar->setLead(makeLead("INTERESTED"), false);
+        QVERIFY(!button(bar, "markLostButton")->isEnabled());
+        bar->setStatusLogging(false);
+        QVERIFY(button(bar, "markLostButton")->isEnabled());
+    }
+
+    void narrowWindowsGetTallerButtons()
+    {
+        PaneFixture fx;
+        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp()));
+        QCOMPARE(button(bar, "meetingButton")->height(), 36);
+        fx.window.window->resize(480, 800);
+        QVERIFY(waitUntil([&] { return button(bar, "meetingButton")->height() == 40; }));
+        QCOMPARE(button(bar, "markLostButton")->width(), 40);
+    }
+};
+NORVANE_TEST(TstLeadDetailActions)
+
+#include "tst_lead_detail_actions.moc"
