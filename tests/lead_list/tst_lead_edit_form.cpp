@@ -44,16 +44,16 @@ struct EditFormFixture
     explicit EditFormFixture(bool listsAnswer = true)
     {
         if (listsAnswer) {
-            backend->on("GET", "/api/tls/",
-                        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 5}, {"username", "tara"}}}));
-            backend->on("GET", "/api/lms-assignees/",
-                        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"username", "ravi"}},
-                                                          QJsonObject{{"id", 11},
-                                                                      {"username", "mira"},
-                                                                      {"team_leader_id", 12}},
-                                                          QJsonObject{{"id", 12},
-                                                                      {"username", "kabir"},
-                                                                      {"lms_role", "TL"}}}));
+            backend->on(
+                "GET", "/api/tls/",
+                FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 5}, {"username", "tara"}}}));
+            backend->on(
+                "GET", "/api/lms-assignees/",
+                FakeBackend::json(
+                    200, QJsonArray{
+                             QJsonObject{{"id", 9}, {"username", "ravi"}},
+                             QJsonObject{{"id", 11}, {"username", "mira"}, {"team_leader_id", 12}},
+                             QJsonObject{{"id", 12}, {"username", "kabir"}, {"lms_role", "TL"}}}));
         } else {
             backend->on("GET", "/api/tls/", FakeBackend::json(403, QJsonObject{{"detail", "no"}}));
             backend->on("GET", "/api/lms-assignees/", FakeBackend::json(200, QJsonArray{}));
@@ -129,10 +129,9 @@ private slots:
         QCOMPARE(f.saved->size(), 1);
         const QList<RecordedRequest> sent = f.backend->requests("PATCH", kLead);
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().json().toObject(),
-                 (QJsonObject{{"city", "Pune"},
-                              {"assigned_tl_id_write", 12},
-                              {"assigned_user_id_write", 11}}));
+        QCOMPARE(sent.first().json().toObject(), (QJsonObject{{"city", "Pune"},
+                                                              {"assigned_tl_id_write", 12},
+                                                              {"assigned_user_id_write", 11}}));
         const Lead copy = f.saved->first().first().value<Lead>();
         QCOMPARE(copy.city, QStringLiteral("Pune"));
         QCOMPARE(copy.assignedTlName, QStringLiteral("kabir"));
@@ -212,7 +211,8 @@ private slots:
     void productsChangeReachesTheListWhenTheCasePostFails()
     {
         EditFormFixture f;
-        f.backend->on("GET", kRecovery, FakeBackend::json(200, QJsonObject{{"case", QJsonValue::Null}}));
+        f.backend->on("GET", kRecovery,
+                      FakeBackend::json(200, QJsonObject{{"case", QJsonValue::Null}}));
         f.backend->on("PATCH", kLead, FakeBackend::json(200, QJsonObject{}));
         f.backend->onSequence("POST", kRecovery,
                               {FakeBackend::json(500, QJsonObject{{"error", "down"}}),
@@ -224,7 +224,8 @@ private slots:
         QCOMPARE(f.saved->size(), 0);
         QCOMPARE(f.patched->size(), 1);
         QCOMPARE(f.patched->first().first().value<Lead>().city, QStringLiteral("Pune"));
-        QVERIFY(f.snack().startsWith(QStringLiteral("Save failed: Failed to save recovery case: ")));
+        QVERIFY(
+            f.snack().startsWith(QStringLiteral("Save failed: Failed to save recovery case: ")));
         QVERIFY(child<QPushButton>(f.form, "editSave")->isEnabled());
         QCOMPARE(child<QLineEdit>(f.form, "editCity")->text(), QStringLiteral("Pune"));
         // No case was stored: it is created at the start.
@@ -244,11 +245,12 @@ private slots:
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("snack");
         QTest::newRow("403") << 403
-                             << QJsonObject{{"detail", "You do not have permission to edit this lead."}}
+                             << QJsonObject{{"detail",
+                                             "You do not have permission to edit this lead."}}
                              << "Save failed: You do not have permission to edit this lead.";
-        QTest::newRow("field errors") << 400
-                                      << QJsonObject{{"email", QJsonArray{"Enter a valid email address."}}}
-                                      << "Save failed: Enter a valid email address.";
+        QTest::newRow("field errors")
+            << 400 << QJsonObject{{"email", QJsonArray{"Enter a valid email address."}}}
+            << "Save failed: Enter a valid email address.";
     }
     void refusalIsShownAndEditsKept()
     {

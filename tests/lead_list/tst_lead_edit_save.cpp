@@ -55,40 +55,61 @@ private slots:
         };
         const QList<Case> cases{
             {"untouched", {}, [](LeadEditValues &) {}, {}},
-            {"blanks around texts only", {}, [](LeadEditValues &v) { v.name = " " + v.name + " "; },
+            {"blanks around texts only",
+             {},
+             [](LeadEditValues &v) { v.name = " " + v.name + " "; },
              {}},
             {"repeated products sent canonical",
              {{"products", QJsonArray{"IEPF", "IEPF"}}},
              [](LeadEditValues &) {},
              {{"products", QJsonArray{"IEPF"}}}},
-            {"products reordered", {{"products", QJsonArray{"IEPF", "WEALTH"}}},
-             [](LeadEditValues &v) { v.products = {"WEALTH", "IEPF"}; }, {}},
-            {"alternate with characters", {{"alternate_phone", "91234 56780"}},
-             [](LeadEditValues &) {}, {{"alternate_phone", "9123456780"}}},
-            {"lower-case category", {{"lead_category", "hot"}}, [](LeadEditValues &) {},
+            {"products reordered",
+             {{"products", QJsonArray{"IEPF", "WEALTH"}}},
+             [](LeadEditValues &v) {
+                 v.products = {"WEALTH", "IEPF"};
+             },
+             {}},
+            {"alternate with characters",
+             {{"alternate_phone", "91234 56780"}},
+             [](LeadEditValues &) {},
+             {{"alternate_phone", "9123456780"}}},
+            {"lower-case category",
+             {{"lead_category", "hot"}},
+             [](LeadEditValues &) {},
              {{"lead_category", "HOT"}}},
-            {"phone with prefix sent as typed", {},
+            {"phone with prefix sent as typed",
+             {},
              [](LeadEditValues &v) { v.phone = " +91 98765 43211 "; },
              {{"phone", "+91 98765 43211"}}},
-            {"alternate typed with blanks", {},
+            {"alternate typed with blanks",
+             {},
              [](LeadEditValues &v) { v.alternatePhone = "91234 00000"; },
              {{"alternate_phone", "9123400000"}}},
-            {"only the TL", {}, [](LeadEditValues &v) { v.assignedTlId = 6; },
+            {"only the TL",
+             {},
+             [](LeadEditValues &v) { v.assignedTlId = 6; },
              {{"assigned_tl_id_write", 6}}},
-            {"only the user", {}, [](LeadEditValues &v) { v.assignedUserId = 10; },
+            {"only the user",
+             {},
+             [](LeadEditValues &v) { v.assignedUserId = 10; },
              {{"assigned_tl_id_write", 5}, {"assigned_user_id_write", 10}}},
-            {"cleared occupation", {{"occupation", "DOCTOR"}},
+            {"cleared occupation",
+             {{"occupation", "DOCTOR"}},
              [](LeadEditValues &v) { v.occupation.reset(); },
              {{"occupation", QJsonValue::Null}}},
-            {"associate only for ASSOCIATE_CLIENT", {},
-             [](LeadEditValues &v) { v.associateId = 3; }, {}},
-            {"associate of a reference client", {},
+            {"associate only for ASSOCIATE_CLIENT",
+             {},
+             [](LeadEditValues &v) { v.associateId = 3; },
+             {}},
+            {"associate of a reference client",
+             {},
              [](LeadEditValues &v) {
                  v.clientType = "ASSOCIATE_CLIENT";
                  v.associateId = 3;
              },
              {{"client_type", "ASSOCIATE_CLIENT"}, {"associate_id_write", 3}}},
-            {"status and rating", {},
+            {"status and rating",
+             {},
              [](LeadEditValues &v) {
                  v.status = "INTERESTED";
                  v.rating = 5;
@@ -133,18 +154,30 @@ private slots:
         QTest::addColumn<QString>("alternateError");
         const QString required = "Mobile number is required";
         const QString invalid = "Enter a valid 10-digit mobile number";
-        QTest::newRow("fine") << "9876543210" << "" << QStringList{} << "NEW" << "" << "";
-        QTest::newRow("empty phone") << "" << "" << QStringList{} << "NEW" << required << "";
-        QTest::newRow("pre-IPO accepts empty")
-            << "" << "" << QStringList{"UL_PRE_IPO"} << "NEW" << "" << "";
+        QTest::newRow("fine") << "9876543210"
+                              << "" << QStringList{} << "NEW"
+                              << ""
+                              << "";
+        QTest::newRow("empty phone") << ""
+                                     << "" << QStringList{} << "NEW" << required << "";
+        QTest::newRow("pre-IPO accepts empty") << ""
+                                               << "" << QStringList{"UL_PRE_IPO"} << "NEW"
+                                               << ""
+                                               << "";
         QTest::newRow("nine digits always refused")
-            << "987654321" << "" << QStringList{"UL_PRE_IPO"} << "NEW" << invalid << "";
-        QTest::newRow("short alternate") << "9876543210" << "12345" << QStringList{} << "NEW"
+            << "987654321"
+            << "" << QStringList{"UL_PRE_IPO"} << "NEW" << invalid << "";
+        QTest::newRow("short alternate") << "9876543210"
+                                         << "12345" << QStringList{} << "NEW"
                                          << "" << invalid;
-        QTest::newRow("prefixed phone") << "+91 98765 43210" << "" << QStringList{} << "NEW"
-                                        << "" << "";
-        QTest::newRow("converted skips the check")
-            << "" << "12" << QStringList{} << "CONVERTED" << "" << "";
+        QTest::newRow("prefixed phone") << "+91 98765 43210"
+                                        << "" << QStringList{} << "NEW"
+                                        << ""
+                                        << "";
+        QTest::newRow("converted skips the check") << ""
+                                                   << "12" << QStringList{} << "CONVERTED"
+                                                   << ""
+                                                   << "";
     }
     void phoneCheck()
     {
@@ -202,8 +235,7 @@ private slots:
                                       {{"id", "x"}, {"username", "bad"}},
                                       {{"username", "none"}},
                                       {{"id", 3}}};
-        QCOMPARE(idItems(list, 2, QString("b")),
-                 (QList<LeadIdItem>{{1, "a"}, {2, "b"}, {3, ""}}));
+        QCOMPARE(idItems(list, 2, QString("b")), (QList<LeadIdItem>{{1, "a"}, {2, "b"}, {3, ""}}));
         QCOMPARE(idItems(list, 8, QString("gone")).last(), (LeadIdItem{8, "gone"}));
         QCOMPARE(idItems(list, 8, std::nullopt).last(), (LeadIdItem{8, "Unknown"}));
         QCOMPARE(idItems(list, std::nullopt, std::nullopt).size(), 3);
@@ -211,17 +243,16 @@ private slots:
 
     void statusChangeDropsTheOldStage()
     {
-        const Lead lead = lead_list_test::lead(
-            7, "NOT_CONNECTED", "2025-03-01T10:00:00Z",
-            {{"contact_outcome", "BUSY"},
-             {"contact_attempts", 2},
-             {"is_nurture", true},
-             {"number_check_pending", true},
-             {"next_attempt_at", "2025-06-05T10:30:00Z"},
-             {"engaged_product", "IEPF"},
-             {"engaged_detail", "QUOTE_SHARED"},
-             {"prospect_product", "IEPF"},
-             {"prospect_detail", "PAYMENT_AWAITED"}});
+        const Lead lead = lead_list_test::lead(7, "NOT_CONNECTED", "2025-03-01T10:00:00Z",
+                                               {{"contact_outcome", "BUSY"},
+                                                {"contact_attempts", 2},
+                                                {"is_nurture", true},
+                                                {"number_check_pending", true},
+                                                {"next_attempt_at", "2025-06-05T10:30:00Z"},
+                                                {"engaged_product", "IEPF"},
+                                                {"engaged_detail", "QUOTE_SHARED"},
+                                                {"prospect_product", "IEPF"},
+                                                {"prospect_detail", "PAYMENT_AWAITED"}});
         LeadEditValues v = LeadEditValues::fromLead(lead);
         QCOMPARE(updatedLead(lead, v).contactOutcome, QStringLiteral("BUSY"));
         v.status = "FOLLOW_UP";
@@ -241,15 +272,19 @@ private slots:
     {
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("message");
-        QTest::newRow("plain") << "Exception: Request failed (500)" << "Request failed (500)";
+        QTest::newRow("plain") << "Exception: Request failed (500)"
+                               << "Request failed (500)";
         QTest::newRow("first key's list")
-            << R"({"phone": ["Phone taken", "other"], "email": ["Bad"]})" << "Phone taken";
-        QTest::newRow("order as sent, not sorted")
-            << R"({"zeta": ["Z first"], "alpha": ["A"]})" << "Z first";
+            << R"({"phone": ["Phone taken", "other"], "email": ["Bad"]})"
+            << "Phone taken";
+        QTest::newRow("order as sent, not sorted") << R"({"zeta": ["Z first"], "alpha": ["A"]})"
+                                                   << "Z first";
         QTest::newRow("text value") << R"(Exception: {"detail": "You do not have permission"})"
                                     << "You do not have permission";
-        QTest::newRow("empty list") << R"({"phone": []})" << "[]";
-        QTest::newRow("empty object") << "{}" << "{}";
+        QTest::newRow("empty list") << R"({"phone": []})"
+                                    << "[]";
+        QTest::newRow("empty object") << "{}"
+                                      << "{}";
     }
     void serverMessageReadsTheFirstKey()
     {

@@ -140,8 +140,7 @@ PhoneErrors phoneErrors(const Lead &lead, const LeadEditValues &values)
     const bool phoneHoldsStored = !lead.alternateIsPrimary;
     PhoneErrors errors;
     errors.phone = lead_model::phoneError(values.phone, required && phoneHoldsStored);
-    errors.alternate =
-        lead_model::phoneError(values.alternatePhone, required && !phoneHoldsStored);
+    errors.alternate = lead_model::phoneError(values.alternatePhone, required && !phoneHoldsStored);
     return errors;
 }
 
@@ -302,9 +301,9 @@ QCoro::Task<Outcome> send(Lead lead, LeadEditValues values, QJsonObject changes)
         try {
             const std::optional<RecoveryCase> stored =
                 co_await RecoveryCaseService::fetchCase(lead.id);
-            values.recovery = stored ? LeadRecoveryState{stored->followUpStage,
-                                                         stored->sendToBackend}
-                                     : LeadRecoveryState{};
+            values.recovery = stored
+                                  ? LeadRecoveryState{stored->followUpStage, stored->sendToBackend}
+                                  : LeadRecoveryState{};
         } catch (const std::exception &) {
             // Left unknown: the case is not posted.
         }

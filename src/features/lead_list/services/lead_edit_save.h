@@ -104,9 +104,9 @@ QString serverMessage(const std::exception &error);
 
 struct Outcome
 {
-    bool patched = false;          // the PATCH was accepted (or there was nothing to patch)
-    Lead lead;                     // the updated lead when patched
-    std::optional<QString> error;  // "Save failed: " and the server message
+    bool patched = false;         // the PATCH was accepted (or there was nothing to patch)
+    Lead lead;                    // the updated lead when patched
+    std::optional<QString> error; // "Save failed: " and the server message
 };
 
 // Sends the changes in one PATCH (none when empty), then, when the products hold RECOVERY,

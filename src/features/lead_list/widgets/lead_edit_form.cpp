@@ -3,9 +3,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
-#include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/lead_list/services/case_form_service.h"
+#include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/services/leads_service.h"
@@ -55,8 +55,8 @@ QFrame *card(const QString &name, const QString &title, QVBoxLayout **body)
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->setSpacing(fieldGap);
-    layout->addWidget(
-        theme::plainLabel(title, color(ink), add_lead_look::font(sectionTitleSize, theme::weightBold)));
+    layout->addWidget(theme::plainLabel(title, color(ink),
+                                        add_lead_look::font(sectionTitleSize, theme::weightBold)));
     *body = layout;
     return frame;
 }
@@ -84,15 +84,6 @@ QLabel *errorLabel(const QString &name)
     label->setTextFormat(Qt::PlainText);
     label->hide();
     return label;
-}
-
-void showFailure(QWidget *anchor, const QString &text)
-{
-    SnackBar::Options options;
-    options.kind = SnackBar::Kind::Error;
-    options.background = color(failureRed);
-    options.foreground = Qt::white;
-    SnackBar::show(anchor, text, options);
 }
 
 } // namespace
@@ -168,7 +159,7 @@ QWidget *LeadEditForm::buildBasic()
         body->addWidget(m_email);
     } else {
         for (QWidget *w : std::initializer_list<QWidget *>{m_phone, m_altPhone, m_phoneError,
-                                                         m_altPhoneError, m_email}) {
+                                                           m_altPhoneError, m_email}) {
             w->setParent(frame);
             w->hide();
         }
@@ -208,11 +199,10 @@ QWidget *LeadEditForm::buildOnboarding()
     for (const LeadFieldOption &o : LeadFieldOptions::occupations())
         m_occupation->addItem(o.label, o.code);
     selectValue(m_occupation, m_values.occupation ? QVariant(*m_values.occupation) : QVariant());
-    connect(m_occupation, &QComboBox::activated, this, [this](int index) {
-        m_values.occupation = m_occupation->itemData(index).toString();
-    });
-    m_company = field(QStringLiteral("editCompany"), QStringLiteral("Company name"),
-                      m_values.companyName);
+    connect(m_occupation, &QComboBox::activated, this,
+            [this](int index) { m_values.occupation = m_occupation->itemData(index).toString(); });
+    m_company =
+        field(QStringLiteral("editCompany"), QStringLiteral("Company name"), m_values.companyName);
     row->addWidget(m_occupation, 1);
     row->addWidget(m_company, 1);
     body->addLayout(row);
@@ -238,18 +228,15 @@ QWidget *LeadEditForm::buildDetails()
     m_category = dropdown(QStringLiteral("editCategory"), QStringLiteral("Lead category"));
     for (const QString &code : LeadFieldOptions::leadCategories())
         m_category->addItem(code, code);
-    selectValue(m_category,
-                m_values.leadCategory ? QVariant(*m_values.leadCategory) : QVariant());
-    connect(m_category, &QComboBox::activated, this, [this](int index) {
-        m_values.leadCategory = m_category->itemData(index).toString();
-    });
+    selectValue(m_category, m_values.leadCategory ? QVariant(*m_values.leadCategory) : QVariant());
+    connect(m_category, &QComboBox::activated, this,
+            [this](int index) { m_values.leadCategory = m_category->itemData(index).toString(); });
     m_source = dropdown(QStringLiteral("editSource"), QStringLiteral("Source"));
     for (const LeadFieldOption &o : LeadFieldOptions::sources())
         m_source->addItem(o.code, o.code);
     selectValue(m_source, m_values.source ? QVariant(*m_values.source) : QVariant());
-    connect(m_source, &QComboBox::activated, this, [this](int index) {
-        m_values.source = m_source->itemData(index).toString();
-    });
+    connect(m_source, &QComboBox::activated, this,
+            [this](int index) { m_values.source = m_source->itemData(index).toString(); });
     kinds->addWidget(m_category, 1);
     kinds->addWidget(m_source, 1);
     body->addLayout(kinds);
@@ -298,8 +285,8 @@ QWidget *LeadEditForm::buildProducts()
 QWidget *LeadEditForm::buildAssignment()
 {
     QVBoxLayout *body = nullptr;
-    QFrame *frame = card(QStringLiteral("leadEditAssignment"),
-                         QStringLiteral("Assignment & Status"), &body);
+    QFrame *frame =
+        card(QStringLiteral("leadEditAssignment"), QStringLiteral("Assignment & Status"), &body);
     m_assignment = new QStackedWidget;
     m_assignment->setObjectName(QStringLiteral("editAssignmentArea"));
     auto *spinner = new Spinner(smallSpinner, 2, color(blue));
@@ -313,9 +300,8 @@ QWidget *LeadEditForm::buildAssignment()
     row->setContentsMargins(0, 0, 0, 0);
     m_tl = dropdown(QStringLiteral("editAssignedTl"), QStringLiteral("Assigned TL"));
     m_user = dropdown(QStringLiteral("editAssignedUser"), QStringLiteral("Assigned User"));
-    connect(m_tl, &QComboBox::activated, this, [this](int index) {
-        m_values.assignedTlId = m_tl->itemData(index).toLongLong();
-    });
+    connect(m_tl, &QComboBox::activated, this,
+            [this](int index) { m_values.assignedTlId = m_tl->itemData(index).toLongLong(); });
     connect(m_user, &QComboBox::activated, this,
             [this](int index) { pickAssignee(m_user->itemData(index).toLongLong()); });
     row->addWidget(m_tl, 1);
@@ -405,9 +391,8 @@ void LeadEditForm::refreshOnboarding()
     m_company->setVisible(type != kClient);
     const bool chosen = m_values.associateName && !m_values.associateName->isEmpty();
     m_associate->setText(chosen ? *m_values.associateName : QStringLiteral("Search Associate"));
-    m_associate->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; text-align: left; }")
-            .arg(color(chosen ? ink : muted).name()));
+    m_associate->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-align: left; }")
+                                   .arg(color(chosen ? ink : muted).name()));
 }
 
 void LeadEditForm::refreshStars()
@@ -415,9 +400,9 @@ void LeadEditForm::refreshStars()
     const qint64 rating = m_values.rating.value_or(0);
     for (int i = 0; i < m_stars.size(); ++i) {
         const bool filled = i + 1 <= rating;
-        m_stars[i]->setIcon(icons::icon(filled ? QStringLiteral("star")
-                                               : QStringLiteral("star_border"),
-                                        color(star), starSize));
+        m_stars[i]->setIcon(
+            icons::icon(filled ? QStringLiteral("star") : QStringLiteral("star_border"),
+                        color(star), starSize));
         m_stars[i]->setProperty("filled", filled);
     }
 }
@@ -430,8 +415,7 @@ void LeadEditForm::fillAssignment()
             box->addItem(item.text, item.id);
         selectValue(box, id ? QVariant(*id) : QVariant());
     };
-    fill(m_tl,
-         lead_edit_save::idItems(m_values.tls, m_values.assignedTlId, m_lead.assignedTlName),
+    fill(m_tl, lead_edit_save::idItems(m_values.tls, m_values.assignedTlId, m_lead.assignedTlName),
          m_values.assignedTlId);
     fill(m_user,
          lead_edit_save::idItems(m_values.assignees, m_values.assignedUserId,
@@ -544,7 +528,7 @@ QCoro::Task<> LeadEditForm::save()
     const lead_edit_save::PhoneErrors errors = lead_edit_save::phoneErrors(m_lead, m_values);
     showPhoneErrors(errors);
     if (const std::optional<QString> first = errors.first()) {
-        showFailure(this, *first);
+        lead_activity_look::showFailure(this, *first, failureRed);
         co_return;
     }
     const QJsonObject changes = lead_edit_save::changes(m_lead, m_values);
@@ -565,7 +549,7 @@ QCoro::Task<> LeadEditForm::save()
             m_lead = outcome.lead;
             emit patched(outcome.lead);
         }
-        showFailure(this, *outcome.error);
+        lead_activity_look::showFailure(this, *outcome.error, failureRed);
         setSaving(false);
         co_return;
     }
