@@ -78,6 +78,10 @@ RecoveryCase RecoveryCase::fromJson(const QJsonObject &o)
 {
     RecoveryCase c;
     c.intakeForm = o.value(QStringLiteral("intake_form")).toObject();
+    const QString stage = json::text(o, QStringLiteral("follow_up_stage"));
+    if (!stage.isEmpty())
+        c.followUpStage = stage;
+    c.sendToBackend = json::boolean(o, QStringLiteral("send_to_backend"));
     return c;
 }
 

@@ -39,6 +39,8 @@ public:
 struct RecoveryCase
 {
     QJsonObject intakeForm; // empty unless "intake_form" is an object
+    QString followUpStage = QStringLiteral("INITIAL_DISCUSSION");
+    bool sendToBackend = false;
 
     static RecoveryCase fromJson(const QJsonObject &o);
 };

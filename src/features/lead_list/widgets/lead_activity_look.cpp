@@ -71,9 +71,14 @@ void showSuccess(QWidget *anchor, const QString &text)
 
 void showFailure(QWidget *anchor, const QString &text)
 {
+    showFailure(anchor, text, redAccent);
+}
+
+void showFailure(QWidget *anchor, const QString &text, QRgb background)
+{
     SnackBar::Options options;
     options.kind = SnackBar::Kind::Error;
-    options.background = color(redAccent);
+    options.background = color(background);
     options.foreground = Qt::white;
     SnackBar::show(anchor, text, options);
 }

@@ -120,6 +120,8 @@ QWidget *caption(const QString &text, qreal size, QWidget *parent);
 // Snack bars of the pane: successes on green, failures on the red accent.
 void showSuccess(QWidget *anchor, const QString &text);
 void showFailure(QWidget *anchor, const QString &text);
+// A failure on another red.
+void showFailure(QWidget *anchor, const QString &text, QRgb background);
 // "Failed: " and the error's text without any "Exception: ".
 QString failureText(const std::exception &error);
 
