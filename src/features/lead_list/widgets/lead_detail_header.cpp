@@ -1,6 +1,7 @@
 #include "features/lead_list/widgets/lead_detail_header.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_detail_header_days.h"
 #include "features/lead_list/widgets/lead_detail_header_look.h"
@@ -125,65 +126,6 @@ QToolButton *iconButton(const QString &icon, const QString &tip, const QString &
     });
     return button;
 }
-
-// Widgets left to right, wrapping onto further lines when wrap is set and they do not fit.
-class FlowRow : public QWidget
-{
-public:
-    FlowRow(bool wrap, int gap, QWidget *parent) : QWidget(parent), m_wrap(wrap), m_gap(gap) {}
-    void add(QWidget *w)
-    {
-        w->setParent(this);
-        m_items.append(w);
-    }
-    bool hasHeightForWidth() const override { return m_wrap; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override
-    {
-        int w = 0;
-        int h = 0;
-        for (QWidget *item : m_items) {
-            const QSize s = item->sizeHint().expandedTo(item->minimumSize());
-            w += s.width() + (w ? m_gap : 0);
-            h = std::max(h, s.height());
-        }
-        return {w, h};
-    }
-    QSize minimumSizeHint() const override
-    {
-        return m_wrap ? QSize(0, sizeHint().height()) : sizeHint();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(width(), true); }
-
-private:
-    int place(int width, bool move) const
-    {
-        int x = 0;
-        int y = 0;
-        int line = 0;
-        for (QWidget *item : m_items) {
-            QSize s =
-                item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize());
-            s.setWidth(std::min(s.width(), std::max(width, 1)));
-            if (m_wrap && x > 0 && x + s.width() > width) {
-                x = 0;
-                y += line + m_gap;
-                line = 0;
-            }
-            if (move)
-                item->setGeometry(x, y, s.width(), s.height());
-            x += s.width() + m_gap;
-            line = std::max(line, s.height());
-        }
-        return y + line;
-    }
-
-    bool m_wrap;
-    int m_gap;
-    QList<QWidget *> m_items;
-};
 
 } // namespace
 
@@ -377,16 +319,25 @@ QWidget *LeadDetailHeader::pill(QWidget *parent)
 
 QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
 {
-    auto *row = new FlowRow(wrap, tagGap, parent);
+    auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("headerTags"));
-    row->add(pill(row));
+    QLayout *line = nullptr;
+    if (wrap) {
+        line = new FlowLayout(row, tagGap, tagGap);
+    } else {
+        auto *box = new QHBoxLayout(row);
+        box->setSpacing(tagGap);
+        line = box;
+    }
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(pill(row));
     if (m_lead.isNurture)
-        row->add(tag(QStringLiteral("NURTURE"), QStringLiteral("nurtureTag"), row));
+        line->addWidget(tag(QStringLiteral("NURTURE"), QStringLiteral("nurtureTag"), row));
     if (m_lead.numberCheckPending) {
         QLabel *check = tag(QStringLiteral("TL CHECK"), QStringLiteral("tlCheckTag"), row);
         check->setToolTip(
             QStringLiteral("The number could not be called: waiting for the TL to check it"));
-        row->add(check);
+        line->addWidget(check);
     }
 
     const QString raw = m_lead.leadCategory.value_or(QString());
@@ -403,22 +354,24 @@ QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
             "#categoryChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
             .arg(rgba(style.fill), set ? rgba(style.text, categoryBorderOpacity)
                                        : rgba(ledger::color(categoryUnsetBorder))));
-    auto *line = new QHBoxLayout(chip);
-    line->setContentsMargins(8, 2, 4, 2);
-    line->setSpacing(4);
+    auto *inside = new QHBoxLayout(chip);
+    inside->setContentsMargins(8, 2, 4, 2);
+    inside->setSpacing(4);
     if (set) {
         QLabel *icon = iconLabel(style.icon, style.text, 14, chip);
         icon->setObjectName(QStringLiteral("categoryIcon"));
-        line->addWidget(icon);
+        inside->addWidget(icon);
     }
     QLabel *text = plainLabel(set ? code : QStringLiteral("SET CATEGORY"), chip,
                               QStringLiteral("categoryText"));
     text->setFont(ledger::uiFont(11, theme::weightBold));
     text->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(style.text)));
-    line->addWidget(text);
-    line->addWidget(iconLabel(QStringLiteral("arrow_drop_down"), style.text, 16, chip));
+    inside->addWidget(text);
+    inside->addWidget(iconLabel(QStringLiteral("arrow_drop_down"), style.text, 16, chip));
     chip->onTap = [this](const QPoint &at) { emit categoryMenuRequested(at); };
-    row->add(chip);
+    line->addWidget(chip);
+    if (!wrap)
+        static_cast<QHBoxLayout *>(line)->addStretch(1);
     return row;
 }
 

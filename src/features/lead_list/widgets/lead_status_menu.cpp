@@ -242,29 +242,27 @@ void LeadStatusMover::setRunning(bool running)
 
 QCoro::Task<> LeadStatusMover::pickStatus(Lead lead, QString code)
 {
-    if (isBusy())
-        co_return;
-    QPointer<LeadStatusMover> self(this);
-    setRunning(true);
-    try {
-        auto steps = pickSteps(std::move(lead), std::move(code));
-        co_await steps;
-    } catch (...) {
-        // Every step reports its own failure.
-    }
-    if (self)
-        self->setRunning(false);
+    std::function<QCoro::Task<>()> steps = [this, lead, code] { return pickSteps(lead, code); };
+    auto run = runOnce(std::move(steps));
+    co_await run;
 }
 
 QCoro::Task<> LeadStatusMover::saveStatusNow(Lead lead, QString code)
+{
+    std::function<QCoro::Task<>()> steps = [this, lead, code] { return saveSteps(lead, code); };
+    auto run = runOnce(std::move(steps));
+    co_await run;
+}
+
+QCoro::Task<> LeadStatusMover::runOnce(std::function<QCoro::Task<>()> steps)
 {
     if (isBusy())
         co_return;
     QPointer<LeadStatusMover> self(this);
     setRunning(true);
     try {
-        auto steps = saveSteps(std::move(lead), std::move(code));
-        co_await steps;
+        auto run = steps();
+        co_await run;
     } catch (...) {
         // Every step reports its own failure.
     }

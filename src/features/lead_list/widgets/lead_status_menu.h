@@ -94,6 +94,8 @@ signals:
     void busyChanged(bool busy);
 
 private:
+    // Runs steps unless a move runs, under the busy flag.
+    QCoro::Task<> runOnce(std::function<QCoro::Task<>()> steps);
     QCoro::Task<> pickSteps(Lead lead, QString code);
     QCoro::Task<> saveSteps(Lead lead, QString code);
     bool stillShown(int generation) const;
