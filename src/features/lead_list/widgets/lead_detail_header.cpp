@@ -1,0 +1,492 @@
+#include "features/lead_list/widgets/lead_detail_header.h"
+
+#include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
+#include "features/lead_list/widgets/lead_action_button.h"
+#include "features/lead_list/widgets/lead_detail_header_days.h"
+#include "features/lead_list/widgets/lead_detail_header_look.h"
+#include "features/lead_list/widgets/sub_status_strip_look.h"
+#include "features/leads/models/lead_timeline_entry.h"
+#include "features/leads/widgets/ledger_colors.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace lead_header_look;
+using sub_status_look::rgba;
+
+// A box that reports a press with its global position.
+class TapFrame : public QFrame
+{
+public:
+    std::function<void(const QPoint &)> onTap;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (onTap && isEnabled() && event->button() == Qt::LeftButton) {
+            onTap(event->globalPosition().toPoint());
+            return;
+        }
+        QFrame::mousePressEvent(event);
+    }
+};
+
+class Avatar : public QWidget
+{
+public:
+    Avatar(const QString &name, const std::pair<QColor, QColor> &colours, int size, QWidget *parent)
+        : QWidget(parent), m_colours(colours)
+    {
+        setObjectName(QStringLiteral("leadAvatar"));
+        setFixedSize(size, size);
+        const QString trimmed = name.trimmed();
+        m_letter = trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper();
+        setAccessibleName(m_letter);
+    }
+    QString letter() const { return m_letter; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor ring = m_colours.first;
+        ring.setAlphaF(ringOpacity);
+        p.setPen(QPen(ring, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_colours.second);
+        p.drawEllipse(QRectF(rect()).adjusted(avatarRing, avatarRing, -avatarRing, -avatarRing));
+        p.setPen(m_colours.first);
+        p.setFont(ledger::displayFont(width() * avatarTextScale, theme::weightBold));
+        p.drawText(rect(), Qt::AlignCenter, m_letter);
+    }
+
+private:
+    std::pair<QColor, QColor> m_colours;
+    QString m_letter;
+};
+
+// Text cut to about lines lines of width, with an ellipsis.
+QString elideLines(const QString &text, const QFont &font, int width, int lines = 2)
+{
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width * lines - width / 4);
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *iconLabel(const QString &icon, const QColor &color, int size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
+    return label;
+}
+
+QLabel *tag(const QString &text, const QString &name, QWidget *parent)
+{
+    QLabel *label = plainLabel(text, parent, name);
+    label->setFont(ledger::uiFont(11, theme::weightBold));
+    label->setMinimumHeight(pillMinHeight);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px;"
+                                        " padding: 0 10px; }")
+                             .arg(rgba(ledger::color(tagText)), rgba(ledger::color(tagFill))));
+    return label;
+}
+
+QToolButton *iconButton(const QString &icon, const QString &tip, const QString &name, QSize size,
+                        const std::function<void()> &action, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setFixedSize(size);
+    button->setIcon(icons::icon(icon, ledger::color(ledger::ink), 18));
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QToolButton::clicked, button, [action] {
+        if (action)
+            action();
+    });
+    return button;
+}
+
+} // namespace
+
+LeadDetailHeader::LeadDetailHeader(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("leadDetailHeader"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 12);
+    rebuild();
+}
+
+void LeadDetailHeader::setLead(const Lead &lead, const std::pair<QColor, QColor> &statusColours)
+{
+    m_lead = lead;
+    m_colours = statusColours;
+    rebuild();
+}
+
+void LeadDetailHeader::setActions(Actions actions)
+{
+    m_actions = std::move(actions);
+    rebuild();
+}
+
+void LeadDetailHeader::setPaneLost(bool lost)
+{
+    m_paneLost = lost;
+    rebuild();
+}
+
+void LeadDetailHeader::setOpenPick(const std::optional<QString> &status)
+{
+    m_openPick = status;
+    rebuild();
+}
+
+void LeadDetailHeader::setEditing(bool editing)
+{
+    m_editing = editing;
+    rebuild();
+}
+
+void LeadDetailHeader::setTimeline(bool loading, const QList<LeadTimelineEntry> &entries)
+{
+    m_lastActivity.reset();
+    if (!loading) {
+        for (const LeadTimelineEntry &entry : entries) {
+            if (entry.createdAt.isValid() && (!m_lastActivity || entry.createdAt > *m_lastActivity))
+                m_lastActivity = entry.createdAt;
+        }
+    }
+    rebuild();
+}
+
+void LeadDetailHeader::setStatusBusy(bool busy)
+{
+    if (m_statusBusy == busy)
+        return;
+    m_statusBusy = busy;
+    rebuild();
+}
+
+void LeadDetailHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = event->size().width() >= wideFrom;
+    if (wide != m_wide) {
+        m_wide = wide;
+        rebuild();
+    }
+}
+
+void LeadDetailHeader::rebuild()
+{
+    if (m_body) {
+        // The old body may be sending the click that led here: let it finish first.
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    layout()->addWidget(m_body);
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto *first = new QHBoxLayout;
+    first->setSpacing(12);
+    if (!m_wide && m_actions.back) {
+        first->addWidget(iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"),
+                                    QStringLiteral("backButton"), QSize(36, 36), m_actions.back,
+                                    m_body),
+                         0, Qt::AlignTop);
+    }
+    first->addWidget(new Avatar(m_lead.name, LedgerColors::forStatus(m_lead.status),
+                                m_wide ? avatarWide : avatarNarrow, m_body),
+                     0, Qt::AlignTop);
+
+    auto *who = new QVBoxLayout;
+    who->setSpacing(6);
+    const QFont nameFont =
+        ledger::displayFont(m_wide ? nameWide : nameNarrow, theme::weightSemiBold);
+    QLabel *name = plainLabel(m_lead.name, m_body, QStringLiteral("leadName"));
+    name->setFont(nameFont);
+    name->setWordWrap(true);
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(ledger::color(ledger::ink))));
+    name->setMinimumWidth(80);
+    name->setText(elideLines(m_lead.name, nameFont, m_wide ? 360 : 240));
+    name->setToolTip(m_lead.name);
+    who->addWidget(name);
+    who->addWidget(tagsRow(m_body, !m_wide));
+    QWidget *meta = metaLine(m_body);
+    if (meta && m_wide)
+        who->addWidget(meta);
+    first->addLayout(who, 1);
+
+    if (m_wide) {
+        auto *actions = new QHBoxLayout;
+        actions->setSpacing(8);
+        if (!m_lead.isConverted())
+            actions->addWidget(contactGroup(m_body));
+        actions->addWidget(iconButton(
+            QStringLiteral("label"), QStringLiteral("Label"), QStringLiteral("labelButton"),
+            QSize(labelButtonSize, labelButtonSize), m_actions.label, m_body));
+        LeadActionButton::Style style;
+        style.color = ledger::color(editFill);
+        style.primary = true;
+        style.icon = m_editing ? QStringLiteral("close") : QStringLiteral("edit");
+        style.label = m_editing ? QStringLiteral("Close") : QStringLiteral("Edit");
+        style.tooltip = style.label;
+        auto *edit = new LeadActionButton(style, m_body);
+        edit->setObjectName(QStringLiteral("editButton"));
+        connect(edit, &LeadActionButton::clicked, this, &LeadDetailHeader::editToggled);
+        actions->addWidget(edit);
+        first->addLayout(actions);
+        first->setAlignment(actions, Qt::AlignTop);
+    }
+    column->addLayout(first);
+    if (meta && !m_wide)
+        column->addWidget(meta);
+    if (!m_wide)
+        column->addWidget(narrowActions(m_body));
+    m_body->show();
+}
+
+QWidget *LeadDetailHeader::pill(QWidget *parent)
+{
+    const QString shown = m_openPick.value_or(m_lead.status);
+    const auto [text, fill] = m_openPick ? LedgerColors::forStatus(*m_openPick) : m_colours;
+    auto *box = new TapFrame;
+    box->setParent(parent);
+    box->setObjectName(QStringLiteral("statusPill"));
+    box->setMinimumHeight(pillMinHeight);
+    box->setMaximumWidth(pillMaxWidth);
+    box->setStyleSheet(QStringLiteral("#statusPill { background: %1; border: 1px solid %2;"
+                                      " border-radius: %3px; }")
+                           .arg(rgba(fill), rgba(text, ringOpacity))
+                           .arg(pillMinHeight / 2));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 4, 10, 4);
+    row->setSpacing(6);
+    auto *dot = new QLabel(box);
+    dot->setFixedSize(7, 7);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(rgba(text)));
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+    const QFont font = ledger::uiFont(11.5, theme::weightBold);
+    const QString label = LedgerColors::statusLabel(shown).toUpper();
+    QLabel *caption = plainLabel(elideLines(label, font, pillMaxWidth - 60), box,
+                                 QStringLiteral("statusPillText"));
+    caption->setFont(font);
+    caption->setWordWrap(true);
+    caption->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(rgba(text)));
+    row->addWidget(caption, 1);
+    if (!m_paneLost) {
+        QLabel *arrow = iconLabel(QStringLiteral("arrow_drop_down"), text, 18, box);
+        arrow->setObjectName(QStringLiteral("statusPillArrow"));
+        arrow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        row->addWidget(arrow, 0, Qt::AlignVCenter);
+        box->setEnabled(!m_statusBusy);
+        box->setCursor(m_statusBusy ? Qt::BusyCursor : Qt::PointingHandCursor);
+        box->onTap = [this](const QPoint &at) { emit statusMenuRequested(at); };
+    }
+    if (m_lead.status == QLatin1String("LOST")) {
+        const QString notes = m_lead.lostNotesHeld().values().join(QLatin1Char('\n'));
+        if (!notes.isEmpty())
+            box->setToolTip(notes);
+    }
+    return box;
+}
+
+QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("headerTags"));
+    QLayout *line = nullptr;
+    if (wrap) {
+        line = new FlowLayout(row, tagGap, tagGap);
+    } else {
+        auto *box = new QHBoxLayout(row);
+        box->setSpacing(tagGap);
+        line = box;
+    }
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(pill(row));
+    if (m_lead.isNurture)
+        line->addWidget(tag(QStringLiteral("NURTURE"), QStringLiteral("nurtureTag"), row));
+    if (m_lead.numberCheckPending) {
+        QLabel *check = tag(QStringLiteral("TL CHECK"), QStringLiteral("tlCheckTag"), row);
+        check->setToolTip(
+            QStringLiteral("The number could not be called: waiting for the TL to check it"));
+        line->addWidget(check);
+    }
+
+    const QString raw = m_lead.leadCategory.value_or(QString());
+    const bool set = !raw.trimmed().isEmpty();
+    const QString code = raw.toUpper();
+    const CategoryStyle style = categoryStyle(set ? code : QString());
+    auto *chip = new TapFrame;
+    chip->setParent(row);
+    chip->setObjectName(QStringLiteral("categoryChip"));
+    chip->setMinimumHeight(pillMinHeight);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setStyleSheet(
+        QStringLiteral(
+            "#categoryChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(rgba(style.fill), set ? rgba(style.text, categoryBorderOpacity)
+                                       : rgba(ledger::color(categoryUnsetBorder))));
+    auto *inside = new QHBoxLayout(chip);
+    inside->setContentsMargins(8, 2, 4, 2);
+    inside->setSpacing(4);
+    if (set) {
+        QLabel *icon = iconLabel(style.icon, style.text, 14, chip);
+        icon->setObjectName(QStringLiteral("categoryIcon"));
+        inside->addWidget(icon);
+    }
+    QLabel *text = plainLabel(set ? code : QStringLiteral("SET CATEGORY"), chip,
+                              QStringLiteral("categoryText"));
+    text->setFont(ledger::uiFont(11, theme::weightBold));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(style.text)));
+    inside->addWidget(text);
+    inside->addWidget(iconLabel(QStringLiteral("arrow_drop_down"), style.text, 16, chip));
+    chip->onTap = [this](const QPoint &at) { emit categoryMenuRequested(at); };
+    line->addWidget(chip);
+    if (!wrap)
+        static_cast<QHBoxLayout *>(line)->addStretch(1);
+    return row;
+}
+
+QWidget *LeadDetailHeader::metaLine(QWidget *parent)
+{
+    QStringList texts;
+    QStringList iconNames;
+    QStringList names;
+    const QDateTime added = m_lead.createdAtTime();
+    if (added.isValid()) {
+        texts << QStringLiteral("Added ") + lead_header_days::istShortDate(added);
+        iconNames << QStringLiteral("calendar_today");
+        names << QStringLiteral("metaAdded");
+    }
+    if (m_lastActivity) {
+        texts << QStringLiteral("Last activity ") + lead_header_days::istWhen(*m_lastActivity);
+        iconNames << QStringLiteral("history");
+        names << QStringLiteral("metaLastActivity");
+    }
+    if (texts.isEmpty())
+        return nullptr;
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("headerMeta"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(metaGap);
+    const QColor grey = ledger::color(meta);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        auto *entry = new QHBoxLayout;
+        entry->setSpacing(4);
+        entry->addWidget(iconLabel(iconNames[i], grey, 13, box));
+        QLabel *label = plainLabel(texts[i], box, names[i]);
+        label->setFont(ledger::uiFont(11.5, theme::weightRegular));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(grey)));
+        entry->addWidget(label);
+        row->addLayout(entry);
+    }
+    row->addStretch(1);
+    return box;
+}
+
+QWidget *LeadDetailHeader::contactGroup(QWidget *parent)
+{
+    auto *group = new QFrame(parent);
+    group->setObjectName(QStringLiteral("contactGroup"));
+    group->setStyleSheet(QStringLiteral("#contactGroup { border: 1px solid %1; border-radius: 10px;"
+                                        " background: white; }")
+                             .arg(rgba(ledger::color(ledger::border))));
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+    const QSize size(contactButtonWidth, contactButtonHeight);
+    const struct
+    {
+        const char *icon, *tip, *name;
+        std::function<void()> action;
+    } buttons[] = {{"call", "Call", "callButton", m_actions.call},
+                   {"chat", "WhatsApp", "whatsAppButton", m_actions.whatsApp},
+                   {"mail", "Mail", "mailButton", m_actions.mail}};
+    bool firstButton = true;
+    for (const auto &b : buttons) {
+        if (!firstButton) {
+            auto *divider = new QFrame(group);
+            divider->setFixedWidth(1);
+            divider->setStyleSheet(
+                QStringLiteral("background: %1;").arg(rgba(ledger::color(ledger::border))));
+            row->addWidget(divider);
+        }
+        firstButton = false;
+        row->addWidget(iconButton(QLatin1String(b.icon), QLatin1String(b.tip),
+                                  QLatin1String(b.name), size, b.action, group));
+    }
+    return group;
+}
+
+QWidget *LeadDetailHeader::narrowActions(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("narrowActions"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(narrowButtonGap);
+    const auto add = [&](const QString &icon, const QString &tip, const QString &name,
+                         const std::function<void()> &action) {
+        QToolButton *b =
+            iconButton(icon, tip, name, QSize(narrowButtonHeight, narrowButtonHeight), action, box);
+        b->setMinimumWidth(0);
+        b->setMaximumWidth(QWIDGETSIZE_MAX);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 10px;"
+                                        " background: white; }")
+                             .arg(rgba(ledger::color(ledger::border))));
+        row->addWidget(b, 1);
+    };
+    if (!m_lead.isConverted()) {
+        add(QStringLiteral("call"), QStringLiteral("Call"), QStringLiteral("callButton"),
+            m_actions.call);
+        add(QStringLiteral("chat"), QStringLiteral("WhatsApp"), QStringLiteral("whatsAppButton"),
+            m_actions.whatsApp);
+        add(QStringLiteral("mail"), QStringLiteral("Mail"), QStringLiteral("mailButton"),
+            m_actions.mail);
+    }
+    add(QStringLiteral("label"), QStringLiteral("Label"), QStringLiteral("labelButton"),
+        m_actions.label);
+    LeadActionButton::Style style;
+    style.color = ledger::color(editFill);
+    style.primary = true;
+    style.iconOnly = true;
+    style.height = narrowButtonHeight;
+    style.icon = m_editing ? QStringLiteral("close") : QStringLiteral("edit");
+    style.tooltip = m_editing ? QStringLiteral("Close") : QStringLiteral("Edit");
+    auto *edit = new LeadActionButton(style, box);
+    edit->setObjectName(QStringLiteral("editButton"));
+    edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(edit, &LeadActionButton::clicked, this, &LeadDetailHeader::editToggled);
+    row->addWidget(edit, 1);
+    return box;
+}
