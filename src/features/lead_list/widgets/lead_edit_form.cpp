@@ -102,7 +102,7 @@ LeadEditForm::LeadEditForm(const Lead &lead, std::optional<Section> focus, QWidg
     m_scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(padding, padding, padding, padding);
+    column->setContentsMargins(add_lead_look::padding, add_lead_look::padding, add_lead_look::padding, add_lead_look::padding);
     column->setSpacing(rowGap);
     column->addWidget(buildBasic());
     column->addWidget(m_onboardingCard = buildOnboarding());
@@ -329,7 +329,7 @@ QWidget *LeadEditForm::buildBar()
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("leadEditBar"));
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(padding, fieldGap, padding, fieldGap);
+    row->setContentsMargins(add_lead_look::padding, fieldGap, add_lead_look::padding, fieldGap);
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
     m_cancel->setObjectName(QStringLiteral("editCancel"));
     m_cancel->setAutoDefault(false);
@@ -356,7 +356,7 @@ QWidget *LeadEditForm::buildBar()
     auto *faceLayout = new QHBoxLayout(m_save);
     faceLayout->setContentsMargins(0, 0, 0, 0);
     faceLayout->addWidget(m_saveFace);
-    m_save->setMinimumWidth(text->sizeHint().width() + 2 * padding);
+    m_save->setMinimumWidth(text->sizeHint().width() + 2 * add_lead_look::padding);
     m_save->setStyleSheet(QStringLiteral("QPushButton#editSave { background: %1; color: white; "
                                          "border-radius: %2px; } QLabel { color: white; }")
                               .arg(color(blue).name())
