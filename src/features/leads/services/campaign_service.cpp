@@ -91,7 +91,8 @@ QCoro::Task<Campaign> CampaignService::createCampaign(QString name,
     QByteArray body = createBody(name, description, assignedUserIds);
     const net::Response r = co_await postJson(url, std::move(body));
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-    if (!r.isSuccess() || !doc.isObject())
+    // An answer without a readable campaign is a failed creation too.
+    if (!r.isSuccess() || !doc.isObject() || !json::optInteger(doc.object(), QStringLiteral("id")))
         throw AppError(QStringLiteral("Failed to create campaign"), r.status);
     co_return Campaign::fromJson(doc.object());
 }
