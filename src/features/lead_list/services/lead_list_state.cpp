@@ -371,14 +371,23 @@ std::optional<QMap<qint64, int>> LeadListState::userCampaignCounts() const
 
 void LeadListState::patchLead(const Lead &lead)
 {
-    if (lead.status == u"LOST")
-        m_lostStale = true;
+    patchLeads({lead});
+}
+
+void LeadListState::patchLeads(const QList<Lead> &leads)
+{
+    if (leads.isEmpty())
+        return;
     if (m_loadRunning)
         m_reloadQueued = true;
-    m_model->replaceLead(lead);
+    for (const Lead &lead : leads) {
+        if (lead.status == u"LOST")
+            m_lostStale = true;
+        m_model->replaceLead(lead);
+        if (m_selected && m_selected->id == lead.id)
+            m_selected = lead;
+    }
     recomputeFilterOptions();
-    if (m_selected && m_selected->id == lead.id)
-        m_selected = lead;
     applyFilters();
     emit stateChanged();
 }

@@ -99,6 +99,8 @@ public:
     // the change) into both lists and the selection, then filters again. A lead now "LOST"
     // makes the next load fetch the lost leads again; a patch during a load queues one more.
     void patchLead(const Lead &lead);
+    // The same for many leads at once, filtering once.
+    void patchLeads(const QList<Lead> &leads);
     // Opens lead in the detail pane (compact: the narrow detail page too).
     void openLead(const Lead &lead, bool compact);
     // The loaded lead with id: open leads first, then lost leads, then the selected one.

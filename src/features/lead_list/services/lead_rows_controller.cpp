@@ -4,6 +4,7 @@
 #include "core/session/live_state.h"
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/widgets/label_swatch_picker.h"
+#include "features/lead_list/widgets/lead_list_snack.h"
 #include "features/leads/models/lead.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/services/whatsapp_lead_alerts.h"
@@ -12,16 +13,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <exception>
-
-namespace {
-
-// A failure as the list's snack bars show it: the exception as it renders itself.
-QString rendered(const std::exception &e)
-{
-    return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-}
-
-} // namespace
 
 LeadRowsController::LeadRowsController(QWidget *screen, LeadListState *state)
     : QObject(screen), m_screen(screen), m_state(state), m_live(new LiveState(screen, this))
@@ -94,7 +85,7 @@ QCoro::Task<bool> LeadRowsController::sendEdit(qint64 leadId, QString field, QJs
         co_return self &&m_edits.value(key) == edit;
     } catch (const std::exception &e) {
         if (self && isLive())
-            emit failed(failure + rendered(e));
+            emit failed(failure + lead_list_snack::rendered(e));
     }
     co_return false;
 }

@@ -7,6 +7,7 @@
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/services/lead_rows_controller.h"
+#include "features/lead_list/widgets/lead_list_snack.h"
 #include "features/lead_list/widgets/ledger_row_delegate.h"
 #include "features/lead_list/widgets/ledger_row_look.h"
 #include "features/lead_list/widgets/ledger_row_star_menu.h"
@@ -401,9 +402,5 @@ bool LeadRows::eventFilter(QObject *watched, QEvent *event)
 
 void LeadRows::showFailure(const QString &message)
 {
-    SnackBar::Options o;
-    o.kind = SnackBar::Kind::Error;
-    o.background = ledger_row::color(ledger_row::failure);
-    o.foreground = Qt::white;
-    SnackBar::show(this, message, o);
+    lead_list_snack::showFailure(this, message);
 }

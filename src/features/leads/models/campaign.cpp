@@ -20,3 +20,17 @@ Campaign Campaign::fromJson(const QJsonObject &o)
     c.isNoCampaignBucket = json::boolean(o, QStringLiteral("is_no_campaign_bucket"));
     return c;
 }
+
+QJsonObject CampaignFilter::toJson() const
+{
+    const auto orNull = [](const QString &t) {
+        return t.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(t);
+    };
+    return {{QStringLiteral("client_types"), QJsonArray::fromStringList(clientTypes)},
+            {QStringLiteral("categories"), QJsonArray::fromStringList(categories)},
+            {QStringLiteral("stars"), QJsonArray::fromStringList(stars)},
+            {QStringLiteral("products"), QJsonArray::fromStringList(products)},
+            {QStringLiteral("labels"), QJsonArray::fromStringList(labels)},
+            {QStringLiteral("assigned_tl"), orNull(assignedTl)},
+            {QStringLiteral("assigned_user"), orNull(assignedUser)}};
+}

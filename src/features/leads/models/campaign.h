@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct Campaign
 {
@@ -16,4 +17,21 @@ struct Campaign
 
     // Throws AppError when "id" is not a whole number.
     static Campaign fromJson(const QJsonObject &o);
+};
+
+// The leads to add by filter: what the lead list's filters panel picked. Empty texts go as
+// null.
+struct CampaignFilter
+{
+    QStringList clientTypes;
+    QStringList categories;
+    QStringList stars;
+    QStringList products;
+    QStringList labels;
+    QString assignedTl;
+    QString assignedUser;
+
+    // {"client_types", "categories", "stars", "products", "labels", "assigned_tl",
+    // "assigned_user"}.
+    QJsonObject toJson() const;
 };
