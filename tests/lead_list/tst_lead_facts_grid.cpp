@@ -48,9 +48,9 @@ QStringList captions(const QList<Cell> &cells)
     return out;
 }
 
-const QStringList kTwelve{"Mobile",   "Alternate mobile", "Email",       "City",
-                          "State",    "PIN code",         "Onboarding As", "Star rating",
-                          "Product",  "Category",         "Source",      "Assigned to"};
+const QStringList kTwelve{"Mobile",  "Alternate mobile", "Email",         "City",
+                          "State",   "PIN code",         "Onboarding As", "Star rating",
+                          "Product", "Category",         "Source",        "Assigned to"};
 
 // The cells' names that a user can see in the grid right now.
 QStringList visibleCells(const LeadFactsGrid *grid)
@@ -127,8 +127,7 @@ private slots:
     void convertedLeadHidesContactsAndOffersNoEdits()
     {
         const QList<Cell> cells = lead_fact_cells::build(
-            makeLead({{"alternate_phone", "9876500002"}, {"email", "a@b.co"}}, "CONVERTED"),
-            kNow);
+            makeLead({{"alternate_phone", "9876500002"}, {"email", "a@b.co"}}, "CONVERTED"), kNow);
         for (LeadFact f : {LeadFact::Mobile, LeadFact::AlternateMobile, LeadFact::Email}) {
             QCOMPARE(find(cells, f)->text, QStringLiteral("Hidden"));
             QCOMPARE(find(cells, f)->kind, Cell::Kind::Empty);
@@ -147,12 +146,14 @@ private slots:
         QTest::addColumn<QString>("alternateShows");
         QTest::addColumn<Cell::PhoneMark>("alternateMark");
         using M = Cell::PhoneMark;
-        QTest::newRow("phone primary") << "9876500002" << false << "NEW" << "9876500001"
-                                       << M::Primary << "9876500002" << M::MakePrimary;
-        QTest::newRow("alternate primary") << "9876500002" << true << "NEW" << "9876500002"
-                                           << M::MakePrimary << "9876500001" << M::Primary;
-        QTest::newRow("one number") << "" << false << "NEW" << "9876500001" << M::None
-                                    << "Not added" << M::None;
+        QTest::newRow("phone primary")
+            << "9876500002" << false << "NEW"
+            << "9876500001" << M::Primary << "9876500002" << M::MakePrimary;
+        QTest::newRow("alternate primary")
+            << "9876500002" << true << "NEW"
+            << "9876500002" << M::MakePrimary << "9876500001" << M::Primary;
+        QTest::newRow("one number") << "" << false << "NEW"
+                                    << "9876500001" << M::None << "Not added" << M::None;
         QTest::newRow("locked lead") << "9876500002" << false << "PENDING_APPROVAL"
                                      << "9876500001" << M::Primary << "9876500002" << M::None;
     }
@@ -185,15 +186,13 @@ private slots:
         using B = Cell::Badge;
         const auto at = [](const char *when) { return QJsonObject{{"next_attempt_at", when}}; };
         QTest::newRow("none") << QJsonObject{} << "" << B::None;
-        QTest::newRow("hour ago") << at("2025-06-05T11:00:00Z") << "04:30 PM, 5 Jun"
-                                  << B::Overdue;
-        QTest::newRow("later today") << at("2025-06-05T17:00:00Z") << "10:30 PM, 5 Jun"
-                                     << B::Today;
+        QTest::newRow("hour ago") << at("2025-06-05T11:00:00Z") << "04:30 PM, 5 Jun" << B::Overdue;
+        QTest::newRow("later today") << at("2025-06-05T17:00:00Z") << "10:30 PM, 5 Jun" << B::Today;
         // 00:30 on the 6th in India, though still the 5th in UTC.
-        QTest::newRow("past India midnight") << at("2025-06-05T19:00:00Z") << "12:30 AM, 6 Jun"
-                                             << B::Tomorrow;
-        QTest::newRow("in three days") << at("2025-06-08T10:00:00Z") << "03:30 PM, 8 Jun"
-                                       << B::None;
+        QTest::newRow("past India midnight")
+            << at("2025-06-05T19:00:00Z") << "12:30 AM, 6 Jun" << B::Tomorrow;
+        QTest::newRow("in three days")
+            << at("2025-06-08T10:00:00Z") << "03:30 PM, 8 Jun" << B::None;
         QTest::newRow("unreadable") << at("soon") << "" << B::None;
         QTest::newRow("number check")
             << QJsonObject{{"number_check_pending", true}, {"is_nurture", true}}
@@ -233,7 +232,8 @@ private slots:
         QVERIFY(!a.alternateIsPrimary);
         // An answer without numbers: the alternate becomes the phone, nothing else is kept.
         Lead b = lead_fact_cells::withPrimaryAnswer(
-            lead, QJsonObject{{"alternate_is_primary", true}, {"alternate_phone", QJsonValue::Null}});
+            lead,
+            QJsonObject{{"alternate_is_primary", true}, {"alternate_phone", QJsonValue::Null}});
         QCOMPARE(b.phone, QStringLiteral("9876500002"));
         QCOMPARE(b.alternatePhone, QString());
         QVERIFY(b.alternateIsPrimary);
@@ -250,11 +250,10 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<QStringList>("closed");
-        QTest::newRow("narrow") << 439
-                                << QStringList{"mobile", "alternateMobile", "email", "city"};
-        QTest::newRow("wide") << 440
-                              << QStringList{"mobile", "alternateMobile", "email", "city",
-                                             "state", "pincode", "onboardingAs", "starRating"};
+        QTest::newRow("narrow") << 439 << QStringList{"mobile", "alternateMobile", "email", "city"};
+        QTest::newRow("wide") << 440 << QStringList{"mobile",       "alternateMobile", "email",
+                                                    "city",         "state",           "pincode",
+                                                    "onboardingAs", "starRating"};
     }
     void rowsShownFollowTheWidth()
     {
@@ -297,8 +296,7 @@ private slots:
         click(button);
         QCOMPARE(edits.size(), 1);
         QCOMPARE(edits.first().at(0).value<LeadFact>(), LeadFact::StarRating);
-        QCOMPARE(edits.first().at(1).toPoint(),
-                 button->mapToGlobal(QPoint(0, button->height())));
+        QCOMPARE(edits.first().at(1).toPoint(), button->mapToGlobal(QPoint(0, button->height())));
 
         click(grid, "detailsToggle");
         click(grid, "remarksRow");

@@ -1,9 +1,9 @@
+#include "lead_activity_fixture.h"
 #include "lead_list_fixture.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
-#include "lead_activity_fixture.h"
 
 #include "features/lead_list/widgets/lead_inline_edit.h"
 
@@ -69,16 +69,20 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<bool>("emptyValid");
         const int mobile = int(LeadFact::Mobile), other = int(LeadFact::AlternateMobile);
-        QTest::newRow("mobile edits phone") << false << mobile << "phone" << "9876500001"
+        QTest::newRow("mobile edits phone") << false << mobile << "phone"
+                                            << "9876500001"
                                             << "This is already the alternate number" << false;
         QTest::newRow("alternate edits alternate_phone")
-            << false << other << "alternate_phone" << "9876500002"
+            << false << other << "alternate_phone"
+            << "9876500002"
             << "This is already the primary number" << true;
         QTest::newRow("swapped: mobile edits alternate_phone")
-            << true << mobile << "alternate_phone" << "9876500002"
+            << true << mobile << "alternate_phone"
+            << "9876500002"
             << "This is already the primary number" << true;
         QTest::newRow("swapped: alternate edits phone")
-            << true << other << "phone" << "9876500001"
+            << true << other << "phone"
+            << "9876500001"
             << "This is already the alternate number" << false;
     }
     void phoneCellsEditTheirSlot()

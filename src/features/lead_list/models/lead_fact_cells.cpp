@@ -81,9 +81,9 @@ Cell phoneFact(const Lead &lead, LeadFact fact)
 
 Cell personFact(LeadFact fact, const QString &label, const QString &name)
 {
-    Cell c = cell(fact, fact == LeadFact::ClosedBy ? QStringLiteral("how_to_reg")
-                                                   : QStringLiteral("person"),
-                  label);
+    Cell c = cell(
+        fact, fact == LeadFact::ClosedBy ? QStringLiteral("how_to_reg") : QStringLiteral("person"),
+        label);
     c.kind = Cell::Kind::Person;
     c.text = name;
     return c;
@@ -92,8 +92,8 @@ Cell personFact(LeadFact fact, const QString &label, const QString &name)
 // The "Next attempt" cell, or none when the lead has nothing to say about it.
 std::optional<Cell> nextAttemptFact(const Lead &lead, const QDateTime &now)
 {
-    Cell c = cell(LeadFact::NextAttempt, QStringLiteral("schedule"),
-                  QStringLiteral("Next attempt"));
+    Cell c =
+        cell(LeadFact::NextAttempt, QStringLiteral("schedule"), QStringLiteral("Next attempt"));
     c.kind = Cell::Kind::Empty;
     if (lead.numberCheckPending) {
         c.text = QStringLiteral("None · the number is with the TL to check");
@@ -195,13 +195,13 @@ QList<LeadFactCell> build(const Lead &lead, const QDateTime &now)
           << plainFact(LeadFact::Pincode, QStringLiteral("markunread_mailbox"),
                        QStringLiteral("PIN code"), lead.pincode);
 
-    Cell onboarding = cell(LeadFact::OnboardingAs, QStringLiteral("badge"),
-                           QStringLiteral("Onboarding As"));
+    Cell onboarding =
+        cell(LeadFact::OnboardingAs, QStringLiteral("badge"), QStringLiteral("Onboarding As"));
     onboarding.text = OnboardingTypeOptions::label(lead.clientType);
     cells << onboarding;
 
-    Cell stars = cell(LeadFact::StarRating, QStringLiteral("star_outline"),
-                      QStringLiteral("Star rating"));
+    Cell stars =
+        cell(LeadFact::StarRating, QStringLiteral("star_outline"), QStringLiteral("Star rating"));
     if (lead.leadStar) {
         stars.kind = Cell::Kind::Stars;
         stars.stars = int(std::clamp<qint64>(*lead.leadStar, 0, 5));
@@ -210,8 +210,8 @@ QList<LeadFactCell> build(const Lead &lead, const QDateTime &now)
     }
     cells << stars;
 
-    Cell products = cell(LeadFact::Product, QStringLiteral("inventory_2"),
-                         QStringLiteral("Product"));
+    Cell products =
+        cell(LeadFact::Product, QStringLiteral("inventory_2"), QStringLiteral("Product"));
     if (lead.products.isEmpty()) {
         setEmpty(products, QStringLiteral("Not added"));
     } else {
@@ -220,8 +220,8 @@ QList<LeadFactCell> build(const Lead &lead, const QDateTime &now)
     }
     cells << products;
 
-    Cell category = cell(LeadFact::Category, QStringLiteral("thermostat"),
-                         QStringLiteral("Category"));
+    Cell category =
+        cell(LeadFact::Category, QStringLiteral("thermostat"), QStringLiteral("Category"));
     const QString code = lead.leadCategory.value_or(QString()).trimmed().toUpper();
     if (code.isEmpty()) {
         setEmpty(category, QStringLiteral("Not set"));
@@ -241,7 +241,8 @@ QList<LeadFactCell> build(const Lead &lead, const QDateTime &now)
 
     const QString assignee = trimmed(lead.assignedUserName);
     if (assignee.isEmpty()) {
-        Cell c = cell(LeadFact::AssignedTo, QStringLiteral("person"), QStringLiteral("Assigned to"));
+        Cell c =
+            cell(LeadFact::AssignedTo, QStringLiteral("person"), QStringLiteral("Assigned to"));
         c.kind = Cell::Kind::Empty;
         c.text = QStringLiteral("Unassigned");
         cells << c;

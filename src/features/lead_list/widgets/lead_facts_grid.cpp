@@ -46,12 +46,27 @@ private:
     bool m_divided;
 };
 
-// The remarks row: grey ground, bottom border, tapped anywhere.
-class RemarksRow : public QWidget
+// A row that reports a left click released on it.
+class TapRow : public QWidget
 {
 public:
     using QWidget::QWidget;
     std::function<void()> tapped;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            tapped)
+            tapped();
+    }
+};
+
+// The remarks row: grey ground and a bottom border.
+class RemarksRow : public TapRow
+{
+public:
+    using TapRow::TapRow;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -60,48 +75,41 @@ protected:
         p.fillRect(rect(), look::color(look::remarksFill));
         p.fillRect(QRect(0, height() - 1, width(), 1), look::color(look::rule));
     }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            tapped)
-            tapped();
-    }
-};
-
-// A clickable full-width row ("View more").
-class ToggleRow : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    std::function<void()> tapped;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            tapped)
-            tapped();
-    }
 };
 
 QString factKey(LeadFact fact)
 {
     switch (fact) {
-    case LeadFact::Mobile: return QStringLiteral("mobile");
-    case LeadFact::AlternateMobile: return QStringLiteral("alternateMobile");
-    case LeadFact::Email: return QStringLiteral("email");
-    case LeadFact::City: return QStringLiteral("city");
-    case LeadFact::State: return QStringLiteral("state");
-    case LeadFact::Pincode: return QStringLiteral("pincode");
-    case LeadFact::OnboardingAs: return QStringLiteral("onboardingAs");
-    case LeadFact::StarRating: return QStringLiteral("starRating");
-    case LeadFact::Product: return QStringLiteral("product");
-    case LeadFact::Category: return QStringLiteral("category");
-    case LeadFact::Source: return QStringLiteral("source");
-    case LeadFact::AssignedTo: return QStringLiteral("assignedTo");
-    case LeadFact::ClosedBy: return QStringLiteral("closedBy");
-    case LeadFact::AttemptOutcome: return QStringLiteral("attemptOutcome");
-    case LeadFact::NextAttempt: return QStringLiteral("nextAttempt");
+    case LeadFact::Mobile:
+        return QStringLiteral("mobile");
+    case LeadFact::AlternateMobile:
+        return QStringLiteral("alternateMobile");
+    case LeadFact::Email:
+        return QStringLiteral("email");
+    case LeadFact::City:
+        return QStringLiteral("city");
+    case LeadFact::State:
+        return QStringLiteral("state");
+    case LeadFact::Pincode:
+        return QStringLiteral("pincode");
+    case LeadFact::OnboardingAs:
+        return QStringLiteral("onboardingAs");
+    case LeadFact::StarRating:
+        return QStringLiteral("starRating");
+    case LeadFact::Product:
+        return QStringLiteral("product");
+    case LeadFact::Category:
+        return QStringLiteral("category");
+    case LeadFact::Source:
+        return QStringLiteral("source");
+    case LeadFact::AssignedTo:
+        return QStringLiteral("assignedTo");
+    case LeadFact::ClosedBy:
+        return QStringLiteral("closedBy");
+    case LeadFact::AttemptOutcome:
+        return QStringLiteral("attemptOutcome");
+    case LeadFact::NextAttempt:
+        return QStringLiteral("nextAttempt");
     }
     return {};
 }
@@ -109,8 +117,7 @@ QString factKey(LeadFact fact)
 QLabel *valueLabel(const QString &text, bool empty, QWidget *parent)
 {
     auto *l = lead_activity_look::label(text, empty ? look::empty : look::ink, look::valueSize,
-                                        empty ? theme::weightRegular : theme::weightMedium,
-                                        parent);
+                                        empty ? theme::weightRegular : theme::weightMedium, parent);
     l->setObjectName(QStringLiteral("factValue"));
     l->setWordWrap(true);
     return l;
@@ -221,7 +228,7 @@ void LeadFactsGrid::rebuild()
     column->addWidget(remarks);
     m_moreRows << remarks;
 
-    auto *toggle = new ToggleRow(m_body);
+    auto *toggle = new TapRow(m_body);
     toggle->setObjectName(QStringLiteral("detailsToggle"));
     toggle->setFixedHeight(look::toggleHeight);
     toggle->setCursor(Qt::PointingHandCursor);
@@ -254,8 +261,8 @@ void LeadFactsGrid::applyExpanded(bool animate)
     auto *text = m_toggle->findChild<QLabel *>(QStringLiteral("detailsToggleText"));
     text->setText(m_expanded ? QStringLiteral("View less") : QStringLiteral("View more"));
     auto *icon = m_toggle->findChild<QLabel *>(QStringLiteral("detailsToggleIcon"));
-    const QString arrow = m_expanded ? QStringLiteral("keyboard_arrow_up")
-                                     : QStringLiteral("keyboard_arrow_down");
+    const QString arrow =
+        m_expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down");
     icon->setPixmap(icons::icon(arrow, look::color(look::link), look::toggleIconSize)
                         .pixmap(look::toggleIconSize, look::toggleIconSize));
     updateGeometry();
@@ -276,15 +283,15 @@ QWidget *LeadFactsGrid::cellWidget(const Cell &cell, QWidget *parent)
                           cell.editable ? look::cellPaddingRightEdit : look::cellPaddingRight,
                           look::cellPaddingV);
     h->setSpacing(look::cellGap);
-    h->addWidget(lead_activity_look::iconLabel(cell.icon, look::color(look::muted),
-                                               look::cellIconSize, w),
-                 0, Qt::AlignTop);
+    h->addWidget(
+        lead_activity_look::iconLabel(cell.icon, look::color(look::muted), look::cellIconSize, w),
+        0, Qt::AlignTop);
     auto *v = new QVBoxLayout;
     v->setSpacing(look::captionGap);
-    auto *caption = lead_activity_look::label(cell.label.toUpper(), look::muted,
-                                              look::captionSize, theme::weightSemiBold, w);
-    caption->setFont(lead_activity_look::font(look::captionSize, theme::weightSemiBold,
-                                              look::captionSpacing));
+    auto *caption = lead_activity_look::label(cell.label.toUpper(), look::muted, look::captionSize,
+                                              theme::weightSemiBold, w);
+    caption->setFont(
+        lead_activity_look::font(look::captionSize, theme::weightSemiBold, look::captionSpacing));
     caption->setObjectName(QStringLiteral("factCaption"));
     v->addWidget(caption);
     v->addWidget(valueWidget(cell, w));
@@ -331,8 +338,8 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         auto *flow = new FlowLayout(w, look::tagGap, look::tagGap);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString &text : cell.tags) {
-            QWidget *tag = look::tag(text, look::color(look::link), look::color(look::productFill),
-                                     {}, w);
+            QWidget *tag =
+                look::tag(text, look::color(look::link), look::color(look::productFill), {}, w);
             tag->setObjectName(QStringLiteral("factTag"));
             flow->addWidget(tag);
         }
@@ -381,13 +388,13 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
             auto *bh = new QHBoxLayout(button);
             bh->setContentsMargins(look::actionPaddingH, 0, 0, 0);
             if (m_makingPrimary) {
-                auto *spinner = new Spinner(look::actionIconSize, 2, look::color(look::link),
-                                            button);
+                auto *spinner =
+                    new Spinner(look::actionIconSize, 2, look::color(look::link), button);
                 spinner->setObjectName(QStringLiteral("makePrimarySpinner"));
                 bh->addWidget(spinner, 0, Qt::AlignVCenter);
             } else {
-                button->setIcon(icons::icon(QStringLiteral("check_circle"),
-                                            look::color(look::link), look::actionIconSize));
+                button->setIcon(icons::icon(QStringLiteral("check_circle"), look::color(look::link),
+                                            look::actionIconSize));
             }
             bh->addStretch(1);
             connect(button, &QPushButton::clicked, this, [this] {
@@ -447,8 +454,8 @@ QWidget *LeadFactsGrid::remarksRow(QWidget *parent)
     v->setSpacing(look::captionGap);
     auto *caption = lead_activity_look::label(QStringLiteral("REMARKS"), look::muted,
                                               look::captionSize, theme::weightSemiBold, r);
-    caption->setFont(lead_activity_look::font(look::captionSize, theme::weightSemiBold,
-                                              look::captionSpacing));
+    caption->setFont(
+        lead_activity_look::font(look::captionSize, theme::weightSemiBold, look::captionSpacing));
     v->addWidget(caption);
     const QString remarks = m_lead.remarks.value_or(QString());
     const bool none = remarks.trimmed().isEmpty();
@@ -495,9 +502,9 @@ QCoro::Task<> LeadFactsGrid::makeAlternatePrimary()
         emit leadPatched(updated);
         if (self)
             emit activityLogged();
-        lead_activity_look::showSuccess(
-            anchor, lead_fact_cells::shownNumber(updated, LeadFact::Mobile) +
-                        QStringLiteral(" is now the primary number"));
+        lead_activity_look::showSuccess(anchor,
+                                        lead_fact_cells::shownNumber(updated, LeadFact::Mobile) +
+                                            QStringLiteral(" is now the primary number"));
     } catch (const std::exception &error) {
         if (self && m_live->isLive())
             lead_activity_look::showFailure(

@@ -29,8 +29,8 @@ QWidget *tag(const QString &text, const QColor &foreground, const QColor &backgr
     l->setObjectName(QStringLiteral("tagText"));
     l->setTextFormat(Qt::PlainText);
     l->setFont(lead_activity_look::font(tagTextSize, theme::weightSemiBold));
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;")
-                         .arg(foreground.name(QColor::HexArgb)));
+    l->setStyleSheet(
+        QStringLiteral("color:%1;background:transparent;").arg(foreground.name(QColor::HexArgb)));
     h->addWidget(l);
     w->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return w;

@@ -171,9 +171,9 @@ QCoro::Task<std::optional<Lead>> editText(QWidget *context, Lead lead, LeadTextE
 } // namespace lead_inline_edit
 
 LeadTextEditSheet::LeadTextEditSheet(const Lead &lead, const LeadTextEdit &edit, QWidget *parent)
-    : LeadSheet({edit.icon, QColor::fromRgba(palette::brandBlue), edit.title, lead.name,
-                 edit.saveLabel},
-                parent),
+    : LeadSheet(
+          {edit.icon, QColor::fromRgba(palette::brandBlue), edit.title, lead.name, edit.saveLabel},
+          parent),
       m_leadId(lead.id), m_edit(edit)
 {
     m_field = new QLineEdit(edit.current, this);

@@ -29,10 +29,10 @@ struct LeadTextEdit
     QString helper;
     int maxLength = 0; // of the cleaned text; 0: no limit
     QString saveLabel = QStringLiteral("Save");
-    std::function<QString(const QString &)> clean;                   // none: trimming
-    std::function<bool(const QString &)> valid;                      // none: always valid
-    std::function<std::optional<QString>(const QString &)> refuse;   // a refusal, or none
-    std::function<Lead(const Lead &, const QString &)> apply;        // the lead after a save
+    std::function<QString(const QString &)> clean;                 // none: trimming
+    std::function<bool(const QString &)> valid;                    // none: always valid
+    std::function<std::optional<QString>(const QString &)> refuse; // a refusal, or none
+    std::function<Lead(const Lead &, const QString &)> apply;      // the lead after a save
 
     QString cleaned(const QString &text) const;
     bool isValid(const QString &text) const; // of the cleaned text
