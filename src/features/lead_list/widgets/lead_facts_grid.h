@@ -1,0 +1,77 @@
+#pragma once
+
+// The "Lead details" card of the lead detail pane: the lead's facts as cells of an icon, a
+// caption and a value, two to a row when the card is wide enough. The first four rows show at
+// first; "View more" opens the rest and the remarks row. Editable facts carry an edit button
+// that asks the pane for the matching edit; the phone cells mark the primary number and offer
+// to make the alternate one primary, which the grid sends itself.
+
+#include "features/lead_list/models/lead_fact_cells.h"
+#include "features/leads/models/lead.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QVBoxLayout;
+class QPropertyAnimation;
+
+class LeadFactsGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    // Cards at least this wide hold two cells to a row.
+    static constexpr int kTwoColumnWidth = 440;
+    // Rows shown while the details are closed.
+    static constexpr int kRowsShown = 4;
+
+    explicit LeadFactsGrid(const Lead &lead, QWidget *parent = nullptr);
+
+    // Redraws the facts of the lead as the pane now has it; expanded and making primary stay.
+    void setLead(const Lead &lead);
+    const Lead &lead() const { return m_lead; }
+
+    bool isExpanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    bool isMakingPrimary() const { return m_makingPrimary; }
+    int columns() const { return m_columns; }
+
+    // Makes the alternate number the primary one on the server, then hands on the lead.
+    QCoro::Task<> makeAlternatePrimary();
+
+    QSize sizeHint() const override;
+
+signals:
+    // An edit button was pressed; globalPos is its bottom-left corner, where menus open.
+    void editRequested(LeadFact fact, const QPoint &globalPos);
+    // The remarks row was tapped.
+    void remarksRequested();
+    // The lead as the server now has it, for the list and the pane.
+    void leadPatched(const Lead &lead);
+    // The primary number changed: the pane reloads its timeline and the list.
+    void activityLogged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+    void applyExpanded(bool animate);
+    void setMakingPrimary(bool making);
+    QWidget *cellWidget(const LeadFactCell &cell, QWidget *parent);
+    QWidget *valueWidget(const LeadFactCell &cell, QWidget *parent);
+    QWidget *remarksRow(QWidget *parent);
+
+    Lead m_lead;
+    bool m_expanded = false;
+    bool m_makingPrimary = false;
+    int m_columns = 2;
+    LiveState *m_live = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QList<QWidget *> m_moreRows;
+    QWidget *m_toggle = nullptr;
+    QPropertyAnimation *m_animation = nullptr;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+// The one-field edits of a lead's facts (phone numbers, e-mail, city, state, PIN code): what
+// each edit sends and how it cleans, checks and applies the text, and the lead sheet that
+// edits it. A save sends only the changed key; a text that cleans to the present value closes
+// the sheet without sending anything.
+
+#include "features/lead_list/models/lead_fact_cells.h"
+#include "features/leads/models/lead.h"
+#include "features/leads/widgets/lead_sheet.h"
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+struct LeadTextEdit
+{
+    enum class Keyboard { Text, Phone, Email, Number };
+
+    QString title;
+    QString icon;
+    QString key; // the JSON key sent
+    QString hint;
+    QString current; // the lead's present value ("" when absent)
+    Keyboard keyboard = Keyboard::Text;
+    bool capitalizeWords = false;
+    QString helper;
+    int maxLength = 0; // of the cleaned text; 0: no limit
+    QString saveLabel = QStringLiteral("Save");
+    std::function<QString(const QString &)> clean;                 // none: trimming
+    std::function<bool(const QString &)> valid;                    // none: always valid
+    std::function<std::optional<QString>(const QString &)> refuse; // a refusal, or none
+    std::function<Lead(const Lead &, const QString &)> apply;      // the lead after a save
+
+    QString cleaned(const QString &text) const;
+    bool isValid(const QString &text) const; // of the cleaned text
+};
+
+namespace lead_inline_edit {
+
+// The "Mobile" cell edits the primary number, the "Alternate mobile" cell the other one.
+LeadTextEdit phoneEdit(const Lead &lead, LeadFact cell);
+LeadTextEdit emailEdit(const Lead &lead);
+// key: "city", "state" or "pincode".
+LeadTextEdit placeEdit(const Lead &lead, const QString &key);
+
+// Opens the sheet over context; the lead after a save, none when nothing was saved.
+QCoro::Task<std::optional<Lead>> editText(QWidget *context, Lead lead, LeadTextEdit edit);
+
+} // namespace lead_inline_edit
+
+// The sheet of one text edit. Closes with the saved (cleaned) text, or with nothing when the
+// text did not change or the sheet was dismissed.
+class LeadTextEditSheet : public LeadSheet
+{
+    Q_OBJECT
+public:
+    LeadTextEditSheet(const Lead &lead, const LeadTextEdit &edit, QWidget *parent = nullptr);
+
+    bool isSaving() const { return m_saving; }
+    QCoro::Task<> save();
+
+private:
+    void refreshPrimary();
+
+    qint64 m_leadId = 0;
+    LeadTextEdit m_edit;
+    bool m_saving = false;
+    QLineEdit *m_field = nullptr;
+    QString m_lastText;
+};
