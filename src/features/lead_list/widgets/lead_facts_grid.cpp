@@ -21,7 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace look = lead_facts_look;
+namespace facts_look = lead_facts_look;
 using Cell = LeadFactCell;
 
 namespace {
@@ -36,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QColor rule = look::color(look::rule);
+        const QColor rule = facts_look::color(facts_look::rule);
         p.fillRect(QRect(0, height() - 1, width(), 1), rule);
         if (m_divided)
             p.fillRect(QRect(width() / 2, 0, 1, height() - 1), rule);
@@ -72,8 +72,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), look::color(look::remarksFill));
-        p.fillRect(QRect(0, height() - 1, width(), 1), look::color(look::rule));
+        p.fillRect(rect(), facts_look::color(facts_look::remarksFill));
+        p.fillRect(QRect(0, height() - 1, width(), 1), facts_look::color(facts_look::rule));
     }
 };
 
@@ -116,7 +116,7 @@ QString factKey(LeadFact fact)
 
 QLabel *valueLabel(const QString &text, bool empty, QWidget *parent)
 {
-    auto *l = lead_activity_look::label(text, empty ? look::empty : look::ink, look::valueSize,
+    auto *l = lead_activity_look::label(text, empty ? facts_look::empty : facts_look::ink, facts_look::valueSize,
                                         empty ? theme::weightRegular : theme::weightMedium, parent);
     l->setObjectName(QStringLiteral("factValue"));
     l->setWordWrap(true);
@@ -128,7 +128,7 @@ QWidget *row(QWidget *parent, QLayout **layout)
     auto *w = new QWidget(parent);
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(look::valueGap);
+    h->setSpacing(facts_look::valueGap);
     *layout = h;
     return w;
 }
@@ -143,7 +143,7 @@ LeadFactsGrid::LeadFactsGrid(const Lead &lead, QWidget *parent)
     m_layout->setContentsMargins(1, 1, 1, 1);
     m_layout->setSpacing(0);
     m_animation = new QPropertyAnimation(this, "maximumHeight", this);
-    m_animation->setDuration(look::expandMs);
+    m_animation->setDuration(facts_look::expandMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QPropertyAnimation::finished, this,
             [this] { setMaximumHeight(QWIDGETSIZE_MAX); });
@@ -173,7 +173,7 @@ void LeadFactsGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), look::cardRadius, look::cardRadius);
+    path.addRoundedRect(QRectF(rect()), facts_look::cardRadius, facts_look::cardRadius);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
     const int columns = width() >= kTwoColumnWidth ? 2 : 1;
     if (columns != m_columns) {
@@ -186,10 +186,10 @@ void LeadFactsGrid::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(look::color(look::rule), 1));
-    p.setBrush(look::color(look::surface));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), look::cardRadius,
-                      look::cardRadius);
+    p.setPen(QPen(facts_look::color(facts_look::rule), 1));
+    p.setBrush(facts_look::color(facts_look::surface));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), facts_look::cardRadius,
+                      facts_look::cardRadius);
 }
 
 void LeadFactsGrid::rebuild()
@@ -230,13 +230,13 @@ void LeadFactsGrid::rebuild()
 
     auto *toggle = new TapRow(m_body);
     toggle->setObjectName(QStringLiteral("detailsToggle"));
-    toggle->setFixedHeight(look::toggleHeight);
+    toggle->setFixedHeight(facts_look::toggleHeight);
     toggle->setCursor(Qt::PointingHandCursor);
     auto *th = new QHBoxLayout(toggle);
     th->setContentsMargins(0, 0, 0, 0);
-    th->setSpacing(look::valueGap);
+    th->setSpacing(facts_look::valueGap);
     th->addStretch(1);
-    auto *toggleText = lead_activity_look::label({}, look::link, look::toggleTextSize,
+    auto *toggleText = lead_activity_look::label({}, facts_look::link, facts_look::toggleTextSize,
                                                  theme::weightSemiBold, toggle);
     toggleText->setObjectName(QStringLiteral("detailsToggleText"));
     auto *toggleIcon = new QLabel(toggle);
@@ -263,8 +263,8 @@ void LeadFactsGrid::applyExpanded(bool animate)
     auto *icon = m_toggle->findChild<QLabel *>(QStringLiteral("detailsToggleIcon"));
     const QString arrow =
         m_expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down");
-    icon->setPixmap(icons::icon(arrow, look::color(look::link), look::toggleIconSize)
-                        .pixmap(look::toggleIconSize, look::toggleIconSize));
+    icon->setPixmap(icons::icon(arrow, facts_look::color(facts_look::link), facts_look::toggleIconSize)
+                        .pixmap(facts_look::toggleIconSize, facts_look::toggleIconSize));
     updateGeometry();
     if (animate && isVisible() && m_expanded) {
         m_animation->stop();
@@ -279,19 +279,19 @@ QWidget *LeadFactsGrid::cellWidget(const Cell &cell, QWidget *parent)
     auto *w = new QWidget(parent);
     w->setObjectName(QStringLiteral("fact_") + factKey(cell.fact));
     auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(look::cellPaddingLeft, look::cellPaddingV,
-                          cell.editable ? look::cellPaddingRightEdit : look::cellPaddingRight,
-                          look::cellPaddingV);
-    h->setSpacing(look::cellGap);
+    h->setContentsMargins(facts_look::cellPaddingLeft, facts_look::cellPaddingV,
+                          cell.editable ? facts_look::cellPaddingRightEdit : facts_look::cellPaddingRight,
+                          facts_look::cellPaddingV);
+    h->setSpacing(facts_look::cellGap);
     h->addWidget(
-        lead_activity_look::iconLabel(cell.icon, look::color(look::muted), look::cellIconSize, w),
+        lead_activity_look::iconLabel(cell.icon, facts_look::color(facts_look::muted), facts_look::cellIconSize, w),
         0, Qt::AlignTop);
     auto *v = new QVBoxLayout;
-    v->setSpacing(look::captionGap);
-    auto *caption = lead_activity_look::label(cell.label.toUpper(), look::muted, look::captionSize,
+    v->setSpacing(facts_look::captionGap);
+    auto *caption = lead_activity_look::label(cell.label.toUpper(), facts_look::muted, facts_look::captionSize,
                                               theme::weightSemiBold, w);
     caption->setFont(
-        lead_activity_look::font(look::captionSize, theme::weightSemiBold, look::captionSpacing));
+        lead_activity_look::font(facts_look::captionSize, theme::weightSemiBold, facts_look::captionSpacing));
     caption->setObjectName(QStringLiteral("factCaption"));
     v->addWidget(caption);
     v->addWidget(valueWidget(cell, w));
@@ -300,9 +300,9 @@ QWidget *LeadFactsGrid::cellWidget(const Cell &cell, QWidget *parent)
         auto *edit = new QToolButton(w);
         edit->setObjectName(QStringLiteral("factEditButton"));
         edit->setAutoRaise(true);
-        edit->setFixedSize(look::editButtonSize, look::editButtonSize);
+        edit->setFixedSize(facts_look::editButtonSize, facts_look::editButtonSize);
         edit->setIcon(icons::icon(cell.empty ? QStringLiteral("add") : QStringLiteral("edit"),
-                                  look::color(look::muted), look::editIconSize));
+                                  facts_look::color(facts_look::muted), facts_look::editIconSize));
         edit->setToolTip(cell.editTooltip());
         edit->setCursor(Qt::PointingHandCursor);
         const LeadFact fact = cell.fact;
@@ -325,8 +325,8 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         QLayout *h = nullptr;
         QWidget *w = row(parent, &h);
         const QString name = cell.text.trimmed();
-        auto *badge = look::tag(name.left(1).toUpper(), look::color(look::personText),
-                                look::color(look::personFill), {}, w);
+        auto *badge = facts_look::tag(name.left(1).toUpper(), facts_look::color(facts_look::personText),
+                                facts_look::color(facts_look::personFill), {}, w);
         badge->setObjectName(QStringLiteral("personBadge"));
         h->addWidget(badge);
         h->addWidget(valueLabel(cell.text, false, w));
@@ -335,11 +335,11 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
     }
     case Cell::Kind::Tags: {
         auto *w = new QWidget(parent);
-        auto *flow = new FlowLayout(w, look::tagGap, look::tagGap);
+        auto *flow = new FlowLayout(w, facts_look::tagGap, facts_look::tagGap);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString &text : cell.tags) {
             QWidget *tag =
-                look::tag(text, look::color(look::link), look::color(look::productFill), {}, w);
+                facts_look::tag(text, facts_look::color(facts_look::link), facts_look::color(facts_look::productFill), {}, w);
             tag->setObjectName(QStringLiteral("factTag"));
             flow->addWidget(tag);
         }
@@ -349,7 +349,7 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         QLayout *h = nullptr;
         QWidget *w = row(parent, &h);
         const LeadCategoryStyle style = LeadCategoryStyle::of(cell.tags.value(0));
-        QWidget *tag = look::tag(cell.text, style.text, style.background, style.icon, w);
+        QWidget *tag = facts_look::tag(cell.text, style.text, style.background, style.icon, w);
         tag->setObjectName(QStringLiteral("factTag"));
         tag->setProperty("categoryCode", cell.tags.value(0));
         h->addWidget(tag);
@@ -364,8 +364,8 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         w->setProperty("filled", cell.stars);
         for (int n = 1; n <= 5; ++n)
             h->addWidget(lead_activity_look::iconLabel(
-                QStringLiteral("star"), look::color(n <= cell.stars ? look::star : look::starOff),
-                look::starSize, w));
+                QStringLiteral("star"), facts_look::color(n <= cell.stars ? facts_look::star : facts_look::starOff),
+                facts_look::starSize, w));
         static_cast<QHBoxLayout *>(h)->addStretch(1);
         return w;
     }
@@ -374,27 +374,27 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         QLayout *h = nullptr;
         QWidget *w = row(parent, &h);
         h->addWidget(valueLabel(cell.text, false, w));
-        h->addWidget(new CopyCodeButton(cell.text, cell.copyLabel, look::copyIconSize, {}, w));
+        h->addWidget(new CopyCodeButton(cell.text, cell.copyLabel, facts_look::copyIconSize, {}, w));
         if (cell.mark == Cell::PhoneMark::Primary) {
-            QWidget *badge = look::tag(QStringLiteral("Primary"), look::color(look::primaryText),
-                                       look::color(look::primaryFill), {}, w);
+            QWidget *badge = facts_look::tag(QStringLiteral("Primary"), facts_look::color(facts_look::primaryText),
+                                       facts_look::color(facts_look::primaryFill), {}, w);
             badge->setObjectName(QStringLiteral("primaryBadge"));
             h->addWidget(badge);
         } else if (cell.mark == Cell::PhoneMark::MakePrimary) {
             auto *button = new QPushButton(QStringLiteral("Make primary"), w);
             button->setObjectName(QStringLiteral("makePrimaryButton"));
-            button->setStyleSheet(look::actionSheet());
+            button->setStyleSheet(facts_look::actionSheet());
             button->setCursor(Qt::PointingHandCursor);
             auto *bh = new QHBoxLayout(button);
-            bh->setContentsMargins(look::actionPaddingH, 0, 0, 0);
+            bh->setContentsMargins(facts_look::actionPaddingH, 0, 0, 0);
             if (m_makingPrimary) {
                 auto *spinner =
-                    new Spinner(look::actionIconSize, 2, look::color(look::link), button);
+                    new Spinner(facts_look::actionIconSize, 2, facts_look::color(facts_look::link), button);
                 spinner->setObjectName(QStringLiteral("makePrimarySpinner"));
                 bh->addWidget(spinner, 0, Qt::AlignVCenter);
             } else {
-                button->setIcon(icons::icon(QStringLiteral("check_circle"), look::color(look::link),
-                                            look::actionIconSize));
+                button->setIcon(icons::icon(QStringLiteral("check_circle"), facts_look::color(facts_look::link),
+                                            facts_look::actionIconSize));
             }
             bh->addStretch(1);
             connect(button, &QPushButton::clicked, this, [this] {
@@ -414,19 +414,19 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         QRgb fg = 0, bg = 0;
         switch (cell.badge) {
         case Cell::Badge::Overdue:
-            text = QStringLiteral("Overdue"), fg = look::red, bg = look::redFill;
+            text = QStringLiteral("Overdue"), fg = facts_look::red, bg = facts_look::redFill;
             break;
         case Cell::Badge::Today:
-            text = QStringLiteral("Today"), fg = look::star, bg = look::amberFill;
+            text = QStringLiteral("Today"), fg = facts_look::star, bg = facts_look::amberFill;
             break;
         case Cell::Badge::Tomorrow:
-            text = QStringLiteral("Tomorrow"), fg = look::blue, bg = look::blueFill;
+            text = QStringLiteral("Tomorrow"), fg = facts_look::blue, bg = facts_look::blueFill;
             break;
         case Cell::Badge::None:
             break;
         }
         if (!text.isEmpty()) {
-            QWidget *badge = look::tag(text, look::color(fg), look::color(bg), {}, w);
+            QWidget *badge = facts_look::tag(text, facts_look::color(fg), facts_look::color(bg), {}, w);
             badge->setObjectName(QStringLiteral("nextAttemptBadge"));
             h->addWidget(badge);
         }
@@ -444,18 +444,18 @@ QWidget *LeadFactsGrid::remarksRow(QWidget *parent)
     r->setCursor(Qt::PointingHandCursor);
     r->tapped = [this] { emit remarksRequested(); };
     auto *h = new QHBoxLayout(r);
-    h->setContentsMargins(look::cellPaddingLeft, look::cellPaddingV, look::cellPaddingRight,
-                          look::cellPaddingV + 1);
-    h->setSpacing(look::cellGap);
+    h->setContentsMargins(facts_look::cellPaddingLeft, facts_look::cellPaddingV, facts_look::cellPaddingRight,
+                          facts_look::cellPaddingV + 1);
+    h->setSpacing(facts_look::cellGap);
     h->addWidget(lead_activity_look::iconLabel(QStringLiteral("sticky_note_2"),
-                                               look::color(look::muted), look::cellIconSize, r),
+                                               facts_look::color(facts_look::muted), facts_look::cellIconSize, r),
                  0, Qt::AlignTop);
     auto *v = new QVBoxLayout;
-    v->setSpacing(look::captionGap);
-    auto *caption = lead_activity_look::label(QStringLiteral("REMARKS"), look::muted,
-                                              look::captionSize, theme::weightSemiBold, r);
+    v->setSpacing(facts_look::captionGap);
+    auto *caption = lead_activity_look::label(QStringLiteral("REMARKS"), facts_look::muted,
+                                              facts_look::captionSize, theme::weightSemiBold, r);
     caption->setFont(
-        lead_activity_look::font(look::captionSize, theme::weightSemiBold, look::captionSpacing));
+        lead_activity_look::font(facts_look::captionSize, theme::weightSemiBold, facts_look::captionSpacing));
     v->addWidget(caption);
     const QString remarks = m_lead.remarks.value_or(QString());
     const bool none = remarks.trimmed().isEmpty();
@@ -464,8 +464,8 @@ QWidget *LeadFactsGrid::remarksRow(QWidget *parent)
     auto *button = new QPushButton(none ? QStringLiteral("Add") : QStringLiteral("Edit"), r);
     button->setObjectName(QStringLiteral("remarksButton"));
     button->setIcon(icons::icon(none ? QStringLiteral("add") : QStringLiteral("edit"),
-                                look::color(look::link), look::actionIconSize));
-    button->setStyleSheet(look::actionSheet());
+                                facts_look::color(facts_look::link), facts_look::actionIconSize));
+    button->setStyleSheet(facts_look::actionSheet());
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, [this] { emit remarksRequested(); });
     h->addWidget(button, 0, Qt::AlignVCenter);
