@@ -32,4 +32,16 @@ inline std::unique_ptr<FakeBackend> signedInBackend(QString *token = nullptr)
     return backend;
 }
 
+// Stores an LMS sign-in of user with the LMS role.
+inline void signInLms(const QString &user, const QString &role)
+{
+    LoginRecord login;
+    login.accessToken = norvane::test::makeJwt(3600);
+    login.refreshToken = QStringLiteral("refresh-1");
+    login.username = user;
+    login.lmsRole = role;
+    login.allowedPortals = {QStringLiteral("LMS")};
+    norvane::test::await(TokenStorage::saveLogin(login));
+}
+
 } // namespace lead_activity_test

@@ -1,3 +1,4 @@
+#include "lead_activity_fixture.h"
 #include "lead_list_fixture.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -131,16 +132,7 @@ class TstLeadBulkActions : public QObject
 
     std::unique_ptr<FakeBackend> m_backend;
 
-    void signIn(const QString &role)
-    {
-        LoginRecord login;
-        login.accessToken = norvane::test::makeJwt(3600);
-        login.refreshToken = QStringLiteral("refresh-1");
-        login.username = QStringLiteral("ravi");
-        login.lmsRole = role;
-        login.allowedPortals = {QStringLiteral("LMS")};
-        await(TokenStorage::saveLogin(login));
-    }
+    void signIn(const QString &role) { lead_activity_test::signInLms(QStringLiteral("ravi"), role); }
 
 private slots:
     void init()

@@ -1,3 +1,4 @@
+#include "lead_activity_fixture.h"
 #include "lead_list_fixture.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -66,16 +67,7 @@ class TstLeadFilterControls : public QObject
     LeadListState *m_state = nullptr;
     LeadFilterControls *m_controls = nullptr;
 
-    void signIn(const QString &role)
-    {
-        LoginRecord login;
-        login.accessToken = makeJwt(3600);
-        login.refreshToken = QStringLiteral("refresh-1");
-        login.username = QStringLiteral("ravi");
-        login.lmsRole = role;
-        login.allowedPortals = {QStringLiteral("LMS")};
-        await(TokenStorage::saveLogin(login));
-    }
+    void signIn(const QString &role) { lead_activity_test::signInLms(QStringLiteral("ravi"), role); }
 
     void openScreen(const QString &role, const QJsonArray &leads = answer())
     {

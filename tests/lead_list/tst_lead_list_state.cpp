@@ -1,3 +1,4 @@
+#include "lead_activity_fixture.h"
 #include "lead_list_fixture.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -79,13 +80,7 @@ class TstLeadListState : public QObject
 
     void signIn(const QString &user, const QString &role)
     {
-        LoginRecord login;
-        login.accessToken = norvane::test::makeJwt(3600);
-        login.refreshToken = QStringLiteral("refresh-1");
-        login.username = user;
-        login.lmsRole = role;
-        login.allowedPortals = {QStringLiteral("LMS")};
-        await(TokenStorage::saveLogin(login));
+        lead_activity_test::signInLms(user, role);
     }
     void answerLeads(const QJsonArray &leads)
     {
