@@ -211,6 +211,11 @@ private slots:
         QTest::newRow("engaged") << "logEngaged" << 500 << html << "Failed to set the status";
         QTest::newRow("prospect") << "logProspect" << 400 << QByteArray(R"({"detail":"no"})")
                                   << "Failed to set the status";
+        QTest::newRow("status refused right")
+            << "logEngaged" << 403 << QByteArray(R"({"detail":"Not your lead"})")
+            << "Not your lead";
+        QTest::newRow("note refused right")
+            << "addNote" << 403 << QByteArray(R"({"detail":"Not your lead"})") << "Not your lead";
         QTest::newRow("lost stage")
             << "logLost" << 400 << QByteArray("{}") << "Failed to mark the lead lost";
         QTest::newRow("primary phone list")

@@ -168,6 +168,9 @@ QCoro::Task<QJsonObject> leadsStatusCall(qint64 leadId, QString action, QJsonObj
     if (!r.isSuccess()) {
         if (keys.isEmpty())
             keys = leadsKeys(QStringLiteral("error"));
+        // A refused right carries its reason under "detail": show it.
+        if (r.status == 403 && !keys.contains(QStringLiteral("detail")))
+            keys.append(QStringLiteral("detail"));
         throw AppError(LeadsService::messageOf(r.body, keys, failure), r.status);
     }
     co_return leadsAnswerObject(r.body);
@@ -390,7 +393,9 @@ QCoro::Task<> LeadsService::addNote(qint64 leadId, QString note)
         co_await leadsSendFull("POST", leadsIdUrl(QStringLiteral("/lead-notes/"), leadId),
                                leadsField(QStringLiteral("note"), note));
     if (!r.isSuccess())
-        throw AppError(messageOf(r.body, leadsKeys(QStringLiteral("error")),
+        throw AppError(messageOf(r.body,
+                                 leadsKeys(QStringLiteral("error"),
+                                           r.status == 403 ? QStringLiteral("detail") : QString()),
                                  QStringLiteral("Failed to add note")),
                        r.status);
 }
