@@ -10,7 +10,9 @@
 
 #include "core/api_config.h"
 #include "core/net/net.h"
+#include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
+#include "features/lead_list/services/lead_list_cache.h"
 
 #include <memory>
 
@@ -29,6 +31,20 @@ inline std::unique_ptr<FakeBackend> signedInBackend(QString *token = nullptr)
     norvane::test::await(TokenStorage::saveAccessToken(jwt));
     if (token)
         *token = jwt;
+    return backend;
+}
+
+// A fake backend with nobody signed in, the LMS access and the lead list cache forgotten.
+inline std::unique_ptr<FakeBackend> freshLeadListBackend()
+{
+    norvane::test::installFakePlatform();
+    net::setOnRefreshToken(nullptr);
+    net::setOnForceLogout({});
+    auto backend = std::make_unique<FakeBackend>();
+    ApiConfig::setBaseUrl(backend->baseUrl());
+    norvane::test::await(TokenStorage::clear());
+    LmsAccess::resetForTesting();
+    LeadListCache::clear();
     return backend;
 }
 

@@ -416,13 +416,7 @@ private slots:
 
     void openerReloadsListOnlyAfterSave()
     {
-        LoginRecord login;
-        login.accessToken = norvane::test::makeJwt(3600);
-        login.refreshToken = QStringLiteral("refresh-1");
-        login.username = QStringLiteral("lms.officer");
-        login.lmsRole = QStringLiteral("OFFICER");
-        login.allowedPortals = {QStringLiteral("LMS")};
-        await(TokenStorage::saveLogin(login));
+        lead_activity_test::signInLms(QStringLiteral("lms.officer"), QStringLiteral("OFFICER"));
         LmsAccess::resetForTesting();
         LeadListCache::clear();
         m_backend->on(

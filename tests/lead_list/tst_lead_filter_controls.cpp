@@ -113,14 +113,7 @@ class TstLeadFilterControls : public QObject
 private slots:
     void init()
     {
-        installFakePlatform();
-        net::setOnRefreshToken(nullptr);
-        net::setOnForceLogout({});
-        m_backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(m_backend->baseUrl());
-        await(TokenStorage::clear());
-        LmsAccess::resetForTesting();
-        LeadListCache::clear();
+        m_backend = lead_activity_test::freshLeadListBackend();
     }
     void cleanup()
     {

@@ -94,14 +94,7 @@ class TstLeadListState : public QObject
 private slots:
     void init()
     {
-        norvane::test::installFakePlatform();
-        net::setOnRefreshToken(nullptr);
-        net::setOnForceLogout({});
-        m_backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(m_backend->baseUrl());
-        await(TokenStorage::clear());
-        LmsAccess::resetForTesting();
-        LeadListCache::clear();
+        m_backend = lead_activity_test::freshLeadListBackend();
         signIn("ravi", "USER");
         answerLeads(openAnswer());
         m_backend->on("GET", kLost, FakeBackend::json(200, lostAnswer()));

@@ -141,14 +141,7 @@ class TstLeadRows : public QObject
 private slots:
     void init()
     {
-        norvane::test::installFakePlatform();
-        net::setOnRefreshToken(nullptr);
-        net::setOnForceLogout({});
-        m_backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(m_backend->baseUrl());
-        await(TokenStorage::clear());
-        LmsAccess::resetForTesting();
-        LeadListCache::clear();
+        m_backend = lead_activity_test::freshLeadListBackend();
         await(WhatsAppLeadAlerts::update({}));
         signIn("USER");
         m_backend->on("GET", kLeadsApi, FakeBackend::json(200, rowsAnswer()));
