@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "features/lead_list/models/lead_fact_cells.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_detail_header_days.h"
 #include "features/lead_list/widgets/lead_detail_header_look.h"
@@ -343,7 +344,7 @@ QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
     const QString raw = m_lead.leadCategory.value_or(QString());
     const bool set = !raw.trimmed().isEmpty();
     const QString code = raw.toUpper();
-    const CategoryStyle style = categoryStyle(set ? code : QString());
+    const LeadCategoryStyle style = LeadCategoryStyle::of(set ? code : QString());
     auto *chip = new TapFrame;
     chip->setParent(row);
     chip->setObjectName(QStringLiteral("categoryChip"));
@@ -352,7 +353,7 @@ QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
     chip->setStyleSheet(
         QStringLiteral(
             "#categoryChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(rgba(style.fill), set ? rgba(style.text, categoryBorderOpacity)
+            .arg(rgba(style.background), set ? rgba(style.text, categoryBorderOpacity)
                                        : rgba(ledger::color(categoryUnsetBorder))));
     auto *inside = new QHBoxLayout(chip);
     inside->setContentsMargins(8, 2, 4, 2);

@@ -40,13 +40,4 @@ inline constexpr QRgb editFill = palette::brandBlue;
 inline constexpr QRgb rowDisabled = palette::slate400;
 inline constexpr QRgb failure = palette::redAccent;
 
-// The look of a lead category (HOT, WARM, COLD; anything else or none).
-struct CategoryStyle
-{
-    QColor text;
-    QColor fill;
-    QString icon; // Material icon name
-};
-CategoryStyle categoryStyle(const QString &code);
-
 } // namespace lead_header_look
