@@ -224,8 +224,7 @@ LeadTextEditSheet::LeadTextEditSheet(const Lead &lead, const LeadTextEdit &edit,
 
 void LeadTextEditSheet::refreshPrimary()
 {
-    if (auto *primary = findChild<QPushButton *>(QStringLiteral("leadSheetPrimary")))
-        primary->setEnabled(!m_saving && m_edit.isValid(m_field->text()));
+    setPrimaryEnabled(!m_saving && m_edit.isValid(m_field->text()));
 }
 
 QCoro::Task<> LeadTextEditSheet::save()

@@ -73,8 +73,7 @@ private:
             m_text->moveCursor(QTextCursor::End);
         }
         m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(lead_notes::maxLength));
-        if (auto *save = m_sheet->findChild<QPushButton *>(QStringLiteral("leadSheetPrimary")))
-            save->setEnabled(!text.trimmed().isEmpty());
+        m_sheet->setPrimaryEnabled(!text.trimmed().isEmpty());
     }
 
     LeadSheet *m_sheet = nullptr;

@@ -184,9 +184,15 @@ void LeadSheet::addBody(QWidget *control)
 void LeadSheet::setBusy(bool busy)
 {
     m_busy = busy;
-    m_primary->setEnabled(!busy);
+    m_primary->setEnabled(!busy && m_primaryEnabled);
     m_primary->setText(busy ? QString() : m_primaryLabel);
     m_spinner->setVisible(busy);
+}
+
+void LeadSheet::setPrimaryEnabled(bool enabled)
+{
+    m_primaryEnabled = enabled;
+    m_primary->setEnabled(!m_busy && enabled);
 }
 
 void LeadSheet::setError(const QString &error)

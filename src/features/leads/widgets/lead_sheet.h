@@ -45,6 +45,8 @@ public:
     // the close button still close the sheet.
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
+    // Whether the primary button takes a press when not busy (an input not ready yet: false).
+    void setPrimaryEnabled(bool enabled);
     // The failure of the last save, shown above the buttons; empty hides it.
     void setError(const QString &error);
     // Closes the sheet it is shown in with result (none: a null QVariant).
@@ -55,6 +57,7 @@ signals:
 
 private:
     bool m_busy = false;
+    bool m_primaryEnabled = true;
     QString m_primaryLabel;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_errorRow = nullptr;
