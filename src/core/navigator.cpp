@@ -496,6 +496,45 @@ bool Navigator::pop(const QVariant &result)
     return true;
 }
 
+namespace {
+
+QHash<const QWidget *, std::function<bool()>> &backHandlers()
+{
+    static QHash<const QWidget *, std::function<bool()>> handlers;
+    return handlers;
+}
+
+} // namespace
+
+void Navigator::setBackHandler(QWidget *page, std::function<bool()> handler)
+{
+    if (!page)
+        return;
+    const bool had = backHandlers().contains(page);
+    if (!handler) {
+        backHandlers().remove(page);
+        return;
+    }
+    backHandlers().insert(page, std::move(handler));
+    if (!had) {
+        QObject::connect(page, &QObject::destroyed, page,
+                         [page] { backHandlers().remove(page); });
+    }
+}
+
+bool Navigator::back()
+{
+    if (!d->stack.empty()) {
+        const EntryPtr &top = d->stack.back();
+        if (top->kind == RouteKind::Page && top->widget) {
+            const auto it = backHandlers().constFind(top->widget.data());
+            if (it != backHandlers().constEnd() && (*it)())
+                return true;
+        }
+    }
+    return pop();
+}
+
 bool Navigator::closeRoute(const QWidget *widget, const QVariant &result)
 {
     const auto it = std::find_if(d->stack.rbegin(), d->stack.rend(), [widget](const EntryPtr &e) {

@@ -77,6 +77,12 @@ public:
     QCoro::Task<QVariant> pushAndRemoveAll(const QString &name, const QVariantMap &args = {});
     // Closes the top route with result. The last page is never popped (returns false).
     bool pop(const QVariant &result = {});
+    // The user's "back": a top page with a back handler that takes it stays (true); otherwise
+    // pop().
+    bool back();
+    // handler answers true when the page took the back itself (a page inside the page closed);
+    // an empty handler removes it. Lives as long as page.
+    static void setBackHandler(QWidget *page, std::function<bool()> handler);
     // Closes the route whose widget is widget or holds it, with result, wherever that route
     // stands; the routes above it stay. A screen closes itself with this, never another. False
     // when no route of this navigator shows widget, or it is the last page.

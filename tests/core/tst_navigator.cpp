@@ -148,6 +148,33 @@ private slots:
         QCOMPARE(current.last().at(0).toString(), QStringLiteral("home"));
     }
 
+    void backAsksThePageFirst()
+    {
+        m_nav->push(QStringLiteral("detail"));
+        QWidget *detail = m_nav->currentPage();
+        int asked = 0;
+        bool takes = true;
+        Navigator::setBackHandler(detail, [&] {
+            ++asked;
+            return takes;
+        });
+        QVERIFY(m_nav->back()); // taken by the page: it stays
+        QCOMPARE(m_nav->currentRoute(), QStringLiteral("detail"));
+        QVERIFY(m_nav->pop()); // a plain pop never asks
+        QCOMPARE(asked, 1);
+
+        m_nav->push(QStringLiteral("detail"));
+        detail = m_nav->currentPage();
+        Navigator::setBackHandler(detail, [&] {
+            ++asked;
+            return false;
+        });
+        QVERIFY(m_nav->back()); // not taken: popped
+        QCOMPARE(asked, 2);
+        QCOMPARE(m_nav->currentRoute(), QStringLiteral("home"));
+        QVERIFY(!m_nav->back()); // the last page stays
+    }
+
     void poppedPagesAreDeleted()
     {
         m_nav->push(QStringLiteral("detail"));

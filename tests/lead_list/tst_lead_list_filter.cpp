@@ -265,6 +265,44 @@ private slots:
         QCOMPARE(idsOf(proxy.baseFilteredLeads()), (QList<qint64>{2, 1}));
     }
 
+    // The count bar's and the stat strip's figures: the quick filter narrows the rows but not
+    // the base; the check and new figures follow only the campaign; held leads count as open.
+    void counts()
+    {
+        LeadListModel model;
+        LeadFilterProxy proxy;
+        proxy.setSourceModel(&model);
+        proxy.setTodayForTesting(QDate(2025, 3, 3));
+        const QString today = QStringLiteral("2025-03-03T11:00:00+05:30");
+        model.setLeads({lead(1, "NEW", "2025-03-01T10:00:00+05:30",
+                             {{"lead_category", "hot"}, {"next_follow_up", today}, {"campaign", 5}}),
+                        lead(2, "NEW", "2025-03-01T10:00:00+05:30",
+                             {{"lead_category", "HOT"}, {"next_meeting_at", today}}),
+                        lead(3, "NEW", "2025-03-01T10:00:00+05:30"),
+                        lead(4, "FOLLOW_UP", "2025-03-01T10:00:00+05:30",
+                             {{"lead_category", "HOT"}, {"number_check_pending", true}}),
+                        lead(5, "CONVERTED", "2025-03-01T10:00:00+05:30",
+                             {{"number_check_pending", true}, {"campaign", 5}})},
+                       {});
+        using C = LeadFilterProxy::Counts;
+        const auto figures = [&](const LeadFilter &f) {
+            proxy.setFilter(f, false);
+            const C c = proxy.counts();
+            return QList<int>{c.visible, c.source, c.pendingChecks, c.fresh,
+                              c.base,    c.hot,    c.todayFollowUp, c.todayMeeting};
+        };
+        LeadFilter f;
+        QCOMPARE(figures(f), (QList<int>{3, 3, 2, 3, 3, 2, 1, 1}));
+        f.quickFilter = LeadFilter::kTodayFollowUp;
+        QCOMPARE(figures(f), (QList<int>{1, 3, 2, 3, 3, 2, 1, 1}));
+        f.quickFilter.clear();
+        f.search = QStringLiteral("lead 3");
+        QCOMPARE(figures(f), (QList<int>{1, 3, 2, 3, 1, 0, 0, 0}));
+        f.search.clear();
+        f.campaignId = 5;
+        QCOMPARE(figures(f), (QList<int>{1, 3, 1, 1, 1, 1, 1, 0}));
+    }
+
     void activeCount_data()
     {
         QTest::addColumn<int>("which");

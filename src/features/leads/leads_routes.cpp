@@ -1,6 +1,7 @@
 #include "features/leads/leads_routes.h"
 
 #include "core/navigator.h"
+#include "features/leads/screens/add_lead_panel.h"
 #include "features/leads/screens/lead_detail_screen.h"
 
 #include <QVariantMap>
@@ -17,4 +18,7 @@ void registerLeadRoutes(Navigator &navigator)
                                         args.value(leads_routes::argLeadName).toString(), owner);
         },
         Navigator::RouteKind::Page);
+    navigator.registerRoute(
+        leads_routes::addLeadPanel, [](const QVariantMap &) -> QWidget * { return new AddLeadPanel; },
+        Navigator::RouteKind::Dialog);
 }

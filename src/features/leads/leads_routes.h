@@ -21,6 +21,11 @@ inline const QString whatsAppThread = QStringLiteral("/lms/whatsapp-thread");
 inline const QString argWaPhone = QStringLiteral("waPhone");
 inline const QString argIsLead = QStringLiteral("isLead");
 
+// The add-lead panel, a dialog route. It completes with a map holding argLeadId (a whole
+// number) when a lead was created, an empty map when one was created without a known id, or
+// null when it was closed without a lead.
+inline const QString addLeadPanel = QStringLiteral("/lms/add-lead");
+
 } // namespace leads_routes
 
 // Registers every route above.

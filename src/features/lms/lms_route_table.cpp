@@ -6,7 +6,6 @@
 #include "core/navigator.h"
 #include "features/auth/auth_routes.h"
 #include "features/leads/leads_routes.h"
-#include "features/leads/screens/add_lead_panel.h"
 #include "features/shell/models/crm_nav.h"
 
 #include <QHash>
@@ -117,8 +116,5 @@ void registerLmsPortalFrame()
 void registerLmsRoutes(Navigator &navigator)
 {
     registerLeadRoutes(navigator);
-    // The panel closes with {argLeadId: id} (AddLeadPanel::kLeadIdKey), an empty map, or null.
-    navigator.registerRoute(
-        lms_routes::addLeadPanel, [](const QVariantMap &) -> QWidget * { return new AddLeadPanel; },
-        Navigator::RouteKind::Dialog);
+    //PENDING registerLeadListRoutes(navigator);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/leads/leads_routes.h"
+
 // The LMS route table: which screen each LMS menu route opens. The screens belong to the
 // areas that build them; each registers its navigator route under the name given here. A
 // route whose screen the navigator does not know yet is offered disabled by the docks, and
@@ -46,9 +48,8 @@ inline const QString baSearch = QStringLiteral("/lms/ba-search");
 inline const QString onboardedBas = QStringLiteral("/lms/onboarded-bas");
 inline const QString pendingClients = QStringLiteral("/lms/pending-clients");
 inline const QString approvedClients = QStringLiteral("/lms/approved-clients");
-// The add-lead panel, a dialog route. It completes with a map holding argLeadId (a whole
-// number, or absent) when a lead was added, and with a null value when it was closed.
-inline const QString addLeadPanel = QStringLiteral("/lms/add-lead");
+// The add-lead panel, a dialog route of the lead area.
+inline const QString &addLeadPanel = leads_routes::addLeadPanel;
 
 inline const QString argInitialRange = QStringLiteral("initialRange");
 inline const QString argPortal = QStringLiteral("portal");

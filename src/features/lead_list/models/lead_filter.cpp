@@ -36,21 +36,26 @@ LeadFilterTest::LeadFilterTest(const LeadFilter &filter, bool seesLost, const QD
     m_digits = LeadRowKeys::phoneSearchText(m_query);
 }
 
+bool LeadFilterTest::passesSource(const Lead &lead, LeadOrigin origin) const
+{
+    if (m_filter.numberCheckOnly)
+        return origin != LeadOrigin::Lost && lead.numberCheckPending;
+    const bool source =
+        origin == LeadOrigin::Listable || (origin == LeadOrigin::Lost && m_needsLost);
+    return source && m_filter.status.shows(lead);
+}
+
+bool LeadFilterTest::inCampaign(const Lead &lead, const LeadRowKeys &k) const
+{
+    if (m_filter.campaignId && lead.campaign != m_filter.campaignId)
+        return false;
+    return m_filter.pickedUsers.isEmpty() || m_filter.pickedUsers.contains(k.assignee);
+}
+
 bool LeadFilterTest::passesBase(const Lead &lead, const LeadRowKeys &k, LeadOrigin origin) const
 {
     const LeadFilter &f = m_filter;
-    if (f.numberCheckOnly) {
-        if (origin == LeadOrigin::Lost || !lead.numberCheckPending)
-            return false;
-    } else {
-        const bool source =
-            origin == LeadOrigin::Listable || (origin == LeadOrigin::Lost && m_needsLost);
-        if (!source || !f.status.shows(lead))
-            return false;
-    }
-    if (f.campaignId && lead.campaign != f.campaignId)
-        return false;
-    if (!f.pickedUsers.isEmpty() && !f.pickedUsers.contains(k.assignee))
+    if (!passesSource(lead, origin) || !inCampaign(lead, k))
         return false;
     if (!f.tl.isEmpty() && k.tl != f.tl)
         return false;
@@ -87,8 +92,18 @@ bool LeadFilterTest::passes(const Lead &lead, const LeadRowKeys &k, LeadOrigin o
     if (!passesBase(lead, k, origin))
         return false;
     if (m_filter.quickFilter == LeadFilter::kTodayFollowUp)
-        return k.followUpDay.isValid() && k.followUpDay == m_today;
+        return dueToday(k);
     if (m_filter.quickFilter == LeadFilter::kTodayMeeting)
-        return k.meetingDay.isValid() && k.meetingDay == m_today;
+        return meetingToday(k);
     return true;
+}
+
+bool LeadFilterTest::dueToday(const LeadRowKeys &k) const
+{
+    return k.followUpDay.isValid() && k.followUpDay == m_today;
+}
+
+bool LeadFilterTest::meetingToday(const LeadRowKeys &k) const
+{
+    return k.meetingDay.isValid() && k.meetingDay == m_today;
 }

@@ -58,9 +58,16 @@ class LeadFilterTest
 public:
     LeadFilterTest(const LeadFilter &filter, bool seesLost, const QDate &today);
 
+    // The status step alone (or the number-check view): the list's source leads.
+    bool passesSource(const Lead &lead, LeadOrigin origin) const;
+    // The chosen campaign and the picked users.
+    bool inCampaign(const Lead &lead, const LeadRowKeys &keys) const;
     // Every step but the "today" quick filter.
     bool passesBase(const Lead &lead, const LeadRowKeys &keys, LeadOrigin origin) const;
     bool passes(const Lead &lead, const LeadRowKeys &keys, LeadOrigin origin) const;
+    // Follow-up, or meeting, due on the India day taken as today.
+    bool dueToday(const LeadRowKeys &keys) const;
+    bool meetingToday(const LeadRowKeys &keys) const;
 
 private:
     LeadFilter m_filter;

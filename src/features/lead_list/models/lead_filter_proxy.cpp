@@ -40,6 +40,38 @@ void LeadFilterProxy::prepare()
     m_test = std::make_unique<LeadFilterTest>(m_filter, m_seesLost, today);
 }
 
+LeadFilterProxy::Counts LeadFilterProxy::counts() const
+{
+    Counts c;
+    c.visible = rowCount();
+    const LeadListModel *model = leadModel();
+    if (!model || !m_test)
+        return c;
+    for (int row = 0, n = model->rowCount(); row < n; ++row) {
+        const Lead &lead = model->leadAt(row);
+        const LeadRowKeys &keys = model->keysAt(row);
+        const LeadOrigin origin = model->originAt(row);
+        if (origin != LeadOrigin::Lost && m_test->inCampaign(lead, keys)) {
+            if (lead.numberCheckPending)
+                ++c.pendingChecks;
+            if (lead.status == u"NEW")
+                ++c.fresh;
+        }
+        if (m_test->passesSource(lead, origin))
+            ++c.source;
+        if (!m_test->passesBase(lead, keys, origin))
+            continue;
+        ++c.base;
+        if (keys.category.toUpper() == u"HOT")
+            ++c.hot;
+        if (m_test->dueToday(keys))
+            ++c.todayFollowUp;
+        if (m_test->meetingToday(keys))
+            ++c.todayMeeting;
+    }
+    return c;
+}
+
 bool LeadFilterProxy::acceptsRow(int sourceRow) const
 {
     const LeadListModel *model = leadModel();

@@ -36,6 +36,20 @@ public:
     // The leads that pass every filter but the "today" quick filter, in order.
     QList<Lead> baseFilteredLeads() const;
 
+    // The figures of the screen's count bar and stat strip, counted in one pass.
+    struct Counts
+    {
+        int visible = 0;
+        int source = 0;         // leads through the status step alone
+        int pendingChecks = 0;  // open leads of the campaign whose number waits for a check
+        int fresh = 0;          // open "NEW" leads of the campaign
+        int base = 0;           // through every filter but the quick filter
+        int hot = 0;            // of those, category "HOT"
+        int todayFollowUp = 0;  // of those, follow-up due today
+        int todayMeeting = 0;   // of those, meeting today
+    };
+    Counts counts() const;
+
     // The day "today" is taken as (tests pin it; invalid: India's date now).
     void setTodayForTesting(const QDate &day);
 

@@ -182,6 +182,11 @@ QCoro::Task<> LeadListState::onLeadAdded(std::optional<qint64> leadId)
     co_await load();
 }
 
+QCoro::Task<> LeadListState::refreshLost()
+{
+    co_await fetchLost();
+}
+
 QCoro::Task<> LeadListState::fetchLostIfNeeded()
 {
     if (lostLeads().isEmpty())
@@ -389,6 +394,28 @@ void LeadListState::patchLeads(const QList<Lead> &leads)
     }
     recomputeFilterOptions();
     applyFilters();
+    emit stateChanged();
+}
+
+void LeadListState::applyRestored(const Lead &restored)
+{
+    QList<Lead> lost = lostLeads();
+    lost.removeIf([&](const Lead &l) { return l.id == restored.id; });
+    m_model->setLostLeads(std::move(lost));
+    if (m_selected && m_selected->id == restored.id) {
+        m_selected = restored;
+        m_restoredId = restored.id;
+    }
+    applyFilters();
+    emit stateChanged();
+    detach(load());
+}
+
+void LeadListState::closeMobileDetail()
+{
+    if (!m_mobileDetailOpen)
+        return;
+    m_mobileDetailOpen = false;
     emit stateChanged();
 }
 

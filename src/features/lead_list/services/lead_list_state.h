@@ -74,6 +74,8 @@ public:
     void retry();
     // A lead was added (its id when one was created): clears the search, opens it once loaded.
     QCoro::Task<> onLeadAdded(std::optional<qint64> leadId);
+    // Fetches the lost leads again; a failure leaves them as they were.
+    QCoro::Task<> refreshLost();
     // Fetches the lost leads once; a failure leaves them as they were.
     QCoro::Task<> fetchLostIfNeeded();
     // A lead changed to "LOST" in place: the next load fetches the lost leads again.
@@ -101,6 +103,10 @@ public:
     void patchLead(const Lead &lead);
     // The same for many leads at once, filtering once.
     void patchLeads(const QList<Lead> &leads);
+    // A lead restored from Lost: out of the lost leads, kept open when it is, then a reload.
+    void applyRestored(const Lead &restored);
+    // The narrow layout's way back from the detail page to the list.
+    void closeMobileDetail();
     // Opens lead in the detail pane (compact: the narrow detail page too).
     void openLead(const Lead &lead, bool compact);
     // The loaded lead with id: open leads first, then lost leads, then the selected one.

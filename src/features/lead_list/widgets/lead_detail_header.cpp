@@ -121,6 +121,7 @@ QToolButton *iconButton(const QString &icon, const QString &tip, const QString &
     button->setFixedSize(size);
     button->setIcon(icons::icon(icon, ledger::color(ledger::ink), 18));
     button->setCursor(Qt::PointingHandCursor);
+    button->setEnabled(bool(action));
     QObject::connect(button, &QToolButton::clicked, button, [action] {
         if (action)
             action();

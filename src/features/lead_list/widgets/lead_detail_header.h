@@ -22,7 +22,7 @@ class LeadDetailHeader : public QWidget
     Q_OBJECT
 public:
     // The pane's actions; back only on narrow screens. A missing action leaves its button out
-    // (back) or does nothing.
+    // (back) or shows it disabled.
     struct Actions
     {
         std::function<void()> call;

@@ -90,7 +90,7 @@ void CommonAppBar::buildTitleArea(QHBoxLayout *row)
     m_back->hide();
     connect(m_back, &QAbstractButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))
-            nav->pop();
+            nav->back();
     });
     row->addWidget(m_back);
 
