@@ -3,9 +3,16 @@
 #include "core/theme/palette.h"
 #include "core/widgets/app_messages.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
+#include "features/lead_list/services/lead_edit_save.h"
+#include "features/leads/models/product_options.h"
 #include "features/leads/services/leads_service.h"
+#include "features/leads/services/recovery_service.h"
+#include "features/leads/widgets/ledger_product_chip.h"
+#include "features/leads/widgets/product_chip_groups.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -13,6 +20,8 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <algorithm>
 
 QString LeadTextEdit::cleaned(const QString &text) const
 {
@@ -257,6 +266,98 @@ QCoro::Task<> LeadTextEditSheet::save()
             setBusy(false);
             refreshPrimary();
             setError(app_messages::describeApiError(error));
+        }
+    }
+}
+
+namespace {
+
+constexpr int kRemarksMinLines = 4;
+constexpr int kRemarksMaxLines = 8;
+
+} // namespace
+
+LeadRemarksSheet::LeadRemarksSheet(const Lead &lead, QWidget *parent)
+    : LeadSheet({QStringLiteral("sticky_note_2"), QColor::fromRgba(palette::brandBlue),
+                 QStringLiteral("Remarks"), lead.name, QStringLiteral("Save remarks")},
+                parent)
+{
+    setObjectName(QStringLiteral("remarksSheet"));
+    m_text = new QPlainTextEdit(lead.remarks.value_or(QString()), this);
+    m_text->setObjectName(QStringLiteral("remarksField"));
+    m_text->setTabChangesFocus(true);
+    m_text->setInputMethodHints(Qt::ImhNone);
+    lead_sheet::leadSheetInput(m_text, QStringLiteral("Type the remarks..."));
+    const int line = QFontMetrics(m_text->font()).lineSpacing();
+    const int frame = m_text->frameWidth() * 2 + int(m_text->document()->documentMargin() * 2);
+    m_text->setMinimumHeight(line * kRemarksMinLines + frame);
+    m_text->setMaximumHeight(line * kRemarksMaxLines + frame);
+    addBody(m_text);
+    connect(this, &LeadSheet::primaryTriggered, this,
+            [this] { finish(m_text->toPlainText().trimmed()); });
+    QTimer::singleShot(0, m_text, [text = m_text] { text->setFocus(); });
+}
+
+LeadProductsSheet::LeadProductsSheet(const Lead &lead, QWidget *parent)
+    : LeadSheet({QStringLiteral("inventory_2"), QColor::fromRgba(palette::brandBlue),
+                 QStringLiteral("Product"), lead.name, QStringLiteral("Save products")},
+                parent),
+      m_leadId(lead.id), m_start(ProductOptions::canonicalList(lead.products)), m_working(m_start)
+{
+    setObjectName(QStringLiteral("productsSheet"));
+    m_chips = new ProductChipGroups(m_working, {}, &ledgerProductChip, this);
+    m_chips->setObjectName(QStringLiteral("productsSheetChips"));
+    addBody(m_chips);
+    connect(m_chips, &ProductChipGroups::toggled, this, &LeadProductsSheet::toggle);
+    connect(this, &LeadSheet::primaryTriggered, this, [this] { save(); });
+}
+
+void LeadProductsSheet::toggle(const QString &code)
+{
+    setError({});
+    if (m_working.contains(code))
+        m_working.removeAll(code);
+    else
+        m_working.append(code);
+    m_chips->setProducts(m_working);
+}
+
+QCoro::Task<> LeadProductsSheet::save()
+{
+    if (m_saving)
+        co_return;
+    if (m_working.size() == m_start.size() &&
+        std::all_of(m_working.cbegin(), m_working.cend(),
+                    [this](const QString &code) { return m_start.contains(code); })) {
+        finish();
+        co_return;
+    }
+    const QStringList products = m_working;
+    const bool addsRecovery = products.contains(lead_edit_save::kRecovery) &&
+                              !m_start.contains(lead_edit_save::kRecovery);
+    m_saving = true;
+    setBusy(true);
+    setError({});
+    QPointer<LeadProductsSheet> self(this);
+    const qint64 leadId = m_leadId;
+    bool patched = false;
+    try {
+        const QJsonObject body{{QStringLiteral("products"), QJsonArray::fromStringList(products)}};
+        co_await LeadsService::updateLead(body, leadId);
+        patched = true;
+        if (addsRecovery) {
+            co_await RecoveryService::saveCase(leadId, QStringLiteral("INITIAL_DISCUSSION"),
+                                               false);
+        }
+        if (self)
+            finish(products);
+    } catch (const std::exception &error) {
+        if (self) {
+            m_saving = false;
+            setBusy(false);
+            setError(lead_edit_save::serverMessage(error));
+            if (patched)
+                emit productsPatched(products);
         }
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The one-field edits of a lead's facts (phone numbers, e-mail, city, state, PIN code): what
-// each edit sends and how it cleans, checks and applies the text, and the lead sheet that
-// edits it. A save sends only the changed key; a text that cleans to the present value closes
-// the sheet without sending anything.
+// The sheet edits of a lead's facts. The one-field edits (phone numbers, e-mail, city, state,
+// PIN code): what each edit sends and how it cleans, checks and applies the text, and the lead
+// sheet that edits it; a save sends only the changed key, and a text that cleans to the present
+// value closes the sheet without sending anything. Also the remarks sheet and the products
+// sheet.
 
 #include "features/lead_list/models/lead_fact_cells.h"
 #include "features/leads/models/lead.h"
@@ -14,6 +15,8 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class ProductChipGroups;
 
 struct LeadTextEdit
 {
@@ -70,4 +73,43 @@ private:
     bool m_saving = false;
     QLineEdit *m_field = nullptr;
     QString m_lastText;
+};
+
+// The remarks sheet: closes with the field's text trimmed (the button is always enabled); the
+// caller sends it.
+class LeadRemarksSheet : public LeadSheet
+{
+    Q_OBJECT
+public:
+    explicit LeadRemarksSheet(const Lead &lead, QWidget *parent = nullptr);
+
+private:
+    QPlainTextEdit *m_text = nullptr;
+};
+
+// The products sheet: chips of every product over a working list. A save with the same codes
+// closes without a result; otherwise it sends the list and, when RECOVERY was added, creates
+// the lead's recovery case, then closes with the list. A failure stays in the sheet.
+class LeadProductsSheet : public LeadSheet
+{
+    Q_OBJECT
+public:
+    explicit LeadProductsSheet(const Lead &lead, QWidget *parent = nullptr);
+
+    QStringList products() const { return m_working; }
+    bool isSaving() const { return m_saving; }
+    QCoro::Task<> save();
+
+signals:
+    // The list was saved but the recovery case was not: the server holds these products.
+    void productsPatched(const QStringList &products);
+
+private:
+    void toggle(const QString &code);
+
+    qint64 m_leadId = 0;
+    QStringList m_start;
+    QStringList m_working;
+    bool m_saving = false;
+    ProductChipGroups *m_chips = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/widgets/spinner.h"
 #include "features/lead_list/widgets/active_meeting_card.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
+#include "features/lead_list/widgets/lead_overview.h"
 #include "features/lead_list/widgets/meeting_actions.h"
 #include "features/lead_list/widgets/meeting_details_sheet.h"
 
@@ -99,8 +100,7 @@ LeadTimelineView::LeadTimelineView(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(look::caption(QStringLiteral("Activity timeline"), look::captionSize, this));
-    layout->addSpacing(look::captionBelow);
+    layout->addWidget(lead_overview::sectionLabel(QStringLiteral("Activity timeline"), this));
     auto *cards = new QWidget(this);
     cards->setObjectName(QStringLiteral("timelineMeetingCards"));
     m_cards = new QVBoxLayout(cards);
