@@ -5,6 +5,7 @@
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
 #include "core/utils/currency_format.h"
+#include "core/utils/money.h"
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -49,7 +50,7 @@ TargetMetric targetMetricFromJson(const QJsonValue &value)
 QString formatTargetValue(TargetMetric metric, double value)
 {
     if (metric == TargetMetric::Amount)
-        return currency_format::formatInrSymbol(std::isfinite(value) ? value : 0.0);
+        return currency_format::formatPaiseSymbol(money::toPaise(value));
     return currency_format::formatCount(wholeFigure(value));
 }
 
