@@ -198,6 +198,7 @@ QWidget *CampaignsPanel::buildContent()
     column->addWidget(buildBreakdown(body));
     column->addStretch(1);
     m_content->setWidget(body);
+    body->setAutoFillBackground(false); // the panel's white shows through
     return m_content;
 }
 
