@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
+#include "features/leads/models/campaign_detail.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -81,6 +82,23 @@ QCoro::Task<json::ListResult<Campaign>> CampaignService::fetchCampaigns()
     if (!r.isSuccess() || !doc.isArray())
         throw AppError(QStringLiteral("Failed to load campaigns"), r.status);
     co_return json::readList<Campaign>(doc.array());
+}
+
+QCoro::Task<CampaignDetail> CampaignService::fetchCampaignDetail(qint64 campaignId)
+{
+    const net::Headers headers = co_await AuthService::requireAuthHeaders();
+    const net::Response r = co_await net::get(campaignUrl(campaignId, QString()), headers);
+    const QString failure = QStringLiteral("Failed to load campaign");
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!r.isSuccess() || !doc.isObject())
+        throw AppError(failure, r.status);
+    CampaignDetail detail;
+    try {
+        detail = CampaignDetail::fromJson(doc.object());
+    } catch (const AppError &) {
+        throw AppError(failure, r.status);
+    }
+    co_return detail;
 }
 
 QCoro::Task<Campaign> CampaignService::createCampaign(QString name,

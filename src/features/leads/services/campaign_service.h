@@ -9,6 +9,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+struct CampaignDetail;
+
 class CampaignService
 {
 public:
@@ -17,6 +19,10 @@ public:
     // GET "/api/leads/campaigns/" with the bearer header: the campaigns the caller may see; a
     // malformed entry is left out and counted. Refused: AppError "Failed to load campaigns".
     static QCoro::Task<json::ListResult<Campaign>> fetchCampaigns();
+
+    // GET "/api/leads/campaigns/<id>/": the campaign and its open leads; a malformed lead is
+    // left out and counted. Refused or unreadable: AppError "Failed to load campaign".
+    static QCoro::Task<CampaignDetail> fetchCampaignDetail(qint64 campaignId);
 
     // POST "/api/leads/campaigns/" {"name", "description" (null when none), "assigned_user_ids"
     // (only when not empty)}: the new campaign. Refused: AppError "Failed to create campaign".

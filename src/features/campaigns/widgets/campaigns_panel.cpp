@@ -1,0 +1,508 @@
+#include "features/campaigns/widgets/campaigns_panel.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/spinner.h"
+#include "features/campaigns/models/campaign_panel_figures.h"
+#include "features/campaigns/models/campaign_tile_model.h"
+#include "features/campaigns/widgets/campaign_tile_delegate.h"
+#include "features/campaigns/widgets/campaigns_look.h"
+#include "features/campaigns/widgets/holder_donut_chart.h"
+#include "features/campaigns/widgets/target_bar_chart.h"
+#include "features/leads/models/campaign_detail.h"
+#include "features/leads/services/campaign_service.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <exception>
+
+namespace look = campaigns_look;
+
+namespace {
+
+QToolButton *panelIconButton(const QString &name, const QString &icon, const QString &tip,
+                             QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setIcon(icons::icon(icon, look::color(look::muted), look::headerIconSize));
+    b->setIconSize(QSize(look::headerIconSize, look::headerIconSize));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QLabel *panelLabel(const QString &name, const QString &text, const QString &sheet,
+                   QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(sheet);
+    return label;
+}
+
+// A round dot in a colour.
+QLabel *colorDot(QRgb rgb, QWidget *parent)
+{
+    const int s = look::dotSize;
+    QPixmap dot(s * 2, s * 2);
+    dot.setDevicePixelRatio(2);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look::color(rgb));
+    p.drawEllipse(QRectF(0, 0, s, s));
+    p.end();
+    auto *label = new QLabel(parent);
+    label->setPixmap(dot);
+    label->setFixedSize(s, s);
+    return label;
+}
+
+void clearRows(QWidget *rows)
+{
+    const QList<QWidget *> old = rows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : old)
+        delete w;
+}
+
+} // namespace
+
+CampaignsPanel::CampaignsPanel(Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)),
+      m_selectedId(m_options.selectedCampaignId), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("campaignsPanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(look::panelSheet(m_options.inSheet));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(buildStrip());
+    m_loadingPage = new QWidget(m_pages);
+    m_loadingPage->setObjectName(QStringLiteral("campaignsLoading"));
+    auto *loadingLayout = new QVBoxLayout(m_loadingPage);
+    loadingLayout->addWidget(new Spinner(look::spinnerSize, look::spinnerStroke,
+                                         look::color(look::accent), m_loadingPage),
+                             0, Qt::AlignCenter);
+    m_pages->addWidget(m_loadingPage);
+    m_pages->addWidget(buildContent());
+    layout->addWidget(m_pages);
+    syncTiles();
+    syncTargets();
+    syncBreakdown();
+    syncPage();
+}
+
+CampaignsPanel::~CampaignsPanel() = default;
+
+QWidget *CampaignsPanel::buildStrip()
+{
+    m_strip = new QWidget(m_pages);
+    m_strip->setObjectName(QStringLiteral("campaignsStrip"));
+    auto *strip = new QVBoxLayout(m_strip);
+    strip->setContentsMargins(0, look::stripTop, 0, 0);
+    strip->setSpacing(look::padding);
+    auto *expand = panelIconButton(QStringLiteral("expandCampaigns"),
+                                   QStringLiteral("chevron_right"),
+                                   QStringLiteral("Expand campaigns"), m_strip);
+    expand->setFixedSize(look::stripButtonSize, look::stripButtonSize);
+    connect(expand, &QToolButton::clicked, this, [this] { setCollapsed(false); });
+    strip->addWidget(expand, 0, Qt::AlignHCenter);
+    auto *icon = new QLabel(m_strip);
+    icon->setPixmap(icons::icon(QStringLiteral("campaign"), look::color(look::muted),
+                                look::stripIconSize)
+                        .pixmap(look::stripIconSize));
+    strip->addWidget(icon, 0, Qt::AlignHCenter);
+    strip->addStretch(1);
+    return m_strip;
+}
+
+QWidget *CampaignsPanel::buildContent()
+{
+    m_content = new QScrollArea(m_pages);
+    m_content->setObjectName(QStringLiteral("campaignsContent"));
+    m_content->setWidgetResizable(true);
+    m_content->setFrameShape(QFrame::NoFrame);
+    m_content->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content->viewport()->setAutoFillBackground(false);
+    m_content->viewport()->installEventFilter(this);
+
+    auto *body = new QWidget(m_content);
+    body->setObjectName(QStringLiteral("campaignsBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(look::padding, look::padding, look::padding, look::padding);
+    column->setSpacing(look::legendGap);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(look::legendGap);
+    header->addWidget(panelLabel(QStringLiteral("campaignsCaption"), QStringLiteral("CAMPAIGNS"),
+                                 look::captionSheet(), body),
+                      1);
+    if (m_options.headerAction) {
+        m_options.headerAction->setParent(body);
+        header->addWidget(m_options.headerAction);
+    }
+    if (!m_options.inSheet) {
+        auto *collapse = panelIconButton(QStringLiteral("collapseCampaigns"),
+                                         QStringLiteral("chevron_left"),
+                                         QStringLiteral("Collapse"), body);
+        connect(collapse, &QToolButton::clicked, this, [this] { setCollapsed(true); });
+        header->addWidget(collapse);
+    }
+    column->addLayout(header);
+
+    m_tiles = new CampaignTileModel(this);
+    m_tiles->setSelectedId(m_selectedId);
+    m_tileView = new QListView(body);
+    m_tileView->setObjectName(QStringLiteral("campaignTiles"));
+    m_tileView->setModel(m_tiles);
+    m_tileView->setItemDelegate(new CampaignTileDelegate(m_tileView));
+    m_tileView->setUniformItemSizes(true);
+    m_tileView->setMouseTracking(true);
+    m_tileView->setFrameShape(QFrame::NoFrame);
+    m_tileView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tileView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tileView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tileView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tileView->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_tileView->viewport()->installEventFilter(this);
+    connect(m_tileView, &QListView::clicked, this,
+            [this](const QModelIndex &index) { selectCampaign(index.row()); });
+    connect(m_tileView, &QListView::activated, this,
+            [this](const QModelIndex &index) { selectCampaign(index.row()); });
+    column->addWidget(m_tileView);
+
+    m_noCampaigns = panelLabel(QStringLiteral("noCampaigns"), QString(), look::emptySheet(), body);
+    column->addWidget(m_noCampaigns);
+    column->addSpacing(look::sectionGap);
+    column->addWidget(buildTargets(body));
+    column->addSpacing(look::sectionGap);
+    column->addWidget(buildBreakdown(body));
+    column->addStretch(1);
+    m_content->setWidget(body);
+    body->setAutoFillBackground(false); // the panel's white shows through
+    return m_content;
+}
+
+QWidget *CampaignsPanel::buildTargets(QWidget *parent)
+{
+    auto *section = new QWidget(parent);
+    section->setObjectName(QStringLiteral("targetsSection"));
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(look::legendGap);
+    m_targetsHeading =
+        panelLabel(QStringLiteral("targetsHeading"), QString(), look::captionSheet(), section);
+    layout->addWidget(m_targetsHeading);
+    m_noTargets = panelLabel(QStringLiteral("noTargets"), QStringLiteral("No targets set for you"),
+                             look::emptySheet(), section);
+    layout->addWidget(m_noTargets);
+    m_barChart = new TargetBarChart(section);
+    m_barChart->setObjectName(QStringLiteral("targetsBarChart"));
+    layout->addWidget(m_barChart);
+    m_targetRows = new QWidget(section);
+    m_targetRows->setObjectName(QStringLiteral("targetRows"));
+    auto *rows = new QVBoxLayout(m_targetRows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(look::legendGap);
+    layout->addWidget(m_targetRows);
+    return section;
+}
+
+QWidget *CampaignsPanel::buildBreakdown(QWidget *parent)
+{
+    m_breakdown = new QWidget(parent);
+    m_breakdown->setObjectName(QStringLiteral("assigneeBreakdown"));
+    auto *layout = new QVBoxLayout(m_breakdown);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(look::legendGap);
+    layout->addWidget(panelLabel(QStringLiteral("breakdownCaption"),
+                                 QStringLiteral("ASSIGNEE BREAKDOWN"), look::captionSheet(),
+                                 m_breakdown));
+    m_statsSpinner = new Spinner(look::spinnerSize, look::spinnerStroke,
+                                 look::color(look::accent), m_breakdown);
+    m_statsSpinner->setObjectName(QStringLiteral("statsSpinner"));
+    layout->addWidget(m_statsSpinner, 0, Qt::AlignHCenter);
+    m_noStats = panelLabel(QStringLiteral("noStatsLeads"),
+                           QStringLiteral("No leads in this campaign yet"), look::emptySheet(),
+                           m_breakdown);
+    layout->addWidget(m_noStats);
+    m_donut = new HolderDonutChart(m_breakdown);
+    m_donut->setObjectName(QStringLiteral("holderDonut"));
+    layout->addWidget(m_donut);
+    m_legend = new QWidget(m_breakdown);
+    m_legend->setObjectName(QStringLiteral("holderLegend"));
+    auto *rows = new QVBoxLayout(m_legend);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(look::legendGap);
+    layout->addWidget(m_legend);
+    return m_breakdown;
+}
+
+void CampaignsPanel::setSelectedCampaignId(std::optional<qint64> id)
+{
+    if (m_selectedId == id)
+        return;
+    m_selectedId = id;
+    m_tiles->setSelectedId(id);
+    syncBreakdown();
+}
+
+void CampaignsPanel::setCounts(std::optional<QMap<qint64, int>> counts, std::optional<int> total)
+{
+    m_options.campaignCounts = std::move(counts);
+    m_options.allLeadsCount = total;
+    syncTiles();
+}
+
+void CampaignsPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        detach(loadCampaigns());
+        detach(loadMyTargets());
+    } else if (m_loading && !m_campaignsRunning) {
+        // A load that ended while the panel was away left nothing shown.
+        detach(loadCampaigns());
+    }
+}
+
+bool CampaignsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Pulling past the top of the list asks for a refresh.
+    if (event->type() == QEvent::Wheel &&
+        (watched == m_content->viewport() || watched == m_tileView->viewport())) {
+        const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        const QScrollBar *bar = m_content->verticalScrollBar();
+        if (dy > 0 && bar->value() == bar->minimum()) {
+            m_pull += dy;
+            if (m_pull >= look::pullThreshold) {
+                m_pull = 0;
+                detach(refresh());
+            }
+        } else {
+            m_pull = 0;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CampaignsPanel::stillShown() const
+{
+    return m_live->isLive();
+}
+
+QCoro::Task<> CampaignsPanel::loadCampaigns()
+{
+    const int load = m_campaignLoads.begin();
+    m_loading = true;
+    m_campaignsRunning = true;
+    syncPage();
+    QPointer<CampaignsPanel> self(this);
+    std::optional<QList<Campaign>> campaigns;
+    try {
+        json::ListResult<Campaign> answer = co_await CampaignService::fetchCampaigns();
+        campaigns = std::move(answer.items);
+    } catch (const std::exception &) {
+        // The old list stays; the panel shows no message.
+    }
+    if (!self || !m_campaignLoads.isCurrent(load))
+        co_return;
+    m_campaignsRunning = false;
+    if (!stillShown())
+        co_return;
+    m_loading = false;
+    if (campaigns)
+        m_campaigns = std::move(*campaigns);
+    syncTiles();
+    syncPage();
+    if (campaigns && m_selectedId)
+        detach(loadCampaignStats(*m_selectedId));
+}
+
+QCoro::Task<> CampaignsPanel::loadMyTargets()
+{
+    const int load = m_targetLoads.begin();
+    const QDate today = date_utils::todayIst();
+    QPointer<CampaignsPanel> self(this);
+    try {
+        json::ListResult<LmsTarget> answer =
+            co_await TargetService::fetchMyTargets(today.year(), today.month());
+        if (self && m_targetLoads.isCurrent(load) && stillShown()) {
+            m_myTargets = std::move(answer.items);
+            syncTargets();
+        }
+    } catch (const std::exception &) {
+        // The previous targets stay.
+    }
+}
+
+QCoro::Task<> CampaignsPanel::loadCampaignStats(qint64 campaignId)
+{
+    const int load = m_statsLoads.begin();
+    m_loadingStats = true;
+    m_statsLeads.clear();
+    syncBreakdown();
+    QPointer<CampaignsPanel> self(this);
+    std::optional<QList<Lead>> leads;
+    try {
+        CampaignDetail detail = co_await CampaignService::fetchCampaignDetail(campaignId);
+        leads = std::move(detail.leads);
+    } catch (const std::exception &) {
+        // The breakdown reads as empty.
+    }
+    if (!self || !m_statsLoads.isCurrent(load) || !stillShown())
+        co_return;
+    if (leads)
+        m_statsLeads = std::move(*leads);
+    m_loadingStats = false;
+    syncBreakdown();
+}
+
+QCoro::Task<> CampaignsPanel::refresh()
+{
+    QPointer<CampaignsPanel> self(this);
+    co_await loadCampaigns();
+    if (!self)
+        co_return;
+    co_await loadMyTargets();
+}
+
+void CampaignsPanel::selectCampaign(int row)
+{
+    if (row < 0 || row >= m_tiles->rowCount())
+        return;
+    const campaign_figures::CampaignTile tile = m_tiles->tile(row);
+    QPointer<CampaignsPanel> self(this);
+    emit selectedName(tile.id ? std::optional<QString>(tile.name) : std::nullopt);
+    if (!self)
+        return;
+    emit selected(tile.id);
+    if (!self)
+        return;
+    m_selectedId = tile.id;
+    m_tiles->setSelectedId(tile.id);
+    if (tile.id) {
+        detach(loadCampaignStats(*tile.id));
+        return;
+    }
+    m_statsLoads.invalidate();
+    m_loadingStats = false;
+    m_statsLeads.clear();
+    syncBreakdown();
+}
+
+void CampaignsPanel::setCollapsed(bool collapsed)
+{
+    m_collapsed = collapsed;
+    syncPage();
+}
+
+void CampaignsPanel::syncPage()
+{
+    const bool folded = m_collapsed && !m_options.inSheet;
+    if (!m_options.inSheet)
+        setFixedWidth(folded ? look::collapsedWidth : look::panelWidth);
+    if (folded)
+        m_pages->setCurrentWidget(m_strip);
+    else if (m_loading)
+        m_pages->setCurrentWidget(m_loadingPage);
+    else
+        m_pages->setCurrentWidget(m_content);
+}
+
+void CampaignsPanel::syncTiles()
+{
+    const QList<campaign_figures::CampaignTile> tiles = campaign_figures::panelTiles(
+        m_campaigns, m_options.campaignCounts, m_options.allLeadsCount);
+    m_tiles->setTiles(tiles);
+    m_tileView->setFixedHeight(int(tiles.size()) * look::tileHeight);
+    m_noCampaigns->setText(m_options.campaignCounts ? QStringLiteral("No campaigns for this user")
+                                                    : QStringLiteral("No campaigns yet"));
+    m_noCampaigns->setVisible(tiles.size() == 1);
+}
+
+void CampaignsPanel::syncTargets()
+{
+    const QList<LmsTarget> targets = campaign_figures::sortedTargets(m_myTargets);
+    m_targetsHeading->setText(
+        campaign_figures::targetsHeading(targets, date_utils::todayIst()));
+    m_noTargets->setVisible(targets.isEmpty());
+    m_barChart->setVisible(!targets.isEmpty());
+    m_barChart->setTargets(targets);
+    clearRows(m_targetRows);
+    for (const LmsTarget &t : targets) {
+        auto *row = new QWidget(m_targetRows);
+        row->setObjectName(QStringLiteral("targetRow"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(look::legendGap);
+        const QRgb tone = campaign_figures::metricColor(t.metric);
+        line->addWidget(colorDot(tone, row));
+        line->addWidget(panelLabel(QStringLiteral("targetLabel"),
+                                   campaign_figures::metricLabel(t.metric),
+                                   look::textSheet(look::targetLabelSize, look::ink), row));
+        auto *values = new ElidedLabel(formatTargetValue(t.metric, t.achievedValue) +
+                                           QStringLiteral(" / ") +
+                                           formatTargetValue(t.metric, t.targetValue),
+                                       row);
+        values->setObjectName(QStringLiteral("targetValues"));
+        values->setStyleSheet(look::textSheet(look::targetValueSize, look::muted));
+        line->addWidget(values, 1);
+        const QString share = campaign_figures::achievedShareText(t);
+        if (!share.isEmpty())
+            line->addWidget(panelLabel(QStringLiteral("targetShare"), share,
+                                       look::textSheet(look::targetValueSize, tone, true), row));
+        m_targetRows->layout()->addWidget(row);
+    }
+    m_targetRows->setVisible(!targets.isEmpty());
+}
+
+void CampaignsPanel::syncBreakdown()
+{
+    m_breakdown->setVisible(m_selectedId.has_value());
+    m_statsSpinner->setVisible(m_loadingStats);
+    const QList<campaign_figures::HolderShare> holders =
+        m_loadingStats ? QList<campaign_figures::HolderShare>()
+                       : campaign_figures::holderShares(m_statsLeads);
+    m_noStats->setVisible(!m_loadingStats && holders.isEmpty());
+    m_donut->setVisible(!holders.isEmpty());
+    m_donut->setHolders(holders);
+    clearRows(m_legend);
+    for (const campaign_figures::HolderShare &h : holders) {
+        auto *row = new QWidget(m_legend);
+        row->setObjectName(QStringLiteral("holderRow"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(look::legendGap);
+        line->addWidget(colorDot(h.color, row));
+        auto *name = new ElidedLabel(h.name, row);
+        name->setObjectName(QStringLiteral("holderName"));
+        name->setStyleSheet(look::textSheet(look::legendTextSize, look::ink));
+        line->addWidget(name, 1);
+        line->addWidget(panelLabel(QStringLiteral("holderShare"),
+                                   QString::number(h.percent) + QLatin1Char('%'),
+                                   look::textSheet(look::legendTextSize, look::ink, true), row));
+        m_legend->layout()->addWidget(row);
+    }
+    m_legend->setVisible(!holders.isEmpty());
+}
