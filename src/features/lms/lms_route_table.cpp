@@ -5,6 +5,8 @@
 
 #include "core/navigator.h"
 #include "features/auth/auth_routes.h"
+#include "features/lead_list/lead_list_routes.h"
+#include "features/lead_list/screens/lead_list_screen.h"
 #include "features/leads/leads_routes.h"
 #include "features/shell/models/crm_nav.h"
 
@@ -111,10 +113,20 @@ void registerLmsPortalFrame()
                                          o.showCategoryBar = options.showCategoryBar;
                                          return new LmsPageShell(o, parent);
                                      });
+    lead_list_screen::setFrameFactory(
+        [](const lead_list_screen::FrameOptions &options, QWidget *parent) {
+            LmsPageShell::Options o;
+            o.title = options.title;
+            o.builder = options.builder;
+            o.onLeadAdded = options.onLeadAdded;
+            o.headerContent = options.headerContent;
+            o.onRefresh = options.onRefresh;
+            return new LmsPageShell(o, parent);
+        });
 }
 
 void registerLmsRoutes(Navigator &navigator)
 {
     registerLeadRoutes(navigator);
-    //PENDING registerLeadListRoutes(navigator);
+    registerLeadListRoutes(navigator);
 }

@@ -1,0 +1,933 @@
+#include "features/lead_list/screens/lead_list_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/api_client.h"
+#include "core/session/live_state.h"
+#include "core/session/role_helper.h"
+#include "core/theme/icons.h"
+#include "core/theme/palette.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+#include "features/campaigns/widgets/campaigns_panel.h"
+#include "features/lead_list/models/lead_filter_proxy.h"
+#include "features/lead_list/services/lead_bulk_actions.h"
+#include "features/lead_list/services/lead_list_state.h"
+#include "features/lead_list/services/lead_rows_controller.h"
+#include "features/lead_list/widgets/follow_up_modal.h"
+#include "features/lead_list/widgets/lead_contact_sheets.h"
+#include "features/lead_list/widgets/lead_detail_view.h"
+#include "features/lead_list/widgets/lead_filter_chip.h"
+#include "features/lead_list/widgets/lead_filter_controls.h"
+#include "features/lead_list/widgets/lead_list_bars.h"
+#include "features/lead_list/widgets/lead_list_snack.h"
+#include "features/lead_list/widgets/lead_rows.h"
+#include "features/lead_list/widgets/ledger_row_look.h"
+#include "features/leads/leads_routes.h"
+#include "features/leads/services/leads_service.h"
+#include "features/leads/widgets/lead_chat_dock.h"
+#include "features/leads/widgets/lead_sheet.h"
+#include "features/leads/widgets/ledger_look.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace screen_look {
+inline constexpr QRgb white = palette::white;
+inline constexpr QRgb rule = palette::slate200;
+inline constexpr QRgb grey = palette::slate500;
+inline constexpr QRgb ink = palette::slate800;
+inline constexpr QRgb brand = palette::brandBlue;
+inline constexpr QRgb chipActive = palette::blueTint;
+inline constexpr qreal titleSize = 15.5;
+inline constexpr int stripPaddingH = 12;
+inline constexpr int stripPaddingV = 8;
+inline constexpr int gap = 8;
+inline constexpr int headerGap = 10;
+inline constexpr int chatButtonInset = 16;
+inline constexpr int fadeMs = 250;
+inline constexpr qreal sheetHeight = 0.75;
+inline constexpr int spinnerSize = 32;
+} // namespace screen_look
+
+lead_list_screen::FrameFactory &frameFactory()
+{
+    static lead_list_screen::FrameFactory factory;
+    return factory;
+}
+
+lead_list_screen::ChatAccessCheck &chatAccessCheck()
+{
+    static lead_list_screen::ChatAccessCheck check;
+    return check;
+}
+
+QColor colour(QRgb rgb)
+{
+    return ledger::color(rgb);
+}
+
+QWidget *rule(Qt::Orientation orientation, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    if (orientation == Qt::Vertical)
+        line->setFixedWidth(1);
+    else
+        line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, colour(screen_look::rule));
+    line->setPalette(pal);
+    return line;
+}
+
+QWidget *whiteStrip(QWidget *parent)
+{
+    auto *strip = new QWidget(parent);
+    strip->setAutoFillBackground(true);
+    QPalette pal = strip->palette();
+    pal.setColor(QPalette::Window, colour(screen_look::white));
+    strip->setPalette(pal);
+    return strip;
+}
+
+// The restored copy of a lost lead: New again, with its loss and contact record cleared.
+Lead restoredCopy(const Lead &lead)
+{
+    Lead copy = lead;
+    copy.status = QStringLiteral("NEW");
+    copy.lostProduct.clear();
+    copy.lostDetail.clear();
+    copy.lostNote.clear();
+    copy.contactOutcome.clear();
+    copy.contactAttempts = 0;
+    copy.isNurture = false;
+    copy.numberCheckPending = false;
+    copy.nextAttemptAt.reset();
+    return copy;
+}
+
+QString withoutExceptionPrefix(QString text)
+{
+    return text.remove(QStringLiteral("Exception: "));
+}
+
+} // namespace
+
+namespace lead_list_screen {
+
+void setFrameFactory(FrameFactory factory)
+{
+    frameFactory() = std::move(factory);
+}
+
+void setChatAccessCheck(ChatAccessCheck check)
+{
+    chatAccessCheck() = std::move(check);
+}
+
+} // namespace lead_list_screen
+
+LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("leadListScreen"));
+    // The CRM notification category bar stays idle while the lead list is up.
+    crmShellActive = false;
+
+    m_state = new LeadListState(this, openLeadId);
+    m_controls = new LeadFilterControls(m_state, this);
+    m_rowsController = new LeadRowsController(this, m_state);
+    m_bulk = new LeadBulkActions(this, m_rowsController);
+
+    m_searchDebounce = new QTimer(this);
+    m_searchDebounce->setSingleShot(true);
+    m_searchDebounce->setInterval(lead_list_bars::searchDebounceMs);
+    connect(m_searchDebounce, &QTimer::timeout, this, &LeadListScreen::runSearch);
+
+    // The body survives the frame's rebuilds: each new holder takes it over.
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("leadListBody"));
+    m_phases = new QStackedLayout(m_body);
+    m_loadingPage = new QWidget(m_body);
+    auto *loading = new QVBoxLayout(m_loadingPage);
+    auto *spinner = new Spinner(screen_look::spinnerSize, 3, colour(screen_look::brand),
+                                m_loadingPage);
+    loading->addWidget(spinner, 0, Qt::AlignCenter);
+    m_phases->addWidget(m_loadingPage);
+
+    m_failedPage = new QWidget(m_body);
+    auto *failed = new QVBoxLayout(m_failedPage);
+    failed->addStretch(1);
+    m_failedText = new QLabel(m_failedPage);
+    m_failedText->setObjectName(QStringLiteral("leadListError"));
+    m_failedText->setTextFormat(Qt::PlainText);
+    m_failedText->setAlignment(Qt::AlignCenter);
+    m_failedText->setWordWrap(true);
+    failed->addWidget(m_failedText);
+    auto *retry = new QPushButton(tr("Try again"), m_failedPage);
+    retry->setObjectName(QStringLiteral("leadListRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { m_state->retry(); });
+    failed->addWidget(retry, 0, Qt::AlignCenter);
+    failed->addStretch(1);
+    m_phases->addWidget(m_failedPage);
+
+    m_content = new QWidget(m_body);
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(0);
+    m_phases->addWidget(m_content);
+
+    QPointer<LeadListScreen> self(this);
+    lead_list_screen::FrameOptions frame;
+    frame.title = tr("My Leads");
+    frame.builder = [self](bool wide) { return self ? self->buildBody(wide) : nullptr; };
+    frame.onLeadAdded = [self](std::optional<qint64> leadId) {
+        if (self)
+            detach(self->m_state->onLeadAdded(leadId));
+    };
+    frame.onRefresh = [self]() -> QCoro::Task<> {
+        if (!self)
+            return []() -> QCoro::Task<> { co_return; }();
+        return self->manualRefresh();
+    };
+    frame.headerContent = buildHeaderRow();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (frameFactory()) {
+        m_frame = frameFactory()(frame, this);
+    } else {
+        m_frame = new QWidget(this);
+        auto *plain = new QVBoxLayout(m_frame);
+        plain->setContentsMargins(0, 0, 0, 0);
+        plain->setSpacing(0);
+        frame.headerContent->setParent(m_frame);
+        plain->addWidget(frame.headerContent);
+        plain->addWidget(frame.builder(true), 1);
+    }
+    outer->addWidget(m_frame);
+
+    connect(m_state, &LeadListState::phaseChanged, this, [this] { syncPhase(); });
+    connect(m_state, &LeadListState::stateChanged, this, [this] { sync(); });
+    connect(m_state, &LeadListState::lostLoadingChanged, this, [this] { syncBars(); });
+    connect(m_state, &LeadListState::fadeIn, this, [this] {
+        auto *effect = new QGraphicsOpacityEffect(m_content);
+        m_content->setGraphicsEffect(effect);
+        auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+        fade->setDuration(screen_look::fadeMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        connect(fade, &QPropertyAnimation::finished, m_content,
+                [content = m_content] { content->setGraphicsEffect(nullptr); });
+        fade->start();
+    });
+    connect(m_rowsController, &LeadRowsController::selectionChanged, this, [this] { syncBars(); });
+
+    // Back from the narrow detail page returns to the list instead of leaving the screen.
+    Navigator::setBackHandler(this, [self] { return self && self->closeMobileDetail(); });
+
+    updateLayout();
+    syncPhase();
+    detach(m_state->start());
+    detach(loadLeadChatAccess());
+}
+
+LeadListScreen::~LeadListScreen() = default;
+
+bool LeadListScreen::isLive() const
+{
+    return m_live->isLive();
+}
+
+LeadRows *LeadListScreen::rows() const
+{
+    return m_rows;
+}
+
+LeadDetailView *LeadListScreen::detailPane() const
+{
+    return m_detail;
+}
+
+LeadCountBar *LeadListScreen::countBar() const
+{
+    return m_countBar;
+}
+
+LeadStatStrip *LeadListScreen::statStrip() const
+{
+    return m_statStrip;
+}
+
+LeadChatDock *LeadListScreen::chatDock() const
+{
+    return m_chatDock;
+}
+
+LeadChatButton *LeadListScreen::chatButton() const
+{
+    return m_chatButton;
+}
+
+LeadSearchField *LeadListScreen::searchField() const
+{
+    return isCompact() ? m_compactSearch.data() : m_headerSearch.data();
+}
+
+QWidget *LeadListScreen::buildBody(bool)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_body);
+    m_body->show();
+    return holder;
+}
+
+QWidget *LeadListScreen::buildHeaderRow()
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("leadListHeaderRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(screen_look::headerGap);
+    m_headerSearch = new LeadSearchField(false, row);
+    m_headerSearch->setFixedWidth(lead_list_bars::searchWidthWide);
+    connect(m_headerSearch, &LeadSearchField::textEdited, this, &LeadListScreen::onSearchChanged);
+    layout->addWidget(m_headerSearch);
+    layout->addWidget(m_controls->dateChip(false, row));
+    layout->addStretch(1);
+    m_headerRow = row;
+    return row;
+}
+
+void LeadListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateLayout();
+}
+
+void LeadListScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateLayout();
+}
+
+void LeadListScreen::updateLayout()
+{
+    const int windowWidth = window() ? window()->width() : width();
+    const bool compact = windowWidth < lead_list_bars::compactBelow;
+    if (m_compact == compact)
+        return;
+    m_compact = compact;
+    m_rowsController->setCompact(compact);
+    if (m_headerRow)
+        m_headerRow->setVisible(!compact);
+    buildView();
+}
+
+void LeadListScreen::buildView()
+{
+    for (QWidget *old : {m_topBar.data(), static_cast<QWidget *>(m_statStrip.data()), m_view.data()}) {
+        if (!old)
+            continue;
+        m_contentLayout->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    m_detail = nullptr;
+    m_chatDock = nullptr;
+    m_chatButton = nullptr;
+    m_campaigns = nullptr;
+    m_mobilePages = nullptr;
+    if (isCompact()) {
+        m_topBar = buildTopBar();
+        m_contentLayout->addWidget(m_topBar);
+        m_statStrip = new LeadStatStrip(m_content);
+        connect(m_statStrip, &LeadStatStrip::quickFilterToggled, this,
+                &LeadListScreen::toggleQuickFilter);
+        m_contentLayout->addWidget(m_statStrip);
+        m_contentLayout->addWidget(rule(Qt::Horizontal, m_statStrip));
+        m_view = buildMobileView();
+    } else {
+        m_view = buildDesktopView();
+    }
+    m_contentLayout->addWidget(m_view, 1);
+    syncSearchFields();
+    sync();
+}
+
+QWidget *LeadListScreen::buildCampaignsPanel(bool inSheet, QWidget *parent)
+{
+    CampaignsPanel::Options options;
+    options.selectedCampaignId = m_state->filter().campaignId;
+    options.inSheet = inSheet;
+    if (!inSheet)
+        options.headerAction = m_controls->userChip(60, parent);
+    options.campaignCounts = m_state->userCampaignCounts();
+    options.allLeadsCount = m_state->userLeadTotal();
+    auto *panel = new CampaignsPanel(options, parent);
+    connect(panel, &CampaignsPanel::selectedName, this,
+            [this](std::optional<QString> name) { m_state->setCampaignName(std::move(name)); });
+    return panel;
+}
+
+QWidget *LeadListScreen::buildDesktopView()
+{
+    auto *view = new QWidget(m_content);
+    view->setObjectName(QStringLiteral("leadListDesktop"));
+    auto *row = new QHBoxLayout(view);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *panel = static_cast<CampaignsPanel *>(buildCampaignsPanel(false, view));
+    connect(panel, &CampaignsPanel::selected, this,
+            [this](std::optional<qint64> id) { m_state->onCampaignSelected(id); });
+    m_campaigns = panel;
+    row->addWidget(panel);
+    row->addWidget(rule(Qt::Vertical, view));
+
+    m_rows = new LeadRows(m_rowsController, false, view);
+    m_rows->setFixedWidth(ledger_row::columnWidth);
+    auto *quick = new QWidget;
+    auto *quickRow = new QHBoxLayout(quick);
+    quickRow->setContentsMargins(0, 0, 0, 0);
+    quickRow->setSpacing(4);
+    for (auto kind : {LeadFilterControls::Quick::Star, LeadFilterControls::Quick::Product,
+                      LeadFilterControls::Quick::Type, LeadFilterControls::Quick::Source})
+        quickRow->addWidget(m_controls->quickFilterChip(kind, quick));
+    m_rows->setFilterChips(m_controls->statusChip(nullptr), quick);
+    m_countBar = new LeadCountBar;
+    connect(m_countBar, &LeadCountBar::numberCheckToggled, this,
+            &LeadListScreen::toggleNumberCheckOnly);
+    m_rows->setCountBar(m_countBar);
+    connect(m_rows, &LeadRows::refreshRequested, this, [this] { detach(refresh()); });
+    connect(m_rows, &LeadRows::filtersPanelRequested, this,
+            [this] { detach(m_controls->openFiltersPanel()); });
+    m_bulk->connectTo(m_rows, m_controls);
+    row->addWidget(m_rows);
+    row->addWidget(rule(Qt::Vertical, view));
+
+    m_detailHolder = new QWidget(view);
+    m_detailHolder->setObjectName(QStringLiteral("leadDetailHolder"));
+    auto *holder = new QVBoxLayout(m_detailHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    m_placeholder = new QLabel(m_detailHolder);
+    m_placeholder->setObjectName(QStringLiteral("leadDetailPlaceholder"));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setStyleSheet(
+        QStringLiteral("color:%1;").arg(colour(screen_look::grey).name()));
+    holder->addWidget(m_placeholder);
+    row->addWidget(m_detailHolder, 1);
+
+    m_chatDock = new LeadChatDock(view);
+    m_chatDock->hide();
+    row->addWidget(m_chatDock);
+    return view;
+}
+
+QWidget *LeadListScreen::buildMobileView()
+{
+    auto *pages = new QStackedWidget(m_content);
+    pages->setObjectName(QStringLiteral("leadListMobile"));
+    m_rows = new LeadRows(m_rowsController, true, pages);
+    m_countBar = new LeadCountBar;
+    connect(m_countBar, &LeadCountBar::numberCheckToggled, this,
+            &LeadListScreen::toggleNumberCheckOnly);
+    m_rows->setCountBar(m_countBar);
+    connect(m_rows, &LeadRows::refreshRequested, this, [this] { detach(refresh()); });
+    connect(m_rows, &LeadRows::filtersPanelRequested, this,
+            [this] { detach(m_controls->openFiltersPanel()); });
+    m_bulk->connectTo(m_rows, m_controls);
+    pages->addWidget(m_rows);
+
+    m_detailHolder = new QWidget(pages);
+    m_detailHolder->setObjectName(QStringLiteral("leadDetailHolder"));
+    auto *holder = new QVBoxLayout(m_detailHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    m_placeholder = new QLabel(m_detailHolder);
+    m_placeholder->setObjectName(QStringLiteral("leadDetailPlaceholder"));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    holder->addWidget(m_placeholder);
+    m_detailHolder->installEventFilter(this);
+    pages->addWidget(m_detailHolder);
+
+    m_chatButton = new LeadChatButton(m_detailHolder);
+    m_chatButton->hide();
+    m_mobilePages = pages;
+    return pages;
+}
+
+QWidget *LeadListScreen::buildTopBar()
+{
+    auto *bar = new QWidget(m_content);
+    bar->setObjectName(QStringLiteral("leadListTopBar"));
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Title strip.
+    QWidget *title = whiteStrip(bar);
+    auto *titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(screen_look::stripPaddingH, screen_look::stripPaddingV,
+                                 screen_look::stripPaddingH, screen_look::stripPaddingV);
+    titleRow->setSpacing(6);
+    auto *heading = new QLabel(tr("My Leads"), title);
+    heading->setFont(ledger::displayFont(screen_look::titleSize, theme::weightBold));
+    titleRow->addWidget(heading, 1);
+    titleRow->addWidget(m_controls->userChip(90, title));
+    auto *chip = new QToolButton(title);
+    chip->setObjectName(QStringLiteral("campaignChip"));
+    chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setMaximumWidth(lead_list_bars::campaignChipMaxWidth);
+    connect(chip, &QToolButton::clicked, this, [this] { detach(openCampaignsSheet()); });
+    m_campaignChip = chip;
+    titleRow->addWidget(chip);
+    column->addWidget(title);
+    column->addWidget(rule(Qt::Horizontal, bar));
+
+    // Search strip.
+    QWidget *search = whiteStrip(bar);
+    auto *searchRow = new QHBoxLayout(search);
+    searchRow->setContentsMargins(screen_look::stripPaddingH, screen_look::stripPaddingV,
+                                  screen_look::stripPaddingH, screen_look::stripPaddingV);
+    searchRow->setSpacing(screen_look::gap);
+    m_compactSearch = new LeadSearchField(true, search);
+    connect(m_compactSearch, &LeadSearchField::textEdited, this, &LeadListScreen::onSearchChanged);
+    searchRow->addWidget(m_compactSearch, 1);
+    searchRow->addWidget(m_controls->dateChip(true, search));
+    m_filterTrigger = new LeadRoundButton(QStringLiteral("tune_rounded"), tr("Filters"), search);
+    m_filterTrigger->setObjectName(QStringLiteral("filterTrigger"));
+    connect(m_filterTrigger, &QToolButton::clicked, this,
+            [this] { detach(m_controls->openFiltersPanel()); });
+    searchRow->addWidget(m_filterTrigger);
+    if (RoleHelper::canAddLead(m_state->role())) {
+        auto *add = new LeadRoundButton(QStringLiteral("add_rounded"), tr("Add lead"), search);
+        add->setObjectName(QStringLiteral("addLeadButton"));
+        add->setFilled(true);
+        connect(add, &QToolButton::clicked, this, [this] { detach(openAddLeadPanel()); });
+        searchRow->addWidget(add);
+    }
+    column->addWidget(search);
+    column->addWidget(rule(Qt::Horizontal, bar));
+
+    column->addWidget(buildMobileFilterRow(bar));
+    column->addWidget(rule(Qt::Horizontal, bar));
+    return bar;
+}
+
+QWidget *LeadListScreen::buildMobileFilterRow(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("mobileFilterRow"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    QWidget *strip = whiteStrip(scroll);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(screen_look::stripPaddingH, 6, screen_look::stripPaddingH, 6);
+    row->setSpacing(6);
+    row->addWidget(m_controls->statusChip(strip));
+    for (auto kind : {LeadFilterControls::Quick::Star, LeadFilterControls::Quick::Product,
+                      LeadFilterControls::Quick::Type, LeadFilterControls::Quick::Source})
+        row->addWidget(m_controls->quickFilterChip(kind, strip));
+    auto *select = new QToolButton(strip);
+    select->setObjectName(QStringLiteral("mobileSelectButton"));
+    select->setToolTip(tr("Select"));
+    select->setAutoRaise(true);
+    select->setCheckable(true);
+    connect(select, &QToolButton::clicked, this,
+            [this] { m_rowsController->toggleSelectionMode(); });
+    m_selectButton = select;
+    row->addWidget(select);
+    row->addStretch(1);
+    scroll->setWidget(strip);
+    scroll->setFixedHeight(strip->sizeHint().height());
+    return scroll;
+}
+
+void LeadListScreen::syncPhase()
+{
+    switch (m_state->phase()) {
+    case LeadListState::Phase::Loading:
+        m_phases->setCurrentWidget(m_loadingPage);
+        break;
+    case LeadListState::Phase::Failed:
+        m_failedText->setText(m_state->errorMessage());
+        m_phases->setCurrentWidget(m_failedPage);
+        break;
+    case LeadListState::Phase::Ready:
+        m_phases->setCurrentWidget(m_content);
+        break;
+    }
+}
+
+void LeadListScreen::sync()
+{
+    syncBars();
+    syncDetail();
+    syncChat();
+    syncSearchFields();
+}
+
+void LeadListScreen::syncBars()
+{
+    const LeadFilter &filter = m_state->filter();
+    const LeadFilterProxy::Counts counts = m_state->rows()->counts();
+    const std::optional<QString> role = m_state->role();
+    if (m_countBar) {
+        LeadCountBar::Figures f;
+        f.visible = counts.visible;
+        f.source = counts.source;
+        f.pendingChecks = counts.pendingChecks;
+        f.fresh = counts.fresh;
+        f.checksNumbers = role == u"TL" || role == u"ADMIN";
+        f.numberCheckOnly = filter.numberCheckOnly;
+        m_countBar->setFigures(f);
+    }
+    const bool listShown = isCompact() && !m_state->mobileDetailOpen();
+    if (m_topBar)
+        m_topBar->setVisible(listShown);
+    if (m_statStrip) {
+        m_statStrip->setVisible(listShown);
+        LeadStatStrip::Figures s;
+        s.onlyLost = filter.onlyLostSelected();
+        s.visible = counts.visible;
+        s.open = counts.base;
+        s.hot = counts.hot;
+        s.todayFollowUp = counts.todayFollowUp;
+        s.todayMeeting = counts.todayMeeting;
+        s.quickFilter = filter.quickFilter;
+        m_statStrip->setFigures(s);
+    }
+    if (m_campaignChip) {
+        const bool chosen = filter.campaignId.has_value();
+        const QColor ink = colour(chosen ? screen_look::brand : screen_look::ink);
+        m_campaignChip->setIcon(icons::icon(QStringLiteral("campaign_rounded"), ink, 14));
+        const QString label =
+            lead_list_bars::campaignLabel(filter.campaignId, m_state->campaignName());
+        const QFontMetrics fm(m_campaignChip->font());
+        m_campaignChip->setText(
+            fm.elidedText(label, Qt::ElideRight, lead_list_bars::campaignChipMaxWidth - 44) +
+            QStringLiteral("  \u25BE"));
+        m_campaignChip->setToolTip(label);
+        m_campaignChip->setStyleSheet(
+            QStringLiteral("QToolButton{color:%1;background:%2;border:1px solid %3;"
+                           "border-radius:14px;padding:3px 10px;}")
+                .arg(ink.name(), colour(chosen ? screen_look::chipActive : screen_look::white).name(),
+                     colour(chosen ? screen_look::brand : screen_look::rule).name()));
+    }
+    if (m_filterTrigger) {
+        const int active = m_state->activeFilterCount();
+        m_filterTrigger->setFilled(active > 0);
+        m_filterTrigger->setBadge(active);
+    }
+    if (m_selectButton) {
+        const bool on = m_rowsController->selectionMode();
+        m_selectButton->setChecked(on);
+        m_selectButton->setIcon(icons::icon(QStringLiteral("checklist_rounded"),
+                                            colour(on ? screen_look::brand : screen_look::grey), 18));
+    }
+    if (m_campaigns) {
+        m_campaigns->setSelectedCampaignId(filter.campaignId);
+        m_campaigns->setCounts(m_state->userCampaignCounts(), m_state->userLeadTotal());
+    }
+}
+
+void LeadListScreen::syncDetail()
+{
+    if (!m_detailHolder)
+        return;
+    if (m_mobilePages) {
+        m_mobilePages->setCurrentWidget(m_state->mobileDetailOpen() ? m_detailHolder.data()
+                                                                    : m_rows.data());
+    }
+    const std::optional<Lead> &selected = m_state->selected();
+    if (!selected) {
+        if (m_detail) {
+            m_detail->hide();
+            m_detail->deleteLater();
+            m_detail = nullptr;
+        }
+        m_placeholder->setText(m_state->filter().onlyLostSelected() ? tr("Select a lost lead")
+                                                                    : tr("Select a lead"));
+        m_placeholder->show();
+        return;
+    }
+    m_placeholder->hide();
+    const bool lost = selected->status == u"LOST";
+    if (m_detail && m_detail->lead().id == selected->id) {
+        m_detail->setLead(*selected, lost);
+        return;
+    }
+    if (m_detail) {
+        m_detail->hide();
+        m_detail->deleteLater();
+    }
+    QPointer<LeadListScreen> self(this);
+    LeadDetailView::Inputs inputs;
+    inputs.role = m_state->role().value_or(QString());
+    inputs.isLost = lost;
+    if (isCompact())
+        inputs.onClose = [self] {
+            if (self)
+                self->closeMobileDetail();
+        };
+    inputs.onCall = [self](const Lead &lead) {
+        if (self)
+            self->call(lead);
+    };
+    if (lead_contact_sheets::hasWhatsAppSheet())
+        inputs.onWhatsApp = [self](const Lead &lead) {
+            if (self)
+                self->whatsApp(lead);
+        };
+    if (lead_contact_sheets::hasEmailSheet())
+        inputs.onEmail = [self](const Lead &lead) {
+            if (self)
+                self->email(lead);
+        };
+    inputs.onPickLabel = [self](const Lead &lead) {
+        if (self)
+            detach(self->m_rowsController->pickLabelForLead(lead));
+    };
+    inputs.onFollowUp = [self](Lead lead, std::optional<QDateTime> due) -> QCoro::Task<bool> {
+        if (!self)
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        return self->openFollowUpModal(std::move(lead), due);
+    };
+    inputs.onPatch = [self](const Lead &lead) {
+        if (self)
+            self->m_state->patchLead(lead);
+    };
+    inputs.onReload = [self] {
+        if (self)
+            detach(self->m_state->load());
+    };
+    if (lost)
+        inputs.onRestore = [self](Lead lead) -> QCoro::Task<> {
+            if (!self)
+                return []() -> QCoro::Task<> { co_return; }();
+            return self->restoreLead(std::move(lead));
+        };
+    m_detail = new LeadDetailView(*selected, inputs, m_detailHolder);
+    m_detail->setObjectName(QStringLiteral("lead_detail_") + QString::number(selected->id));
+    m_detailHolder->layout()->addWidget(m_detail);
+    if (m_chatButton)
+        m_chatButton->raise();
+}
+
+void LeadListScreen::syncChat()
+{
+    const std::optional<Lead> &selected = m_state->selected();
+    const bool show = m_leadChatAccess && selected.has_value();
+    if (m_chatDock) {
+        if (show)
+            m_chatDock->setLead(*selected);
+        m_chatDock->setVisible(show);
+    }
+    if (m_chatButton) {
+        if (show)
+            m_chatButton->setLead(*selected);
+        m_chatButton->setVisible(show && m_state->mobileDetailOpen());
+        m_chatButton->raise();
+        if (m_detailHolder) {
+            m_chatButton->move(m_detailHolder->width() - m_chatButton->width() -
+                                   screen_look::chatButtonInset,
+                               m_detailHolder->height() - m_chatButton->height() -
+                                   screen_look::chatButtonInset);
+        }
+    }
+}
+
+bool LeadListScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_detailHolder && event->type() == QEvent::Resize)
+        syncChat();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LeadListScreen::syncSearchFields()
+{
+    // The filters panel's "Clear all" and a new lead clear the search from the state's side.
+    if (m_searchDebounce->isActive())
+        return;
+    const QString text = m_state->filter().search;
+    m_searchText = text;
+    for (LeadSearchField *field : {m_headerSearch, m_compactSearch}) {
+        if (field)
+            field->setTextQuietly(text);
+    }
+}
+
+void LeadListScreen::onSearchChanged(const QString &text)
+{
+    m_searchText = text;
+    for (LeadSearchField *field : {m_headerSearch, m_compactSearch}) {
+        if (field && field->text() != text)
+            field->setTextQuietly(text);
+    }
+    m_searchDebounce->start();
+}
+
+void LeadListScreen::runSearch()
+{
+    LeadFilter filter = m_state->filter();
+    if (filter.search == m_searchText)
+        return;
+    filter.search = m_searchText;
+    m_state->setFilter(filter);
+}
+
+void LeadListScreen::toggleQuickFilter(const QString &key)
+{
+    LeadFilter filter = m_state->filter();
+    filter.quickFilter = filter.quickFilter == key ? QString() : key;
+    m_state->setFilter(filter);
+}
+
+void LeadListScreen::toggleNumberCheckOnly()
+{
+    LeadFilter filter = m_state->filter();
+    filter.numberCheckOnly = !filter.numberCheckOnly;
+    m_state->setFilter(filter);
+}
+
+bool LeadListScreen::closeMobileDetail()
+{
+    if (!isCompact() || !m_state->mobileDetailOpen())
+        return false;
+    m_state->closeMobileDetail();
+    return true;
+}
+
+QCoro::Task<> LeadListScreen::refresh()
+{
+    QPointer<LeadListScreen> self(this);
+    co_await m_state->load();
+    if (!self)
+        co_return;
+    if (!m_state->lostLeads().isEmpty() || m_state->needsLost())
+        co_await m_state->refreshLost();
+    if (!self || !isLive())
+        co_return;
+    m_state->recomputeFilterOptions();
+    m_state->setFilter(m_state->filter());
+}
+
+QCoro::Task<> LeadListScreen::manualRefresh()
+{
+    QPointer<LeadListScreen> self(this);
+    co_await refresh();
+    if (!self || !isLive())
+        co_return;
+    SnackBar::Options options;
+    options.durationMs = lead_list_bars::refreshedSnackMs;
+    SnackBar::show(this, tr("Leads refreshed"), options);
+}
+
+QCoro::Task<> LeadListScreen::openAddLeadPanel()
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav || !nav->hasRoute(leads_routes::addLeadPanel))
+        co_return;
+    QPointer<LeadListScreen> self(this);
+    const QVariant outcome = co_await nav->push(leads_routes::addLeadPanel);
+    if (!self || outcome.isNull())
+        co_return;
+    bool ok = false;
+    const qint64 id = outcome.toMap().value(leads_routes::argLeadId).toLongLong(&ok);
+    co_await m_state->onLeadAdded(ok ? std::optional<qint64>(id) : std::nullopt);
+}
+
+QCoro::Task<> LeadListScreen::restoreLead(Lead lead)
+{
+    QPointer<LeadListScreen> self(this);
+    try {
+        co_await LeadsService::restoreLead(lead.id);
+    } catch (const std::exception &e) {
+        if (self && isLive()) {
+            lead_list_snack::showFailure(
+                this, tr("Restore failed: ") +
+                          withoutExceptionPrefix(lead_list_snack::rendered(e)));
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_state->applyRestored(restoredCopy(lead));
+}
+
+QCoro::Task<bool> LeadListScreen::openFollowUpModal(Lead lead, std::optional<QDateTime> due)
+{
+    return follow_up_modal::openFollowUpModal(this, std::move(lead), due, m_state);
+}
+
+QCoro::Task<> LeadListScreen::openCampaignsSheet()
+{
+    QPointer<LeadListScreen> self(this);
+    auto *panel = static_cast<CampaignsPanel *>(buildCampaignsPanel(true, nullptr));
+    SheetHost::Options options;
+    options.side = SheetSide::Bottom;
+    options.heightFactor = screen_look::sheetHeight;
+    SheetHost *sheet = SheetHost::open(window(), panel, options);
+    QPointer<SheetHost> guard(sheet);
+    // The sheet closes first, then the list narrows.
+    connect(panel, &CampaignsPanel::selected, this, [this, guard](std::optional<qint64> id) {
+        if (guard)
+            guard->done();
+        m_state->onCampaignSelected(id);
+    });
+    co_await sheet->result();
+}
+
+QCoro::Task<> LeadListScreen::loadLeadChatAccess()
+{
+    if (!chatAccessCheck())
+        co_return;
+    QPointer<LeadListScreen> self(this);
+    bool access = false;
+    try {
+        const lead_list_screen::ChatAccessCheck check = chatAccessCheck();
+        access = co_await check();
+    } catch (const std::exception &) {
+        access = false;
+    }
+    if (!self || !isLive() || access == m_leadChatAccess)
+        co_return;
+    m_leadChatAccess = access;
+    syncChat();
+}
+
+void LeadListScreen::call(const Lead &lead)
+{
+    lead_sheet::openLink(lead_list_bars::callAddress(lead.phone));
+}
+
+void LeadListScreen::whatsApp(const Lead &lead)
+{
+    detach(lead_contact_sheets::openWhatsApp(this, lead));
+}
+
+void LeadListScreen::email(const Lead &lead)
+{
+    detach(lead_contact_sheets::openEmail(this, lead));
+}

@@ -1,0 +1,400 @@
+#include "features/lead_list/widgets/lead_detail_view.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "features/lead_list/widgets/contact_outcome_logger.h"
+#include "features/lead_list/widgets/lead_activity_look.h"
+#include "features/lead_list/widgets/lead_detail_actions.h"
+#include "features/lead_list/widgets/lead_detail_header.h"
+#include "features/lead_list/widgets/lead_fact_edits.h"
+#include "features/lead_list/widgets/lead_overview.h"
+#include "features/lead_list/widgets/lead_status_menu.h"
+#include "features/lead_list/widgets/lead_timeline_view.h"
+#include "features/lead_list/widgets/number_check_bar.h"
+#include "features/lead_list/widgets/status_logging.h"
+#include "features/lead_list/widgets/sub_status_strip.h"
+#include "features/leads/services/leads_service.h"
+#include "features/leads/widgets/ledger_colors.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QSet>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace pane_look {
+inline constexpr int sidePadding = 16;
+inline constexpr int topPadding = 14;
+inline constexpr int overviewToTimeline = 24;
+inline constexpr int bottomPadding = 20;
+} // namespace pane_look
+
+// The meetings of a lead; a failure counts as none.
+QCoro::Task<QList<DashboardMeeting>> meetingsOrNone(qint64 leadId)
+{
+    try {
+        co_return co_await MeetingService::fetchForLead(leadId);
+    } catch (const std::exception &) {
+        co_return QList<DashboardMeeting>{};
+    }
+}
+
+// Meetings by id, in load order: a repeated id keeps its first place and its last value.
+QList<DashboardMeeting> byId(const QList<DashboardMeeting> &meetings)
+{
+    QList<DashboardMeeting> out;
+    QHash<qint64, qsizetype> at;
+    for (const DashboardMeeting &m : meetings) {
+        const auto it = at.constFind(m.id);
+        if (it != at.constEnd()) {
+            out[*it] = m;
+            continue;
+        }
+        at.insert(m.id, out.size());
+        out << m;
+    }
+    return out;
+}
+
+} // namespace
+
+LeadDetailView::LeadDetailView(const Lead &lead, Inputs inputs, QWidget *parent)
+    : QWidget(parent), m_lead(lead), m_inputs(std::move(inputs)), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("leadDetailView"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, lead_activity_look::color(lead_activity_look::surface));
+    setPalette(pal);
+    build();
+    detach(loadTimeline());
+}
+
+LeadDetailView::~LeadDetailView() = default;
+
+bool LeadDetailView::isLive() const
+{
+    return m_live->isLive();
+}
+
+void LeadDetailView::patch(const Lead &lead)
+{
+    if (m_inputs.onPatch)
+        m_inputs.onPatch(lead);
+}
+
+void LeadDetailView::refreshAfterActivity()
+{
+    detach(loadTimeline());
+    if (m_inputs.onReload)
+        m_inputs.onReload();
+}
+
+void LeadDetailView::build()
+{
+    QPointer<LeadDetailView> self(this);
+    const auto currentLead = [this] { return m_lead; };
+    const auto reloadTimeline = [self] {
+        if (self)
+            detach(self->loadTimeline());
+    };
+    const auto refresh = [self] {
+        if (self)
+            self->refreshAfterActivity();
+    };
+    const auto patchList = [self](const Lead &lead) {
+        if (self)
+            self->patch(lead);
+    };
+
+    StatusLogging::Actions logging;
+    logging.patch = patchList;
+    logging.refreshAfterActivity = refresh;
+    logging.reloadTimeline = reloadTimeline;
+    logging.followUp = [self](const Lead &lead, QDateTime due) -> QCoro::Task<bool> {
+        if (!self || !self->m_inputs.onFollowUp)
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        return self->m_inputs.onFollowUp(lead, due);
+    };
+    m_logging = new StatusLogging(this, logging, this);
+    m_logging->setLead(m_lead);
+
+    LeadStatusMover::Actions moves;
+    moves.patch = patchList;
+    moves.refreshAfterActivity = refresh;
+    moves.revealSubStatus = [self] {
+        if (self && self->m_overview && self->m_overview->strip())
+            sub_status_strip::reveal(self->m_overview->strip());
+    };
+    m_mover = new LeadStatusMover(this, m_logging, moves, this);
+    m_mover->setLead(m_lead);
+
+    ContactOutcomeLogger::Pane outcomeHooks;
+    outcomeHooks.lead = [self]() -> std::optional<Lead> {
+        return self ? std::optional<Lead>(self->m_lead) : std::nullopt;
+    };
+    outcomeHooks.patchLead = patchList;
+    outcomeHooks.reloadTimeline = reloadTimeline;
+    outcomeHooks.reloadList = [self] {
+        if (self && self->m_inputs.onReload)
+            self->m_inputs.onReload();
+    };
+    m_outcomes = new ContactOutcomeLogger(this, outcomeHooks);
+
+    LeadFactEdits::Hooks editHooks;
+    editHooks.lead = outcomeHooks.lead;
+    editHooks.patch = patchList;
+    editHooks.reloadTimeline = reloadTimeline;
+    editHooks.refreshAfterActivity = refresh;
+    editHooks.openEditForm = [self](LeadEditForm::Section section) {
+        if (self)
+            self->openEditForm(section);
+    };
+    m_edits = new LeadFactEdits(this, m_logging, editHooks);
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    m_header = new LeadDetailHeader(this);
+    LeadDetailHeader::Actions headerActions;
+    const auto withLead = [self](const std::function<void(const Lead &)> &action) {
+        return [self, action] {
+            if (self && action)
+                action(self->m_lead);
+        };
+    };
+    headerActions.call = withLead(m_inputs.onCall);
+    headerActions.whatsApp = withLead(m_inputs.onWhatsApp);
+    headerActions.mail = withLead(m_inputs.onEmail);
+    headerActions.label = withLead(m_inputs.onPickLabel);
+    headerActions.back = m_inputs.onClose;
+    m_header->setActions(headerActions);
+    m_mover->attach(m_header, currentLead);
+    connect(m_header, &LeadDetailHeader::editToggled, this, [this] {
+        if (m_editing)
+            closeEditForm();
+        else
+            showEditForm(std::nullopt);
+    });
+    connect(m_header, &LeadDetailHeader::categoryMenuRequested, this,
+            [this](const QPoint &pos) { detach(m_edits->openCategoryMenu(pos)); });
+    m_layout->addWidget(m_header);
+
+    m_modes = new QStackedWidget(this);
+    m_layout->addWidget(m_modes, 1);
+
+    m_normal = new QWidget(m_modes);
+    m_normalLayout = new QVBoxLayout(m_normal);
+    m_normalLayout->setContentsMargins(0, 0, 0, 0);
+    m_normalLayout->setSpacing(0);
+    auto *divider = new QWidget(m_normal);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette rulePal = divider->palette();
+    rulePal.setColor(QPalette::Window, lead_activity_look::color(lead_activity_look::rule));
+    divider->setPalette(rulePal);
+    m_normalLayout->addWidget(divider);
+
+    m_scroll = new QScrollArea(m_normal);
+    m_scroll->setObjectName(QStringLiteral("leadDetailScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("leadDetailContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(pane_look::sidePadding, pane_look::topPadding,
+                               pane_look::sidePadding, pane_look::bottomPadding);
+    column->setSpacing(0);
+    m_overview = new LeadOverview(this, m_logging, m_edits, content);
+    m_overview->setLead(m_lead);
+    connect(m_overview, &LeadOverview::leadPatched, this, &LeadDetailView::patch);
+    connect(m_overview, &LeadOverview::activityLogged, this, &LeadDetailView::refreshAfterActivity);
+    column->addWidget(m_overview);
+    column->addSpacing(pane_look::overviewToTimeline);
+    m_timelineView = new LeadTimelineView(content);
+    m_timelineView->setLead(m_lead);
+    m_timelineView->setLoading(true);
+    connect(m_timelineView, &LeadTimelineView::activityLogged, this,
+            &LeadDetailView::refreshAfterActivity);
+    column->addWidget(m_timelineView);
+    column->addStretch(1);
+    m_scroll->setWidget(content);
+    m_normalLayout->addWidget(m_scroll, 1);
+
+    // A contact outcome from the Attempted strip.
+    if (SubStatusStrip *strip = m_overview->strip()) {
+        connect(strip, &SubStatusStrip::outcomeTapped, this, [this](const QString &outcome) {
+            detach(m_outcomes->logContactOutcome(m_lead, outcome));
+        });
+    }
+    connect(m_outcomes, &ContactOutcomeLogger::runningChanged, this, [this](bool running) {
+        if (SubStatusStrip *strip = m_overview->strip())
+            strip->setBusy(running || m_logging->isBusy());
+    });
+
+    LeadDetailActions::FollowUpAction followUp =
+        [self](Lead lead, std::optional<QDateTime> due) -> QCoro::Task<bool> {
+        if (!self || !self->m_inputs.onFollowUp)
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        return self->m_inputs.onFollowUp(std::move(lead), due);
+    };
+    LeadDetailActions::RestoreAction restore;
+    if (m_inputs.isLost && m_inputs.onRestore)
+        restore = m_inputs.onRestore;
+    m_actions = new LeadDetailActions(m_lead, m_inputs.isLost, followUp, restore, m_normal);
+    connect(m_actions, &LeadDetailActions::activityLogged, this,
+            &LeadDetailView::refreshAfterActivity);
+    connect(m_actions, &LeadDetailActions::timelineReloadRequested, this,
+            [this] { detach(loadTimeline()); });
+    connect(m_actions, &LeadDetailActions::subStatusPickRequested, m_logging,
+            &StatusLogging::openSubStatusPick);
+    connect(m_logging, &StatusLogging::busyChanged, m_actions,
+            &LeadDetailActions::setStatusLogging);
+    m_actions->setStatusLogging(m_logging->isBusy());
+    m_normalLayout->addWidget(m_actions);
+
+    m_modes->addWidget(m_normal);
+    m_modes->setCurrentWidget(m_normal);
+
+    syncLead();
+}
+
+void LeadDetailView::syncLead()
+{
+    m_header->setLead(m_lead, LedgerColors::forStatus(m_lead.status));
+    m_header->setPaneLost(m_inputs.isLost);
+    m_header->setEditing(m_editing);
+    m_header->setTimeline(m_timelineLoading, m_timeline);
+    syncNumberCheck();
+}
+
+void LeadDetailView::syncNumberCheck()
+{
+    const bool wanted = m_lead.numberCheckPending && !m_inputs.isLost;
+    if (m_numberCheck) {
+        // A bar whose answer runs stays until it is done: it reports the outcome itself.
+        if (m_numberCheck->isAnswering())
+            return;
+        m_numberCheck->deleteLater();
+        m_numberCheck = nullptr;
+    }
+    if (!wanted)
+        return;
+    m_numberCheck = new NumberCheckBar(m_lead, m_inputs.role, m_normal);
+    connect(m_numberCheck, &NumberCheckBar::leadPatched, this, &LeadDetailView::patch);
+    connect(m_numberCheck, &NumberCheckBar::activityLogged, this,
+            &LeadDetailView::refreshAfterActivity);
+    // Between the scrolling column and the action bar.
+    m_normalLayout->insertWidget(m_normalLayout->indexOf(m_actions), m_numberCheck);
+}
+
+void LeadDetailView::setLead(const Lead &lead, bool isLost)
+{
+    const bool sameLead = lead.id == m_lead.id;
+    const bool statusChanged = lead.status != m_lead.status;
+    m_lead = lead;
+    m_inputs.isLost = isLost;
+    if (!sameLead) {
+        closeEditForm();
+        m_logging->clearSubStatusPick();
+        m_timeline.clear();
+        m_meetings.clear();
+        m_timelineView->setContent({}, {});
+    } else if (statusChanged) {
+        m_logging->clearSubStatusPick();
+    }
+    m_logging->setLead(m_lead);
+    m_mover->setLead(m_lead);
+    m_overview->setLead(m_lead);
+    m_timelineView->setLead(m_lead);
+    m_actions->setLead(m_lead, isLost);
+    if (m_editForm && !sameLead)
+        closeEditForm();
+    syncLead();
+    if (!sameLead)
+        detach(loadTimeline());
+}
+
+void LeadDetailView::openEditForm(std::optional<LeadEditForm::Section> section)
+{
+    showEditForm(section);
+}
+
+void LeadDetailView::showEditForm(std::optional<LeadEditForm::Section> section)
+{
+    if (m_editForm) {
+        m_modes->removeWidget(m_editForm);
+        m_editForm->deleteLater();
+        m_editForm = nullptr;
+    }
+    m_editing = true;
+    m_editForm = new LeadEditForm(m_lead, section, m_modes);
+    connect(m_editForm, &LeadEditForm::cancelled, this, &LeadDetailView::closeEditForm);
+    connect(m_editForm, &LeadEditForm::saved, this, [this](const Lead &lead) {
+        closeEditForm();
+        patch(lead);
+        detach(loadTimeline());
+    });
+    // A products change the server took is in the list even when the case post failed.
+    connect(m_editForm, &LeadEditForm::patched, this, &LeadDetailView::patch);
+    m_modes->addWidget(m_editForm);
+    m_modes->setCurrentWidget(m_editForm);
+    m_header->setEditing(true);
+}
+
+void LeadDetailView::closeEditForm()
+{
+    m_editing = false;
+    if (m_editForm) {
+        m_modes->removeWidget(m_editForm);
+        m_editForm->deleteLater();
+        m_editForm = nullptr;
+    }
+    m_modes->setCurrentWidget(m_normal);
+    m_header->setEditing(false);
+}
+
+QCoro::Task<> LeadDetailView::loadTimeline()
+{
+    QPointer<LeadDetailView> self(this);
+    const int run = ++m_timelineRun;
+    m_timelineLoading = true;
+    m_timelineView->setLoading(true);
+    m_header->setTimeline(true, m_timeline);
+    const qint64 leadId = m_lead.id;
+
+    // Both requests run together; the meetings never fail.
+    QCoro::Task<QList<DashboardMeeting>> meetingsTask = meetingsOrNone(leadId);
+    QList<LeadTimelineEntry> timeline;
+    bool failed = false;
+    try {
+        timeline = co_await LeadsService::fetchLeadTimeline(leadId);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    const QList<DashboardMeeting> meetings = co_await meetingsTask;
+    if (!self || !isLive())
+        co_return;
+    const bool newest = run == m_timelineRun;
+    if (failed) {
+        // The previous timeline stays; no message.
+        if (newest) {
+            m_timelineLoading = false;
+            m_timelineView->setLoading(false);
+            m_header->setTimeline(false, m_timeline);
+        }
+        co_return;
+    }
+    if (!newest || m_lead.id != leadId)
+        co_return;
+    m_timeline = timeline;
+    m_meetings = byId(meetings);
+    m_timelineLoading = false;
+    m_timelineView->setContent(m_timeline, m_meetings);
+    m_timelineView->setLoading(false);
+    m_header->setTimeline(false, m_timeline);
+}

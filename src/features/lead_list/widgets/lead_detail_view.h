@@ -1,0 +1,117 @@
+#pragma once
+
+// The detail pane of the open lead on the "My Leads" screen: the record header on top, then
+// either the lead edit form or a scrolling column of the overview and the activity timeline,
+// the number-check bar while the lead's number waits for a check, and the action bar.
+//
+// The list screen creates one pane per lead id; a new copy of the same lead goes through
+// setLead. Everything the pane changes reaches the list through the patch and reload actions.
+
+#include "features/lead_list/services/meeting_service.h"
+#include "features/lead_list/widgets/lead_edit_form.h"
+#include "features/leads/models/lead.h"
+#include "features/leads/models/lead_timeline_entry.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class ContactOutcomeLogger;
+class LeadDetailActions;
+class LeadDetailHeader;
+class LeadFactEdits;
+class LeadOverview;
+class LeadStatusMover;
+class LeadTimelineView;
+class LiveState;
+class NumberCheckBar;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class StatusLogging;
+
+class LeadDetailView : public QWidget
+{
+    Q_OBJECT
+public:
+    // What the list hands over. Actions given a lead act on the pane's lead as it is now.
+    struct Inputs
+    {
+        QString role;        // the user's LMS role
+        bool isLost = false; // the lead's status is LOST
+        std::function<void()> onClose; // the narrow layout's back; empty on wide screens
+        std::function<void(const Lead &)> onCall;
+        std::function<void(const Lead &)> onWhatsApp;
+        std::function<void(const Lead &)> onEmail;
+        std::function<void(const Lead &)> onPickLabel;
+        // The follow-up sheet with a suggested due time (or none); true when one was saved.
+        std::function<QCoro::Task<bool>(Lead lead, std::optional<QDateTime> due)> onFollowUp;
+        std::function<void(const Lead &)> onPatch;
+        std::function<void()> onReload;
+        // Lost leads only.
+        std::function<QCoro::Task<>(Lead lead)> onRestore;
+    };
+
+    LeadDetailView(const Lead &lead, Inputs inputs, QWidget *parent = nullptr);
+    ~LeadDetailView() override;
+
+    // A new copy of the pane's lead (or, rarely, another lead: the pane then starts afresh).
+    void setLead(const Lead &lead, bool isLost);
+    const Lead &lead() const { return m_lead; }
+
+    bool isEditing() const { return m_editing; }
+    // Shows the edit form, opened on a section (none: the top).
+    void openEditForm(std::optional<LeadEditForm::Section> section);
+    void closeEditForm();
+
+    bool isTimelineLoading() const { return m_timelineLoading; }
+    const QList<LeadTimelineEntry> &timeline() const { return m_timeline; }
+    // Loads the timeline and the lead's meetings; the newest run wins, a failure is silent.
+    QCoro::Task<> loadTimeline();
+    // After something the server records: the timeline and the list again.
+    void refreshAfterActivity();
+
+    LeadDetailHeader *header() const { return m_header; }
+    LeadDetailActions *actionBar() const { return m_actions; }
+    LeadOverview *overview() const { return m_overview; }
+    LeadTimelineView *timelineView() const { return m_timelineView; }
+    NumberCheckBar *numberCheckBar() const { return m_numberCheck; }
+    StatusLogging *statusLogging() const { return m_logging; }
+
+private:
+    void build();
+    void syncLead();
+    void syncNumberCheck();
+    void showEditForm(std::optional<LeadEditForm::Section> section);
+    void patch(const Lead &lead);
+    bool isLive() const;
+
+    Lead m_lead;
+    Inputs m_inputs;
+    LiveState *m_live = nullptr;
+    bool m_editing = false;
+    bool m_timelineLoading = true;
+    int m_timelineRun = 0;
+    QList<LeadTimelineEntry> m_timeline;
+    QList<DashboardMeeting> m_meetings;
+
+    StatusLogging *m_logging = nullptr;
+    LeadStatusMover *m_mover = nullptr;
+    ContactOutcomeLogger *m_outcomes = nullptr;
+    LeadFactEdits *m_edits = nullptr;
+
+    QVBoxLayout *m_layout = nullptr;
+    LeadDetailHeader *m_header = nullptr;
+    QStackedWidget *m_modes = nullptr;
+    QWidget *m_normal = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    LeadOverview *m_overview = nullptr;
+    LeadTimelineView *m_timelineView = nullptr;
+    QVBoxLayout *m_normalLayout = nullptr;
+    NumberCheckBar *m_numberCheck = nullptr;
+    LeadDetailActions *m_actions = nullptr;
+    LeadEditForm *m_editForm = nullptr;
+};
