@@ -114,7 +114,11 @@ private slots:
                                                 "'notify_team':false,'priority':100,'reply_text':'',"
                                                 "'reply_text_en':'','start_flow':null}"));
         QTest::newRow("old rule") << "old rule" << QByteArray("PATCH") << "auto-replies/rules/6/"
-                                  << "" << QByteArray();
+                                  << "" << QByteArray(jsonText("{'add_label':null,'assign_to':null,"
+                                                "'cooldown_minutes':60,'is_active':true,"
+                                                "'keywords':'','match_type':'CONTAINS','name':'',"
+                                                "'notify_team':false,'priority':100,'reply_text':'',"
+                                                "'reply_text_en':'','start_flow':null}"));
         QTest::newRow("delete rule") << "delete rule" << QByteArray("DELETE")
                                      << "auto-replies/rules/6/" << "" << none;
         QTest::newRow("rule active") << "rule active" << QByteArray("PATCH")
@@ -153,16 +157,7 @@ private slots:
         f.backend->onPrefix("*", kBase,
                             FakeBackend::json(200, QJsonObject{{"id", 1}, {"name", "x"}}));
         runToolCall(op);
-        const RecordedRequest r = f.onlyRequest();
-        QCOMPARE(r.method, method);
-        QCOMPARE(r.path, kBase + path);
-        QCOMPARE(r.query.query(QUrl::FullyEncoded), query);
-        if (op == "old rule")
-            QCOMPARE(r.json().toObject().keys().size(), 12);
-        else if (body.isEmpty())
-            QVERIFY(r.body.isEmpty());
-        else
-            QCOMPARE(compact(r.json().toObject()), body);
+        f.checkOnlyRequest(method, path, query, body);
     }
 
     void failureMessages_data()

@@ -170,6 +170,7 @@ private slots:
         QVERIFY(t.optOut.optedOut);
         QCOMPARE(t.team.assignedTo, std::optional<qint64>(4));
         QCOMPARE(t.notes.size(), 1);
+        QCOMPARE(t.skipped, 1); // the note that is no object
         QVERIFY(t.notes.first().canDelete);
         QCOMPARE(t.scheduled.first().preview, QStringLiteral("Hi"));
         QVERIFY(t.canNote && !t.canLabel);

@@ -114,14 +114,7 @@ private slots:
         QFETCH(QByteArray, body);
         f.backend->onPrefix("*", kBase, FakeBackend::json(200, QJsonObject()));
         runInboxCall(op);
-        const RecordedRequest r = f.onlyRequest();
-        QCOMPARE(r.method, method);
-        QCOMPARE(r.path, kBase + path);
-        QCOMPARE(r.query.query(QUrl::FullyEncoded), query);
-        if (body.isEmpty())
-            QVERIFY(r.body.isEmpty());
-        else
-            QCOMPARE(compact(r.json().toObject()), body);
+        f.checkOnlyRequest(method, path, query, body);
     }
 
     // Any 2xx counts as success, also where the server usually answers 201 or 200.

@@ -13,6 +13,7 @@
 #include "core/session/token_storage.h"
 
 #include <QJsonDocument>
+#include <QtTest/QtTest>
 #include <memory>
 
 inline const QString kBase = QStringLiteral("/api/whatsapp/");
@@ -48,6 +49,21 @@ struct WhatsAppServiceFixture
         return r;
     }
 
+    // The only request sent: its method, path, query as sent and compact JSON body (empty for
+    // none).
+    void checkOnlyRequest(const QByteArray &method, const QString &path, const QString &query,
+                          const QByteArray &body) const
+    {
+        const RecordedRequest r = onlyRequest();
+        QCOMPARE(r.method, method);
+        QCOMPARE(r.path, kBase + path);
+        QCOMPARE(r.query.query(QUrl::FullyEncoded), query);
+        if (body.isEmpty())
+            QVERIFY(r.body.isEmpty());
+        else
+            QCOMPARE(QJsonDocument(r.json().toObject()).toJson(QJsonDocument::Compact), body);
+    }
+
     template <typename T> static QString failureOf(QCoro::Task<T> task)
     {
         try {
@@ -58,8 +74,3 @@ struct WhatsAppServiceFixture
         return QStringLiteral("(no failure)");
     }
 };
-
-inline QByteArray compact(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}

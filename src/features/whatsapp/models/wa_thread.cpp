@@ -171,6 +171,6 @@ WaThread WaThread::fromJson(const QJsonObject &o)
     t.canAssign = flag(o, QStringLiteral("can_assign"));
     t.canStatus = flag(o, QStringLiteral("can_status"));
     t.canNote = flag(o, QStringLiteral("can_note"));
-    t.skipped = messages.skipped + scheduled.skipped;
+    t.skipped = messages.skipped + scheduled.skipped + notes.skipped;
     return t;
 }

@@ -116,7 +116,7 @@ struct WaThread
     bool canAssign = false;
     bool canStatus = false;
     bool canNote = false;
-    int skipped = 0; // message and scheduled items that could not be read
+    int skipped = 0; // message, scheduled and note items that could not be read
 
     static WaThread fromJson(const QJsonObject &o);
 };
