@@ -336,6 +336,29 @@ private slots:
         QCOMPARE(f.backend->requests("GET", thread).size(), 2);
     }
 
+    // No answer at all (here: nothing listens) leaves the outcome unknown too: the retry
+    // looks at the chat before it sends anything.
+    void retryAfterNoAnswerLooksFirst()
+    {
+        const QString convert = kBase + "convert-to-lead/";
+        const QString live = f.backend->baseUrl();
+        {
+            FakeBackend gone;
+            ApiConfig::setBaseUrl(gone.baseUrl());
+        } // stopped: its port refuses connections
+        try {
+            await(WhatsAppInboxService::convertToLead("955", "Asha", 3, 17));
+            QFAIL("the conversion should fail");
+        } catch (const AppError &e) {
+            QCOMPARE(e.kind(), ErrorKind::Transport);
+        }
+        ApiConfig::setBaseUrl(live);
+        f.backend->on("GET", kBase + "thread/",
+                      FakeBackend::json(200, QJsonObject{{"lead", QJsonObject{{"id", 60}}}}));
+        QCOMPARE(await(WhatsAppInboxService::convertToLead("955", "Asha", 3, 17)), 60);
+        QCOMPARE(f.backend->requests("POST", convert).size(), 0);
+    }
+
     // Media addresses of a thread: the bearer token goes only to the backend's exact origin.
     void mediaBearerOnlyToBackendOrigin_data()
     {
