@@ -1,7 +1,7 @@
 #include "whatsapp_service_fixture.h"
 
-#include "support/norvane_test.h"
 #include "json_text.h"
+#include "support/norvane_test.h"
 
 #include "features/whatsapp/services/wa_automation_service.h"
 
@@ -88,64 +88,88 @@ private slots:
     {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("path"); // decoded, after /api/whatsapp/
+        QTest::addColumn<QString>("path");  // decoded, after /api/whatsapp/
         QTest::addColumn<QString>("query"); // as sent
         QTest::addColumn<QByteArray>("body");
         const QByteArray none;
-        QTest::newRow("add note") << "add note" << QByteArray("POST") << "notes/" << ""
-                                  << QByteArray(jsonText("{'phone':'919876543210','text':'Call at 5'}"));
-        QTest::newRow("delete note") << "delete note" << QByteArray("DELETE") << "notes/12/" << "" << none;
-        QTest::newRow("chat phone only") << "chat phone only" << QByteArray("PATCH") << "chat/" << ""
-                                         << QByteArray(jsonText("{'phone':'9198'}"));
+        QTest::newRow("add note") << "add note" << QByteArray("POST") << "notes/"
+                                  << ""
+                                  << QByteArray(
+                                         jsonText("{'phone':'919876543210','text':'Call at 5'}"));
+        QTest::newRow("delete note") << "delete note" << QByteArray("DELETE") << "notes/12/"
+                                     << "" << none;
+        QTest::newRow("chat phone only") << "chat phone only" << QByteArray("PATCH") << "chat/"
+                                         << "" << QByteArray(jsonText("{'phone':'9198'}"));
         QTest::newRow("chat clear wins")
-            << "chat clear wins" << QByteArray("PATCH") << "chat/" << ""
-            << QByteArray(jsonText("{'assigned_to':null,'labels':[2,5],'phone':'9198','status':'RESOLVED'}"));
-        QTest::newRow("chat assign") << "chat assign" << QByteArray("PATCH") << "chat/" << ""
-                                     << QByteArray(jsonText("{'assigned_to':7,'phone':'9198'}"));
+            << "chat clear wins" << QByteArray("PATCH") << "chat/"
+            << ""
+            << QByteArray(jsonText(
+                   "{'assigned_to':null,'labels':[2,5],'phone':'9198','status':'RESOLVED'}"));
+        QTest::newRow("chat assign")
+            << "chat assign" << QByteArray("PATCH") << "chat/"
+            << "" << QByteArray(jsonText("{'assigned_to':7,'phone':'9198'}"));
         QTest::newRow("link") << "link" << QByteArray("GET") << "chat-link/"
                               << "text=Hi+%2B+hello+%26+more" << none;
-        QTest::newRow("automation") << "automation" << QByteArray("GET") << "auto-replies/" << "" << none;
-        QTest::newRow("settings") << "settings" << QByteArray("PUT") << "auto-replies/" << ""
-                                  << QByteArray(jsonText("{'away_text':'Soon'}"));
-        QTest::newRow("new rule") << "new rule" << QByteArray("POST") << "auto-replies/rules/" << ""
-                                  << QByteArray(jsonText("{'add_label':null,'assign_to':null,"
-                                                "'cooldown_minutes':60,'is_active':true,"
-                                                "'keywords':'','match_type':'CONTAINS','name':'Price',"
-                                                "'notify_team':false,'priority':100,'reply_text':'',"
-                                                "'reply_text_en':'','start_flow':null}"));
+        QTest::newRow("automation") << "automation" << QByteArray("GET") << "auto-replies/"
+                                    << "" << none;
+        QTest::newRow("settings") << "settings" << QByteArray("PUT") << "auto-replies/"
+                                  << "" << QByteArray(jsonText("{'away_text':'Soon'}"));
+        QTest::newRow("new rule") << "new rule" << QByteArray("POST") << "auto-replies/rules/"
+                                  << ""
+                                  << QByteArray(jsonText(
+                                         "{'add_label':null,'assign_to':null,"
+                                         "'cooldown_minutes':60,'is_active':true,"
+                                         "'keywords':'','match_type':'CONTAINS','name':'Price',"
+                                         "'notify_team':false,'priority':100,'reply_text':'',"
+                                         "'reply_text_en':'','start_flow':null}"));
         QTest::newRow("old rule") << "old rule" << QByteArray("PATCH") << "auto-replies/rules/6/"
-                                  << "" << QByteArray(jsonText("{'add_label':null,'assign_to':null,"
-                                                "'cooldown_minutes':60,'is_active':true,"
-                                                "'keywords':'','match_type':'CONTAINS','name':'',"
-                                                "'notify_team':false,'priority':100,'reply_text':'',"
-                                                "'reply_text_en':'','start_flow':null}"));
-        QTest::newRow("delete rule") << "delete rule" << QByteArray("DELETE")
-                                     << "auto-replies/rules/6/" << "" << none;
-        QTest::newRow("rule active") << "rule active" << QByteArray("PATCH")
-                                     << "auto-replies/rules/6/" << ""
-                                     << QByteArray(jsonText("{'is_active':false}"));
+                                  << ""
+                                  << QByteArray(jsonText(
+                                         "{'add_label':null,'assign_to':null,"
+                                         "'cooldown_minutes':60,'is_active':true,"
+                                         "'keywords':'','match_type':'CONTAINS','name':'',"
+                                         "'notify_team':false,'priority':100,'reply_text':'',"
+                                         "'reply_text_en':'','start_flow':null}"));
+        QTest::newRow("delete rule")
+            << "delete rule" << QByteArray("DELETE") << "auto-replies/rules/6/"
+            << "" << none;
+        QTest::newRow("rule active")
+            << "rule active" << QByteArray("PATCH") << "auto-replies/rules/6/"
+            << "" << QByteArray(jsonText("{'is_active':false}"));
         QTest::newRow("test reply") << "test reply" << QByteArray("POST") << "auto-replies/test/"
                                     << "" << QByteArray(jsonText("{'ai':true,'text':'price?'}"));
-        QTest::newRow("new label") << "new label" << QByteArray("POST") << "labels/" << ""
-                                   << QByteArray(jsonText("{'color':'#ff0000','name':'VIP'}"));
-        QTest::newRow("old label") << "old label" << QByteArray("PATCH") << "labels/4/" << ""
-                                   << QByteArray(jsonText("{'color':'#ff0000','name':'VIP'}"));
-        QTest::newRow("delete label") << "delete label" << QByteArray("DELETE") << "labels/4/" << "" << none;
-        QTest::newRow("bot test") << "bot test" << QByteArray("POST") << "bot/test-chat/" << ""
-                                  << QByteArray(jsonText("{'flow':{'name':'F'},'reply_id':'',"
-                                                "'reply_title':'','state':null,'text':'hi'}"));
-        QTest::newRow("ads") << "ads" << QByteArray("GET") << "ads/" << "days=30" << none;
+        QTest::newRow("new label")
+            << "new label" << QByteArray("POST") << "labels/"
+            << "" << QByteArray(jsonText("{'color':'#ff0000','name':'VIP'}"));
+        QTest::newRow("old label")
+            << "old label" << QByteArray("PATCH") << "labels/4/"
+            << "" << QByteArray(jsonText("{'color':'#ff0000','name':'VIP'}"));
+        QTest::newRow("delete label") << "delete label" << QByteArray("DELETE") << "labels/4/"
+                                      << "" << none;
+        QTest::newRow("bot test") << "bot test" << QByteArray("POST") << "bot/test-chat/"
+                                  << ""
+                                  << QByteArray(
+                                         jsonText("{'flow':{'name':'F'},'reply_id':'',"
+                                                  "'reply_title':'','state':null,'text':'hi'}"));
+        QTest::newRow("ads") << "ads" << QByteArray("GET") << "ads/"
+                             << "days=30" << none;
         QTest::newRow("name ad, id kept in its segment")
-            << "name ad" << QByteArray("PATCH") << "ads/meta/1202/../x/" << ""
+            << "name ad" << QByteArray("PATCH") << "ads/meta/1202/../x/"
+            << ""
             << QByteArray(jsonText("{'ad_name':'Ad','adset_name':'Set','campaign_name':'Camp'}"));
         QTest::newRow("refresh ads") << "refresh ads" << QByteArray("POST") << "ads/meta/refresh/"
                                      << "" << QByteArray("{}");
-        QTest::newRow("new code") << "new code" << QByteArray("POST") << "ads/codes/" << ""
-                                  << QByteArray(jsonText("{'campaign':'IPO','channel':'META','code':'IPO1','message':'Hi'}"));
-        QTest::newRow("update code") << "update code" << QByteArray("PATCH") << "ads/codes/8/" << ""
-                                     << QByteArray(jsonText("{'campaign':'X'}"));
-        QTest::newRow("delete code") << "delete code" << QByteArray("DELETE") << "ads/codes/8/" << "" << none;
-        QTest::newRow("insights") << "insights" << QByteArray("GET") << "insights/" << "days=7" << none;
+        QTest::newRow("new code")
+            << "new code" << QByteArray("POST") << "ads/codes/"
+            << ""
+            << QByteArray(
+                   jsonText("{'campaign':'IPO','channel':'META','code':'IPO1','message':'Hi'}"));
+        QTest::newRow("update code") << "update code" << QByteArray("PATCH") << "ads/codes/8/"
+                                     << "" << QByteArray(jsonText("{'campaign':'X'}"));
+        QTest::newRow("delete code") << "delete code" << QByteArray("DELETE") << "ads/codes/8/"
+                                     << "" << none;
+        QTest::newRow("insights") << "insights" << QByteArray("GET") << "insights/"
+                                  << "days=7" << none;
     }
     void requests()
     {
@@ -165,15 +189,18 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("errors list") << 400 << QByteArray(jsonText("{'errors':['Name taken',{'f':1}],'detail':'d'}"))
-                                     << QStringList{"Name taken", jsonText("{'f':1}")};
-        QTest::newRow("empty errors, detail") << 400 << QByteArray(jsonText("{'errors':[],'detail':'Bad colour'}"))
-                                              << QStringList{"Bad colour"};
-        QTest::newRow("detail number") << 409 << QByteArray(jsonText("{'detail':5}")) << QStringList{"5"};
+        QTest::newRow("errors list")
+            << 400 << QByteArray(jsonText("{'errors':['Name taken',{'f':1}],'detail':'d'}"))
+            << QStringList{"Name taken", jsonText("{'f':1}")};
+        QTest::newRow("empty errors, detail")
+            << 400 << QByteArray(jsonText("{'errors':[],'detail':'Bad colour'}"))
+            << QStringList{"Bad colour"};
+        QTest::newRow("detail number")
+            << 409 << QByteArray(jsonText("{'detail':5}")) << QStringList{"5"};
         QTest::newRow("html") << 404 << QByteArray("<html>Not found</html>")
                               << QStringList{"Could not delete the label (404)"};
-        QTest::newRow("list body") << 500 << QByteArray("[1]")
-                                   << QStringList{"Could not delete the label (500)"};
+        QTest::newRow("list body")
+            << 500 << QByteArray("[1]") << QStringList{"Could not delete the label (500)"};
         QTest::newRow("null detail") << 401 << QByteArray(jsonText("{'detail':null}"))
                                      << QStringList{"Could not delete the label (401)"};
     }
@@ -196,7 +223,8 @@ private slots:
 
     void saveRuleFailureNamesStatus()
     {
-        f.backend->on("POST", kBase + "auto-replies/rules/", FakeBackend::bytes(500, "", "text/plain"));
+        f.backend->on("POST", kBase + "auto-replies/rules/",
+                      FakeBackend::bytes(500, "", "text/plain"));
         QCOMPARE(f.failureOf(WaAutomationService::saveRule(AutoReplyRule())),
                  QStringLiteral("Could not save the rule (500)"));
     }
@@ -212,10 +240,12 @@ private slots:
     void successStatuses()
     {
         QFETCH(int, status);
-        f.backend->onPrefix("*", kBase,
-                            FakeBackend::json(status, QJsonObject{{"id", 3}, {"name", "VIP"},
-                                                                  {"status", "PENDING"}}));
-        QCOMPARE(await(WaAutomationService::saveLabel("#00ff00", "VIP")).name, QStringLiteral("VIP"));
+        f.backend->onPrefix(
+            "*", kBase,
+            FakeBackend::json(status,
+                              QJsonObject{{"id", 3}, {"name", "VIP"}, {"status", "PENDING"}}));
+        QCOMPARE(await(WaAutomationService::saveLabel("#00ff00", "VIP")).name,
+                 QStringLiteral("VIP"));
         QCOMPARE(await(WaAutomationService::setChat("1", WaChatChange{})).status,
                  QStringLiteral("PENDING"));
         await(WaAutomationService::deleteNote(3));

@@ -1,5 +1,5 @@
-#include "support/norvane_test.h"
 #include "json_text.h"
+#include "support/norvane_test.h"
 
 #include "core/app_error.h"
 #include "features/whatsapp/models/wa_automation.h"
@@ -45,7 +45,8 @@ class TstWaRecords : public QObject
 private slots:
     void conversationOddValues()
     {
-        const WaConversation c = WaConversation::fromJson(parse(jsonText("{"
+        const WaConversation c = WaConversation::fromJson(parse(jsonText(
+            "{"
             "'phone': '919876543210', 'display_name': null, 'unread': '3',"
             "'assigned_to': '7', 'assigned_to_name': 12, 'status': null,"
             "'lead_name': 'Asha', 'is_lead': false, 'lead_owner': 42, 'lead_owner_id': 4.5,"
@@ -71,8 +72,8 @@ private slots:
             parse(jsonText("{'phone': '1', 'lead_name': 'Asha', 'is_lead': true}")));
         QCOMPARE(lead.title(), QStringLiteral("Asha"));
         QCOMPARE(lead.leadOwner, std::nullopt);
-        const WaConversation named = WaConversation::fromJson(
-            parse(jsonText("{'phone': '1', 'display_name': 'Ravi', 'lead_name': 'Asha', 'is_lead': true}")));
+        const WaConversation named = WaConversation::fromJson(parse(jsonText(
+            "{'phone': '1', 'display_name': 'Ravi', 'lead_name': 'Asha', 'is_lead': true}")));
         QCOMPARE(named.title(), QStringLiteral("Ravi"));
     }
 
@@ -81,24 +82,36 @@ private slots:
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QByteArray>("json");
-        QTest::newRow("conversation phone number") << "conversation" << QByteArray(jsonText("{'phone': 5}"));
-        QTest::newRow("conversation is_lead text") << "conversation" << QByteArray(jsonText("{'is_lead': 'true'}"));
-        QTest::newRow("conversation lead_name list") << "conversation" << QByteArray(jsonText("{'lead_name': []}"));
-        QTest::newRow("conversation labels object") << "conversation" << QByteArray(jsonText("{'labels': {}}"));
-        QTest::newRow("label id text") << "conversation" << QByteArray(jsonText("{'labels': [{'id': '2'}]}"));
+        QTest::newRow("conversation phone number")
+            << "conversation" << QByteArray(jsonText("{'phone': 5}"));
+        QTest::newRow("conversation is_lead text")
+            << "conversation" << QByteArray(jsonText("{'is_lead': 'true'}"));
+        QTest::newRow("conversation lead_name list")
+            << "conversation" << QByteArray(jsonText("{'lead_name': []}"));
+        QTest::newRow("conversation labels object")
+            << "conversation" << QByteArray(jsonText("{'labels': {}}"));
+        QTest::newRow("label id text")
+            << "conversation" << QByteArray(jsonText("{'labels': [{'id': '2'}]}"));
         QTest::newRow("message id text") << "message" << QByteArray(jsonText("{'id': '9'}"));
-        QTest::newRow("message media_url number") << "message" << QByteArray(jsonText("{'media_url': 3}"));
+        QTest::newRow("message media_url number")
+            << "message" << QByteArray(jsonText("{'media_url': 3}"));
         QTest::newRow("thread window list") << "thread" << QByteArray(jsonText("{'window': []}"));
-        QTest::newRow("thread opt_out text") << "thread" << QByteArray(jsonText("{'opt_out': 'no'}"));
+        QTest::newRow("thread opt_out text")
+            << "thread" << QByteArray(jsonText("{'opt_out': 'no'}"));
         QTest::newRow("thread team number") << "thread" << QByteArray(jsonText("{'team': 1}"));
         QTest::newRow("thread notes object") << "thread" << QByteArray(jsonText("{'notes': {}}"));
         QTest::newRow("lead id text") << "thread" << QByteArray(jsonText("{'lead': {'id': '4'}}"));
-        QTest::newRow("inbox conversations object") << "inbox" << QByteArray(jsonText("{'conversations': {}}"));
+        QTest::newRow("inbox conversations object")
+            << "inbox" << QByteArray(jsonText("{'conversations': {}}"));
         QTest::newRow("rule id text") << "rule" << QByteArray(jsonText("{'id': '4'}"));
-        QTest::newRow("rule start_flow fraction") << "rule" << QByteArray(jsonText("{'start_flow': 1.5}"));
-        QTest::newRow("automation rules object") << "automation" << QByteArray(jsonText("{'rules': {}}"));
-        QTest::newRow("automation settings list") << "automation" << QByteArray(jsonText("{'settings': []}"));
-        QTest::newRow("automation flow id text") << "automation" << QByteArray(jsonText("{'flows': [{'id': '1'}]}"));
+        QTest::newRow("rule start_flow fraction")
+            << "rule" << QByteArray(jsonText("{'start_flow': 1.5}"));
+        QTest::newRow("automation rules object")
+            << "automation" << QByteArray(jsonText("{'rules': {}}"));
+        QTest::newRow("automation settings list")
+            << "automation" << QByteArray(jsonText("{'settings': []}"));
+        QTest::newRow("automation flow id text")
+            << "automation" << QByteArray(jsonText("{'flows': [{'id': '1'}]}"));
     }
     void wrongKindsFail()
     {
@@ -124,9 +137,10 @@ private slots:
 
     void inboxSkipsUnreadableConversations()
     {
-        const WaInbox in = WaInbox::fromJson(parse(jsonText("{"
-            "'conversations': [{'phone': '1'}, 'junk', {'phone': 2}, {'phone': '3'}],"
-            "'me': 5, 'can_assign': true, 'can_ads': 1, 'labels': null}")));
+        const WaInbox in = WaInbox::fromJson(parse(
+            jsonText("{"
+                     "'conversations': [{'phone': '1'}, 'junk', {'phone': 2}, {'phone': '3'}],"
+                     "'me': 5, 'can_assign': true, 'can_ads': 1, 'labels': null}")));
         QCOMPARE(in.conversations.size(), 2);
         QCOMPARE(in.conversations.at(1).phone, QStringLiteral("3"));
         QCOMPARE(in.skipped, 2);
@@ -151,10 +165,11 @@ private slots:
         QVERIFY(!WaThread::fromJson(parse(jsonText("{'window': {'open': false}}"))).windowOpen);
         QVERIFY(!WaThread::fromJson(parse(jsonText("{'lead': {'id': null, 'name': 'x'}}"))).lead);
 
-        const WaThread t = WaThread::fromJson(parse(jsonText("{"
+        const WaThread t = WaThread::fromJson(parse(jsonText(
+            "{"
             "'messages': [{'direction': 'OUT', 'interactive': 'buttons', 'media_type': 'sticker'},"
-                         "{'id': 8, 'interactive': {'type': 'button', 'options': ['Yes', 2, null],"
-                                                   "'button': 'Yes'}}],"
+            "{'id': 8, 'interactive': {'type': 'button', 'options': ['Yes', 2, null],"
+            "'button': 'Yes'}}],"
             "'lead': {'id': 31, 'name': 'Asha', 'products': ['IPO', 5]},"
             "'opt_out': {'opted_out': true, 'by': 'Ravi'},"
             "'team': {'assigned_to': 4, 'status': 'PENDING'},"
@@ -187,16 +202,46 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("label");
-        QTest::newRow("active") << "ACTIVE" << "" << "" << "Bot is chatting";
-        QTest::newRow("qualified") << "COMPLETED" << "QUALIFIED" << "" << "Qualified";
-        QTest::newRow("not qualified") << "COMPLETED" << "NOT_QUALIFIED" << "" << "Not qualified";
-        QTest::newRow("finished") << "COMPLETED" << "" << "" << "Bot finished";
-        QTest::newRow("asked") << "HANDOFF" << "" << "ASKED_PERSON" << "Asked for a person";
-        QTest::newRow("unclear") << "HANDOFF" << "" << "UNCLEAR" << "Bot couldn't understand";
-        QTest::newRow("stop") << "HANDOFF" << "" << "STOPPED" << "Replied STOP";
-        QTest::newRow("handoff other") << "HANDOFF" << "" << "X" << "Handed to team";
-        QTest::newRow("expired") << "EXPIRED" << "" << "" << "Bot expired";
-        QTest::newRow("unknown") << "PAUSED" << "" << "" << "PAUSED";
+        QTest::newRow("active") << "ACTIVE"
+                                << ""
+                                << ""
+                                << "Bot is chatting";
+        QTest::newRow("qualified") << "COMPLETED"
+                                   << "QUALIFIED"
+                                   << ""
+                                   << "Qualified";
+        QTest::newRow("not qualified") << "COMPLETED"
+                                       << "NOT_QUALIFIED"
+                                       << ""
+                                       << "Not qualified";
+        QTest::newRow("finished") << "COMPLETED"
+                                  << ""
+                                  << ""
+                                  << "Bot finished";
+        QTest::newRow("asked") << "HANDOFF"
+                               << ""
+                               << "ASKED_PERSON"
+                               << "Asked for a person";
+        QTest::newRow("unclear") << "HANDOFF"
+                                 << ""
+                                 << "UNCLEAR"
+                                 << "Bot couldn't understand";
+        QTest::newRow("stop") << "HANDOFF"
+                              << ""
+                              << "STOPPED"
+                              << "Replied STOP";
+        QTest::newRow("handoff other") << "HANDOFF"
+                                       << ""
+                                       << "X"
+                                       << "Handed to team";
+        QTest::newRow("expired") << "EXPIRED"
+                                 << ""
+                                 << ""
+                                 << "Bot expired";
+        QTest::newRow("unknown") << "PAUSED"
+                                 << ""
+                                 << ""
+                                 << "PAUSED";
     }
     void botLabels()
     {
@@ -204,7 +249,9 @@ private slots:
         QFETCH(QString, outcome);
         QFETCH(QString, reason);
         QFETCH(QString, label);
-        QJsonObject o{{"status", status}, {"outcome", outcome}, {"handoff_reason", reason},
+        QJsonObject o{{"status", status},
+                      {"outcome", outcome},
+                      {"handoff_reason", reason},
                       {"answers", QJsonArray{QJsonObject{{"label", "Budget"}, {"value", 5}}, "x"}}};
         const std::optional<WaBotBrief> bot = WaBotBrief::fromJson(o);
         QVERIFY(bot);
@@ -240,7 +287,8 @@ private slots:
         QCOMPARE(fresh.cooldownMinutes, 60);
         QCOMPARE(fresh.hits, 0);
 
-        const AutoReplyRule odd = AutoReplyRule::fromJson(parse(jsonText("{"
+        const AutoReplyRule odd = AutoReplyRule::fromJson(parse(jsonText(
+            "{"
             "'is_active': null, 'notify_team': 'true', 'priority': 5.5, 'match_type': null,"
             "'cooldown_minutes': '30', 'name': 7}")));
         QVERIFY(odd.isActive);
@@ -282,16 +330,17 @@ private slots:
         QVERIFY(empty.settings.isEmpty() && empty.rules.isEmpty() && empty.stats7d.isEmpty());
         QVERIFY(!empty.openNow && !empty.aiAvailable);
 
-        const WaAutomation a = WaAutomation::fromJson(parse(jsonText("{"
-            "'settings': {'away_text': 'Back soon', 'hours': {'mon': '9-6'}},"
-            "'switches': {'greeting': true, 'away': 'yes'},"
-            "'rules': ['x', {'id': 1, 'name': 'Price'}],"
-            "'labels': [{'id': 2, 'name': 'VIP', 'color': '#ff0000'}],"
-            "'flows': [{'id': 3, 'is_active': true, 'name': 'Qualify'}, 4],"
-            "'agents': [{'id': 5, 'name': 'Ravi'}],"
-            "'open_now': true, 'next_open': {'day': 'Mon', 'at': null},"
-            "'stats_7d': {'hits': 4, 'sent': '9'},"
-            "'match_types': [{'key': 'EXACT', 'label': 'Exact'}]}")));
+        const WaAutomation a = WaAutomation::fromJson(
+            parse(jsonText("{"
+                           "'settings': {'away_text': 'Back soon', 'hours': {'mon': '9-6'}},"
+                           "'switches': {'greeting': true, 'away': 'yes'},"
+                           "'rules': ['x', {'id': 1, 'name': 'Price'}],"
+                           "'labels': [{'id': 2, 'name': 'VIP', 'color': '#ff0000'}],"
+                           "'flows': [{'id': 3, 'is_active': true, 'name': 'Qualify'}, 4],"
+                           "'agents': [{'id': 5, 'name': 'Ravi'}],"
+                           "'open_now': true, 'next_open': {'day': 'Mon', 'at': null},"
+                           "'stats_7d': {'hits': 4, 'sent': '9'},"
+                           "'match_types': [{'key': 'EXACT', 'label': 'Exact'}]}")));
         QCOMPARE(a.settings.value("away_text").toString(), QStringLiteral("Back soon"));
         QCOMPARE(a.switches.value("greeting"), true);
         QCOMPARE(a.switches.value("away"), false);

@@ -1,7 +1,7 @@
 #include "whatsapp_service_fixture.h"
 
-#include "support/norvane_test.h"
 #include "json_text.h"
+#include "support/norvane_test.h"
 
 #include "core/utils/media_auth.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
@@ -29,7 +29,8 @@ void runInboxCall(const QString &op)
             await(WhatsAppInboxService::sendReplyResult(phone, "Hi & bye"));
         else if (op == "schedule")
             await(WhatsAppInboxService::scheduleText(
-                phone, "Later", QDateTime(QDate(2026, 3, 18), QTime(10, 0, 0, 5), QTimeZone(19800))));
+                phone, "Later",
+                QDateTime(QDate(2026, 3, 18), QTime(10, 0, 0, 5), QTimeZone(19800))));
         else if (op == "cancel")
             await(WhatsAppInboxService::cancelScheduled(44));
         else if (op == "opt out")
@@ -75,35 +76,48 @@ private slots:
         QTest::addColumn<QString>("query"); // as sent
         QTest::addColumn<QByteArray>("body");
         const QByteArray phone = jsonText("{'phone':'+91 98765 43210'}");
-        QTest::newRow("inbox") << "inbox" << QByteArray("GET") << "inbox/" << "" << QByteArray();
+        QTest::newRow("inbox") << "inbox" << QByteArray("GET") << "inbox/"
+                               << "" << QByteArray();
         QTest::newRow("thread") << "thread" << QByteArray("GET") << "thread/"
                                 << "phone=%2B91+98765+43210" << QByteArray();
         QTest::newRow("thread after") << "thread after" << QByteArray("GET") << "thread/"
                                       << "phone=%2B91+98765+43210&after_id=812" << QByteArray();
-        QTest::newRow("send") << "send" << QByteArray("POST") << "send/" << ""
-                              << QByteArray(jsonText("{'message':'Hi & bye','phone':'+91 98765 43210'}"));
-        QTest::newRow("schedule") << "schedule" << QByteArray("POST") << "scheduled/" << ""
-                                  << QByteArray(jsonText("{'kind':'TEXT','phone':'+91 98765 43210',"
-                                                "'send_at':'2026-03-18T04:30:00.005Z','text':'Later'}"));
-        QTest::newRow("cancel") << "cancel" << QByteArray("POST") << "scheduled/44/cancel/" << ""
-                                << QByteArray();
-        QTest::newRow("opt out") << "opt out" << QByteArray("POST") << "opt-out/" << ""
-                                 << QByteArray(jsonText("{'action':'out','phone':'+91 98765 43210'}"));
-        QTest::newRow("opt in") << "opt in" << QByteArray("POST") << "opt-out/" << ""
-                                << QByteArray(jsonText("{'action':'in','phone':'+91 98765 43210'}"));
-        QTest::newRow("stop bot") << "stop bot" << QByteArray("POST") << "bot/stop/" << "" << phone;
-        QTest::newRow("convert") << "convert" << QByteArray("POST") << "convert-to-lead/" << ""
-                                 << QByteArray(jsonText("{'assigned_tl':3,'assigned_to':17,'name':'Asha',"
-                                               "'phone':'+91 98765 43210'}"));
+        QTest::newRow("send") << "send" << QByteArray("POST") << "send/"
+                              << ""
+                              << QByteArray(
+                                     jsonText("{'message':'Hi & bye','phone':'+91 98765 43210'}"));
+        QTest::newRow("schedule") << "schedule" << QByteArray("POST") << "scheduled/"
+                                  << ""
+                                  << QByteArray(jsonText(
+                                         "{'kind':'TEXT','phone':'+91 98765 43210',"
+                                         "'send_at':'2026-03-18T04:30:00.005Z','text':'Later'}"));
+        QTest::newRow("cancel") << "cancel" << QByteArray("POST") << "scheduled/44/cancel/"
+                                << "" << QByteArray();
+        QTest::newRow("opt out") << "opt out" << QByteArray("POST") << "opt-out/"
+                                 << ""
+                                 << QByteArray(
+                                        jsonText("{'action':'out','phone':'+91 98765 43210'}"));
+        QTest::newRow("opt in") << "opt in" << QByteArray("POST") << "opt-out/"
+                                << ""
+                                << QByteArray(
+                                       jsonText("{'action':'in','phone':'+91 98765 43210'}"));
+        QTest::newRow("stop bot") << "stop bot" << QByteArray("POST") << "bot/stop/"
+                                  << "" << phone;
+        QTest::newRow("convert") << "convert" << QByteArray("POST") << "convert-to-lead/"
+                                 << ""
+                                 << QByteArray(
+                                        jsonText("{'assigned_tl':3,'assigned_to':17,'name':'Asha',"
+                                                 "'phone':'+91 98765 43210'}"));
         QTest::newRow("assignable") << "assignable" << QByteArray("GET") << "assignable-users/"
                                     << "" << QByteArray();
         QTest::newRow("team") << "team" << QByteArray("GET") << "assignable-users/"
                               << "team_of=3" << QByteArray();
-        QTest::newRow("suggest") << "suggest" << QByteArray("POST") << "ai/suggest-reply/" << ""
-                                 << phone;
-        QTest::newRow("summary") << "summary" << QByteArray("POST") << "ai/summary/" << "" << phone;
-        QTest::newRow("features") << "features" << QByteArray("GET") << "features/mine/" << ""
-                                  << QByteArray();
+        QTest::newRow("suggest") << "suggest" << QByteArray("POST") << "ai/suggest-reply/"
+                                 << "" << phone;
+        QTest::newRow("summary") << "summary" << QByteArray("POST") << "ai/summary/"
+                                 << "" << phone;
+        QTest::newRow("features") << "features" << QByteArray("GET") << "features/mine/"
+                                  << "" << QByteArray();
     }
     void requests()
     {
@@ -149,31 +163,35 @@ private slots:
         QTest::newRow("inbox") << "inbox" << 500 << QByteArray(jsonText("{'detail':'x'}"))
                                << "Failed to load inbox";
         QTest::newRow("thread") << "thread" << 404 << QByteArray() << "Failed to load chat";
-        QTest::newRow("assignable") << "assignable" << 403 << QByteArray() << "Failed to load users";
+        QTest::newRow("assignable")
+            << "assignable" << 403 << QByteArray() << "Failed to load users";
         QTest::newRow("team") << "team" << 500 << QByteArray() << "Failed to load team users";
-        QTest::newRow("convert detail") << "convert" << 400
-                                        << QByteArray(jsonText("{'detail':'Already a lead'}"))
-                                        << "Already a lead";
-        QTest::newRow("convert plain") << "convert" << 500 << QByteArray("<html>") << "Convert failed";
+        QTest::newRow("convert detail")
+            << "convert" << 400 << QByteArray(jsonText("{'detail':'Already a lead'}"))
+            << "Already a lead";
+        QTest::newRow("convert plain")
+            << "convert" << 500 << QByteArray("<html>") << "Convert failed";
         QTest::newRow("ai error") << "suggest" << 503
                                   << QByteArray(jsonText("{'error':'AI is busy','detail':'d'}"))
                                   << "AI is busy";
-        QTest::newRow("ai detail") << "summary" << 403 << QByteArray(jsonText("{'detail':'No AI for you'}"))
-                                   << "No AI for you";
+        QTest::newRow("ai detail")
+            << "summary" << 403 << QByteArray(jsonText("{'detail':'No AI for you'}"))
+            << "No AI for you";
         QTest::newRow("ai plain") << "summary" << 500 << QByteArray("oops") << "AI failed";
-        QTest::newRow("schedule error") << "schedule" << 400
-                                        << QByteArray(jsonText("{'error':'Window closed'}"))
-                                        << "Window closed";
-        QTest::newRow("schedule no error") << "schedule" << 400 << QByteArray(jsonText("{'x':1}"))
-                                           << "Could not schedule";
-        QTest::newRow("schedule unreadable") << "schedule" << 502 << QByteArray("bad gateway")
-                                             << "Could not schedule (502)";
-        QTest::newRow("opt-out unreadable") << "opt out" << 500 << QByteArray()
-                                            << "Could not change it (500)";
-        QTest::newRow("send error_text") << "send" << 200
-                                         << QByteArray(jsonText("{'success':false,'error_text':'Blocked'}"))
-                                         << "Blocked";
-        QTest::newRow("send no success") << "send" << 200 << QByteArray(jsonText("{'error_text':''}")) << "";
+        QTest::newRow("schedule error")
+            << "schedule" << 400 << QByteArray(jsonText("{'error':'Window closed'}"))
+            << "Window closed";
+        QTest::newRow("schedule no error")
+            << "schedule" << 400 << QByteArray(jsonText("{'x':1}")) << "Could not schedule";
+        QTest::newRow("schedule unreadable")
+            << "schedule" << 502 << QByteArray("bad gateway") << "Could not schedule (502)";
+        QTest::newRow("opt-out unreadable")
+            << "opt out" << 500 << QByteArray() << "Could not change it (500)";
+        QTest::newRow("send error_text")
+            << "send" << 200 << QByteArray(jsonText("{'success':false,'error_text':'Blocked'}"))
+            << "Blocked";
+        QTest::newRow("send no success")
+            << "send" << 200 << QByteArray(jsonText("{'error_text':''}")) << "";
         QTest::newRow("send not json") << "send" << 500 << QByteArray("down") << "";
     }
     void failureTexts()
@@ -186,8 +204,9 @@ private slots:
         const QString phone = QStringLiteral("919876543210");
         QString shown;
         if (op == "schedule")
-            shown = await(WhatsAppInboxService::scheduleText(phone, "x", QDateTime::currentDateTime()))
-                        .value_or("(none)");
+            shown =
+                await(WhatsAppInboxService::scheduleText(phone, "x", QDateTime::currentDateTime()))
+                    .value_or("(none)");
         else if (op == "opt out")
             shown = await(WhatsAppInboxService::setOptOut(phone, true)).value_or("(none)");
         else if (op == "send") {
@@ -220,10 +239,11 @@ private slots:
 
     void answersRead()
     {
-        f.backend->on("GET", kBase + "assignable-users/",
-                      FakeBackend::json(200, QJsonObject{{"tls", QJsonArray{QJsonObject{
-                                                                  {"id", 3}, {"name", "Meera"},
-                                                                  {"role", "TL"}}}}}));
+        f.backend->on(
+            "GET", kBase + "assignable-users/",
+            FakeBackend::json(
+                200, QJsonObject{{"tls", QJsonArray{QJsonObject{
+                                             {"id", 3}, {"name", "Meera"}, {"role", "TL"}}}}}));
         const WaAssignable people = await(WhatsAppInboxService::fetchAssignable());
         QCOMPARE(people.tls.first().name, QStringLiteral("Meera"));
         QVERIFY(people.users.isEmpty());
@@ -250,15 +270,17 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("chatPanel"); // WaFeatureState
         QTest::newRow("held") << 200
-                              << QByteArray(jsonText("{'features':[{'key':'lms_lead_chat_panel'},{'key':'x'}]}"))
+                              << QByteArray(jsonText(
+                                     "{'features':[{'key':'lms_lead_chat_panel'},{'key':'x'}]}"))
                               << int(WaFeatureState::enabled);
         QTest::newRow("not held") << 200 << QByteArray(jsonText("{'features':[{'key':'x'}]}"))
                                   << int(WaFeatureState::notEnabled);
-        QTest::newRow("no list") << 200 << QByteArray(jsonText("{}")) << int(WaFeatureState::notEnabled);
-        QTest::newRow("server error") << 500 << QByteArray(jsonText("{'detail':'boom'}"))
-                                      << int(WaFeatureState::failed);
-        QTest::newRow("forbidden") << 403 << QByteArray(jsonText("{'detail':'no'}"))
-                                   << int(WaFeatureState::failed);
+        QTest::newRow("no list") << 200 << QByteArray(jsonText("{}"))
+                                 << int(WaFeatureState::notEnabled);
+        QTest::newRow("server error")
+            << 500 << QByteArray(jsonText("{'detail':'boom'}")) << int(WaFeatureState::failed);
+        QTest::newRow("forbidden")
+            << 403 << QByteArray(jsonText("{'detail':'no'}")) << int(WaFeatureState::failed);
         QTest::newRow("not json") << 200 << QByteArray("<html>") << int(WaFeatureState::failed);
         QTest::newRow("key not text") << 200 << QByteArray(jsonText("{'features':[{'key':5}]}"))
                                       << int(WaFeatureState::failed);
@@ -377,9 +399,9 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, bearer);
         address.replace("{base}", f.backend->baseUrl());
-        const QJsonObject answer{{"messages", QJsonArray{QJsonObject{{"id", 1},
-                                                                     {"media_type", "image"},
-                                                                     {"media_url", address}}}}};
+        const QJsonObject answer{
+            {"messages",
+             QJsonArray{QJsonObject{{"id", 1}, {"media_type", "image"}, {"media_url", address}}}}};
         f.backend->on("GET", kBase + "thread/", FakeBackend::json(200, answer));
         const WaThread t = await(WhatsAppInboxService::fetchThreadFull("1"));
         const net::Headers headers = media_auth::mediaAuthHeaders(*t.messages.first().mediaUrl);

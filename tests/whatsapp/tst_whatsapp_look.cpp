@@ -40,16 +40,24 @@ private slots:
         QTest::addColumn<QString>("owner");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("not a lead, converted status") << false << "CONVERTED" << "You"
+        QTest::newRow("not a lead, converted status") << false << "CONVERTED"
+                                                      << "You"
                                                       << "Not a lead" << QColor(0x667781);
-        QTest::newRow("lead without status") << true << "-" << "You"
+        QTest::newRow("lead without status") << true << "-"
+                                             << "You"
                                              << "Lead · You" << QColor(0x027EB5);
-        QTest::newRow("pending approval") << true << "PENDING_APPROVAL" << ""
+        QTest::newRow("pending approval") << true << "PENDING_APPROVAL"
+                                          << ""
                                           << "Converted" << QColor(0x008069);
-        QTest::newRow("onboarding") << true << "LMS_ONBOARDING" << "Asha"
+        QTest::newRow("onboarding") << true << "LMS_ONBOARDING"
+                                    << "Asha"
                                     << "Converted · Asha" << QColor(0x008069);
-        QTest::newRow("lost") << true << "LOST" << "" << "Lost" << QColor(0xC0392B);
-        QTest::newRow("follow-up") << true << "FOLLOW_UP" << "" << "Lead" << QColor(0x027EB5);
+        QTest::newRow("lost") << true << "LOST"
+                              << ""
+                              << "Lost" << QColor(0xC0392B);
+        QTest::newRow("follow-up") << true << "FOLLOW_UP"
+                                   << ""
+                                   << "Lead" << QColor(0x027EB5);
     }
     void leadStageAndPill()
     {
@@ -73,10 +81,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("midnight UTC") << "2026-03-05T00:00:00Z" << false << "5:30 AM";
         QTest::newRow("18:45 UTC") << "2026-03-05T18:45:00Z" << false << "12:15 AM";
-        QTest::newRow("with date, day rolls over") << "2026-03-05T18:45:00Z" << true
-                                                   << "6 Mar, 12:15 AM";
-        QTest::newRow("offset, afternoon") << "2026-03-05T15:07:00+05:30" << true
-                                           << "5 Mar, 3:07 PM";
+        QTest::newRow("with date, day rolls over")
+            << "2026-03-05T18:45:00Z" << true << "6 Mar, 12:15 AM";
+        QTest::newRow("offset, afternoon")
+            << "2026-03-05T15:07:00+05:30" << true << "5 Mar, 3:07 PM";
         QTest::newRow("noon IST") << "2026-03-05T06:30:00.123Z" << false << "12:00 PM";
         QTest::newRow("no date") << "not a date" << false << "not a date";
         QTest::newRow("empty") << "" << true << "";

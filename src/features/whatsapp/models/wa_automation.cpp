@@ -126,13 +126,14 @@ WaAutomation WaAutomation::fromJson(const QJsonObject &o)
     a.openNow = flag(o, QStringLiteral("open_now"));
     const QJsonObject nextOpen = objectOrEmpty(o, QStringLiteral("next_open"));
     for (auto it = nextOpen.begin(); it != nextOpen.end(); ++it)
-        a.nextOpen.insert(it.key(), it.value().isNull() ? QStringLiteral("null")
-                                                        : anyText(it.value()));
+        a.nextOpen.insert(it.key(),
+                          it.value().isNull() ? QStringLiteral("null") : anyText(it.value()));
     a.aiAvailable = flag(o, QStringLiteral("ai_available"));
     const QJsonObject stats = objectOrEmpty(o, QStringLiteral("stats_7d"));
     for (auto it = stats.begin(); it != stats.end(); ++it)
         a.stats7d.insert(it.key(), isWhole(it.value()) ? it.value().toInteger() : 0);
     for (const QJsonObject &m : objectsOf(o, QStringLiteral("match_types")))
-        a.matchTypes.append({anyText(m, QStringLiteral("key")), anyText(m, QStringLiteral("label"))});
+        a.matchTypes.append(
+            {anyText(m, QStringLiteral("key")), anyText(m, QStringLiteral("label"))});
     return a;
 }

@@ -93,7 +93,8 @@ std::optional<WaBotBrief> WaBotBrief::fromJson(const QJsonValue &v)
         if (!item.isObject())
             continue;
         const QJsonObject a = item.toObject();
-        b.answers.append({anyText(a, QStringLiteral("label")), anyText(a, QStringLiteral("value"))});
+        b.answers.append(
+            {anyText(a, QStringLiteral("label")), anyText(a, QStringLiteral("value"))});
     }
     return b;
 }
@@ -184,8 +185,7 @@ const WaInbox &WaInbox::empty()
 WaInbox WaInbox::fromJson(const QJsonObject &o)
 {
     WaInbox in;
-    const auto rows =
-        json::readList<WaConversation>(list(o, QStringLiteral("conversations")));
+    const auto rows = json::readList<WaConversation>(list(o, QStringLiteral("conversations")));
     in.conversations = rows.items;
     in.skipped = rows.skipped;
     in.canManageBot = flag(o, QStringLiteral("can_manage_bot"));

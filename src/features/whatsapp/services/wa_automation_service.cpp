@@ -169,8 +169,8 @@ QCoro::Task<WaAutomation> WaAutomationService::saveSettings(QJsonObject settings
 
 QCoro::Task<AutoReplyRule> WaAutomationService::saveRule(AutoReplyRule rule)
 {
-    const QString path = rule.id ? idPath("auto-replies/rules/", *rule.id)
-                                 : QStringLiteral("auto-replies/rules/");
+    const QString path =
+        rule.id ? idPath("auto-replies/rules/", *rule.id) : QStringLiteral("auto-replies/rules/");
     const QByteArray method = rule.id ? kPatch : kPost;
     const QByteArray payload = wa_request::body(rule.toJson());
     const QString fallback = QStringLiteral("Could not save the rule");
@@ -227,20 +227,20 @@ QCoro::Task<QJsonObject> WaAutomationService::botTestChat(QJsonObject flow, QJso
 
 QCoro::Task<QJsonObject> WaAutomationService::adSources(int days)
 {
-    return getObject(queryPath(QStringLiteral("ads/"), QStringLiteral("days"), QString::number(days)),
-                     QStringLiteral("Could not load ad sources"));
+    return getObject(
+        queryPath(QStringLiteral("ads/"), QStringLiteral("days"), QString::number(days)),
+        QStringLiteral("Could not load ad sources"));
 }
 
 QCoro::Task<QJsonObject> WaAutomationService::nameMetaAd(QString metaAdId, QString adName,
                                                          QString adsetName, QString campaignName)
 {
-    return sendObject(kPatch,
-                      QStringLiteral("ads/meta/") + wa_request::segment(metaAdId) +
-                          QLatin1Char('/'),
-                      bodyOf({{QStringLiteral("campaign_name"), campaignName},
-                              {QStringLiteral("adset_name"), adsetName},
-                              {QStringLiteral("ad_name"), adName}}),
-                      QStringLiteral("Could not save the names"));
+    return sendObject(
+        kPatch, QStringLiteral("ads/meta/") + wa_request::segment(metaAdId) + QLatin1Char('/'),
+        bodyOf({{QStringLiteral("campaign_name"), campaignName},
+                {QStringLiteral("adset_name"), adsetName},
+                {QStringLiteral("ad_name"), adName}}),
+        QStringLiteral("Could not save the names"));
 }
 
 QCoro::Task<QJsonObject> WaAutomationService::refreshMetaAds()
@@ -273,7 +273,7 @@ QCoro::Task<> WaAutomationService::deleteAdCode(qint64 codeId)
 
 QCoro::Task<QJsonObject> WaAutomationService::insights(int days)
 {
-    return getObject(queryPath(QStringLiteral("insights/"), QStringLiteral("days"),
-                               QString::number(days)),
-                     QStringLiteral("Could not load insights"));
+    return getObject(
+        queryPath(QStringLiteral("insights/"), QStringLiteral("days"), QString::number(days)),
+        QStringLiteral("Could not load insights"));
 }

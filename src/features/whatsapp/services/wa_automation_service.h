@@ -54,11 +54,11 @@ public:
     // state: what the previous turn returned, null at the start.
     static QCoro::Task<QJsonObject> botTestChat(QJsonObject flow, QJsonValue state, QString text);
     static QCoro::Task<QJsonObject> adSources(int days);
-    static QCoro::Task<QJsonObject> nameMetaAd(QString metaAdId, QString adName,
-                                               QString adsetName, QString campaignName);
+    static QCoro::Task<QJsonObject> nameMetaAd(QString metaAdId, QString adName, QString adsetName,
+                                               QString campaignName);
     static QCoro::Task<QJsonObject> refreshMetaAds();
-    static QCoro::Task<QJsonObject> createAdCode(QString channel, QString campaign,
-                                                 QString message, QString code);
+    static QCoro::Task<QJsonObject> createAdCode(QString channel, QString campaign, QString message,
+                                                 QString code);
     static QCoro::Task<QJsonObject> updateAdCode(qint64 codeId, QJsonObject changes);
     static QCoro::Task<> deleteAdCode(qint64 codeId);
     static QCoro::Task<QJsonObject> insights(int days);

@@ -127,8 +127,8 @@ WaSendResult sendResultOf(const net::Response &response)
 qint64 convertedLeadId(const net::Response &response)
 {
     if (!response.isSuccess()) {
-        const QString detail = wa_json::anyText(objectOf(response).value_or(QJsonObject()),
-                                                QStringLiteral("detail"));
+        const QString detail =
+            wa_json::anyText(objectOf(response).value_or(QJsonObject()), QStringLiteral("detail"));
         throw AppError(detail.isEmpty() ? QStringLiteral("Convert failed") : detail,
                        response.status);
     }
@@ -233,8 +233,7 @@ QCoro::Task<WaSendResult> WhatsAppInboxService::sendReplyResult(QString phone, Q
     co_return sendResultOf(response);
 }
 
-QCoro::Task<std::optional<QString>> WhatsAppInboxService::scheduleText(QString phone,
-                                                                       QString text,
+QCoro::Task<std::optional<QString>> WhatsAppInboxService::scheduleText(QString phone, QString text,
                                                                        QDateTime moment)
 {
     const QString path = QStringLiteral("scheduled/");
@@ -339,7 +338,8 @@ QCoro::Task<WaFeatureKeys> WhatsAppInboxService::myFeatureKeys()
             result.keys = featureKeysOf(response);
         } else {
             result.failed = true;
-            result.error = net::errorText(response, QStringLiteral("Could not check your features"));
+            result.error =
+                net::errorText(response, QStringLiteral("Could not check your features"));
         }
     } catch (const std::exception &e) {
         result.failed = true;

@@ -55,7 +55,7 @@ QString waInitials(const QString &name);
 
 namespace WaColors {
 inline constexpr std::array<QRgb, 8> avatars{0xFF00A884, 0xFF53BDEB, 0xFFFF7A6B, 0xFFA17FE0,
-                                              0xFFFFB02E, 0xFF02A698, 0xFFE26AB6, 0xFF6C8EEF};
+                                             0xFFFFB02E, 0xFF02A698, 0xFFE26AB6, 0xFF6C8EEF};
 QColor avatarFor(const QString &key);
 } // namespace WaColors
 
