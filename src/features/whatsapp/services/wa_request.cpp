@@ -1,0 +1,85 @@
+#include "features/whatsapp/services/wa_request.h"
+
+#include "core/api_config.h"
+#include "core/session/auth_service.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace wa_request {
+
+QString url(const QString &path)
+{
+    return ApiConfig::api(QStringLiteral("/whatsapp/") + path);
+}
+
+QString withQuery(const QString &path, const QList<QPair<QString, QString>> &pairs)
+{
+    QStringList parts;
+    for (const auto &p : pairs) {
+        QString value = QString::fromLatin1(QUrl::toPercentEncoding(p.second));
+        value.replace(QLatin1String("%20"), QLatin1String("+"));
+        parts.append(QString::fromLatin1(QUrl::toPercentEncoding(p.first)) + QLatin1Char('=') +
+                     value);
+    }
+    return parts.isEmpty() ? path : path + QLatin1Char('?') + parts.join(QLatin1Char('&'));
+}
+
+QString segment(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QByteArray body(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QCoro::Task<net::Headers> headers()
+{
+    net::Headers h = co_await AuthService::requireAuthHeaders();
+    h.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    co_return h;
+}
+
+namespace {
+
+QCoro::Task<net::Response> sendWith(QByteArray method, QString path,
+                                    std::optional<QByteArray> payload)
+{
+    const net::Headers h = co_await headers();
+    const QString address = url(path);
+    const QByteArray bytes = payload.value_or(QByteArray());
+    if (method == "GET")
+        co_return co_await net::get(address, h);
+    if (method == "POST")
+        co_return co_await net::post(address, h, payload);
+    if (method == "PUT")
+        co_return co_await net::put(address, bytes, h);
+    if (method == "DELETE")
+        co_return co_await net::del(address, h, payload);
+    co_return co_await net::patch(address, bytes, h);
+}
+
+} // namespace
+
+QCoro::Task<net::Response> send(QByteArray method, QString path)
+{
+    return sendWith(std::move(method), std::move(path), std::nullopt);
+}
+
+QCoro::Task<net::Response> send(QByteArray method, QString path, QByteArray payload)
+{
+    return sendWith(std::move(method), std::move(path), std::move(payload));
+}
+
+std::optional<QJsonObject> objectOf(const net::Response &response)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+} // namespace wa_request

@@ -1,0 +1,44 @@
+#pragma once
+
+// What both WhatsApp clients share: addresses under "/api/whatsapp/", the headers of every
+// call and the sending of one request through the network layer.
+
+#include "core/net/net.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace wa_request {
+
+// The backend base, "/api/whatsapp/" and path.
+QString url(const QString &path);
+// path, "?" and the pairs; every value percent-encoded ("+" too), a space written as "+".
+QString withQuery(const QString &path, const QList<QPair<QString, QString>> &pairs);
+// A value placed in a path, percent-encoded so it stays one segment.
+QString segment(const QString &value);
+
+QByteArray body(const QJsonObject &o);
+
+// Bearer and JSON content-type headers, built afresh; throws SignedOutError without a token.
+QCoro::Task<net::Headers> headers();
+
+// Sends method ("GET", "POST", "PUT", "PATCH", "DELETE") to url(path) with fresh headers,
+// without a body or with payload. Callers pass named values, never temporaries (GCC 12 keeps
+// temporaries of a co_await expression badly).
+QCoro::Task<net::Response> send(QByteArray method, QString path);
+QCoro::Task<net::Response> send(QByteArray method, QString path, QByteArray payload);
+inline const QByteArray kGet = QByteArrayLiteral("GET");
+inline const QByteArray kPost = QByteArrayLiteral("POST");
+inline const QByteArray kPut = QByteArrayLiteral("PUT");
+inline const QByteArray kPatch = QByteArrayLiteral("PATCH");
+inline const QByteArray kDelete = QByteArrayLiteral("DELETE");
+
+// The answer's body as a JSON object, or none when it is not one.
+std::optional<QJsonObject> objectOf(const net::Response &response);
+
+} // namespace wa_request
