@@ -8,6 +8,7 @@
 #include "features/lead_list/lead_list_routes.h"
 #include "features/lead_list/screens/lead_list_screen.h"
 #include "features/leads/leads_routes.h"
+#include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/shell/models/crm_nav.h"
 
 #include <QHash>
@@ -129,4 +130,9 @@ void registerLmsRoutes(Navigator &navigator)
 {
     registerLeadRoutes(navigator);
     registerLeadListRoutes(navigator);
+    // The chat beside a lead needs its feature key; a failed check keeps it hidden.
+    lead_list_screen::setChatAccessCheck([]() -> QCoro::Task<bool> {
+        const WaFeatureKeys keys = co_await WhatsAppInboxService::myFeatureKeys();
+        co_return keys.state(QStringLiteral("lms_lead_chat_panel")) == WaFeatureState::enabled;
+    });
 }
