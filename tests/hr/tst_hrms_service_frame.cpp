@@ -451,6 +451,31 @@ private slots:
         m_backend->releaseAll();
     }
 
+    // Organisation calls: the answer's "error", else their own fallback text (also after a
+    // second 401, which ends the session); the list's failure names the status.
+    void organisationFailures()
+    {
+        const QString org = QStringLiteral("/api/auth/organisations/2/");
+        m_backend->on("PATCH", org, FakeBackend::json(400, QJsonObject{{"error", "Name taken"}}));
+        QCOMPARE(failureOf(HrmsService::updateOrganisation(2, "N")), QStringLiteral("Name taken"));
+        m_backend->on("PATCH", org, FakeBackend::bytes(500, "<html>", "text/html"));
+        QCOMPARE(failureOf(HrmsService::updateOrganisation(2, "N")),
+                 QStringLiteral("Failed to update organisation"));
+        m_backend->on("GET", QStringLiteral("/api/auth/organisations/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "db down"}}));
+        QCOMPARE(failureOf(HrmsService::fetchOrganisations()),
+                 QStringLiteral("Request failed (500): db down"));
+
+        installSessionHooks();
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(200, QJsonObject{{"access", makeJwt(7200, "fresh")}}));
+        m_backend->on("POST", QStringLiteral("/api/auth/organisations/"),
+                      FakeBackend::json(401, QJsonObject{{"detail", "no"}}));
+        QCOMPARE(failureOf(HrmsService::createOrganisation("N")),
+                 QStringLiteral("Failed to create organisation"));
+        QCOMPARE(m_logouts, 1);
+    }
+
     // No session: the request goes bare and the server's 401 reads as the session text.
     void withoutSessionTheRequestGoesBare()
     {

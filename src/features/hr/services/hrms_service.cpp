@@ -243,63 +243,54 @@ void HrmsService::throwClash(const net::Response &response)
 
 // ---- Verb routines
 
+QCoro::Task<QJsonValue> HrmsService::exchange(QByteArray method, QString path,
+                                              std::optional<QJsonObject> body)
+{
+    const QString address = url(path);
+    std::optional<QByteArray> text;
+    if (body)
+        text = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    const net::Response r = co_await send(method, address, text);
+    if (!r.isSuccess()) {
+        // Only a POST or PUT can be refused for interview clashes.
+        if (method == "POST" || method == "PUT")
+            throwClash(r);
+        throw AppError(errorMessage(r), r.status);
+    }
+    // DELETE reads no body on success.
+    if (method == "DELETE")
+        co_return QJsonValue(QJsonValue::Null);
+    co_return decoded(r);
+}
+
+// The verb routines are plain functions: no temporaries in an awaited call.
 QCoro::Task<QJsonValue> HrmsService::get(QString path)
 {
-    const QByteArray method("GET");
-    const QString address = url(path);
-    const net::Response r = co_await send(method, address, std::nullopt);
-    if (!r.isSuccess())
-        throw AppError(errorMessage(r), r.status);
-    co_return decoded(r);
+    return exchange(QByteArrayLiteral("GET"), std::move(path), std::nullopt);
 }
 
 QCoro::Task<QJsonValue> HrmsService::post(QString path, QJsonObject body)
 {
-    const QByteArray method("POST");
-    const QString address = url(path);
-    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    const net::Response r = co_await send(method, address, text);
-    if (!r.isSuccess()) {
-        throwClash(r);
-        throw AppError(errorMessage(r), r.status);
-    }
-    co_return decoded(r);
+    return exchange(QByteArrayLiteral("POST"), std::move(path), std::move(body));
 }
 
 QCoro::Task<QJsonValue> HrmsService::put(QString path, QJsonObject body)
 {
-    const QByteArray method("PUT");
-    const QString address = url(path);
-    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    const net::Response r = co_await send(method, address, text);
-    if (!r.isSuccess()) {
-        throwClash(r);
-        throw AppError(errorMessage(r), r.status);
-    }
-    co_return decoded(r);
+    return exchange(QByteArrayLiteral("PUT"), std::move(path), std::move(body));
 }
 
 QCoro::Task<QJsonValue> HrmsService::patch(QString path, QJsonObject body)
 {
-    const QByteArray method("PATCH");
-    const QString address = url(path);
-    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    const net::Response r = co_await send(method, address, text);
-    if (!r.isSuccess())
-        throw AppError(errorMessage(r), r.status);
-    co_return decoded(r);
+    return exchange(QByteArrayLiteral("PATCH"), std::move(path), std::move(body));
 }
 
 QCoro::Task<> HrmsService::del(QString path)
 {
     const QByteArray method("DELETE");
-    const QString address = url(path);
-    const net::Response r = co_await send(method, address, std::nullopt);
-    if (!r.isSuccess())
-        throw AppError(errorMessage(r), r.status);
+    const std::optional<QJsonObject> none;
+    co_await exchange(method, path, none);
 }
 
-// The short forms below are plain functions: no temporaries in an awaited call.
 QCoro::Task<QJsonValue> HrmsService::post(QString path)
 {
     return post(std::move(path), QJsonObject());
@@ -412,7 +403,8 @@ QCoro::Task<QByteArray> HrmsService::downloadBytes(QString path)
 {
     const QByteArray method("GET");
     const QString address = url(path);
-    const net::Response r = co_await send(method, address, std::nullopt);
+    const std::optional<QByteArray> none;
+    const net::Response r = co_await send(method, address, none);
     if (!r.isSuccess())
         throw AppError(errorMessage(r), r.status);
     co_return r.body;

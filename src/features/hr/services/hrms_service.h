@@ -91,7 +91,8 @@ public:
     // ---- Punches, breaks and own attendance
     static QCoro::Task<QJsonObject> checkIn(PunchLocation location);
     static QCoro::Task<QJsonObject> checkOut(PunchLocation location);
-    static QCoro::Task<QJsonObject> startBreak(QString breakType, QString note);
+    // "note" is JSON null when absent.
+    static QCoro::Task<QJsonObject> startBreak(QString breakType, std::optional<QString> note);
     static QCoro::Task<QJsonObject> endBreak();
     static QCoro::Task<QJsonArray> fetchMyAttendance(int month, int year);
     static QCoro::Task<QJsonObject> fetchAttendanceRegularization();
@@ -488,6 +489,10 @@ private:
     // Sends with the session headers through the network layer (its 401 rule); the answer.
     static QCoro::Task<net::Response> send(QByteArray method, QString address,
                                            std::optional<QByteArray> body);
+    // One JSON exchange: the body written as JSON text (none for GET and DELETE); a 2xx
+    // answer decoded, else the failure.
+    static QCoro::Task<QJsonValue> exchange(QByteArray method, QString path,
+                                            std::optional<QJsonObject> body);
     // The verb routines: a 2xx answer decoded (an empty body reads as JSON null), else the
     // failure. post and put raise InterviewClash first.
     static QCoro::Task<QJsonValue> get(QString path);

@@ -105,11 +105,11 @@ QCoro::Task<QJsonObject> HrmsService::checkOut(PunchLocation location)
     co_return co_await postObject(path, body);
 }
 
-QCoro::Task<QJsonObject> HrmsService::startBreak(QString breakType, QString note)
+QCoro::Task<QJsonObject> HrmsService::startBreak(QString breakType, std::optional<QString> note)
 {
     const QString path = QStringLiteral("/attendance/break/start/");
     const QJsonObject body{{QStringLiteral("break_type"), breakType},
-                           {QStringLiteral("note"), note}};
+                           {QStringLiteral("note"), orNull(note)}};
     co_return co_await postObject(path, body);
 }
 
