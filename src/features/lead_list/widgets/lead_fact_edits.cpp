@@ -219,7 +219,8 @@ QCoro::Task<> LeadFactEdits::pickStars(QPoint globalPos)
     const std::optional<Lead> lead = currentLead();
     if (!lead || !m_pane)
         co_return;
-    auto *menu = new LedgerRowStarMenu(int(lead->leadStar.value_or(0)), m_pane);
+    auto *menu = new LedgerRowStarMenu(int(lead->leadStar.value_or(0)), m_pane,
+                                       lead_activity_look::color(lead_activity_look::amber));
     menu->setObjectName(QStringLiteral("leadStarMenu"));
     std::optional<int> picked;
     connect(menu, &LedgerRowStarMenu::picked, this, [&picked](int stars) { picked = stars; });
