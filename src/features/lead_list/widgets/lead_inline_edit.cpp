@@ -1,7 +1,6 @@
 #include "features/lead_list/widgets/lead_inline_edit.h"
 
 #include "core/theme/palette.h"
-#include "core/widgets/app_messages.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/services/lead_edit_save.h"
 #include "features/leads/models/product_options.h"
@@ -265,7 +264,7 @@ QCoro::Task<> LeadTextEditSheet::save()
             m_saving = false;
             setBusy(false);
             refreshPrimary();
-            setError(app_messages::describeApiError(error));
+            setError(lead_edit_save::serverMessage(error));
         }
     }
 }
