@@ -151,7 +151,8 @@ private slots:
 
         const QJsonArray unlisted{"UL_PRE_IPO"};
         const QJsonArray both{"UL_PRE_IPO", "RECOVERY"};
-        const QStringList u{"unlisted_case"}, r{"recovery_case"}, ur{"unlisted_case", "recovery_case"};
+        const QStringList u{"unlisted_case"}, r{"recovery_case"},
+            ur{"unlisted_case", "recovery_case"};
         QTest::newRow("associate with a code")
             << "NEW"
             << QJsonObject{{"associate_name", " Ravi "},
@@ -161,8 +162,8 @@ private slots:
             << "NEW"
             << QJsonObject{{"associate_name", "Ravi"}, {"associate", QJsonObject{{"id", 3}}}} << ""
             << QStringList() << false;
-        QTest::newRow("blank associate name") << "NEW" << QJsonObject{{"associate_name", "  "}}
-                                              << "none" << QStringList() << false;
+        QTest::newRow("blank associate name")
+            << "NEW" << QJsonObject{{"associate_name", "  "}} << "none" << QStringList() << false;
         QTest::newRow("unlisted product, new")
             << "NEW" << QJsonObject{{"products", unlisted}} << "none" << u << false;
         QTest::newRow("unlisted product, lost without reasons")
@@ -174,8 +175,8 @@ private slots:
         QTest::newRow("no unlisted product, attempted")
             << "NOT_CONNECTED" << QJsonObject{{"products", QJsonArray{"WEALTH_PMS"}}} << "none"
             << QStringList() << true;
-        QTest::newRow("both kinds") << "NEW" << QJsonObject{{"products", both}} << "none" << ur
-                                    << false;
+        QTest::newRow("both kinds")
+            << "NEW" << QJsonObject{{"products", both}} << "none" << ur << false;
         QTest::newRow("BA documents pending")
             << "INTERESTED"
             << QJsonObject{{"client_type", "ASSOCIATE"},
@@ -227,7 +228,8 @@ private slots:
     void noFactoryLeavesTheBlockOut()
     {
         lead_case_blocks::setUnlistedCardFactory({});
-        OverviewPane pane(overviewLead("NEW", {{"products", QJsonArray{"UL_PRE_IPO", "RECOVERY"}}}));
+        OverviewPane pane(
+            overviewLead("NEW", {{"products", QJsonArray{"UL_PRE_IPO", "RECOVERY"}}}));
         QCOMPARE(overviewBlocks(pane.overview), QStringList{"recovery_case"});
     }
 
@@ -303,23 +305,24 @@ private slots:
         const QJsonObject lead{{"source", "GOOGLE"}, {"lead_category", "WARM"}, {"lead_star", 2}};
         const int source = int(LeadFact::Source), category = int(LeadFact::Category),
                   stars = int(LeadFact::StarRating);
-        QTest::newRow("source") << source << lead << "leadSourceMenu" << "radioRow_JUST_DIAL"
-                                << QJsonObject{{"source", "JUST_DIAL"}} << 1;
-        QTest::newRow("same source") << source << lead << "leadSourceMenu" << "radioRow_GOOGLE"
-                                     << QJsonObject{} << 0;
-        QTest::newRow("category") << category << lead << "leadCategoryMenu" << "radioRow_HOT"
-                                  << QJsonObject{{"lead_category", "HOT"}} << 0;
+        QTest::newRow("source") << source << lead << "leadSourceMenu"
+                                << "radioRow_JUST_DIAL" << QJsonObject{{"source", "JUST_DIAL"}}
+                                << 1;
+        QTest::newRow("same source") << source << lead << "leadSourceMenu"
+                                     << "radioRow_GOOGLE" << QJsonObject{} << 0;
+        QTest::newRow("category") << category << lead << "leadCategoryMenu"
+                                  << "radioRow_HOT" << QJsonObject{{"lead_category", "HOT"}} << 0;
         QTest::newRow("same category") << category << lead << "leadCategoryMenu"
                                        << "radioRow_WARM" << QJsonObject{} << 0;
-        QTest::newRow("no category yet") << category << QJsonObject{} << "leadCategoryMenu"
-                                         << "radioRow_COLD"
-                                         << QJsonObject{{"lead_category", "COLD"}} << 0;
-        QTest::newRow("rating") << stars << lead << "leadStarMenu" << "star_5"
-                                << QJsonObject{{"lead_star", 5}} << 1;
-        QTest::newRow("same rating") << stars << lead << "leadStarMenu" << "star_2"
-                                     << QJsonObject{} << 0;
-        QTest::newRow("first rating") << stars << QJsonObject{} << "leadStarMenu" << "star_1"
-                                      << QJsonObject{{"lead_star", 1}} << 1;
+        QTest::newRow("no category yet")
+            << category << QJsonObject{} << "leadCategoryMenu"
+            << "radioRow_COLD" << QJsonObject{{"lead_category", "COLD"}} << 0;
+        QTest::newRow("rating") << stars << lead << "leadStarMenu"
+                                << "star_5" << QJsonObject{{"lead_star", 5}} << 1;
+        QTest::newRow("same rating") << stars << lead << "leadStarMenu"
+                                     << "star_2" << QJsonObject{} << 0;
+        QTest::newRow("first rating") << stars << QJsonObject{} << "leadStarMenu"
+                                      << "star_1" << QJsonObject{{"lead_star", 1}} << 1;
     }
     void menusSendOnlyAChange()
     {
@@ -333,10 +336,11 @@ private slots:
         auto *popup = pane.find<QMenu>(menu);
         QVERIFY(popup);
         if (fact != int(LeadFact::StarRating)) {
-            const QString selected = extra.value(menu == "leadSourceMenu" ? "source" : "lead_category")
-                                         .toString();
+            const QString selected =
+                extra.value(menu == "leadSourceMenu" ? "source" : "lead_category").toString();
             for (auto *r : popup->findChildren<QPushButton *>())
-                QCOMPARE(r->property("selected").toBool(), r->objectName() == "radioRow_" + selected);
+                QCOMPARE(r->property("selected").toBool(),
+                         r->objectName() == "radioRow_" + selected);
         }
         click(child<QWidget>(popup, row));
         await(std::move(task));
@@ -373,10 +377,12 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("message");
         QTest::newRow("source: the server message")
-            << int(LeadFact::Source) << "leadSourceMenu" << "radioRow_WEBSITE"
+            << int(LeadFact::Source) << "leadSourceMenu"
+            << "radioRow_WEBSITE"
             << "Failed to update source: Not a valid choice.";
         QTest::newRow("category: the full text")
-            << int(LeadFact::Category) << "leadCategoryMenu" << "radioRow_HOT"
+            << int(LeadFact::Category) << "leadCategoryMenu"
+            << "radioRow_HOT"
             << "Failed to update category: Exception: {\"source\":[\"Not a valid choice.\"]}";
     }
     void menuFailuresShowTheirMessages()
@@ -384,8 +390,9 @@ private slots:
         QFETCH(int, fact);
         QFETCH(QString, menu);
         QFETCH(QString, row);
-        m_backend->on("PATCH", kLeadPatch,
-                      FakeBackend::json(400, QJsonObject{{"source", QJsonArray{"Not a valid choice."}}}));
+        m_backend->on(
+            "PATCH", kLeadPatch,
+            FakeBackend::json(400, QJsonObject{{"source", QJsonArray{"Not a valid choice."}}}));
         OverviewPane pane(overviewLead("NEW"));
         auto task = pane.edits->edit(LeadFact(fact), QPoint(40, 40));
         click(child<QWidget>(pane.find<QMenu>(menu), row));
@@ -399,9 +406,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent"); // "" nothing sent
-        QTest::newRow("trimmed") << "  Call after Diwali \n" << "Call after Diwali";
-        QTest::newRow("same text again") << "Old remark" << "Old remark";
-        QTest::newRow("emptied") << "   " << "";
+        QTest::newRow("trimmed") << "  Call after Diwali \n"
+                                 << "Call after Diwali";
+        QTest::newRow("same text again") << "Old remark"
+                                         << "Old remark";
+        QTest::newRow("emptied") << "   "
+                                 << "";
     }
     void remarks()
     {
@@ -411,7 +421,8 @@ private slots:
         auto task = pane.edits->editRemarks();
         auto *sheet = pane.find<LeadRemarksSheet>("remarksSheet");
         QVERIFY(sheet);
-        QCOMPARE(child<QPlainTextEdit>(sheet, "remarksField")->toPlainText(), QStringLiteral("Old remark"));
+        QCOMPARE(child<QPlainTextEdit>(sheet, "remarksField")->toPlainText(),
+                 QStringLiteral("Old remark"));
         child<QPlainTextEdit>(sheet, "remarksField")->setPlainText(typed);
         click(sheet, "leadSheetPrimary");
         await(std::move(task));
@@ -446,17 +457,16 @@ private slots:
         QTest::addColumn<QStringList>("taps");
         QTest::addColumn<QVariant>("sent"); // invalid: nothing sent
         QTest::addColumn<int>("recoveryPosts");
-        QTest::newRow("RECOVERY added")
-            << QStringList{"UL_PRE_IPO"} << QStringList{"RECOVERY"}
-            << QVariant(QStringList{"UL_PRE_IPO", "RECOVERY"}) << 1;
+        QTest::newRow("RECOVERY added") << QStringList{"UL_PRE_IPO"} << QStringList{"RECOVERY"}
+                                        << QVariant(QStringList{"UL_PRE_IPO", "RECOVERY"}) << 1;
         QTest::newRow("another code beside RECOVERY")
             << QStringList{"RECOVERY"} << QStringList{"UL_PRE_IPO"}
             << QVariant(QStringList{"RECOVERY", "UL_PRE_IPO"}) << 0;
         QTest::newRow("every product removed")
             << QStringList{"UL_PRE_IPO"} << QStringList{"UL_PRE_IPO"} << QVariant(QStringList{})
             << 0;
-        QTest::newRow("tapped on and off") << QStringList{"UL_PRE_IPO"}
-                                           << QStringList{"RECOVERY", "RECOVERY"} << QVariant() << 0;
+        QTest::newRow("tapped on and off")
+            << QStringList{"UL_PRE_IPO"} << QStringList{"RECOVERY", "RECOVERY"} << QVariant() << 0;
     }
     void products()
     {
@@ -505,14 +515,17 @@ private slots:
     // shows the products the server now holds.
     void recoveryCaseFailureKeepsTheSheetOpen()
     {
-        m_backend->on("POST", kLeadRecovery, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        m_backend->on("POST", kLeadRecovery,
+                      FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
         OverviewPane pane(overviewLead("NEW", {{"products", QJsonArray{"UL_PRE_IPO"}}}));
         auto task = pane.edits->editProducts();
         auto *sheet = pane.find<LeadProductsSheet>("productsSheet");
         click(child<QWidget>(sheet, "productChip_RECOVERY"));
         click(sheet, "leadSheetPrimary");
         QVERIFY(waitUntil([&] { return !pane.patched.isEmpty() && !sheet->isSaving(); }));
-        QVERIFY(child<QLabel>(sheet, "leadSheetError")->text().startsWith("Failed to save recovery case: "));
+        QVERIFY(child<QLabel>(sheet, "leadSheetError")
+                    ->text()
+                    .startsWith("Failed to save recovery case: "));
         QCOMPARE(pane.patched.first().products, (QStringList{"UL_PRE_IPO", "RECOVERY"}));
         click(sheet, "leadSheetCancel");
         await(std::move(task));
@@ -526,7 +539,7 @@ private slots:
         await(pane.edits->edit(LeadFact::OnboardingAs, QPoint()));
         await(pane.edits->edit(LeadFact::AssignedTo, QPoint()));
         QCOMPARE(pane.forms, (QList<LeadEditForm::Section>{LeadEditForm::Section::Onboarding,
-                                                          LeadEditForm::Section::Assignment}));
+                                                           LeadEditForm::Section::Assignment}));
 
         auto task = pane.edits->edit(LeadFact::City, QPoint());
         auto *sheet = pane.find<LeadTextEditSheet>();
@@ -567,7 +580,8 @@ private slots:
 
     void caseFormCallbacks()
     {
-        OverviewPane pane(overviewLead("NEW", {{"city", "Old"}, {"state", "Goa"}, {"email", "a@b.in"}}));
+        OverviewPane pane(
+            overviewLead("NEW", {{"city", "Old"}, {"state", "Goa"}, {"email", "a@b.in"}}));
         pane.edits->placeSaved(LeadPlace{"Pune", "", "411001"});
         pane.edits->emailReported("new@mail.in");
         QCOMPARE(m_backend->requestCount(), 0);
@@ -577,8 +591,10 @@ private slots:
         QCOMPARE(pane.patched[0].pincode.value_or(""), QStringLiteral("411001"));
         QCOMPARE(pane.patched[1].email.value_or(""), QStringLiteral("new@mail.in"));
 
-        m_backend->on("GET", kLeadRecovery,
-                      FakeBackend::json(200, QJsonObject{{"case", QJsonObject{{"intake_form", overviewIntake()}}}}));
+        m_backend->on(
+            "GET", kLeadRecovery,
+            FakeBackend::json(
+                200, QJsonObject{{"case", QJsonObject{{"intake_form", overviewIntake()}}}}));
         m_backend->on("POST", "/api/leads/41/engaged/",
                       FakeBackend::json(201, QJsonObject{{"status", "INTERESTED"},
                                                          {"engaged_product", "IEPF"},

@@ -191,8 +191,8 @@ QCoro::Task<> LeadFactEdits::changeCategory(Lead lead, QString code)
         co_await LeadsService::updateLead(body, lead.id);
     } catch (const std::exception &e) {
         if (self && stillShown(lead.id))
-            lead_activity_look::showFailure(
-                m_pane, QStringLiteral("Failed to update category: ") + lead_list_snack::rendered(e));
+            lead_activity_look::showFailure(m_pane, QStringLiteral("Failed to update category: ") +
+                                                        lead_list_snack::rendered(e));
         co_return;
     }
     Lead::Changes changes;
@@ -230,8 +230,8 @@ QCoro::Task<> LeadFactEdits::pickStars(QPoint globalPos)
                                        lead_activity_look::color(lead_activity_look::amber));
     menu->setObjectName(QStringLiteral("leadStarMenu"));
     std::optional<int> picked;
-    const QMetaObject::Connection pick = connect(menu, &LedgerRowStarMenu::picked, menu,
-                                                 [&picked](int stars) { picked = stars; });
+    const QMetaObject::Connection pick =
+        connect(menu, &LedgerRowStarMenu::picked, menu, [&picked](int stars) { picked = stars; });
     QPointer<LeadFactEdits> self(this);
     auto closed = lead_radio_menu::shown(menu, globalPos);
     co_await closed;
