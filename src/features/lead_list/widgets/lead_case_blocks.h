@@ -16,11 +16,11 @@ namespace lead_case_blocks {
 // What the recovery section hands back to the pane.
 struct RecoveryCallbacks
 {
-    std::function<void()> refresh;                        // after its own changes
-    std::function<void(const LeadPlace &)> placeSaved;    // the form saved a place
-    std::function<void(const QString &)> emailReported;   // an address it asked for
-    std::function<void()> quotePending;                   // a quotation was not shared
-    std::function<void()> quoteShared;                    // the quotation was e-mailed
+    std::function<void()> refresh;                      // after its own changes
+    std::function<void(const LeadPlace &)> placeSaved;  // the form saved a place
+    std::function<void(const QString &)> emailReported; // an address it asked for
+    std::function<void()> quotePending;                 // a quotation was not shared
+    std::function<void()> quoteShared;                  // the quotation was e-mailed
 };
 
 using UnlistedCardFactory = std::function<QWidget *(

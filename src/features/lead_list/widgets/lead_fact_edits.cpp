@@ -22,6 +22,21 @@ const QString kFactsProspect = QStringLiteral("FOLLOW_UP");
 const QString kFactsAssociate = QStringLiteral("ASSOCIATE");
 const QString kFactsIepf = QStringLiteral("IEPF");
 
+// Shows a radio menu over the pane; the value picked, none when it closed otherwise.
+QCoro::Task<std::optional<QString>> radioPick(QWidget *pane, QString name,
+                                              QList<LeadRadioMenu::Item> items, QPoint globalPos)
+{
+    auto *menu = new LeadRadioMenu(items, pane);
+    menu->setObjectName(name);
+    std::optional<QString> picked;
+    const QMetaObject::Connection pick = QObject::connect(
+        menu, &LeadRadioMenu::picked, menu, [&picked](const QString &code) { picked = code; });
+    auto closed = lead_radio_menu::shown(menu, globalPos);
+    co_await closed;
+    QObject::disconnect(pick);
+    co_return picked;
+}
+
 } // namespace
 
 LeadFactEdits::LeadFactEdits(QWidget *pane, StatusLogging *logging, Hooks hooks)
@@ -156,13 +171,9 @@ QCoro::Task<> LeadFactEdits::openCategoryMenu(QPoint globalPos)
     QList<LeadRadioMenu::Item> items;
     for (const QString &code : LeadFieldOptions::leadCategories())
         items.append({code, code, lead->leadCategory == code});
-    auto *menu = new LeadRadioMenu(items, m_pane);
-    menu->setObjectName(QStringLiteral("leadCategoryMenu"));
-    std::optional<QString> picked;
-    connect(menu, &LeadRadioMenu::picked, this, [&picked](const QString &code) { picked = code; });
     QPointer<LeadFactEdits> self(this);
-    auto closed = lead_radio_menu::shown(menu, globalPos);
-    co_await closed;
+    auto pick = radioPick(m_pane, QStringLiteral("leadCategoryMenu"), items, globalPos);
+    const std::optional<QString> picked = co_await pick;
     if (!picked || !self)
         co_return;
     auto change = changeCategory(*lead, *picked);
@@ -180,8 +191,8 @@ QCoro::Task<> LeadFactEdits::changeCategory(Lead lead, QString code)
         co_await LeadsService::updateLead(body, lead.id);
     } catch (const std::exception &e) {
         if (self && stillShown(lead.id))
-            lead_activity_look::showFailure(
-                m_pane, QStringLiteral("Failed to update category: ") + lead_list_snack::rendered(e));
+            lead_activity_look::showFailure(m_pane, QStringLiteral("Failed to update category: ") +
+                                                        lead_list_snack::rendered(e));
         co_return;
     }
     Lead::Changes changes;
@@ -198,13 +209,9 @@ QCoro::Task<> LeadFactEdits::pickSource(QPoint globalPos)
     QList<LeadRadioMenu::Item> items;
     for (const LeadFieldOption &source : LeadFieldOptions::sources())
         items.append({source.code, source.label, lead->source == source.code});
-    auto *menu = new LeadRadioMenu(items, m_pane);
-    menu->setObjectName(QStringLiteral("leadSourceMenu"));
-    std::optional<QString> picked;
-    connect(menu, &LeadRadioMenu::picked, this, [&picked](const QString &code) { picked = code; });
     QPointer<LeadFactEdits> self(this);
-    auto closed = lead_radio_menu::shown(menu, globalPos);
-    co_await closed;
+    auto pick = radioPick(m_pane, QStringLiteral("leadSourceMenu"), items, globalPos);
+    const std::optional<QString> picked = co_await pick;
     if (!picked || !self || *picked == lead->source.value_or(QString()))
         co_return;
     Lead::Changes changes;
@@ -219,13 +226,16 @@ QCoro::Task<> LeadFactEdits::pickStars(QPoint globalPos)
     const std::optional<Lead> lead = currentLead();
     if (!lead || !m_pane)
         co_return;
-    auto *menu = new LedgerRowStarMenu(int(lead->leadStar.value_or(0)), m_pane);
+    auto *menu = new LedgerRowStarMenu(int(lead->leadStar.value_or(0)), m_pane,
+                                       lead_activity_look::color(lead_activity_look::amber));
     menu->setObjectName(QStringLiteral("leadStarMenu"));
     std::optional<int> picked;
-    connect(menu, &LedgerRowStarMenu::picked, this, [&picked](int stars) { picked = stars; });
+    const QMetaObject::Connection pick =
+        connect(menu, &LedgerRowStarMenu::picked, menu, [&picked](int stars) { picked = stars; });
     QPointer<LeadFactEdits> self(this);
     auto closed = lead_radio_menu::shown(menu, globalPos);
     co_await closed;
+    QObject::disconnect(pick);
     if (!picked || !self || (lead->leadStar && *lead->leadStar == *picked))
         co_return;
     Lead::Changes changes;

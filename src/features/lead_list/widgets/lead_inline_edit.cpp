@@ -1,9 +1,8 @@
 #include "features/lead_list/widgets/lead_inline_edit.h"
 
 #include "core/theme/palette.h"
-#include "core/widgets/app_messages.h"
-#include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/services/lead_edit_save.h"
+#include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/leads/models/product_options.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/services/recovery_service.h"
@@ -12,9 +11,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -265,7 +264,7 @@ QCoro::Task<> LeadTextEditSheet::save()
             m_saving = false;
             setBusy(false);
             refreshPrimary();
-            setError(app_messages::describeApiError(error));
+            setError(lead_edit_save::serverMessage(error));
         }
     }
 }
@@ -346,8 +345,7 @@ QCoro::Task<> LeadProductsSheet::save()
         co_await LeadsService::updateLead(body, leadId);
         patched = true;
         if (addsRecovery) {
-            co_await RecoveryService::saveCase(leadId, QStringLiteral("INITIAL_DISCUSSION"),
-                                               false);
+            co_await RecoveryService::saveCase(leadId, QStringLiteral("INITIAL_DISCUSSION"), false);
         }
         if (self)
             finish(products);

@@ -106,8 +106,7 @@ QWidget *sectionLabel(const QString &text, QWidget *parent)
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("sectionLabel"));
     QVBoxLayout *layout = column(box);
-    layout->addWidget(
-        lead_activity_look::caption(text, lead_activity_look::captionSize, box));
+    layout->addWidget(lead_activity_look::caption(text, lead_activity_look::captionSize, box));
     layout->addSpacing(lead_activity_look::captionBelow);
     return box;
 }
@@ -123,7 +122,8 @@ bool holds(const Lead &lead, const QString &product)
 
 bool showsUnlistedCard(const Lead &lead)
 {
-    return (!LeadFactEdits::baDocumentsPending(lead) && ProductOptions::isUnlisted(lead.products)) ||
+    return (!LeadFactEdits::baDocumentsPending(lead) &&
+            ProductOptions::isUnlisted(lead.products)) ||
            holds(lead, QStringLiteral("UNLISTED_SHARE"));
 }
 
@@ -205,7 +205,8 @@ void LeadOverview::refreshAssociate()
     m_associate->setVisible(shown);
     if (!shown)
         return;
-    m_associateLayout->addWidget(lead_overview::sectionLabel(QStringLiteral("Associate"), m_associate));
+    m_associateLayout->addWidget(
+        lead_overview::sectionLabel(QStringLiteral("Associate"), m_associate));
     m_associateLayout->addWidget(associateCard(m_lead, m_associate));
     m_associateLayout->addSpacing(kAssociateBelow);
 }
@@ -214,9 +215,9 @@ void LeadOverview::refreshStrip()
 {
     if (!m_hasLead)
         return;
-    const std::optional<QString> status = sub_status_strip::stripStatus(
-        m_lead, m_lead.status == kOverviewLost,
-        m_logging ? m_logging->openPick() : std::optional<QString>());
+    const std::optional<QString> status =
+        sub_status_strip::stripStatus(m_lead, m_lead.status == kOverviewLost,
+                                      m_logging ? m_logging->openPick() : std::optional<QString>());
     if (status)
         m_strip->setContent(m_lead, *status);
     m_stripBox->setVisible(status.has_value());

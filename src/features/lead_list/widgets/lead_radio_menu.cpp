@@ -7,11 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <qcoro/qcorosignal.h>
 
 namespace {
 

@@ -7,14 +7,15 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
-LedgerRowStarMenu::LedgerRowStarMenu(int current, QWidget *parent) : QMenu(parent)
+LedgerRowStarMenu::LedgerRowStarMenu(int current, QWidget *parent, const QColor &color)
+    : QMenu(parent)
 {
     setObjectName(QStringLiteral("ledgerStarMenu"));
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(0);
-    const QColor amber = ledger_row::color(ledger_row::star);
+    const QColor amber = color.isValid() ? color : ledger_row::color(ledger_row::star);
     for (int i = 1; i <= 5; ++i) {
         auto *star = new QToolButton(row);
         star->setObjectName(QStringLiteral("star_%1").arg(i));

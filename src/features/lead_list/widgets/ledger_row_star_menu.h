@@ -4,6 +4,7 @@
 // when i is at most the current rating). The row is no menu item of its own; a click on star i
 // closes the menu and reports i. Closing it otherwise reports nothing.
 
+#include <QColor>
 #include <QMenu>
 
 class LedgerRowStarMenu : public QMenu
@@ -11,7 +12,8 @@ class LedgerRowStarMenu : public QMenu
     Q_OBJECT
 public:
     // current: the lead's rating, 0 for none. The star buttons are named "star_1" to "star_5".
-    explicit LedgerRowStarMenu(int current, QWidget *parent = nullptr);
+    // color: of the stars; none gives the row's amber.
+    explicit LedgerRowStarMenu(int current, QWidget *parent = nullptr, const QColor &color = {});
 
     // Opens a menu at globalPos that deletes itself when closed.
     static LedgerRowStarMenu *popUp(int current, const QPoint &globalPos, QWidget *parent);
