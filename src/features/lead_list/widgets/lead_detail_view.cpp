@@ -104,9 +104,10 @@ void LeadDetailView::build()
         if (self)
             self->refreshAfterActivity();
     };
-    const auto patchList = [self](const Lead &lead) {
-        if (self)
-            self->patch(lead);
+    // The list's own action: an edit the server took after the pane closed still reaches it.
+    const auto patchList = [onPatch = m_inputs.onPatch](const Lead &lead) {
+        if (onPatch)
+            onPatch(lead);
     };
 
     StatusLogging::Actions logging;
