@@ -76,6 +76,28 @@ QLabel *colorDot(QRgb rgb, QWidget *parent)
     return label;
 }
 
+// A tight column of w's children.
+QVBoxLayout *stackIn(QWidget *w)
+{
+    auto *column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(look::legendGap);
+    return column;
+}
+
+// A new line at the end of rows, led by a dot in a colour.
+QHBoxLayout *addDotRow(QWidget *rows, const QString &name, QRgb dot)
+{
+    auto *row = new QWidget(rows);
+    row->setObjectName(name);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(look::legendGap);
+    line->addWidget(colorDot(dot, row));
+    rows->layout()->addWidget(row);
+    return line;
+}
+
 void clearRows(QWidget *rows)
 {
     const QList<QWidget *> old = rows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -206,9 +228,7 @@ QWidget *CampaignsPanel::buildTargets(QWidget *parent)
 {
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("targetsSection"));
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(look::legendGap);
+    auto *layout = stackIn(section);
     m_targetsHeading =
         panelLabel(QStringLiteral("targetsHeading"), QString(), look::captionSheet(), section);
     layout->addWidget(m_targetsHeading);
@@ -220,9 +240,7 @@ QWidget *CampaignsPanel::buildTargets(QWidget *parent)
     layout->addWidget(m_barChart);
     m_targetRows = new QWidget(section);
     m_targetRows->setObjectName(QStringLiteral("targetRows"));
-    auto *rows = new QVBoxLayout(m_targetRows);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(look::legendGap);
+    stackIn(m_targetRows);
     layout->addWidget(m_targetRows);
     return section;
 }
@@ -231,9 +249,7 @@ QWidget *CampaignsPanel::buildBreakdown(QWidget *parent)
 {
     m_breakdown = new QWidget(parent);
     m_breakdown->setObjectName(QStringLiteral("assigneeBreakdown"));
-    auto *layout = new QVBoxLayout(m_breakdown);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(look::legendGap);
+    auto *layout = stackIn(m_breakdown);
     layout->addWidget(panelLabel(QStringLiteral("breakdownCaption"),
                                  QStringLiteral("ASSIGNEE BREAKDOWN"), look::captionSheet(),
                                  m_breakdown));
@@ -250,9 +266,7 @@ QWidget *CampaignsPanel::buildBreakdown(QWidget *parent)
     layout->addWidget(m_donut);
     m_legend = new QWidget(m_breakdown);
     m_legend->setObjectName(QStringLiteral("holderLegend"));
-    auto *rows = new QVBoxLayout(m_legend);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(look::legendGap);
+    stackIn(m_legend);
     layout->addWidget(m_legend);
     return m_breakdown;
 }
@@ -451,13 +465,9 @@ void CampaignsPanel::syncTargets()
     m_barChart->setTargets(targets);
     clearRows(m_targetRows);
     for (const LmsTarget &t : targets) {
-        auto *row = new QWidget(m_targetRows);
-        row->setObjectName(QStringLiteral("targetRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(look::legendGap);
         const QRgb tone = campaign_figures::metricColor(t.metric);
-        line->addWidget(colorDot(tone, row));
+        QHBoxLayout *line = addDotRow(m_targetRows, QStringLiteral("targetRow"), tone);
+        QWidget *row = line->parentWidget();
         line->addWidget(panelLabel(QStringLiteral("targetLabel"),
                                    campaign_figures::metricLabel(t.metric),
                                    look::textSheet(look::targetLabelSize, look::ink), row));
@@ -472,7 +482,6 @@ void CampaignsPanel::syncTargets()
         if (!share.isEmpty())
             line->addWidget(panelLabel(QStringLiteral("targetShare"), share,
                                        look::textSheet(look::targetValueSize, tone, true), row));
-        m_targetRows->layout()->addWidget(row);
     }
     m_targetRows->setVisible(!targets.isEmpty());
 }
@@ -489,12 +498,8 @@ void CampaignsPanel::syncBreakdown()
     m_donut->setHolders(holders);
     clearRows(m_legend);
     for (const campaign_figures::HolderShare &h : holders) {
-        auto *row = new QWidget(m_legend);
-        row->setObjectName(QStringLiteral("holderRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(look::legendGap);
-        line->addWidget(colorDot(h.color, row));
+        QHBoxLayout *line = addDotRow(m_legend, QStringLiteral("holderRow"), h.color);
+        QWidget *row = line->parentWidget();
         auto *name = new ElidedLabel(h.name, row);
         name->setObjectName(QStringLiteral("holderName"));
         name->setStyleSheet(look::textSheet(look::legendTextSize, look::ink));
@@ -502,7 +507,6 @@ void CampaignsPanel::syncBreakdown()
         line->addWidget(panelLabel(QStringLiteral("holderShare"),
                                    QString::number(h.percent) + QLatin1Char('%'),
                                    look::textSheet(look::legendTextSize, look::ink, true), row));
-        m_legend->layout()->addWidget(row);
     }
     m_legend->setVisible(!holders.isEmpty());
 }
