@@ -118,7 +118,8 @@ struct PanelHost
     // Three notches of the wheel past the top of the list.
     void pullToRefresh() const
     {
-        QWidget *viewport = child<QScrollArea>(panel, QStringLiteral("campaignsContent"))->viewport();
+        QWidget *viewport =
+            child<QScrollArea>(panel, QStringLiteral("campaignsContent"))->viewport();
         for (int i = 0; i < 3; ++i) {
             QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
                               QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
@@ -173,8 +174,7 @@ private slots:
         QTest::newRow("no campaign at all")
             << QJsonArray{} << false << QStringList{"All leads"} << "No campaigns yet";
         QTest::newRow("none counted for the user")
-            << twoCampaigns() << true << QStringList{"All leads 0"}
-            << "No campaigns for this user";
+            << twoCampaigns() << true << QStringList{"All leads 0"} << "No campaigns for this user";
     }
     void listsTheCampaigns()
     {
@@ -295,9 +295,9 @@ private slots:
         QCOMPARE(sent.query.queryItemValue("year"), QString::number(today.year()));
         QCOMPARE(sent.query.queryItemValue("month"), QString::number(today.month()));
 
-        QTRY_COMPARE(host.targetRows(), (QStringList{"Revenue ₹500.00 / ₹0.00",
-                                                     "Converted 150 / 100 150%",
-                                                     "Connected 4 / 10 40%"}));
+        QTRY_COMPARE(host.targetRows(),
+                     (QStringList{"Revenue ₹500.00 / ₹0.00", "Converted 150 / 100 150%",
+                                  "Connected 4 / 10 40%"}));
         QCOMPARE(host.text("targetsHeading"), monthHeading("TEAM TARGETS"));
         QVERIFY(!host.shows("noTargets"));
         auto *bars = child<TargetBarChart>(host.panel, "targetsBarChart");

@@ -47,8 +47,7 @@ QToolButton *panelIconButton(const QString &name, const QString &icon, const QSt
     return b;
 }
 
-QLabel *panelLabel(const QString &name, const QString &text, const QString &sheet,
-                   QWidget *parent)
+QLabel *panelLabel(const QString &name, const QString &text, const QString &sheet, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -108,8 +107,8 @@ void clearRows(QWidget *rows)
 } // namespace
 
 CampaignsPanel::CampaignsPanel(Options options, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)),
-      m_selectedId(m_options.selectedCampaignId), m_live(new LiveState(this, this))
+    : QWidget(parent), m_options(std::move(options)), m_selectedId(m_options.selectedCampaignId),
+      m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("campaignsPanel"));
     setAttribute(Qt::WA_StyledBackground);
@@ -142,16 +141,16 @@ QWidget *CampaignsPanel::buildStrip()
     auto *strip = new QVBoxLayout(m_strip);
     strip->setContentsMargins(0, look::stripTop, 0, 0);
     strip->setSpacing(look::padding);
-    auto *expand = panelIconButton(QStringLiteral("expandCampaigns"),
-                                   QStringLiteral("chevron_right"),
-                                   QStringLiteral("Expand campaigns"), m_strip);
+    auto *expand =
+        panelIconButton(QStringLiteral("expandCampaigns"), QStringLiteral("chevron_right"),
+                        QStringLiteral("Expand campaigns"), m_strip);
     expand->setFixedSize(look::stripButtonSize, look::stripButtonSize);
     connect(expand, &QToolButton::clicked, this, [this] { setCollapsed(false); });
     strip->addWidget(expand, 0, Qt::AlignHCenter);
     auto *icon = new QLabel(m_strip);
-    icon->setPixmap(icons::icon(QStringLiteral("campaign"), look::color(look::muted),
-                                look::stripIconSize)
-                        .pixmap(look::stripIconSize));
+    icon->setPixmap(
+        icons::icon(QStringLiteral("campaign"), look::color(look::muted), look::stripIconSize)
+            .pixmap(look::stripIconSize));
     strip->addWidget(icon, 0, Qt::AlignHCenter);
     strip->addStretch(1);
     return m_strip;
@@ -183,9 +182,9 @@ QWidget *CampaignsPanel::buildContent()
         header->addWidget(m_options.headerAction);
     }
     if (!m_options.inSheet) {
-        auto *collapse = panelIconButton(QStringLiteral("collapseCampaigns"),
-                                         QStringLiteral("chevron_left"),
-                                         QStringLiteral("Collapse"), body);
+        auto *collapse =
+            panelIconButton(QStringLiteral("collapseCampaigns"), QStringLiteral("chevron_left"),
+                            QStringLiteral("Collapse"), body);
         connect(collapse, &QToolButton::clicked, this, [this] { setCollapsed(true); });
         header->addWidget(collapse);
     }
@@ -253,13 +252,13 @@ QWidget *CampaignsPanel::buildBreakdown(QWidget *parent)
     layout->addWidget(panelLabel(QStringLiteral("breakdownCaption"),
                                  QStringLiteral("ASSIGNEE BREAKDOWN"), look::captionSheet(),
                                  m_breakdown));
-    m_statsSpinner = new Spinner(look::spinnerSize, look::spinnerStroke,
-                                 look::color(look::accent), m_breakdown);
+    m_statsSpinner =
+        new Spinner(look::spinnerSize, look::spinnerStroke, look::color(look::accent), m_breakdown);
     m_statsSpinner->setObjectName(QStringLiteral("statsSpinner"));
     layout->addWidget(m_statsSpinner, 0, Qt::AlignHCenter);
-    m_noStats = panelLabel(QStringLiteral("noStatsLeads"),
-                           QStringLiteral("No leads in this campaign yet"), look::emptySheet(),
-                           m_breakdown);
+    m_noStats =
+        panelLabel(QStringLiteral("noStatsLeads"), QStringLiteral("No leads in this campaign yet"),
+                   look::emptySheet(), m_breakdown);
     layout->addWidget(m_noStats);
     m_donut = new HolderDonutChart(m_breakdown);
     m_donut->setObjectName(QStringLiteral("holderDonut"));
@@ -458,8 +457,7 @@ void CampaignsPanel::syncTiles()
 void CampaignsPanel::syncTargets()
 {
     const QList<LmsTarget> targets = campaign_figures::sortedTargets(m_myTargets);
-    m_targetsHeading->setText(
-        campaign_figures::targetsHeading(targets, date_utils::todayIst()));
+    m_targetsHeading->setText(campaign_figures::targetsHeading(targets, date_utils::todayIst()));
     m_noTargets->setVisible(targets.isEmpty());
     m_barChart->setVisible(!targets.isEmpty());
     m_barChart->setTargets(targets);
@@ -471,10 +469,10 @@ void CampaignsPanel::syncTargets()
         line->addWidget(panelLabel(QStringLiteral("targetLabel"),
                                    campaign_figures::metricLabel(t.metric),
                                    look::textSheet(look::targetLabelSize, look::ink), row));
-        auto *values = new ElidedLabel(formatTargetValue(t.metric, t.achievedValue) +
-                                           QStringLiteral(" / ") +
-                                           formatTargetValue(t.metric, t.targetValue),
-                                       row);
+        auto *values =
+            new ElidedLabel(formatTargetValue(t.metric, t.achievedValue) + QStringLiteral(" / ") +
+                                formatTargetValue(t.metric, t.targetValue),
+                            row);
         values->setObjectName(QStringLiteral("targetValues"));
         values->setStyleSheet(look::textSheet(look::targetValueSize, look::muted));
         line->addWidget(values, 1);
