@@ -350,6 +350,29 @@ private slots:
         QCOMPARE(m_backend->requests("GET", detailPath(31)).size(), 0);
     }
 
+    void aListAnsweredWhileAwayLoadsAgainOnReturn()
+    {
+        QStackedWidget pages;
+        auto *panel = new CampaignsPanel({}, &pages);
+        pages.addWidget(panel);
+        pages.resize(300, 900);
+        m_backend->hold("GET", kCampaignsApi);
+        pages.show();
+        QVERIFY(m_backend->waitForHeld("GET", kCampaignsApi, 1));
+        pages.removeWidget(panel); // taken out, as the navigator does
+        panel->hide();
+        m_backend->release("GET", kCampaignsApi);
+        QVERIFY(m_backend->waitForReplies("GET", kCampaignsApi, 1));
+        QVERIFY(panel->isLoading()); // the answer was not applied while away
+
+        pages.addWidget(panel);
+        pages.setCurrentWidget(panel);
+        panel->show();
+        QTRY_VERIFY(!panel->isLoading());
+        QCOMPARE(m_backend->requests("GET", kCampaignsApi).size(), 2);
+        QCOMPARE(panel->tiles()->rowCount(), 3);
+    }
+
     void wideFormFoldsAndSheetFormFillsTheWidth()
     {
         auto *chip = new QLabel(QStringLiteral("All users"));
