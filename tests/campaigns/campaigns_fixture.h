@@ -1,20 +1,12 @@
 #pragma once
 
-// The campaigns tests' backend: a fake backend that the services point at, with a fresh
-// access token stored; and the JSON the backend answers with.
+// The campaigns tests' backend (signed in) and the JSON it answers with.
 
-#include "support/await.h"
-#include "support/fake_backend.h"
-#include "support/fake_platform.h"
-#include "support/jwt_fixture.h"
-
-#include "core/api_config.h"
-#include "core/net/net.h"
-#include "core/session/token_storage.h"
+#include "support/signed_in_backend.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <memory>
+#include <QStringList>
 
 namespace campaigns_test {
 
@@ -26,21 +18,7 @@ inline QString detailPath(qint64 id)
     return QStringLiteral("/api/leads/campaigns/%1/").arg(id);
 }
 
-// token: receives the stored access token when given.
-inline std::unique_ptr<FakeBackend> signedInBackend(QString *token = nullptr)
-{
-    norvane::test::installFakePlatform();
-    net::setOnRefreshToken(nullptr);
-    net::setOnForceLogout({});
-    auto backend = std::make_unique<FakeBackend>();
-    ApiConfig::setBaseUrl(backend->baseUrl());
-    norvane::test::await(TokenStorage::clear());
-    const QString jwt = norvane::test::makeJwt(3600);
-    norvane::test::await(TokenStorage::saveAccessToken(jwt));
-    if (token)
-        *token = jwt;
-    return backend;
-}
+using norvane::test::signedInBackend;
 
 inline QJsonObject campaignJson(qint64 id, const QString &name, qint64 leadCount)
 {

@@ -114,8 +114,8 @@ private slots:
             names << h.name;
         // Equal counts keep the order they were first met in.
         QCOMPARE(names, (QStringList{"a", "c", "b", "Unassigned", "g", "f", "e", "d"}));
-        const QList<QRgb> expected{palette::brandBlue, palette::brandGreen, palette::amber700,
-                                   palette::plum,      palette::red600,     palette::brandBlue,
+        const QList<QRgb> expected{palette::brandBlue,  palette::brandGreen, palette::amber700,
+                                   palette::plum,       palette::red600,     palette::brandBlue,
                                    palette::brandGreen, palette::amber700};
         QCOMPARE(holders.size(), expected.size());
         for (int i = 0; i < holders.size(); ++i)
@@ -132,8 +132,8 @@ private slots:
         QTest::newRow("thirds need not add up")
             << QStringList{"x", "y", "z"} << QStringList{"x", "y", "z"}
             << QList<qint64>{33, 33, 33};
-        QTest::newRow("all unassigned") << QStringList{"", ""} << QStringList{"Unassigned"}
-                                        << QList<qint64>{100};
+        QTest::newRow("all unassigned")
+            << QStringList{"", ""} << QStringList{"Unassigned"} << QList<qint64>{100};
         QTest::newRow("halves away from zero")
             << QStringList{"x", "y", "y", "y", "y", "y", "y", "y"} << QStringList{"y", "x"}
             << QList<qint64>{88, 13};

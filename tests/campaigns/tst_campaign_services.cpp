@@ -68,7 +68,8 @@ private slots:
         QTest::newRow("refused") << 403 << QJsonValue(QJsonObject{{"detail", "No access"}});
         QTest::newRow("not found") << 404 << QJsonValue(QJsonObject{});
         QTest::newRow("a list") << 200 << QJsonValue(QJsonArray{});
-        QTest::newRow("no id") << 200 << QJsonValue(QJsonObject{{"name", "x"}, {"leads", QJsonArray{}}});
+        QTest::newRow("no id") << 200
+                               << QJsonValue(QJsonObject{{"name", "x"}, {"leads", QJsonArray{}}});
         QTest::newRow("leads not a list")
             << 200 << QJsonValue(QJsonObject{{"id", 3}, {"leads", "none"}});
     }

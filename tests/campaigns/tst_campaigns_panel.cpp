@@ -118,7 +118,8 @@ struct PanelHost
     // Three notches of the wheel past the top of the list.
     void pullToRefresh() const
     {
-        QWidget *viewport = child<QScrollArea>(panel, QStringLiteral("campaignsContent"))->viewport();
+        QWidget *viewport =
+            child<QScrollArea>(panel, QStringLiteral("campaignsContent"))->viewport();
         for (int i = 0; i < 3; ++i) {
             QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
                               QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
@@ -173,8 +174,7 @@ private slots:
         QTest::newRow("no campaign at all")
             << QJsonArray{} << false << QStringList{"All leads"} << "No campaigns yet";
         QTest::newRow("none counted for the user")
-            << twoCampaigns() << true << QStringList{"All leads 0"}
-            << "No campaigns for this user";
+            << twoCampaigns() << true << QStringList{"All leads 0"} << "No campaigns for this user";
     }
     void listsTheCampaigns()
     {
@@ -295,9 +295,9 @@ private slots:
         QCOMPARE(sent.query.queryItemValue("year"), QString::number(today.year()));
         QCOMPARE(sent.query.queryItemValue("month"), QString::number(today.month()));
 
-        QTRY_COMPARE(host.targetRows(), (QStringList{"Revenue ₹500.00 / ₹0.00",
-                                                     "Converted 150 / 100 150%",
-                                                     "Connected 4 / 10 40%"}));
+        QTRY_COMPARE(host.targetRows(),
+                     (QStringList{"Revenue ₹500.00 / ₹0.00", "Converted 150 / 100 150%",
+                                  "Connected 4 / 10 40%"}));
         QCOMPARE(host.text("targetsHeading"), monthHeading("TEAM TARGETS"));
         QVERIFY(!host.shows("noTargets"));
         auto *bars = child<TargetBarChart>(host.panel, "targetsBarChart");
@@ -348,6 +348,29 @@ private slots:
         QCOMPARE(host.tileTexts(), QStringList{"All leads"});
         QCOMPARE(host.text("noCampaigns"), QStringLiteral("No campaigns yet"));
         QCOMPARE(m_backend->requests("GET", detailPath(31)).size(), 0);
+    }
+
+    void aListAnsweredWhileAwayLoadsAgainOnReturn()
+    {
+        QStackedWidget pages;
+        auto *panel = new CampaignsPanel({}, &pages);
+        pages.addWidget(panel);
+        pages.resize(300, 900);
+        m_backend->hold("GET", kCampaignsApi);
+        pages.show();
+        QVERIFY(m_backend->waitForHeld("GET", kCampaignsApi, 1));
+        pages.removeWidget(panel); // taken out, as the navigator does
+        panel->hide();
+        m_backend->release("GET", kCampaignsApi);
+        QVERIFY(m_backend->waitForReplies("GET", kCampaignsApi, 1));
+        QVERIFY(panel->isLoading()); // the answer was not applied while away
+
+        pages.addWidget(panel);
+        pages.setCurrentWidget(panel);
+        panel->show();
+        QTRY_VERIFY(!panel->isLoading());
+        QCOMPARE(m_backend->requests("GET", kCampaignsApi).size(), 2);
+        QCOMPARE(panel->tiles()->rowCount(), 3);
     }
 
     void wideFormFoldsAndSheetFormFillsTheWidth()

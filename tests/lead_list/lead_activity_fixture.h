@@ -7,6 +7,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
 #include "support/jwt_fixture.h"
+#include "support/signed_in_backend.h"
 
 #include "core/api_config.h"
 #include "core/net/net.h"
@@ -21,17 +22,7 @@ namespace lead_activity_test {
 // token: receives the stored access token when given.
 inline std::unique_ptr<FakeBackend> signedInBackend(QString *token = nullptr)
 {
-    norvane::test::installFakePlatform();
-    net::setOnRefreshToken(nullptr);
-    net::setOnForceLogout({});
-    auto backend = std::make_unique<FakeBackend>();
-    ApiConfig::setBaseUrl(backend->baseUrl());
-    norvane::test::await(TokenStorage::clear());
-    const QString jwt = norvane::test::makeJwt(3600);
-    norvane::test::await(TokenStorage::saveAccessToken(jwt));
-    if (token)
-        *token = jwt;
-    return backend;
+    return norvane::test::signedInBackend(token);
 }
 
 // A fake backend with nobody signed in, the LMS access and the lead list cache forgotten.

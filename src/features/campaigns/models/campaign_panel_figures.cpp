@@ -108,43 +108,42 @@ QString achievedShareText(const LmsTarget &target)
            QLatin1Char('%');
 }
 
+namespace {
+
+struct MetricLook
+{
+    const char16_t *label;
+    const char16_t *caption;
+    QRgb color;
+};
+
+// By TargetMetric.
+constexpr MetricLook kMetricLooks[] = {
+    {u"Revenue", u"₹", campaigns_look::amountColor},
+    {u"Converted", u"Conv", campaigns_look::convertedColor},
+    {u"Connected", u"Conn", campaigns_look::connectedColor},
+};
+
+const MetricLook &metricLook(TargetMetric metric)
+{
+    return kMetricLooks[int(metric)];
+}
+
+} // namespace
+
 QString metricLabel(TargetMetric metric)
 {
-    switch (metric) {
-    case TargetMetric::Converted:
-        return QStringLiteral("Converted");
-    case TargetMetric::Connected:
-        return QStringLiteral("Connected");
-    case TargetMetric::Amount:
-        break;
-    }
-    return QStringLiteral("Revenue");
+    return QString::fromUtf16(metricLook(metric).label);
 }
 
 QString metricCaption(TargetMetric metric)
 {
-    switch (metric) {
-    case TargetMetric::Converted:
-        return QStringLiteral("Conv");
-    case TargetMetric::Connected:
-        return QStringLiteral("Conn");
-    case TargetMetric::Amount:
-        break;
-    }
-    return QStringLiteral("₹");
+    return QString::fromUtf16(metricLook(metric).caption);
 }
 
 QRgb metricColor(TargetMetric metric)
 {
-    switch (metric) {
-    case TargetMetric::Converted:
-        return campaigns_look::convertedColor;
-    case TargetMetric::Connected:
-        return campaigns_look::connectedColor;
-    case TargetMetric::Amount:
-        break;
-    }
-    return campaigns_look::amountColor;
+    return metricLook(metric).color;
 }
 
 } // namespace campaign_figures

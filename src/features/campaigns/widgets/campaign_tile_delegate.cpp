@@ -38,8 +38,8 @@ void CampaignTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const QVariant count = index.data(CampaignTileModel::CountRole);
     if (count.isValid()) {
         const QString text = QString::number(count.toLongLong());
-        p->setFont(ledger::uiFont(look::tileCountSize, selected ? theme::weightBold
-                                                                 : theme::weightMedium));
+        p->setFont(ledger::uiFont(look::tileCountSize,
+                                  selected ? theme::weightBold : theme::weightMedium));
         countWidth = p->fontMetrics().horizontalAdvance(text) + look::tileGap;
         p->setPen(quiet);
         p->drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);
@@ -47,11 +47,11 @@ void CampaignTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
 
     const QRect nameBox(r.left() + s + look::tileGap, r.top(),
                         std::max(0, r.width() - s - look::tileGap - countWidth), r.height());
-    p->setFont(ledger::uiFont(look::tileNameSize, selected ? theme::weightSemiBold
-                                                           : theme::weightMedium));
+    p->setFont(
+        ledger::uiFont(look::tileNameSize, selected ? theme::weightSemiBold : theme::weightMedium));
     p->setPen(ink);
-    p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                p->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
-                                            nameBox.width()));
+    p->drawText(
+        nameBox, Qt::AlignLeft | Qt::AlignVCenter,
+        p->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, nameBox.width()));
     p->restore();
 }

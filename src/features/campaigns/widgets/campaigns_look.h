@@ -51,8 +51,8 @@ inline constexpr int donutHeight = 140;
 inline constexpr int donutHole = 30;
 inline constexpr int donutRing = 26;
 inline constexpr int donutGap = 2;
-inline constexpr QRgb holderColors[] = {palette::brandBlue, palette::brandGreen,
-                                        palette::amber700, palette::plum, palette::red600};
+inline constexpr QRgb holderColors[] = {palette::brandBlue, palette::brandGreen, palette::amber700,
+                                        palette::plum, palette::red600};
 inline constexpr int dotSize = 8;
 inline constexpr int legendGap = 6;
 inline constexpr qreal legendTextSize = 12;

@@ -47,8 +47,7 @@ QToolButton *panelIconButton(const QString &name, const QString &icon, const QSt
     return b;
 }
 
-QLabel *panelLabel(const QString &name, const QString &text, const QString &sheet,
-                   QWidget *parent)
+QLabel *panelLabel(const QString &name, const QString &text, const QString &sheet, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -76,6 +75,28 @@ QLabel *colorDot(QRgb rgb, QWidget *parent)
     return label;
 }
 
+// A tight column of w's children.
+QVBoxLayout *stackIn(QWidget *w)
+{
+    auto *column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(look::legendGap);
+    return column;
+}
+
+// A new line at the end of rows, led by a dot in a colour.
+QHBoxLayout *addDotRow(QWidget *rows, const QString &name, QRgb dot)
+{
+    auto *row = new QWidget(rows);
+    row->setObjectName(name);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(look::legendGap);
+    line->addWidget(colorDot(dot, row));
+    rows->layout()->addWidget(row);
+    return line;
+}
+
 void clearRows(QWidget *rows)
 {
     const QList<QWidget *> old = rows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -86,8 +107,8 @@ void clearRows(QWidget *rows)
 } // namespace
 
 CampaignsPanel::CampaignsPanel(Options options, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)),
-      m_selectedId(m_options.selectedCampaignId), m_live(new LiveState(this, this))
+    : QWidget(parent), m_options(std::move(options)), m_selectedId(m_options.selectedCampaignId),
+      m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("campaignsPanel"));
     setAttribute(Qt::WA_StyledBackground);
@@ -120,16 +141,16 @@ QWidget *CampaignsPanel::buildStrip()
     auto *strip = new QVBoxLayout(m_strip);
     strip->setContentsMargins(0, look::stripTop, 0, 0);
     strip->setSpacing(look::padding);
-    auto *expand = panelIconButton(QStringLiteral("expandCampaigns"),
-                                   QStringLiteral("chevron_right"),
-                                   QStringLiteral("Expand campaigns"), m_strip);
+    auto *expand =
+        panelIconButton(QStringLiteral("expandCampaigns"), QStringLiteral("chevron_right"),
+                        QStringLiteral("Expand campaigns"), m_strip);
     expand->setFixedSize(look::stripButtonSize, look::stripButtonSize);
     connect(expand, &QToolButton::clicked, this, [this] { setCollapsed(false); });
     strip->addWidget(expand, 0, Qt::AlignHCenter);
     auto *icon = new QLabel(m_strip);
-    icon->setPixmap(icons::icon(QStringLiteral("campaign"), look::color(look::muted),
-                                look::stripIconSize)
-                        .pixmap(look::stripIconSize));
+    icon->setPixmap(
+        icons::icon(QStringLiteral("campaign"), look::color(look::muted), look::stripIconSize)
+            .pixmap(look::stripIconSize));
     strip->addWidget(icon, 0, Qt::AlignHCenter);
     strip->addStretch(1);
     return m_strip;
@@ -161,9 +182,9 @@ QWidget *CampaignsPanel::buildContent()
         header->addWidget(m_options.headerAction);
     }
     if (!m_options.inSheet) {
-        auto *collapse = panelIconButton(QStringLiteral("collapseCampaigns"),
-                                         QStringLiteral("chevron_left"),
-                                         QStringLiteral("Collapse"), body);
+        auto *collapse =
+            panelIconButton(QStringLiteral("collapseCampaigns"), QStringLiteral("chevron_left"),
+                            QStringLiteral("Collapse"), body);
         connect(collapse, &QToolButton::clicked, this, [this] { setCollapsed(true); });
         header->addWidget(collapse);
     }
@@ -206,9 +227,7 @@ QWidget *CampaignsPanel::buildTargets(QWidget *parent)
 {
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("targetsSection"));
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(look::legendGap);
+    auto *layout = stackIn(section);
     m_targetsHeading =
         panelLabel(QStringLiteral("targetsHeading"), QString(), look::captionSheet(), section);
     layout->addWidget(m_targetsHeading);
@@ -220,9 +239,7 @@ QWidget *CampaignsPanel::buildTargets(QWidget *parent)
     layout->addWidget(m_barChart);
     m_targetRows = new QWidget(section);
     m_targetRows->setObjectName(QStringLiteral("targetRows"));
-    auto *rows = new QVBoxLayout(m_targetRows);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(look::legendGap);
+    stackIn(m_targetRows);
     layout->addWidget(m_targetRows);
     return section;
 }
@@ -231,28 +248,24 @@ QWidget *CampaignsPanel::buildBreakdown(QWidget *parent)
 {
     m_breakdown = new QWidget(parent);
     m_breakdown->setObjectName(QStringLiteral("assigneeBreakdown"));
-    auto *layout = new QVBoxLayout(m_breakdown);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(look::legendGap);
+    auto *layout = stackIn(m_breakdown);
     layout->addWidget(panelLabel(QStringLiteral("breakdownCaption"),
                                  QStringLiteral("ASSIGNEE BREAKDOWN"), look::captionSheet(),
                                  m_breakdown));
-    m_statsSpinner = new Spinner(look::spinnerSize, look::spinnerStroke,
-                                 look::color(look::accent), m_breakdown);
+    m_statsSpinner =
+        new Spinner(look::spinnerSize, look::spinnerStroke, look::color(look::accent), m_breakdown);
     m_statsSpinner->setObjectName(QStringLiteral("statsSpinner"));
     layout->addWidget(m_statsSpinner, 0, Qt::AlignHCenter);
-    m_noStats = panelLabel(QStringLiteral("noStatsLeads"),
-                           QStringLiteral("No leads in this campaign yet"), look::emptySheet(),
-                           m_breakdown);
+    m_noStats =
+        panelLabel(QStringLiteral("noStatsLeads"), QStringLiteral("No leads in this campaign yet"),
+                   look::emptySheet(), m_breakdown);
     layout->addWidget(m_noStats);
     m_donut = new HolderDonutChart(m_breakdown);
     m_donut->setObjectName(QStringLiteral("holderDonut"));
     layout->addWidget(m_donut);
     m_legend = new QWidget(m_breakdown);
     m_legend->setObjectName(QStringLiteral("holderLegend"));
-    auto *rows = new QVBoxLayout(m_legend);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(look::legendGap);
+    stackIn(m_legend);
     layout->addWidget(m_legend);
     return m_breakdown;
 }
@@ -444,27 +457,22 @@ void CampaignsPanel::syncTiles()
 void CampaignsPanel::syncTargets()
 {
     const QList<LmsTarget> targets = campaign_figures::sortedTargets(m_myTargets);
-    m_targetsHeading->setText(
-        campaign_figures::targetsHeading(targets, date_utils::todayIst()));
+    m_targetsHeading->setText(campaign_figures::targetsHeading(targets, date_utils::todayIst()));
     m_noTargets->setVisible(targets.isEmpty());
     m_barChart->setVisible(!targets.isEmpty());
     m_barChart->setTargets(targets);
     clearRows(m_targetRows);
     for (const LmsTarget &t : targets) {
-        auto *row = new QWidget(m_targetRows);
-        row->setObjectName(QStringLiteral("targetRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(look::legendGap);
         const QRgb tone = campaign_figures::metricColor(t.metric);
-        line->addWidget(colorDot(tone, row));
+        QHBoxLayout *line = addDotRow(m_targetRows, QStringLiteral("targetRow"), tone);
+        QWidget *row = line->parentWidget();
         line->addWidget(panelLabel(QStringLiteral("targetLabel"),
                                    campaign_figures::metricLabel(t.metric),
                                    look::textSheet(look::targetLabelSize, look::ink), row));
-        auto *values = new ElidedLabel(formatTargetValue(t.metric, t.achievedValue) +
-                                           QStringLiteral(" / ") +
-                                           formatTargetValue(t.metric, t.targetValue),
-                                       row);
+        auto *values =
+            new ElidedLabel(formatTargetValue(t.metric, t.achievedValue) + QStringLiteral(" / ") +
+                                formatTargetValue(t.metric, t.targetValue),
+                            row);
         values->setObjectName(QStringLiteral("targetValues"));
         values->setStyleSheet(look::textSheet(look::targetValueSize, look::muted));
         line->addWidget(values, 1);
@@ -472,7 +480,6 @@ void CampaignsPanel::syncTargets()
         if (!share.isEmpty())
             line->addWidget(panelLabel(QStringLiteral("targetShare"), share,
                                        look::textSheet(look::targetValueSize, tone, true), row));
-        m_targetRows->layout()->addWidget(row);
     }
     m_targetRows->setVisible(!targets.isEmpty());
 }
@@ -489,12 +496,8 @@ void CampaignsPanel::syncBreakdown()
     m_donut->setHolders(holders);
     clearRows(m_legend);
     for (const campaign_figures::HolderShare &h : holders) {
-        auto *row = new QWidget(m_legend);
-        row->setObjectName(QStringLiteral("holderRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(look::legendGap);
-        line->addWidget(colorDot(h.color, row));
+        QHBoxLayout *line = addDotRow(m_legend, QStringLiteral("holderRow"), h.color);
+        QWidget *row = line->parentWidget();
         auto *name = new ElidedLabel(h.name, row);
         name->setObjectName(QStringLiteral("holderName"));
         name->setStyleSheet(look::textSheet(look::legendTextSize, look::ink));
@@ -502,7 +505,6 @@ void CampaignsPanel::syncBreakdown()
         line->addWidget(panelLabel(QStringLiteral("holderShare"),
                                    QString::number(h.percent) + QLatin1Char('%'),
                                    look::textSheet(look::legendTextSize, look::ink, true), row));
-        m_legend->layout()->addWidget(row);
     }
     m_legend->setVisible(!holders.isEmpty());
 }

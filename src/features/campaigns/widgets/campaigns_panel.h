@@ -6,9 +6,9 @@
 // 220 wide and can fold to a 40-wide strip; in the bottom sheet it fills the width and cannot
 // fold. It loads when first shown and shows no errors: a failed load keeps what it had.
 
+#include "features/campaigns/services/target_service.h"
 #include "features/leads/models/campaign.h"
 #include "features/leads/models/lead.h"
-#include "features/campaigns/services/target_service.h"
 
 #include <QList>
 #include <QMap>
@@ -35,8 +35,8 @@ public:
     struct Options
     {
         std::optional<qint64> selectedCampaignId; // none: all leads
-        bool inSheet = false;                    // full width, no collapse
-        QWidget *headerAction = nullptr;         // shown in the header, owned from now on
+        bool inSheet = false;                     // full width, no collapse
+        QWidget *headerAction = nullptr;          // shown in the header, owned from now on
         // Given while the lead list is narrowed to some people: their leads per campaign.
         std::optional<QMap<qint64, int>> campaignCounts;
         std::optional<int> allLeadsCount; // shown on "All leads" while counts are given

@@ -11,8 +11,8 @@ class QJsonObject;
 
 struct CampaignDetail
 {
-    Campaign campaign;  // read from the whole detail object
-    QList<Lead> leads;  // "leads", in the server's order
+    Campaign campaign;    // read from the whole detail object
+    QList<Lead> leads;    // "leads", in the server's order
     int skippedLeads = 0; // malformed entries of "leads", left out
 
     // Throws AppError when the campaign has no id or "leads" is present but not a list.
