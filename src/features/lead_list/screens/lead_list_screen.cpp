@@ -351,6 +351,17 @@ void LeadListScreen::buildView()
         old->hide();
         old->deleteLater();
     }
+    m_topBar = nullptr;
+    m_statStrip = nullptr;
+    m_view = nullptr;
+    m_compactSearch = nullptr;
+    m_rows = nullptr;
+    m_countBar = nullptr;
+    m_detailHolder = nullptr;
+    m_placeholder = nullptr;
+    m_campaignChip = nullptr;
+    m_filterTrigger = nullptr;
+    m_selectButton = nullptr;
     m_detail = nullptr;
     m_chatDock = nullptr;
     m_chatButton = nullptr;
