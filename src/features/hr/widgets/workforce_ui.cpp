@@ -330,8 +330,10 @@ WfCardGrid::WfCardGrid(int itemCount, Builder builder, int columns, const QMargi
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(padding);
     column->setSpacing(gridGap);
-    if (header)
+    if (header) {
         column->addWidget(header);
+        m_builtHeight = header->sizeHint().height() + gridGap;
+    }
     m_lines = new QVBoxLayout;
     m_lines->setSpacing(gridGap);
     column->addLayout(m_lines);
@@ -363,16 +365,10 @@ int WfCardGrid::lineCount() const
 void WfCardGrid::buildVisibleLines()
 {
     const int lines = lineCount();
-    QWidget *content = m_scroll->widget();
-    const int viewBottom = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
-    // Build until the built lines reach one screen beyond what is in view.
-    while (m_built < lines) {
-        if (m_built > 0) {
-            content->layout()->activate();
-            QWidget *last = m_lines->itemAt(m_built - 1)->widget();
-            if (last && last->geometry().bottom() > viewBottom + m_scroll->viewport()->height())
-                break;
-        }
+    const int viewport = m_scroll->viewport()->height();
+    // Build until the built lines reach one screen beyond the bottom of what is in view.
+    const int wanted = m_scroll->verticalScrollBar()->value() + 2 * std::max(viewport, 1);
+    while (m_built < lines && m_builtHeight <= wanted) {
         QList<QWidget *> cells;
         for (int k = 0; k < m_columns; ++k) {
             const int index = m_built * m_columns + k;
@@ -381,6 +377,7 @@ void WfCardGrid::buildVisibleLines()
         auto *lineWidget = new WfLine(cells, gridGap);
         lineWidget->setObjectName(QStringLiteral("wfGridLine"));
         m_lines->addWidget(lineWidget);
+        m_builtHeight += lineWidget->sizeHint().height() + gridGap;
         ++m_built;
     }
 }

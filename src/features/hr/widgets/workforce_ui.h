@@ -177,6 +177,7 @@ private:
     int m_columns = 1;
     Builder m_builder;
     int m_built = 0;
+    int m_builtHeight = 0; // what the header and the built lines ask for
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_lines = nullptr;
 };
