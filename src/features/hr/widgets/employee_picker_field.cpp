@@ -342,13 +342,10 @@ QCoro::Task<> EmployeePickerField::openPicker()
     m_open = true;
     QPointer<EmployeePickerField> self(this);
     QPointer<EmployeePickerDialog> dialog = new EmployeePickerDialog(m_options, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    DialogBackdropOptions backdrop;
-    backdrop.dismissOnBackdrop = true;
-    DialogBackdrop::setOptions(dialog, backdrop);
-    DialogBackdrop::present(dialog, this);
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await workforce_ui::wfShowDialog(dialog, this);
     const qint64 answer = dialog ? dialog->answer() : 0;
+    if (dialog)
+        dialog->deleteLater();
     if (!self)
         co_return;
     m_open = false;

@@ -145,12 +145,9 @@ QCoro::Task<std::optional<QDate>> ExportMonthDialog::ask(QWidget *context, QDate
 {
     QPointer<ExportMonthDialog> dialog =
         new ExportMonthDialog(initialMonth, title, QDate::currentDate(), context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    DialogBackdropOptions backdrop;
-    backdrop.dismissOnBackdrop = true;
-    DialogBackdrop::setOptions(dialog, backdrop);
-    DialogBackdrop::present(dialog, context);
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await workforce_ui::wfShowDialog(dialog, context);
+    if (dialog)
+        dialog->deleteLater();
     if (result != QDialog::Accepted || !dialog)
         co_return std::nullopt;
     co_return dialog->choice().answer();

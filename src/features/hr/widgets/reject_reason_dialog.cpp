@@ -137,12 +137,9 @@ QCoro::Task<std::optional<QString>> showRejectReasonDialog(QWidget *context, QSt
                                                            QString subtitle)
 {
     QPointer<RejectReasonDialog> dialog = new RejectReasonDialog(title, subtitle, context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    DialogBackdropOptions backdrop;
-    backdrop.dismissOnBackdrop = true;
-    DialogBackdrop::setOptions(dialog, backdrop);
-    DialogBackdrop::present(dialog, context);
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await workforce_ui::wfShowDialog(dialog, context);
+    if (dialog)
+        dialog->deleteLater();
     if (result != QDialog::Accepted || !dialog || dialog->reason().isEmpty())
         co_return std::nullopt;
     co_return dialog->reason();

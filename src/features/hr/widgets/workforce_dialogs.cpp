@@ -124,11 +124,19 @@ AppInputDecoration wfField(const QString &labelText, const QString &hint, const 
     return d;
 }
 
+QCoro::Task<int> wfShowDialog(QDialog *dialog, QWidget *context)
+{
+    DialogBackdropOptions backdrop;
+    backdrop.dismissOnBackdrop = true;
+    DialogBackdrop::setOptions(dialog, backdrop);
+    DialogBackdrop::present(dialog, context);
+    co_return co_await qCoro(dialog, &QDialog::finished);
+}
+
 QCoro::Task<bool> wfConfirm(QWidget *context, ConfirmOptions o)
 {
     const QColor tint = tintOr(o.tint);
     QPointer<QDialog> dialog = new QDialog(context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     styleWorkforceDialog(dialog, QStringLiteral("wfConfirmDialog"));
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 22, 24, 16);
@@ -149,11 +157,9 @@ QCoro::Task<bool> wfConfirm(QWidget *context, ConfirmOptions o)
     actions->addWidget(confirm);
     column->addLayout(actions);
 
-    DialogBackdropOptions backdrop;
-    backdrop.dismissOnBackdrop = true;
-    DialogBackdrop::setOptions(dialog, backdrop);
-    DialogBackdrop::present(dialog, context);
-    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int answer = co_await wfShowDialog(dialog, context);
+    if (dialog)
+        dialog->deleteLater();
     co_return answer == QDialog::Accepted;
 }
 

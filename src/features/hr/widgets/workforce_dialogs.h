@@ -38,6 +38,11 @@ struct ConfirmOptions
     QColor tint; // brand blue when invalid
 };
 
+// Presents dialog modally over context's window (a click beside it dismisses it) and answers
+// with its result code once it has finished. The dialog is not deleted: the caller reads its
+// answer, then deletes it (deleting it earlier drops the queued answer).
+QCoro::Task<int> wfShowDialog(QDialog *dialog, QWidget *context);
+
 // Asks yes or no in a modal dialog; yes only when the confirm button was pressed ("Cancel",
 // Escape and a click beside the dialog answer no).
 QCoro::Task<bool> wfConfirm(QWidget *context, ConfirmOptions options);
