@@ -106,6 +106,13 @@ private slots:
         QCOMPARE(s->countBar()->newPillText(), QStringLiteral("2 New"));
         // The pending check shows the number-check bar in the pane.
         QVERIFY(s->detailPane()->numberCheckBar());
+        // Without the messaging sheets their buttons show disabled; calls always work.
+        const auto button = [&](const char *name) {
+            return s->detailPane()->findChild<QAbstractButton *>(QLatin1String(name));
+        };
+        QVERIFY(button("callButton") && button("callButton")->isEnabled());
+        QVERIFY(button("mailButton") && !button("mailButton")->isEnabled());
+        QVERIFY(button("whatsAppButton") && !button("whatsAppButton")->isEnabled());
     }
 
     void narrowLayoutSwitchesAt768()

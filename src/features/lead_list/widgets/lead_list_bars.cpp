@@ -97,7 +97,10 @@ LeadSearchField::LeadSearchField(bool compact, QWidget *parent) : QFrame(parent)
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(compact ? tr("Search") : tr("Search by name, phone or email"));
     m_edit->setFont(ledger::uiFont(13));
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
+    // The field's own frame is the box: no theme padding or minimum height inside it.
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;"
+                                         "padding:0px;margin:0px;min-height:0px;}"));
+    m_edit->setMinimumHeight(0);
     row->addWidget(m_edit, 1);
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("leadSearchClear"));
