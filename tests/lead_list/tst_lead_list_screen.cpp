@@ -362,18 +362,25 @@ private slots:
 
     void aStaleTimelineNeverRevertsANewerOne()
     {
-        m_backend->onSequence("GET", QStringLiteral("/api/lead-detail/7/"),
-                              {FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}),
-                               FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE"), entry(2, "NOTE")}}})});
-        m_backend->hold("GET", QStringLiteral("/api/lead-detail/7/"));
+        const QString path = QStringLiteral("/api/lead-detail/7/");
+        const auto answer = [](QJsonArray entries) {
+            return FakeBackend::json(200, QJsonObject{{"timeline", entries}});
+        };
+        // Only the first load is held back.
+        auto seen = std::make_shared<std::atomic<int>>(0);
+        m_backend->hold("GET", path, [seen](const RecordedRequest &) { return (*seen)++ == 0; });
+        m_backend->on("GET", path, answer({entry(1, "NOTE"), entry(2, "NOTE")}));
         LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
-        QVERIFY(m_backend->waitForHeld("GET", QStringLiteral("/api/lead-detail/7/"), 1));
-        detach(pane.loadTimeline());
-        QVERIFY(m_backend->waitForHeld("GET", QStringLiteral("/api/lead-detail/7/"), 2));
-        m_backend->release("GET", QStringLiteral("/api/lead-detail/7/"));
-        QTRY_VERIFY(!pane.isTimelineLoading());
-        // The second run's answer (two entries) holds, whichever arrived last.
-        QTRY_COMPARE(pane.timeline().size(), 2);
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        await(pane.loadTimeline());
+        QCOMPARE(pane.timeline().size(), 2);
+        QVERIFY(!pane.isTimelineLoading());
+        // The older load answers last, with less: it is dropped.
+        m_backend->on("GET", path, answer({entry(1, "NOTE")}));
+        m_backend->release("GET", path);
+        QVERIFY(m_backend->waitForReplies("GET", path, 2));
+        QCoreApplication::processEvents();
+        QCOMPARE(pane.timeline().size(), 2);
     }
 
     void editModeReplacesTheBodyAndSavesBackToTheList()
