@@ -15,7 +15,8 @@
 #include <QStringListModel>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // Dragging with the mouse scrolls lists and scroll views, app-wide, but not text fields.
 class TstMouseDragScroller : public QObject

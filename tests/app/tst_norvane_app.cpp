@@ -15,7 +15,8 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The root component: first route, the repaint nudge after page changes.
 class TstNorvaneApp : public QObject

@@ -36,7 +36,8 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 

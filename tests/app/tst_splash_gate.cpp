@@ -21,7 +21,8 @@
 #include <QJsonDocument>
 
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::makeJwt;
 

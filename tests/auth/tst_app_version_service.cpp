@@ -10,7 +10,8 @@
 
 #include <QJsonArray>
 #include <QTcpServer>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 

@@ -16,7 +16,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::child;
 using norvane::test::click;

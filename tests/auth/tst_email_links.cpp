@@ -13,7 +13,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The administrator's calls on e-mail link requests and linked addresses.
 class TstEmailLinks : public QObject

@@ -26,7 +26,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

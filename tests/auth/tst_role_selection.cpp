@@ -24,7 +24,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

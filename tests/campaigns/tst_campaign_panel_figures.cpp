@@ -10,7 +10,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QDate>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace campaigns_test;
 namespace figures = campaign_figures;

@@ -6,7 +6,8 @@
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/services/campaign_service.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace campaigns_test;
 using norvane::test::await;

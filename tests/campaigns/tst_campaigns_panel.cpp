@@ -15,7 +15,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QWheelEvent>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace campaigns_test;
 using norvane::test::child;

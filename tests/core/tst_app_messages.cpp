@@ -15,7 +15,8 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 const QString kFallback = QStringLiteral("Something went wrong. Please try again.");

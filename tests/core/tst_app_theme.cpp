@@ -16,7 +16,8 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

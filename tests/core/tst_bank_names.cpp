@@ -4,7 +4,8 @@
 
 #include <QJsonValue>
 #include <QSet>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TstBankNames : public QObject
 {

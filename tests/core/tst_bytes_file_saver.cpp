@@ -10,7 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using norvane::test::await;

@@ -4,7 +4,8 @@
 #include "core/theme/palette.h"
 #include "core/theme/theme_tokens.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The theme's colour maths: the cases where a hand-written channel formula goes wrong.
 class TstColorMath : public QObject

@@ -3,7 +3,8 @@
 #include "core/utils/currency_format.h"
 
 #include <QJsonObject>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <limits>
 #include <optional>
 

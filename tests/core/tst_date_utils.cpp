@@ -5,7 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimeZone>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <ctime>
 
 namespace {

@@ -12,7 +12,8 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QVBoxLayout>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::clickInWindow;
 using norvane::test::openDialog;

@@ -11,7 +11,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The application's drop-down lists under its theme: every option shows under the field.
 class TstDropdownLists : public QObject

@@ -2,7 +2,8 @@
 
 #include "core/net/net.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The text a refused answer shows: the backend's JSON message, else a short text with the
 // status; never an error page or a traceback.

@@ -3,7 +3,8 @@
 #include "core/widgets/flow_layout.h"
 
 #include <QLabel>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

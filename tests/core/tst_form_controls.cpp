@@ -26,7 +26,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 using norvane::test::click;

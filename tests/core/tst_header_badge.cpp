@@ -7,7 +7,8 @@
 
 #include <QSequentialAnimationGroup>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TstHeaderBadge : public QObject
 {

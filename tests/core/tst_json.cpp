@@ -5,7 +5,8 @@
 
 #include <QJsonDocument>
 #include <QTimeZone>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include "core/load_guard.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 

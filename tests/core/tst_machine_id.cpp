@@ -9,7 +9,8 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 

@@ -4,7 +4,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <cmath>
 #include <limits>
 

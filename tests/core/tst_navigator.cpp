@@ -9,7 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 
 namespace {

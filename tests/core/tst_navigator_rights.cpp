@@ -15,7 +15,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 

@@ -3,7 +3,8 @@
 #include "core/preferences.h"
 
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TstPreferences : public QObject
 {

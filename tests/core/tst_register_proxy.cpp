@@ -9,7 +9,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using register_core::SortKeys;
 

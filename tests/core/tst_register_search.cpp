@@ -4,7 +4,8 @@
 #include "core/register/search_index_store.h"
 
 #include <QRandomGenerator>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using register_core::NarrowingSearch;
 using register_core::RowSet;

@@ -11,7 +11,8 @@
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

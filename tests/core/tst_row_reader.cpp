@@ -7,7 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <stdexcept>
 
 using register_core::ReadRows;

@@ -12,7 +12,8 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::typeText;
 

@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TstSnackBar : public QObject
 {

@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TstStatusWidgets : public QObject
 {

@@ -4,7 +4,8 @@
 #include "features/deals/models/purchase_arithmetic.h"
 
 #include <QJsonObject>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <limits>
 
 using namespace purchase_arithmetic;

@@ -16,7 +16,8 @@
 #include "core/widgets/snack_bar.h"
 
 #include <QSize>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 #include <memory>
 

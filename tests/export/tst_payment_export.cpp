@@ -12,7 +12,8 @@
 #include <QPdfSelection>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 

@@ -16,7 +16,8 @@
 
 #include <QRegularExpression>
 #include <QWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 

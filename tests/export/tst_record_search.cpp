@@ -3,7 +3,8 @@
 #include "core/register/record_search.h"
 
 #include <QDateTime>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace record_search;
 

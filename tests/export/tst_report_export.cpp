@@ -13,7 +13,9 @@
 #include <QPdfSelection>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QTimeZone>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 

@@ -4,7 +4,8 @@
 #include "core/export/xl_sheet.h"
 
 #include <QDateTime>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <cmath>
 
 class TstReportSort : public QObject

@@ -9,7 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 
 using norvane::test::fakeFileSaver;

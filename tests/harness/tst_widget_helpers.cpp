@@ -8,7 +8,8 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 

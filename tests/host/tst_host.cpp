@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // Runs the real host program from a temporary folder laid out as it ships: the program with
 // the platform library beside it and data/ holding the application library.

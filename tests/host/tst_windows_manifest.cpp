@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The Windows program manifest: Windows refuses to start a program whose manifest is not
 // well-formed, and reads each setting only in its own namespace.

@@ -5,7 +5,8 @@
 
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 #include <optional>

@@ -14,7 +14,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 
 namespace hrms_test {

@@ -13,7 +13,8 @@
 #include "features/hr/widgets/hrms_document_ui.h"
 
 #include <QJsonObject>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::fakeFileSaver;
 using norvane::test::fakeUrlLauncher;

@@ -3,7 +3,8 @@
 #include "features/hr/models/punch_location.h"
 
 #include <QJsonValue>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The punch location's label and payload.
 class TstPunchLocation : public QObject

@@ -14,7 +14,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::child;
 

@@ -11,7 +11,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using namespace lead_list_test;

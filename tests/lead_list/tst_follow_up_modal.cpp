@@ -22,7 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimeZone>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using namespace lead_list_test;

@@ -28,7 +28,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using namespace lead_list_test;

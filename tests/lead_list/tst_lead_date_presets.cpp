@@ -2,7 +2,8 @@
 
 #include "features/lead_list/models/lead_date_presets.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "features/lead_list/services/lead_edit_save.h"
 
 #include <QJsonArray>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 
 using namespace lead_edit_save;

@@ -27,7 +27,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -10,7 +10,8 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -4,7 +4,8 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The small bars of the lead list screen: what they read for given figures.
 class TstLeadListBars : public QObject

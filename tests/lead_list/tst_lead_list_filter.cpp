@@ -8,7 +8,8 @@
 #include "features/lead_list/models/lead_user_counts.h"
 
 #include <QAbstractItemModelTester>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace lead_list_test;
 

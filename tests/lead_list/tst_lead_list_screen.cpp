@@ -17,7 +17,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace lead_list_test;
 using norvane::test::await;

@@ -34,7 +34,8 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QWheelEvent>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using namespace lead_list_test;

@@ -6,7 +6,8 @@
 #include "features/leads/models/product_options.h"
 
 #include <QJsonArray>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace lead_list_test;
 

@@ -9,7 +9,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace lead_check_test;
 using namespace norvane::test;

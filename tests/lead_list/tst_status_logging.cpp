@@ -19,7 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QTimeZone>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using namespace lead_list_test;

@@ -13,7 +13,8 @@
 #include "features/leads/services/lead_ai_service.h"
 
 #include <QJsonArray>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using norvane::test::await;

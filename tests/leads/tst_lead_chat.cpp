@@ -7,7 +7,8 @@
 
 #include <QLabel>
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

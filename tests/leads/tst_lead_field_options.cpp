@@ -5,7 +5,8 @@
 #include "features/leads/models/product_options.h"
 
 #include <QJsonArray>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TstLeadFieldOptions : public QObject
 {

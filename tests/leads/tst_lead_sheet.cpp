@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using norvane::test::await;

@@ -14,7 +14,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using norvane::test::await;

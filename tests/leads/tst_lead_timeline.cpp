@@ -16,7 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 

@@ -6,7 +6,8 @@
 #include "features/leads/widgets/ledger_type.h"
 
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -3,7 +3,8 @@
 #include "features/leads/widgets/new_lead_flash.h"
 
 #include <QVariantAnimation>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

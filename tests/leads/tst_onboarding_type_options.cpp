@@ -2,7 +2,8 @@
 
 #include "features/leads/models/onboarding_type_options.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TstOnboardingTypeOptions : public QObject
 {

@@ -3,7 +3,8 @@
 #include "features/leads/models/product_options.h"
 
 #include <QJsonArray>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <optional>
 

@@ -4,7 +4,8 @@
 #include "features/leads/models/status_filter.h"
 #include "features/leads/widgets/ledger_colors.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 #include <thread>
 #include <vector>

@@ -5,7 +5,8 @@
 
 #include <QApplication>
 #include <QEnterEvent>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -14,7 +14,8 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using norvane::test::await;

@@ -10,7 +10,8 @@
 #include "features/lms/services/dashboard_calendar_service.h"
 
 #include <QJsonObject>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 

@@ -16,7 +16,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 

@@ -29,7 +29,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotimer.h>
 
 using namespace norvane::test;

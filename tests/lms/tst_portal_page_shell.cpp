@@ -22,7 +22,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 

@@ -7,7 +7,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 

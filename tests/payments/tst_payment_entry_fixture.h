@@ -21,7 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <deque>
 #include <memory>
 

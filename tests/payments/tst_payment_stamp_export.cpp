@@ -9,7 +9,8 @@
 
 #include <QAbstractButton>
 #include <QRegularExpression>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace payment_stamp_test;
 using namespace stamp_desk;

@@ -3,7 +3,8 @@
 
 #include "features/payments/models/stamp_row.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace payment_stamp_test;
 using namespace stamp_desk;

@@ -12,7 +12,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTableView>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace payment_stamp_test;
 using namespace stamp_desk;

@@ -35,7 +35,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using norvane::test::child;

@@ -12,7 +12,8 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The desktop implementations of facilities that this computer cannot fully serve: each
 // says so clearly instead of pretending.

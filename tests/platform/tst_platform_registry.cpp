@@ -18,7 +18,8 @@
 #include "platform/window_manager.h"
 
 #include <QMainWindow>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 #include <stdexcept>
 

@@ -8,7 +8,8 @@
 #include <QDirIterator>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using Status = platform::SecureStore::Status;
 

@@ -6,7 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // Stands in for the system: receives what QDesktopServices would hand on.
 class UrlSink : public QObject

@@ -5,7 +5,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace sale_approval;
 

@@ -3,7 +3,8 @@
 #include "features/sales/models/sale_arithmetic.h"
 #include "features/sales/widgets/sale_review_dialog.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace sa = sale_arithmetic;
 

@@ -28,7 +28,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::child;
 using norvane::test::click;

@@ -6,7 +6,8 @@
 #include "features/sales/services/sale_register_export.h"
 
 #include <QAbstractItemModelTester>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace sale_register;
 

@@ -4,7 +4,8 @@
 #include "features/sales/models/share_sale.h"
 
 #include <QJsonDocument>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "core/session/account_level.h"
 #include "core/session/token_storage.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 
 using norvane::test::await;

@@ -9,7 +9,8 @@
 #include "core/session/token_storage.h"
 
 #include <QTcpServer>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 

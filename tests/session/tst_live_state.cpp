@@ -8,7 +8,8 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorosignal.h>
 
 // What a load waits for; the test opens it when the answer should come.

@@ -17,7 +17,8 @@
 #include "core/widgets/snack_bar.h"
 
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 using norvane::test::makeJwt;

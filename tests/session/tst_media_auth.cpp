@@ -15,7 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 
 using norvane::test::fakeFileSaver;

@@ -6,7 +6,8 @@
 #include "core/session/role_helper.h"
 #include "core/session/token_storage.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 

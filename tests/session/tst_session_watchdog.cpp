@@ -16,7 +16,8 @@
 #include <QJsonDocument>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 using norvane::test::makeJwt;

@@ -14,7 +14,8 @@
 
 #include <QJsonObject>
 #include <QWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 using norvane::test::makeJwt;

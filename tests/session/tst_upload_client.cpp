@@ -10,7 +10,8 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 
 namespace {

@@ -8,7 +8,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 
 using namespace std::chrono_literals;

@@ -7,7 +7,8 @@
 #include "core/widgets/snack_bar.h"
 
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 
 using norvane::test::fakeFileSaver;

@@ -11,7 +11,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 using namespace recovery_approval_widgets;

@@ -24,7 +24,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 using namespace recovery_form_widgets;

@@ -13,7 +13,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 using nav_test::visibleChild;

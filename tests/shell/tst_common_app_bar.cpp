@@ -22,7 +22,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWidgetAction>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotimer.h>
 
 using namespace norvane::test;

@@ -27,7 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolTip>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 using nav_test::visibleChild;

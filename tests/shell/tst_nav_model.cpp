@@ -19,7 +19,8 @@
 #include "features/shell/services/menu_service.h"
 
 #include <QAbstractItemModelTester>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 

@@ -4,7 +4,8 @@
 #include "features/shell/models/nav_prefs.h"
 
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 QList<NavLink> links(std::initializer_list<std::pair<const char *, const char *>> pairs)

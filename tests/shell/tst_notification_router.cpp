@@ -24,7 +24,8 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 namespace r = notification_routes;

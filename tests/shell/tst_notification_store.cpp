@@ -15,7 +15,8 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTimeZone>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 
 using norvane::test::await;

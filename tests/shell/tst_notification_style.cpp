@@ -4,7 +4,8 @@
 
 #include <QJsonObject>
 #include <QTimeZone>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace ns = notification_style;
 

@@ -17,7 +17,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 #include <memory>
 

@@ -16,7 +16,8 @@
 
 #include <QDialog>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qcoro/qcorotimer.h>
 
 using namespace norvane::test;

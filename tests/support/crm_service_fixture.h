@@ -16,7 +16,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 
 namespace crm_test {

@@ -4,7 +4,8 @@
 #include <QComboBox>
 #include <QScreen>
 #include <QScrollBar>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cstdlib>
 

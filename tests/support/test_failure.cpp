@@ -1,6 +1,7 @@
 #include "support/test_failure.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <stdexcept>
 

@@ -6,7 +6,8 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <cstdio>
 #include <map>
 #include <string>

@@ -12,7 +12,8 @@
 #include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace norvane::test {
 

@@ -12,7 +12,8 @@
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 #include <memory>
 

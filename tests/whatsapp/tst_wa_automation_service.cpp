@@ -6,7 +6,8 @@
 #include "features/whatsapp/services/wa_automation_service.h"
 
 #include <QJsonArray>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 

@@ -8,7 +8,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 QJsonObject parse(const QByteArray &text)

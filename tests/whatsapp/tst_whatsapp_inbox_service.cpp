@@ -8,7 +8,8 @@
 
 #include <QJsonArray>
 #include <QTimeZone>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 

@@ -3,7 +3,8 @@
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 // The WhatsApp look helpers: colours, lead stages, delivery marks, time and day labels, phone

@@ -13,7 +13,8 @@
 #include "core/session/token_storage.h"
 
 #include <QJsonDocument>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 inline const QString kBase = QStringLiteral("/api/whatsapp/");
