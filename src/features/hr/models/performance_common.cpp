@@ -1,0 +1,86 @@
+#include "features/hr/models/performance_common.h"
+
+#include <QLocale>
+
+namespace performance_common {
+
+QDateTime readDateTime(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    if (text.isEmpty())
+        return {};
+    const QDate day = QDate::fromString(text, Qt::ISODate);
+    if (day.isValid())
+        return QDateTime(day, QTime(0, 0));
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
+                                   Qt::ISODateWithMs);
+    return dt.isValid() ? dt.toLocalTime() : QDateTime();
+}
+
+namespace {
+
+QDate readDate(const QString &text)
+{
+    const QDateTime dt = readDateTime(text);
+    return dt.isValid() ? dt.date() : QDate();
+}
+
+QString shortMonth(const QDate &d)
+{
+    return QLocale(QLocale::English).monthName(d.month(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+PerfWhen perfWhen(const QString &start, const QString &end, const QDate &today)
+{
+    const QDate s = readDate(start);
+    const QDate e = readDate(end);
+    if (s.isValid() && today < s)
+        return PerfWhen::Upcoming;
+    if (e.isValid() && today > e)
+        return PerfWhen::Ended;
+    return PerfWhen::Running;
+}
+
+QString perfWhenLine(const QString &start, const QString &end, const QDate &today)
+{
+    const QDate s = readDate(start);
+    const QDate e = readDate(end);
+    switch (perfWhen(start, end, today)) {
+    case PerfWhen::Ended: {
+        const qint64 days = e.isValid() ? e.daysTo(today) : 0;
+        return days == 1 ? QStringLiteral("Ended yesterday")
+                         : QStringLiteral("Ended %1 days ago").arg(days);
+    }
+    case PerfWhen::Upcoming: {
+        const qint64 days = s.isValid() ? today.daysTo(s) : 0;
+        return days == 1 ? QStringLiteral("Starts tomorrow")
+                         : QStringLiteral("Starts in %1 days").arg(days);
+    }
+    case PerfWhen::Running:
+        break;
+    }
+    const qint64 days = e.isValid() ? today.daysTo(e) : 0;
+    if (days == 0)
+        return QStringLiteral("Ends today");
+    if (days == 1)
+        return QStringLiteral("1 day left");
+    return QStringLiteral("%1 days left").arg(days);
+}
+
+QString perfSpan(const QString &start, const QString &end)
+{
+    const QDate s = readDate(start);
+    const QDate e = readDate(end);
+    if (!s.isValid() || !e.isValid())
+        return start + QStringLiteral(" to ") + end;
+    const QString from = s.year() == e.year()
+        ? QStringLiteral("%1 %2").arg(s.day()).arg(shortMonth(s))
+        : QStringLiteral("%1 %2 %3").arg(s.day()).arg(shortMonth(s)).arg(s.year());
+    return QStringLiteral("%1 – %2 %3 %4").arg(from).arg(e.day()).arg(shortMonth(e)).arg(e.year());
+}
+
+} // namespace performance_common

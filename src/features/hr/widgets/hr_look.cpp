@@ -1,0 +1,92 @@
+#include "features/hr/widgets/hr_look.h"
+
+#include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
+#include "core/widgets/control_look.h"
+
+#include <QLabel>
+
+namespace hr_look {
+
+QColor at(QRgb argb, qreal opacity)
+{
+    QColor c = QColor::fromRgba(argb);
+    c.setAlphaF(std::clamp(opacity, 0.0, 1.0));
+    return c;
+}
+
+QFont font(qreal size, int weight, qreal letterSpacing)
+{
+    return controls::textFont(size, weight, letterSpacing);
+}
+
+QLabel *label(const QString &text, qreal size, const QColor &color, int weight, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font(size, weight));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::css(color)));
+    return l;
+}
+
+QLabel *label(const QString &text, qreal size, QRgb argb, int weight, QWidget *parent)
+{
+    return label(text, size, QColor::fromRgba(argb), weight, parent);
+}
+
+QLabel *iconLabel(const QString &icon, int size, const QColor &color, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+QString boxSheet(const QString &selector, const QColor &fill, const QColor &border, qreal width,
+                 int radius)
+{
+    return QStringLiteral("%1 { background: %2; border: %3px solid %4; border-radius: %5px; }")
+        .arg(selector, theme::css(fill), QString::number(width), theme::css(border))
+        .arg(radius);
+}
+
+QString primaryButtonSheet(const QColor &color)
+{
+    return QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                          " border-radius: 12px; min-height: 46px; padding: 0 20px;"
+                          " font-weight: 700; }"
+                          "QPushButton:disabled { background: %2; color: %3; }")
+        .arg(theme::css(color), theme::css(at(color.rgba(), 0.12)),
+             theme::css(at(palette::black, 0.38)));
+}
+
+QString secondaryButtonSheet(const QColor &color)
+{
+    return QStringLiteral("QPushButton { background: transparent; color: %1;"
+                          " border: 1px solid %2; border-radius: 12px; min-height: 44px;"
+                          " padding: 0 20px; font-weight: 700; }"
+                          "QPushButton:hover { background: %3; }")
+        .arg(theme::css(color), theme::css(at(color.rgba(), 0.35)),
+             theme::css(at(color.rgba(), 0.06)));
+}
+
+QString textButtonSheet(const QColor &color, bool bold)
+{
+    return QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                          " padding: 6px 12px; font-weight: %2; }"
+                          "QPushButton:hover { background: %3; border-radius: 8px; }")
+        .arg(theme::css(color), bold ? QStringLiteral("700") : QStringLiteral("500"),
+             theme::css(at(color.rgba(), 0.08)));
+}
+
+QString fieldSheet(const QString &selector)
+{
+    return QStringLiteral("%1 { background: %2; border: 1px solid %3; border-radius: 12px;"
+                          " padding: 8px 10px; color: %4; }"
+                          "%1:focus { border: 1.6px solid %5; }")
+        .arg(selector, theme::css(page), theme::css(line), theme::css(ink),
+             theme::css(brandBlue));
+}
+
+} // namespace hr_look

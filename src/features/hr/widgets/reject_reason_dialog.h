@@ -1,0 +1,43 @@
+#pragma once
+
+// Asks an approver why a request is rejected; the answer is the trimmed reason (never empty),
+// or nothing when the dialog is cancelled or dismissed.
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QPlainTextEdit;
+
+class RejectReasonDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxLength = 255;
+
+    RejectReasonDialog(const QString &title, const QString &subtitle, QWidget *parent = nullptr);
+
+    QString reason() const { return m_reason; }
+    QString errorText() const;
+    // Closes with the trimmed reason, or shows why it cannot.
+    void submit();
+
+private:
+    void limitLength();
+
+    QPlainTextEdit *m_field = nullptr;
+    QLabel *m_error = nullptr;
+    QLabel *m_counter = nullptr;
+    QString m_reason;
+};
+
+namespace reject_reason_dialog {
+
+QCoro::Task<std::optional<QString>>
+showRejectReasonDialog(QWidget *context, QString title = QStringLiteral("Reject leave"),
+                       QString subtitle = {});
+
+} // namespace reject_reason_dialog
