@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     for (const Lead &l : all)
         (l.status == u"LOST" ? lost : open).append(l);
 
-    Figures load, status, panel, range, today, typing, phone, backspace;
+    Figures load, status, panel, range, today, typing, phone, backspace, counts;
     int shown = 0;
     for (int r = 0; r < rounds; ++r) {
         LeadListModel model;
@@ -151,6 +151,10 @@ int main(int argc, char **argv)
             }));
         }
         shown = proxy.rowCount();
+        int sink = 0;
+        counts.add(timed([&] { sink += proxy.counts().base; }));
+        if (sink < 0)
+            std::printf("unexpected count\n");
     }
     std::printf("%d leads (%lld open, %lld lost), %d rounds, %d threads\n", count,
                 qlonglong(open.size()), qlonglong(lost.size()), rounds,
@@ -163,6 +167,7 @@ int main(int argc, char **argv)
     typing.print("typed name search, per key");
     backspace.print("backspace, per key");
     phone.print("typed phone search, per key");
+    counts.print("count bar and stat strip figures");
     std::printf("rows after the last search: %d\n", shown);
     return 0;
 }

@@ -35,8 +35,7 @@ template <typename T> struct Pending
     std::optional<T> value;
 };
 
-template <typename T>
-QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Pending<T>> into)
+template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Pending<T>> into)
 {
     T result = co_await task;
     into->value = std::move(result);

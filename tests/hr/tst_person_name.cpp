@@ -41,24 +41,61 @@ private slots:
 
         QTest::newRow("trimmed full name")
             << R"({"full_name":"  Asha Rao ","username":"asha@x.in","employee_code":"E7"})"
-            << "Asha Rao" << "Asha Rao (E7)" << "asha@x.in" << "AR" << "asha rao asha@x.in e7";
+            << "Asha Rao"
+            << "Asha Rao (E7)"
+            << "asha@x.in"
+            << "AR"
+            << "asha rao asha@x.in e7";
         QTest::newRow("blank full name falls back to login")
-            << R"({"full_name":"   ","username":"Ravi.K@x.in"})" << "Ravi.K@x.in"
-            << "Ravi.K@x.in" << "" << "RI" << " ravi.k@x.in ";
-        QTest::newRow("only a user name: no e-mail line")
-            << R"({"username":"neha_s"})" << "neha_s" << "neha_s" << "" << "NS" << " neha_s ";
+            << R"({"full_name":"   ","username":"Ravi.K@x.in"})"
+            << "Ravi.K@x.in"
+            << "Ravi.K@x.in"
+            << ""
+            << "RI"
+            << " ravi.k@x.in ";
+        QTest::newRow("only a user name: no e-mail line") << R"({"username":"neha_s"})"
+                                                          << "neha_s"
+                                                          << "neha_s"
+                                                          << ""
+                                                          << "NS"
+                                                          << " neha_s ";
         QTest::newRow("code of spaces has no brackets")
-            << R"({"full_name":"Meera","employee_code":"  "})" << "Meera" << "Meera" << "" << "M"
+            << R"({"full_name":"Meera","employee_code":"  "})"
+            << "Meera"
+            << "Meera"
+            << ""
+            << "M"
             << "meera  ";
-        QTest::newRow("three words take first and last")
-            << R"({"full_name":"anil kumar verma"})" << "anil kumar verma" << "anil kumar verma"
-            << "" << "AV" << "anil kumar verma  ";
-        QTest::newRow("numeric code") << R"({"full_name":"Zed","employee_code":42})" << "Zed"
-                                      << "Zed (42)" << "" << "Z" << "zed  42";
-        QTest::newRow("only separators") << R"({"full_name":"._-"})" << "._-" << "._-" << ""
-                                         << "?" << "._-  ";
-        QTest::newRow("empty object") << R"({})" << "" << "" << "" << "?" << "  ";
-        QTest::newRow("absent person") << "absent" << "" << "" << "" << "?" << "";
+        QTest::newRow("three words take first and last") << R"({"full_name":"anil kumar verma"})"
+                                                         << "anil kumar verma"
+                                                         << "anil kumar verma"
+                                                         << ""
+                                                         << "AV"
+                                                         << "anil kumar verma  ";
+        QTest::newRow("numeric code") << R"({"full_name":"Zed","employee_code":42})"
+                                      << "Zed"
+                                      << "Zed (42)"
+                                      << ""
+                                      << "Z"
+                                      << "zed  42";
+        QTest::newRow("only separators") << R"({"full_name":"._-"})"
+                                         << "._-"
+                                         << "._-"
+                                         << ""
+                                         << "?"
+                                         << "._-  ";
+        QTest::newRow("empty object") << R"({})"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "?"
+                                      << "  ";
+        QTest::newRow("absent person") << "absent"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "?"
+                                       << "";
     }
 
     void naming()
@@ -86,10 +123,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("ext");
-        QTest::newRow("query after the name") << "https://h/media/Offer.PDF?token=a.b" << "pdf";
-        QTest::newRow("dot only in a folder") << "/media/v1.2/scan" << "";
-        QTest::newRow("double extension") << "backup.tar.GZ" << "gz";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("query after the name") << "https://h/media/Offer.PDF?token=a.b"
+                                              << "pdf";
+        QTest::newRow("dot only in a folder") << "/media/v1.2/scan"
+                                              << "";
+        QTest::newRow("double extension") << "backup.tar.GZ"
+                                          << "gz";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void fileExtension()
@@ -108,8 +149,8 @@ private slots:
         QTest::newRow("pdf") << "pdf" << true << "picture_as_pdf" << 0xFFDC2626u;
         QTest::newRow("docx") << "docx" << true << "description" << 0xFF2563EBu;
         QTest::newRow("webp") << "webp" << true << "image" << 0xFF0891B2u;
-        QTest::newRow("upper case is not matched") << "PDF" << true << "insert_drive_file"
-                                                   << 0xFF004B93u;
+        QTest::newRow("upper case is not matched")
+            << "PDF" << true << "insert_drive_file" << 0xFF004B93u;
         QTest::newRow("none") << "" << true << "insert_drive_file" << 0xFF004B93u;
     }
 
@@ -160,8 +201,7 @@ private slots:
         QTest::newRow("today") << QJsonValue("2025-03-14") << mar14 << "Joined today";
         QTest::newRow("yesterday") << QJsonValue("2025-03-13") << mar14 << "Joined today";
         QTest::newRow("two days") << QJsonValue("2025-03-12") << mar14 << "2 days";
-        QTest::newRow("one day short of a month") << QJsonValue("2025-02-15") << mar14
-                                                  << "27 days";
+        QTest::newRow("one day short of a month") << QJsonValue("2025-02-15") << mar14 << "27 days";
         QTest::newRow("one month")
             << QJsonValue("2025-02-15") << QDateTime(QDate(2025, 3, 15), QTime(9, 0)) << "1 mo";
         QTest::newRow("years and months")
@@ -169,9 +209,8 @@ private slots:
             << "1 yr 2 mos";
         QTest::newRow("whole years")
             << QJsonValue("2024-01-01") << QDateTime(QDate(2026, 1, 1), QTime(9, 0)) << "2 yrs";
-        QTest::newRow("date-time text")
-            << QJsonValue("2024-12-01T08:30:00") << QDateTime(QDate(2025, 1, 2), QTime(9, 0))
-            << "1 mo";
+        QTest::newRow("date-time text") << QJsonValue("2024-12-01T08:30:00")
+                                        << QDateTime(QDate(2025, 1, 2), QTime(9, 0)) << "1 mo";
     }
 
     void tenure()

@@ -71,8 +71,8 @@ private slots:
         auto window = hr_test::hostWindow();
         QVERIFY(window);
         const QDate today = QDate::currentDate();
-        auto pending = hr_test::start(ExportMonthDialog::ask(
-            window.get(), today.addYears(-1), QStringLiteral("Download payroll")));
+        auto pending = hr_test::start(ExportMonthDialog::ask(window.get(), today.addYears(-1),
+                                                             QStringLiteral("Download payroll")));
         QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("exportMonthDialog"));
         QVERIFY(dialog);
         QVERIFY(norvane::test::showsText(dialog, QStringLiteral("Download payroll")));
@@ -218,17 +218,24 @@ private slots:
 
     void cycleBar()
     {
-        const QJsonArray cycles{
-            QJsonObject{{"id", 1}, {"name", "FY 25"}, {"status", "CLOSED"},
-                        {"start_date", "2024-04-01"}, {"end_date", "2025-03-31"}},
-            QJsonObject{{"id", 2}, {"name", "FY 26"}, {"status", "ACTIVE"},
-                        {"start_date", "2025-04-01"}, {"end_date", "2026-03-31"}}};
+        const QJsonArray cycles{QJsonObject{{"id", 1},
+                                            {"name", "FY 25"},
+                                            {"status", "CLOSED"},
+                                            {"start_date", "2024-04-01"},
+                                            {"end_date", "2025-03-31"}},
+                                QJsonObject{{"id", 2},
+                                            {"name", "FY 26"},
+                                            {"status", "ACTIVE"},
+                                            {"start_date", "2025-04-01"},
+                                            {"end_date", "2026-03-31"}}};
         QList<int> chosen;
-        MsCycleBar missing(cycles, 9, [&chosen](int id) { chosen << id; }, 16, 800);
+        MsCycleBar missing(
+            cycles, 9, [&chosen](int id) { chosen << id; }, 16, 800);
         QVERIFY(!missing.stateBox());
         QCOMPARE(missing.dropdown()->labelAt(0), QStringLiteral("FY 25 (closed)"));
 
-        MsCycleBar found(cycles, 1, [&chosen](int id) { chosen << id; }, 16, 800);
+        MsCycleBar found(
+            cycles, 1, [&chosen](int id) { chosen << id; }, 16, 800);
         QVERIFY(found.stateBox());
         // The first cycle ended on 31 Mar 2025; its years differ, so both are written.
         QVERIFY(child<QLabel>(found.stateBox(), QStringLiteral("msCycleWhen"))
@@ -237,7 +244,8 @@ private slots:
         QCOMPARE(child<QLabel>(found.stateBox(), QStringLiteral("msCycleSpan"))->text(),
                  QStringLiteral("1 Apr 2024 – 31 Mar 2025"));
 
-        MsCycleBar none({}, std::nullopt, [](int) {}, 16, 800);
+        MsCycleBar none(
+            {}, std::nullopt, [](int) {}, 16, 800);
         QVERIFY(!none.dropdown()->isEnabled());
     }
 };

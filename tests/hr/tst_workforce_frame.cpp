@@ -121,7 +121,8 @@ private slots:
         auto window = hr_test::hostWindow(scaffold, {599, 500});
         QVERIFY(window);
         QVERIFY(scaffold->statStrip());
-        const auto labels = scaffold->statStrip()->findChildren<QLabel *>(QStringLiteral("wfStatLabel"));
+        const auto labels =
+            scaffold->statStrip()->findChildren<QLabel *>(QStringLiteral("wfStatLabel"));
         QCOMPARE(labels.size(), 2);
         QCOMPARE(labels.first()->text(), QStringLiteral("FAILED"));
         QTRY_VERIFY(!scaffold->subtitleLabel()->isVisible());
@@ -134,8 +135,11 @@ private slots:
     {
         QStringList changes;
         const QList<WfTab> list = {{QStringLiteral("all"), QStringLiteral("All"), {}, {}, 0},
-                                   {QStringLiteral("mine"), QStringLiteral("Mine"), {},
-                                    QStringLiteral("Only yours"), std::nullopt}};
+                                   {QStringLiteral("mine"),
+                                    QStringLiteral("Mine"),
+                                    {},
+                                    QStringLiteral("Only yours"),
+                                    std::nullopt}};
         auto *tabs = new WfTabs(list, QStringLiteral("all"),
                                 [&changes](const QString &key) { changes << key; });
         auto window = hr_test::hostWindow(tabs);
@@ -210,7 +214,8 @@ private slots:
         auto window = hr_test::hostWindow(view);
         QVERIFY(window);
         QCOMPARE(view->state(), WfStateView::State::Loading);
-        QVERIFY(findChildWidget<WfSkeletonList>(view, QStringLiteral("wfSkeletonList"))->isVisible());
+        QVERIFY(
+            findChildWidget<WfSkeletonList>(view, QStringLiteral("wfSkeletonList"))->isVisible());
         QVERIFY(!content->isVisible());
 
         int retries = 0;
@@ -353,9 +358,13 @@ private slots:
     void formDialogSubmitNeedsAction()
     {
         int submits = 0;
-        WfFormDialog dialog({QStringLiteral("Add holiday"), QStringLiteral("event"),
-                             new QLabel(QStringLiteral("form")), QStringLiteral("Save"),
-                             [&submits] { ++submits; }, {}, 420});
+        WfFormDialog dialog({QStringLiteral("Add holiday"),
+                             QStringLiteral("event"),
+                             new QLabel(QStringLiteral("form")),
+                             QStringLiteral("Save"),
+                             [&submits] { ++submits; },
+                             {},
+                             420});
         dialog.submitButton()->click();
         QCOMPARE(submits, 1);
         QVERIFY(!dialog.isVisible() || dialog.result() != QDialog::Accepted);

@@ -121,10 +121,13 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("rows");
         const QString none = QStringLiteral("Nobody yet");
-        QTest::newRow("spaces list everyone")
-            << "   " << QStringList{none, "Asha Rao (EMP-001)", "Ravi Kumar (EMP-002)",
-                                    "neha@norvane.in (EMP-103)", "Text Id (EMP-004)",
-                                    "Dev Shah (EMP-005)"};
+        QTest::newRow("spaces list everyone") << "   "
+                                              << QStringList{none,
+                                                             "Asha Rao (EMP-001)",
+                                                             "Ravi Kumar (EMP-002)",
+                                                             "neha@norvane.in (EMP-103)",
+                                                             "Text Id (EMP-004)",
+                                                             "Dev Shah (EMP-005)"};
         QTest::newRow("case-insensitive name") << "ASHA" << QStringList{none, "Asha Rao (EMP-001)"};
         QTest::newRow("by code") << "emp-10" << QStringList{none, "neha@norvane.in (EMP-103)"};
         QTest::newRow("by user name") << "ravi.k" << QStringList{none, "Ravi Kumar (EMP-002)"};
@@ -149,7 +152,8 @@ private slots:
         QVERIFY(makeField({}));
         QTest::mouseClick(m_field->lineEdit(), Qt::LeftButton);
         QTRY_VERIFY(SnackBar::current(m_window.get()));
-        QCOMPARE(SnackBar::current(m_window.get())->text(), QStringLiteral("Employee list unavailable"));
+        QCOMPARE(SnackBar::current(m_window.get())->text(),
+                 QStringLiteral("Employee list unavailable"));
         QVERIFY(!norvane::test::openDialog(QStringLiteral("employeePickerDialog")));
     }
 
@@ -197,10 +201,10 @@ private slots:
         QTest::addColumn<QStringList>("held");
         QTest::addColumn<bool>("pickAnyway");
         QTest::addColumn<QString>("title");
-        QTest::newRow("one asset, no") << QStringList{"Laptop L-7"} << false
-                                       << "Already has 1 asset";
-        QTest::newRow("two assets, yes") << QStringList{"Laptop L-7", "Phone P-2"} << true
-                                         << "Already has 2 assets";
+        QTest::newRow("one asset, no")
+            << QStringList{"Laptop L-7"} << false << "Already has 1 asset";
+        QTest::newRow("two assets, yes")
+            << QStringList{"Laptop L-7", "Phone P-2"} << true << "Already has 2 assets";
     }
 
     void heldAssetsAsk()
@@ -216,10 +220,11 @@ private slots:
         QVERIFY(ask);
         QFETCH(QString, title);
         QVERIFY(norvane::test::showsText(ask, title, norvane::test::TextMatch::Exact));
-        const QString message = held.size() == 1
-            ? QStringLiteral("Asha Rao (EMP-001) already has Laptop L-7.\n\nPick them anyway?")
-            : QStringLiteral("Asha Rao (EMP-001) already has:\n• Laptop L-7\n• Phone P-2\n\n"
-                             "Pick them anyway?");
+        const QString message =
+            held.size() == 1
+                ? QStringLiteral("Asha Rao (EMP-001) already has Laptop L-7.\n\nPick them anyway?")
+                : QStringLiteral("Asha Rao (EMP-001) already has:\n• Laptop L-7\n• Phone P-2\n\n"
+                                 "Pick them anyway?");
         QVERIFY(norvane::test::showsText(ask, message, norvane::test::TextMatch::Exact));
         QTest::mouseClick(child<QPushButton>(ask, pickAnyway ? QStringLiteral("wfConfirmButton")
                                                              : QStringLiteral("wfCancel")),
@@ -256,7 +261,8 @@ private slots:
         o.valueLabel = QStringLiteral("Former HR");
         QVERIFY(makeField(o));
         QCOMPARE(m_field->lineEdit()->text(), QStringLiteral("Former HR"));
-        auto *clear = m_field->lineEdit()->findChild<QAction *>(QStringLiteral("employeePickerClear"));
+        auto *clear =
+            m_field->lineEdit()->findChild<QAction *>(QStringLiteral("employeePickerClear"));
         QVERIFY(clear);
         QCOMPARE(clear->toolTip(), QStringLiteral("Clear"));
         clear->trigger();

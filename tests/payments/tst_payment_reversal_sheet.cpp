@@ -237,8 +237,9 @@ private slots:
         QTRY_COMPARE(sheet->message(), "Acknowledge the new warning");
         QVERIFY(!sent(0).value("confirm").toBool());
         QVERIFY(sheet->asksAcknowledgement());
-        QVERIFY(child<QCheckBox>(sheet, "reversalAcknowledge")->isVisible());
-        QVERIFY(showsText(sheet, "A stamp settlement was posted"));
+        // Widgets added to a shown sheet appear from the event loop.
+        QTRY_VERIFY(child<QCheckBox>(sheet, "reversalAcknowledge")->isVisible());
+        QTRY_VERIFY(showsText(sheet, "A stamp settlement was posted"));
         click(sheet, "reverseButton");
         QCOMPARE(sheet->message(), "Tick the acknowledgement to continue.");
         child<QCheckBox>(sheet, "reversalAcknowledge")->setChecked(true);

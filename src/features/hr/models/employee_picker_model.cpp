@@ -61,8 +61,7 @@ EmployeePickerModel::EmployeePickerModel(QList<QJsonObject> employees, QString i
     : QAbstractListModel(parent), m_employees(std::move(employees)), m_idKey(std::move(idKey)),
       m_value(value), m_holdings(std::move(holdings)), m_placeholder(std::move(placeholder)),
       m_matches(m_employees)
-{
-}
+{}
 
 void EmployeePickerModel::setQuery(const QString &query)
 {
@@ -116,10 +115,7 @@ QVariant EmployeePickerModel::data(const QModelIndex &index, int role) const
     case IdRole:
         return id ? QVariant(*id) : QVariant();
     case SubtitleRole: {
-        const QJsonValue dept = e.value(QStringLiteral("department_name"));
-        return dept.isUndefined() || dept.isNull() ? QString()
-            : dept.isString()                       ? dept.toString()
-                                                    : person_name::str(dept);
+        return person_name::text(e.value(QStringLiteral("department_name")));
     }
     case HeldRole:
         return heldBy(e);

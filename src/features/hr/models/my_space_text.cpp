@@ -1,39 +1,17 @@
 #include "features/hr/models/my_space_text.h"
 
 #include "features/hr/models/performance_common.h"
+#include "features/hr/models/person_name.h"
 
 #include <QStringList>
 
 #include <cmath>
 
-namespace {
-
-// The JSON value's text form, as the server's value would print.
-QString textForm(const QJsonValue &v)
-{
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Double: {
-        const double d = v.toDouble();
-        return d == std::floor(d) && std::abs(d) < 9.0e15 ? QString::number(qint64(d))
-                                                          : QString::number(d);
-    }
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QStringLiteral("null");
-    }
-}
-
-} // namespace
-
 namespace my_space_ui {
 
 QString msTenure(const QJsonValue &joiningDate, const QDateTime &now)
 {
-    const QString text = joiningDate.isString() ? joiningDate.toString() : QString();
-    const QDateTime joined = performance_common::readDateTime(text);
+    const QDateTime joined = performance_common::readDateTime(person_name::text(joiningDate));
     if (!joined.isValid() || joined > now)
         return {};
     const QDate j = joined.date();
@@ -59,10 +37,10 @@ QString msTenure(const QJsonValue &joiningDate, const QDateTime &now)
 QString msMonthName(const QJsonValue &month)
 {
     static const QStringList names = {
-        QStringLiteral("January"),   QStringLiteral("February"), QStringLiteral("March"),
-        QStringLiteral("April"),     QStringLiteral("May"),      QStringLiteral("June"),
-        QStringLiteral("July"),      QStringLiteral("August"),   QStringLiteral("September"),
-        QStringLiteral("October"),   QStringLiteral("November"), QStringLiteral("December")};
+        QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+        QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
     bool ok = false;
     int n = 0;
     if (month.isDouble()) {
@@ -74,7 +52,9 @@ QString msMonthName(const QJsonValue &month)
     }
     if (ok && n >= 1 && n <= 12)
         return names[n - 1];
-    return textForm(month);
+    // An absent value prints as "null", as the server's own value would.
+    return month.isNull() || month.isUndefined() ? QStringLiteral("null")
+                                                 : person_name::text(month);
 }
 
 } // namespace my_space_ui

@@ -77,9 +77,10 @@ QString perfSpan(const QString &start, const QString &end)
     const QDate e = readDate(end);
     if (!s.isValid() || !e.isValid())
         return start + QStringLiteral(" to ") + end;
-    const QString from = s.year() == e.year()
-        ? QStringLiteral("%1 %2").arg(s.day()).arg(shortMonth(s))
-        : QStringLiteral("%1 %2 %3").arg(s.day()).arg(shortMonth(s)).arg(s.year());
+    const QString from =
+        s.year() == e.year()
+            ? QStringLiteral("%1 %2").arg(s.day()).arg(shortMonth(s))
+            : QStringLiteral("%1 %2 %3").arg(s.day()).arg(shortMonth(s)).arg(s.year());
     return QStringLiteral("%1 – %2 %3 %4").arg(from).arg(e.day()).arg(shortMonth(e)).arg(e.year());
 }
 

@@ -6,11 +6,11 @@
 
 namespace person_name {
 
-QString str(const QJsonValue &value)
+QString text(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
-        return value.toString().trimmed();
+        return value.toString();
     case QJsonValue::Double: {
         const double d = value.toDouble();
         if (d == std::floor(d) && std::abs(d) < 9.0e15)
@@ -27,6 +27,11 @@ QString str(const QJsonValue &value)
         break;
     }
     return {};
+}
+
+QString str(const QJsonValue &value)
+{
+    return text(value).trimmed();
 }
 
 QString personName(const Person &person, const QString &nameKey, const QString &loginKey,

@@ -15,6 +15,8 @@ namespace person_name {
 
 using Person = std::optional<QJsonObject>;
 
+// The value's text form, untrimmed; absent and null give the empty text.
+QString text(const QJsonValue &value);
 // The value's text form, trimmed; absent and null give the empty text.
 QString str(const QJsonValue &value);
 

@@ -39,8 +39,7 @@ class EmployeeRowDelegate : public QStyledItemDelegate
 public:
     EmployeeRowDelegate(QString noun, QObject *parent)
         : QStyledItemDelegate(parent), m_noun(std::move(noun))
-    {
-    }
+    {}
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -93,8 +92,7 @@ public:
         const int subH = (dept.isEmpty() ? 0 : 16) + (held.isEmpty() ? 0 : 16);
         int y = r.center().y() - (titleH + subH) / 2;
         p->setFont(font(14));
-        p->setPen(!enabled ? at(ink, 0.38)
-                           : (!held.isEmpty() || none ? color(slate) : color(ink)));
+        p->setPen(!enabled ? at(ink, 0.38) : (!held.isEmpty() || none ? color(slate) : color(ink)));
         p->drawText(QRect(x, y, textW, titleH), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, textW));
         y += titleH;
@@ -108,8 +106,8 @@ public:
         if (!held.isEmpty()) {
             p->setPen(color(warning));
             p->drawText(QRect(x, y, textW, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                        p->fontMetrics().elidedText(held.join(QStringLiteral(", ")),
-                                                    Qt::ElideRight, textW));
+                        p->fontMetrics().elidedText(held.join(QStringLiteral(", ")), Qt::ElideRight,
+                                                    textW));
         }
         p->restore();
     }
@@ -148,8 +146,8 @@ public:
         attachGhostCompletion(m_search, m_ghost, [this] { onQuery(m_search->text()); });
         connect(m_search, &QLineEdit::textEdited, this, [this](const QString &t) { onQuery(t); });
 
-        m_model = new EmployeePickerModel(o.employees, o.idKey, o.value, o.holdings,
-                                          o.placeholder, this);
+        m_model =
+            new EmployeePickerModel(o.employees, o.idKey, o.value, o.holdings, o.placeholder, this);
         m_list = new QListView;
         m_list->setObjectName(QStringLiteral("employeePickerList"));
         m_list->setModel(m_model);
@@ -323,8 +321,8 @@ void EmployeePickerField::refresh()
 
 bool EmployeePickerField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (watched == m_edit && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         detach(openPicker());
         return true;
     }

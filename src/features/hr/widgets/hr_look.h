@@ -21,20 +21,20 @@ inline constexpr QRgb ink = palette::slate900;
 inline constexpr QRgb slate = palette::slate500;
 inline constexpr QRgb slateDark = palette::slate600; // text of slate chips and strong notes
 inline constexpr QRgb muted = palette::slate400;
-inline constexpr QRgb line = 0xFFE3E9F2;             // borders and dividers of the family
-inline constexpr QRgb page = 0xFFF4F7FC;             // page, field and tab-strip fill
+inline constexpr QRgb line = 0xFFE3E9F2; // borders and dividers of the family
+inline constexpr QRgb page = 0xFFF4F7FC; // page, field and tab-strip fill
 inline constexpr QRgb danger = theme::danger;
 inline constexpr QRgb success = 0xFF0E9F6E;
 inline constexpr QRgb warning = palette::amber700;
 inline constexpr QRgb white = palette::white;
 inline constexpr QRgb redAccent = theme::error;
-inline constexpr QRgb bone = 0xFFEDF1F7;     // skeleton placeholders
+inline constexpr QRgb bone = 0xFFEDF1F7;           // skeleton placeholders
 inline constexpr QRgb greyText = palette::grey600; // placeholders of picker fields, e-mail lines
 inline constexpr QRgb nameText = palette::slate800;
 
 // The eight accent colours of Wf::tint, in order.
-inline constexpr QRgb tints[8] = {palette::blue600, palette::violet600, success,
-                                  palette::amber600, 0xFFDB2777,          0xFF0891B2,
+inline constexpr QRgb tints[8] = {palette::blue600,   palette::violet600, success,
+                                  palette::amber600,  0xFFDB2777,         0xFF0891B2,
                                   palette::indigo600, 0xFFCA8A04};
 
 // Header gradient (deep blue to green)

@@ -29,8 +29,8 @@ FileLook hrmsFileLook(const QString &ext, bool hasFile)
         return {QStringLiteral("picture_as_pdf"), color(docPdf)};
     if (ext == QLatin1String("doc") || ext == QLatin1String("docx"))
         return {QStringLiteral("description"), color(docWord)};
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("png")
-        || ext == QLatin1String("webp"))
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") ||
+        ext == QLatin1String("png") || ext == QLatin1String("webp"))
         return {QStringLiteral("image"), color(docImage)};
     return {QStringLiteral("insert_drive_file"), color(brandBlue)};
 }
@@ -38,8 +38,7 @@ FileLook hrmsFileLook(const QString &ext, bool hasFile)
 QCoro::Task<> openHrmsDocument(QWidget *context, QJsonObject record)
 {
     QPointer<QWidget> guard(context);
-    const QJsonValue value = record.value(QStringLiteral("document"));
-    const QString document = value.isString() ? value.toString() : person_name::str(value);
+    const QString document = person_name::text(record.value(QStringLiteral("document")));
     if (document.isEmpty()) {
         workforce_ui::wfSnack(context, QStringLiteral("No document attached"), true);
         co_return;

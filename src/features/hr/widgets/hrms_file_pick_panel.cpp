@@ -1,8 +1,8 @@
 #include "features/hr/widgets/hrms_file_pick_panel.h"
 
 #include "core/theme/icons.h"
-#include "core/widgets/elided_label.h"
 #include "core/theme/theme_css.h"
+#include "core/widgets/elided_label.h"
 #include "features/hr/widgets/asset_icon_tile.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/hr/widgets/hrms_document_ui.h"
@@ -37,8 +37,8 @@ HrmsFilePickPanel::HrmsFilePickPanel(const Options &o, QWidget *parent)
         column->setContentsMargins(20, 20, 20, 20);
         column->setSpacing(8);
         column->setAlignment(Qt::AlignCenter);
-        column->addWidget(new AssetIconTile(QStringLiteral("upload_file"), color(brandBlue), 52),
-                          0, Qt::AlignHCenter);
+        column->addWidget(new AssetIconTile(QStringLiteral("upload_file"), color(brandBlue), 52), 0,
+                          Qt::AlignHCenter);
         auto *title = label(o.title, 14, ink, theme::weightBold);
         title->setObjectName(QStringLiteral("filePickTitle"));
         title->setAlignment(Qt::AlignCenter);
@@ -48,8 +48,9 @@ HrmsFilePickPanel::HrmsFilePickPanel(const Options &o, QWidget *parent)
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
         column->addWidget(hint);
-        auto *button = new QPushButton(icons::icon(QStringLiteral("folder_open"), color(brandBlue), 18),
-                                       QStringLiteral("Browse files"));
+        auto *button =
+            new QPushButton(icons::icon(QStringLiteral("folder_open"), color(brandBlue), 18),
+                            QStringLiteral("Browse files"));
         button->setObjectName(QStringLiteral("filePickBrowse"));
         workforce_ui::wfSecondaryButton(button, color(brandBlue));
         connect(button, &QPushButton::clicked, this, browse);
@@ -108,8 +109,8 @@ void HrmsFilePickPanel::paintEvent(QPaintEvent *)
 
 void HrmsFilePickPanel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_options.file && event->button() == Qt::LeftButton && rect().contains(event->pos())
-        && m_options.onBrowse)
+    if (!m_options.file && event->button() == Qt::LeftButton && rect().contains(event->pos()) &&
+        m_options.onBrowse)
         m_options.onBrowse();
     QWidget::mouseReleaseEvent(event);
 }

@@ -20,11 +20,6 @@ namespace {
 
 using namespace hr_look;
 
-QString valueText(const QJsonValue &v)
-{
-    return v.isString() ? v.toString() : person_name::str(v);
-}
-
 QColor cycleColor(performance_common::PerfWhen when)
 {
     switch (when) {
@@ -40,21 +35,22 @@ QColor cycleColor(performance_common::PerfWhen when)
 
 QWidget *cycleStateBox(const QJsonObject &cycle)
 {
-    const QString start = valueText(cycle.value(QStringLiteral("start_date")));
-    const QString end = valueText(cycle.value(QStringLiteral("end_date")));
+    const QString start = person_name::text(cycle.value(QStringLiteral("start_date")));
+    const QString end = person_name::text(cycle.value(QStringLiteral("end_date")));
     const auto when = performance_common::perfWhen(start, end);
     const QColor c = cycleColor(when);
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("msCycleState"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setFixedHeight(52);
-    box->setStyleSheet(boxSheet(QStringLiteral("#msCycleState"), at(c.rgba(), 0.07),
-                                at(c.rgba(), 0.22), 1, 12));
+    box->setStyleSheet(
+        boxSheet(QStringLiteral("#msCycleState"), at(c.rgba(), 0.07), at(c.rgba(), 0.22), 1, 12));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(10);
-    row->addWidget(iconLabel(when == performance_common::PerfWhen::Ended ? QStringLiteral("history")
-                                                                         : QStringLiteral("schedule"),
+    row->addWidget(iconLabel(when == performance_common::PerfWhen::Ended
+                                 ? QStringLiteral("history")
+                                 : QStringLiteral("schedule"),
                              18, c));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(1);
@@ -78,7 +74,7 @@ QWidget *cycleStateBox(const QJsonObject &cycle)
 
 bool MsFact::isEmptyValue(const QJsonValue &value)
 {
-    return valueText(value).trimmed().isEmpty();
+    return person_name::text(value).trimmed().isEmpty();
 }
 
 MsFact::MsFact(const QString &labelText, const QJsonValue &value, const QString &icon,
@@ -100,10 +96,10 @@ MsFact::MsFact(const QString &labelText, const QJsonValue &value, const QString 
     name->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(muted)));
     caption->addWidget(name, 1);
     column->addLayout(caption);
-    QLabel *shown = m_placeholder
-        ? label(placeholder, 13.5, muted, theme::weightMedium)
-        : label(valueText(value), 13.5,
-                valueColor.isValid() ? valueColor : hr_look::color(ink), theme::weightSemiBold);
+    QLabel *shown = m_placeholder ? label(placeholder, 13.5, muted, theme::weightMedium)
+                                  : label(person_name::text(value), 13.5,
+                                          valueColor.isValid() ? valueColor : hr_look::color(ink),
+                                          theme::weightSemiBold);
     shown->setObjectName(QStringLiteral("msFactValue"));
     shown->setWordWrap(true);
     column->addWidget(shown);
@@ -126,16 +122,15 @@ MsFactPanel::MsFactPanel(const Options &o, QWidget *parent) : QWidget(parent)
                                          " border-bottom: 1px solid %2;"
                                          " border-top-left-radius: 15px;"
                                          " border-top-right-radius: 15px; }")
-                              .arg(theme::css(at(c.rgba(), 0.06)),
-                                   theme::css(at(c.rgba(), 0.16))));
+                              .arg(theme::css(at(c.rgba(), 0.06)), theme::css(at(c.rgba(), 0.16))));
     auto *headRow = new QHBoxLayout(header);
     headRow->setContentsMargins(16, 12, 16, 12);
     headRow->setSpacing(10);
     auto *square = iconLabel(o.icon, 15, c);
     square->setFixedSize(30, 30);
     square->setAlignment(Qt::AlignCenter);
-    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px;")
-                              .arg(theme::css(at(c.rgba(), 0.13))));
+    square->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 9px;").arg(theme::css(at(c.rgba(), 0.13))));
     headRow->addWidget(square);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
@@ -189,8 +184,8 @@ std::optional<QJsonObject> MsCycleBar::cycleOf(const QJsonArray &cycles, std::op
 }
 
 MsCycleBar::MsCycleBar(const QJsonArray &cycles, std::optional<int> selectedId,
-                       std::function<void(int)> onChange, int horizontalPadding,
-                       int availableWidth, QWidget *parent)
+                       std::function<void(int)> onChange, int horizontalPadding, int availableWidth,
+                       QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("msCycleBar"));
@@ -202,7 +197,7 @@ MsCycleBar::MsCycleBar(const QJsonArray &cycles, std::optional<int> selectedId,
     QList<DropdownItem> items;
     for (const QJsonValue &v : cycles) {
         const QJsonObject cycle = v.toObject();
-        QString text = valueText(cycle.value(QStringLiteral("name")));
+        QString text = person_name::text(cycle.value(QStringLiteral("name")));
         if (cycle.value(QStringLiteral("status")).toString() == QLatin1String("CLOSED"))
             text += QStringLiteral(" (closed)");
         items << DropdownItem{cycle.value(QStringLiteral("id")).toVariant().toInt(), text, {}, {}};
@@ -214,8 +209,8 @@ MsCycleBar::MsCycleBar(const QJsonArray &cycles, std::optional<int> selectedId,
         if (onChange && v.isValid())
             onChange(v.toInt());
     });
-    auto *picker = new PerfPickerBox(QStringLiteral("Cycle"), QStringLiteral("event_repeat"),
-                                     m_dropdown);
+    auto *picker =
+        new PerfPickerBox(QStringLiteral("Cycle"), QStringLiteral("event_repeat"), m_dropdown);
 
     auto *inner = new QWidget;
     const bool wide = availableWidth >= 700;

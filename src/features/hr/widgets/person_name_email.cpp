@@ -7,8 +7,7 @@
 #include <QVBoxLayout>
 
 PersonNameEmail::PersonNameEmail(const person_name::Person &person, const QString &nameKey,
-                                 const QString &loginKey, const QString &fallback,
-                                 QWidget *parent)
+                                 const QString &loginKey, const QString &fallback, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);

@@ -53,18 +53,20 @@ RejectReasonDialog::RejectReasonDialog(const QString &title, const QString &subt
         column->addWidget(sub);
         column->addSpacing(4);
     }
-    column->addWidget(label(QStringLiteral("Reason for rejection"), 12.5, slate,
-                            theme::weightMedium));
+    column->addWidget(
+        label(QStringLiteral("Reason for rejection"), 12.5, slate, theme::weightMedium));
     m_field = new QPlainTextEdit;
     m_field->setObjectName(QStringLiteral("rejectReason"));
-    m_field->setPlaceholderText(QStringLiteral("e.g. Month-end closing — please pick another date."));
+    m_field->setPlaceholderText(
+        QStringLiteral("e.g. Month-end closing — please pick another date."));
     m_field->setTabChangesFocus(true);
     const int lineH = QFontMetrics(m_field->font()).lineSpacing();
     m_field->setFixedHeight(lineH * kFieldLines + 20);
-    m_field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid %1;"
-                                          " border-radius: 10px; padding: 4px; }"
-                                          "QPlainTextEdit:focus { border: 1.6px solid %2; }")
-                               .arg(theme::css(theme::fieldOutline), theme::css(brandBlue)));
+    m_field->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: white; border: 1px solid %1;"
+                       " border-radius: 10px; padding: 4px; }"
+                       "QPlainTextEdit:focus { border: 1.6px solid %2; }")
+            .arg(theme::css(theme::fieldOutline), theme::css(brandBlue)));
     column->addWidget(m_field);
 
     auto *under = new QHBoxLayout;
@@ -77,8 +79,8 @@ RejectReasonDialog::RejectReasonDialog(const QString &title, const QString &subt
     under->addStretch();
     under->addWidget(m_counter);
     column->addLayout(under);
-    column->addWidget(label(QStringLiteral("The employee will see this on their leave screen."),
-                            11.5, slate));
+    column->addWidget(
+        label(QStringLiteral("The employee will see this on their leave screen."), 11.5, slate));
 
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         limitLength();

@@ -29,11 +29,11 @@ WfToneLook WfToneLook::of(WfTone tone)
 {
     switch (tone) {
     case WfTone::Warn:
-        return {hr_look::color(warning), QStringLiteral("error_outline"), true, hr_look::color(slateDark),
-                theme::weightMedium};
+        return {hr_look::color(warning), QStringLiteral("error_outline"), true,
+                hr_look::color(slateDark), theme::weightMedium};
     case WfTone::Ok:
-        return {hr_look::color(success), QStringLiteral("check_circle_outline"), true, hr_look::color(slateDark),
-                theme::weightMedium};
+        return {hr_look::color(success), QStringLiteral("check_circle_outline"), true,
+                hr_look::color(slateDark), theme::weightMedium};
     case WfTone::Info:
         break;
     }
@@ -41,8 +41,8 @@ WfToneLook WfToneLook::of(WfTone tone)
             theme::weightRegular};
 }
 
-WfEmpty::WfEmpty(const QString &icon, const QString &title, const QString &text,
-                 QWidget *action, const QColor &c, QWidget *parent)
+WfEmpty::WfEmpty(const QString &icon, const QString &title, const QString &text, QWidget *action,
+                 const QColor &c, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("wfEmpty"));
@@ -79,8 +79,9 @@ WfError::WfError(const QString &error, std::function<void()> retry, QWidget *par
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     if (retry) {
-        m_retry = new QPushButton(icons::icon(QStringLiteral("refresh"), hr_look::color(brandBlue), 18),
-                                  QStringLiteral("Try again"));
+        m_retry =
+            new QPushButton(icons::icon(QStringLiteral("refresh"), hr_look::color(brandBlue), 18),
+                            QStringLiteral("Try again"));
         m_retry->setObjectName(QStringLiteral("wfRetry"));
         workforce_ui::wfSecondaryButton(m_retry, hr_look::color(brandBlue));
         connect(m_retry, &QPushButton::clicked, this, [retry] { retry(); });
@@ -127,20 +128,19 @@ WfPill::WfPill(const QString &text, const QColor &c, const QString &icon, bool c
     const qreal textSize = compact ? 9.5 : 10.5;
     const int iconSize = compact ? 11 : 13;
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(compact ? 8 : 10, compact ? 3 : 5, compact ? 8 : 10,
-                            compact ? 3 : 5);
+    row->setContentsMargins(compact ? 8 : 10, compact ? 3 : 5, compact ? 8 : 10, compact ? 3 : 5);
     row->setSpacing(4);
     if (!icon.isEmpty())
         row->addWidget(iconLabel(icon, iconSize, c));
     m_text = new ElidedLabel(text.toUpper());
     m_text->setObjectName(QStringLiteral("wfPillText"));
     m_text->setFont(hr_look::font(textSize, theme::weightBold + 100, 0.4));
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                              .arg(theme::css(c)));
+    m_text->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(theme::css(c)));
     row->addWidget(m_text);
     const int h = row->contentsMargins().top() * 2 + QFontMetrics(m_text->font()).height();
-    setStyleSheet(boxSheet(QStringLiteral("#wfPill"), at(c.rgba(), 0.12), at(c.rgba(), 0.22), 1,
-                           h / 2 + 1));
+    setStyleSheet(
+        boxSheet(QStringLiteral("#wfPill"), at(c.rgba(), 0.12), at(c.rgba(), 0.22), 1, h / 2 + 1));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
@@ -155,7 +155,8 @@ WfMetaChip::WfMetaChip(const QString &text, const QString &icon, const QColor &c
     setObjectName(QStringLiteral("wfMetaChip"));
     setAttribute(Qt::WA_StyledBackground);
     m_color = orDefault(c, slate);
-    m_textColor = m_color.rgba() == hr_look::color(slate).rgba() ? hr_look::color(slateDark) : m_color;
+    m_textColor =
+        m_color.rgba() == hr_look::color(slate).rgba() ? hr_look::color(slateDark) : m_color;
     setStyleSheet(boxSheet(QStringLiteral("#wfMetaChip"), at(m_color.rgba(), 0.07),
                            at(m_color.rgba(), 0.14), 1, 8));
     auto *row = new QHBoxLayout(this);
@@ -201,7 +202,7 @@ QColor WfAvatar::colorFor(const person_name::Person &person)
     QJsonValue v = person->value(QStringLiteral("username"));
     if (v.isNull() || v.isUndefined())
         v = person->value(QStringLiteral("full_name"));
-    return Wf::tint(v.isString() ? v.toString() : person_name::str(v));
+    return Wf::tint(person_name::text(v));
 }
 
 WfAvatar::WfAvatar(const person_name::Person &person, int size, const QColor &c, QWidget *parent)
@@ -260,8 +261,7 @@ WfIdentity::WfIdentity(const person_name::Person &person, qreal size, const QStr
 
 // ---- State view
 
-WfStateView::WfStateView(QWidget *content, int skeletonRows, int skeletonRowHeight,
-                         QWidget *parent)
+WfStateView::WfStateView(QWidget *content, int skeletonRows, int skeletonRowHeight, QWidget *parent)
     : QWidget(parent), m_content(content)
 {
     setObjectName(QStringLiteral("wfStateView"));

@@ -60,8 +60,8 @@ class WfNote : public QWidget
 {
     Q_OBJECT
 public:
-    WfNote(const QString &text, WfTone tone, const QString &icon = {},
-           const QMargins &margin = {}, QWidget *parent = nullptr);
+    WfNote(const QString &text, WfTone tone, const QString &icon = {}, const QMargins &margin = {},
+           QWidget *parent = nullptr);
     WfTone tone() const { return m_tone; }
     QString iconName() const { return m_icon; }
 
@@ -75,8 +75,8 @@ class WfPill : public QWidget
 {
     Q_OBJECT
 public:
-    WfPill(const QString &text, const QColor &color, const QString &icon = {},
-           bool compact = false, QWidget *parent = nullptr);
+    WfPill(const QString &text, const QColor &color, const QString &icon = {}, bool compact = false,
+           QWidget *parent = nullptr);
     QString text() const;
 
 private:

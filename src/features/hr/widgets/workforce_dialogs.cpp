@@ -33,8 +33,8 @@ void styleWorkforceDialog(QDialog *dialog, const QString &name)
 {
     dialog->setObjectName(name);
     dialog->setAttribute(Qt::WA_StyledBackground);
-    dialog->setStyleSheet(QStringLiteral("QDialog#%1 { background: white; border-radius: 16px; }")
-                              .arg(name));
+    dialog->setStyleSheet(
+        QStringLiteral("QDialog#%1 { background: white; border-radius: 16px; }").arg(name));
 }
 
 // The tint square with the icon, then the title.

@@ -1,7 +1,7 @@
 #include "features/hr/widgets/workforce_ui.h"
 
-#include "core/theme/icons.h"
 #include "core/theme/color_math.h"
+#include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/elided_label.h"
 #include "features/hr/widgets/hr_look.h"
@@ -54,8 +54,8 @@ QWidget *statPill(const WfStat &stat)
     auto *pill = new QWidget;
     pill->setObjectName(QStringLiteral("wfStatPill"));
     pill->setAttribute(Qt::WA_StyledBackground);
-    pill->setStyleSheet(boxSheet(QStringLiteral("#wfStatPill"), at(white, 0.14), at(white, 0.18),
-                                 1, 12));
+    pill->setStyleSheet(
+        boxSheet(QStringLiteral("#wfStatPill"), at(white, 0.14), at(white, 0.18), 1, 12));
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(7);
@@ -492,8 +492,8 @@ void WfCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_longPress)
         m_longPress->stop();
-    if (event->button() == Qt::LeftButton && !m_longPressed && m_options.onTap
-        && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && !m_longPressed && m_options.onTap &&
+        rect().contains(event->position().toPoint()))
         m_options.onTap();
     m_longPressed = false;
     QWidget::mouseReleaseEvent(event);
@@ -584,8 +584,8 @@ qreal WfSkeletonList::opacity() const
 
 QSize WfSkeletonList::sizeHint() const
 {
-    const int h = m_padding.top() + m_padding.bottom() + m_rows * m_rowHeight
-        + std::max(0, m_rows - 1) * gridGap;
+    const int h = m_padding.top() + m_padding.bottom() + m_rows * m_rowHeight +
+                  std::max(0, m_rows - 1) * gridGap;
     return {400, h};
 }
 

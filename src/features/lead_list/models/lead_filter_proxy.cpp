@@ -1,7 +1,10 @@
 #include "features/lead_list/models/lead_filter_proxy.h"
 
+#include "core/register/parallel.h"
 #include "core/utils/date_utils.h"
 #include "features/lead_list/models/lead_list_model.h"
+
+#include <vector>
 
 LeadFilterProxy::LeadFilterProxy(QObject *parent) : RegisterProxy(parent)
 {
@@ -42,34 +45,50 @@ void LeadFilterProxy::prepare()
 
 LeadFilterProxy::Counts LeadFilterProxy::counts() const
 {
-    Counts c;
-    c.visible = rowCount();
+    Counts total;
+    total.visible = rowCount();
     const LeadListModel *model = leadModel();
     if (!model || !m_test)
-        return c;
-    for (int row = 0, n = model->rowCount(); row < n; ++row) {
-        const Lead &lead = model->leadAt(row);
-        const LeadRowKeys &keys = model->keysAt(row);
-        const LeadOrigin origin = model->originAt(row);
-        if (origin != LeadOrigin::Lost && m_test->inCampaign(lead, keys)) {
-            if (lead.numberCheckPending)
-                ++c.pendingChecks;
-            if (lead.status == u"NEW")
-                ++c.fresh;
+        return total;
+    const int rows = model->rowCount();
+    const int chunk = register_core::chunkFor(rows, 4096);
+    std::vector<Counts> parts(std::size_t(rows / chunk + 1));
+    const LeadFilterTest &test = *m_test;
+    register_core::forEachChunk(rows, chunk, [&](int begin, int end) {
+        Counts &c = parts[std::size_t(begin / chunk)];
+        for (int row = begin; row < end; ++row) {
+            const Lead &lead = model->leadAt(row);
+            const LeadRowKeys &keys = model->keysAt(row);
+            const LeadOrigin origin = model->originAt(row);
+            if (origin != LeadOrigin::Lost && test.inCampaign(lead, keys)) {
+                if (lead.numberCheckPending)
+                    ++c.pendingChecks;
+                if (lead.status == u"NEW")
+                    ++c.fresh;
+            }
+            if (test.passesSource(lead, origin))
+                ++c.source;
+            if (!test.passesBase(lead, keys, origin))
+                continue;
+            ++c.base;
+            if (keys.category.compare(u"HOT", Qt::CaseInsensitive) == 0)
+                ++c.hot;
+            if (test.dueToday(keys))
+                ++c.todayFollowUp;
+            if (test.meetingToday(keys))
+                ++c.todayMeeting;
         }
-        if (m_test->passesSource(lead, origin))
-            ++c.source;
-        if (!m_test->passesBase(lead, keys, origin))
-            continue;
-        ++c.base;
-        if (keys.category.toUpper() == u"HOT")
-            ++c.hot;
-        if (m_test->dueToday(keys))
-            ++c.todayFollowUp;
-        if (m_test->meetingToday(keys))
-            ++c.todayMeeting;
+    });
+    for (const Counts &c : parts) {
+        total.source += c.source;
+        total.pendingChecks += c.pendingChecks;
+        total.fresh += c.fresh;
+        total.base += c.base;
+        total.hot += c.hot;
+        total.todayFollowUp += c.todayFollowUp;
+        total.todayMeeting += c.todayMeeting;
     }
-    return c;
+    return total;
 }
 
 bool LeadFilterProxy::acceptsRow(int sourceRow) const

@@ -161,9 +161,13 @@ void LeadDetailView::build()
 
     m_header = new LeadDetailHeader(this);
     LeadDetailHeader::Actions headerActions;
-    const auto withLead = [self](const std::function<void(const Lead &)> &action) {
+    // A missing action stays missing: the header shows its button disabled.
+    const auto withLead =
+        [self](const std::function<void(const Lead &)> &action) -> std::function<void()> {
+        if (!action)
+            return {};
         return [self, action] {
-            if (self && action)
+            if (self)
                 action(self->m_lead);
         };
     };

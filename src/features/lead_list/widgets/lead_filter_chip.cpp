@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <cmath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -104,8 +105,9 @@ int LeadFilterChip::textWidth() const
 {
     if (text().isEmpty())
         return 0;
-    const QFontMetrics fm(ledger::uiFont(m_look.textSize, theme::weightBold));
-    const int natural = fm.horizontalAdvance(text());
+    const QFontMetricsF fm(ledger::uiFont(m_look.textSize, theme::weightBold));
+    // Room for the fractional advance, so a text that fits is never cut.
+    const int natural = int(std::ceil(fm.horizontalAdvance(text()))) + 2;
     return m_look.maxTextWidth > 0 ? qMin(natural, m_look.maxTextWidth) : natural;
 }
 

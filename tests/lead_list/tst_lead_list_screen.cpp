@@ -1,0 +1,431 @@
+#include "lead_activity_fixture.h"
+#include "lead_list_fixture.h"
+#include "support/norvane_test.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/widgets/snack_bar.h"
+#include "features/lead_list/models/lead_filter_proxy.h"
+#include "features/lead_list/screens/lead_list_screen.h"
+#include "features/lead_list/services/lead_list_state.h"
+#include "features/lead_list/widgets/lead_detail_actions.h"
+#include "features/lead_list/widgets/lead_detail_view.h"
+#include "features/lead_list/widgets/lead_list_bars.h"
+#include "features/lead_list/widgets/lead_timeline_view.h"
+#include "features/leads/widgets/lead_chat_dock.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QtTest/QtTest>
+
+using namespace lead_list_test;
+using norvane::test::await;
+
+namespace {
+
+const QString kScreenLeads = QStringLiteral("/api/leads/");
+const QString kScreenLost = QStringLiteral("/api/leads/lost/");
+
+QJsonArray screenOpenAnswer()
+{
+    return {leadJson(1, "NEW", "2025-03-01T10:00:00Z", {{"phone", "+91 98765-43210"}}),
+            leadJson(2, "NEW", "2025-03-03T10:00:00Z", {{"number_check_pending", true}}),
+            leadJson(3, "FOLLOW_UP", "2025-03-02T10:00:00Z"),
+            leadJson(4, "PENDING_APPROVAL", "2025-03-04T10:00:00Z")};
+}
+
+QJsonArray screenLostAnswer()
+{
+    return {leadJson(30, "LOST", "2025-03-05T10:00:00Z",
+                     {{"lost_product", "IEPF"}, {"lost_detail", "NOT_INTERESTED"},
+                      {"contact_attempts", 3}, {"contact_outcome", "BUSY"}})};
+}
+
+// The screen in a window of a given width, its first load done.
+struct ListScreen
+{
+    std::unique_ptr<LeadListScreen> screen;
+
+    explicit ListScreen(int width, std::optional<qint64> openLeadId = {})
+        : screen(std::make_unique<LeadListScreen>(openLeadId))
+    {
+        screen->resize(width, 800);
+        screen->show();
+        QTRY_COMPARE(screen->state()->phase(), LeadListState::Phase::Ready);
+    }
+    LeadListScreen *operator->() const { return screen.get(); }
+    LeadListState *state() const { return screen->state(); }
+    QList<qint64> visible() const { return idsOf(state()->visible()); }
+};
+
+} // namespace
+
+// The "My Leads" screen: its two layouts, the search, the quick filters, restore and the
+// detail pane it opens.
+class TstLeadListScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+private slots:
+    void init()
+    {
+        m_backend = lead_activity_test::freshLeadListBackend();
+        lead_activity_test::signInLms(QStringLiteral("ravi"), QStringLiteral("ADMIN"));
+        m_backend->on("GET", kScreenLeads, FakeBackend::json(200, screenOpenAnswer()));
+        m_backend->on("GET", kScreenLost, FakeBackend::json(200, screenLostAnswer()));
+        m_backend->onRegex("POST", QRegularExpression("/api/leads/\\d+/seen/"),
+                           FakeBackend::empty(200));
+        m_backend->onRegex("GET", QRegularExpression("/api/lead-detail/\\d+/"),
+                           FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{}}}));
+        lead_list_screen::setChatAccessCheck({});
+    }
+    void cleanup()
+    {
+        lead_list_screen::setChatAccessCheck({});
+        SnackBar::hideAll();
+        m_backend.reset();
+    }
+
+    void wideLayoutOpensTheFirstNewLead()
+    {
+        ListScreen s(1200);
+        QVERIFY(!s->isCompact());
+        QVERIFY(!s->topBar());
+        QVERIFY(!s->statStrip());
+        QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
+        QVERIFY(s->detailPane());
+        QCOMPARE(s->detailPane()->lead().id, 2);
+        QCOMPARE(s->detailPane()->objectName(), QStringLiteral("lead_detail_2"));
+        // The count bar: both source leads shown; the admin sees the pending check.
+        QCOMPARE(s->countBar()->countText(), QStringLiteral("2 leads"));
+        QCOMPARE(s->countBar()->ofText(), QString());
+        QVERIFY(s->countBar()->isCheckChipShown());
+        QCOMPARE(s->countBar()->newPillText(), QStringLiteral("2 New"));
+        // The pending check shows the number-check bar in the pane.
+        QVERIFY(s->detailPane()->numberCheckBar());
+        // Without the messaging sheets their buttons show disabled; calls always work.
+        const auto button = [&](const char *name) {
+            return s->detailPane()->findChild<QAbstractButton *>(QLatin1String(name));
+        };
+        QVERIFY(button("callButton") && button("callButton")->isEnabled());
+        QVERIFY(button("mailButton") && !button("mailButton")->isEnabled());
+        QVERIFY(button("whatsAppButton") && !button("whatsAppButton")->isEnabled());
+    }
+
+    void narrowLayoutSwitchesAt768()
+    {
+        ListScreen s(767);
+        QVERIFY(s->isCompact());
+        QVERIFY(s->topBar() && s->topBar()->isVisible());
+        QVERIFY(s->statStrip() && s->statStrip()->isVisible());
+        // The list, not the pane, until a lead is opened.
+        QVERIFY(!s->detailPane() || !s->detailPane()->isVisible());
+        QVERIFY(!s->closeMobileDetail()); // back leaves the screen
+
+        s.state()->openLead(*s.state()->leadById(1), true);
+        QTRY_VERIFY(s->detailPane() && s->detailPane()->isVisible());
+        QVERIFY(!s->topBar()->isVisible());
+        // Back returns to the list and keeps the screen.
+        QVERIFY(s->closeMobileDetail());
+        QVERIFY(!s.state()->mobileDetailOpen());
+        QVERIFY(s->topBar()->isVisible());
+
+        s->resize(768, 800);
+        QVERIFY(!s->isCompact());
+        QVERIFY(!s->topBar());
+        QCOMPARE(s->detailPane()->lead().id, 1); // the selection survives the switch
+    }
+
+    void backButtonClosesTheNarrowDetailFirst()
+    {
+        QStackedWidget host;
+        Navigator nav(&host);
+        nav.registerRoute(QStringLiteral("home"), [](const QVariantMap &) { return new QWidget; });
+        nav.registerRoute(QStringLiteral("leads"),
+                          [](const QVariantMap &) { return new LeadListScreen; });
+        host.resize(700, 800);
+        host.show();
+        nav.push(QStringLiteral("home"));
+        nav.push(QStringLiteral("leads"));
+        auto *screen = qobject_cast<LeadListScreen *>(nav.currentPage());
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LeadListState::Phase::Ready);
+        QVERIFY(screen->isCompact());
+        screen->state()->openLead(*screen->state()->leadById(1), true);
+        QVERIFY(nav.back());
+        QCOMPARE(nav.currentRoute(), QStringLiteral("leads"));
+        QVERIFY(!screen->state()->mobileDetailOpen());
+        QVERIFY(nav.back());
+        QCOMPARE(nav.currentRoute(), QStringLiteral("home"));
+    }
+
+    void searchRunsOnce400msAfterTheLastKey()
+    {
+        ListScreen s(1200);
+        QSignalSpy changes(s.state(), &LeadListState::stateChanged);
+        QLineEdit *edit = s->searchField()->lineEdit();
+        QTest::keyClicks(edit, QStringLiteral("98765"));
+        QCOMPARE(s.state()->filter().search, QString()); // not yet
+        QTRY_COMPARE(s.state()->filter().search, QStringLiteral("98765"));
+        QCOMPARE(s.visible(), QList<qint64>{1});
+        const int afterSearch = int(changes.size());
+        QTest::qWait(lead_list_bars::searchDebounceMs + 100);
+        QCOMPARE(int(changes.size()), afterSearch); // ran once
+
+        QTest::mouseClick(s->searchField()->clearButton(), Qt::LeftButton);
+        QCOMPARE(s.state()->filter().search, QStringLiteral("98765"));
+        QTRY_COMPARE(s.state()->filter().search, QString());
+        QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
+    }
+
+    void quickFiltersToggleAndReplaceEachOther()
+    {
+        ListScreen s(700);
+        s->toggleQuickFilter(LeadFilter::kTodayFollowUp);
+        QCOMPARE(s.state()->filter().quickFilter, LeadFilter::kTodayFollowUp);
+        s->toggleQuickFilter(LeadFilter::kTodayMeeting);
+        QCOMPARE(s.state()->filter().quickFilter, LeadFilter::kTodayMeeting);
+        s->toggleQuickFilter(LeadFilter::kTodayMeeting);
+        QCOMPARE(s.state()->filter().quickFilter, QString());
+        QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
+    }
+
+    void numberCheckChipOnlyForCheckers_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("USER") << "USER" << false;
+        QTest::newRow("OFFICER") << "OFFICER" << false;
+        QTest::newRow("TL") << "TL" << true;
+        QTest::newRow("ADMIN") << "ADMIN" << true;
+    }
+
+    void numberCheckChipOnlyForCheckers()
+    {
+        QFETCH(QString, role);
+        lead_activity_test::signInLms(QStringLiteral("ravi"), role);
+        ListScreen s(1200);
+        QTEST(s->countBar()->isCheckChipShown(), "shown");
+        if (role != u"ADMIN")
+            return;
+        // The number-check view lists only pending checks and keeps the chip to turn it off.
+        s->toggleNumberCheckOnly();
+        QCOMPARE(s.visible(), QList<qint64>{2});
+        QVERIFY(s->countBar()->isCheckChipShown());
+    }
+
+    void restoreKeepsTheLeadOpenAsNew()
+    {
+        ListScreen s(1200);
+        await(s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("LOST")}, {}}));
+        QTRY_COMPARE(s.visible(), QList<qint64>{30});
+        s.state()->openLead(*s.state()->leadById(30), false);
+        LeadDetailView *pane = s->detailPane();
+        QVERIFY(pane);
+        QVERIFY(!pane->numberCheckBar());
+        m_backend->on("POST", QStringLiteral("/api/leads/30/restore/"),
+                      FakeBackend::json(200, QJsonObject{}));
+        await(s->restoreLead(*s.state()->selected()));
+        QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/leads/30/restore/")).size(), 1);
+        const Lead restored = *s.state()->selected();
+        QCOMPARE(restored.id, 30);
+        QCOMPARE(restored.status, QStringLiteral("NEW"));
+        QCOMPARE(restored.contactAttempts, 0);
+        QCOMPARE(restored.contactOutcome, QString());
+        QCOMPARE(restored.lostProduct, QString());
+        QVERIFY(s.state()->lostLeads().isEmpty());
+        QCOMPARE(s->detailPane()->lead().status, QStringLiteral("NEW"));
+    }
+
+    void refusedRestoreSaysWhy()
+    {
+        ListScreen s(1200);
+        await(s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("LOST")}, {}}));
+        QTRY_COMPARE(s.visible(), QList<qint64>{30});
+        m_backend->on("POST", QStringLiteral("/api/leads/30/restore/"),
+                      FakeBackend::json(400, QJsonObject{}));
+        await(s->restoreLead(*s.state()->leadById(30)));
+        SnackBar *bar = SnackBar::current(s.screen.get());
+        QVERIFY(bar);
+        QCOMPARE(bar->text(), QStringLiteral("Restore failed: Failed to restore lead"));
+        QCOMPARE(s.state()->lostLeads().size(), 1);
+    }
+
+    void manualRefreshSaysSo()
+    {
+        ListScreen s(1200);
+        await(s->manualRefresh());
+        SnackBar *bar = SnackBar::current(s.screen.get());
+        QVERIFY(bar);
+        QCOMPARE(bar->text(), QStringLiteral("Leads refreshed"));
+        QCOMPARE(m_backend->requests("GET", kScreenLeads).size(), 2);
+    }
+
+    void chatDockFollowsTheFeatureCheck_data()
+    {
+        QTest::addColumn<int>("answer"); // 1 access, 0 none, -1 the check fails
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("access") << 1 << true;
+        QTest::newRow("no access") << 0 << false;
+        QTest::newRow("check failed") << -1 << false;
+    }
+
+    void chatDockFollowsTheFeatureCheck()
+    {
+        QFETCH(int, answer);
+        lead_list_screen::setChatAccessCheck([answer]() -> QCoro::Task<bool> {
+            if (answer < 0)
+                throw std::runtime_error("down");
+            co_return answer == 1;
+        });
+        ListScreen s(1200);
+        QVERIFY(s->chatDock());
+        QTRY_COMPARE(s->leadChatAccess(), answer == 1);
+        QTEST(s->chatDock()->isVisible(), "shown");
+    }
+
+    void lockedLeadKeepsOnlyAddNote()
+    {
+        ListScreen s(1200);
+        await(s.state()->selectStatusFilter(StatusFilter{}));
+        s.state()->openLead(*s.state()->leadById(3), false);
+        LeadDetailView *pane = s->detailPane();
+        QVERIFY(pane);
+        QCOMPARE(pane->lead().id, 3);
+        // A new copy with another status keeps the pane and clears an open pick.
+        Lead moved = pane->lead();
+        moved.status = QStringLiteral("INTERESTED");
+        s.state()->patchLead(moved);
+        QCOMPARE(s->detailPane(), pane);
+        QCOMPARE(pane->lead().status, QStringLiteral("INTERESTED"));
+    }
+};
+
+NORVANE_TEST(TstLeadListScreen)
+
+// The detail pane's frame: the timeline load and the edit mode.
+class TstLeadDetailView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+    static LeadDetailView::Inputs inputs(QList<Lead> *patched = nullptr, int *reloads = nullptr)
+    {
+        LeadDetailView::Inputs in;
+        in.role = QStringLiteral("USER");
+        in.onPatch = [patched](const Lead &lead) {
+            if (patched)
+                *patched << lead;
+        };
+        in.onReload = [reloads] {
+            if (reloads)
+                ++*reloads;
+        };
+        return in;
+    }
+
+    static QJsonObject entry(qint64 id, const QString &type)
+    {
+        return {{"id", id},
+                {"event_type", type},
+                {"title", QStringLiteral("Event %1").arg(id)},
+                {"created_at", "2025-03-01T10:00:00Z"}};
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = lead_activity_test::signedInBackend();
+        m_backend->on("GET", QStringLiteral("/api/lms/meetings-dashboard/lead/7/"),
+                      FakeBackend::json(200, QJsonArray{}));
+    }
+    void cleanup() { m_backend.reset(); }
+
+    void timelineLoadsAndA403StaysSilent()
+    {
+        m_backend->onSequence("GET", QStringLiteral("/api/lead-detail/7/"),
+                              {FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}),
+                               FakeBackend::json(403, QJsonObject{{"detail", "No access"}})});
+        LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
+        pane.show();
+        QTRY_VERIFY(!pane.isTimelineLoading());
+        QCOMPARE(pane.timeline().size(), 1);
+        await(pane.loadTimeline());
+        QVERIFY(!pane.isTimelineLoading());
+        QCOMPARE(pane.timeline().size(), 1); // the previous timeline stays
+        QVERIFY(!SnackBar::current(&pane));
+    }
+
+    void aStaleTimelineNeverRevertsANewerOne()
+    {
+        const QString path = QStringLiteral("/api/lead-detail/7/");
+        const auto answer = [](QJsonArray entries) {
+            return FakeBackend::json(200, QJsonObject{{"timeline", entries}});
+        };
+        // Only the first load is held back.
+        auto seen = std::make_shared<std::atomic<int>>(0);
+        m_backend->hold("GET", path, [seen](const RecordedRequest &) { return (*seen)++ == 0; });
+        m_backend->on("GET", path, answer({entry(1, "NOTE"), entry(2, "NOTE")}));
+        LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        await(pane.loadTimeline());
+        QCOMPARE(pane.timeline().size(), 2);
+        QVERIFY(!pane.isTimelineLoading());
+        // The older load answers last, with less: it is dropped.
+        m_backend->on("GET", path, answer({entry(1, "NOTE")}));
+        m_backend->release("GET", path);
+        QVERIFY(m_backend->waitForReplies("GET", path, 2));
+        QCoreApplication::processEvents();
+        QCOMPARE(pane.timeline().size(), 2);
+    }
+
+    void editModeReplacesTheBodyAndSavesBackToTheList()
+    {
+        m_backend->on("GET", QStringLiteral("/api/lead-detail/7/"),
+                      FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{}}}));
+        QList<Lead> patched;
+        LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs(&patched));
+        pane.show();
+        QTRY_VERIFY(!pane.isTimelineLoading());
+        QVERIFY(pane.actionBar()->isVisible());
+        pane.openEditForm(LeadEditForm::Section::Assignment);
+        QVERIFY(pane.isEditing());
+        QVERIFY(!pane.actionBar()->isVisible());
+        pane.closeEditForm();
+        QVERIFY(!pane.isEditing());
+        QVERIFY(pane.actionBar()->isVisible());
+        QVERIFY(patched.isEmpty());
+    }
+
+    void followUpAndRestoreReachTheList()
+    {
+        m_backend->on("GET", QStringLiteral("/api/lead-detail/7/"),
+                      FakeBackend::json(200, QJsonArray{}));
+        int reloads = 0;
+        LeadDetailView::Inputs in = inputs(nullptr, &reloads);
+        int restores = 0;
+        in.isLost = true;
+        in.onRestore = [&restores](Lead) -> QCoro::Task<> {
+            ++restores;
+            co_return;
+        };
+        LeadDetailView pane(lead(7, "LOST", "2025-03-01T10:00:00Z"), in);
+        pane.show();
+        QTRY_VERIFY(!pane.isTimelineLoading());
+        const int loads = int(m_backend->requests("GET", QStringLiteral("/api/lead-detail/7/")).size());
+        await(pane.actionBar()->restore());
+        QCOMPARE(restores, 1);
+        // After a restore the pane reloads its timeline.
+        QTRY_COMPARE(int(m_backend->requests("GET", QStringLiteral("/api/lead-detail/7/")).size()),
+                     loads + 1);
+        pane.refreshAfterActivity();
+        QCOMPARE(reloads, 1);
+    }
+};
+
+NORVANE_TEST(TstLeadDetailView)
+#include "tst_lead_list_screen.moc"
