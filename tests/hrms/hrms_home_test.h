@@ -13,7 +13,8 @@
 
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -11,7 +11,8 @@
 #include "features/shell/models/nav_route_table.h"
 
 #include <QJsonDocument>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 
