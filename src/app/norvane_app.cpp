@@ -84,6 +84,7 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     registerLmsPortalFrame();
     registerHrmsPortalFrame();
     registerHrmsMenuRoutes();
+    registerHrmsRoutes(nav);
 }
 
 void NorvaneApp::showWindow()

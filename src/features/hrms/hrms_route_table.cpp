@@ -1,9 +1,105 @@
 #include "features/hrms/hrms_route_table.h"
 
+#include "core/navigator.h"
 #include "features/auth/auth_routes.h"
+#include "features/hr/screens/my_profile_screen.h"
+#include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
 #include "features/shell/models/nav_route_table.h"
 #include "features/shell/widgets/portal_page_shell.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace {
+
+const QString kPortal = QStringLiteral("HRMS");
+
+// The menu routes, each opening the screen "/hrms" + route with its arguments.
+struct Row
+{
+    const char *route;
+    QVariantMap args;
+};
+
+const QList<Row> &rows()
+{
+    using namespace hrms_routes;
+    static const QList<Row> table{
+        {"/home", {}},
+        {"/employees", {}},
+        {"/org", {}},
+        {"/onboarding-reviews", {}},
+        {"/offboarding", {}},
+        {"/departments", {}},
+        {"/designations", {}},
+        {"/my-profile", {}},
+        {"/attendance", {}},
+        {"/regularize-attendance", {}},
+        {"/all-attendance", {}},
+        {"/attendance-locations", {}},
+        {"/biometric-attendance", {}},
+        {"/missed-checkouts", {}},
+        {"/holidays", {}},
+        {"/leave", {}},
+        {"/leave-approvals", {}},
+        {"/leave-records", {}},
+        {"/salary-structure", {}},
+        {"/payroll", {}},
+        {"/my-payslips", {}},
+        {"/job-postings", {}},
+        {"/open-positions", {}},
+        {"/candidates", {}},
+        {"/interviews", {{argStartOnPendingScorecards, false}}},
+        {"/recruitment-reports", {}},
+        {"/performance-cycles", {}},
+        {"/team-performance", {}},
+        {"/my-goals", {}},
+        {"/my-kra", {}},
+        {"/kra-templates", {}},
+        {"/assign-kra", {}},
+        {"/my-reviews", {}},
+        {"/my-pip", {}},
+        {"/manage-pip", {}},
+        {"/training-calendar", {}},
+        {"/learning-material", {}},
+        {"/assets", {}},
+        {"/asset-policies", {}},
+        {"/asset-requests", {}},
+        {"/my-assets", {}},
+        {"/documents", {}},
+        {"/employee-documents", {}},
+        {"/reimbursements", {}},
+        {"/forms", {{argInitialTab, 0}}},
+        {"/create-user",
+         {{argRoles, QStringList{QStringLiteral("ADMIN"), QStringLiteral("TL"),
+                                 QStringLiteral("OFFICER"), QStringLiteral("USER")}}}},
+        {"/manage-users", {}},
+        {"/role-management", {{argPortal, QStringLiteral("HRMS")}}},
+        {"/login-access", {}},
+        {"/login-as-user", {}},
+        {"/activity-monitor", {}},
+        {"/email-management", {}},
+    };
+    return table;
+}
+
+} // namespace
+
+QString hrms_routes::screenRoute(const QString &menuRoute)
+{
+    if (menuRoute == u"/home")
+        return auth_routes::hrmsHome();
+    return QStringLiteral("/hrms") + menuRoute;
+}
+
+QStringList hrms_routes::menuRoutes()
+{
+    QStringList out;
+    for (const Row &row : rows())
+        out << QString::fromLatin1(row.route);
+    return out;
+}
 
 void registerHrmsPortalFrame()
 {
@@ -18,5 +114,25 @@ void registerHrmsPortalFrame()
 
 void registerHrmsMenuRoutes()
 {
-    NavRouteTable::add(QStringLiteral("HRMS"), QStringLiteral("/home"), auth_routes::hrmsHome());
+    for (const Row &row : rows()) {
+        const QString route = QString::fromLatin1(row.route);
+        NavRouteTable::add(kPortal, route, hrms_routes::screenRoute(route), row.args);
+    }
+}
+
+void registerHrmsRoutes(Navigator &navigator)
+{
+    navigator.registerRoute(hrms_routes::notifications,
+                            [](const QVariantMap &) { return new HrmsNotificationsScreen; });
+    navigator.registerRoute(hrms_routes::myProfile,
+                            [](const QVariantMap &) { return new MyProfileScreen; });
+}
+
+QCoro::Task<> navigateHrmsRoute(QWidget *context, QString route, std::function<void()> onReturn)
+{
+    QPointer<QWidget> guard(context);
+    const bool known = NavRouteTable::isAvailable(kPortal, route);
+    co_await NavRouteTable::navigate(context, kPortal, route);
+    if (known && guard && onReturn)
+        onReturn();
 }

@@ -4,12 +4,8 @@
 // and shows the unread count as its badge; a click opens the HRMS notifications page (when
 // this build has it) and polls again when it closes. A failed poll keeps the last count.
 
+#include "features/hrms/hrms_route_table.h"
 #include "features/shell/widgets/portal_shell_bell.h"
-
-namespace hrms_routes {
-// HrmsNotificationsScreen, no argument.
-inline const QString notifications = QStringLiteral("/hrms/notifications");
-} // namespace hrms_routes
 
 class HrmsNotificationBell : public PortalShellBell
 {

@@ -3,8 +3,9 @@
 #include "core/async.h"
 #include "core/session/token_storage.h"
 #include "features/auth/auth_routes.h"
+#include "features/hrms/hrms_menus.h"
+#include "features/hrms/hrms_route_table.h"
 #include "features/hrms/widgets/hrms_notification_bell.h"
-#include "features/shell/models/nav_route_table.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/portal_shell_setup.h"
@@ -20,14 +21,6 @@ inline constexpr qreal titleSize = 14.5;
 } // namespace look
 
 const QString kPortal = QStringLiteral("HRMS");
-
-QCoro::Task<> navigateHrms(QPointer<QWidget> context, QString route, std::function<void()> onReturn)
-{
-    const bool known = NavRouteTable::isAvailable(kPortal, route);
-    co_await NavRouteTable::navigate(context, kPortal, route);
-    if (known && context && onReturn)
-        onReturn();
-}
 
 } // namespace
 
@@ -62,13 +55,16 @@ HrmsPageShell::HrmsPageShell(Options options, QWidget *parent)
     setup.dock.portal = kPortal;
     setup.dock.menuLoaded = false;
     setup.dock.onNavigate = [self](const QString &route) {
-        return navigateHrms(self.data(), route, self ? self->m_options.onReturn : nullptr);
+        return navigateHrmsRoute(self.data(), route, self ? self->m_options.onReturn : nullptr);
     };
     setup.dock.initialRoute = m_options.activeRoute;
     setup.dock.assistantButton = true; // no action yet: shown disabled
     setup.builder = m_options.builder;
     setup.bodyName = QStringLiteral("hrmsPageBody");
     setup.serverMenu = true;
+    setup.shapeMenu = [self](const QJsonArray &menu) {
+        return hrms_menus::shapeMenu(menu, self && self->m_superUser);
+    };
     setUp(setup);
 
     connect(this, &PortalShell::serverMenuLoaded, this, [this] {
@@ -84,9 +80,16 @@ QCoro::Task<> HrmsPageShell::loadIdentity()
 {
     QPointer<HrmsPageShell> self(this);
     const Identity identity = co_await readIdentity([] { return TokenStorage::getHRMSRole(); });
+    bool superUser = false;
+    try {
+        superUser = co_await TokenStorage::isSuperUser();
+    } catch (const std::exception &) {
+        // Not known: no super-user extras.
+    }
     if (!self || !isLive())
         co_return;
     m_role = identity.role.value_or(QString());
+    m_superUser = superUser;
     showIdentity(identity, m_role, portalSwitcher());
     co_await loadServerMenu();
 }

@@ -5,7 +5,8 @@
 // width of 1000, with the floating "Ask AI" button) or the pill dock, the portal switch to CRM
 // and LMS, and logout. Help and "Ask AI" show disabled until the support area lands. The page
 // gives its title and a body builder that is called with the wide flag (again whenever the
-// flag flips). A menu that could not be loaded is said so, with a retry, above the page.
+// flag flips). A menu that could not be loaded is said so, with a retry, above the page. The
+// server's menu is shaped by hrms_menus::shapeMenu (super-user extras, job postings).
 
 #include "features/shell/widgets/portal_shell.h"
 
@@ -30,6 +31,7 @@ public:
     ~HrmsPageShell() override;
 
     QString hrmsRole() const { return m_role; }
+    bool isSuperUser() const { return m_superUser; }
     bool isLoaded() const { return m_loaded; }
     HrmsNotificationBell *bell() const { return m_bell; }
     HeaderIconButton *helpButton() const { return m_help; }
@@ -46,6 +48,7 @@ private:
 
     Options m_options;
     QString m_role;
+    bool m_superUser = false;
     bool m_loaded = false;
     HrmsNotificationBell *m_bell = nullptr;
     HeaderIconButton *m_help = nullptr;

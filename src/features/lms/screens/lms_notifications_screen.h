@@ -1,50 +1,14 @@
 #pragma once
 
-// The LMS notifications page: the LMS briefing card, an All / Unread filter, the list grouped
-// by day, "Mark all read", and each notification opened through the notification router. It
-// fetches its own list (not NotificationStore). A failed load is shown with a retry and keeps
-// the list it had.
+// The LMS notifications page.
 
-#include "features/shell/screens/notification_page.h"
+#include "features/shell/screens/portal_notifications_screen.h"
 
-class FilterChip;
-class NotificationBriefingCard;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-
-class LmsNotificationsScreen : public NotificationPage
+class LmsNotificationsScreen : public PortalNotificationsScreen
 {
     Q_OBJECT
 public:
-    explicit LmsNotificationsScreen(QWidget *parent = nullptr);
-
-    // The list, or its unread entries with the unread filter on.
-    QList<QJsonObject> visibleNotifications() const;
-    bool unreadOnly() const { return m_unreadOnly; }
-    int unreadCount() const;
-    NotificationBriefingCard *briefingCard() const { return m_briefing; }
-
-    void setUnreadOnly(bool on);
-
-    QCoro::Task<> markAllRead();
-    // Opens its target; once back, the entry shows as read.
-    QCoro::Task<> openNotification(QJsonObject item) override;
-
-protected:
-    void renderControls() override;
-    void renderContent() override;
-
-private:
-    bool m_unreadOnly = false;
-
-    QPushButton *m_markAll = nullptr;
-    FilterChip *m_allChip = nullptr;
-    FilterChip *m_unreadChip = nullptr;
-    QWidget *m_content = nullptr;
-    QWidget *m_briefingBox = nullptr;
-    NotificationBriefingCard *m_briefing = nullptr;
-    QStackedWidget *m_listStack = nullptr;
-    QWidget *m_empty = nullptr;
-    QLabel *m_emptyText = nullptr;
+    explicit LmsNotificationsScreen(QWidget *parent = nullptr)
+        : PortalNotificationsScreen(QStringLiteral("LMS"), QStringLiteral("lms"), parent)
+    {}
 };

@@ -83,6 +83,7 @@ void PortalShell::setUp(const Setup &setup)
 {
     Q_ASSERT(!m_bar);
     m_builder = setup.builder;
+    m_shapeMenu = setup.shapeMenu;
     QPointer<PortalShell> self(this);
     const auto onLogout = [self] {
         if (self)
@@ -218,7 +219,11 @@ QCoro::Task<> PortalShell::loadServerMenu()
     m_menuLoading = false;
     if (m_menuErrorStrip)
         m_menuErrorStrip->setRetryEnabled(true);
-    m_menus = failure.isEmpty() ? menus : QJsonArray();
+    if (!failure.isEmpty())
+        menus = QJsonArray();
+    else if (m_shapeMenu)
+        menus = m_shapeMenu(menus);
+    m_menus = menus;
     m_menuError = failure;
     // A failed load is not an empty menu: the strip says so until a retry succeeds.
     if (m_menuErrorStrip) {

@@ -94,6 +94,7 @@ private:
     ErrorRetryBlock *buildMenuErrorStrip();
 
     BodyBuilder m_builder;
+    std::function<QJsonArray(const QJsonArray &)> m_shapeMenu;
     LiveState *m_live = nullptr;
     QString m_displayName;
     QString m_email;

@@ -16,4 +16,6 @@ struct PortalShell::Setup
     QString bodyName; // object name of the body's host
     // The menu comes from the server (loadServerMenu): a failed load shows the strip.
     bool serverMenu = false;
+    // The server's menu as the docks get it (entries added or dropped); unchanged when null.
+    std::function<QJsonArray(const QJsonArray &)> shapeMenu;
 };

@@ -1,4 +1,4 @@
-#include "features/lms/screens/lms_notifications_screen.h"
+#include "features/shell/screens/portal_notifications_screen.h"
 
 #include "core/async.h"
 #include "core/widgets/error_retry_block.h"
@@ -20,17 +20,18 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-LmsNotificationsScreen::LmsNotificationsScreen(QWidget *parent)
-    : NotificationPage(QStringLiteral("LMS"), NotificationItemDelegate::Look::LmsCard,
-                       QStringLiteral("lmsNotificationList"), parent)
+PortalNotificationsScreen::PortalNotificationsScreen(const QString &portal, const QString &prefix,
+                                                     QWidget *parent)
+    : NotificationPage(portal, NotificationItemDelegate::Look::LmsCard,
+                       prefix + QStringLiteral("NotificationList"), parent)
 {
-    setObjectName(QStringLiteral("lmsNotificationsScreen"));
+    setObjectName(prefix + QStringLiteral("NotificationsScreen"));
     const QColor white = notif_look::color(notif_look::white);
     const QColor blue = notif_look::color(notif_look::blue);
 
     // In the app bar while anything is unread.
     m_markAll = new QPushButton(tr("Mark all read"));
-    m_markAll->setObjectName(QStringLiteral("lmsMarkAll"));
+    m_markAll->setObjectName(prefix + QStringLiteral("MarkAll"));
     m_markAll->setCursor(Qt::PointingHandCursor);
     m_markAll->setStyleSheet(notif_look::textButtonSheet(white, 13));
     m_markAll->hide();
@@ -40,10 +41,10 @@ LmsNotificationsScreen::LmsNotificationsScreen(QWidget *parent)
     const FilterChip::Colors chipColors{
         blue, white, notif_look::color(notif_look::paleBlue), blue, {}};
     m_allChip = new FilterChip({}, chipColors, filterRow);
-    m_allChip->setObjectName(QStringLiteral("lmsAllChip"));
+    m_allChip->setObjectName(prefix + QStringLiteral("AllChip"));
     connect(m_allChip, &QPushButton::clicked, this, [this] { setUnreadOnly(false); });
     m_unreadChip = new FilterChip({}, chipColors, filterRow);
-    m_unreadChip->setObjectName(QStringLiteral("lmsUnreadChip"));
+    m_unreadChip->setObjectName(prefix + QStringLiteral("UnreadChip"));
     connect(m_unreadChip, &QPushButton::clicked, this, [this] { setUnreadOnly(true); });
     auto *filters = new QHBoxLayout(filterRow);
     filters->setContentsMargins(16, 10, 16, 4);
@@ -57,7 +58,7 @@ LmsNotificationsScreen::LmsNotificationsScreen(QWidget *parent)
     m_briefingBox = new QWidget(m_content);
     auto *briefingLayout = new QVBoxLayout(m_briefingBox);
     briefingLayout->setContentsMargins(0, 0, 0, 0);
-    m_briefing = new NotificationBriefingCard(portal(), blue, m_briefingBox);
+    m_briefing = new NotificationBriefingCard(NotificationPage::portal(), blue, m_briefingBox);
     briefingLayout->addWidget(m_briefing);
     m_listStack = new QStackedWidget(m_content);
     m_empty = notification_ui::emptyState(QStringLiteral("notifications_off_rounded"), {}, {},
@@ -82,12 +83,12 @@ LmsNotificationsScreen::LmsNotificationsScreen(QWidget *parent)
     start();
 }
 
-int LmsNotificationsScreen::unreadCount() const
+int PortalNotificationsScreen::unreadCount() const
 {
     return notification_ui::unreadCount(notifications());
 }
 
-QList<QJsonObject> LmsNotificationsScreen::visibleNotifications() const
+QList<QJsonObject> PortalNotificationsScreen::visibleNotifications() const
 {
     if (!m_unreadOnly)
         return notifications();
@@ -99,15 +100,15 @@ QList<QJsonObject> LmsNotificationsScreen::visibleNotifications() const
     return out;
 }
 
-void LmsNotificationsScreen::setUnreadOnly(bool on)
+void PortalNotificationsScreen::setUnreadOnly(bool on)
 {
     m_unreadOnly = on;
     render();
 }
 
-QCoro::Task<> LmsNotificationsScreen::markAllRead()
+QCoro::Task<> PortalNotificationsScreen::markAllRead()
 {
-    QPointer<LmsNotificationsScreen> self(this);
+    QPointer<PortalNotificationsScreen> self(this);
     m_markAll->setEnabled(false);
     const CrmOutcome outcome = co_await CRMService::markAllNotificationsRead(portal());
     if (!self || !isLive())
@@ -121,9 +122,9 @@ QCoro::Task<> LmsNotificationsScreen::markAllRead()
     render();
 }
 
-QCoro::Task<> LmsNotificationsScreen::openNotification(QJsonObject item)
+QCoro::Task<> PortalNotificationsScreen::openNotification(QJsonObject item)
 {
-    QPointer<LmsNotificationsScreen> self(this);
+    QPointer<PortalNotificationsScreen> self(this);
     co_await notification_router::openNotificationTarget(this, item);
     if (!self || !isLive())
         co_return;
@@ -132,7 +133,7 @@ QCoro::Task<> LmsNotificationsScreen::openNotification(QJsonObject item)
         render();
 }
 
-void LmsNotificationsScreen::renderControls()
+void PortalNotificationsScreen::renderControls()
 {
     const int unread = unreadCount();
     m_allChip->setText(QStringLiteral("All (") + QString::number(notifications().size()) +
@@ -143,7 +144,7 @@ void LmsNotificationsScreen::renderControls()
     m_markAll->setVisible(unread > 0);
 }
 
-void LmsNotificationsScreen::renderContent()
+void PortalNotificationsScreen::renderContent()
 {
     showPage(m_content);
     m_briefingBox->setVisible(!m_unreadOnly);
