@@ -1,0 +1,415 @@
+#include "features/hrms/widgets/celebration_wishes.h"
+
+#include "core/app_error.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
+#include "core/theme/color_math.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+#include "features/hr/models/person_name.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hrms/widgets/dashboard_card_kit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #EEF2F6;"));
+    return line;
+}
+
+QLabel *dot(const QString &text, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFixedSize(28, 28);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 14px; "
+                                        "font-size: 10.5px; font-weight: 700;")
+                             .arg(Dash::cssColor(theme::withAlpha(color, 0.14)),
+                                  Celebration::ink(color).name()));
+    return label;
+}
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+const QStringList &CelebrationWishes::pickerEmojis()
+{
+    static const QStringList list{QStringLiteral("🎉"), QStringLiteral("🎂"), QStringLiteral("👏"),
+                                  QStringLiteral("💐"), QStringLiteral("🔥")};
+    return list;
+}
+
+QString CelebrationWishes::commentLabel(int count)
+{
+    return QString::number(count) + QStringLiteral(" Comment") +
+           (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+CelebrationWishes::CelebrationWishes(const Celebration &celebration, QWidget *parent)
+    : QWidget(parent), m_celebration(celebration), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("celebrationWishes"));
+    takeFrom(celebration);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 0, 12, 8);
+    column->setSpacing(6);
+    column->addWidget(divider(this));
+    auto *row = new QHBoxLayout;
+    m_reactRow = new QHBoxLayout;
+    m_reactRow->setSpacing(6);
+    row->addLayout(m_reactRow, 1);
+    m_commentButton = new QPushButton(this);
+    m_commentButton->setObjectName(QStringLiteral("wishCommentButton"));
+    m_commentButton->setFlat(true);
+    m_commentButton->setCursor(Qt::PointingHandCursor);
+    connect(m_commentButton, &QPushButton::clicked, this, &CelebrationWishes::toggleThread);
+    row->addWidget(m_commentButton);
+    column->addLayout(row);
+    m_thread = new QWidget(this);
+    m_thread->setObjectName(QStringLiteral("wishThread"));
+    m_threadLayout = new QVBoxLayout(m_thread);
+    m_threadLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_thread);
+    column->addWidget(divider(this));
+    auto *composer = new QHBoxLayout;
+    m_initialDot = dot(QStringLiteral("·"), celebration.accent(), this);
+    composer->addWidget(m_initialDot);
+    m_field = new QPlainTextEdit(this);
+    m_field->setObjectName(QStringLiteral("wishCommentField"));
+    m_field->setPlaceholderText(QStringLiteral("Add a comment"));
+    m_field->setFrameShape(QFrame::NoFrame);
+    m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * 3 + 10);
+    m_field->installEventFilter(this);
+    composer->addWidget(m_field, 1);
+    m_send = new QToolButton(this);
+    m_send->setObjectName(QStringLiteral("wishSendButton"));
+    m_send->setToolTip(QStringLiteral("Send"));
+    m_send->setIcon(icons::icon(QStringLiteral("send"), QColor(0xFF004B93), 18));
+    m_send->setAutoRaise(true);
+    connect(m_send, &QToolButton::clicked, this, &CelebrationWishes::send);
+    composer->addWidget(m_send);
+    column->addLayout(composer);
+    refresh();
+    loadInitial();
+}
+
+void CelebrationWishes::takeFrom(const Celebration &celebration)
+{
+    m_reactions = celebration.reactions();
+    m_mine = celebration.myReaction();
+    m_commentCount = celebration.commentCount();
+}
+
+void CelebrationWishes::setCelebration(const Celebration &celebration)
+{
+    const bool other = celebration.employeeCode() != m_celebration.employeeCode() ||
+                       celebration.kind() != m_celebration.kind();
+    m_celebration = celebration;
+    if (!other)
+        return;
+    takeFrom(celebration);
+    m_comments.reset();
+    m_threadOpen = false;
+    m_pickerOpen = false;
+    m_field->clear();
+    refresh();
+}
+
+QCoro::Task<> CelebrationWishes::loadInitial()
+{
+    QPointer<CelebrationWishes> self(this);
+    const std::optional<QString> name = co_await TokenStorage::getDisplayName();
+    if (!self || !m_live->isLive())
+        co_return;
+    const QString trimmed = name.value_or(QString()).trimmed();
+    m_initial = trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper();
+    m_initialDot->setText(m_initial);
+}
+
+bool CelebrationWishes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & Qt::ShiftModifier)) {
+            send();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CelebrationWishes::toggleThread()
+{
+    if (m_threadOpen) {
+        m_threadOpen = false;
+        refresh();
+        return;
+    }
+    m_threadOpen = true;
+    refresh();
+    if (!m_comments)
+        loadComments();
+}
+
+QCoro::Task<> CelebrationWishes::loadComments()
+{
+    QPointer<CelebrationWishes> self(this);
+    const int load = ++m_threadLoads;
+    m_commentsLoading = true;
+    refresh();
+    try {
+        const QJsonObject answer = co_await HrmsService::fetchCelebrationComments(
+            m_celebration.employeeCode(), celebration_kind::wire(m_celebration.kind()));
+        if (self)
+            absorb(answer);
+    } catch (const std::exception &e) {
+        if (self)
+            fail(errorText(e));
+    }
+    if (!self || !m_live->isLive() || load != m_threadLoads)
+        co_return;
+    m_commentsLoading = false;
+    refresh();
+}
+
+void CelebrationWishes::send()
+{
+    const QString text = m_field->toPlainText().trimmed();
+    if (text.isEmpty() || m_sending)
+        return;
+    sendComment(text);
+}
+
+QCoro::Task<> CelebrationWishes::sendComment(QString text)
+{
+    QPointer<CelebrationWishes> self(this);
+    m_sending = true;
+    refresh();
+    try {
+        const QJsonObject answer = co_await HrmsService::addCelebrationComment(
+            m_celebration.employeeCode(), celebration_kind::wire(m_celebration.kind()), text);
+        if (self && m_live->isLive()) {
+            m_field->clear();
+            m_field->clearFocus();
+            m_threadOpen = true;
+            absorb(answer);
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            fail(errorText(e));
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_sending = false;
+    refresh();
+}
+
+void CelebrationWishes::react(const QString &emoji)
+{
+    m_pickerOpen = false;
+    refresh();
+    sendReaction(emoji);
+}
+
+QCoro::Task<> CelebrationWishes::sendReaction(QString emoji)
+{
+    QPointer<CelebrationWishes> self(this);
+    try {
+        const QJsonObject answer = co_await HrmsService::reactToCelebration(
+            m_celebration.employeeCode(), celebration_kind::wire(m_celebration.kind()), emoji);
+        if (self)
+            absorb(answer);
+    } catch (const std::exception &e) {
+        if (self)
+            fail(errorText(e));
+    }
+}
+
+void CelebrationWishes::setPickerOpen(bool open)
+{
+    m_pickerOpen = open;
+    refresh();
+}
+
+void CelebrationWishes::absorb(const QJsonObject &answer)
+{
+    if (!m_live->isLive())
+        return;
+    m_reactions = answer.value(QStringLiteral("reactions")).toArray();
+    const QJsonValue mine = answer.value(QStringLiteral("my_reaction"));
+    m_mine = mine.isString() ? std::optional<QString>(mine.toString()) : std::nullopt;
+    if (answer.contains(QStringLiteral("comment_count")))
+        m_commentCount = answer.value(QStringLiteral("comment_count")).toInt();
+    const QJsonValue comments = answer.value(QStringLiteral("comments"));
+    if (comments.isArray())
+        m_comments = comments.toArray();
+    refresh();
+}
+
+void CelebrationWishes::fail(const QString &message)
+{
+    if (!m_live->isLive())
+        return;
+    SnackBar::Options options;
+    options.kind = SnackBar::Kind::Error;
+    options.background = QColor(0xFFFF5252);
+    QString text = message;
+    const qsizetype at = text.indexOf(QStringLiteral("Exception: "));
+    if (at >= 0)
+        text.remove(at, 11);
+    SnackBar::show(this, text, options);
+}
+
+void CelebrationWishes::refresh()
+{
+    m_commentButton->setText(commentLabel(m_commentCount));
+    m_commentButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700; }")
+                                       .arg(m_commentCount > 0 ? QStringLiteral("#004B93")
+                                                               : QStringLiteral("#64748B")));
+    rebuildReactRow();
+    rebuildThread();
+    m_send->setEnabled(!m_sending);
+}
+
+void CelebrationWishes::rebuildReactRow()
+{
+    while (QLayoutItem *item = m_reactRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QColor accent = m_celebration.accent();
+    if (m_pickerOpen) {
+        for (const QString &emoji : pickerEmojis()) {
+            auto *button = new QToolButton(this);
+            button->setObjectName(QStringLiteral("wishPickerEmoji"));
+            button->setText(emoji);
+            button->setAutoRaise(true);
+            if (m_mine == emoji)
+                button->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                                          .arg(Dash::cssColor(theme::withAlpha(accent, 0.18))));
+            connect(button, &QToolButton::clicked, this, [this, emoji] { react(emoji); },
+                    Qt::QueuedConnection);
+            m_reactRow->addWidget(button);
+        }
+        auto *close = new QToolButton(this);
+        close->setObjectName(QStringLiteral("wishPickerClose"));
+        close->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFF64748B), 16));
+        close->setAutoRaise(true);
+        connect(close, &QToolButton::clicked, this, [this] { setPickerOpen(false); },
+                Qt::QueuedConnection);
+        m_reactRow->addWidget(close);
+        m_reactRow->addStretch(1);
+        return;
+    }
+    auto *pill = new QPushButton(this);
+    pill->setObjectName(QStringLiteral("wishReactPill"));
+    pill->setCursor(Qt::PointingHandCursor);
+    if (m_mine) {
+        pill->setText(*m_mine + QStringLiteral(" Reacted"));
+        pill->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                                           "border-radius: 12px; padding: 4px 10px; }")
+                                .arg(Dash::cssColor(theme::withAlpha(accent, 0.14)),
+                                     Celebration::ink(accent).name()));
+    } else {
+        pill->setText(QStringLiteral("🙂 React"));
+        pill->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #64748B; "
+                                           "border: none; border-radius: 12px; padding: 4px 10px; }"));
+    }
+    connect(pill, &QPushButton::clicked, this, [this] { setPickerOpen(true); },
+            Qt::QueuedConnection);
+    m_reactRow->addWidget(pill);
+    if (!m_reactions.isEmpty()) {
+        QStringList counts;
+        for (const QJsonValue &r : m_reactions) {
+            const QJsonObject o = r.toObject();
+            counts << o.value(QStringLiteral("emoji")).toString() + QLatin1Char(' ') +
+                          QString::number(o.value(QStringLiteral("count")).toDouble());
+        }
+        auto *label = new QLabel(counts.join(QStringLiteral("   ")), this);
+        label->setObjectName(QStringLiteral("wishReactionCounts"));
+        auto *scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(label);
+        scroll->setFixedHeight(label->sizeHint().height() + 4);
+        m_reactRow->addWidget(scroll, 1);
+    } else {
+        m_reactRow->addStretch(1);
+    }
+}
+
+void CelebrationWishes::rebuildThread()
+{
+    while (QLayoutItem *item = m_threadLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_thread->setVisible(m_threadOpen);
+    if (!m_threadOpen)
+        return;
+    if (m_commentsLoading) {
+        m_threadLayout->addWidget(new Spinner(m_thread), 0, Qt::AlignCenter);
+        return;
+    }
+    if (!m_comments || m_comments->isEmpty()) {
+        auto *none = new QLabel(QStringLiteral("No wishes yet. Be the first."), m_thread);
+        none->setObjectName(QStringLiteral("wishThreadEmpty"));
+        none->setStyleSheet(QStringLiteral("color: #64748B;"));
+        m_threadLayout->addWidget(none);
+        return;
+    }
+    const QColor blue(0xFF004B93);
+    for (const QJsonValue &value : *m_comments) {
+        const QJsonObject comment = value.toObject();
+        auto *tile = new QWidget(m_thread);
+        tile->setObjectName(QStringLiteral("wishCommentTile"));
+        auto *line = new QHBoxLayout(tile);
+        line->setContentsMargins(0, 2, 0, 2);
+        line->addWidget(dot(person_name::personInitials(comment), blue, tile), 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        auto *head = new QHBoxLayout;
+        const QString name = person_name::personName(comment);
+        auto *who = new QLabel(name.isEmpty() ? QStringLiteral("—") : name, tile);
+        who->setTextFormat(Qt::PlainText);
+        who->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        head->addWidget(who);
+        auto *when = new QLabel(date_utils::formatIst(comment.value(QStringLiteral("created_at")),
+                                                      QStringLiteral("d MMM, h:mm a")),
+                                tile);
+        when->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
+        head->addWidget(when);
+        head->addStretch(1);
+        texts->addLayout(head);
+        auto *body = new QLabel(comment.value(QStringLiteral("text")).toString(), tile);
+        body->setObjectName(QStringLiteral("wishCommentText"));
+        body->setTextFormat(Qt::PlainText);
+        body->setWordWrap(true);
+        texts->addWidget(body);
+        line->addLayout(texts, 1);
+        m_threadLayout->addWidget(tile);
+    }
+}

@@ -1,0 +1,333 @@
+#include "features/hrms/widgets/dashboard_todo_card.h"
+
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/spinner.h"
+#include "features/hr/services/hrms_service.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+qint64 idOf(const QJsonValue &todo)
+{
+    return todo.toObject().value(QStringLiteral("id")).toInteger(-1);
+}
+
+bool isDone(const QJsonObject &todo)
+{
+    return todo.value(QStringLiteral("is_done")).toBool(false);
+}
+
+} // namespace
+
+DashboardTodoCard::DashboardTodoCard(const QString &day, bool editable, QWidget *parent)
+    : DashCard(new QWidget, 16, parent), m_day(day), m_editable(editable),
+      m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("dashboardTodoCard"));
+    auto *column = new QVBoxLayout(content());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    header->addWidget(new DashIconBadge(QStringLiteral("checklist"), QColor(Dash::accent), 30));
+    auto *title = new QLabel(QStringLiteral("My To-Do"), content());
+    title->setStyleSheet(QStringLiteral("font-weight: 800; color: #1E293B;"));
+    header->addWidget(title, 1);
+    m_count = new QLabel(content());
+    m_count->setObjectName(QStringLiteral("todoCount"));
+    m_count->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
+    header->addWidget(m_count);
+    column->addLayout(header);
+    m_inputRow = new QWidget(content());
+    auto *inputLine = new QHBoxLayout(m_inputRow);
+    inputLine->setContentsMargins(0, 0, 0, 0);
+    m_input = new QLineEdit(m_inputRow);
+    m_input->setObjectName(QStringLiteral("todoInput"));
+    m_input->setPlaceholderText(QStringLiteral("Add a task for today…"));
+    connect(m_input, &QLineEdit::returnPressed, this, &DashboardTodoCard::add);
+    inputLine->addWidget(m_input, 1);
+    m_addButton = new QToolButton(m_inputRow);
+    m_addButton->setObjectName(QStringLiteral("todoAdd"));
+    m_addButton->setText(QStringLiteral("+"));
+    connect(m_addButton, &QToolButton::clicked, this, &DashboardTodoCard::add);
+    inputLine->addWidget(m_addButton);
+    column->addWidget(m_inputRow);
+    m_failureLabel = new QLabel(content());
+    m_failureLabel->setObjectName(QStringLiteral("todoFailure"));
+    m_failureLabel->setTextFormat(Qt::PlainText);
+    m_failureLabel->setWordWrap(true);
+    m_failureLabel->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 12px;"));
+    column->addWidget(m_failureLabel);
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(4);
+    column->addLayout(m_body);
+    rebuild();
+    load();
+}
+
+void DashboardTodoCard::setDay(const QString &day, bool editable)
+{
+    const bool other = day != m_day;
+    m_day = day;
+    m_editable = editable;
+    if (other) {
+        m_todos = {};
+        setFailure({});
+        load();
+    } else {
+        rebuild();
+    }
+}
+
+void DashboardTodoCard::reload()
+{
+    load();
+}
+
+QCoro::Task<> DashboardTodoCard::load()
+{
+    QPointer<DashboardTodoCard> self(this);
+    const int serial = ++m_loadSerial;
+    m_loading = true;
+    rebuild();
+    QJsonArray list;
+    QString error;
+    try {
+        list = co_await HrmsService::fetchTodos(m_day);
+    } catch (const std::exception &e) {
+        error = app_messages::describeApiError(e);
+    }
+    // A newer load (another day, a retry) has the last word.
+    if (!self || !m_live->isLive() || serial != m_loadSerial)
+        co_return;
+    m_loading = false;
+    m_loadFailed = !error.isEmpty();
+    if (m_loadFailed)
+        m_todos = {};
+    else
+        m_todos = list;
+    rebuild();
+}
+
+void DashboardTodoCard::add()
+{
+    const QString text = m_input->text().trimmed();
+    if (text.isEmpty() || m_adding || !m_editable)
+        return;
+    create(text);
+}
+
+QCoro::Task<> DashboardTodoCard::create(QString text)
+{
+    QPointer<DashboardTodoCard> self(this);
+    m_adding = true;
+    rebuild();
+    bool created = false;
+    try {
+        co_await HrmsService::createTodo(m_day, text);
+        created = true;
+    } catch (const std::exception &e) {
+        if (self && m_live->isLive())
+            setFailure(QStringLiteral("Could not add the task: ") + app_messages::describeApiError(e));
+    }
+    if (created && self && m_live->isLive()) {
+        m_input->clear();
+        setFailure({});
+        co_await load();
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_adding = false;
+    rebuild();
+}
+
+qsizetype DashboardTodoCard::indexOf(qint64 id) const
+{
+    for (qsizetype i = 0; i < m_todos.size(); ++i)
+        if (idOf(m_todos.at(i)) == id)
+            return i;
+    return -1;
+}
+
+void DashboardTodoCard::toggle(qint64 id)
+{
+    const qsizetype i = indexOf(id);
+    if (!m_editable || i < 0)
+        return;
+    QJsonObject todo = m_todos.at(i).toObject();
+    const bool done = !isDone(todo);
+    const QJsonValue oldDate = todo.value(QStringLiteral("date"));
+    todo.insert(QStringLiteral("is_done"), done);
+    if (done)
+        todo.insert(QStringLiteral("date"), m_day);
+    m_todos.replace(i, todo);
+    rebuild();
+    sendTick(id, done, oldDate);
+}
+
+QCoro::Task<> DashboardTodoCard::sendTick(qint64 id, bool done, QJsonValue oldDate)
+{
+    QPointer<DashboardTodoCard> self(this);
+    try {
+        co_await HrmsService::updateTodo(id, done);
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive())
+            co_return;
+        const qsizetype i = indexOf(id);
+        if (i >= 0) {
+            QJsonObject todo = m_todos.at(i).toObject();
+            todo.insert(QStringLiteral("is_done"), !done);
+            if (oldDate.isUndefined())
+                todo.remove(QStringLiteral("date"));
+            else
+                todo.insert(QStringLiteral("date"), oldDate);
+            m_todos.replace(i, todo);
+        }
+        setFailure(QStringLiteral("Could not update the task: ") + app_messages::describeApiError(e));
+    }
+}
+
+void DashboardTodoCard::remove(qint64 id)
+{
+    const qsizetype i = indexOf(id);
+    if (!m_editable || i < 0)
+        return;
+    m_todos.removeAt(i);
+    rebuild();
+    sendDelete(id);
+}
+
+QCoro::Task<> DashboardTodoCard::sendDelete(qint64 id)
+{
+    QPointer<DashboardTodoCard> self(this);
+    try {
+        co_await HrmsService::deleteTodo(id);
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive())
+            co_return;
+        setFailure(QStringLiteral("Could not delete the task: ") + app_messages::describeApiError(e));
+        load();
+    }
+}
+
+void DashboardTodoCard::setFailure(const QString &message)
+{
+    m_failure = message;
+    rebuild();
+}
+
+QString DashboardTodoCard::countText() const
+{
+    return m_count->text();
+}
+
+QString DashboardTodoCard::bodyMessage() const
+{
+    return m_message ? m_message->text() : QString();
+}
+
+QString DashboardTodoCard::dayTag(const QJsonObject &todo, const QString &day)
+{
+    const QString date = todo.value(QStringLiteral("date")).toString();
+    if (date == day)
+        return {};
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return {};
+    return QString::number(d.day()) + QLatin1Char(' ') + QLatin1String(kMonths[d.month() - 1]);
+}
+
+void DashboardTodoCard::rebuild()
+{
+    while (QLayoutItem *item = m_body->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_message = nullptr;
+    m_inputRow->setVisible(m_editable);
+    m_addButton->setEnabled(!m_adding);
+    m_failureLabel->setText(m_loadFailed ? QString() : m_failure);
+    m_failureLabel->setVisible(!m_loadFailed && !m_failure.isEmpty());
+    int done = 0;
+    for (const QJsonValue &t : m_todos)
+        done += isDone(t.toObject()) ? 1 : 0;
+    m_count->setText(m_todos.isEmpty() || m_loading ? QString()
+                                                    : QStringLiteral("%1/%2").arg(done).arg(m_todos.size()));
+    QWidget *host = content();
+    if (m_loading) {
+        m_body->addWidget(new Spinner(host), 0, Qt::AlignCenter);
+        return;
+    }
+    if (m_loadFailed) {
+        auto *block = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                          QStringLiteral("Could not load your tasks"), host);
+        block->setObjectName(QStringLiteral("todoLoadError"));
+        connect(block, &ErrorRetryBlock::retryRequested, this, &DashboardTodoCard::reload,
+                Qt::QueuedConnection);
+        m_body->addWidget(block);
+        return;
+    }
+    if (m_todos.isEmpty()) {
+        m_message = new QLabel(m_editable ? QStringLiteral("Nothing yet — add your first task.")
+                                          : QStringLiteral("No tasks were noted for this day."),
+                               host);
+        m_message->setObjectName(QStringLiteral("todoEmpty"));
+        m_message->setStyleSheet(QStringLiteral("color: #64748B;"));
+        m_body->addWidget(m_message);
+        return;
+    }
+    for (const QJsonValue &value : m_todos) {
+        const QJsonObject todo = value.toObject();
+        const qint64 id = idOf(value);
+        const bool ticked = isDone(todo);
+        auto *row = new QWidget(host);
+        row->setObjectName(QStringLiteral("todoRow"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 2, 0, 2);
+        auto *check = new QToolButton(row);
+        check->setObjectName(QStringLiteral("todoCheck"));
+        check->setAutoRaise(true);
+        check->setIcon(icons::icon(ticked ? QStringLiteral("check_circle")
+                                          : QStringLiteral("radio_button_unchecked"),
+                                   ticked ? QColor(0xFF00B853) : QColor(0xFF94A3B8), 20));
+        check->setEnabled(m_editable);
+        connect(check, &QToolButton::clicked, this, [this, id] { toggle(id); }, Qt::QueuedConnection);
+        line->addWidget(check);
+        auto *text = new QLabel(todo.value(QStringLiteral("text")).toString(), row);
+        text->setObjectName(QStringLiteral("todoText"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setStyleSheet(ticked ? QStringLiteral("color: #94A3B8; text-decoration: line-through;")
+                                   : QStringLiteral("color: #1E293B;"));
+        line->addWidget(text, 1);
+        const QString tag = dayTag(todo, m_day);
+        if (!tag.isEmpty()) {
+            auto *chip = new QLabel(tag, row);
+            chip->setObjectName(QStringLiteral("todoDayTag"));
+            chip->setStyleSheet(QStringLiteral("color: #B45309; background: #FEF3C7; "
+                                               "border-radius: 6px; padding: 1px 6px; font-size: 11px;"));
+            line->addWidget(chip);
+        }
+        if (m_editable) {
+            auto *cross = new QToolButton(row);
+            cross->setObjectName(QStringLiteral("todoDelete"));
+            cross->setAutoRaise(true);
+            cross->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFF94A3B8), 16));
+            connect(cross, &QToolButton::clicked, this, [this, id] { remove(id); }, Qt::QueuedConnection);
+            line->addWidget(cross);
+        }
+        m_body->addWidget(row);
+    }
+}
