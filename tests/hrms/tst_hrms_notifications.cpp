@@ -179,9 +179,9 @@ private slots:
         NotificationListView *list = screen->list();
         const int row = list->notificationModel()->rowOfId(3);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
+        QVERIFY(waitUntil([&] { return m_f.w->nav->currentRoute() == "/hrms/leave"; }));
         QVERIFY(m_f.backend->waitForRequests("POST", markReadPath(3), 1));
-        if (m_f.w->nav->currentPage() != screen)
-            m_f.w->nav->pop();
+        m_f.w->nav->pop();
         QVERIFY(waitUntil([&] { return screen->unreadCount() == 1; }));
         QCOMPARE(m_f.backend->requests("GET", kList).size(), 1);
     }

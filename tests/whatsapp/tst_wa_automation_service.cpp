@@ -109,7 +109,7 @@ private slots:
             << "chat assign" << QByteArray("PATCH") << "chat/"
             << "" << QByteArray(jsonText("{'assigned_to':7,'phone':'9198'}"));
         QTest::newRow("link") << "link" << QByteArray("GET") << "chat-link/"
-                              << "text=Hi+%2B+hello+%26+more" << none;
+                              << "text=Hi%20%2B%20hello%20%26%20more" << none;
         QTest::newRow("automation") << "automation" << QByteArray("GET") << "auto-replies/"
                                     << "" << none;
         QTest::newRow("settings") << "settings" << QByteArray("PUT") << "auto-replies/"

@@ -79,9 +79,9 @@ private slots:
         QTest::newRow("inbox") << "inbox" << QByteArray("GET") << "inbox/"
                                << "" << QByteArray();
         QTest::newRow("thread") << "thread" << QByteArray("GET") << "thread/"
-                                << "phone=%2B91+98765+43210" << QByteArray();
+                                << "phone=%2B91%2098765%2043210" << QByteArray();
         QTest::newRow("thread after") << "thread after" << QByteArray("GET") << "thread/"
-                                      << "phone=%2B91+98765+43210&after_id=812" << QByteArray();
+                                      << "phone=%2B91%2098765%2043210&after_id=812" << QByteArray();
         QTest::newRow("send") << "send" << QByteArray("POST") << "send/"
                               << ""
                               << QByteArray(

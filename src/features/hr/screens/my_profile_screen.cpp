@@ -219,6 +219,7 @@ void MyProfileScreen::render()
     o.body = buildBody();
     m_scaffold = new WorkforceScaffold(o, this);
     m_host->addWidget(m_scaffold);
+    m_scaffold->show();
 }
 
 QWidget *MyProfileScreen::buildBody()

@@ -76,11 +76,6 @@ lead_list_screen::ChatAccessCheck &chatAccessCheck()
     return check;
 }
 
-QColor colour(QRgb rgb)
-{
-    return ledger::color(rgb);
-}
-
 QWidget *rule(Qt::Orientation orientation, QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -90,7 +85,7 @@ QWidget *rule(Qt::Orientation orientation, QWidget *parent)
         line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, colour(screen_look::rule));
+    pal.setColor(QPalette::Window, ledger::color(screen_look::rule));
     line->setPalette(pal);
     return line;
 }
@@ -100,7 +95,7 @@ QWidget *whiteStrip(QWidget *parent)
     auto *strip = new QWidget(parent);
     strip->setAutoFillBackground(true);
     QPalette pal = strip->palette();
-    pal.setColor(QPalette::Window, colour(screen_look::white));
+    pal.setColor(QPalette::Window, ledger::color(screen_look::white));
     strip->setPalette(pal);
     return strip;
 }
@@ -165,7 +160,7 @@ LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent
     m_phases = new QStackedLayout(m_body);
     m_loadingPage = new QWidget(m_body);
     auto *loading = new QVBoxLayout(m_loadingPage);
-    auto *spinner = new Spinner(screen_look::spinnerSize, 3, colour(screen_look::brand),
+    auto *spinner = new Spinner(screen_look::spinnerSize, 3, ledger::color(screen_look::brand),
                                 m_loadingPage);
     loading->addWidget(spinner, 0, Qt::AlignCenter);
     m_phases->addWidget(m_loadingPage);
@@ -443,7 +438,7 @@ QWidget *LeadListScreen::buildDesktopView()
     m_placeholder->setObjectName(QStringLiteral("leadDetailPlaceholder"));
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setStyleSheet(
-        QStringLiteral("color:%1;").arg(colour(screen_look::grey).name()));
+        QStringLiteral("color:%1;").arg(ledger::color(screen_look::grey).name()));
     holder->addWidget(m_placeholder);
     row->addWidget(m_detailHolder, 1);
 
@@ -631,7 +626,7 @@ void LeadListScreen::syncBars()
     }
     if (m_campaignChip) {
         const bool chosen = filter.campaignId.has_value();
-        const QColor ink = colour(chosen ? screen_look::brand : screen_look::ink);
+        const QColor ink = ledger::color(chosen ? screen_look::brand : screen_look::ink);
         m_campaignChip->setIcon(icons::icon(QStringLiteral("campaign_rounded"), ink, 14));
         const QString label =
             lead_list_bars::campaignLabel(filter.campaignId, m_state->campaignName());
@@ -643,8 +638,8 @@ void LeadListScreen::syncBars()
         m_campaignChip->setStyleSheet(
             QStringLiteral("QToolButton{color:%1;background:%2;border:1px solid %3;"
                            "border-radius:14px;padding:3px 10px;}")
-                .arg(ink.name(), colour(chosen ? screen_look::chipActive : screen_look::white).name(),
-                     colour(chosen ? screen_look::brand : screen_look::rule).name()));
+                .arg(ink.name(), ledger::color(chosen ? screen_look::chipActive : screen_look::white).name(),
+                     ledger::color(chosen ? screen_look::brand : screen_look::rule).name()));
     }
     if (m_filterTrigger) {
         const int active = m_state->activeFilterCount();
@@ -655,7 +650,7 @@ void LeadListScreen::syncBars()
         const bool on = m_rowsController->selectionMode();
         m_selectButton->setChecked(on);
         m_selectButton->setIcon(icons::icon(QStringLiteral("checklist_rounded"),
-                                            colour(on ? screen_look::brand : screen_look::grey), 18));
+                                            ledger::color(on ? screen_look::brand : screen_look::grey), 18));
     }
     if (m_campaigns) {
         m_campaigns->setSelectedCampaignId(filter.campaignId);

@@ -43,14 +43,9 @@ inline constexpr qreal statLabelSize = 9;
 inline constexpr int iconSize = 16;
 } // namespace bars_look
 
-QColor c(QRgb rgb)
-{
-    return ledger::color(rgb);
-}
-
 QString colourCss(QRgb rgb)
 {
-    return c(rgb).name(QColor::HexArgb);
+    return ledger::color(rgb).name(QColor::HexArgb);
 }
 
 } // namespace
@@ -88,7 +83,7 @@ LeadSearchField::LeadSearchField(bool compact, QWidget *parent) : QFrame(parent)
     row->setContentsMargins(10, 0, 6, 0);
     row->setSpacing(6);
     auto *icon = new QLabel(this);
-    icon->setPixmap(icons::icon(QStringLiteral("search_rounded"), c(bars_look::faint),
+    icon->setPixmap(icons::icon(QStringLiteral("search_rounded"), ledger::color(bars_look::faint),
                                 bars_look::iconSize)
                         .pixmap(bars_look::iconSize, bars_look::iconSize));
     row->addWidget(icon);
@@ -106,7 +101,7 @@ LeadSearchField::LeadSearchField(bool compact, QWidget *parent) : QFrame(parent)
     m_clear->setObjectName(QStringLiteral("leadSearchClear"));
     m_clear->setAutoRaise(true);
     m_clear->setToolTip(tr("Clear"));
-    m_clear->setIcon(icons::icon(QStringLiteral("close_rounded"), c(bars_look::grey), 14));
+    m_clear->setIcon(icons::icon(QStringLiteral("close_rounded"), ledger::color(bars_look::grey), 14));
     m_clear->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_clear);
 
@@ -166,7 +161,7 @@ void LeadSearchField::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     if (m_level > 0) {
-        QColor glow = c(bars_look::brand);
+        QColor glow = ledger::color(bars_look::brand);
         for (int i = bars_look::glowSpread; i > 0; --i) {
             glow.setAlphaF(0.05 * m_level);
             p.setPen(QPen(glow, i * 2));
@@ -174,15 +169,15 @@ void LeadSearchField::paintEvent(QPaintEvent *)
             p.drawRoundedRect(box, bars_look::fieldRadius, bars_look::fieldRadius);
         }
     }
-    QColor edge = c(bars_look::border);
-    const QColor brand = c(bars_look::brand);
+    QColor edge = ledger::color(bars_look::border);
+    const QColor brand = ledger::color(bars_look::brand);
     edge.setRedF(edge.redF() + (brand.redF() - edge.redF()) * m_level);
     edge.setGreenF(edge.greenF() + (brand.greenF() - edge.greenF()) * m_level);
     edge.setBlueF(edge.blueF() + (brand.blueF() - edge.blueF()) * m_level);
     const qreal width = bars_look::idleBorderWidth +
                         (bars_look::textBorderWidth - bars_look::idleBorderWidth) * m_level;
     p.setPen(QPen(edge, width));
-    p.setBrush(c(bars_look::white));
+    p.setBrush(ledger::color(bars_look::white));
     p.drawRoundedRect(box, bars_look::fieldRadius, bars_look::fieldRadius);
 }
 
@@ -193,7 +188,7 @@ LeadCountBar::LeadCountBar(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("leadCountBar"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, c(bars_look::barFill));
+    pal.setColor(QPalette::Window, ledger::color(bars_look::barFill));
     setPalette(pal);
     setFixedHeight(bars_look::countBarHeight);
     auto *row = new QHBoxLayout(this);
@@ -241,7 +236,7 @@ void LeadCountBar::setFigures(const Figures &f)
     m_check->setText(QString::number(f.pendingChecks) + QStringLiteral(" To verify"));
     if (f.numberCheckOnly) {
         m_check->setToolTip(tr("Show every lead again"));
-        m_check->setIcon(icons::icon(QStringLiteral("close_rounded"), c(bars_look::white), 12));
+        m_check->setIcon(icons::icon(QStringLiteral("close_rounded"), ledger::color(bars_look::white), 12));
         m_check->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:%2;border:none;"
                                               "border-radius:9px;padding:2px 8px;}")
                                    .arg(colourCss(bars_look::white), colourCss(bars_look::amber)));
@@ -308,15 +303,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (m_active)
-            p.fillRect(rect(), c(bars_look::activeFill));
-        const QColor valueColour = (m_accent || m_active) ? c(bars_look::brand) : c(bars_look::ink);
+            p.fillRect(rect(), ledger::color(bars_look::activeFill));
+        const QColor valueColour = (m_accent || m_active) ? ledger::color(bars_look::brand) : ledger::color(bars_look::ink);
         p.setPen(valueColour);
         p.setFont(ledger::displayFont(bars_look::statValueSize, theme::weightBold));
         const int half = height() / 2;
         p.drawText(QRect(0, 4, width(), half), Qt::AlignHCenter | Qt::AlignBottom, m_value);
         QFont labelFont = ledger::uiFont(bars_look::statLabelSize, theme::weightBold);
         p.setFont(labelFont);
-        p.setPen(m_active ? c(bars_look::brand) : c(bars_look::grey));
+        p.setPen(m_active ? ledger::color(bars_look::brand) : ledger::color(bars_look::grey));
         p.drawText(QRect(0, half + 4, width(), half - 4), Qt::AlignHCenter | Qt::AlignTop,
                    m_label);
     }
@@ -340,7 +335,7 @@ QWidget *verticalDivider(QWidget *parent)
     line->setFixedSize(1, bars_look::dividerHeight);
     line->setAutoFillBackground(true);
     QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, c(bars_look::border));
+    pal.setColor(QPalette::Window, ledger::color(bars_look::border));
     line->setPalette(pal);
     return line;
 }
@@ -352,7 +347,7 @@ LeadStatStrip::LeadStatStrip(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("leadStatStrip"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, c(bars_look::white));
+    pal.setColor(QPalette::Window, ledger::color(bars_look::white));
     setPalette(pal);
     new QHBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 1);
@@ -443,19 +438,19 @@ void LeadRoundButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(m_filled ? Qt::NoPen : QPen(c(bars_look::border), 1));
-    p.setBrush(m_filled ? c(bars_look::brand) : c(bars_look::white));
+    p.setPen(m_filled ? Qt::NoPen : QPen(ledger::color(bars_look::border), 1));
+    p.setBrush(m_filled ? ledger::color(bars_look::brand) : ledger::color(bars_look::white));
     p.drawEllipse(circle);
-    const QColor ink = m_filled ? c(bars_look::white) : c(bars_look::grey);
+    const QColor ink = m_filled ? ledger::color(bars_look::white) : ledger::color(bars_look::grey);
     const QPixmap glyph = icons::icon(m_icon, ink, 18).pixmap(18, 18);
     p.drawPixmap((width() - 18) / 2, (height() - 18) / 2, glyph);
     if (m_badge > 0) {
         const QRectF dot(width() - bars_look::badgeSize + 2, -2, bars_look::badgeSize,
                          bars_look::badgeSize);
         p.setPen(Qt::NoPen);
-        p.setBrush(c(bars_look::badge));
+        p.setBrush(ledger::color(bars_look::badge));
         p.drawEllipse(dot);
-        p.setPen(c(bars_look::white));
+        p.setPen(ledger::color(bars_look::white));
         p.setFont(ledger::uiFont(9, theme::weightBold));
         p.drawText(dot, Qt::AlignCenter, QString::number(m_badge));
     }

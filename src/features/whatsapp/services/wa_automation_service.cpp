@@ -1,5 +1,6 @@
 #include "features/whatsapp/services/wa_automation_service.h"
 
+#include "core/net/query.h"
 #include "core/json.h"
 #include "features/whatsapp/models/wa_json.h"
 #include "features/whatsapp/services/wa_request.h"
@@ -98,7 +99,7 @@ QString queryPath(const QString &path, const QString &key, const QString &value)
 {
     QList<QPair<QString, QString>> query;
     query.append({key, value});
-    return wa_request::withQuery(path, query);
+    return net::withQuery(path, query);
 }
 
 } // namespace

@@ -13,18 +13,6 @@ QString url(const QString &path)
     return ApiConfig::api(QStringLiteral("/whatsapp/") + path);
 }
 
-QString withQuery(const QString &path, const QList<QPair<QString, QString>> &pairs)
-{
-    QStringList parts;
-    for (const auto &p : pairs) {
-        QString value = QString::fromLatin1(QUrl::toPercentEncoding(p.second));
-        value.replace(QLatin1String("%20"), QLatin1String("+"));
-        parts.append(QString::fromLatin1(QUrl::toPercentEncoding(p.first)) + QLatin1Char('=') +
-                     value);
-    }
-    return parts.isEmpty() ? path : path + QLatin1Char('?') + parts.join(QLatin1Char('&'));
-}
-
 QString segment(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));

@@ -17,8 +17,6 @@ namespace wa_request {
 
 // The backend base, "/api/whatsapp/" and path.
 QString url(const QString &path);
-// path, "?" and the pairs; every value percent-encoded ("+" too), a space written as "+".
-QString withQuery(const QString &path, const QList<QPair<QString, QString>> &pairs);
 // A value placed in a path, percent-encoded so it stays one segment.
 QString segment(const QString &value);
 

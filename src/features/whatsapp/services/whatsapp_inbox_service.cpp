@@ -1,5 +1,6 @@
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 
+#include "core/net/query.h"
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/single_flight.h"
@@ -103,14 +104,14 @@ QString threadPath(const QString &phone, std::optional<qint64> afterId)
     query.append({QStringLiteral("phone"), phone});
     if (afterId)
         query.append({QStringLiteral("after_id"), QString::number(*afterId)});
-    return wa_request::withQuery(QStringLiteral("thread/"), query);
+    return net::withQuery(QStringLiteral("thread/"), query);
 }
 
 QString teamPath(qint64 teamLeaderId)
 {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("team_of"), QString::number(teamLeaderId)});
-    return wa_request::withQuery(QStringLiteral("assignable-users/"), query);
+    return net::withQuery(QStringLiteral("assignable-users/"), query);
 }
 
 WaSendResult sendResultOf(const net::Response &response)
