@@ -162,6 +162,7 @@ bool presentAnnouncement(QDialog *dialog, QWidget *context)
     DialogBackdropOptions backdrop;
     backdrop.dismissOnBackdrop = true;
     backdrop.scrim = QColor(0, 0, 0, qRound(0.55 * 255));
+    backdrop.elevated = false; // the card has no shadow
     DialogBackdrop::setOptions(dialog, backdrop);
     DialogBackdrop::present(dialog, context);
     return dialog->isVisible();

@@ -296,10 +296,7 @@ void CelebrationWishes::refresh()
 
 void CelebrationWishes::rebuildReactRow()
 {
-    while (QLayoutItem *item = m_reactRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    Dash::clearLayout(m_reactRow);
     const QColor accent = m_celebration.accent();
     if (m_pickerOpen) {
         for (const QString &emoji : pickerEmojis()) {
@@ -364,10 +361,7 @@ void CelebrationWishes::rebuildReactRow()
 
 void CelebrationWishes::rebuildThread()
 {
-    while (QLayoutItem *item = m_threadLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    Dash::clearLayout(m_threadLayout);
     m_thread->setVisible(m_threadOpen);
     if (!m_threadOpen)
         return;

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+class QLayout;
 class QPainter;
 class QVariantAnimation;
 class QVBoxLayout;
@@ -45,6 +46,9 @@ void paintShadows(QPainter &painter, const QRectF &rect, qreal radius,
 
 // The colour as a style-sheet value, alpha included.
 QString cssColor(const QColor &color);
+
+// Deletes every item of layout and the widgets they hold (sub-layouts are not walked).
+void clearLayout(QLayout *layout);
 
 bool animationsEnabled();
 void setAnimationsEnabled(bool enabled);

@@ -251,10 +251,7 @@ QString DashboardTodoCard::dayTag(const QJsonObject &todo, const QString &day)
 
 void DashboardTodoCard::rebuild()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    Dash::clearLayout(m_body);
     m_message = nullptr;
     m_inputRow->setVisible(m_editable);
     m_addButton->setEnabled(!m_adding);

@@ -261,10 +261,7 @@ QString KpiBreakdownSheet::bodyMessage() const
 
 void KpiBreakdownSheet::rebuild()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    Dash::clearLayout(m_body);
     m_message = nullptr;
     const bool loaded = !m_loading && m_error.isEmpty();
     m_count->setVisible(loaded);

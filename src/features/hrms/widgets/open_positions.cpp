@@ -9,6 +9,8 @@
 #include "core/widgets/spinner.h"
 #include "features/hr/services/hrms_service.h"
 
+#include "features/hrms/widgets/dashboard_card_kit.h"
+
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -172,13 +174,7 @@ OpenPositionsScreen::OpenPositionsScreen(QWidget *parent)
 void OpenPositionsScreen::load()
 {
     [](QPointer<OpenPositionsScreen> self) -> QCoro::Task<> {
-        auto clear = [&] {
-            while (QLayoutItem *item = self->m_body->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-        };
-        clear();
+        Dash::clearLayout(self->m_body);
         self->m_body->addWidget(new Spinner(self->m_body->parentWidget()), 0, Qt::AlignCenter);
         QJsonArray postings;
         QString error;
@@ -189,7 +185,7 @@ void OpenPositionsScreen::load()
         }
         if (!self || !self->m_live->isLive())
             co_return;
-        clear();
+        Dash::clearLayout(self->m_body);
         QWidget *host = self->m_body->parentWidget();
         if (!error.isEmpty()) {
             auto *block = new ErrorRetryBlock(error, host);

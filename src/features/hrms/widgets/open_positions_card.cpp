@@ -33,10 +33,7 @@ OpenPositionsCard::OpenPositionsCard(QWidget *parent) : DashCard(new QWidget, 16
 
 void OpenPositionsCard::clearBody()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    Dash::clearLayout(m_body);
     m_viewAll = nullptr;
     m_count->clear();
 }
