@@ -17,14 +17,15 @@ QCoro::Task<std::optional<PunchLocation>> locationUnavailable(QWidget *, QString
     co_return location;
 }
 
-// Opens an HRMS menu route when this build has its screen; reports whether it opened.
-Opener menuRoute(const QString &route)
+// Opens an HRMS menu route when this build has its screen and waits until it is closed. The
+// page cannot tell what it changed: reportsOpened answers whether it opened at all.
+Opener menuRoute(const QString &route, bool reportsOpened)
 {
-    return [route](QWidget *context) -> QCoro::Task<bool> {
+    return [route, reportsOpened](QWidget *context) -> QCoro::Task<bool> {
         if (!NavRouteTable::isAvailable(kPortal, route))
             co_return false;
         co_await NavRouteTable::navigate(context, kPortal, route);
-        co_return true;
+        co_return reportsOpened;
     };
 }
 
@@ -40,8 +41,9 @@ QCoro::Task<> noOnboarding(QWidget *, QJsonObject)
 
 Hooks defaults()
 {
-    return {locationUnavailable, menuRoute(QStringLiteral("/leave")),
-            menuRoute(QStringLiteral("/regularize-attendance")), nothingSent, noOnboarding};
+    // The leave page is no sheet: it never reports a submitted request.
+    return {locationUnavailable, menuRoute(QStringLiteral("/leave"), false),
+            menuRoute(QStringLiteral("/regularize-attendance"), true), nothingSent, noOnboarding};
 }
 
 Hooks &current()

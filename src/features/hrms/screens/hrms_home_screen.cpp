@@ -472,8 +472,10 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     m_clock = new AttendanceClockCard;
     connect(m_clock, &AttendanceClockCard::clockInRequested, this, [this] { detach(clockIn()); });
     connect(m_clock, &AttendanceClockCard::clockOutRequested, this, [this] { detach(clockOut()); });
-    connect(m_clock, &AttendanceClockCard::breakRequested, this,
-            [this](const QString &code) { detach(startBreak(code)); });
+    // Queued: the menu that asked has closed before the card is rebuilt.
+    connect(
+        m_clock, &AttendanceClockCard::breakRequested, this,
+        [this](const QString &code) { detach(startBreak(code)); }, Qt::QueuedConnection);
     connect(m_clock, &AttendanceClockCard::resumeRequested, this, [this] { detach(resumeWork()); });
     m_yourDay << enter(m_clock, 90);
     m_yourDay << enter(new DashSectionLabel(QStringLiteral("Quick actions")), 100);
@@ -851,6 +853,27 @@ QCoro::Task<std::optional<QString>> HrmsHomeScreen::askBreakReason()
     return reasonDialog(this);
 }
 
+QCoro::Task<> HrmsHomeScreen::sendAction(std::function<QCoro::Task<>()> send, QString success)
+{
+    QPointer<HrmsHomeScreen> self(this);
+    bool ok = false;
+    try {
+        co_await send();
+        ok = true;
+    } catch (const std::exception &e) {
+        if (self && live())
+            msg(errorText(e), true);
+    }
+    if (!self)
+        co_return;
+    if (ok && live()) {
+        msg(success);
+        co_await load();
+    }
+    if (self && live())
+        setBusy(false);
+}
+
 QCoro::Task<> HrmsHomeScreen::startBreak(QString code)
 {
     QPointer<HrmsHomeScreen> self(this);
@@ -863,46 +886,23 @@ QCoro::Task<> HrmsHomeScreen::startBreak(QString code)
             co_return;
     }
     setBusy(true);
-    bool ok = false;
-    try {
+    std::function<QCoro::Task<>()> send = [code, note]() -> QCoro::Task<> {
         co_await HrmsService::startBreak(code, note);
-        ok = true;
-    } catch (const std::exception &e) {
-        if (self && live())
-            msg(errorText(e), true);
-    }
-    if (!self)
-        co_return;
-    if (ok && live()) {
-        msg(hrms_home::breakLabel(code) + QStringLiteral(" started"));
-        co_await load();
-    }
-    if (self && live())
-        setBusy(false);
+    };
+    const QString success = hrms_home::breakLabel(code) + QStringLiteral(" started");
+    co_await sendAction(send, success);
 }
 
 QCoro::Task<> HrmsHomeScreen::resumeWork()
 {
-    QPointer<HrmsHomeScreen> self(this);
     if (m_busy)
         co_return;
     setBusy(true);
-    bool ok = false;
-    try {
+    std::function<QCoro::Task<>()> send = []() -> QCoro::Task<> {
         co_await HrmsService::endBreak();
-        ok = true;
-    } catch (const std::exception &e) {
-        if (self && live())
-            msg(errorText(e), true);
-    }
-    if (!self)
-        co_return;
-    if (ok && live()) {
-        msg(QStringLiteral("Resumed work"));
-        co_await load();
-    }
-    if (self && live())
-        setBusy(false);
+    };
+    const QString success = QStringLiteral("Resumed work");
+    co_await sendAction(send, success);
 }
 
 QCoro::Task<> HrmsHomeScreen::clockIn()
@@ -930,25 +930,15 @@ QCoro::Task<> HrmsHomeScreen::punch(QString action, QString success, bool in)
             setBusy(false);
         co_return;
     }
-    bool ok = false;
-    try {
+    const PunchLocation where = *location;
+    std::function<QCoro::Task<>()> send = [where, in]() -> QCoro::Task<> {
         if (in)
-            co_await HrmsService::checkIn(*location);
+            co_await HrmsService::checkIn(where);
         else
-            co_await HrmsService::checkOut(*location);
-        ok = true;
-    } catch (const std::exception &e) {
-        if (self && live())
-            msg(errorText(e), true);
-    }
-    if (!self)
-        co_return;
-    if (ok && live()) {
-        msg(success + QStringLiteral(" - ") + location->label());
-        co_await load();
-    }
-    if (self && live())
-        setBusy(false);
+            co_await HrmsService::checkOut(where);
+    };
+    const QString message = success + QStringLiteral(" - ") + where.label();
+    co_await sendAction(send, message);
 }
 
 // ---- start-up

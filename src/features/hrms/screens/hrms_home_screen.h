@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -82,6 +83,9 @@ private:
     bool live() const;
     QCoro::Task<> loadUsername();
     QCoro::Task<> punch(QString action, QString success, bool in);
+    // Sends one clock-card request while busy: on success the message and a reload, on failure
+    // the error; busy is cleared at the end.
+    QCoro::Task<> sendAction(std::function<QCoro::Task<>()> send, QString success);
     QCoro::Task<> maybeGateOnboarding();
     QCoro::Task<> startupPrompts();
     QCoro::Task<> openBreakdown(QString metric, QString title, QString icon, QColor color);
