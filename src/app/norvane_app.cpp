@@ -13,6 +13,7 @@
 #include "features/auth/auth_routes.h"
 #include "features/crm/crm_route_table.h"
 #include "features/hrms/hrms_route_table.h"
+#include "features/hrms/screens/hrms_home_screen.h"
 #include "features/lms/lms_notification_routes.h"
 #include "features/lms/lms_route_table.h"
 #include "platform/platform.h"
@@ -70,9 +71,7 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     nav.registerRoute(routes::crmHome, [](const QVariantMap &) {
         return new PortalHomeScreen(QStringLiteral("CRM"));
     });
-    nav.registerRoute(routes::hrmsHome, [](const QVariantMap &) {
-        return new PortalHomeScreen(QStringLiteral("HRMS"));
-    });
+    registerHrmsHome(nav);
     nav.registerRoute(routes::lmsHome, [](const QVariantMap &) {
         return new PortalHomeScreen(QStringLiteral("LMS"));
     });

@@ -8,6 +8,7 @@
 
 #include "app/norvane_app.h"
 #include "app/portal_home_screen.h"
+#include "features/hrms/screens/hrms_home_screen.h"
 #include "app/routes.h"
 #include "core/api_config.h"
 #include "core/async.h"
@@ -102,6 +103,27 @@ class TstPortalHomes : public QObject
         return home;
     }
 
+    // The HRMS home, once its frame has loaded the identity and menu.
+    HrmsHomeScreen *openHrmsHome()
+    {
+        detach(m_nav->pushAndRemoveAll(routes::hrmsHome));
+        auto *home = qobject_cast<HrmsHomeScreen *>(m_nav->currentPage());
+        if (!home || !waitUntil([home] { return home->frame()->isLoaded(); }, 10000))
+            return nullptr;
+        return home;
+    }
+
+    // The home of a route and its frame.
+    std::pair<QWidget *, PortalShell *> openAnyHome(const QString &route)
+    {
+        if (route == routes::hrmsHome) {
+            HrmsHomeScreen *home = openHrmsHome();
+            return {home, home ? home->frame() : nullptr};
+        }
+        PortalHomeScreen *home = openHome(route);
+        return {home, home ? qobject_cast<PortalShell *>(home->frame()) : nullptr};
+    }
+
     static RailItem *railItem(QWidget *root, const QString &name)
     {
         return root->findChild<RailItem *>("railItem:" + name);
@@ -186,16 +208,13 @@ private slots:
         QVERIFY(m_backend->requests("GET", "/api/auth/menu/").isEmpty());
 
         storeSession("HRMS");
-        home = openHome(routes::hrmsHome);
-        QVERIFY(home);
-        auto *hrms = qobject_cast<HrmsPageShell *>(home->frame());
-        QVERIFY(hrms);
-        QVERIFY(waitUntil([hrms] { return hrms->isLoaded(); }));
+        HrmsHomeScreen *hrmsHome = openHrmsHome();
+        QVERIFY(hrmsHome);
+        HrmsPageShell *hrms = hrmsHome->frame();
         QVERIFY(waitUntil([hrms] { return hrms->bell()->unread() == 2; }));
         const RecordedRequest menuRequest = m_backend->requests("GET", "/api/auth/menu/").last();
         QCOMPARE(menuRequest.query.queryItemValue("portal"), QStringLiteral("HRMS"));
-        QVERIFY(railItem(home, "Clients"));
-        QVERIFY(waitForText(home, "Signed in to HRMS as Asha Rao · role EMPLOYEE"));
+        QVERIFY(railItem(hrmsHome, "Clients"));
         QVERIFY(hrms->appBar()->accountMenu()->findChild<QAction *>("accountMenu:switch_role"));
         const auto notificationCalls = m_backend->requests("GET", "/api/crm/notifications/");
         QVERIFY(std::any_of(
@@ -218,10 +237,8 @@ private slots:
         QFETCH(QString, route);
         const bool crm = route == routes::crmHome;
         storeSession(crm ? "CRM" : "HRMS");
-        PortalHomeScreen *home = openHome(route);
-        QVERIFY(home);
-        auto *shell = qobject_cast<PortalShell *>(home->frame());
-        QVERIFY(shell);
+        auto [home, shell] = openAnyHome(route);
+        QVERIFY(home && shell);
         auto *toolbar = child<QWidget>(shell->appBar(), "appBarToolbar");
         auto *help = child<HeaderIconButton>(toolbar, "helpSupport");
         QVERIFY(help->isVisible());
@@ -258,7 +275,7 @@ private slots:
                                     .array();
         m_backend->on("GET", "/api/auth/menu/", FakeBackend::json(200, menu));
         storeSession("HRMS");
-        PortalHomeScreen *home = openHome(routes::hrmsHome);
+        HrmsHomeScreen *home = openHrmsHome();
         QVERIFY(home);
         RailItem *item = nullptr;
         QVERIFY(waitUntil([&] { return (item = railItem(home, "Home")) != nullptr; }));
@@ -285,8 +302,8 @@ private slots:
         storeSession(route == routes::crmHome ? "CRM" : "HRMS");
         m_backend->on("GET", "/api/auth/menu/",
                       FakeBackend::json(500, QJsonObject{{"detail", "Menu service down"}}));
-        PortalHomeScreen *home = openHome(route);
-        QVERIFY(home);
+        auto [home, shell] = openAnyHome(route);
+        QVERIFY(home && shell);
         auto *strip = child<ErrorRetryBlock>(home, "menuLoadError");
         QVERIFY(waitUntil([strip] { return strip->isVisible(); }));
         QVERIFY(!strip->message().isEmpty());

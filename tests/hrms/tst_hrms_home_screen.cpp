@@ -1,0 +1,417 @@
+#include "support/fake_secure_store.h"
+#include "support/norvane_test.h"
+
+#include "hrms_home_test.h"
+
+#include "core/async.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/profile_photo_service.h"
+#include "core/widgets/error_retry_block.h"
+#include "features/hr/models/punch_location.h"
+#include "features/hrms/models/hrms_home_text.h"
+#include "features/hrms/screens/hrms_home_hooks.h"
+#include "features/hrms/screens/hrms_home_screen.h"
+#include "features/hrms/widgets/announcement_dialog.h"
+#include "features/hrms/widgets/attendance_clock_card.h"
+#include "features/hrms/widgets/leave_approvals_card.h"
+#include "features/hr/widgets/reject_reason_dialog.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <atomic>
+
+using hrms_home_test::api;
+using norvane::test::await;
+
+namespace {
+
+const QString kDashboard = api("/dashboard/");
+const QString kQueue = api("/leave-requests/approval-queue/");
+const QString kPostings = api("/job-postings/");
+const QString kProfile = api("/employees/me/");
+
+QString todayKey()
+{
+    return hrms_home::dayKey(date_utils::todayIst());
+}
+
+QJsonObject dashboardFor(const QString &tag, const QJsonObject &attendance = {},
+                         const QJsonObject &announcements = {})
+{
+    QJsonObject me{{"has_employee_profile", true},
+                   {"leave", QJsonObject{{"annual_total", 18}, {"remaining", 4}}},
+                   {"attendance", attendance}};
+    return {{"tag", tag}, {"me", me}, {"announcements", announcements}};
+}
+
+QJsonObject birthdays(const QStringList &codes)
+{
+    QJsonArray list;
+    for (const QString &code : codes)
+        list.append(QJsonObject{{"employee_code", code}, {"full_name", "P " + code}});
+    return {{"birthdays", list}};
+}
+
+template <typename T> T *shown(const QWidget *root, const QString &name = {})
+{
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QString snackText(QWidget *window)
+{
+    SnackBar *bar = SnackBar::current(window);
+    return bar ? bar->text() : QString();
+}
+
+} // namespace
+
+// The HRMS home: loading per day, the clock actions, leave decisions and the start-up prompts.
+class TstHrmsHomeScreen : public QObject
+{
+    Q_OBJECT
+
+    hrms_home_test::Backend m_b;
+    int m_missedAsked = 0;
+    QList<QJsonObject> m_onboarded;
+    std::optional<PunchLocation> m_location;
+
+    HrmsHomeScreen *openHome()
+    {
+        auto *home = new HrmsHomeScreen;
+        if (!m_b.host(home, {1300, 900}))
+            return nullptr;
+        return home;
+    }
+
+    // Opens the home and waits until its first load has ended.
+    HrmsHomeScreen *loadedHome()
+    {
+        HrmsHomeScreen *home = openHome();
+        if (home && !QTest::qWaitFor([home] { return home->dashboard() || !home->loadError().isEmpty(); }))
+            return nullptr;
+        return home;
+    }
+
+    void answer(const QJsonObject &dashboard)
+    {
+        m_b.backend->on("GET", kDashboard, FakeBackend::json(200, dashboard));
+    }
+
+private slots:
+    void init()
+    {
+        m_b.start();
+        norvane::test::fakeSecureStore().values.clear();
+        LoginRecord login;
+        login.accessToken = QStringLiteral("tok");
+        login.username = QStringLiteral("asha");
+        await(TokenStorage::saveLogin(login));
+        m_missedAsked = 0;
+        m_onboarded.clear();
+        m_location = PunchLocation{19.07, 72.87, 12.4, QStringLiteral("gps"), {}, {}};
+        hrms_home::Hooks hooks;
+        hooks.missedCheckouts = [this](QWidget *) -> QCoro::Task<bool> {
+            ++m_missedAsked;
+            co_return false;
+        };
+        hooks.onboarding = [this](QWidget *, QJsonObject profile) -> QCoro::Task<> {
+            m_onboarded << profile;
+            co_return;
+        };
+        hooks.locatePunch = [this](QWidget *, QString) -> QCoro::Task<std::optional<PunchLocation>> {
+            co_return m_location;
+        };
+        hrms_home::setHooks(hooks);
+        m_b.backend->on("GET", kQueue, FakeBackend::json(200, QJsonArray()));
+        m_b.backend->on("GET", kPostings, FakeBackend::json(200, QJsonArray()));
+        m_b.backend->on("GET", kProfile, FakeBackend::json(200, QJsonObject{{"onboarding_status", "APPROVED"}}));
+        answer(dashboardFor("today"));
+    }
+    void cleanup()
+    {
+        m_b.stop();
+        hrms_home::setHooks({});
+    }
+
+    void firstLoadFailureShowsErrorWithRetry()
+    {
+        m_b.backend->on("GET", kDashboard,
+                        FakeBackend::json(500, QJsonObject{{"error", "Dashboard is down"}}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QVERIFY(!home->dashboard());
+        QTRY_VERIFY(!home->isLoading());
+        auto *error = shown<ErrorRetryBlock>(home, "loadError");
+        QVERIFY(error);
+        QVERIFY(error->message().contains("Dashboard is down"));
+        QVERIFY(snackText(m_b.window.get()).contains("Dashboard is down"));
+        QVERIFY(!shown<AttendanceClockCard>(home));
+        QCOMPARE(m_missedAsked, 0); // no prompts after a failed load
+
+        answer(dashboardFor("today"));
+        emit error->retryRequested();
+        QTRY_VERIFY(home->dashboard());
+        QTRY_VERIFY(!shown<ErrorRetryBlock>(home, "loadError"));
+        QVERIFY(shown<AttendanceClockCard>(home));
+        QTRY_COMPARE(m_missedAsked, 1);
+    }
+
+    void dayStepsDropStaleAnswers()
+    {
+        m_b.backend->onHandler("GET", kDashboard, [](const RecordedRequest &r) {
+            return FakeBackend::json(200, dashboardFor(r.query.queryItemValue("date")));
+        });
+        const QString today = todayKey();
+        m_b.backend->hold("GET", kDashboard, [today](const RecordedRequest &r) {
+            return r.query.queryItemValue("date") == today;
+        });
+        HrmsHomeScreen *home = openHome();
+        QVERIFY(home);
+        QVERIFY(m_b.backend->waitForHeld("GET", kDashboard, 1));
+
+        // Yesterday answers while today's answer is still on its way.
+        home->stepDay(-1);
+        const QString yesterday = hrms_home::dayKey(date_utils::todayIst().addDays(-1));
+        QTRY_COMPARE(home->dashboard().value_or(QJsonObject()).value("tag").toString(), yesterday);
+        m_b.backend->release("GET", kDashboard);
+        QVERIFY(m_b.backend->waitForReplies("GET", kDashboard, 2));
+        QTRY_VERIFY(!home->isLoading());
+        QCOMPARE(home->dashboard()->value("tag").toString(), yesterday);
+        QCOMPARE(home->clockCard()->statusText(), QStringLiteral("Past day"));
+        QVERIFY(shown<QPushButton>(home->content(), "todayButton"));
+        QVERIFY(shown<QToolButton>(home->content(), "nextDay")->isEnabled());
+
+        // Stepping past today does nothing; "Today" comes back and reloads.
+        home->stepDay(1);
+        QCOMPARE(home->selectedDay(), date_utils::todayIst());
+        home->stepDay(1);
+        QCOMPARE(home->selectedDay(), date_utils::todayIst());
+        QTRY_COMPARE(home->dashboard()->value("tag").toString(), today);
+        QVERIFY(!shown<QToolButton>(home->content(), "nextDay")->isEnabled());
+        QVERIFY(!shown<QPushButton>(home->content(), "todayButton"));
+    }
+
+    void olderLoadOfTheSameDayIsDropped()
+    {
+        answer(dashboardFor("new"));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        auto first = std::make_shared<std::atomic<int>>(0);
+        m_b.backend->hold("GET", kDashboard, [first](const RecordedRequest &) { return ++*first == 1; });
+        detach(home->load()); // held
+        QVERIFY(m_b.backend->waitForHeld("GET", kDashboard, 1));
+        detach(home->load()); // answers "new" at once
+        QVERIFY(m_b.backend->waitForReplies("GET", kDashboard, 2));
+        answer(dashboardFor("old"));
+        m_b.backend->release("GET", kDashboard);
+        QVERIFY(m_b.backend->waitForReplies("GET", kDashboard, 3));
+        QTRY_VERIFY(!home->isLoading());
+        QCOMPARE(home->dashboard()->value("tag").toString(), QStringLiteral("new"));
+    }
+
+    void punchesSendTheLocation_data()
+    {
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("clock in") << true << api("/attendance/check-in/")
+                                  << "Clocked in - Location captured (±12 m)";
+        QTest::newRow("clock out") << false << api("/attendance/check-out/")
+                                   << "Clocked out - Location captured (±12 m)";
+    }
+    void punchesSendTheLocation()
+    {
+        QFETCH(bool, in);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        answer(dashboardFor("t", in ? QJsonObject() : QJsonObject{{"check_in", "2026-12-18T03:50:00Z"}}));
+        m_b.backend->on("POST", path, FakeBackend::json(201, QJsonObject{}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(!home->isLoading());
+        const int loads = m_b.backend->requests("GET", kDashboard).size();
+        QPushButton *button = in ? home->clockCard()->clockInButton() : home->clockCard()->clockOutButton();
+        QVERIFY(button && button->isEnabled());
+        button->click();
+        QVERIFY(m_b.backend->waitForRequests("POST", path, 1));
+        const QJsonObject body = m_b.backend->requests("POST", path).first().json().toObject();
+        QCOMPARE(body.value("lat").toDouble(), 19.07);
+        QCOMPARE(body.value("lng").toDouble(), 72.87);
+        QCOMPARE(body.value("source").toString(), QStringLiteral("gps"));
+        QTRY_COMPARE(snackText(m_b.window.get()), message);
+        QTRY_COMPARE(m_b.backend->requests("GET", kDashboard).size(), loads + 1);
+        QTRY_VERIFY(!home->isBusy());
+
+        // The user gives up on the location: nothing is sent.
+        m_location.reset();
+        await(in ? home->clockIn() : home->clockOut());
+        QVERIFY(!home->isBusy());
+        QCOMPARE(m_b.backend->requests("POST", path).size(), 1);
+    }
+
+    void breaks()
+    {
+        const QString start = api("/attendance/break/start/");
+        const QString end = api("/attendance/break/end/");
+        answer(dashboardFor("t", QJsonObject{{"check_in", "2026-12-18T03:50:00Z"}}));
+        m_b.backend->on("POST", start, FakeBackend::json(201, QJsonObject{}));
+        m_b.backend->on("POST", end, FakeBackend::json(200, QJsonObject{}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+
+        await(home->startBreak(QStringLiteral("SHORT")));
+        QCOMPARE(m_b.backend->requests("POST", start).first().json().toObject(),
+                 (QJsonObject{{"break_type", "SHORT"}, {"note", QJsonValue::Null}}));
+        QCOMPARE(snackText(m_b.window.get()), QStringLiteral("Short Break started"));
+
+        // "Other" asks for a reason: an empty one keeps the dialog open.
+        QCoro::Task<> other = home->startBreak(QStringLiteral("OTHER"));
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_b.window->findChild<QDialog *>("breakReasonDialog")) && dialog->isVisible());
+        auto *startButton = dialog->findChild<QPushButton *>("startBreak");
+        startButton->click();
+        QVERIFY(dialog->isVisible());
+        dialog->findChild<QLineEdit *>("breakReason")->setText(QStringLiteral("  Bank work "));
+        startButton->click();
+        await(std::move(other));
+        QCOMPARE(m_b.backend->requests("POST", start).last().json().toObject(),
+                 (QJsonObject{{"break_type", "OTHER"}, {"note", "Bank work"}}));
+        QCOMPARE(snackText(m_b.window.get()), QStringLiteral("Other started"));
+
+        await(home->resumeWork());
+        QCOMPARE(m_b.backend->requests("POST", end).size(), 1);
+        QCOMPARE(snackText(m_b.window.get()), QStringLiteral("Resumed work"));
+
+        // A refused break shows the server's text and does not reload.
+        m_b.backend->on("POST", start, FakeBackend::json(400, QJsonObject{{"error", "Already on break"}}));
+        const int loads = m_b.backend->requests("GET", kDashboard).size();
+        await(home->startBreak(QStringLiteral("LUNCH")));
+        QVERIFY(snackText(m_b.window.get()).contains("Already on break"));
+        QCOMPARE(m_b.backend->requests("GET", kDashboard).size(), loads);
+        QVERIFY(!home->isBusy());
+    }
+
+    void leaveDecisions()
+    {
+        const QString decide = api("/leave-requests/301/decide/");
+        m_b.backend->on("GET", kQueue,
+                        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 301}, {"employee_name", "Anita"}}}));
+        m_b.backend->on("POST", decide, FakeBackend::json(200, QJsonObject{}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(shown<LeaveApprovalsCard>(home));
+        QCOMPARE(home->leaveCard()->requests().size(), 1);
+
+        await(home->decideLeave(301, true));
+        QCOMPARE(m_b.backend->requests("POST", decide).first().json().toObject(),
+                 (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}));
+        QCOMPARE(snackText(m_b.window.get()), QStringLiteral("Leave approved"));
+
+        // Reject: cancelling the reason sends nothing.
+        QCoro::Task<> cancelled = home->decideLeave(301, false);
+        RejectReasonDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_b.window->findChild<RejectReasonDialog *>()) && dialog->isVisible());
+        dialog->reject();
+        await(std::move(cancelled));
+        QCOMPARE(m_b.backend->requests("POST", decide).size(), 1);
+
+        QCoro::Task<> rejected = home->decideLeave(301, false);
+        QTRY_VERIFY((dialog = m_b.window->findChild<RejectReasonDialog *>()) && dialog->isVisible());
+        dialog->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral("Team is short"));
+        dialog->submit();
+        await(std::move(rejected));
+        QCOMPARE(m_b.backend->requests("POST", decide).last().json().toObject(),
+                 (QJsonObject{{"decision", "REJECTED"}, {"remarks", "Team is short"}}));
+        QCOMPARE(snackText(m_b.window.get()), QStringLiteral("Leave rejected"));
+
+        // A refused decision keeps the queue and shows the server's text.
+        m_b.backend->on("POST", decide, FakeBackend::json(403, QJsonObject{{"error", "Not your team"}}));
+        const int loads = m_b.backend->requests("GET", kDashboard).size();
+        await(home->decideLeave(301, true));
+        QVERIFY(snackText(m_b.window.get()).contains("Not your team"));
+        QCOMPARE(m_b.backend->requests("GET", kDashboard).size(), loads);
+    }
+
+    void failedQueueIsNotAnEmptyQueue()
+    {
+        m_b.backend->on("GET", kQueue, FakeBackend::json(500, QJsonObject{{"error", "Queue down"}}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(!home->isLoading());
+        QVERIFY(home->dashboard());
+        auto *error = shown<ErrorRetryBlock>(home, "leaveQueueError");
+        QVERIFY(error);
+        QVERIFY(error->message().contains("Queue down"));
+    }
+
+    void onboardingGate_data()
+    {
+        QTest::addColumn<QJsonObject>("profile");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("not started") << QJsonObject{{"onboarding_status", "NOT_STARTED"}, {"profile_photo", ""}} << true;
+        QTest::newRow("approved") << QJsonObject{{"onboarding_status", "APPROVED"}, {"profile_photo", ""}} << false;
+        QTest::newRow("none") << QJsonObject{{"profile_photo", ""}} << false;
+    }
+    void onboardingGate()
+    {
+        QFETCH(QJsonObject, profile);
+        QFETCH(bool, opens);
+        await(AccountPhoto::set(QStringLiteral("/media/old.png")));
+        m_b.backend->on("GET", kProfile, FakeBackend::json(200, profile));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QVERIFY(m_b.backend->waitForReplies("GET", kProfile, 1));
+        QTRY_VERIFY(!AccountPhoto::url()); // an empty photo clears the stored one
+        QTRY_COMPARE(m_onboarded.size(), opens ? 1 : 0);
+        if (opens)
+            QCOMPARE(m_onboarded.first(), profile);
+    }
+
+    void promptsRunOncePerOpening()
+    {
+        answer(dashboardFor("t", {}, birthdays({"E1"})));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        AnnouncementDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_b.window->findChild<AnnouncementDialog *>()) && dialog->isVisible());
+        dialog->accept();
+        QTRY_COMPARE(m_missedAsked, 1);
+
+        // A reload of the same opening asks nothing again.
+        await(home->load());
+        QCOMPARE(m_missedAsked, 1);
+        QVERIFY(!shown<AnnouncementDialog>(m_b.window.get()));
+
+        // A new opening for the same user: the birthday was announced, the missed prompt runs.
+        m_b.window.reset();
+        HrmsHomeScreen *again = loadedHome();
+        QVERIFY(again);
+        QTRY_COMPARE(m_missedAsked, 2);
+        QVERIFY(!m_b.window->findChild<AnnouncementDialog *>());
+    }
+
+    void pastDayFirstDefersAnnouncement()
+    {
+        m_b.backend->on("GET", kDashboard, FakeBackend::json(500, QJsonObject{{"error", "down"}}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(!home->isLoading());
+        answer(dashboardFor("t", {}, birthdays({"E1"})));
+        home->stepDay(-1);
+        QTRY_COMPARE(m_missedAsked, 1);
+        QVERIFY(!m_b.window->findChild<AnnouncementDialog *>());
+        home->goToday();
+        QTRY_VERIFY(m_b.window->findChild<AnnouncementDialog *>());
+        QCOMPARE(m_missedAsked, 1);
+    }
+};
+NORVANE_TEST(TstHrmsHomeScreen)
+
+#include "tst_hrms_home_screen.moc"
