@@ -6,7 +6,8 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include <QDate>
 #include <QJsonObject>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace hrms_home;
 
