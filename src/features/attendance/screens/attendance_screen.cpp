@@ -214,12 +214,15 @@ void AttendanceScreen::render()
     o.body = buildBody();
     auto *scaffold = new WorkforceScaffold(o);
     if (m_scaffold) {
+        // Out of the tree at once; deleted later, as a click inside it may be what rebuilds.
         m_root->removeWidget(m_scaffold);
         m_scaffold->hide();
+        m_scaffold->setParent(nullptr);
         m_scaffold->deleteLater();
     }
     m_scaffold = scaffold;
     m_root->addWidget(scaffold);
+    scaffold->show();
 }
 
 QWidget *AttendanceScreen::buildBody()
