@@ -1,5 +1,5 @@
 #include "attendance_backend.h"
-#include "attendance_test_support.h"
+#include "hr/hr_test_support.h"
 #include "support/fake_location.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
@@ -81,7 +81,7 @@ private slots:
     {
         serveMonth(QJsonArray{clockedIn()});
         auto *screen = new AttendanceScreen;
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         const QDate now = QDate::currentDate();
         const RecordedRequest month = m_backend->requests("GET", hrms("/attendance/me/")).first();
@@ -116,7 +116,7 @@ private slots:
     {
         serveMonth(QJsonArray{clockedIn(true)});
         auto *screen = new AttendanceScreen;
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(), QStringLiteral("On Short Break"));
         QVERIFY(!child<QPushButton>(screen, "attClockOut")->isEnabled());
@@ -138,7 +138,7 @@ private slots:
         m_backend->on("POST", hrms("/attendance/check-in/"), FakeBackend::json(201, QJsonObject{}));
         norvane::test::fakeLocation().nextPosition = norvane::test::FakeLocation::at(19.1, 72.9, 12.5);
         auto *screen = new AttendanceScreen;
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(), QStringLiteral("Not clocked in yet"));
         // No week-off in the records: the profile gives it.
@@ -162,7 +162,7 @@ private slots:
         m_backend->on("POST", hrms("/attendance/check-out/"),
                       FakeBackend::json(400, QJsonObject{{"detail", "Already clocked out"}}));
         auto *screen = new AttendanceScreen;
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         const int loads = m_backend->requests("GET", hrms("/attendance/me/")).size();
         click(screen, QStringLiteral("attClockOut"));
@@ -177,7 +177,7 @@ private slots:
     {
         serveMonth(QJsonArray{clockedIn()});
         auto *screen = new AttendanceScreen;
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         const QDate older = QDate::currentDate().addMonths(-3);
         m_backend->hold("GET", hrms("/attendance/me/"), [older](const RecordedRequest &r) {
@@ -205,7 +205,7 @@ private slots:
     {
         serveMonth(QJsonArray{clockedIn()});
         auto *screen = new AttendanceScreen;
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         m_backend->on("GET", hrms("/attendance/me/"),
                       FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
@@ -230,7 +230,7 @@ private slots:
                                                                     {"name", "Christmas"},
                                                                     {"description", "Closed"}}}));
         auto *screen = new AttendanceScreen;
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         screen->showMonth(QDate(2026, 12, 1));
         QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
@@ -319,7 +319,7 @@ private slots:
         }
         // A map link that is not a web link never leaves the application.
         const AttendanceDetailView view(record, true);
-        auto window = att_test::hostWindow();
+        auto window = hr_test::hostWindow();
         auto *map = view.findChild<QPushButton *>("punchMapButton");
         QVERIFY(map);
         map->click();

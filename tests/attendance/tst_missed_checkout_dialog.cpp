@@ -1,5 +1,5 @@
 #include "attendance_backend.h"
-#include "attendance_test_support.h"
+#include "hr/hr_test_support.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -64,7 +64,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         m_backend->on("GET", hrms("/missed-checkouts/"), FakeBackend::bytes(status, body));
-        auto window = att_test::hostWindow();
+        auto window = hr_test::hostWindow();
         QCOMPARE(norvane::test::await(MissedCheckoutDialog::promptIfAny(window.get())), false);
         QVERIFY(!norvane::test::openDialog(QStringLiteral("missedCheckoutDialog")));
     }
@@ -78,8 +78,8 @@ private slots:
                           missedDay("2026-05-02", "2026-05-02T03:30:00Z"),
                           missedDay("2026-05-03", "2026-05-03T03:30:00Z")}}}));
         m_backend->on("POST", hrms("/missed-checkouts/"), FakeBackend::json(201, QJsonObject{}));
-        auto window = att_test::hostWindow();
-        auto pending = att_test::start(MissedCheckoutDialog::promptIfAny(window.get()));
+        auto window = hr_test::hostWindow();
+        auto pending = hr_test::start(MissedCheckoutDialog::promptIfAny(window.get()));
 
         QDialog *first = waitForDialog(QStringLiteral("missedCheckoutDialog"));
         QVERIFY(first);
@@ -111,8 +111,8 @@ private slots:
     {
         m_backend->on("POST", hrms("/missed-checkouts/"),
                       FakeBackend::json(400, QJsonObject{{"detail", "Check-out is before check-in"}}));
-        auto window = att_test::hostWindow();
-        auto pending = att_test::start(MissedCheckoutDialog::askAll(
+        auto window = hr_test::hostWindow();
+        auto pending = hr_test::start(MissedCheckoutDialog::askAll(
             window.get(), QJsonArray{missedDay("2026-05-01", "2026-05-01T03:30:00Z")}));
         auto *dialog = qobject_cast<MissedCheckoutDialog *>(waitForDialog("missedCheckoutDialog"));
         QVERIFY(dialog);
