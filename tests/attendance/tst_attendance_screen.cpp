@@ -248,6 +248,13 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "attHolidayName")->text(), QStringLiteral("Christmas"));
         QCOMPARE(screen->selectedDay(), std::optional<QDate>(QDate(2026, 12, 25)));
         dialog->accept();
+        QTRY_VERIFY(!norvane::test::openDialog(QStringLiteral("attendanceDayDialog")));
+        auto *calendar = child<AttendanceMonthCalendar>(screen, "attendanceCalendar");
+        QCOMPARE(calendar->paintOf(QDate(2026, 12, 25)).code, QStringLiteral("HOLIDAY"));
+        // Turning the page keeps the new month even with a day of December selected.
+        screen->showMonth(QDate(2026, 11, 1));
+        QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
+        QCOMPARE(child<AttendanceMonthCalendar>(screen, "attendanceCalendar")->monthShown(), 11);
     }
 };
 NORVANE_TEST(TstAttendanceScreen)
