@@ -5,7 +5,8 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace attendance_day;
 

@@ -16,7 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using att_test::hrms;
 using norvane::test::child;

@@ -3,7 +3,8 @@
 #include "features/attendance/models/attendance_status.h"
 
 #include <QJsonValue>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The status table: known codes, unknown codes shown as themselves, exact matching.
 class TstAttendanceStatus : public QObject

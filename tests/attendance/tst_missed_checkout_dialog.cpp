@@ -9,7 +9,8 @@
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using att_test::hrms;
 using norvane::test::click;

@@ -12,7 +12,8 @@
 
 #include <QDialog>
 #include <QPushButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <stdexcept>
 
 using norvane::test::await;

@@ -11,7 +11,7 @@ namespace attendance_routes {
 // The employee's own attendance page.
 inline QString attendance()
 {
-    return QStringLiteral("/attendance");
+    return QStringLiteral("/hrms/attendance");
 }
 
 } // namespace attendance_routes

@@ -1,8 +1,12 @@
 #include "features/hrms/hrms_route_table.h"
 
 #include "core/navigator.h"
+#include "features/attendance/attendance_routes.h"
+#include "features/attendance/widgets/missed_checkout_dialog.h"
+#include "features/attendance/widgets/punch_location_prompt.h"
 #include "features/auth/auth_routes.h"
 #include "features/hr/screens/my_profile_screen.h"
+#include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
 #include "features/shell/models/nav_route_table.h"
@@ -126,6 +130,12 @@ void registerHrmsRoutes(Navigator &navigator)
                             [](const QVariantMap &) { return new HrmsNotificationsScreen; });
     navigator.registerRoute(hrms_routes::myProfile,
                             [](const QVariantMap &) { return new MyProfileScreen; });
+    registerAttendanceRoutes(navigator);
+    // The home's clock card and start-up prompt use the attendance area.
+    hrms_home::Hooks hooks = hrms_home::hooks();
+    hooks.locatePunch = resolvePunchLocation;
+    hooks.missedCheckouts = &MissedCheckoutDialog::promptIfAny;
+    hrms_home::setHooks(hooks);
 }
 
 QCoro::Task<> navigateHrmsRoute(QWidget *context, QString route, std::function<void()> onReturn)
