@@ -208,7 +208,7 @@ QList<XlSheet> AttendanceExport::dayWiseSheets(const QList<QJsonObject> &rows)
         auto it = index.find(key);
         if (it == index.end()) {
             it = index.insert(key, int(groups.size()));
-            groups.append({});
+            groups.append(Group{});
         }
         Group &group = groups[*it];
         group.rows.append(row);

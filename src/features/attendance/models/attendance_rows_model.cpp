@@ -40,10 +40,13 @@ QHash<int, QByteArray> AttendanceRowsModel::roleNames() const
 
 QString AttendanceRowsModel::searchTextOf(const QJsonObject &row)
 {
-    return (person_name::personHaystack(row) + u' ' +
-            person_name::str(row.value(QStringLiteral("status"))) + u' ' +
-            person_name::str(row.value(QStringLiteral("date"))))
-        .toLower();
+    QString text = person_name::personHaystack(row);
+    for (const char *key : {"designation_name", "department_name", "status", "date"}) {
+        const QString value = person_name::str(row.value(QLatin1String(key)));
+        if (!value.isEmpty())
+            text += u' ' + value;
+    }
+    return text.toLower();
 }
 
 void AttendanceRowsModel::setRows(QList<QJsonObject> rows)

@@ -27,7 +27,7 @@ public:
     // Rows of the day view: grouped by date in first-seen order; within a date by person
     // when no employee is picked, else as the server sent them.
     static QList<QJsonObject> groupedByDate(const QList<QJsonObject> &rows, bool sortByPerson);
-    // Lower-cased name, login, code, status and date of a row.
+    // Lower-cased name, login, code, designation, department, status and date of a row.
     static QString searchTextOf(const QJsonObject &row);
 
 private:
