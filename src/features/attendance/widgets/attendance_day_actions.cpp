@@ -1,5 +1,7 @@
 #include "features/attendance/widgets/attendance_day_actions.h"
 
+#include "features/attendance/widgets/attendance_detail_dialog.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -7,8 +9,9 @@ namespace attendance_day_actions {
 
 void openDetails(QWidget *context, const QJsonObject &record)
 {
-    Q_UNUSED(context);
-    Q_UNUSED(record);
+    // HR's screens show the punches' device and network details.
+    QCoro::Task<> task = showAttendanceDetails(context, record, true);
+    Q_UNUSED(task);
 }
 
 QString chooseAction(QWidget *context, const QPoint &globalPos, bool stored, bool canEdit)
