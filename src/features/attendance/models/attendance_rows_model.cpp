@@ -75,29 +75,34 @@ void AttendanceRowsModel::appendRows(const QList<QJsonObject> &rows)
 QList<QJsonObject> AttendanceRowsModel::groupedByDate(const QList<QJsonObject> &rows,
                                                       bool sortByPerson)
 {
-    QList<QString> order;
-    QHash<QString, QList<QJsonObject>> groups;
-    for (const QJsonObject &row : rows) {
+    // Each row's date group (first-seen order) and, when sorting, its person key, worked out
+    // once; then one stable sort.
+    struct Keyed
+    {
+        int group;
+        QString person;
+        int index;
+    };
+    QHash<QString, int> groups;
+    QList<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QJsonObject &row = rows.at(i);
         const QString date = person_name::text(row.value(QStringLiteral("date")));
-        auto it = groups.find(date);
-        if (it == groups.end()) {
-            order.append(date);
-            it = groups.insert(date, {});
-        }
-        it->append(row);
+        auto it = groups.constFind(date);
+        if (it == groups.constEnd())
+            it = groups.insert(date, int(groups.size()));
+        const int group = it.value();
+        keyed.append({group, sortByPerson ? person_name::personSortKey(row) : QString(), i});
     }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        return a.person < b.person;
+    });
     QList<QJsonObject> out;
     out.reserve(rows.size());
-    for (const QString &date : order) {
-        QList<QJsonObject> group = groups.value(date);
-        if (sortByPerson) {
-            std::stable_sort(group.begin(), group.end(),
-                             [](const QJsonObject &a, const QJsonObject &b) {
-                                 return person_name::personSortKey(a) <
-                                        person_name::personSortKey(b);
-                             });
-        }
-        out.append(group);
-    }
+    for (const Keyed &k : keyed)
+        out.append(rows.at(k.index));
     return out;
 }
