@@ -1,5 +1,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -252,6 +254,35 @@ private slots:
         QVERIFY(screen.hasMore());
         QCOMPARE(screen.dayRecords()->rowCount(), 1);
         QCOMPARE(screen.statTexts(), QStringList{"5 records"});
+    }
+
+    void dayWiseDownloadOfAPickedEmployee()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+        QJsonArray rows;
+        for (int i = 0; i < 450; ++i)
+            rows.append(QJsonObject{{"id", i + 1}, {"employee", 4}, {"username", "AB-12"},
+                                    {"date", QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))}});
+        m_backend->on("GET", hrmsPath("/attendance/"),
+                      FakeBackend::json(200, QJsonObject{{"results", rows}, {"next", QJsonValue()}}));
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        screen.selectEmployee(QJsonObject{{"id", 4}, {"full_name", "Ravi"}});
+        QTRY_VERIFY(!screen.isLoading());
+        auto &saver = norvane::test::fakeFileSaver();
+        saver.saves.clear();
+        await(screen.exportMonth("days", QDate(2025, 3, 1)));
+        QVERIFY(!screen.isExporting());
+        QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/")).size(), 1);
+        QCOMPARE(saver.saves.size(), 1);
+        QVERIFY2(saver.saves.first().fileName.startsWith("attendance_ab_12_march_2025_"),
+                 qPrintable(saver.saves.first().fileName));
+        // A month that has not started fetches nothing.
+        const QDate later = QDate::currentDate().addMonths(2);
+        await(screen.exportMonth("summary", later));
+        QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/by-employee/")).size(), 2);
     }
 };
 

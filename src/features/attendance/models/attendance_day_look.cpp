@@ -38,10 +38,10 @@ QString twoDecimals(double v)
     return QString::number(v, 'f', 2);
 }
 
-// Leave of a day without a check-in: "Casual (First half)", "On Casual", or empty.
-QString dayLookLeave(const QJsonObject &day)
+} // namespace
+
+QString leaveText(const QJsonValue &leave, bool onPrefix)
 {
-    const QJsonValue leave = day.value(QStringLiteral("leave"));
     if (!leave.isObject())
         return {};
     const QJsonObject o = leave.toObject();
@@ -54,10 +54,8 @@ QString dayLookLeave(const QJsonObject &day)
     const QString display = dayLookText(o, "day_portion_display");
     if (portion != QLatin1String("FULL") && !display.isEmpty())
         return type + QStringLiteral(" (") + display + u')';
-    return QStringLiteral("On ") + type;
+    return onPrefix ? QStringLiteral("On ") + type : type;
 }
-
-} // namespace
 
 bool hasRecord(const QJsonObject &day)
 {
@@ -102,7 +100,7 @@ QString dayLine(const QJsonObject &day)
             line += kDayLookSep + QStringLiteral("still clocked in");
         return line;
     }
-    const QString leave = dayLookLeave(day);
+    const QString leave = leaveText(day.value(QStringLiteral("leave")), true);
     if (!leave.isEmpty())
         return leave;
     const QString status = dayLookText(day, "status");

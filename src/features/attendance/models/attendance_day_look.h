@@ -33,6 +33,9 @@ struct Tile
     bool active = false;
 };
 
+// "Casual (First half)" for part of a day, else the type ("On " and the type with onPrefix);
+// empty without a leave type.
+QString leaveText(const QJsonValue &leave, bool onPrefix);
 // A whole-number "id": the day is stored; anything else is a placeholder.
 bool hasRecord(const QJsonObject &day);
 // A placeholder whose status is ABSENT and whose date is today.

@@ -2,6 +2,7 @@
 
 #include "core/export/pro_excel_export.h"
 #include "core/utils/date_utils.h"
+#include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/hr/models/person_name.h"
 
@@ -88,7 +89,7 @@ QList<XlCell> attXlDayRow(const QJsonObject &row)
     cells << XlCell::fromText(
         AttendanceExport::shiftStartText(row.value(QStringLiteral("shift_start_time"))));
     cells << XlCell::fromText(AttendanceExport::leaveLabel(row.value(QStringLiteral("leave"))));
-    cells << XlCell::fromText(attXlIsWhole(row.value(QStringLiteral("id")))
+    cells << XlCell::fromText(attendance_look::hasRecord(row)
                                   ? QStringLiteral("Recorded")
                                   : QStringLiteral("No record"));
     cells << XlCell::fromText(row.value(QStringLiteral("status_overridden")).toBool()
@@ -146,20 +147,7 @@ QString AttendanceExport::shiftStartText(const QJsonValue &value)
 
 QString AttendanceExport::leaveLabel(const QJsonValue &leave)
 {
-    if (!leave.isObject())
-        return {};
-    const QJsonObject o = leave.toObject();
-    const QString type = person_name::text(o.value(QStringLiteral("leave_type")));
-    if (type.isEmpty())
-        return {};
-    const QJsonValue portionValue = o.value(QStringLiteral("day_portion"));
-    const QString portion = portionValue.isNull() || portionValue.isUndefined()
-                                ? QStringLiteral("FULL")
-                                : person_name::text(portionValue);
-    const QString display = person_name::text(o.value(QStringLiteral("day_portion_display")));
-    if (portion != QLatin1String("FULL") && !display.isEmpty())
-        return type + QStringLiteral(" (") + display + u')';
-    return type;
+    return attendance_look::leaveText(leave, false);
 }
 
 QList<QList<XlCell>> AttendanceExport::dayWiseRows(const QList<QJsonObject> &rows)

@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -218,6 +219,22 @@ bool AllAttendanceScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_search && event->type() == QEvent::FocusIn && m_search->isEnabled())
         openSuggestions();
+    if (watched == m_search && event->type() == QEvent::FocusOut) {
+        // Focus leaving the search area closes the panel and puts back the picked name.
+        QTimer::singleShot(0, this, [this] {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus == m_search || (focus && m_suggestions->isAncestorOf(focus)) ||
+                focus == m_suggestions)
+                return;
+            m_ghost->setGhost({});
+            QString name;
+            for (const QJsonObject &e : std::as_const(m_employees))
+                if (m_employeeId && registerWholeId(e.value(QStringLiteral("id"))) == m_employeeId)
+                    name = person_name::personName(e);
+            m_search->setText(name);
+            closeSuggestions();
+        });
+    }
     if (watched == m_rowList && event->type() == QEvent::Resize &&
         m_body->currentWidget() == m_rowList)
         refreshBody();
