@@ -12,6 +12,7 @@
 #include "features/attendance/screens/all_attendance_screen.h"
 #include "features/attendance/services/attendance_downloads.h"
 #include "features/attendance/widgets/edit_status_dialog.h"
+#include "features/attendance/widgets/employee_breakdown.h"
 #include "features/attendance/widgets/manual_attendance_dialog.h"
 
 #include <QJsonArray>
@@ -254,6 +255,36 @@ private slots:
         QVERIFY(screen.hasMore());
         QCOMPARE(screen.dayRecords()->rowCount(), 1);
         QCOMPARE(screen.statTexts(), QStringList{"5 records"});
+    }
+
+    void breakdownLoadsTallyOnlyWhenAsked()
+    {
+        m_backend->on("GET", hrmsPath("/attendance/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
+                                                         {"next", QJsonValue()}}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(500, QJsonObject{{"error", "Tally down"}}));
+        EmployeeBreakdown::Params params;
+        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
+        params.periodFrom = "2025-03-01";
+        params.periodTo = "2025-03-31";
+        params.periodLabel = "March 2025";
+        params.embedded = true;
+        params.lateOnly = true;
+        EmployeeBreakdown embedded(params);
+        QTRY_VERIFY(!embedded.isLoading());
+        QVERIFY(embedded.error().isEmpty());
+        QCOMPARE(embedded.days()->rowCount(), 1);
+        QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/by-employee/")).size(), 0);
+        const RecordedRequest first = m_backend->requests("GET", hrmsPath("/attendance/")).first();
+        QCOMPARE(first.query.queryItemValue("late"), QStringLiteral("true"));
+        QCOMPARE(first.query.queryItemValue("employee"), QStringLiteral("4"));
+
+        // "Try again" and the dialog fetch the tally too; its failure shows the error panel.
+        await(embedded.load(true));
+        QCOMPARE(embedded.error(), QStringLiteral("Tally down"));
+        QVERIFY(findChildWidget<QWidget>(&embedded, "breakdownError"));
+        QCOMPARE(embedded.days()->rowCount(), 1);
     }
 
     void dayWiseDownloadOfAPickedEmployee()
