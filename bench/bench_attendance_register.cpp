@@ -19,9 +19,9 @@
 
 namespace {
 
-const char *const kBenchNames[] = {"Asha", "Ravi", "Meena", "Kiran", "Omar", "Tara",
+const char *const kBenchNames[] = {"Asha",   "Ravi",   "Meena", "Kiran", "Omar",  "Tara",
                                    "Vikram", "Sunita", "Arjun", "Divya", "Farah", "Gopal"};
-const char *const kBenchStatuses[] = {"PRESENT", "PRESENT", "PRESENT", "HALF_DAY",
+const char *const kBenchStatuses[] = {"PRESENT", "PRESENT",  "PRESENT",  "HALF_DAY",
                                       "ABSENT",  "ON_LEAVE", "WEEK_OFF", "HOLIDAY"};
 
 QByteArray makeAnswer(int count)
@@ -33,8 +33,8 @@ QByteArray makeAnswer(int count)
     for (int i = 0; i < count; ++i) {
         const int person = i % people;
         const QDate date = start.addDays(i / people);
-        const QString name = QString::fromLatin1(kBenchNames[person % 12]) + u' ' +
-                             QString::number(person);
+        const QString name =
+            QString::fromLatin1(kBenchNames[person % 12]) + u' ' + QString::number(person);
         QJsonObject o{{"id", i + 1},
                       {"employee", person + 1},
                       {"date", date.toString(Qt::ISODate)},
@@ -49,7 +49,8 @@ QByteArray makeAnswer(int count)
                       {"late_by_minutes", rng.bounded(90)}};
         results.append(o);
     }
-    return QJsonDocument(QJsonObject{{"results", results}, {"count", count}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{"results", results}, {"count", count}})
+        .toJson(QJsonDocument::Compact);
 }
 
 template <typename F> double timed(F &&f)
@@ -71,13 +72,12 @@ int main(int argc, char **argv)
 
     QList<QJsonObject> rows;
     std::printf("  parse answer          %8.1f ms\n", timed([&] {
-        rows = attendance_downloads::objectsOf(QJsonDocument::fromJson(answer).object(),
-                                               QStringLiteral("results"));
-    }));
+                    rows = attendance_downloads::objectsOf(QJsonDocument::fromJson(answer).object(),
+                                                           QStringLiteral("results"));
+                }));
     QList<QJsonObject> grouped;
-    std::printf("  group by date, names  %8.1f ms\n", timed([&] {
-        grouped = AttendanceRowsModel::groupedByDate(rows, true);
-    }));
+    std::printf("  group by date, names  %8.1f ms\n",
+                timed([&] { grouped = AttendanceRowsModel::groupedByDate(rows, true); }));
     AttendanceRowsModel model;
     std::printf("  load model + search   %8.1f ms\n", timed([&] { model.setRows(grouped); }));
 

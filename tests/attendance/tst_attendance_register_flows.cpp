@@ -38,7 +38,10 @@ QString hrmsPath(const QString &path)
 
 QJsonObject tally(const QString &name, int late = 0)
 {
-    return {{"employee", name.size()}, {"full_name", name}, {"days", 10}, {"late", late},
+    return {{"employee", name.size()},
+            {"full_name", name},
+            {"days", 10},
+            {"late", late},
             {"work_hours", 80.5}};
 }
 
@@ -88,16 +91,20 @@ private slots:
         dialog.submitButton()->click();
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
-        const QJsonObject body = m_backend->requests("PATCH", hrmsPath("/attendance/5/")).first().json().toObject();
+        const QJsonObject body =
+            m_backend->requests("PATCH", hrmsPath("/attendance/5/")).first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"status", "ABSENT"}, {"remarks", ""}}));
     }
 
     void markingRefusedKeepsTheDialogOpen()
     {
         m_backend->on("POST", hrmsPath("/attendance/override/"),
-                      FakeBackend::json(200, QJsonObject{{"updated", 0}, {"skipped", QJsonArray{QJsonObject{}}}}));
-        EditStatusDialog dialog(QJsonObject{{"id", QJsonValue::Null}, {"employee", 3},
-                                            {"date", "2025-03-04"}, {"status", "ABSENT"}});
+                      FakeBackend::json(200, QJsonObject{{"updated", 0},
+                                                         {"skipped", QJsonArray{QJsonObject{}}}}));
+        EditStatusDialog dialog(QJsonObject{{"id", QJsonValue::Null},
+                                            {"employee", 3},
+                                            {"date", "2025-03-04"},
+                                            {"status", "ABSENT"}});
         QVERIFY(dialog.noRecord());
         QVERIFY(findChildWidget<QLabel>(&dialog, "editStatusNotice"));
         QSignalSpy finished(&dialog, &QDialog::finished);
@@ -106,7 +113,10 @@ private slots:
         QTRY_VERIFY(!dialog.isSaving());
         QCOMPARE(finished.size(), 0);
         QVERIFY(dialog.submitButton()->isEnabled());
-        const QJsonObject body = m_backend->requests("POST", hrmsPath("/attendance/override/")).first().json().toObject();
+        const QJsonObject body = m_backend->requests("POST", hrmsPath("/attendance/override/"))
+                                     .first()
+                                     .json()
+                                     .toObject();
         QCOMPARE(body.value("days").toArray().first().toObject(),
                  (QJsonObject{{"employee", 3}, {"date", "2025-03-04"}}));
         QCOMPARE(body.value("status").toString(), QStringLiteral("ABSENT"));
@@ -115,17 +125,21 @@ private slots:
 
     void manualEntrySendsAnOpenDay()
     {
-        m_backend->on("POST", hrmsPath("/attendance/manual/"), FakeBackend::json(201, QJsonObject{}));
+        m_backend->on("POST", hrmsPath("/attendance/manual/"),
+                      FakeBackend::json(201, QJsonObject{}));
         ManualAttendanceDialog dialog({QJsonObject{{"id", 4}, {"full_name", "Ravi"}}}, 4);
         findChildWidget<QPlainTextEdit>(&dialog, "manualReason")->setPlainText("  GPS failed ");
         dialog.setClockOut(std::nullopt);
         QSignalSpy finished(&dialog, &QDialog::finished);
         findChildWidget<QPushButton>(&dialog, "manualSubmit")->click();
         QTRY_COMPARE(finished.size(), 1);
-        const QJsonObject body = m_backend->requests("POST", hrmsPath("/attendance/manual/")).first().json().toObject();
+        const QJsonObject body =
+            m_backend->requests("POST", hrmsPath("/attendance/manual/")).first().json().toObject();
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QCOMPARE(body, (QJsonObject{{"employee", 4}, {"date", today},
-                                    {"check_in", today + "T09:30:00.000"}, {"reason", "GPS failed"}}));
+        QCOMPARE(body, (QJsonObject{{"employee", 4},
+                                    {"date", today},
+                                    {"check_in", today + "T09:30:00.000"},
+                                    {"reason", "GPS failed"}}));
     }
 
     void manualEntryFailureKeepsTheForm()
@@ -142,7 +156,11 @@ private slots:
         findChildWidget<QPushButton>(&picked, "manualSubmit")->click();
         QTRY_COMPARE(picked.error(), QStringLiteral("Day already entered"));
         QVERIFY(!picked.isSaving());
-        QCOMPARE(m_backend->requests("POST", hrmsPath("/attendance/manual/")).first().json()["employee"].toInt(), 77);
+        QCOMPARE(m_backend->requests("POST", hrmsPath("/attendance/manual/"))
+                     .first()
+                     .json()["employee"]
+                     .toInt(),
+                 77);
     }
 
     void pagedDaysStop_data()
@@ -162,14 +180,17 @@ private slots:
         QFETCH(int, rows);
         QFETCH(bool, capped);
         m_backend->on("GET", hrmsPath("/attendance/"), [mode](const RecordedRequest &r) {
-            const int page = r.query.queryItemValue("page").isEmpty() ? 1 : r.query.queryItemValue("page").toInt();
+            const int page = r.query.queryItemValue("page").isEmpty()
+                                 ? 1
+                                 : r.query.queryItemValue("page").toInt();
             const bool empty = mode == "empty2" && page == 2;
             const bool last = mode == "last2" && page == 2;
             QJsonArray results;
             if (!empty)
                 results.append(QJsonObject{{"id", page}});
-            return FakeBackend::json(200, QJsonObject{{"results", results},
-                                                      {"next", last ? QJsonValue() : QJsonValue("more")}});
+            return FakeBackend::json(
+                200, QJsonObject{{"results", results},
+                                 {"next", last ? QJsonValue() : QJsonValue("more")}});
         });
         const attendance_downloads::Days days = await(attendance_downloads::fetchAllDays(
             "2025-03-01", "2025-03-31", {std::optional<qint64>(4), "ABSENT", false}, 3));
@@ -206,7 +227,8 @@ private slots:
         QTest::qWait(0);
         QCoreApplication::processEvents();
         QCOMPARE(screen.employeeRows()->rowCount(), 1);
-        QCOMPARE(screen.employeeRows()->row(0).value("full_name").toString(), QStringLiteral("Asha"));
+        QCOMPARE(screen.employeeRows()->row(0).value("full_name").toString(),
+                 QStringLiteral("Asha"));
         QCOMPARE(screen.statTexts(), (QStringList{"1 people", "1 day", "81 hours"}));
         QVERIFY(screen.canEnterManually());
     }
@@ -221,7 +243,8 @@ private slots:
         QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerError"));
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmpty"));
         QStringList texts;
-        for (const QLabel *label : findChildWidget<QWidget>(&screen, "registerError")->findChildren<QLabel *>())
+        for (const QLabel *label :
+             findChildWidget<QWidget>(&screen, "registerError")->findChildren<QLabel *>())
             texts << label->text();
         QVERIFY2(texts.contains("Not allowed here"), qPrintable(texts.join('|')));
     }
@@ -243,8 +266,11 @@ private slots:
         m_backend->on("GET", hrmsPath("/attendance/"), [](const RecordedRequest &r) {
             if (r.query.hasQueryItem("page"))
                 return FakeBackend::json(500, QJsonObject{{"error", "Busy"}});
-            return FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}, {"date", "2025-03-04"}}}},
-                                                      {"count", 5}, {"next", "p2"}});
+            return FakeBackend::json(
+                200,
+                QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}, {"date", "2025-03-04"}}}},
+                            {"count", 5},
+                            {"next", "p2"}});
         });
         AllAttendanceScreen screen;
         QTRY_VERIFY(!screen.isLoading());
@@ -259,9 +285,10 @@ private slots:
 
     void breakdownLoadsTallyOnlyWhenAsked()
     {
-        m_backend->on("GET", hrmsPath("/attendance/"),
-                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
-                                                         {"next", QJsonValue()}}));
+        m_backend->on(
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
+                                               {"next", QJsonValue()}}));
         m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
                       FakeBackend::json(500, QJsonObject{{"error", "Tally down"}}));
         EmployeeBreakdown::Params params;
@@ -294,10 +321,14 @@ private slots:
                       FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
         QJsonArray rows;
         for (int i = 0; i < 450; ++i)
-            rows.append(QJsonObject{{"id", i + 1}, {"employee", 4}, {"username", "AB-12"},
-                                    {"date", QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))}});
-        m_backend->on("GET", hrmsPath("/attendance/"),
-                      FakeBackend::json(200, QJsonObject{{"results", rows}, {"next", QJsonValue()}}));
+            rows.append(QJsonObject{
+                {"id", i + 1},
+                {"employee", 4},
+                {"username", "AB-12"},
+                {"date", QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))}});
+        m_backend->on(
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", rows}, {"next", QJsonValue()}}));
         AllAttendanceScreen screen;
         QTRY_VERIFY(!screen.isLoading());
         screen.selectEmployee(QJsonObject{{"id", 4}, {"full_name", "Ravi"}});

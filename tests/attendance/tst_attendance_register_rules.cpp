@@ -47,11 +47,26 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("scope");
         QTest::addColumn<QString>("base");
-        QTest::newRow("month, no scope") << "attendance" << "March 2025" << "" << "attendance_march_2025";
-        QTest::newRow("blank scope dropped") << "attendance" << "March 2025" << "   " << "attendance_march_2025";
-        QTest::newRow("scope slugged") << "attendance" << "March 2025" << "AB-12" << "attendance_ab_12_march_2025";
-        QTest::newRow("quarter") << "attendance_summary" << "  Q1 / 2025 " << "" << "attendance_summary_q1_2025";
-        QTest::newRow("label of nothing") << "attendance" << "---" << "" << "attendance";
+        QTest::newRow("month, no scope") << "attendance"
+                                         << "March 2025"
+                                         << ""
+                                         << "attendance_march_2025";
+        QTest::newRow("blank scope dropped") << "attendance"
+                                             << "March 2025"
+                                             << "   "
+                                             << "attendance_march_2025";
+        QTest::newRow("scope slugged") << "attendance"
+                                       << "March 2025"
+                                       << "AB-12"
+                                       << "attendance_ab_12_march_2025";
+        QTest::newRow("quarter") << "attendance_summary"
+                                 << "  Q1 / 2025 "
+                                 << ""
+                                 << "attendance_summary_q1_2025";
+        QTest::newRow("label of nothing") << "attendance"
+                                          << "---"
+                                          << ""
+                                          << "attendance";
     }
     void slugAndFileBase()
     {
@@ -89,13 +104,24 @@ private slots:
     void dayWiseRowCells()
     {
         const QList<QJsonObject> rows{
-            day({{"full_name", "Ravi"}, {"employee_code", "E1"}, {"status", "PRESENT"},
-                 {"check_in", "2025-03-04T03:35:00Z"}, {"is_late", false}, {"late_by_minutes", 12},
-                 {"work_hours", 7.6}, {"shift_start_time", "09:30:00"}, {"id", 5},
-                 {"leave", QJsonObject{{"leave_type", "Casual"}, {"day_portion", "FIRST_HALF"},
+            day({{"full_name", "Ravi"},
+                 {"employee_code", "E1"},
+                 {"status", "PRESENT"},
+                 {"check_in", "2025-03-04T03:35:00Z"},
+                 {"is_late", false},
+                 {"late_by_minutes", 12},
+                 {"work_hours", 7.6},
+                 {"shift_start_time", "09:30:00"},
+                 {"id", 5},
+                 {"leave", QJsonObject{{"leave_type", "Casual"},
+                                       {"day_portion", "FIRST_HALF"},
                                        {"day_portion_display", "First half"}}}}),
-            day({{"full_name", "Asha"}, {"date", "2025-03-04"}, {"is_late", true},
-                 {"late_by_minutes", 12.5}, {"status", "COMP_OFF"}, {"status_overridden", true}}),
+            day({{"full_name", "Asha"},
+                 {"date", "2025-03-04"},
+                 {"is_late", true},
+                 {"late_by_minutes", 12.5},
+                 {"status", "COMP_OFF"},
+                 {"status_overridden", true}}),
         };
         const QList<QList<XlCell>> cells = AttendanceExport::dayWiseRows(rows);
         // The dated row first, the undated one last with blank date and day.
@@ -124,7 +150,8 @@ private slots:
     {
         const QList<QList<XlCell>> rows = AttendanceExport::summaryRows(
             {day({{"full_name", "Ravi"}, {"days", 20}, {"leave_days", 1.5}}),
-             day({{"full_name", "Asha"}, {"by_status", QJsonObject{{"PRESENT", 18.6}}},
+             day({{"full_name", "Asha"},
+                  {"by_status", QJsonObject{{"PRESENT", 18.6}}},
                   {"no_record", 2}})});
         QCOMPARE(AttendanceExport::summaryHeaders().size(), 16);
         const QStringList ravi = cellTexts(rows.at(0));
@@ -138,7 +165,8 @@ private slots:
     void dayLooks()
     {
         const QDate today = QDate::currentDate();
-        const QJsonObject placeholder = day({{"status", "ABSENT"}, {"date", today.toString(Qt::ISODate)}});
+        const QJsonObject placeholder =
+            day({{"status", "ABSENT"}, {"date", today.toString(Qt::ISODate)}});
         QCOMPARE(attendance_look::lookOf(placeholder, today).label, QStringLiteral("Not in yet"));
         QJsonObject yesterday = placeholder;
         yesterday["date"] = today.addDays(-1).toString(Qt::ISODate);
@@ -152,15 +180,18 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("record");
         QTest::addColumn<QString>("line");
-        QTest::newRow("clocked in") << day({{"check_in", "2025-03-04T03:35:00Z"}})
-                                    << "In 9:05 AM  •  still clocked in";
+        QTest::newRow("clocked in")
+            << day({{"check_in", "2025-03-04T03:35:00Z"}}) << "In 9:05 AM  •  still clocked in";
         QTest::newRow("in and out, India time")
             << day({{"check_in", "2025-03-04T03:35:00Z"}, {"check_out", "2025-03-04T12:40:00Z"}})
             << "In 9:05 AM  •  Out 6:10 PM";
-        QTest::newRow("half-day leave") << day({{"leave", QJsonObject{{"leave_type", "Sick"}, {"day_portion", "SECOND_HALF"}, {"day_portion_display", "Second half"}}}})
-                                        << "Sick (Second half)";
-        QTest::newRow("leave without portion") << day({{"leave", QJsonObject{{"leave_type", "Sick"}}}})
-                                               << "On Sick";
+        QTest::newRow("half-day leave")
+            << day({{"leave", QJsonObject{{"leave_type", "Sick"},
+                                          {"day_portion", "SECOND_HALF"},
+                                          {"day_portion_display", "Second half"}}}})
+            << "Sick (Second half)";
+        QTest::newRow("leave without portion")
+            << day({{"leave", QJsonObject{{"leave_type", "Sick"}}}}) << "On Sick";
         QTest::newRow("empty leave type falls through")
             << day({{"status", "HALF_DAY"}, {"leave", QJsonObject{{"leave_type", ""}}}})
             << "On approved leave";
@@ -179,30 +210,33 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("record");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("in progress, late 75")
-            << day({{"check_in", "2025-03-04T03:35:00Z"}, {"is_late", true}, {"late_by_minutes", 75}})
-            << QStringList{"In progress", "Late 1h 15m"};
+        QTest::newRow("in progress, late 75") << day({{"check_in", "2025-03-04T03:35:00Z"},
+                                                      {"is_late", true},
+                                                      {"late_by_minutes", 75}})
+                                              << QStringList{"In progress", "Late 1h 15m"};
         QTest::newRow("late 45 / 120 / none")
             << day({{"work_hours", 7.5}, {"is_late", true}, {"late_by_minutes", 45}})
             << QStringList{"7.50h worked", "Late 45m"};
-        QTest::newRow("late whole hours") << day({{"is_late", true}, {"late_by_minutes", 120}})
-                                          << QStringList{"Late 2h"};
+        QTest::newRow("late whole hours")
+            << day({{"is_late", true}, {"late_by_minutes", 120}}) << QStringList{"Late 2h"};
         QTest::newRow("late unknown") << day({{"is_late", true}}) << QStringList{"Late"};
         QTest::newRow("overtime") << day({{"overtime_hours", 1.25}}) << QStringList{"OT 1.25h"};
         QTest::newRow("shortfall against the configured minimum")
-            << day({{"on_half_day_leave", true}, {"half_day_leave_shortfall_hours", 1.0},
+            << day({{"on_half_day_leave", true},
+                    {"half_day_leave_shortfall_hours", 1.0},
                     {"half_day_leave_min_hours", 4}})
             << QStringList{"1h short of 4h"};
-        QTest::newRow("fractional shortfall")
-            << day({{"on_half_day_leave", true}, {"half_day_leave_shortfall_hours", 0.75},
-                    {"half_day_leave_min_hours", 4.5}})
-            << QStringList{"0.75h short of 4.5h"};
-        QTest::newRow("half-day leave") << day({{"on_half_day_leave", true}})
-                                        << QStringList{"Half-day leave"};
+        QTest::newRow("fractional shortfall") << day({{"on_half_day_leave", true},
+                                                      {"half_day_leave_shortfall_hours", 0.75},
+                                                      {"half_day_leave_min_hours", 4.5}})
+                                              << QStringList{"0.75h short of 4.5h"};
+        QTest::newRow("half-day leave")
+            << day({{"on_half_day_leave", true}}) << QStringList{"Half-day leave"};
         QTest::newRow("biometric wins over manual")
             << day({{"check_in_source", "BIOMETRIC"}, {"check_out_source", "MANUAL"}})
             << QStringList{"Biometric"};
-        QTest::newRow("manual") << day({{"check_out_source", "MANUAL"}}) << QStringList{"Entered by HR"};
+        QTest::newRow("manual") << day({{"check_out_source", "MANUAL"}})
+                                << QStringList{"Entered by HR"};
     }
     void badges()
     {
@@ -216,8 +250,10 @@ private slots:
 
     void breakdownTiles()
     {
-        const QJsonObject row = day({{"by_status", QJsonObject{{"PRESENT", 3}, {"WEEK_OFF", 0}, {"COMP_OFF", 2}}},
-                                     {"leave_days", 1.5}, {"avg_work_hours", 7.25}});
+        const QJsonObject row =
+            day({{"by_status", QJsonObject{{"PRESENT", 3}, {"WEEK_OFF", 0}, {"COMP_OFF", 2}}},
+                 {"leave_days", 1.5},
+                 {"avg_work_hours", 7.25}});
         QStringList got;
         for (const auto &t : attendance_look::statusTiles(row))
             got << t.figure + ' ' + t.caption + (t.active ? "+" : "-");
@@ -231,7 +267,9 @@ private slots:
             got << t.figure;
         QCOMPARE(got, (QStringList{"0", "--", "0"}));
         QCOMPARE(attendance_look::breakdownDayLine(
-                     day({{"status", "HALF_DAY"}, {"leave", QJsonObject{{"leave_type", "Casual Leave"}}}, {"is_late", true}})),
+                     day({{"status", "HALF_DAY"},
+                          {"leave", QJsonObject{{"leave_type", "Casual Leave"}}},
+                          {"is_late", true}})),
                  QStringLiteral("On Casual Leave  •  late"));
         QCOMPARE(attendance_look::breakdownDayLine(day({{"check_in", "2025-03-04T03:35:00Z"}})),
                  QStringLiteral("9:05 AM – still clocked in"));
@@ -292,10 +330,14 @@ private slots:
         BreakdownPeriod floor("2022-01-01", "2022-01-31", "January 2022", false, today);
         QVERIFY(!floor.canStepMonth(-1));
 
-        QCOMPARE(BreakdownPeriod::wholeMonthOf(QDate(2025, 1, 1), QDate(2025, 1, 31), today), QDate(2025, 1, 1));
-        QVERIFY(!BreakdownPeriod::wholeMonthOf(QDate(2025, 1, 2), QDate(2025, 1, 31), today).isValid());
-        QCOMPARE(BreakdownPeriod::labelForRange(QDate(2025, 1, 5), QDate(2025, 3, 2)), QStringLiteral("Jan – Mar 2025"));
-        QCOMPARE(BreakdownPeriod::labelForRange(QDate(2024, 12, 5), QDate(2025, 2, 2)), QStringLiteral("Dec 2024 – Feb 2025"));
+        QCOMPARE(BreakdownPeriod::wholeMonthOf(QDate(2025, 1, 1), QDate(2025, 1, 31), today),
+                 QDate(2025, 1, 1));
+        QVERIFY(
+            !BreakdownPeriod::wholeMonthOf(QDate(2025, 1, 2), QDate(2025, 1, 31), today).isValid());
+        QCOMPARE(BreakdownPeriod::labelForRange(QDate(2025, 1, 5), QDate(2025, 3, 2)),
+                 QStringLiteral("Jan – Mar 2025"));
+        QCOMPARE(BreakdownPeriod::labelForRange(QDate(2024, 12, 5), QDate(2025, 2, 2)),
+                 QStringLiteral("Dec 2024 – Feb 2025"));
         QVERIFY(dialog.applyRange(QDate(2025, 2, 20), QDate(2025, 3, 5)));
         QCOMPARE(dialog.rangeLabel(), QStringLiteral("20 Feb – 5 Mar"));
         QVERIFY(dialog.applyRange(QDate(2024, 12, 20), QDate(2025, 1, 5)));
@@ -312,10 +354,14 @@ private slots:
         QTest::addColumn<QTime>("in");
         QTest::addColumn<QTime>("out");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no employee first") << false << "" << QTime(9, 30) << QTime(18, 30) << "Pick an employee.";
-        QTest::newRow("blank reason") << true << "   " << QTime(9, 30) << QTime(18, 30) << "Say why this day is being entered by hand.";
-        QTest::newRow("equal times") << true << "gps" << QTime(18, 0) << QTime(18, 0) << "The clock-out has to be after the clock-in.";
-        QTest::newRow("after midnight refused") << true << "gps" << QTime(22, 0) << QTime(1, 0) << "The clock-out has to be after the clock-in.";
+        QTest::newRow("no employee first")
+            << false << "" << QTime(9, 30) << QTime(18, 30) << "Pick an employee.";
+        QTest::newRow("blank reason") << true << "   " << QTime(9, 30) << QTime(18, 30)
+                                      << "Say why this day is being entered by hand.";
+        QTest::newRow("equal times") << true << "gps" << QTime(18, 0) << QTime(18, 0)
+                                     << "The clock-out has to be after the clock-in.";
+        QTest::newRow("after midnight refused") << true << "gps" << QTime(22, 0) << QTime(1, 0)
+                                                << "The clock-out has to be after the clock-in.";
         QTest::newRow("one minute later") << true << "gps" << QTime(18, 0) << QTime(18, 1) << "";
         QTest::newRow("open day") << true << "gps" << QTime(18, 0) << QTime() << "";
     }
@@ -326,9 +372,10 @@ private slots:
         QFETCH(QTime, in);
         QFETCH(QTime, out);
         QFETCH(QString, error);
-        const std::optional<QTime> clockOut = out.isValid() ? std::optional<QTime>(out) : std::nullopt;
-        QCOMPARE(ManualAttendanceDialog::validate(hasEmployee ? std::optional<qint64>(4) : std::nullopt,
-                                                  reason, in, clockOut),
+        const std::optional<QTime> clockOut =
+            out.isValid() ? std::optional<QTime>(out) : std::nullopt;
+        QCOMPARE(ManualAttendanceDialog::validate(
+                     hasEmployee ? std::optional<qint64>(4) : std::nullopt, reason, in, clockOut),
                  error);
         QCOMPARE(ManualAttendanceDialog::stamp(QDate(2025, 3, 4), QTime(9, 30)),
                  QStringLiteral("2025-03-04T09:30:00.000"));
@@ -339,20 +386,21 @@ private slots:
     {
         AttendanceRowsModel model;
         QAbstractItemModelTester tester(&model);
-        const QList<QJsonObject> grouped = AttendanceRowsModel::groupedByDate(
-            {day({{"date", "2025-03-02"}, {"full_name", "Zed"}}),
-             day({{"date", "2025-03-01"}, {"full_name", "Bo"}}),
-             day({{"date", "2025-03-02"}, {"full_name", "Al"}})},
-            true);
+        const QList<QJsonObject> grouped =
+            AttendanceRowsModel::groupedByDate({day({{"date", "2025-03-02"}, {"full_name", "Zed"}}),
+                                                day({{"date", "2025-03-01"}, {"full_name", "Bo"}}),
+                                                day({{"date", "2025-03-02"}, {"full_name", "Al"}})},
+                                               true);
         model.setRows(grouped);
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.index(0).data().toString(), QStringLiteral("Al"));
         QCOMPARE(model.index(2).data().toString(), QStringLiteral("Bo"));
         model.appendRows({day({{"full_name", "Cy"}, {"designation_name", "Analyst"}})});
-        QVERIFY(model.index(3).data(AttendanceRowsModel::SearchRole).toString().contains("analyst"));
+        QVERIFY(
+            model.index(3).data(AttendanceRowsModel::SearchRole).toString().contains("analyst"));
         QCOMPARE(attendance_downloads::balanceEmployeeCount(
-                     {day({{"employee", 1}, {"leave_type", "CL"}}), day({{"employee", 1}, {"leave_type", "SL"}}),
-                      day({{"username", "x@y"}})}),
+                     {day({{"employee", 1}, {"leave_type", "CL"}}),
+                      day({{"employee", 1}, {"leave_type", "SL"}}), day({{"username", "x@y"}})}),
                  2);
     }
 };

@@ -5,6 +5,7 @@
 
 void registerAttendanceRegisterRoutes(Navigator &navigator)
 {
-    navigator.registerRoute(attendance_register_routes::allAttendance(),
-                            [](const QVariantMap &) -> QWidget * { return new AllAttendanceScreen; });
+    navigator.registerRoute(
+        attendance_register_routes::allAttendance(),
+        [](const QVariantMap &) -> QWidget * { return new AllAttendanceScreen; });
 }

@@ -49,8 +49,8 @@ QString leaveText(const QJsonValue &leave, bool onPrefix)
     if (type.isEmpty())
         return {};
     const QJsonValue portionValue = o.value(QStringLiteral("day_portion"));
-    const QString portion = dayLookPresent(portionValue) ? person_name::text(portionValue)
-                                                         : QStringLiteral("FULL");
+    const QString portion =
+        dayLookPresent(portionValue) ? person_name::text(portionValue) : QStringLiteral("FULL");
     const QString display = dayLookText(o, "day_portion_display");
     if (portion != QLatin1String("FULL") && !display.isEmpty())
         return type + QStringLiteral(" (") + display + u')';
@@ -133,8 +133,8 @@ QList<Badge> rowBadges(const QJsonObject &day)
     QList<Badge> badges;
     const QJsonValue hours = day.value(QStringLiteral("work_hours"));
     if (hours.isDouble())
-        badges.append({twoDecimals(hours.toDouble()) + QStringLiteral("h worked"),
-                       kDayLookGreyText});
+        badges.append(
+            {twoDecimals(hours.toDouble()) + QStringLiteral("h worked"), kDayLookGreyText});
     else if (dayLookPresent(day.value(QStringLiteral("check_in"))))
         badges.append({QStringLiteral("In progress"), kDayLookBlue});
 
@@ -143,24 +143,23 @@ QList<Badge> rowBadges(const QJsonObject &day)
 
     const QJsonValue overtime = day.value(QStringLiteral("overtime_hours"));
     if (overtime.isDouble() && overtime.toDouble() > 0)
-        badges.append({QStringLiteral("OT ") + twoDecimals(overtime.toDouble()) + u'h',
-                       kDayLookBlue});
+        badges.append(
+            {QStringLiteral("OT ") + twoDecimals(overtime.toDouble()) + u'h', kDayLookBlue});
 
     if (day.value(QStringLiteral("on_half_day_leave")).toBool()) {
         const QJsonValue shortfall = day.value(QStringLiteral("half_day_leave_shortfall_hours"));
         if (shortfall.isDouble() && shortfall.toDouble() > 0) {
             const double s = shortfall.toDouble();
-            const QString amount =
-                s == std::floor(s) ? QString::number(qint64(s)) : twoDecimals(s);
+            const QString amount = s == std::floor(s) ? QString::number(qint64(s)) : twoDecimals(s);
             // The minimum is the one configured for the day, not a fixed figure.
             const QJsonValue minimum = day.value(QStringLiteral("half_day_leave_min_hours"));
             QString text = amount + QStringLiteral("h short");
             if (minimum.isDouble()) {
                 const double m = minimum.toDouble();
-                text += QStringLiteral(" of ") +
-                        (m == std::floor(m) ? QString::number(qint64(m))
-                                            : QString::number(m, 'f', 1)) +
-                        u'h';
+                text +=
+                    QStringLiteral(" of ") +
+                    (m == std::floor(m) ? QString::number(qint64(m)) : QString::number(m, 'f', 1)) +
+                    u'h';
             }
             badges.append({text, kDayLookAmber});
         } else {
@@ -192,10 +191,9 @@ QString breakdownDayLine(const QJsonObject &day)
         const QString in =
             date_utils::formatIst(day.value(QStringLiteral("check_in")), QStringLiteral("h:mm a"));
         const QJsonValue outValue = day.value(QStringLiteral("check_out"));
-        const QString out =
-            dayLookPresent(outValue)
-                ? date_utils::formatIst(outValue, QStringLiteral("h:mm a"))
-                : QStringLiteral("still clocked in");
+        const QString out = dayLookPresent(outValue)
+                                ? date_utils::formatIst(outValue, QStringLiteral("h:mm a"))
+                                : QStringLiteral("still clocked in");
         parts << in + QStringLiteral(" – ") + out;
         const QJsonValue hours = day.value(QStringLiteral("work_hours"));
         if (hours.isDouble())
@@ -236,8 +234,7 @@ QList<Tile> statusTiles(const QJsonObject &row)
         if (count == 0 && !fixed)
             continue;
         const AttendanceStatus status = attendanceStatusOf(code);
-        tiles.append({QString::number(count), status.label, status.color,
-                      count > 0});
+        tiles.append({QString::number(count), status.label, status.color, count > 0});
     }
     for (auto it = byStatus.begin(); it != byStatus.end(); ++it) {
         if (codes.contains(it.key()))
@@ -282,17 +279,17 @@ QList<Tile> totalTiles(const QJsonObject &row)
 
 QJsonObject zeroRow(const QJsonObject &row)
 {
-    return QJsonObject{{QStringLiteral("employee"), row.value(QStringLiteral("employee"))},
-                       {QStringLiteral("username"), row.value(QStringLiteral("username"))},
-                       {QStringLiteral("full_name"), row.value(QStringLiteral("full_name"))},
-                       {QStringLiteral("employee_code"),
-                        row.value(QStringLiteral("employee_code"))},
-                       {QStringLiteral("days"), 0},
-                       {QStringLiteral("by_status"), QJsonObject{}},
-                       {QStringLiteral("late"), 0},
-                       {QStringLiteral("leave_days"), 0},
-                       {QStringLiteral("work_hours"), 0},
-                       {QStringLiteral("avg_work_hours"), QJsonValue::Null}};
+    return QJsonObject{
+        {QStringLiteral("employee"), row.value(QStringLiteral("employee"))},
+        {QStringLiteral("username"), row.value(QStringLiteral("username"))},
+        {QStringLiteral("full_name"), row.value(QStringLiteral("full_name"))},
+        {QStringLiteral("employee_code"), row.value(QStringLiteral("employee_code"))},
+        {QStringLiteral("days"), 0},
+        {QStringLiteral("by_status"), QJsonObject{}},
+        {QStringLiteral("late"), 0},
+        {QStringLiteral("leave_days"), 0},
+        {QStringLiteral("work_hours"), 0},
+        {QStringLiteral("avg_work_hours"), QJsonValue::Null}};
 }
 
 } // namespace attendance_look

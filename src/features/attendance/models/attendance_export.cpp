@@ -70,9 +70,9 @@ QList<XlCell> attXlDayRow(const QJsonObject &row)
     const bool late = row.value(QStringLiteral("is_late")).toBool();
     QList<XlCell> cells;
     cells.reserve(18);
-    cells << (date.isValid() ? XlCell::fromDate(QDateTime(date, QTime(0, 0)),
-                                                QStringLiteral("dd-mm-yyyy"))
-                             : XlCell{});
+    cells << (date.isValid()
+                  ? XlCell::fromDate(QDateTime(date, QTime(0, 0)), QStringLiteral("dd-mm-yyyy"))
+                  : XlCell{});
     cells << XlCell::fromText(date.isValid() ? QLocale::c().toString(date, QStringLiteral("ddd"))
                                              : QString());
     cells << XlCell::fromText(attXlName(row));
@@ -89,9 +89,8 @@ QList<XlCell> attXlDayRow(const QJsonObject &row)
     cells << XlCell::fromText(
         AttendanceExport::shiftStartText(row.value(QStringLiteral("shift_start_time"))));
     cells << XlCell::fromText(AttendanceExport::leaveLabel(row.value(QStringLiteral("leave"))));
-    cells << XlCell::fromText(attendance_look::hasRecord(row)
-                                  ? QStringLiteral("Recorded")
-                                  : QStringLiteral("No record"));
+    cells << XlCell::fromText(attendance_look::hasRecord(row) ? QStringLiteral("Recorded")
+                                                              : QStringLiteral("No record"));
     cells << XlCell::fromText(row.value(QStringLiteral("status_overridden")).toBool()
                                   ? QStringLiteral("Yes")
                                   : QString());
@@ -200,18 +199,18 @@ QList<XlSheet> AttendanceExport::dayWiseSheets(const QList<QJsonObject> &rows)
         }
         Group &group = groups[*it];
         group.rows.append(row);
-        group.sheetName = !name.isEmpty()   ? name
-                          : !code.isEmpty() ? code
-                                            : QStringLiteral("Employee ") +
-                                                  QString::number(groups.size());
+        group.sheetName = !name.isEmpty() ? name
+                          : !code.isEmpty()
+                              ? code
+                              : QStringLiteral("Employee ") + QString::number(groups.size());
     }
     std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
         return a.sheetName.toLower() < b.sheetName.toLower();
     });
     QList<XlSheet> sheets;
     for (const Group &group : groups)
-        sheets.append(XlSheet{group.sheetName, dayWiseHeaders(), dayWiseRows(group.rows), {}, {},
-                              {}});
+        sheets.append(
+            XlSheet{group.sheetName, dayWiseHeaders(), dayWiseRows(group.rows), {}, {}, {}});
     return sheets;
 }
 

@@ -80,8 +80,9 @@ QString RegisterPeriod::label() const
                english(monday.addDays(6), QStringLiteral("d MMM yyyy"));
     }
     case Kind::FinancialYear:
-        return QStringLiteral("FY %1-%2").arg(fyAnchor).arg((fyAnchor + 1) % 100, 2, 10,
-                                                            QLatin1Char('0'));
+        return QStringLiteral("FY %1-%2")
+            .arg(fyAnchor)
+            .arg((fyAnchor + 1) % 100, 2, 10, QLatin1Char('0'));
     }
     return {};
 }

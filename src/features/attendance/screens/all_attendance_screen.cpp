@@ -88,8 +88,8 @@ public:
     {
         if (role != Qt::DisplayRole)
             return QSortFilterProxyModel::data(index, role);
-        const QJsonObject e =
-            QSortFilterProxyModel::data(index, AttendanceRowsModel::RecordRole).value<QJsonObject>();
+        const QJsonObject e = QSortFilterProxyModel::data(index, AttendanceRowsModel::RecordRole)
+                                  .value<QJsonObject>();
         QStringList detail;
         for (const QString &part : {person_name::personEmail(e),
                                     person_name::str(e.value(QStringLiteral("employee_code"))),
@@ -339,8 +339,8 @@ QWidget *AllAttendanceScreen::buildSearch()
     m_suggestions->setUniformItemSizes(true);
     m_suggestions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_suggestions->hide();
-    m_noMatch = hr_look::label(QStringLiteral("No employee matches that search"), 12.5,
-                               hr_look::slate);
+    m_noMatch =
+        hr_look::label(QStringLiteral("No employee matches that search"), 12.5, hr_look::slate);
     m_noMatch->setObjectName(QStringLiteral("employeeNoMatch"));
     m_noMatch->hide();
     column->addWidget(m_suggestions);
@@ -514,9 +514,9 @@ void AllAttendanceScreen::refresh()
     m_downloadButton->setEnabled(!m_loading);
     m_downloadSpinner->setVisible(m_exporting);
     m_search->setEnabled(!m_employees.isEmpty());
-    m_search->setPlaceholderText(m_employees.isEmpty()
-                                     ? QStringLiteral("Loading employees...")
-                                     : QStringLiteral("Search an employee by name, code or designation"));
+    m_search->setPlaceholderText(
+        m_employees.isEmpty() ? QStringLiteral("Loading employees...")
+                              : QStringLiteral("Search an employee by name, code or designation"));
     m_searchClear->setVisible(m_employeeId.has_value() || !m_search->text().isEmpty());
     m_searchClear->setToolTip(m_employeeId ? QStringLiteral("Show all employees")
                                            : QStringLiteral("Clear search"));
@@ -587,9 +587,9 @@ void AllAttendanceScreen::refreshBody()
     }
     if (oneEmployee()) {
         const attendance_period::Range range = m_period.range(QDate::currentDate());
-        const QString key = QStringList{QString::number(*m_employeeId), range.from, range.to,
-                                        m_statusFilter}
-                                .join(u'_');
+        const QString key =
+            QStringList{QString::number(*m_employeeId), range.from, range.to, m_statusFilter}.join(
+                u'_');
         if (!m_breakdown || key != m_breakdownKey) {
             delete m_breakdown;
             EmployeeBreakdown::Params params;
@@ -666,9 +666,10 @@ QCoro::Task<> AllAttendanceScreen::load()
     if (m_employees.isEmpty())
         employeesTask.emplace(HrmsService::fetchEmployees());
     QCoro::Task<QJsonObject> rowsTask =
-        dayView ? HrmsService::fetchAllAttendance(m_employeeId, range.from, range.to, status, late, 1)
-                : HrmsService::fetchAttendanceByEmployee(m_employeeId, range.from, range.to,
-                                                         status, late);
+        dayView
+            ? HrmsService::fetchAllAttendance(m_employeeId, range.from, range.to, status, late, 1)
+            : HrmsService::fetchAttendanceByEmployee(m_employeeId, range.from, range.to, status,
+                                                     late);
     QString failure;
     int failureStatus = 0;
     QJsonArray employees;
@@ -793,9 +794,9 @@ QCoro::Task<> AllAttendanceScreen::pickDay()
     QPointer<AllAttendanceScreen> self(this);
     const QDate today = QDate::currentDate();
     const QDate initial = m_period.day > today ? today : m_period.day;
-    const auto picked = co_await attendance_pickers::pickDate(
-        this, initial, QDate(today.year() - 5, 1, 1), today,
-        QStringLiteral("Attendance for a single day"));
+    const auto picked =
+        co_await attendance_pickers::pickDate(this, initial, QDate(today.year() - 5, 1, 1), today,
+                                              QStringLiteral("Attendance for a single day"));
     if (self && picked)
         showDay(*picked);
 }
@@ -988,7 +989,8 @@ QCoro::Task<> AllAttendanceScreen::exportMonth(QString kind, QDate month)
                     co_await LeaveExport::registerWorkbook(this, answer, scope, label);
                     if (!self)
                         co_return;
-                    message(QStringLiteral("Exported %1 leave record(s) for %2.").arg(n).arg(label));
+                    message(
+                        QStringLiteral("Exported %1 leave record(s) for %2.").arg(n).arg(label));
                 }
             }
         } else {

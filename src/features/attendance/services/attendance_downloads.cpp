@@ -46,7 +46,8 @@ int balanceEmployeeCount(const QList<QJsonObject> &balances)
             seen.insert(QStringLiteral("#") + person_name::text(employee) +
                         (employee.isDouble() ? QString::number(employee.toDouble()) : QString()));
         else
-            seen.insert(QStringLiteral("@") + person_name::text(b.value(QStringLiteral("username"))));
+            seen.insert(QStringLiteral("@") +
+                        person_name::text(b.value(QStringLiteral("username"))));
     }
     return int(seen.size());
 }

@@ -31,8 +31,7 @@ struct Days
 
 // Pages of 500 with the register flag until the server's "next" is null, a page comes back
 // empty, or pageCap pages were read.
-QCoro::Task<Days> fetchAllDays(QString from, QString to, Filters filters,
-                               int pageCap = kPageCap);
+QCoro::Task<Days> fetchAllDays(QString from, QString to, Filters filters, int pageCap = kPageCap);
 
 // The number of distinct employees among leave balances ("employee", else "username").
 int balanceEmployeeCount(const QList<QJsonObject> &balances);

@@ -35,7 +35,8 @@ XlSheet leaveSheet(const QString &title, const QList<QJsonObject> &records)
         QList<XlCell> row;
         for (const QString &key : keys) {
             const QJsonValue v = r.value(key);
-            row << (v.isDouble() ? XlCell::fromNumber(v.toDouble()) : XlCell::fromText(person_name::text(v)));
+            row << (v.isDouble() ? XlCell::fromNumber(v.toDouble())
+                                 : XlCell::fromText(person_name::text(v)));
         }
         sheet.rows << row;
     }
@@ -76,7 +77,7 @@ QCoro::Task<> LeaveExport::balances(QWidget *context, QJsonObject answer, QStrin
         sheets << leaveSheet(who.isEmpty() ? QStringLiteral("Employee") : who, byPerson.value(who));
     if (sheets.isEmpty())
         sheets << leaveSheet(QStringLiteral("Balances"), {});
-    const QString base = AttendanceExport::fileBase(QStringLiteral("leave_balances"), yearText,
-                                                    scope);
+    const QString base =
+        AttendanceExport::fileBase(QStringLiteral("leave_balances"), yearText, scope);
     co_await ProExcelExport::exportSheets(context, base, sheets);
 }

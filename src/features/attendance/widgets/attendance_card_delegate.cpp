@@ -113,8 +113,7 @@ void cardDots(QPainter *p, const QRect &r)
 
 AttendanceCardDelegate::AttendanceCardDelegate(Kind kind, QObject *parent)
     : QStyledItemDelegate(parent), m_kind(kind)
-{
-}
+{}
 
 bool AttendanceCardDelegate::hasMenu(const QJsonObject &record) const
 {
@@ -169,10 +168,10 @@ void AttendanceCardDelegate::paintDay(QPainter *p, const QRect &r, const QJsonOb
     }
     const int right = r.right() - kCardActionWidth;
     const QDate date = attendance_period::parseIso(dateText);
-    const QString title = person ? person_name::personName(record)
-                                 : (date.isValid()
-                                        ? attendance_period::english(date, QStringLiteral("dddd"))
-                                        : dateText);
+    const QString title =
+        person ? person_name::personName(record)
+               : (date.isValid() ? attendance_period::english(date, QStringLiteral("dddd"))
+                                 : dateText);
     p->setFont(cardFont(14, 600));
     p->setPen(hr_look::color(hr_look::nameText));
     const QFontMetrics fm(p->font());
@@ -182,8 +181,8 @@ void AttendanceCardDelegate::paintDay(QPainter *p, const QRect &r, const QJsonOb
     cardPill(p, QPoint(x + titleWidth + 8, r.top() + 9), look.label.toUpper(), look.color, 9.5,
              false);
 
-    QString line = breakdown ? attendance_look::breakdownDayLine(record)
-                             : attendance_look::dayLine(record);
+    QString line =
+        breakdown ? attendance_look::breakdownDayLine(record) : attendance_look::dayLine(record);
     const QString code = person_name::str(record.value(QStringLiteral("employee_code")));
     if (person && !code.isEmpty())
         line = code + QStringLiteral("  •  ") + line;
@@ -232,8 +231,8 @@ void AttendanceCardDelegate::paintEmployee(QPainter *p, const QRect &r,
     const QString code = person_name::str(record.value(QStringLiteral("employee_code")));
     if (!code.isEmpty()) {
         int cx = x;
-        cx += cardPill(p, QPoint(cx, y + 2), code, hr_look::color(hr_look::slateDark), 9.5, true) +
-              6;
+        cx +=
+            cardPill(p, QPoint(cx, y + 2), code, hr_look::color(hr_look::slateDark), 9.5, true) + 6;
         const QString days = attendance_look::dayCountText(record.value(QStringLiteral("days")));
         if (!days.isEmpty())
             cardPill(p, QPoint(cx, y + 2), days, hr_look::color(hr_look::slateDark), 9.5, true);

@@ -62,8 +62,8 @@ void addActions(QDialog *dialog, QVBoxLayout *column)
 
 } // namespace
 
-QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first,
-                                           QDate last, QString helpText)
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first, QDate last,
+                                           QString helpText)
 {
     QVBoxLayout *column = nullptr;
     QPointer<QDialog> dialog = pickerDialog(context, helpText, column);
@@ -82,8 +82,7 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDat
 }
 
 QCoro::Task<std::optional<QPair<QDate, QDate>>> pickRange(QWidget *context, QDate from, QDate to,
-                                                          QDate first, QDate last,
-                                                          QString helpText)
+                                                          QDate first, QDate last, QString helpText)
 {
     QVBoxLayout *column = nullptr;
     QPointer<QDialog> dialog = pickerDialog(context, helpText, column);
@@ -96,9 +95,8 @@ QCoro::Task<std::optional<QPair<QDate, QDate>>> pickRange(QWidget *context, QDat
     row->addWidget(end);
     column->addLayout(row);
     // The end never lies before the start.
-    QObject::connect(start, &QCalendarWidget::selectionChanged, end, [start, end] {
-        end->setMinimumDate(start->selectedDate());
-    });
+    QObject::connect(start, &QCalendarWidget::selectionChanged, end,
+                     [start, end] { end->setMinimumDate(start->selectedDate()); });
     end->setMinimumDate(start->selectedDate());
     addActions(dialog, column);
     const int answer = co_await workforce_ui::wfShowDialog(dialog, context);

@@ -15,11 +15,10 @@ class QWidget;
 namespace attendance_pickers {
 
 // The initial date is clamped into first..last. None when cancelled.
-QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first,
-                                           QDate last, QString helpText);
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first, QDate last,
+                                           QString helpText);
 // Two dates within first..last, the start not after the end. None when cancelled.
-QCoro::Task<std::optional<QPair<QDate, QDate>>> pickRange(QWidget *context, QDate from, QDate to,
-                                                          QDate first, QDate last,
-                                                          QString helpText);
+QCoro::Task<std::optional<QPair<QDate, QDate>>>
+pickRange(QWidget *context, QDate from, QDate to, QDate first, QDate last, QString helpText);
 
 } // namespace attendance_pickers

@@ -16,8 +16,13 @@
 #include <QVBoxLayout>
 
 EditStatusDialog::EditStatusDialog(const QJsonObject &record, QWidget *parent)
-    : WfFormDialog(Options{QStringLiteral("Override the day"), QStringLiteral("edit_calendar"),
-                           new QWidget, QStringLiteral("Save changes"), {}, {}, 380},
+    : WfFormDialog(Options{QStringLiteral("Override the day"),
+                           QStringLiteral("edit_calendar"),
+                           new QWidget,
+                           QStringLiteral("Save changes"),
+                           {},
+                           {},
+                           380},
                    parent),
       m_record(record)
 {
@@ -70,11 +75,10 @@ EditStatusDialog::EditStatusDialog(const QJsonObject &record, QWidget *parent)
         items.append({m_status, attendanceStatusOf(m_status).label, {}, QStringLiteral("flag")});
     m_statusField->setItems(items);
     m_statusField->setValue(m_status);
-    connect(m_statusField, &SearchableDropdown::changed, this,
-            [this](const QVariant &value) {
-                if (value.isValid())
-                    setStatus(value.toString());
-            });
+    connect(m_statusField, &SearchableDropdown::changed, this, [this](const QVariant &value) {
+        if (value.isValid())
+            setStatus(value.toString());
+    });
     column->addWidget(m_statusField);
 
     column->addWidget(hr_look::label(QStringLiteral("Remarks"), 12.5, hr_look::slate));

@@ -185,7 +185,8 @@ QWidget *EmployeeBreakdown::buildHeader()
         auto *bar = new QWidget;
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(16, 10, 16, 0);
-        m_rangeChip->setStyleSheet(hr_look::secondaryButtonSheet(hr_look::color(hr_look::brandBlue)));
+        m_rangeChip->setStyleSheet(
+            hr_look::secondaryButtonSheet(hr_look::color(hr_look::brandBlue)));
         row->addLayout(chip);
         row->addStretch();
         m_daysChip = hr_look::label({}, 12, hr_look::slateDark, 600);

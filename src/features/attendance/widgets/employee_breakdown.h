@@ -5,8 +5,8 @@
 // register is narrowed to one employee, or in a dialog from an employee's card; the dates can
 // be narrowed to any range or stepped by month.
 
-#include "features/attendance/models/attendance_period.h"
 #include "core/load_guard.h"
+#include "features/attendance/models/attendance_period.h"
 
 #include <QJsonObject>
 #include <QWidget>

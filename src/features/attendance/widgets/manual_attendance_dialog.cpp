@@ -84,8 +84,8 @@ ManualAttendanceDialog::ManualAttendanceDialog(const QList<QJsonObject> &employe
                               .arg(hr_look::color(hr_look::brandBlue).name()));
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(20, 16, 20, 14);
-    headerColumn->addWidget(hr_look::label(QStringLiteral("Enter attendance by hand"), 16,
-                                           hr_look::white, 700));
+    headerColumn->addWidget(
+        hr_look::label(QStringLiteral("Enter attendance by hand"), 16, hr_look::white, 700));
     auto *sub = hr_look::label(
         QStringLiteral("For a device that cannot capture a location. Signed with your name and "
                        "shown as an exception in the location report."),
@@ -169,9 +169,8 @@ ManualAttendanceDialog::ManualAttendanceDialog(const QList<QJsonObject> &employe
         statuses.append({code, attendanceStatusOf(code).label, {}, {}});
     m_status->setItems(statuses);
     m_status->setValue(QString());
-    connect(m_status, &SearchableDropdown::changed, this, [this](const QVariant &value) {
-        m_chosenStatus = value.toString();
-    });
+    connect(m_status, &SearchableDropdown::changed, this,
+            [this](const QVariant &value) { m_chosenStatus = value.toString(); });
     manualFieldBox(column, QStringLiteral("Status"))->addWidget(m_status);
 
     m_reason = new QPlainTextEdit;
@@ -228,8 +227,7 @@ ManualAttendanceDialog::ManualAttendanceDialog(const QList<QJsonObject> &employe
 }
 
 QString ManualAttendanceDialog::validate(std::optional<qint64> employeeId, const QString &reason,
-                                         const QTime &clockIn,
-                                         const std::optional<QTime> &clockOut)
+                                         const QTime &clockIn, const std::optional<QTime> &clockOut)
 {
     if (!employeeId)
         return QStringLiteral("Pick an employee.");
@@ -276,8 +274,7 @@ void ManualAttendanceDialog::setClockOut(const std::optional<QTime> &time)
 
 void ManualAttendanceDialog::refreshFields()
 {
-    m_dateField->setText(
-        attendance_period::english(m_date, QStringLiteral("ddd, d MMM yyyy")));
+    m_dateField->setText(attendance_period::english(m_date, QStringLiteral("ddd, d MMM yyyy")));
     m_inField->setText(manualTimeText(m_clockIn));
     m_outField->setText(m_clockOut ? manualTimeText(*m_clockOut) : QStringLiteral("Not set"));
     m_clearOut->setVisible(m_clockOut.has_value());
@@ -339,9 +336,9 @@ QCoro::Task<> ManualAttendanceDialog::save()
     QPointer<ManualAttendanceDialog> self(this);
     try {
         const QString checkOut = m_clockOut ? stamp(m_date, *m_clockOut) : QString();
-        co_await HrmsService::createManualAttendance(
-            *m_employeeId, attendance_period::iso(m_date), stamp(m_date, m_clockIn), checkOut,
-            reason, m_chosenStatus, m_remarks->text().trimmed());
+        co_await HrmsService::createManualAttendance(*m_employeeId, attendance_period::iso(m_date),
+                                                     stamp(m_date, m_clockIn), checkOut, reason,
+                                                     m_chosenStatus, m_remarks->text().trimmed());
         if (self)
             accept();
     } catch (const AppError &e) {
