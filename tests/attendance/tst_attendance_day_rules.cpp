@@ -54,8 +54,9 @@ private slots:
                  QStringLiteral("Approximate"));
         QCOMPARE(punchLocationLook(QJsonObject{{"has_fix", false}, {"source", "DENIED"}}).label,
                  QStringLiteral("Refused"));
-        QCOMPARE(punchLocationLook(QJsonObject{{"has_fix", false}, {"source", "MANUAL"}}).color.name(),
-                 QStringLiteral("#4c5fd5"));
+        QCOMPARE(
+            punchLocationLook(QJsonObject{{"has_fix", false}, {"source", "MANUAL"}}).color.name(),
+            QStringLiteral("#4c5fd5"));
         QCOMPARE(attendanceLocationFlagLook(QStringLiteral("PARTIAL")).label,
                  QStringLiteral("One end only"));
         QCOMPARE(attendanceLocationFlagLook(QJsonValue()).label, QStringLiteral("Not punched"));
@@ -108,7 +109,8 @@ private slots:
         QCOMPARE(p.color.name(), QStringLiteral("#e2e8f0"));
         QCOMPARE(p.tooltip.last(), QStringLiteral("Status: -"));
 
-        const QJsonObject unpaid{{"status", "ON_LEAVE"}, {"leave", QJsonObject{{"is_paid", false}}}};
+        const QJsonObject unpaid{{"status", "ON_LEAVE"},
+                                 {"leave", QJsonObject{{"is_paid", false}}}};
         p = dayPaint(QDate(2026, 12, 16), unpaid, std::nullopt, std::nullopt);
         QCOMPARE(p.code, QStringLiteral("UNPAID_LEAVE"));
         QCOMPARE(paintedStatus(QJsonObject{{"status", "ON_LEAVE"}, {"leave", QJsonObject{}}}),
@@ -120,7 +122,8 @@ private slots:
         QHash<QString, QJsonObject> records;
         records["a"] = QJsonObject{{"status", "PRESENT"}, {"work_hours", 4.25}};
         records["b"] = QJsonObject{{"status", "HALF_DAY"}, {"work_hours", 3.25}};
-        records["c"] = QJsonObject{{"status", "ON_LEAVE"}, {"leave", QJsonObject{{"is_paid", false}}}};
+        records["c"] =
+            QJsonObject{{"status", "ON_LEAVE"}, {"leave", QJsonObject{{"is_paid", false}}}};
         records["d"] = QJsonObject{{"status", "ON_LEAVE"}, {"work_hours", QJsonValue()}};
         QStringList shown;
         for (const MonthFigure &f : monthFigures(records))
@@ -150,8 +153,9 @@ private slots:
                      today);
         QCOMPARE(s.title, QStringLiteral("Day closed"));
         QCOMPARE(s.subtitle, QStringLiteral("09:00 AM → 06:00 PM  •  8.50 h"));
-        s = dayState(QJsonObject{{"status", "ON_LEAVE"}, {"leave", QJsonObject{{"leave_type", "Sick"}}}},
-                     today);
+        s = dayState(
+            QJsonObject{{"status", "ON_LEAVE"}, {"leave", QJsonObject{{"leave_type", "Sick"}}}},
+            today);
         QCOMPARE(s.title, QStringLiteral("On leave today"));
         QCOMPARE(s.subtitle, QStringLiteral("Sick"));
     }

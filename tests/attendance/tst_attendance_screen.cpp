@@ -32,16 +32,17 @@ QString todayKey()
 
 QJsonObject clockedIn(bool onBreak = false)
 {
-    return QJsonObject{{"date", todayKey()},
-                       {"status", "PRESENT"},
-                       {"check_in", QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODate)},
-                       {"check_out", QJsonValue()},
-                       {"on_break", onBreak},
-                       {"active_break_type", "SHORT"},
-                       {"active_break_note", "tea"},
-                       {"breaks", QJsonArray{QJsonObject{{"break_type", "LUNCH"}}}},
-                       {"work_hours", QJsonValue()},
-                       {"week_off_day", 0}};
+    return QJsonObject{
+        {"date", todayKey()},
+        {"status", "PRESENT"},
+        {"check_in", QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODate)},
+        {"check_out", QJsonValue()},
+        {"on_break", onBreak},
+        {"active_break_type", "SHORT"},
+        {"active_break_note", "tea"},
+        {"breaks", QJsonArray{QJsonObject{{"break_type", "LUNCH"}}}},
+        {"work_hours", QJsonValue()},
+        {"week_off_day", 0}};
 }
 
 QString snackText(QWidget *w)
@@ -87,8 +88,9 @@ private slots:
         const RecordedRequest month = m_backend->requests("GET", hrms("/attendance/me/")).first();
         QCOMPARE(month.query.queryItemValue("month"), QString::number(now.month()));
         QCOMPARE(month.query.queryItemValue("year"), QString::number(now.year()));
-        QCOMPARE(m_backend->requests("GET", hrms("/holidays/")).first().query.queryItemValue("year"),
-                 QString::number(now.year()));
+        QCOMPARE(
+            m_backend->requests("GET", hrms("/holidays/")).first().query.queryItemValue("year"),
+            QString::number(now.year()));
         // The week-off day came with the records: no profile fetch.
         QCOMPARE(screen->weekOffDay(), std::optional<int>(0));
         QCOMPARE(m_backend->requests("GET", hrms("/employees/me/")).size(), 0);
@@ -106,7 +108,8 @@ private slots:
                  QStringLiteral("In progress"));
 
         // The missed check-out question is put once in the page's life.
-        QVERIFY(waitUntil([&] { return m_backend->requests("GET", hrms("/missed-checkouts/")).size() == 1; }));
+        QVERIFY(waitUntil(
+            [&] { return m_backend->requests("GET", hrms("/missed-checkouts/")).size() == 1; }));
         QCoro::Task<> reload = screen->load(true);
         QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
         QCOMPARE(m_backend->requests("GET", hrms("/missed-checkouts/")).size(), 1);
@@ -120,10 +123,12 @@ private slots:
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(), QStringLiteral("On Short Break"));
         QVERIFY(!child<QPushButton>(screen, "attClockOut")->isEnabled());
-        QCOMPARE(child<QLabel>(screen, "attOnBreak")->text(), QStringLiteral("On Short Break: tea"));
+        QCOMPARE(child<QLabel>(screen, "attOnBreak")->text(),
+                 QStringLiteral("On Short Break: tea"));
         QVERIFY(!norvane::test::findChildWidget<QPushButton>(screen, "attBreakMenu"));
 
-        m_backend->on("POST", hrms("/attendance/break/end/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("POST", hrms("/attendance/break/end/"),
+                      FakeBackend::json(200, QJsonObject{}));
         serveMonth(QJsonArray{clockedIn(false)});
         click(screen, QStringLiteral("attResume"));
         QVERIFY(waitUntil([&] { return !screen->isActing(); }));
@@ -136,11 +141,13 @@ private slots:
     {
         serveMonth(QJsonArray{});
         m_backend->on("POST", hrms("/attendance/check-in/"), FakeBackend::json(201, QJsonObject{}));
-        norvane::test::fakeLocation().nextPosition = norvane::test::FakeLocation::at(19.1, 72.9, 12.5);
+        norvane::test::fakeLocation().nextPosition =
+            norvane::test::FakeLocation::at(19.1, 72.9, 12.5);
         auto *screen = new AttendanceScreen;
         auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
-        QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(), QStringLiteral("Not clocked in yet"));
+        QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(),
+                 QStringLiteral("Not clocked in yet"));
         // No week-off in the records: the profile gives it.
         QCOMPARE(screen->weekOffDay(), std::optional<int>(6));
         const int loads = m_backend->requests("GET", hrms("/attendance/me/")).size();
@@ -166,7 +173,8 @@ private slots:
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         const int loads = m_backend->requests("GET", hrms("/attendance/me/")).size();
         click(screen, QStringLiteral("attClockOut"));
-        QVERIFY(waitUntil([&] { return snackText(screen) == QLatin1String("Already clocked out"); }));
+        QVERIFY(
+            waitUntil([&] { return snackText(screen) == QLatin1String("Already clocked out"); }));
         QVERIFY(waitUntil([&] { return !screen->isActing(); }));
         QCOMPARE(m_backend->requests("GET", hrms("/attendance/me/")).size(), loads);
         QVERIFY(child<QPushButton>(screen, "attClockOut")->isEnabled());
@@ -193,7 +201,8 @@ private slots:
         QVERIFY(screen->recordsByDate().contains(newerDay.value("date").toString()));
         m_backend->release("GET", hrms("/attendance/me/"));
         QVERIFY(m_backend->waitForReplies("GET", hrms("/attendance/me/"), 3));
-        QVERIFY(waitUntil([&] { return m_backend->pendingReplies() == 0 && !screen->isRefreshing(); }));
+        QVERIFY(
+            waitUntil([&] { return m_backend->pendingReplies() == 0 && !screen->isRefreshing(); }));
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
         QCOMPARE(screen->recordsByDate().size(), 1);
@@ -248,6 +257,13 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "attHolidayName")->text(), QStringLiteral("Christmas"));
         QCOMPARE(screen->selectedDay(), std::optional<QDate>(QDate(2026, 12, 25)));
         dialog->accept();
+        QTRY_VERIFY(!norvane::test::openDialog(QStringLiteral("attendanceDayDialog")));
+        auto *calendar = child<AttendanceMonthCalendar>(screen, "attendanceCalendar");
+        QCOMPARE(calendar->paintOf(QDate(2026, 12, 25)).code, QStringLiteral("HOLIDAY"));
+        // Turning the page keeps the new month even with a day of December selected.
+        screen->showMonth(QDate(2026, 11, 1));
+        QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
+        QCOMPARE(child<AttendanceMonthCalendar>(screen, "attendanceCalendar")->monthShown(), 11);
     }
 };
 NORVANE_TEST(TstAttendanceScreen)
@@ -274,7 +290,8 @@ private slots:
                                               {"day_portion", "FIRST_HALF"},
                                               {"day_portion_display", "First half"}}}},
             false);
-        QCOMPARE(view.findChild<QLabel *>("detailStatusPill")->text(), QStringLiteral("Unpaid Leave"));
+        QCOMPARE(view.findChild<QLabel *>("detailStatusPill")->text(),
+                 QStringLiteral("Unpaid Leave"));
         QCOMPARE(view.findChild<QLabel *>("detailLeaveTitle")->text(),
                  QStringLiteral("Casual (First half)"));
         QVERIFY(view.findChild<QLabel *>("detailLeaveOnly"));
@@ -284,21 +301,26 @@ private slots:
 
     void punchedDay()
     {
-        const QJsonObject punch{{"has_fix", true}, {"lat", 19.1}, {"lng", 72.9},
-                                {"accuracy_m", 1500}, {"source_label", "GPS"},
-                                {"device", "pixel-7"}, {"ip", "10.0.0.8"},
-                                {"map_url", "javascript:alert(1)"}};
+        const QJsonObject punch{{"has_fix", true},       {"lat", 19.1},
+                                {"lng", 72.9},           {"accuracy_m", 1500},
+                                {"source_label", "GPS"}, {"device", "pixel-7"},
+                                {"ip", "10.0.0.8"},      {"map_url", "javascript:alert(1)"}};
         const QJsonObject record{
-            {"full_name", "Meera Iyer"}, {"username", "meera@example.com"},
-            {"status", "PRESENT"}, {"check_in", "2026-12-01T03:30:00Z"},
-            {"check_out", QJsonValue()}, {"check_in_count", 0}, {"check_in_source", "GPS"},
-            {"shift_start_time", "09:05:00"}, {"work_hours", QJsonValue()},
+            {"full_name", "Meera Iyer"},
+            {"username", "meera@example.com"},
+            {"status", "PRESENT"},
+            {"check_in", "2026-12-01T03:30:00Z"},
+            {"check_out", QJsonValue()},
+            {"check_in_count", 0},
+            {"check_in_source", "GPS"},
+            {"shift_start_time", "09:05:00"},
+            {"work_hours", QJsonValue()},
             {"breaks", QJsonArray{QJsonObject{{"break_type", "SHORT"},
                                               {"start_time", "2026-12-01T06:30:00Z"},
                                               {"end_time", QJsonValue()},
                                               {"duration_minutes", 12}}}},
-            {"location", QJsonObject{{"flag", "PARTIAL"}, {"distance_km", 0.25},
-                                     {"check_in", punch}}}};
+            {"location",
+             QJsonObject{{"flag", "PARTIAL"}, {"distance_km", 0.25}, {"check_in", punch}}}};
         for (const bool technical : {false, true}) {
             const AttendanceDetailView view(record, technical);
             QCOMPARE(value(view, "Clock In"), QStringLiteral("09:00 AM"));
@@ -324,7 +346,8 @@ private slots:
         QVERIFY(map);
         map->click();
         QCOMPARE(norvane::test::fakeUrlLauncher().opened.size(), 0);
-        openPunchOnMap(window.get(), QJsonObject{{"map_url", "https://maps.example.com/?q=19.1,72.9"}});
+        openPunchOnMap(window.get(),
+                       QJsonObject{{"map_url", "https://maps.example.com/?q=19.1,72.9"}});
         QCOMPARE(norvane::test::fakeUrlLauncher().opened.size(), 1);
     }
 };

@@ -16,16 +16,36 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("color");
-        QTest::newRow("present") << "PRESENT" << "Full Day" << "#00b853";
-        QTest::newRow("half day") << "HALF_DAY" << "Half Day" << "#f59e0b";
-        QTest::newRow("absent") << "ABSENT" << "Absent" << "#dc2626";
-        QTest::newRow("on leave") << "ON_LEAVE" << "On Leave" << "#6366f1";
-        QTest::newRow("unpaid") << "UNPAID_LEAVE" << "Unpaid Leave" << "#c026d3";
-        QTest::newRow("holiday") << "HOLIDAY" << "Holiday" << "#64748b";
-        QTest::newRow("week off") << "WEEK_OFF" << "Week Off" << "#94a3b8";
-        QTest::newRow("empty") << "" << "" << "#94a3b8";
-        QTest::newRow("unknown two words") << "COMP_OFF" << "COMP OFF" << "#94a3b8";
-        QTest::newRow("lower case not matched") << "present" << "present" << "#94a3b8";
+        QTest::newRow("present") << "PRESENT"
+                                 << "Full Day"
+                                 << "#00b853";
+        QTest::newRow("half day") << "HALF_DAY"
+                                  << "Half Day"
+                                  << "#f59e0b";
+        QTest::newRow("absent") << "ABSENT"
+                                << "Absent"
+                                << "#dc2626";
+        QTest::newRow("on leave") << "ON_LEAVE"
+                                  << "On Leave"
+                                  << "#6366f1";
+        QTest::newRow("unpaid") << "UNPAID_LEAVE"
+                                << "Unpaid Leave"
+                                << "#c026d3";
+        QTest::newRow("holiday") << "HOLIDAY"
+                                 << "Holiday"
+                                 << "#64748b";
+        QTest::newRow("week off") << "WEEK_OFF"
+                                  << "Week Off"
+                                  << "#94a3b8";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "#94a3b8";
+        QTest::newRow("unknown two words") << "COMP_OFF"
+                                           << "COMP OFF"
+                                           << "#94a3b8";
+        QTest::newRow("lower case not matched") << "present"
+                                                << "present"
+                                                << "#94a3b8";
     }
     void lookup()
     {

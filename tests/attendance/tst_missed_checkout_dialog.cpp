@@ -72,11 +72,14 @@ private slots:
     // Sending the first day and choosing "Later" on the second leaves the third unasked.
     void laterStopsTheQuestions()
     {
-        m_backend->on("GET", hrms("/missed-checkouts/"),
-                      FakeBackend::json(200, QJsonObject{{"days", QJsonArray{
-                          missedDay("2026-05-01", "2026-05-01T03:30:00Z", "2026-05-01T13:15:00Z"),
-                          missedDay("2026-05-02", "2026-05-02T03:30:00Z"),
-                          missedDay("2026-05-03", "2026-05-03T03:30:00Z")}}}));
+        m_backend->on(
+            "GET", hrms("/missed-checkouts/"),
+            FakeBackend::json(
+                200, QJsonObject{
+                         {"days", QJsonArray{missedDay("2026-05-01", "2026-05-01T03:30:00Z",
+                                                       "2026-05-01T13:15:00Z"),
+                                             missedDay("2026-05-02", "2026-05-02T03:30:00Z"),
+                                             missedDay("2026-05-03", "2026-05-03T03:30:00Z")}}}));
         m_backend->on("POST", hrms("/missed-checkouts/"), FakeBackend::json(201, QJsonObject{}));
         auto window = hr_test::hostWindow();
         auto pending = hr_test::start(MissedCheckoutDialog::promptIfAny(window.get()));
@@ -89,10 +92,12 @@ private slots:
         QCOMPARE(pickIn(first, QTime(18, 30)), QTime(18, 45));
         QTRY_COMPARE(norvane::test::child<QPushButton>(first, "missedTimeButton")->text(),
                      QStringLiteral("Left at 6:30 PM"));
-        norvane::test::typeText(first, QStringLiteral("missedReason"), QStringLiteral("  Phone died "));
+        norvane::test::typeText(first, QStringLiteral("missedReason"),
+                                QStringLiteral("  Phone died "));
         click(first, QStringLiteral("missedSend"));
         QVERIFY(m_backend->waitForRequests(2));
-        const QJsonObject sent = m_backend->requests("POST", hrms("/missed-checkouts/")).first().json().toObject();
+        const QJsonObject sent =
+            m_backend->requests("POST", hrms("/missed-checkouts/")).first().json().toObject();
         QCOMPARE(sent, (QJsonObject{{"date", "2026-05-01"},
                                     {"check_out", "2026-05-01T18:30:00+05:30"},
                                     {"reason", "Phone died"}}));
@@ -109,8 +114,9 @@ private slots:
 
     void checksBeforeSendingAndShowsRefusal()
     {
-        m_backend->on("POST", hrms("/missed-checkouts/"),
-                      FakeBackend::json(400, QJsonObject{{"detail", "Check-out is before check-in"}}));
+        m_backend->on(
+            "POST", hrms("/missed-checkouts/"),
+            FakeBackend::json(400, QJsonObject{{"detail", "Check-out is before check-in"}}));
         auto window = hr_test::hostWindow();
         auto pending = hr_test::start(MissedCheckoutDialog::askAll(
             window.get(), QJsonArray{missedDay("2026-05-01", "2026-05-01T03:30:00Z")}));
@@ -125,7 +131,8 @@ private slots:
         QCOMPARE(dialog->errorText(), QStringLiteral("Tell us why you didn't check out."));
         QCOMPARE(m_backend->requestCount(), 0);
 
-        norvane::test::typeText(dialog, QStringLiteral("missedReason"), QStringLiteral("Client site"));
+        norvane::test::typeText(dialog, QStringLiteral("missedReason"),
+                                QStringLiteral("Client site"));
         click(dialog, QStringLiteral("missedSend"));
         QTRY_COMPARE(dialog->errorText(), QStringLiteral("Check-out is before check-in"));
         QVERIFY(!dialog->isSending());

@@ -17,8 +17,8 @@
 
 using norvane::test::await;
 using norvane::test::fakeLocation;
-using norvane::test::fakePermissions;
 using norvane::test::FakeLocation;
+using norvane::test::fakePermissions;
 using Perm = platform::Permissions::Permission;
 using Status = platform::Permissions::Status;
 using Failure = platform::Location::Failure;
@@ -92,12 +92,14 @@ private slots:
             << "Location services are switched off on this device" << 0;
         QTest::newRow("undetermined then blocked")
             << true << int(Status::Restricted) << int(Status::PermanentlyDenied) << -1 << false
-            << "DENIED" << "Location permission is blocked in device settings" << 1;
+            << "DENIED"
+            << "Location permission is blocked in device settings" << 1;
         QTest::newRow("denied stays denied")
             << true << int(Status::Denied) << int(Status::Denied) << -1 << false << "DENIED"
             << "Location permission was not granted" << 1;
         QTest::newRow("time-out uses last known")
-            << true << granted << -1 << int(Failure::TimedOut) << true << "LAST_KNOWN" << "" << 0;
+            << true << granted << -1 << int(Failure::TimedOut) << true << "LAST_KNOWN"
+            << "" << 0;
         QTest::newRow("time-out without last known")
             << true << granted << -1 << int(Failure::TimedOut) << false << "UNAVAILABLE"
             << "Timed out waiting for a location fix" << 0;
@@ -204,12 +206,14 @@ private slots:
     {
         auto window = hr_test::hostWindow();
         fakePermissions().status[Perm::Location] = Status::PermanentlyDenied;
-        auto pending = hr_test::start(resolvePunchLocation(window.get(), QStringLiteral("clock in")));
+        auto pending =
+            hr_test::start(resolvePunchLocation(window.get(), QStringLiteral("clock in")));
         QDialog *prompt = norvane::test::waitForDialog(QStringLiteral("missingLocationPrompt"));
         QVERIFY(prompt);
         QCOMPARE(norvane::test::child<QLabel>(prompt, "punchPromptTitle")->text(),
                  QStringLiteral("Location needed to clock in"));
-        QVERIFY(norvane::test::showsText(prompt, "Location permission is blocked in device settings"));
+        QVERIFY(
+            norvane::test::showsText(prompt, "Location permission is blocked in device settings"));
         QVERIFY(norvane::test::showsText(prompt, "Allow location for this app, then try again."));
         QVERIFY(norvane::test::showsText(prompt, "You cannot clock in without it."));
         // The permission is granted in the settings; the next pass captures without asking.
@@ -224,7 +228,8 @@ private slots:
     {
         auto window = hr_test::hostWindow();
         fakeLocation().serviceEnabled = false;
-        auto pending = hr_test::start(resolvePunchLocation(window.get(), QStringLiteral("clock out")));
+        auto pending =
+            hr_test::start(resolvePunchLocation(window.get(), QStringLiteral("clock out")));
         QDialog *prompt = norvane::test::waitForDialog(QStringLiteral("missingLocationPrompt"));
         QVERIFY(prompt);
         QVERIFY(!norvane::test::findChildWidget<QPushButton>(prompt, "punchPromptSettings"));

@@ -40,8 +40,8 @@ namespace attendance_day {
 
 QString minutesText(const QJsonValue &value)
 {
-    const long n = value.isDouble() && std::isfinite(value.toDouble()) ? std::lround(value.toDouble())
-                                                                       : 0;
+    const long n =
+        value.isDouble() && std::isfinite(value.toDouble()) ? std::lround(value.toDouble()) : 0;
     if (n < 1)
         return QStringLiteral("0 min");
     const long h = n / 60;
@@ -288,8 +288,10 @@ DayPaint dayPaint(const QDate &date, const std::optional<QJsonObject> &record,
 
     p.tooltip << dayLocale().toString(date, QStringLiteral("ddd, d MMM yyyy"));
     if (holiday) {
-        p.tooltip << QStringLiteral("Holiday: ") + holiday->value(QStringLiteral("name")).toString();
-        const QString description = holiday->value(QStringLiteral("description")).toString().trimmed();
+        p.tooltip << QStringLiteral("Holiday: ") +
+                         holiday->value(QStringLiteral("name")).toString();
+        const QString description =
+            holiday->value(QStringLiteral("description")).toString().trimmed();
         if (!description.isEmpty())
             p.tooltip << description;
     }

@@ -68,11 +68,11 @@ DayState dayState(const std::optional<QJsonObject> &today, const QDate &todayDat
 // One day of the month calendar.
 struct DayPaint
 {
-    QString code;          // the code it is painted with; empty when blank or no status
-    bool blank = true;     // no record, holiday or weekly off
+    QString code;      // the code it is painted with; empty when blank or no status
+    bool blank = true; // no record, holiday or weekly off
     bool holidayWins = false;
     bool weekOffShows = false;
-    QColor color;          // invalid when blank
+    QColor color; // invalid when blank
     QStringList tooltip;
 };
 DayPaint dayPaint(const QDate &date, const std::optional<QJsonObject> &record,

@@ -12,9 +12,12 @@ struct StatusRow
 };
 
 constexpr StatusRow kAttendanceStatusRows[] = {
-    {"PRESENT", "Full Day", 0xFF00B853},      {"HALF_DAY", "Half Day", 0xFFF59E0B},
-    {"ABSENT", "Absent", 0xFFDC2626},         {"ON_LEAVE", "On Leave", 0xFF6366F1},
-    {"UNPAID_LEAVE", "Unpaid Leave", 0xFFC026D3}, {"HOLIDAY", "Holiday", 0xFF64748B},
+    {"PRESENT", "Full Day", 0xFF00B853},
+    {"HALF_DAY", "Half Day", 0xFFF59E0B},
+    {"ABSENT", "Absent", 0xFFDC2626},
+    {"ON_LEAVE", "On Leave", 0xFF6366F1},
+    {"UNPAID_LEAVE", "Unpaid Leave", 0xFFC026D3},
+    {"HOLIDAY", "Holiday", 0xFF64748B},
     {"WEEK_OFF", "Week Off", 0xFF94A3B8},
 };
 

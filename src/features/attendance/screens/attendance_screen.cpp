@@ -73,8 +73,8 @@ QCoro::Task<std::optional<QString>> askBreakReason(QWidget *context)
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 22, 24, 16);
     column->setSpacing(12);
-    column->addWidget(hr_look::label(QStringLiteral("Reason for break"), 16, hr_look::ink,
-                                     theme::weightBold));
+    column->addWidget(
+        hr_look::label(QStringLiteral("Reason for break"), 16, hr_look::ink, theme::weightBold));
     auto *field = new QLineEdit;
     field->setObjectName(QStringLiteral("breakReasonField"));
     field->setFixedWidth(kAttReasonWidth);
@@ -267,8 +267,8 @@ QWidget *AttendanceScreen::clockCard()
     disc.setAlphaF(0.14);
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;")
-                             .arg(disc.name(QColor::HexArgb)));
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 22px;").arg(disc.name(QColor::HexArgb)));
     head->addWidget(badge);
     auto *titles = new QVBoxLayout;
     auto *title = hr_look::label(state.title, 16, hr_look::ink, theme::weightBold);
@@ -283,7 +283,8 @@ QWidget *AttendanceScreen::clockCard()
     column->addLayout(head);
 
     auto *buttons = new QHBoxLayout;
-    auto *clockIn = new QPushButton(out ? QStringLiteral("Clock in again") : QStringLiteral("Clock in"));
+    auto *clockIn =
+        new QPushButton(out ? QStringLiteral("Clock in again") : QStringLiteral("Clock in"));
     clockIn->setObjectName(QStringLiteral("attClockIn"));
     workforce_ui::wfPrimaryButton(clockIn, QColor::fromRgba(kAttGreen));
     clockIn->setEnabled(!m_acting && (!in || out));
@@ -305,19 +306,22 @@ QWidget *AttendanceScreen::clockCard()
         fill.setAlphaF(0.12);
         QColor border = QColor::fromRgba(kAttAmber);
         border.setAlphaF(0.4);
-        box->setStyleSheet(hr_look::boxSheet(QStringLiteral("#attResumeBlock"), fill, border, 1, 12));
+        box->setStyleSheet(
+            hr_look::boxSheet(QStringLiteral("#attResumeBlock"), fill, border, 1, 12));
         auto *bl = new QVBoxLayout(box);
-        QString label = attendance_day::breakLabel(r.value(QStringLiteral("active_break_type")).toString());
+        QString label =
+            attendance_day::breakLabel(r.value(QStringLiteral("active_break_type")).toString());
         if (label.isEmpty())
             label = QStringLiteral("Break");
         const QString note = r.value(QStringLiteral("active_break_note")).toString().trimmed();
-        auto *onLine = hr_look::label(QStringLiteral("On ") + label +
-                                          (note.isEmpty() ? QString() : QStringLiteral(": ") + note),
-                                      13.5, hr_look::ink, theme::weightSemiBold);
+        auto *onLine =
+            hr_look::label(QStringLiteral("On ") + label +
+                               (note.isEmpty() ? QString() : QStringLiteral(": ") + note),
+                           13.5, hr_look::ink, theme::weightSemiBold);
         onLine->setObjectName(QStringLiteral("attOnBreak"));
         bl->addWidget(onLine);
-        bl->addWidget(hr_look::label(QStringLiteral("Resume work before clocking out"), 12,
-                                     hr_look::slate));
+        bl->addWidget(
+            hr_look::label(QStringLiteral("Resume work before clocking out"), 12, hr_look::slate));
         column->addWidget(box);
         auto *resumeButton = new QPushButton(QStringLiteral("Resume work"));
         resumeButton->setObjectName(QStringLiteral("attResume"));
@@ -341,7 +345,8 @@ QWidget *AttendanceScreen::breakButton(bool canBreak)
     auto *menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("attBreakItems"));
     bool lunchTaken = false;
-    for (const QJsonValue &b : m_today.value_or(QJsonObject()).value(QStringLiteral("breaks")).toArray()) {
+    for (const QJsonValue &b :
+         m_today.value_or(QJsonObject()).value(QStringLiteral("breaks")).toArray()) {
         if (b.toObject().value(QStringLiteral("break_type")).toString() == QLatin1String("LUNCH"))
             lunchTaken = true;
     }
@@ -355,7 +360,8 @@ QWidget *AttendanceScreen::breakButton(bool canBreak)
         QAction *action = menu->addAction(text);
         action->setObjectName(QStringLiteral("attBreak:") + code);
         action->setEnabled(!(lunch && lunchTaken));
-        connect(action, &QAction::triggered, this, [this, code] { QCoro::Task<> t = startBreak(code); });
+        connect(action, &QAction::triggered, this,
+                [this, code] { QCoro::Task<> t = startBreak(code); });
     }
     button->setMenu(menu);
     return button;
@@ -390,21 +396,20 @@ QWidget *AttendanceScreen::todayCard()
     auto *head = new QHBoxLayout;
     head->addWidget(hr_look::label(QStringLiteral("Today"), 15, hr_look::ink, theme::weightBold));
     head->addStretch();
-    head->addWidget(hr_look::label(QLocale(QLocale::English).toString(QDate::currentDate(),
-                                                                      QStringLiteral("d MMM")),
-                                   12.5, hr_look::slate));
+    head->addWidget(hr_look::label(
+        QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("d MMM")), 12.5,
+        hr_look::slate));
     column->addLayout(head);
     const auto orDash = [](const QString &t) { return t.isEmpty() ? QStringLiteral("-") : t; };
     attendance_rows::addRow(column, prefix, QStringLiteral("login"), QStringLiteral("Clock in"),
                             orDash(attendance_day::istTime(r.value(QStringLiteral("check_in")))));
     if (r.value(QStringLiteral("is_late")).toBool()) {
         const auto late = attendance_day::numberOf(r.value(QStringLiteral("late_by_minutes")));
-        attendance_rows::addRow(column, prefix, QStringLiteral("alarm"),
-                                QStringLiteral("Late arrival"),
-                                late && *late > 0
-                                    ? attendance_day::minutesText(*late) + QStringLiteral(" late")
-                                    : QStringLiteral("Late"),
-                                QColor::fromRgba(kAttRed));
+        attendance_rows::addRow(
+            column, prefix, QStringLiteral("alarm"), QStringLiteral("Late arrival"),
+            late && *late > 0 ? attendance_day::minutesText(*late) + QStringLiteral(" late")
+                              : QStringLiteral("Late"),
+            QColor::fromRgba(kAttRed));
     }
     attendance_rows::addRow(column, prefix, QStringLiteral("logout"), QStringLiteral("Clock out"),
                             orDash(attendance_day::istTime(r.value(QStringLiteral("check_out")))));
@@ -412,9 +417,11 @@ QWidget *AttendanceScreen::todayCard()
                             QStringLiteral("Break time"),
                             attendance_day::minutesText(r.value(QStringLiteral("break_minutes"))));
     attendance_rows::addRow(
-        column, prefix, QStringLiteral("remove_circle_outline"), QStringLiteral("Deducted (non-lunch)"),
+        column, prefix, QStringLiteral("remove_circle_outline"),
+        QStringLiteral("Deducted (non-lunch)"),
         attendance_day::minutesText(r.value(QStringLiteral("deducted_break_minutes"))));
-    const auto minHours = attendance_day::numberOf(r.value(QStringLiteral("half_day_leave_min_hours")));
+    const auto minHours =
+        attendance_day::numberOf(r.value(QStringLiteral("half_day_leave_min_hours")));
     const auto standard = attendance_day::numberOf(r.value(QStringLiteral("standard_work_hours")));
     if (r.value(QStringLiteral("on_half_day_leave")).toBool() && minHours)
         attendance_rows::addRow(column, prefix, QStringLiteral("timelapse"),
@@ -426,22 +433,24 @@ QWidget *AttendanceScreen::todayCard()
                                 attendance_day::hoursNumber(*standard, 2) + QStringLiteral(" h"));
     attendance_rows::addDivider(column);
     const auto hours = attendance_day::numberOf(r.value(QStringLiteral("work_hours")));
-    attendance_rows::addRow(column, prefix, QStringLiteral("timer"),
-                            QStringLiteral("Total working hours"),
-                            hours ? QString::number(*hours, 'f', 2) + QStringLiteral(" h")
-                                  : (in && !out ? QStringLiteral("In progress") : QStringLiteral("-")),
-                            {}, true);
+    attendance_rows::addRow(
+        column, prefix, QStringLiteral("timer"), QStringLiteral("Total working hours"),
+        hours ? QString::number(*hours, 'f', 2) + QStringLiteral(" h")
+              : (in && !out ? QStringLiteral("In progress") : QStringLiteral("-")),
+        {}, true);
     const auto overtime = attendance_day::numberOf(r.value(QStringLiteral("overtime_hours")));
     if (overtime && *overtime > 0)
         attendance_rows::addRow(column, prefix, QStringLiteral("trending_up"),
                                 QStringLiteral("Overtime"),
                                 QString::number(*overtime, 'f', 2) + QStringLiteral(" h"),
                                 QColor::fromRgba(kAttOrange), true);
-    const auto shortfall = attendance_day::numberOf(r.value(QStringLiteral("half_day_leave_shortfall_hours")));
+    const auto shortfall =
+        attendance_day::numberOf(r.value(QStringLiteral("half_day_leave_shortfall_hours")));
     if (out && shortfall && *shortfall > 0)
         attendance_rows::addRow(column, prefix, QStringLiteral("error_outline"),
                                 QStringLiteral("Short of half-day minimum"),
-                                attendance_day::hoursNumber(*shortfall, 2) + QStringLiteral(" h short"),
+                                attendance_day::hoursNumber(*shortfall, 2) +
+                                    QStringLiteral(" h short"),
                                 QColor::fromRgba(kAttRed), true);
     if (out) {
         auto *pill = new WfPill(attendance_day::prettyStatus(status),
@@ -500,8 +509,8 @@ QWidget *AttendanceScreen::calendarCard()
         {QStringLiteral("Week Off"), QStringLiteral("WEEK_OFF")},
     };
     for (const auto &e : entries) {
-        legend->addWidget(hr_look::iconLabel(QStringLiteral("circle"), 10,
-                                             attendanceStatusOf(e.second).color));
+        legend->addWidget(
+            hr_look::iconLabel(QStringLiteral("circle"), 10, attendanceStatusOf(e.second).color));
         legend->addWidget(hr_look::label(e.first, 11, hr_look::slate));
     }
     legend->addStretch();
@@ -511,7 +520,8 @@ QWidget *AttendanceScreen::calendarCard()
 
 void AttendanceScreen::showMonth(const QDate &month)
 {
-    const QDate first = AttendanceMonthCalendar::clampToRange(QDate(month.year(), month.month(), 1));
+    const QDate first =
+        AttendanceMonthCalendar::clampToRange(QDate(month.year(), month.month(), 1));
     m_shownMonth = first;
     QCoro::Task<> t = load(false);
 }
@@ -523,9 +533,10 @@ QCoro::Task<> AttendanceScreen::openDay(QDate day)
     m_shownMonth = QDate(day.year(), day.month(), 1);
     render();
     const QString key = dateKey(day);
-    const bool worked = m_records.contains(key) &&
-                        hasValue(m_records.value(key), QStringLiteral("check_in"));
-    const QString title = QLocale(QLocale::English).toString(day, QStringLiteral("dddd, d MMM yyyy"));
+    const bool worked =
+        m_records.contains(key) && hasValue(m_records.value(key), QStringLiteral("check_in"));
+    const QString title =
+        QLocale(QLocale::English).toString(day, QStringLiteral("dddd, d MMM yyyy"));
     if (m_holidays.contains(key) && !worked) {
         const QJsonObject h = m_holidays.value(key);
         auto *box = new QWidget;
@@ -576,7 +587,8 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
     std::optional<int> weekOff = m_weekOffDay;
     std::exception_ptr failure;
     try {
-        const QJsonArray list = co_await HrmsService::fetchMyAttendance(first.month(), first.year());
+        const QJsonArray list =
+            co_await HrmsService::fetchMyAttendance(first.month(), first.year());
         records = indexByDate(list);
         if (currentMonth) {
             todayKnown = true;
@@ -587,7 +599,8 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
             weekOff = attendance_day::weekOffDayFrom(
                 list.first().toObject().value(QStringLiteral("week_off_day")));
         if (withToday && !currentMonth) {
-            const QJsonArray current = co_await HrmsService::fetchMyAttendance(now.month(), now.year());
+            const QJsonArray current =
+                co_await HrmsService::fetchMyAttendance(now.month(), now.year());
             todayKnown = true;
             for (const QJsonValue &v : current) {
                 if (v.toObject().value(QStringLiteral("date")).toString() == todayKey)

@@ -72,7 +72,8 @@ QWidget *leaveCard(const QJsonObject &leave)
     QString title = leave.value(QStringLiteral("leave_type")).toString();
     if (title.isEmpty())
         title = QStringLiteral("Leave");
-    const QString portion = leave.value(QStringLiteral("day_portion")).toString(QStringLiteral("FULL"));
+    const QString portion =
+        leave.value(QStringLiteral("day_portion")).toString(QStringLiteral("FULL"));
     const QString portionText = leave.value(QStringLiteral("day_portion_display")).toString();
     if (portion != QLatin1String("FULL") && !portionText.isEmpty())
         title += QStringLiteral(" (") + portionText + QStringLiteral(")");
@@ -103,9 +104,9 @@ QWidget *breakTile(const QJsonObject &b)
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(0, 4, 0, 4);
     const QString code = b.value(QStringLiteral("break_type")).toString();
-    row->addWidget(hr_look::iconLabel(attendance_day::breakIcon(code), 18,
-                                      QColor::fromRgba(kDetailOrange)),
-                   0, Qt::AlignTop);
+    row->addWidget(
+        hr_look::iconLabel(attendance_day::breakIcon(code), 18, QColor::fromRgba(kDetailOrange)), 0,
+        Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     auto *head = new QHBoxLayout;
@@ -129,17 +130,17 @@ QWidget *breakTile(const QJsonObject &b)
     if (!note.isEmpty())
         column->addWidget(hr_look::label(note, 12, hr_look::slate));
     const QJsonValue end = b.value(QStringLiteral("end_time"));
-    auto *span = hr_look::label(detailTime(b.value(QStringLiteral("start_time"))) +
-                                    QStringLiteral(" – ") +
-                                    (end.isNull() || end.isUndefined() ? QStringLiteral("ongoing")
-                                                                       : detailTime(end)),
-                                12, hr_look::slate);
+    auto *span = hr_look::label(
+        detailTime(b.value(QStringLiteral("start_time"))) + QStringLiteral(" – ") +
+            (end.isNull() || end.isUndefined() ? QStringLiteral("ongoing") : detailTime(end)),
+        12, hr_look::slate);
     span->setObjectName(QStringLiteral("detailBreakSpan"));
     column->addWidget(span);
     row->addLayout(column, 1);
-    row->addWidget(hr_look::label(attendance_day::minutesText(b.value(QStringLiteral("duration_minutes"))),
-                                  12.5, hr_look::ink, theme::weightSemiBold),
-                   0, Qt::AlignTop);
+    row->addWidget(
+        hr_look::label(attendance_day::minutesText(b.value(QStringLiteral("duration_minutes"))),
+                       12.5, hr_look::ink, theme::weightSemiBold),
+        0, Qt::AlignTop);
     return tile;
 }
 
@@ -156,7 +157,8 @@ void AttendanceDetailView::addRow(QVBoxLayout *into, const QString &icon, const 
     attendance_rows::addRow(into, valueName(QString()), icon, label, value, color, emphasised);
 }
 
-AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechnical, QWidget *parent)
+AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechnical,
+                                           QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("attendanceDetailView"));
@@ -223,9 +225,8 @@ AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechni
         if (r.value(QStringLiteral("is_late")).toBool()) {
             const auto late = attendance_day::numberOf(r.value(QStringLiteral("late_by_minutes")));
             addRow(column, QStringLiteral("alarm"), QStringLiteral("Late arrival"),
-                   late && *late > 0
-                       ? attendance_day::minutesText(*late) + QStringLiteral(" late")
-                       : QStringLiteral("Late"),
+                   late && *late > 0 ? attendance_day::minutesText(*late) + QStringLiteral(" late")
+                                     : QStringLiteral("Late"),
                    QColor::fromRgba(kDetailRed));
         }
         addRow(column, QStringLiteral("logout"), QStringLiteral("Clock Out"),
@@ -233,18 +234,22 @@ AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechni
         if (out)
             addRow(column, QStringLiteral("gps_fixed"), QStringLiteral("Clock Out via"),
                    attendance_day::sourceLabel(r.value(QStringLiteral("check_out_source"))));
-        addRow(column, QStringLiteral("touch_app"), QStringLiteral("Clock-in taps"),
-               QString::number(attendance_day::taps(r.value(QStringLiteral("check_in_count")), in)));
-        addRow(column, QStringLiteral("touch_app"), QStringLiteral("Clock-out taps"),
-               QString::number(attendance_day::taps(r.value(QStringLiteral("check_out_count")), out)));
+        addRow(
+            column, QStringLiteral("touch_app"), QStringLiteral("Clock-in taps"),
+            QString::number(attendance_day::taps(r.value(QStringLiteral("check_in_count")), in)));
+        addRow(
+            column, QStringLiteral("touch_app"), QStringLiteral("Clock-out taps"),
+            QString::number(attendance_day::taps(r.value(QStringLiteral("check_out_count")), out)));
         const QJsonArray breaks = r.value(QStringLiteral("breaks")).toArray();
         addRow(column, QStringLiteral("free_breakfast"), QStringLiteral("Breaks taken"),
                QString::number(breaks.size()));
         addRow(column, QStringLiteral("timer"), QStringLiteral("Total break time"),
                attendance_day::minutesText(r.value(QStringLiteral("break_minutes"))));
-        addRow(column, QStringLiteral("remove_circle_outline"), QStringLiteral("Deducted (non-lunch)"),
+        addRow(column, QStringLiteral("remove_circle_outline"),
+               QStringLiteral("Deducted (non-lunch)"),
                attendance_day::minutesText(r.value(QStringLiteral("deducted_break_minutes"))));
-        if (const auto standard = attendance_day::numberOf(r.value(QStringLiteral("standard_work_hours"))))
+        if (const auto standard =
+                attendance_day::numberOf(r.value(QStringLiteral("standard_work_hours"))))
             addRow(column, QStringLiteral("work_outline"), QStringLiteral("Standard hours"),
                    attendance_day::hoursNumber(*standard, 2) + QStringLiteral(" h"));
         attendance_rows::addDivider(column);
@@ -260,8 +265,8 @@ AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechni
                    QColor::fromRgba(kDetailDeepOrange), true);
 
         if (!breaks.isEmpty()) {
-            column->addWidget(hr_look::label(QStringLiteral("Break log"), 13.5, hr_look::ink,
-                                             theme::weightBold));
+            column->addWidget(
+                hr_look::label(QStringLiteral("Break log"), 13.5, hr_look::ink, theme::weightBold));
             for (const QJsonValue &b : breaks)
                 column->addWidget(breakTile(b.toObject()));
         }
@@ -272,7 +277,8 @@ AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechni
             auto *head = new QHBoxLayout;
             head->addWidget(hr_look::label(QStringLiteral("Where it was punched"), 13.5,
                                            hr_look::ink, theme::weightBold));
-            const PunchLocationLook flag = attendanceLocationFlagLook(loc.value(QStringLiteral("flag")));
+            const PunchLocationLook flag =
+                attendanceLocationFlagLook(loc.value(QStringLiteral("flag")));
             head->addWidget(hr_look::iconLabel(flag.icon, 14, flag.color));
             auto *flagLabel = hr_look::label(flag.label, 12, flag.color, theme::weightSemiBold);
             flagLabel->setObjectName(QStringLiteral("detailLocationFlag"));
@@ -294,7 +300,8 @@ AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechni
                 column->addWidget(new PunchLocationTile(QStringLiteral("Clock Out"),
                                                         QStringLiteral("logout"),
                                                         punchOf("check_out"), showTechnical));
-            if (const auto km = attendance_day::numberOf(loc.value(QStringLiteral("distance_km")))) {
+            if (const auto km =
+                    attendance_day::numberOf(loc.value(QStringLiteral("distance_km")))) {
                 addRow(column, QStringLiteral("straighten"), QStringLiteral("In to out"),
                        *km >= 1 ? QString::number(*km, 'f', 2) + QStringLiteral(" km apart")
                                 : QStringLiteral("%1 m apart").arg(std::llround(*km * 1000)));

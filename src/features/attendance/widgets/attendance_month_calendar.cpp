@@ -81,10 +81,10 @@ void AttendanceMonthCalendar::showMonth(const QDate &month)
 attendance_day::DayPaint AttendanceMonthCalendar::paintOf(const QDate &date) const
 {
     const QString key = calendarKey(date);
-    const auto record = m_records.contains(key) ? std::optional<QJsonObject>(m_records.value(key))
-                                                : std::nullopt;
-    const auto holiday = m_holidays.contains(key) ? std::optional<QJsonObject>(m_holidays.value(key))
-                                                  : std::nullopt;
+    const auto record =
+        m_records.contains(key) ? std::optional<QJsonObject>(m_records.value(key)) : std::nullopt;
+    const auto holiday =
+        m_holidays.contains(key) ? std::optional<QJsonObject>(m_holidays.value(key)) : std::nullopt;
     return attendance_day::dayPaint(date, record, holiday, m_weekOffDay);
 }
 
@@ -133,7 +133,8 @@ bool AttendanceMonthCalendar::eventFilter(QObject *watched, QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
             if (it.value().contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), paintOf(it.key()).tooltip.join(QLatin1Char('\n')),
+                QToolTip::showText(help->globalPos(),
+                                   paintOf(it.key()).tooltip.join(QLatin1Char('\n')),
                                    qobject_cast<QWidget *>(watched));
                 return true;
             }

@@ -36,7 +36,8 @@ void addDivider(QBoxLayout *into)
 {
     auto *line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(hr_look::color(hr_look::line).name()));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(hr_look::color(hr_look::line).name()));
     into->addWidget(line);
 }
 

@@ -1,8 +1,8 @@
 #include "features/attendance/widgets/missed_checkout_dialog.h"
 
-#include "features/attendance/services/attendance_failure.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "features/attendance/services/attendance_failure.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/hr/widgets/workforce_dialogs.h"
@@ -30,8 +30,8 @@ MissedCheckoutDialog::MissedCheckoutDialog(const QJsonObject &day, QWidget *pare
 {
     setObjectName(QStringLiteral("missedCheckoutDialog"));
     setFixedWidth(kMissedDialogWidth);
-    const QDateTime suggested =
-        date_utils::toIst(date_utils::reportDateValue(day.value(QStringLiteral("suggested_check_out"))));
+    const QDateTime suggested = date_utils::toIst(
+        date_utils::reportDateValue(day.value(QStringLiteral("suggested_check_out"))));
     if (suggested.isValid())
         m_suggestion = QTime(suggested.time().hour(), suggested.time().minute());
 
@@ -40,12 +40,14 @@ MissedCheckoutDialog::MissedCheckoutDialog(const QJsonObject &day, QWidget *pare
     column->setSpacing(12);
     column->addWidget(hr_look::label(QStringLiteral("You didn't check out"), 17, hr_look::ink,
                                      theme::weightBold));
-    const QString dayText = QLocale(QLocale::English).toString(date(), QStringLiteral("dddd, d MMM"));
-    auto *line = hr_look::label(
-        QStringLiteral("On ") + dayText + QStringLiteral(" you checked in at ") +
-            date_utils::formatIst(day.value(QStringLiteral("check_in")), QStringLiteral("hh:mm a")) +
-            QStringLiteral(" but never checked out."),
-        13.5, hr_look::ink);
+    const QString dayText =
+        QLocale(QLocale::English).toString(date(), QStringLiteral("dddd, d MMM"));
+    auto *line =
+        hr_look::label(QStringLiteral("On ") + dayText + QStringLiteral(" you checked in at ") +
+                           date_utils::formatIst(day.value(QStringLiteral("check_in")),
+                                                 QStringLiteral("hh:mm a")) +
+                           QStringLiteral(" but never checked out."),
+                       13.5, hr_look::ink);
     line->setObjectName(QStringLiteral("missedCheckoutLine"));
     line->setWordWrap(true);
     column->addWidget(line);

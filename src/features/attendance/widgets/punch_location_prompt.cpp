@@ -47,19 +47,19 @@ MissingLocationPrompt::MissingLocationPrompt(const PunchLocation &location, cons
     column->setSpacing(10);
 
     auto *head = new QHBoxLayout;
-    head->addWidget(hr_look::iconLabel(QStringLiteral("location_off"), 22,
-                                       hr_look::color(hr_look::danger)));
-    auto *title = hr_look::label(QStringLiteral("Location needed to ") + action, 16,
-                                 hr_look::ink, theme::weightBold);
+    head->addWidget(
+        hr_look::iconLabel(QStringLiteral("location_off"), 22, hr_look::color(hr_look::danger)));
+    auto *title = hr_look::label(QStringLiteral("Location needed to ") + action, 16, hr_look::ink,
+                                 theme::weightBold);
     title->setObjectName(QStringLiteral("punchPromptTitle"));
     title->setWordWrap(true);
     head->addWidget(title, 1);
     column->addLayout(head);
 
     const QString noteText = location.locationNote.value_or(QString());
-    auto *note = hr_look::label(noteText.isEmpty() ? QStringLiteral("Your location could not be read.")
-                                                   : noteText,
-                                13.5, hr_look::ink, theme::weightSemiBold);
+    auto *note = hr_look::label(
+        noteText.isEmpty() ? QStringLiteral("Your location could not be read.") : noteText, 13.5,
+        hr_look::ink, theme::weightSemiBold);
     note->setObjectName(QStringLiteral("punchPromptNote"));
     note->setWordWrap(true);
     column->addWidget(note);

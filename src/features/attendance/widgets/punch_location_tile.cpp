@@ -157,8 +157,8 @@ PunchLocationTile::PunchLocationTile(const QString &title, const QString &icon,
         if (!source.isEmpty())
             meta << source;
         if (!meta.isEmpty())
-            column->addWidget(smallGrey(meta.join(QStringLiteral("  ·  ")),
-                                        QStringLiteral("punchMeta")));
+            column->addWidget(
+                smallGrey(meta.join(QStringLiteral("  ·  ")), QStringLiteral("punchMeta")));
     } else {
         const QString note = p.value(QStringLiteral("note")).toString();
         column->addWidget(smallGrey(
@@ -173,8 +173,8 @@ PunchLocationTile::PunchLocationTile(const QString &title, const QString &icon,
                 tech << v;
         }
         if (!tech.isEmpty())
-            column->addWidget(smallGrey(tech.join(QStringLiteral("  ·  ")),
-                                        QStringLiteral("punchTechnical")));
+            column->addWidget(
+                smallGrey(tech.join(QStringLiteral("  ·  ")), QStringLiteral("punchTechnical")));
     }
 }
 
@@ -210,14 +210,15 @@ ManualEntryBanner::ManualEntryBanner(const std::optional<QJsonObject> &manual, Q
     setStyleSheet(hr_look::boxSheet(QStringLiteral("#manualEntryBanner"), fill, border, 1, 10));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
-    row->addWidget(hr_look::iconLabel(QStringLiteral("edit_calendar"), 18, indigo), 0, Qt::AlignTop);
+    row->addWidget(hr_look::iconLabel(QStringLiteral("edit_calendar"), 18, indigo), 0,
+                   Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
     QString by = manual->value(QStringLiteral("by")).toVariant().toString();
     if (!manual->contains(QStringLiteral("by")) || manual->value(QStringLiteral("by")).isNull())
         by = QStringLiteral("HR");
-    auto *who = hr_look::label(QStringLiteral("Entered by ") + by, 13, hr_look::ink,
-                               theme::weightBold);
+    auto *who =
+        hr_look::label(QStringLiteral("Entered by ") + by, 13, hr_look::ink, theme::weightBold);
     who->setObjectName(QStringLiteral("manualEntryBy"));
     column->addWidget(who);
     const QString reason = manual->value(QStringLiteral("reason")).toString();
