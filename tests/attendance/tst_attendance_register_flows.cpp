@@ -1,0 +1,352 @@
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
+#include "support/fake_secure_store.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+
+#include "core/session/token_storage.h"
+#include "features/attendance/models/attendance_rows_model.h"
+#include "features/attendance/screens/all_attendance_screen.h"
+#include "features/attendance/services/attendance_downloads.h"
+#include "features/attendance/widgets/edit_status_dialog.h"
+#include "features/attendance/widgets/employee_breakdown.h"
+#include "features/attendance/widgets/manual_attendance_dialog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest/QtTest>
+
+using norvane::test::await;
+using norvane::test::findChildWidget;
+using norvane::test::waitUntil;
+
+namespace {
+
+const QString kHrmsBase = QStringLiteral("/api/hrms");
+
+QString hrmsPath(const QString &path)
+{
+    return kHrmsBase + path;
+}
+
+QJsonObject tally(const QString &name, int late = 0)
+{
+    return {{"employee", name.size()},
+            {"full_name", name},
+            {"days", 10},
+            {"late", late},
+            {"work_hours", 80.5}};
+}
+
+} // namespace
+
+// The register's corrections, manual entry, downloads and loads against the fake backend.
+class TstAttendanceRegisterFlows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+    void grant(const QStringList &codes)
+    {
+        auto &values = norvane::test::fakeSecureStore().values;
+        values[TokenStorage::kIsSuperuser] = "false";
+        values[TokenStorage::kPermissions] = QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact));
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = norvane::test::signedInBackend();
+        grant({"hrms_attendance_edit"});
+    }
+    void cleanup() { m_backend.reset(); }
+
+    void unknownStatusOpensAsItselfAndUntouchedSaveSendsNothing()
+    {
+        EditStatusDialog dialog(QJsonObject{{"id", 5}, {"status", "COMP_OFF"}, {"remarks", "ok"}});
+        QCOMPARE(dialog.status(), QStringLiteral("COMP_OFF"));
+        QVERIFY(!dialog.noRecord());
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.submitButton()->click();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
+        QCOMPARE(m_backend->requestCount(), 0);
+    }
+
+    void correctionSendsTrimmedRemarks()
+    {
+        m_backend->on("PATCH", hrmsPath("/attendance/5/"), FakeBackend::json(200, QJsonObject{}));
+        EditStatusDialog dialog(QJsonObject{{"id", 5}, {"status", "ABSENT"}, {"remarks", "old"}});
+        findChildWidget<QPlainTextEdit>(&dialog, "editStatusRemarks")->setPlainText("   ");
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.submitButton()->click();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+        const QJsonObject body =
+            m_backend->requests("PATCH", hrmsPath("/attendance/5/")).first().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"status", "ABSENT"}, {"remarks", ""}}));
+    }
+
+    void markingRefusedKeepsTheDialogOpen()
+    {
+        m_backend->on("POST", hrmsPath("/attendance/override/"),
+                      FakeBackend::json(200, QJsonObject{{"updated", 0},
+                                                         {"skipped", QJsonArray{QJsonObject{}}}}));
+        EditStatusDialog dialog(QJsonObject{{"id", QJsonValue::Null},
+                                            {"employee", 3},
+                                            {"date", "2025-03-04"},
+                                            {"status", "ABSENT"}});
+        QVERIFY(dialog.noRecord());
+        QVERIFY(findChildWidget<QLabel>(&dialog, "editStatusNotice"));
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.submitButton()->click();
+        QVERIFY(m_backend->waitForRequests("POST", hrmsPath("/attendance/override/"), 1));
+        QTRY_VERIFY(!dialog.isSaving());
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(dialog.submitButton()->isEnabled());
+        const QJsonObject body = m_backend->requests("POST", hrmsPath("/attendance/override/"))
+                                     .first()
+                                     .json()
+                                     .toObject();
+        QCOMPARE(body.value("days").toArray().first().toObject(),
+                 (QJsonObject{{"employee", 3}, {"date", "2025-03-04"}}));
+        QCOMPARE(body.value("status").toString(), QStringLiteral("ABSENT"));
+        QVERIFY(!body.contains("remarks"));
+    }
+
+    void manualEntrySendsAnOpenDay()
+    {
+        m_backend->on("POST", hrmsPath("/attendance/manual/"),
+                      FakeBackend::json(201, QJsonObject{}));
+        ManualAttendanceDialog dialog({QJsonObject{{"id", 4}, {"full_name", "Ravi"}}}, 4);
+        findChildWidget<QPlainTextEdit>(&dialog, "manualReason")->setPlainText("  GPS failed ");
+        dialog.setClockOut(std::nullopt);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        findChildWidget<QPushButton>(&dialog, "manualSubmit")->click();
+        QTRY_COMPARE(finished.size(), 1);
+        const QJsonObject body =
+            m_backend->requests("POST", hrmsPath("/attendance/manual/")).first().json().toObject();
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(body, (QJsonObject{{"employee", 4},
+                                    {"date", today},
+                                    {"check_in", today + "T09:30:00.000"},
+                                    {"reason", "GPS failed"}}));
+    }
+
+    void manualEntryFailureKeepsTheForm()
+    {
+        m_backend->on("POST", hrmsPath("/attendance/manual/"),
+                      FakeBackend::json(400, QJsonObject{{"error", "Day already entered"}}));
+        ManualAttendanceDialog dialog({}, std::nullopt);
+        auto *submit = findChildWidget<QPushButton>(&dialog, "manualSubmit");
+        submit->click();
+        QCOMPARE(dialog.error(), QStringLiteral("Pick an employee."));
+        QCOMPARE(m_backend->requestCount(), 0);
+        ManualAttendanceDialog picked({}, 77); // an id outside the choices is still sent
+        findChildWidget<QPlainTextEdit>(&picked, "manualReason")->setPlainText("gps");
+        findChildWidget<QPushButton>(&picked, "manualSubmit")->click();
+        QTRY_COMPARE(picked.error(), QStringLiteral("Day already entered"));
+        QVERIFY(!picked.isSaving());
+        QCOMPARE(m_backend->requests("POST", hrmsPath("/attendance/manual/"))
+                     .first()
+                     .json()["employee"]
+                     .toInt(),
+                 77);
+    }
+
+    void pagedDaysStop_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("capped");
+        QTest::newRow("next null") << "last2" << 2 << 2 << false;
+        QTest::newRow("empty page") << "empty2" << 2 << 1 << false;
+        QTest::newRow("page cap") << "endless" << 3 << 3 << true;
+    }
+    void pagedDaysStop()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, requests);
+        QFETCH(int, rows);
+        QFETCH(bool, capped);
+        m_backend->on("GET", hrmsPath("/attendance/"), [mode](const RecordedRequest &r) {
+            const int page = r.query.queryItemValue("page").isEmpty()
+                                 ? 1
+                                 : r.query.queryItemValue("page").toInt();
+            const bool empty = mode == "empty2" && page == 2;
+            const bool last = mode == "last2" && page == 2;
+            QJsonArray results;
+            if (!empty)
+                results.append(QJsonObject{{"id", page}});
+            return FakeBackend::json(
+                200, QJsonObject{{"results", results},
+                                 {"next", last ? QJsonValue() : QJsonValue("more")}});
+        });
+        const attendance_downloads::Days days = await(attendance_downloads::fetchAllDays(
+            "2025-03-01", "2025-03-31", {std::optional<qint64>(4), "ABSENT", false}, 3));
+        QCOMPARE(days.rows.size(), rows);
+        QCOMPARE(days.capped, capped);
+        const QList<RecordedRequest> sent = m_backend->requests("GET", hrmsPath("/attendance/"));
+        QCOMPARE(sent.size(), requests);
+        QCOMPARE(sent.first().query.queryItemValue("page_size"), QStringLiteral("500"));
+        QCOMPARE(sent.first().query.queryItemValue("register"), QStringLiteral("1"));
+        QCOMPARE(sent.first().query.queryItemValue("status"), QStringLiteral("ABSENT"));
+        QVERIFY(!sent.first().query.hasQueryItem("page"));
+    }
+
+    void registerLoadsTalliesAndDropsAStaleAnswer()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"), [](const RecordedRequest &r) {
+            const bool absent = r.query.queryItemValue("status") == "ABSENT";
+            QJsonArray rows{tally(absent ? "Asha" : "Old one")};
+            if (!absent)
+                rows.append(tally("Old two"));
+            return FakeBackend::json(200, QJsonObject{{"results", rows}, {"days", 1}});
+        });
+        // The first (unfiltered) load answers only after the filtered one.
+        m_backend->hold("GET", hrmsPath("/attendance/by-employee/"),
+                        [](const RecordedRequest &r) { return !r.query.hasQueryItem("status"); });
+        AllAttendanceScreen screen;
+        QVERIFY(m_backend->waitForHeld("GET", hrmsPath("/attendance/by-employee/"), 1));
+        screen.setStatusFilter("ABSENT");
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(screen.employeeRows()->rowCount(), 1);
+        m_backend->release("GET", hrmsPath("/attendance/by-employee/"));
+        QVERIFY(m_backend->waitForReplies("GET", hrmsPath("/attendance/by-employee/"), 2));
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(screen.employeeRows()->rowCount(), 1);
+        QCOMPARE(screen.employeeRows()->row(0).value("full_name").toString(),
+                 QStringLiteral("Asha"));
+        QCOMPARE(screen.statTexts(), (QStringList{"1 people", "1 day", "81 hours"}));
+        QVERIFY(screen.canEnterManually());
+    }
+
+    void failedLoadIsNotAnEmptyPeriod()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(403, QJsonObject{{"detail", "Not allowed here"}}));
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerError"));
+        QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmpty"));
+        QStringList texts;
+        for (const QLabel *label :
+             findChildWidget<QWidget>(&screen, "registerError")->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains("Not allowed here"), qPrintable(texts.join('|')));
+    }
+
+    void registerChecksTheViewRight()
+    {
+        grant({"hrms_leave_view"});
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerDenied"));
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/by-employee/")).size(), 0);
+    }
+
+    void failedNextPageKeepsLoadMore()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+        m_backend->on("GET", hrmsPath("/attendance/"), [](const RecordedRequest &r) {
+            if (r.query.hasQueryItem("page"))
+                return FakeBackend::json(500, QJsonObject{{"error", "Busy"}});
+            return FakeBackend::json(
+                200,
+                QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}, {"date", "2025-03-04"}}}},
+                            {"count", 5},
+                            {"next", "p2"}});
+        });
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        screen.setPeriodKind(attendance_period::Kind::Day);
+        QTRY_VERIFY(!screen.isLoading() && screen.dayRecords()->rowCount() == 1);
+        QVERIFY(screen.hasMore());
+        await(screen.loadMore());
+        QVERIFY(screen.hasMore());
+        QCOMPARE(screen.dayRecords()->rowCount(), 1);
+        QCOMPARE(screen.statTexts(), QStringList{"5 records"});
+    }
+
+    void breakdownLoadsTallyOnlyWhenAsked()
+    {
+        m_backend->on(
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
+                                               {"next", QJsonValue()}}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(500, QJsonObject{{"error", "Tally down"}}));
+        EmployeeBreakdown::Params params;
+        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
+        params.periodFrom = "2025-03-01";
+        params.periodTo = "2025-03-31";
+        params.periodLabel = "March 2025";
+        params.embedded = true;
+        params.lateOnly = true;
+        EmployeeBreakdown embedded(params);
+        QTRY_VERIFY(!embedded.isLoading());
+        QVERIFY(embedded.error().isEmpty());
+        QCOMPARE(embedded.days()->rowCount(), 1);
+        QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/by-employee/")).size(), 0);
+        const RecordedRequest first = m_backend->requests("GET", hrmsPath("/attendance/")).first();
+        QCOMPARE(first.query.queryItemValue("late"), QStringLiteral("true"));
+        QCOMPARE(first.query.queryItemValue("employee"), QStringLiteral("4"));
+
+        // "Try again" and the dialog fetch the tally too; its failure shows the error panel.
+        await(embedded.load(true));
+        QCOMPARE(embedded.error(), QStringLiteral("Tally down"));
+        QVERIFY(findChildWidget<QWidget>(&embedded, "breakdownError"));
+        QCOMPARE(embedded.days()->rowCount(), 1);
+    }
+
+    void dayWiseDownloadOfAPickedEmployee()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+        QJsonArray rows;
+        for (int i = 0; i < 450; ++i)
+            rows.append(QJsonObject{
+                {"id", i + 1},
+                {"employee", 4},
+                {"username", "AB-12"},
+                {"date", QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))}});
+        m_backend->on(
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", rows}, {"next", QJsonValue()}}));
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        screen.selectEmployee(QJsonObject{{"id", 4}, {"full_name", "Ravi"}});
+        QTRY_VERIFY(!screen.isLoading());
+        auto &saver = norvane::test::fakeFileSaver();
+        saver.saves.clear();
+        await(screen.exportMonth("days", QDate(2025, 3, 1)));
+        QVERIFY(!screen.isExporting());
+        QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/")).size(), 1);
+        QCOMPARE(saver.saves.size(), 1);
+        QVERIFY2(saver.saves.first().fileName.startsWith("attendance_ab_12_march_2025_"),
+                 qPrintable(saver.saves.first().fileName));
+        // A month that has not started fetches nothing.
+        const QDate later = QDate::currentDate().addMonths(2);
+        await(screen.exportMonth("summary", later));
+        QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/by-employee/")).size(), 2);
+    }
+};
+
+NORVANE_TEST(TstAttendanceRegisterFlows)
+#include "tst_attendance_register_flows.moc"
