@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "features/attendance/screens/attendance_regularize_screen.h"
+#include "features/attendance/screens/biometric_attendance_report_screen.h"
 #include "features/attendance/screens/missed_checkout_approval_screen.h"
 
 void registerAttendanceReportRoutes(Navigator &navigator)
@@ -10,4 +11,7 @@ void registerAttendanceReportRoutes(Navigator &navigator)
                             [](const QVariantMap &) { return new AttendanceRegularizeScreen; });
     navigator.registerRoute(attendance_routes::kMissedCheckouts,
                             [](const QVariantMap &) { return new MissedCheckoutApprovalScreen; });
+    navigator.registerRoute(attendance_routes::kBiometricAttendance, [](const QVariantMap &) {
+        return new BiometricAttendanceReportScreen;
+    });
 }
