@@ -1,0 +1,145 @@
+#include "features/attendance/widgets/attendance_month_calendar.h"
+
+#include "features/hr/widgets/hr_look.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QToolTip>
+
+namespace {
+constexpr QRgb kCalSelectedRing = 0xFF004B93;
+constexpr int kCalRowHeight = 44;
+
+QString calendarKey(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+} // namespace
+
+QDate AttendanceMonthCalendar::firstDay()
+{
+    return QDate(2020, 1, 1);
+}
+
+QDate AttendanceMonthCalendar::lastDay()
+{
+    return QDate(2100, 12, 31);
+}
+
+QDate AttendanceMonthCalendar::clampToRange(const QDate &date)
+{
+    if (!date.isValid() || date < firstDay())
+        return firstDay();
+    if (date > lastDay())
+        return lastDay();
+    return date;
+}
+
+AttendanceMonthCalendar::AttendanceMonthCalendar(QWidget *parent) : QCalendarWidget(parent)
+{
+    setObjectName(QStringLiteral("attendanceCalendar"));
+    setFirstDayOfWeek(Qt::Sunday);
+    setDateRange(firstDay(), lastDay());
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    setGridVisible(false);
+    setDateEditEnabled(false);
+    setMinimumHeight(kCalRowHeight * 6 + 22 + 40);
+    QTextCharFormat plain;
+    plain.setForeground(hr_look::color(hr_look::ink));
+    setWeekdayTextFormat(Qt::Saturday, plain);
+    setWeekdayTextFormat(Qt::Sunday, plain);
+    if (auto *view = findChild<QTableView *>())
+        view->viewport()->installEventFilter(this);
+}
+
+void AttendanceMonthCalendar::setDays(const QHash<QString, QJsonObject> &records,
+                                      const QHash<QString, QJsonObject> &holidays,
+                                      std::optional<int> weekOffDay)
+{
+    m_records = records;
+    m_holidays = holidays;
+    m_weekOffDay = weekOffDay;
+    updateCells();
+}
+
+void AttendanceMonthCalendar::setHighlighted(const std::optional<QDate> &selected)
+{
+    m_selected = selected;
+    updateCells();
+}
+
+void AttendanceMonthCalendar::showMonth(const QDate &month)
+{
+    const QDate d = clampToRange(QDate(month.year(), month.month(), 1));
+    setCurrentPage(d.year(), d.month());
+}
+
+attendance_day::DayPaint AttendanceMonthCalendar::paintOf(const QDate &date) const
+{
+    const QString key = calendarKey(date);
+    const auto record = m_records.contains(key) ? std::optional<QJsonObject>(m_records.value(key))
+                                                : std::nullopt;
+    const auto holiday = m_holidays.contains(key) ? std::optional<QJsonObject>(m_holidays.value(key))
+                                                  : std::nullopt;
+    return attendance_day::dayPaint(date, record, holiday, m_weekOffDay);
+}
+
+void AttendanceMonthCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) const
+{
+    painter->save();
+    painter->fillRect(rect, Qt::white);
+    if (date.month() != monthShown() || date.year() != yearShown()) {
+        m_cells.remove(date);
+        painter->restore();
+        return;
+    }
+    m_cells.insert(date, rect);
+    painter->setRenderHint(QPainter::Antialiasing);
+    const attendance_day::DayPaint p = paintOf(date);
+    const bool today = date == QDate::currentDate();
+    const bool selected = m_selected && *m_selected == date;
+    const int d = std::min(rect.width(), rect.height()) - 10;
+    const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.center().y() - d / 2.0 + 0.5, d, d);
+    if (!p.blank) {
+        QColor fill = p.color;
+        fill.setAlphaF(0.2);
+        painter->setBrush(fill);
+        painter->setPen(QPen(p.color, today ? 2 : 1));
+        painter->drawEllipse(circle);
+    } else if (today) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(hr_look::color(hr_look::muted), 2));
+        painter->drawEllipse(circle);
+    }
+    if (selected) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(QColor::fromRgba(kCalSelectedRing), 2));
+        painter->drawEllipse(circle.adjusted(-3, -3, 3, 3));
+    }
+    QFont f = hr_look::font(13, (today || selected) ? theme::weightBold : theme::weightRegular);
+    painter->setFont(f);
+    painter->setPen(hr_look::color(hr_look::ink));
+    painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+    painter->restore();
+}
+
+bool AttendanceMonthCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+            if (it.value().contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), paintOf(it.key()).tooltip.join(QLatin1Char('\n')),
+                                   qobject_cast<QWidget *>(watched));
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QCalendarWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// Shared bits of the attendance tests: a shown host window and a task runner whose outcome a
+// test can wait for while it drives the dialogs the task opens.
+
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QtTest/QtTest>
+
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace att_test {
+
+inline std::unique_ptr<QWidget> hostWindow(QWidget *widget = nullptr, QSize size = {900, 700})
+{
+    auto window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (widget)
+        layout->addWidget(widget);
+    window->resize(size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
+template <typename T> struct Pending
+{
+    bool done = false;
+    std::optional<T> value;
+};
+
+template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Pending<T>> into)
+{
+    T result = co_await task;
+    into->value = std::move(result);
+    into->done = true;
+}
+
+template <typename T> std::shared_ptr<Pending<T>> start(QCoro::Task<T> task)
+{
+    auto pending = std::make_shared<Pending<T>>();
+    QCoro::Task<> runner = collect(std::move(task), pending);
+    return pending;
+}
+
+} // namespace att_test
