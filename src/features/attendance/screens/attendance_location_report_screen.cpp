@@ -472,8 +472,11 @@ void AttendanceLocationReportScreen::refresh()
     // Flag chips.
     QLayoutItem *item;
     while ((item = m_chipRow->takeAt(0))) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     const QJsonObject byFlag = m_summary.value(QStringLiteral("by_flag")).toObject();

@@ -313,6 +313,7 @@ void AttendanceRegularizeScreen::render()
     m_reasonCounter->hide();
     if (m_page) {
         m_page->hide();
+        m_page->setParent(nullptr); // out of the tree now, deleted once its handlers ran
         m_page->deleteLater();
     }
 
@@ -370,6 +371,7 @@ void AttendanceRegularizeScreen::render()
     options.body = new WfContent(body, false);
     m_page = new WorkforceScaffold(options);
     m_root->addWidget(m_page);
+    m_page->show();
 }
 
 QWidget *AttendanceRegularizeScreen::formCard()

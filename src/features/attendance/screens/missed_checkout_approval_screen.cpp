@@ -161,6 +161,7 @@ void MissedCheckoutApprovalScreen::render()
     // The old page goes once the new one is in place (a click handler may still run on it).
     if (m_page) {
         m_page->hide();
+        m_page->setParent(nullptr); // out of the tree now, deleted once its handlers ran
         m_page->deleteLater();
     }
 
@@ -223,6 +224,7 @@ void MissedCheckoutApprovalScreen::render()
     options.body = new WfContent(body, false);
     m_page = new WorkforceScaffold(options);
     m_root->addWidget(m_page);
+    m_page->show();
 }
 
 QWidget *MissedCheckoutApprovalScreen::claimCard(const QJsonObject &claim)

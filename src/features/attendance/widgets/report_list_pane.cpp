@@ -83,6 +83,7 @@ void ReportListPane::setHeader(QWidget *header)
 {
     if (m_header) {
         m_header->hide();
+        m_header->setParent(nullptr);
         m_header->deleteLater();
     }
     m_header = header;
