@@ -8,7 +8,7 @@
 #include "core/widgets/spinner.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/models/json_rows_model.h"
-#include "features/attendance/models/report_pages.h"
+#include "features/attendance/models/report_pager.h"
 #include "features/attendance/services/attendance_location_export.h"
 #include "features/attendance/widgets/attendance_detail_dialog.h"
 #include "features/attendance/widgets/punch_location_tile.h"
@@ -212,7 +212,7 @@ QWidget *breakdown(const QString &title, const QJsonArray &entries,
 } // namespace
 
 AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this)), m_rows(new JsonRowsModel(this)),
+    : QWidget(parent), m_live(new LiveState(this, this)), m_pager(new ReportPager(this)),
       m_delegate(new ReportCardDelegate(punchCard, 4, this))
 {
     setObjectName(QStringLiteral("attendanceLocationReportScreen"));
@@ -267,15 +267,15 @@ AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
     spinnerLayout->addWidget(new Spinner(28, 3, hr_look::color(hr_look::brandBlue)), 0,
                              Qt::AlignCenter);
     m_stack->addWidget(spinnerPage);
-    m_pane = new ReportListPane(m_rows, m_delegate,
+    m_pane = new ReportListPane(m_pager->rows(), m_delegate,
                                 QStringLiteral("Nothing was punched in this period."));
     connect(m_pane, &ReportListPane::nearEnd, this, [this] {
-        if (m_hasMore && !m_loadingMore && !m_loading && m_moreError.isEmpty())
+        if (m_pager->moreError().isEmpty())
             loadMore();
     });
     connect(m_pane, &ReportListPane::loadMoreRequested, this, [this] { loadMore(); });
     connect(m_pane, &ReportListPane::rowActivated, this, [this](int row) {
-        showAttendanceDetails(this, m_rows->rowAt(row), true);
+        showAttendanceDetails(this, m_pager->rows()->rowAt(row), true);
     });
     m_stack->addWidget(m_pane);
     m_errorPage = new QWidget;
@@ -318,6 +318,26 @@ QCoro::Task<> AttendanceLocationReportScreen::boot()
     co_await load();
 }
 
+bool AttendanceLocationReportScreen::isLoadingMore() const
+{
+    return m_pager->isLoadingMore();
+}
+
+bool AttendanceLocationReportScreen::hasMore() const
+{
+    return m_pager->hasMore();
+}
+
+int AttendanceLocationReportScreen::page() const
+{
+    return m_pager->page();
+}
+
+JsonRowsModel *AttendanceLocationReportScreen::rows() const
+{
+    return m_pager->rows();
+}
+
 std::optional<QString> AttendanceLocationReportScreen::employeeName() const
 {
     const auto id = m_filters->employeeId();
@@ -344,12 +364,8 @@ void AttendanceLocationReportScreen::filterOnEmployee(qint64 id)
 QCoro::Task<> AttendanceLocationReportScreen::load()
 {
     QPointer<AttendanceLocationReportScreen> self(this);
-    const int gen = m_loads.begin();
-    m_loadGen = gen;
+    const int gen = m_pager->begin();
     m_loading = true;
-    m_loadingMore = false;
-    m_page = 1;
-    m_moreError.clear();
     refresh();
     const auto [from, to] = m_filters->period().range();
     std::optional<QString> error;
@@ -361,16 +377,14 @@ QCoro::Task<> AttendanceLocationReportScreen::load()
             m_flag.value_or(QString()), m_source.value_or(QString()));
     } catch (const AppError &e) {
         error = AppError::userText(e.message());
+        answer = {};
     }
-    if (!self || !m_loads.isCurrent(gen))
+    if (!self || !m_pager->isCurrent(gen))
         co_return;
-    const QList<QJsonObject> rows = jsonObjects(answer.value(QStringLiteral("results")));
-    m_rows->reset(rows);
+    m_pager->setFirstPage(answer);
     m_summary = answer.value(QStringLiteral("summary")).toObject();
     const QJsonValue count = answer.value(QStringLiteral("count"));
-    m_count = count.isDouble() ? int(count.toDouble()) : int(rows.size());
-    const QJsonValue next = answer.value(QStringLiteral("next"));
-    m_hasMore = !error && !next.isNull() && !next.isUndefined();
+    m_count = count.isDouble() ? int(count.toDouble()) : int(m_pager->rows()->rowCount());
     m_loadError = error;
     if (!m_live->isLive())
         co_return;
@@ -383,35 +397,26 @@ QCoro::Task<> AttendanceLocationReportScreen::load()
 
 QCoro::Task<> AttendanceLocationReportScreen::loadMore()
 {
-    if (m_loadingMore || m_loading || !m_hasMore)
+    if (m_loading || m_pager->isLoadingMore() || !m_pager->hasMore())
         co_return;
     QPointer<AttendanceLocationReportScreen> self(this);
-    const int gen = m_loadGen;
-    m_loadingMore = true;
-    m_moreError.clear();
     m_pane->setFooter(true, {});
     const auto [from, to] = m_filters->period().range();
-    try {
-        const QJsonObject answer = co_await HrmsService::fetchAttendanceLocationReport(
-            ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), m_filters->employeeId(),
-            m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString(),
-            m_flag.value_or(QString()), m_source.value_or(QString()), m_page + 1);
-        if (!self || !m_loads.isCurrent(gen))
-            co_return;
-        m_page += 1;
-        m_rows->append(jsonObjects(answer.value(QStringLiteral("results"))));
-        const QJsonValue next = answer.value(QStringLiteral("next"));
-        m_hasMore = !next.isNull() && !next.isUndefined();
-    } catch (const AppError &e) {
-        if (!self || !m_loads.isCurrent(gen))
-            co_return;
-        m_moreError = AppError::userText(e.message());
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, m_moreError, true);
-    }
-    m_loadingMore = false;
+    const std::optional<qint64> employee = m_filters->employeeId();
+    const QString department =
+        m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString();
+    const QString flag = m_flag.value_or(QString());
+    const QString source = m_source.value_or(QString());
+    report_pages::FetchPage fetch = [from, to, employee, department, flag, source](int page) {
+        return HrmsService::fetchAttendanceLocationReport(ReportPeriod::apiDate(from),
+                                                          ReportPeriod::apiDate(to), employee,
+                                                          department, flag, source, page);
+    };
+    const bool changed = co_await m_pager->loadMore(fetch);
+    if (!self || !changed)
+        co_return;
     if (m_live->isLive())
-        m_pane->setFooter(false, m_moreError);
+        report_list_pane::showPageOutcome(m_pane, m_pager->moreError());
     emit loadMoreFinished();
 }
 
@@ -521,7 +526,7 @@ void AttendanceLocationReportScreen::refresh()
         return;
     }
     m_pane->setHeader(header());
-    m_pane->setFooter(m_loadingMore, m_moreError);
+    m_pane->setFooter(m_pager->isLoadingMore(), m_pager->moreError());
     m_stack->setCurrentWidget(m_pane);
 }
 

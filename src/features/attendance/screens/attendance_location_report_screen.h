@@ -4,8 +4,6 @@
 // filters, the employees who punch without a location, and one card per employee-day with
 // both ends; pages in as the user scrolls and exports every page to a workbook.
 
-#include "core/load_guard.h"
-
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -18,6 +16,7 @@ class JsonRowsModel;
 class LiveState;
 class QHBoxLayout;
 class QStackedWidget;
+class ReportPager;
 class ReportCardDelegate;
 class ReportFilterBar;
 class ReportListPane;
@@ -31,17 +30,16 @@ public:
     explicit AttendanceLocationReportScreen(QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
-    bool isLoadingMore() const { return m_loadingMore; }
+    bool isLoadingMore() const;
     bool isExporting() const { return m_exporting; }
-    bool hasMore() const { return m_hasMore; }
-    int page() const { return m_page; }
+    bool hasMore() const;
+    int page() const;
     int count() const { return m_count; }
     std::optional<QString> loadError() const { return m_loadError; }
-    QString moreError() const { return m_moreError; }
     std::optional<QString> flagFilter() const { return m_flag; }
     std::optional<QString> sourceFilter() const { return m_source; }
     const QJsonObject &summary() const { return m_summary; }
-    JsonRowsModel *rows() const { return m_rows; }
+    JsonRowsModel *rows() const;
     ReportCardDelegate *delegate() const { return m_delegate; }
     ReportFilterBar *filterBar() const { return m_filters; }
     ReportListPane *reportPane() const { return m_pane; }
@@ -72,22 +70,16 @@ private:
     QWidget *gapsCard();
 
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
-    int m_loadGen = 0;
     QList<QJsonObject> m_employees;
     std::optional<QString> m_flag;
     std::optional<QString> m_source;
-    JsonRowsModel *m_rows = nullptr;
+    ReportPager *m_pager = nullptr;
     ReportCardDelegate *m_delegate = nullptr;
     QJsonObject m_summary;
     int m_count = 0;
     bool m_loading = true;
-    bool m_loadingMore = false;
     bool m_exporting = false;
-    int m_page = 1;
-    bool m_hasMore = false;
     std::optional<QString> m_loadError;
-    QString m_moreError;
 
     ReportFilterBar *m_filters = nullptr;
     SearchableDropdown *m_sourcePicker = nullptr;

@@ -8,7 +8,7 @@
 #include "core/widgets/spinner.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/models/json_rows_model.h"
-#include "features/attendance/models/report_pages.h"
+#include "features/attendance/models/report_pager.h"
 #include "features/attendance/services/biometric_attendance_export.h"
 #include "features/attendance/widgets/report_card_delegate.h"
 #include "features/attendance/widgets/report_filter_bar.h"
@@ -72,7 +72,7 @@ QString summaryFigure(const QJsonObject &summary, const QString &key, const QStr
 } // namespace
 
 BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this)), m_rows(new JsonRowsModel(this)),
+    : QWidget(parent), m_live(new LiveState(this, this)), m_pager(new ReportPager(this)),
       m_delegate(new ReportCardDelegate(biometricCard, 2, this))
 {
     setObjectName(QStringLiteral("biometricAttendanceReportScreen"));
@@ -112,11 +112,10 @@ BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent
     spinnerLayout->addWidget(new Spinner(28, 3, hr_look::color(hr_look::brandBlue)), 0,
                              Qt::AlignCenter);
     m_stack->addWidget(spinnerPage);
-    m_pane = new ReportListPane(m_rows, m_delegate,
+    m_pane = new ReportListPane(m_pager->rows(), m_delegate,
                                 QStringLiteral("No biometric-sourced attendance in this period."));
     connect(m_pane, &ReportListPane::nearEnd, this, [this] {
-        if (m_view == View::Report && m_hasMore && !m_loadingMore && !m_loading
-            && m_moreError.isEmpty())
+        if (m_pager->moreError().isEmpty())
             loadMore();
     });
     connect(m_pane, &ReportListPane::loadMoreRequested, this, [this] { loadMore(); });
@@ -140,6 +139,31 @@ BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent
         if (m_live->isLive())
             boot();
     });
+}
+
+bool BiometricAttendanceReportScreen::isLoadingMore() const
+{
+    return m_pager->isLoadingMore();
+}
+
+bool BiometricAttendanceReportScreen::hasMore() const
+{
+    return m_pager->hasMore();
+}
+
+QString BiometricAttendanceReportScreen::moreError() const
+{
+    return m_pager->moreError();
+}
+
+int BiometricAttendanceReportScreen::page() const
+{
+    return m_pager->page();
+}
+
+JsonRowsModel *BiometricAttendanceReportScreen::rows() const
+{
+    return m_pager->rows();
 }
 
 QCoro::Task<> BiometricAttendanceReportScreen::boot()
@@ -177,44 +201,33 @@ void BiometricAttendanceReportScreen::setView(View view)
 QCoro::Task<> BiometricAttendanceReportScreen::load()
 {
     QPointer<BiometricAttendanceReportScreen> self(this);
-    const int gen = m_loads.begin();
-    m_loadGen = gen;
+    const int gen = m_pager->begin();
     m_loading = true;
-    m_loadingMore = false;
-    m_page = 1;
-    m_moreError.clear();
     refresh();
     const auto [from, to] = m_filters->period().range();
     const View view = m_view;
-    QList<QJsonObject> rows;
-    QJsonObject summary;
-    QList<QJsonObject> unmatched;
-    bool hasMore = false;
+    QJsonObject answer;
     try {
-        if (view == View::Report) {
-            const QJsonObject answer = co_await HrmsService::fetchBiometricReport(
+        if (view == View::Report)
+            answer = co_await HrmsService::fetchBiometricReport(
                 ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), m_filters->employeeId(),
                 m_filters->departmentId() ? QString::number(*m_filters->departmentId())
                                           : QString());
-            rows = jsonObjects(answer.value(QStringLiteral("results")));
-            summary = answer.value(QStringLiteral("summary")).toObject();
-            const QJsonValue next = answer.value(QStringLiteral("next"));
-            hasMore = !next.isNull() && !next.isUndefined();
-        } else {
-            const QJsonObject answer = co_await HrmsService::fetchBiometricUnmatched(
-                ReportPeriod::apiDate(from), ReportPeriod::apiDate(to));
-            unmatched = jsonObjects(answer.value(QStringLiteral("results")));
-        }
+        else
+            answer = co_await HrmsService::fetchBiometricUnmatched(ReportPeriod::apiDate(from),
+                                                                   ReportPeriod::apiDate(to));
     } catch (const AppError &e) {
-        if (self && m_loads.isCurrent(gen) && m_live->isLive())
+        answer = {};
+        if (self && m_pager->isCurrent(gen) && m_live->isLive())
             workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
     }
-    if (!self || !m_loads.isCurrent(gen))
+    if (!self || !m_pager->isCurrent(gen))
         co_return;
-    m_rows->reset(rows);
-    m_summary = summary;
-    m_unmatchedRows = unmatched;
-    m_hasMore = hasMore;
+    const bool report = view == View::Report;
+    m_pager->setFirstPage(report ? answer : QJsonObject{});
+    m_summary = report ? answer.value(QStringLiteral("summary")).toObject() : QJsonObject{};
+    m_unmatchedRows = report ? QList<QJsonObject>{}
+                             : jsonObjects(answer.value(QStringLiteral("results")));
     if (!m_live->isLive())
         co_return;
     m_loading = false;
@@ -224,35 +237,24 @@ QCoro::Task<> BiometricAttendanceReportScreen::load()
 
 QCoro::Task<> BiometricAttendanceReportScreen::loadMore()
 {
-    if (m_loadingMore || m_loading || !m_hasMore || m_view != View::Report)
+    if (m_loading || m_view != View::Report || m_pager->isLoadingMore() || !m_pager->hasMore())
         co_return;
     QPointer<BiometricAttendanceReportScreen> self(this);
-    const int gen = m_loadGen;
-    m_loadingMore = true;
-    m_moreError.clear();
     m_pane->setFooter(true, {});
     const auto [from, to] = m_filters->period().range();
-    try {
-        const QJsonObject answer = co_await HrmsService::fetchBiometricReport(
-            ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), m_filters->employeeId(),
-            m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString(),
-            m_page + 1);
-        if (!self || !m_loads.isCurrent(gen))
-            co_return;
-        m_page += 1;
-        m_rows->append(jsonObjects(answer.value(QStringLiteral("results"))));
-        const QJsonValue next = answer.value(QStringLiteral("next"));
-        m_hasMore = !next.isNull() && !next.isUndefined();
-    } catch (const AppError &e) {
-        if (!self || !m_loads.isCurrent(gen))
-            co_return;
-        m_moreError = AppError::userText(e.message());
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, m_moreError, true);
-    }
-    m_loadingMore = false;
+    const std::optional<qint64> employee = m_filters->employeeId();
+    const QString department =
+        m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString();
+    report_pages::FetchPage fetch = [from, to, employee, department](int page) {
+        return HrmsService::fetchBiometricReport(ReportPeriod::apiDate(from),
+                                                 ReportPeriod::apiDate(to), employee, department,
+                                                 page);
+    };
+    const bool changed = co_await m_pager->loadMore(fetch);
+    if (!self || !changed)
+        co_return;
     if (m_live->isLive())
-        m_pane->setFooter(false, m_moreError);
+        report_list_pane::showPageOutcome(m_pane, m_pager->moreError());
     emit loadMoreFinished();
 }
 
@@ -370,7 +372,7 @@ void BiometricAttendanceReportScreen::refresh()
     }
     if (report) {
         m_pane->setHeader(summaryCards());
-        m_pane->setFooter(m_loadingMore, m_moreError);
+        m_pane->setFooter(m_pager->isLoadingMore(), m_pager->moreError());
         m_stack->setCurrentWidget(m_pane);
     } else {
         static_cast<QScrollArea *>(m_unmatchedPage)->setWidget(unmatchedList());

@@ -4,8 +4,6 @@
 // summary and an Excel export) and the device users the server could not match, which a user
 // with the edit right maps to an employee.
 
-#include "core/load_guard.h"
-
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -17,6 +15,7 @@ class JsonRowsModel;
 class LiveState;
 class HeaderIconButton;
 class QStackedWidget;
+class ReportPager;
 class QVBoxLayout;
 class ReportCardDelegate;
 class ReportFilterBar;
@@ -33,13 +32,13 @@ public:
 
     View view() const { return m_view; }
     bool isLoading() const { return m_loading; }
-    bool isLoadingMore() const { return m_loadingMore; }
+    bool isLoadingMore() const;
     bool isExporting() const { return m_exporting; }
-    bool hasMore() const { return m_hasMore; }
-    QString moreError() const { return m_moreError; }
+    bool hasMore() const;
+    QString moreError() const;
     bool canMap() const { return m_canMap; }
-    int page() const { return m_page; }
-    JsonRowsModel *rows() const { return m_rows; }
+    int page() const;
+    JsonRowsModel *rows() const;
     ReportCardDelegate *delegate() const { return m_delegate; }
     const QJsonObject &summary() const { return m_summary; }
     const QList<QJsonObject> &unmatched() const { return m_unmatchedRows; }
@@ -67,22 +66,16 @@ private:
     QWidget *unmatchedList();
 
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
-    int m_loadGen = 0;
     View m_view = View::Report;
     QList<QJsonObject> m_employees;
     QList<QJsonObject> m_departments;
-    JsonRowsModel *m_rows = nullptr;
+    ReportPager *m_pager = nullptr;
     ReportCardDelegate *m_delegate = nullptr;
     QJsonObject m_summary;
     QList<QJsonObject> m_unmatchedRows;
     bool m_loading = true;
-    bool m_loadingMore = false;
     bool m_exporting = false;
-    int m_page = 1;
-    bool m_hasMore = false;
     bool m_canMap = false;
-    QString m_moreError;
 
     WfTabs *m_viewTabs = nullptr;
     ReportFilterBar *m_filters = nullptr;

@@ -134,10 +134,12 @@ ReportFilterBar::ReportFilterBar(ReportPeriod::Kind initial, QWidget *parent)
     m_departmentPicker->setObjectName(QStringLiteral("departmentPicker"));
     connect(m_employeePicker, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         m_employee = idOf(v);
+        refresh();
         emit changed();
     });
     connect(m_departmentPicker, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         m_department = idOf(v);
+        refresh();
         emit changed();
     });
     m_pickers->addWidget(m_employeePicker);

@@ -106,3 +106,14 @@ void ReportListPane::fit()
     m_list->setVisible(rows > 0);
     m_empty->setVisible(rows == 0);
 }
+
+namespace report_list_pane {
+
+void showPageOutcome(ReportListPane *pane, const QString &error)
+{
+    if (!error.isEmpty())
+        workforce_ui::wfSnack(pane, error, true);
+    pane->setFooter(false, error);
+}
+
+} // namespace report_list_pane

@@ -53,3 +53,11 @@ private:
     QLabel *m_moreError = nullptr;
     QPushButton *m_loadMore = nullptr;
 };
+
+namespace report_list_pane {
+
+// After a further page: the error in a red snack bar and the footer's "Load more", or the
+// plain footer.
+void showPageOutcome(ReportListPane *pane, const QString &error);
+
+} // namespace report_list_pane
