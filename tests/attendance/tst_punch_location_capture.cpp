@@ -1,4 +1,4 @@
-#include "attendance_test_support.h"
+#include "hr/hr_test_support.h"
 #include "support/await.h"
 #include "support/fake_location.h"
 #include "support/fake_permissions.h"
@@ -194,7 +194,7 @@ private slots:
 
     void fixReturnsWithoutAsking()
     {
-        auto window = att_test::hostWindow();
+        auto window = hr_test::hostWindow();
         const auto result = await(resolvePunchLocation(window.get(), QStringLiteral("clock in")));
         QVERIFY(result && result->hasCoordinates());
         QVERIFY(!norvane::test::openDialog(QStringLiteral("missingLocationPrompt")));
@@ -202,9 +202,9 @@ private slots:
 
     void deniedOffersSettingsThenCapturesAgain()
     {
-        auto window = att_test::hostWindow();
+        auto window = hr_test::hostWindow();
         fakePermissions().status[Perm::Location] = Status::PermanentlyDenied;
-        auto pending = att_test::start(resolvePunchLocation(window.get(), QStringLiteral("clock in")));
+        auto pending = hr_test::start(resolvePunchLocation(window.get(), QStringLiteral("clock in")));
         QDialog *prompt = norvane::test::waitForDialog(QStringLiteral("missingLocationPrompt"));
         QVERIFY(prompt);
         QCOMPARE(norvane::test::child<QLabel>(prompt, "punchPromptTitle")->text(),
@@ -222,9 +222,9 @@ private slots:
 
     void cancelAndEscapeGiveNothing()
     {
-        auto window = att_test::hostWindow();
+        auto window = hr_test::hostWindow();
         fakeLocation().serviceEnabled = false;
-        auto pending = att_test::start(resolvePunchLocation(window.get(), QStringLiteral("clock out")));
+        auto pending = hr_test::start(resolvePunchLocation(window.get(), QStringLiteral("clock out")));
         QDialog *prompt = norvane::test::waitForDialog(QStringLiteral("missingLocationPrompt"));
         QVERIFY(prompt);
         QVERIFY(!norvane::test::findChildWidget<QPushButton>(prompt, "punchPromptSettings"));
@@ -239,7 +239,7 @@ private slots:
 
     void hiddenScreenEndsSilently()
     {
-        auto window = att_test::hostWindow();
+        auto window = hr_test::hostWindow();
         fakeLocation().serviceEnabled = false;
         window->hide();
         const auto result = await(resolvePunchLocation(window.get(), QStringLiteral("clock in")));

@@ -34,13 +34,6 @@ QLocale dayLocale()
     return QLocale(QLocale::English);
 }
 
-std::optional<double> numberOf(const QJsonValue &v)
-{
-    if (v.isDouble() && std::isfinite(v.toDouble()))
-        return v.toDouble();
-    return std::nullopt;
-}
-
 } // namespace
 
 namespace attendance_day {
@@ -194,6 +187,13 @@ QString calendarLabel(const QString &code)
         {QStringLiteral("WEEK_OFF"), QStringLiteral("Week Off")},
     };
     return labels.value(code, QStringLiteral("-"));
+}
+
+std::optional<double> numberOf(const QJsonValue &v)
+{
+    if (v.isDouble() && std::isfinite(v.toDouble()))
+        return v.toDouble();
+    return std::nullopt;
 }
 
 bool hasValue(const QJsonObject &record, const QString &key)

@@ -46,7 +46,10 @@ QColor pageStatusColor(const QString &code);
 // The calendar's label: "Present", "Paid Leave", ...; "-" for other codes.
 QString calendarLabel(const QString &code);
 
+// Key present, not null and not an empty text.
 bool hasValue(const QJsonObject &record, const QString &key);
+// A finite number; none for anything else.
+std::optional<double> numberOf(const QJsonValue &value);
 
 // Weekly off: a number's whole part, or the integer in a text; none otherwise.
 std::optional<int> weekOffDayFrom(const QJsonValue &value);

@@ -5,6 +5,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "features/attendance/models/attendance_day_rules.h"
 #include "features/attendance/models/attendance_status.h"
+#include "features/attendance/services/attendance_failure.h"
 #include "features/attendance/widgets/attendance_detail_dialog.h"
 #include "features/attendance/widgets/attendance_month_calendar.h"
 #include "features/attendance/widgets/attendance_rows.h"
@@ -44,26 +45,6 @@ constexpr int kAttReasonWidth = 360;
 constexpr int kAttReasonMax = 255;
 
 using attendance_day::hasValue;
-
-QString attFailureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        return AppError::userText(QString::fromUtf8(e.what()));
-    } catch (...) {
-        return QStringLiteral("Something went wrong");
-    }
-}
-
-std::optional<double> attNumber(const QJsonValue &v)
-{
-    if (v.isDouble() && std::isfinite(v.toDouble()))
-        return v.toDouble();
-    return std::nullopt;
-}
 
 QHash<QString, QJsonObject> indexByDate(const QJsonArray &list)
 {
@@ -214,12 +195,15 @@ void AttendanceScreen::render()
     o.body = buildBody();
     auto *scaffold = new WorkforceScaffold(o);
     if (m_scaffold) {
+        // Out of the tree at once; deleted later, as a click inside it may be what rebuilds.
         m_root->removeWidget(m_scaffold);
         m_scaffold->hide();
+        m_scaffold->setParent(nullptr);
         m_scaffold->deleteLater();
     }
     m_scaffold = scaffold;
     m_root->addWidget(scaffold);
+    scaffold->show();
 }
 
 QWidget *AttendanceScreen::buildBody()
@@ -414,7 +398,7 @@ QWidget *AttendanceScreen::todayCard()
     attendance_rows::addRow(column, prefix, QStringLiteral("login"), QStringLiteral("Clock in"),
                             orDash(attendance_day::istTime(r.value(QStringLiteral("check_in")))));
     if (r.value(QStringLiteral("is_late")).toBool()) {
-        const auto late = attNumber(r.value(QStringLiteral("late_by_minutes")));
+        const auto late = attendance_day::numberOf(r.value(QStringLiteral("late_by_minutes")));
         attendance_rows::addRow(column, prefix, QStringLiteral("alarm"),
                                 QStringLiteral("Late arrival"),
                                 late && *late > 0
@@ -430,8 +414,8 @@ QWidget *AttendanceScreen::todayCard()
     attendance_rows::addRow(
         column, prefix, QStringLiteral("remove_circle_outline"), QStringLiteral("Deducted (non-lunch)"),
         attendance_day::minutesText(r.value(QStringLiteral("deducted_break_minutes"))));
-    const auto minHours = attNumber(r.value(QStringLiteral("half_day_leave_min_hours")));
-    const auto standard = attNumber(r.value(QStringLiteral("standard_work_hours")));
+    const auto minHours = attendance_day::numberOf(r.value(QStringLiteral("half_day_leave_min_hours")));
+    const auto standard = attendance_day::numberOf(r.value(QStringLiteral("standard_work_hours")));
     if (r.value(QStringLiteral("on_half_day_leave")).toBool() && minHours)
         attendance_rows::addRow(column, prefix, QStringLiteral("timelapse"),
                                 QStringLiteral("Half-day leave: required"),
@@ -441,19 +425,19 @@ QWidget *AttendanceScreen::todayCard()
                                 QStringLiteral("Standard hours"),
                                 attendance_day::hoursNumber(*standard, 2) + QStringLiteral(" h"));
     attendance_rows::addDivider(column);
-    const auto hours = attNumber(r.value(QStringLiteral("work_hours")));
+    const auto hours = attendance_day::numberOf(r.value(QStringLiteral("work_hours")));
     attendance_rows::addRow(column, prefix, QStringLiteral("timer"),
                             QStringLiteral("Total working hours"),
                             hours ? QString::number(*hours, 'f', 2) + QStringLiteral(" h")
                                   : (in && !out ? QStringLiteral("In progress") : QStringLiteral("-")),
                             {}, true);
-    const auto overtime = attNumber(r.value(QStringLiteral("overtime_hours")));
+    const auto overtime = attendance_day::numberOf(r.value(QStringLiteral("overtime_hours")));
     if (overtime && *overtime > 0)
         attendance_rows::addRow(column, prefix, QStringLiteral("trending_up"),
                                 QStringLiteral("Overtime"),
                                 QString::number(*overtime, 'f', 2) + QStringLiteral(" h"),
                                 QColor::fromRgba(kAttOrange), true);
-    const auto shortfall = attNumber(r.value(QStringLiteral("half_day_leave_shortfall_hours")));
+    const auto shortfall = attendance_day::numberOf(r.value(QStringLiteral("half_day_leave_shortfall_hours")));
     if (out && shortfall && *shortfall > 0)
         attendance_rows::addRow(column, prefix, QStringLiteral("error_outline"),
                                 QStringLiteral("Short of half-day minimum"),
@@ -486,11 +470,11 @@ QWidget *AttendanceScreen::calendarCard()
     column->addWidget(progress);
 
     auto *calendar = new AttendanceMonthCalendar;
-    calendar->showMonth(m_shownMonth);
-    calendar->setDays(m_records, m_holidays, m_weekOffDay);
-    calendar->setHighlighted(m_selectedDay);
     if (m_selectedDay)
         calendar->setSelectedDate(*m_selectedDay);
+    calendar->showMonth(m_shownMonth); // after the selection, which may turn the page
+    calendar->setDays(m_records, m_holidays, m_weekOffDay);
+    calendar->setHighlighted(m_selectedDay);
     connect(calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
         if (year == m_shownMonth.year() && month == m_shownMonth.month())
             return;
@@ -616,7 +600,7 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
     if (!self)
         co_return;
     if (failure && m_live->isLive() && m_loads.isCurrent(generation))
-        message(attFailureText(failure), true);
+        message(attendanceFailureText(failure), true);
 
     if (!weekOff) {
         try {
@@ -669,13 +653,35 @@ QCoro::Task<> AttendanceScreen::askMissedCheckouts()
         message(QStringLiteral("Sent to HR for approval"));
 }
 
+QCoro::Task<> AttendanceScreen::finishAction(QCoro::Task<QJsonObject> request, QString done)
+{
+    QPointer<AttendanceScreen> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await request;
+        if (!self)
+            co_return;
+        if (m_live->isLive())
+            message(done);
+        co_await load(true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure && m_live->isLive())
+        message(attendanceFailureText(failure), true);
+    m_acting = false;
+    if (m_live->isLive())
+        render();
+}
+
 QCoro::Task<> AttendanceScreen::punch(bool clockIn)
 {
     if (m_acting)
         co_return;
     QPointer<AttendanceScreen> self(this);
     const QString action = clockIn ? QStringLiteral("clock in") : QStringLiteral("clock out");
-    const QString done = clockIn ? QStringLiteral("Clocked in") : QStringLiteral("Clocked out");
     m_acting = true;
     render();
     const std::optional<PunchLocation> location = co_await resolvePunchLocation(this, action);
@@ -687,27 +693,12 @@ QCoro::Task<> AttendanceScreen::punch(bool clockIn)
             render();
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        if (clockIn)
-            co_await HrmsService::checkIn(*location);
-        else
-            co_await HrmsService::checkOut(*location);
-        if (!self)
-            co_return;
-        if (m_live->isLive())
-            message(done + QStringLiteral(" - ") + location->label());
-        co_await load(true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure && m_live->isLive())
-        message(attFailureText(failure), true);
-    m_acting = false;
-    if (m_live->isLive())
-        render();
+    const QString done = (clockIn ? QStringLiteral("Clocked in") : QStringLiteral("Clocked out")) +
+                         QStringLiteral(" - ") + location->label();
+    QCoro::Task<QJsonObject> request =
+        clockIn ? HrmsService::checkIn(*location) : HrmsService::checkOut(*location);
+    QCoro::Task<> finish = finishAction(std::move(request), done);
+    co_await finish;
 }
 
 QCoro::Task<> AttendanceScreen::startBreak(QString code)
@@ -723,49 +714,20 @@ QCoro::Task<> AttendanceScreen::startBreak(QString code)
     }
     m_acting = true;
     render();
-    std::exception_ptr failure;
-    try {
-        co_await HrmsService::startBreak(code, note);
-        if (!self)
-            co_return;
-        if (m_live->isLive())
-            message(attendance_day::breakLabel(code) + QStringLiteral(" started"));
-        co_await load(true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure && m_live->isLive())
-        message(attFailureText(failure), true);
-    m_acting = false;
-    if (m_live->isLive())
-        render();
+    const QString done = attendance_day::breakLabel(code) + QStringLiteral(" started");
+    QCoro::Task<QJsonObject> request = HrmsService::startBreak(code, note);
+    QCoro::Task<> finish = finishAction(std::move(request), done);
+    co_await finish;
 }
 
 QCoro::Task<> AttendanceScreen::resume()
 {
     if (m_acting)
         co_return;
-    QPointer<AttendanceScreen> self(this);
     m_acting = true;
     render();
-    std::exception_ptr failure;
-    try {
-        co_await HrmsService::endBreak();
-        if (!self)
-            co_return;
-        if (m_live->isLive())
-            message(QStringLiteral("Resumed work"));
-        co_await load(true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure && m_live->isLive())
-        message(attFailureText(failure), true);
-    m_acting = false;
-    if (m_live->isLive())
-        render();
+    const QString done = QStringLiteral("Resumed work");
+    QCoro::Task<QJsonObject> request = HrmsService::endBreak();
+    QCoro::Task<> finish = finishAction(std::move(request), done);
+    co_await finish;
 }

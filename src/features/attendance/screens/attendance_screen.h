@@ -59,6 +59,9 @@ private:
     QWidget *breakButton(bool canBreak);
     void message(const QString &text, bool error = false);
 
+    // Sends request (a punch or break call already under way), then reports done and reloads
+    // with today, or shows the failure; clears the acting flag.
+    QCoro::Task<> finishAction(QCoro::Task<QJsonObject> request, QString done);
     QCoro::Task<> punch(bool clockIn);
     QCoro::Task<> startBreak(QString code);
     QCoro::Task<> resume();

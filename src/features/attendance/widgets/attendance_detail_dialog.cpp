@@ -41,13 +41,6 @@ QString detailTime(const QJsonValue &v)
     return t.isEmpty() ? QStringLiteral("--") : t;
 }
 
-std::optional<double> detailNumber(const QJsonValue &v)
-{
-    if (v.isDouble() && std::isfinite(v.toDouble()))
-        return v.toDouble();
-    return std::nullopt;
-}
-
 QWidget *statusPill(const QJsonObject &record)
 {
     const AttendanceStatus s = attendanceStatusOf(attendance_day::paintedStatus(record));
@@ -228,7 +221,7 @@ AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechni
             addRow(column, QStringLiteral("schedule"), QStringLiteral("Shift start"),
                    attendance_day::hm12(r.value(QStringLiteral("shift_start_time"))));
         if (r.value(QStringLiteral("is_late")).toBool()) {
-            const auto late = detailNumber(r.value(QStringLiteral("late_by_minutes")));
+            const auto late = attendance_day::numberOf(r.value(QStringLiteral("late_by_minutes")));
             addRow(column, QStringLiteral("alarm"), QStringLiteral("Late arrival"),
                    late && *late > 0
                        ? attendance_day::minutesText(*late) + QStringLiteral(" late")
@@ -251,16 +244,16 @@ AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechni
                attendance_day::minutesText(r.value(QStringLiteral("break_minutes"))));
         addRow(column, QStringLiteral("remove_circle_outline"), QStringLiteral("Deducted (non-lunch)"),
                attendance_day::minutesText(r.value(QStringLiteral("deducted_break_minutes"))));
-        if (const auto standard = detailNumber(r.value(QStringLiteral("standard_work_hours"))))
+        if (const auto standard = attendance_day::numberOf(r.value(QStringLiteral("standard_work_hours"))))
             addRow(column, QStringLiteral("work_outline"), QStringLiteral("Standard hours"),
                    attendance_day::hoursNumber(*standard, 2) + QStringLiteral(" h"));
         attendance_rows::addDivider(column);
-        const auto hours = detailNumber(r.value(QStringLiteral("work_hours")));
+        const auto hours = attendance_day::numberOf(r.value(QStringLiteral("work_hours")));
         addRow(column, QStringLiteral("timelapse"), QStringLiteral("Total Working Hours"),
                hours ? QString::number(*hours, 'f', 2) + QStringLiteral(" h")
                      : (in ? QStringLiteral("In progress") : QStringLiteral("--")),
                {}, true);
-        const auto overtime = detailNumber(r.value(QStringLiteral("overtime_hours")));
+        const auto overtime = attendance_day::numberOf(r.value(QStringLiteral("overtime_hours")));
         if (overtime && *overtime > 0)
             addRow(column, QStringLiteral("trending_up"), QStringLiteral("Overtime"),
                    QString::number(*overtime, 'f', 2) + QStringLiteral(" h"),
@@ -301,7 +294,7 @@ AttendanceDetailView::AttendanceDetailView(const QJsonObject &r, bool showTechni
                 column->addWidget(new PunchLocationTile(QStringLiteral("Clock Out"),
                                                         QStringLiteral("logout"),
                                                         punchOf("check_out"), showTechnical));
-            if (const auto km = detailNumber(loc.value(QStringLiteral("distance_km")))) {
+            if (const auto km = attendance_day::numberOf(loc.value(QStringLiteral("distance_km")))) {
                 addRow(column, QStringLiteral("straighten"), QStringLiteral("In to out"),
                        *km >= 1 ? QString::number(*km, 'f', 2) + QStringLiteral(" km apart")
                                 : QStringLiteral("%1 m apart").arg(std::llround(*km * 1000)));

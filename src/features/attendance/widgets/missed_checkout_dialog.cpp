@@ -1,6 +1,6 @@
 #include "features/attendance/widgets/missed_checkout_dialog.h"
 
-#include "core/app_error.h"
+#include "features/attendance/services/attendance_failure.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/hr/services/hrms_service.h"
@@ -22,19 +22,6 @@ namespace {
 constexpr int kMissedReasonMax = 255;
 constexpr int kMissedDialogWidth = 440;
 constexpr QRgb kMissedSendGreen = 0xFF00B853;
-
-QString missedFailureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        return AppError::userText(QString::fromUtf8(e.what()));
-    } catch (...) {
-        return QStringLiteral("Something went wrong");
-    }
-}
 
 } // namespace
 
@@ -205,7 +192,7 @@ QCoro::Task<> MissedCheckoutDialog::submit()
     }
     m_sending = false;
     refresh();
-    setError(missedFailureText(error));
+    setError(attendanceFailureText(error));
 }
 
 QCoro::Task<bool> MissedCheckoutDialog::promptIfAny(QWidget *context)

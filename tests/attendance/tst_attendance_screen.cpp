@@ -1,0 +1,333 @@
+#include "attendance_backend.h"
+#include "hr/hr_test_support.h"
+#include "support/fake_location.h"
+#include "support/fake_url_launcher.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/widgets/snack_bar.h"
+#include "features/attendance/screens/attendance_screen.h"
+#include "features/attendance/widgets/attendance_detail_dialog.h"
+#include "features/attendance/widgets/attendance_month_calendar.h"
+#include "features/attendance/widgets/punch_location_tile.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest/QtTest>
+
+using att_test::hrms;
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::waitUntil;
+
+namespace {
+
+QString todayKey()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QJsonObject clockedIn(bool onBreak = false)
+{
+    return QJsonObject{{"date", todayKey()},
+                       {"status", "PRESENT"},
+                       {"check_in", QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODate)},
+                       {"check_out", QJsonValue()},
+                       {"on_break", onBreak},
+                       {"active_break_type", "SHORT"},
+                       {"active_break_note", "tea"},
+                       {"breaks", QJsonArray{QJsonObject{{"break_type", "LUNCH"}}}},
+                       {"work_hours", QJsonValue()},
+                       {"week_off_day", 0}};
+}
+
+QString snackText(QWidget *w)
+{
+    SnackBar *bar = SnackBar::current(w);
+    return bar ? bar->text() : QString();
+}
+
+} // namespace
+
+// The own attendance page against the HRMS fake: what it loads, shows and sends.
+class TstAttendanceScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+    void serveMonth(const QJsonArray &records)
+    {
+        m_backend->on("GET", hrms("/attendance/me/"), FakeBackend::json(200, records));
+        m_backend->on("GET", hrms("/holidays/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/me/"),
+                      FakeBackend::json(200, QJsonObject{{"week_off_day", 6}}));
+        m_backend->on("GET", hrms("/missed-checkouts/"),
+                      FakeBackend::json(200, QJsonObject{{"days", QJsonArray{}}}));
+    }
+
+private slots:
+    void init() { m_backend = att_test::signedInBackend(); }
+    void cleanup()
+    {
+        SnackBar::hideAll();
+        m_backend.reset();
+    }
+
+    void loadsTheMonthAndShowsTheClock()
+    {
+        serveMonth(QJsonArray{clockedIn()});
+        auto *screen = new AttendanceScreen;
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        const QDate now = QDate::currentDate();
+        const RecordedRequest month = m_backend->requests("GET", hrms("/attendance/me/")).first();
+        QCOMPARE(month.query.queryItemValue("month"), QString::number(now.month()));
+        QCOMPARE(month.query.queryItemValue("year"), QString::number(now.year()));
+        QCOMPARE(m_backend->requests("GET", hrms("/holidays/")).first().query.queryItemValue("year"),
+                 QString::number(now.year()));
+        // The week-off day came with the records: no profile fetch.
+        QCOMPARE(screen->weekOffDay(), std::optional<int>(0));
+        QCOMPARE(m_backend->requests("GET", hrms("/employees/me/")).size(), 0);
+
+        QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(), QStringLiteral("Clocked in"));
+        QVERIFY(!child<QPushButton>(screen, "attClockIn")->isEnabled());
+        QVERIFY(child<QPushButton>(screen, "attClockOut")->isEnabled());
+        auto *breaks = child<QPushButton>(screen, "attBreakMenu");
+        QVERIFY(breaks->isEnabled());
+        const QList<QAction *> items = breaks->menu()->actions();
+        QCOMPARE(items.first()->text(), QStringLiteral("Lunch Break (already taken)"));
+        QVERIFY(!items.first()->isEnabled());
+        QCOMPARE(items.at(1)->text(), QStringLiteral("Short Break (unpaid)"));
+        QCOMPARE(child<QLabel>(screen, "attToday:Total working hours")->text(),
+                 QStringLiteral("In progress"));
+
+        // The missed check-out question is put once in the page's life.
+        QVERIFY(waitUntil([&] { return m_backend->requests("GET", hrms("/missed-checkouts/")).size() == 1; }));
+        QCoro::Task<> reload = screen->load(true);
+        QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
+        QCOMPARE(m_backend->requests("GET", hrms("/missed-checkouts/")).size(), 1);
+    }
+
+    void breakBlocksClockOut()
+    {
+        serveMonth(QJsonArray{clockedIn(true)});
+        auto *screen = new AttendanceScreen;
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(), QStringLiteral("On Short Break"));
+        QVERIFY(!child<QPushButton>(screen, "attClockOut")->isEnabled());
+        QCOMPARE(child<QLabel>(screen, "attOnBreak")->text(), QStringLiteral("On Short Break: tea"));
+        QVERIFY(!norvane::test::findChildWidget<QPushButton>(screen, "attBreakMenu"));
+
+        m_backend->on("POST", hrms("/attendance/break/end/"), FakeBackend::json(200, QJsonObject{}));
+        serveMonth(QJsonArray{clockedIn(false)});
+        click(screen, QStringLiteral("attResume"));
+        QVERIFY(waitUntil([&] { return !screen->isActing(); }));
+        QCOMPARE(m_backend->requests("POST", hrms("/attendance/break/end/")).first().json(),
+                 QJsonValue(QJsonObject{}));
+        QVERIFY(child<QPushButton>(screen, "attClockOut")->isEnabled());
+    }
+
+    void clockInSendsTheLocationAndReloads()
+    {
+        serveMonth(QJsonArray{});
+        m_backend->on("POST", hrms("/attendance/check-in/"), FakeBackend::json(201, QJsonObject{}));
+        norvane::test::fakeLocation().nextPosition = norvane::test::FakeLocation::at(19.1, 72.9, 12.5);
+        auto *screen = new AttendanceScreen;
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(), QStringLiteral("Not clocked in yet"));
+        // No week-off in the records: the profile gives it.
+        QCOMPARE(screen->weekOffDay(), std::optional<int>(6));
+        const int loads = m_backend->requests("GET", hrms("/attendance/me/")).size();
+
+        click(screen, QStringLiteral("attClockIn"));
+        QVERIFY(waitUntil([&] { return !screen->isActing(); }));
+        const QJsonObject body =
+            m_backend->requests("POST", hrms("/attendance/check-in/")).first().json().toObject();
+        QCOMPARE(body.value("lat").toDouble(), 19.1);
+        QCOMPARE(body.value("source").toString(), QStringLiteral("GPS"));
+        QCOMPARE(body.value("location_note").toString(), QString());
+        QVERIFY(m_backend->requests("GET", hrms("/attendance/me/")).size() > loads);
+        QCOMPARE(snackText(screen), QStringLiteral("Clocked in - Location captured (±13 m)"));
+    }
+
+    void refusedPunchShowsTheServerMessage()
+    {
+        serveMonth(QJsonArray{clockedIn()});
+        m_backend->on("POST", hrms("/attendance/check-out/"),
+                      FakeBackend::json(400, QJsonObject{{"detail", "Already clocked out"}}));
+        auto *screen = new AttendanceScreen;
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        const int loads = m_backend->requests("GET", hrms("/attendance/me/")).size();
+        click(screen, QStringLiteral("attClockOut"));
+        QVERIFY(waitUntil([&] { return snackText(screen) == QLatin1String("Already clocked out"); }));
+        QVERIFY(waitUntil([&] { return !screen->isActing(); }));
+        QCOMPARE(m_backend->requests("GET", hrms("/attendance/me/")).size(), loads);
+        QVERIFY(child<QPushButton>(screen, "attClockOut")->isEnabled());
+    }
+
+    // A page turn answered after a newer load changes nothing.
+    void olderLoadNeverCommits()
+    {
+        serveMonth(QJsonArray{clockedIn()});
+        auto *screen = new AttendanceScreen;
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        const QDate older = QDate::currentDate().addMonths(-3);
+        m_backend->hold("GET", hrms("/attendance/me/"), [older](const RecordedRequest &r) {
+            return r.query.queryItemValue("month") == QString::number(older.month());
+        });
+        screen->showMonth(older);
+        QVERIFY(m_backend->waitForHeld("GET", hrms("/attendance/me/"), 1));
+        const QDate newer = QDate::currentDate().addMonths(-1);
+        const QJsonObject newerDay{{"date", newer.toString("yyyy-MM-01")}, {"status", "ABSENT"}};
+        m_backend->on("GET", hrms("/attendance/me/"), FakeBackend::json(200, QJsonArray{newerDay}));
+        screen->showMonth(newer);
+        QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
+        QVERIFY(screen->recordsByDate().contains(newerDay.value("date").toString()));
+        m_backend->release("GET", hrms("/attendance/me/"));
+        QVERIFY(m_backend->waitForReplies("GET", hrms("/attendance/me/"), 3));
+        QVERIFY(waitUntil([&] { return m_backend->pendingReplies() == 0 && !screen->isRefreshing(); }));
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(screen->recordsByDate().size(), 1);
+        QVERIFY(screen->recordsByDate().contains(newerDay.value("date").toString()));
+        QCOMPARE(screen->shownMonth(), QDate(newer.year(), newer.month(), 1));
+    }
+
+    void failedMonthKeepsRecordsAndSaysWhy()
+    {
+        serveMonth(QJsonArray{clockedIn()});
+        auto *screen = new AttendanceScreen;
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        m_backend->on("GET", hrms("/attendance/me/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        QCoro::Task<> reload = screen->load(false);
+        QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
+        QCOMPARE(snackText(screen), QStringLiteral("Server down"));
+        QVERIFY(screen->recordsByDate().contains(todayKey()));
+    }
+
+    void calendarStartsInsideItsRange()
+    {
+        QCOMPARE(AttendanceMonthCalendar::clampToRange(QDate(2019, 6, 1)), QDate(2020, 1, 1));
+        QCOMPARE(AttendanceMonthCalendar::clampToRange(QDate(2101, 1, 1)), QDate(2100, 12, 31));
+        QCOMPARE(AttendanceMonthCalendar::clampToRange(QDate()), QDate(2020, 1, 1));
+    }
+
+    void tappedDaysExplainThemselves()
+    {
+        serveMonth(QJsonArray{});
+        m_backend->on("GET", hrms("/holidays/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"date", "2026-12-25"},
+                                                                    {"name", "Christmas"},
+                                                                    {"description", "Closed"}}}));
+        auto *screen = new AttendanceScreen;
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        screen->showMonth(QDate(2026, 12, 1));
+        QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
+        QCoro::Task<> sunday = screen->openDay(QDate(2026, 12, 20)); // week-off 6: Sunday
+        QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("attendanceDayDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "attDayText")->text(),
+                 QStringLiteral("Weekly off — no attendance expected."));
+        QVERIFY(norvane::test::showsText(dialog, "Sunday, 20 Dec 2026"));
+        dialog->accept();
+        QTRY_VERIFY(!norvane::test::openDialog(QStringLiteral("attendanceDayDialog")));
+        QCoro::Task<> holiday = screen->openDay(QDate(2026, 12, 25));
+        dialog = norvane::test::waitForDialog(QStringLiteral("attendanceDayDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "attHolidayName")->text(), QStringLiteral("Christmas"));
+        QCOMPARE(screen->selectedDay(), std::optional<QDate>(QDate(2026, 12, 25)));
+        dialog->accept();
+    }
+};
+NORVANE_TEST(TstAttendanceScreen)
+
+// The day detail view: what it shows and what it keeps back.
+class TstAttendanceDetailView : public QObject
+{
+    Q_OBJECT
+
+    static QString value(const AttendanceDetailView &view, const QString &row)
+    {
+        auto *label = view.findChild<QLabel *>(AttendanceDetailView::valueName(row));
+        return label ? label->text() : QStringLiteral("(no row)");
+    }
+
+private slots:
+    void leaveDayShowsNoRows()
+    {
+        const AttendanceDetailView view(
+            QJsonObject{{"status", "ON_LEAVE"},
+                        {"date", "2026-12-01"},
+                        {"leave", QJsonObject{{"leave_type", "Casual"},
+                                              {"is_paid", false},
+                                              {"day_portion", "FIRST_HALF"},
+                                              {"day_portion_display", "First half"}}}},
+            false);
+        QCOMPARE(view.findChild<QLabel *>("detailStatusPill")->text(), QStringLiteral("Unpaid Leave"));
+        QCOMPARE(view.findChild<QLabel *>("detailLeaveTitle")->text(),
+                 QStringLiteral("Casual (First half)"));
+        QVERIFY(view.findChild<QLabel *>("detailLeaveOnly"));
+        QCOMPARE(value(view, "Clock In"), QStringLiteral("(no row)"));
+        QCOMPARE(view.findChild<QLabel *>("detailName")->text(), QStringLiteral("Attendance"));
+    }
+
+    void punchedDay()
+    {
+        const QJsonObject punch{{"has_fix", true}, {"lat", 19.1}, {"lng", 72.9},
+                                {"accuracy_m", 1500}, {"source_label", "GPS"},
+                                {"device", "pixel-7"}, {"ip", "10.0.0.8"},
+                                {"map_url", "javascript:alert(1)"}};
+        const QJsonObject record{
+            {"full_name", "Meera Iyer"}, {"username", "meera@example.com"},
+            {"status", "PRESENT"}, {"check_in", "2026-12-01T03:30:00Z"},
+            {"check_out", QJsonValue()}, {"check_in_count", 0}, {"check_in_source", "GPS"},
+            {"shift_start_time", "09:05:00"}, {"work_hours", QJsonValue()},
+            {"breaks", QJsonArray{QJsonObject{{"break_type", "SHORT"},
+                                              {"start_time", "2026-12-01T06:30:00Z"},
+                                              {"end_time", QJsonValue()},
+                                              {"duration_minutes", 12}}}},
+            {"location", QJsonObject{{"flag", "PARTIAL"}, {"distance_km", 0.25},
+                                     {"check_in", punch}}}};
+        for (const bool technical : {false, true}) {
+            const AttendanceDetailView view(record, technical);
+            QCOMPARE(value(view, "Clock In"), QStringLiteral("09:00 AM"));
+            QCOMPARE(value(view, "Clock In via"), QStringLiteral("GPS (mobile app)"));
+            QCOMPARE(value(view, "Clock Out"), QStringLiteral("--"));
+            QCOMPARE(value(view, "Clock Out via"), QStringLiteral("(no row)"));
+            QCOMPARE(value(view, "Clock-in taps"), QStringLiteral("1"));
+            QCOMPARE(value(view, "Clock-out taps"), QStringLiteral("0"));
+            QCOMPARE(value(view, "Shift start"), QStringLiteral("9:05 AM"));
+            QCOMPARE(value(view, "Total Working Hours"), QStringLiteral("In progress"));
+            QCOMPARE(value(view, "In to out"), QStringLiteral("250 m apart"));
+            QCOMPARE(view.findChild<QLabel *>("detailLocationFlag")->text(),
+                     QStringLiteral("One end only"));
+            QVERIFY(view.findChild<QLabel *>("detailBreakSpan")->text().endsWith("ongoing"));
+            QVERIFY(view.findChild<QLabel *>("punchMeta")->text().startsWith("±1.5 km"));
+            // Device and address only where HR asked for them.
+            QCOMPARE(view.findChild<QLabel *>("punchTechnical") != nullptr, technical);
+        }
+        // A map link that is not a web link never leaves the application.
+        const AttendanceDetailView view(record, true);
+        auto window = hr_test::hostWindow();
+        auto *map = view.findChild<QPushButton *>("punchMapButton");
+        QVERIFY(map);
+        map->click();
+        QCOMPARE(norvane::test::fakeUrlLauncher().opened.size(), 0);
+        openPunchOnMap(window.get(), QJsonObject{{"map_url", "https://maps.example.com/?q=19.1,72.9"}});
+        QCOMPARE(norvane::test::fakeUrlLauncher().opened.size(), 1);
+    }
+};
+NORVANE_TEST(TstAttendanceDetailView)
+
+#include "tst_attendance_screen.moc"
