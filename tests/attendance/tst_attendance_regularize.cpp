@@ -1,4 +1,4 @@
-#include "attendance_test_support.h"
+#include "hr/hr_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -63,7 +63,7 @@ private slots:
         m_backend->on("GET", kRegPath, FakeBackend::json(200, answer({})));
         auto *screen = new AttendanceRegularizeScreen;
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(loaded.wait());
         QVERIFY(showsText(screen, QStringLiteral("Nothing to regularise — every day in the last 31 "
                                                  "days is either already fixed or waiting on HR.")));
@@ -76,7 +76,7 @@ private slots:
         m_backend->on("GET", kRegPath, FakeBackend::json(200, answer(twoDays())));
         auto *screen = new AttendanceRegularizeScreen;
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(loaded.wait());
         // Reversed: 05-02 then 05-03; the fallback is the first that needs a fix.
         QCOMPARE(screen->calendarFirst(), QDate(2024, 5, 3));
@@ -92,7 +92,7 @@ private slots:
         m_backend->on("GET", kRegPath, FakeBackend::json(200, answer(twoDays())));
         auto *screen = new AttendanceRegularizeScreen;
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(loaded.wait());
         screen->reasonField()->setText(QStringLiteral("kept"));
         screen->select(QStringLiteral("2024-05-02"));
@@ -112,7 +112,7 @@ private slots:
         m_backend->on("POST", kRegPath, FakeBackend::json(201, QJsonObject{{"id", 3}}));
         auto *screen = new AttendanceRegularizeScreen;
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(loaded.wait());
         QVERIFY(showsText(screen, QStringLiteral("DAYS WAITING ON YOU")));
         click(screen, QStringLiteral("openDayRow"));
@@ -157,7 +157,7 @@ private slots:
                       FakeBackend::json(400, QJsonObject{{"error", "Day already claimed"}}));
         auto *screen = new AttendanceRegularizeScreen;
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(loaded.wait());
         screen->select(QStringLiteral("2024-05-02"));
         screen->reasonField()->setText(QStringLiteral("wrong times"));
@@ -183,7 +183,7 @@ private slots:
                       FakeBackend::json(200, QJsonObject{}));
         auto *screen = new AttendanceRegularizeScreen;
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
-        auto window = att_test::hostWindow(screen);
+        auto window = hr_test::hostWindow(screen);
         QVERIFY(loaded.wait());
         QCOMPARE(screen->requests().first().value("id").toInt(), 5);
         QCOMPARE(screen->findChildren<QPushButton *>(QStringLiteral("withdrawButton")).size(), 1);

@@ -1,4 +1,4 @@
-#include "attendance_test_support.h"
+#include "hr/hr_test_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
@@ -114,7 +114,7 @@ private slots:
         m_backend->on("GET", kLocPath, FakeBackend::json(500, QJsonObject{{"detail", "Report down"}}));
         auto *screen = new AttendanceLocationReportScreen;
         QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 800});
+        auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(loaded.wait());
         QCOMPARE(screen->loadError(), std::optional<QString>(QStringLiteral("Report down")));
         QVERIFY(!showsText(screen, QStringLiteral("Every punch in this period carried a location.")));
@@ -129,7 +129,7 @@ private slots:
         m_backend->hold("GET", kLocPath,
                         [](const RecordedRequest &r) { return !r.query.hasQueryItem("flag"); });
         auto *screen = new AttendanceLocationReportScreen;
-        auto window = att_test::hostWindow(screen, {1000, 800});
+        auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(m_backend->waitForHeld("GET", kLocPath, 1));
         QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
         screen->tapFlag(QStringLiteral("MISSING"));
@@ -157,7 +157,7 @@ private slots:
         });
         auto *screen = new AttendanceLocationReportScreen;
         QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 800});
+        auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(loaded.wait());
         QCOMPARE(screen->count(), 2); // no "count": the rows received
         QSignalSpy more(screen, &AttendanceLocationReportScreen::loadMoreFinished);
@@ -189,7 +189,7 @@ private slots:
         m_backend->on("GET", kLocPath, FakeBackend::json(200, page({}, false, summary)));
         auto *screen = new AttendanceLocationReportScreen;
         QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 800});
+        auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(loaded.wait());
         QCOMPARE(screen->findChildren<QPushButton *>(QStringLiteral("gapLine")).size(), 20);
         QCOMPARE(child<QLabel>(screen, QStringLiteral("gapsMore"))->text(),
@@ -214,7 +214,7 @@ private slots:
         });
         auto *screen = new AttendanceLocationReportScreen;
         QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 800});
+        auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(loaded.wait());
         QSignalSpy exported(screen, &AttendanceLocationReportScreen::exportFinished);
         screen->exportReport();
@@ -229,7 +229,7 @@ private slots:
         m_backend->on("GET", kBioPath, FakeBackend::json(200, page({}, false)));
         auto *screen = new BiometricAttendanceReportScreen;
         QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 800});
+        auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(loaded.wait());
         QVERIFY(showsText(screen, QStringLiteral("No biometric-sourced attendance in this period.")));
         // Missing summary figures: "0" and "-".
@@ -255,7 +255,7 @@ private slots:
         {
             auto *screen = new BiometricAttendanceReportScreen;
             QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
-            auto window = att_test::hostWindow(screen, {1000, 800});
+            auto window = hr_test::hostWindow(screen, {1000, 800});
             QVERIFY(loaded.wait());
             screen->setView(BiometricAttendanceReportScreen::View::Unmatched);
             QVERIFY(loaded.wait());
@@ -271,7 +271,7 @@ private slots:
         await(TokenStorage::saveLogin(login));
         auto *screen = new BiometricAttendanceReportScreen;
         QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 800});
+        auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(loaded.wait());
         QVERIFY(screen->canMap());
         screen->setView(BiometricAttendanceReportScreen::View::Unmatched);

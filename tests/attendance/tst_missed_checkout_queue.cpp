@@ -1,4 +1,4 @@
-#include "attendance_test_support.h"
+#include "hr/hr_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -55,7 +55,7 @@ private slots:
         m_backend->on("GET", kQueuePath, FakeBackend::json(200, queueAnswer()));
         auto *screen = new MissedCheckoutApprovalScreen;
         QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 700});
+        auto window = hr_test::hostWindow(screen, {1000, 700});
         QVERIFY(loaded.wait());
         QCOMPARE(ids(screen->queue()), (QList<qint64>{7, 8, 9}));
         QCOMPARE(screen->columns(), 2);
@@ -81,7 +81,7 @@ private slots:
                                                          {"attendance_work_hours", 4.5}}));
         auto *screen = new MissedCheckoutApprovalScreen;
         QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 700});
+        auto window = hr_test::hostWindow(screen, {1000, 700});
         QVERIFY(loaded.wait());
         QSignalSpy decided(screen, &MissedCheckoutApprovalScreen::decisionFinished);
         auto *card = screen->findChildren<WfCard *>(QStringLiteral("claimCard")).first();
@@ -105,7 +105,7 @@ private slots:
                       FakeBackend::json(200, QJsonObject{}));
         auto *screen = new MissedCheckoutApprovalScreen;
         QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 700});
+        auto window = hr_test::hostWindow(screen, {1000, 700});
         QVERIFY(loaded.wait());
         auto *card = screen->findChildren<WfCard *>(QStringLiteral("claimCard")).first();
         click(child<QPushButton>(card, QStringLiteral("rejectButton")));
@@ -138,7 +138,7 @@ private slots:
                                FakeBackend::json(500, QJsonObject{{"detail", "Queue is down"}})});
         auto *screen = new MissedCheckoutApprovalScreen;
         QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 700});
+        auto window = hr_test::hostWindow(screen, {1000, 700});
         QVERIFY(loaded.wait());
         screen->load();
         QVERIFY(loaded.wait());
@@ -159,7 +159,7 @@ private slots:
         m_backend->on("GET", kQueuePath, FakeBackend::json(200, QJsonArray{}));
         auto *screen = new MissedCheckoutApprovalScreen;
         QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
-        auto window = att_test::hostWindow(screen, {1000, 700});
+        auto window = hr_test::hostWindow(screen, {1000, 700});
         QVERIFY(loaded.wait());
         QVERIFY(showsText(screen, QStringLiteral("Nothing waiting on a decision")));
     }
