@@ -25,10 +25,10 @@ private slots:
                                         << QVariant(QTime(9, 0)) << 8.0 << QTime(17, 10);
         QTest::newRow("suggestion in India time") << QVariant() << "2024-05-03T12:45:00Z"
                                                   << QVariant(QTime(9, 0)) << 8.0 << QTime(18, 15);
-        QTest::newRow("arrival wraps past midnight") << QVariant() << "" << QVariant(QTime(22, 30))
-                                                     << 8.0 << QTime(6, 30);
-        QTest::newRow("fractional standard day") << QVariant() << "not a date"
-                                                 << QVariant(QTime(9, 0)) << 7.75 << QTime(16, 45);
+        QTest::newRow("arrival wraps past midnight")
+            << QVariant() << "" << QVariant(QTime(22, 30)) << 8.0 << QTime(6, 30);
+        QTest::newRow("fractional standard day")
+            << QVariant() << "not a date" << QVariant(QTime(9, 0)) << 7.75 << QTime(16, 45);
         QTest::newRow("nothing known") << QVariant() << "" << QVariant() << 8.0 << QTime(18, 0);
     }
     void departureSeed()
@@ -63,11 +63,16 @@ private slots:
         QTest::addColumn<bool>("departure");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("error");
-        QTest::newRow("nothing") << false << false << false << "" << "Pick the day you want to regularise.";
-        QTest::newRow("no arrival") << true << false << true << "x" << "Pick the time you arrived.";
-        QTest::newRow("no departure") << true << true << false << "x" << "Pick the time you left.";
-        QTest::newRow("blank reason") << true << true << true << "   " << "Tell us why the day needs regularising.";
-        QTest::newRow("complete") << true << true << true << " Phone died " << "";
+        QTest::newRow("nothing") << false << false << false << ""
+                                 << "Pick the day you want to regularise.";
+        QTest::newRow("no arrival") << true << false << true << "x"
+                                    << "Pick the time you arrived.";
+        QTest::newRow("no departure") << true << true << false << "x"
+                                      << "Pick the time you left.";
+        QTest::newRow("blank reason") << true << true << true << "   "
+                                      << "Tell us why the day needs regularising.";
+        QTest::newRow("complete") << true << true << true << " Phone died "
+                                  << "";
     }
     void formChecksInOrder()
     {
@@ -81,7 +86,8 @@ private slots:
 
     void outcomes()
     {
-        const QJsonObject halfDay{{"attendance_status", "HALF_DAY"}, {"attendance_work_hours", 4.5}};
+        const QJsonObject halfDay{{"attendance_status", "HALF_DAY"},
+                                  {"attendance_work_hours", 4.5}};
         QCOMPARE(claims::appliedOutcome(halfDay),
                  QStringLiteral("Applied to your attendance — Half Day, 4.50h"));
         QCOMPARE(claims::appliedOutcome({}), QStringLiteral("Applied to your attendance"));
@@ -101,16 +107,16 @@ private slots:
         QJsonObject noHours = claim;
         noHours.insert("claimed_hours", "9");
         QCOMPARE(claims::claimLine(noHours), QStringLiteral("09:05 AM → 06:15 PM"));
-        QCOMPARE(claims::dayLabel(QJsonValue("2024-05-03T00:00:00")), QStringLiteral("Fri, 3 May 2024"));
+        QCOMPARE(claims::dayLabel(QJsonValue("2024-05-03T00:00:00")),
+                 QStringLiteral("Fri, 3 May 2024"));
         QCOMPARE(claims::dayLabel(QJsonValue("someday")), QStringLiteral("someday"));
     }
 
     void decisionNote()
     {
         QVERIFY(!claims::decisionNote(QJsonObject{{"status", "PENDING"}}));
-        const auto note = claims::decisionNote(QJsonObject{{"status", "REJECTED"},
-                                                           {"approver_name", "Asha"},
-                                                           {"approver_remarks", "No proof"}});
+        const auto note = claims::decisionNote(QJsonObject{
+            {"status", "REJECTED"}, {"approver_name", "Asha"}, {"approver_remarks", "No proof"}});
         QVERIFY(note);
         QVERIFY(note->startsWith(QStringLiteral("Rejected by Asha")));
         QVERIFY(note->endsWith(QStringLiteral("\nNo proof")));

@@ -29,15 +29,18 @@ QJsonArray twoDays()
 {
     return QJsonArray{
         QJsonObject{{"date", "2024-05-03"}, {"needs_fix", true}, {"needs_check_in", true}},
-        QJsonObject{{"date", "2024-05-02"}, {"is_complete", true},
-                    {"check_in", "2024-05-02T03:35:00Z"}, {"check_out", "2024-05-02T12:45:00Z"}},
+        QJsonObject{{"date", "2024-05-02"},
+                    {"is_complete", true},
+                    {"check_in", "2024-05-02T03:35:00Z"},
+                    {"check_out", "2024-05-02T12:45:00Z"}},
     };
 }
 
 // Answers the time picker the screen opens with time; gives the time it opened on.
 QTime answerTimePicker(const QTime &time)
 {
-    auto *dialog = qobject_cast<TimePickerDialog *>(waitForDialog(QStringLiteral("timePickerDialog")));
+    auto *dialog =
+        qobject_cast<TimePickerDialog *>(waitForDialog(QStringLiteral("timePickerDialog")));
     if (!dialog)
         return {};
     const QTime opened = dialog->time();
@@ -65,8 +68,9 @@ private slots:
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
         auto window = hr_test::hostWindow(screen);
         QVERIFY(loaded.wait());
-        QVERIFY(showsText(screen, QStringLiteral("Nothing to regularise — every day in the last 31 "
-                                                 "days is either already fixed or waiting on HR.")));
+        QVERIFY(
+            showsText(screen, QStringLiteral("Nothing to regularise — every day in the last 31 "
+                                             "days is either already fixed or waiting on HR.")));
         QVERIFY(!findChildWidget<QPushButton>(screen, QStringLiteral("calendarButton")));
         QVERIFY(showsText(screen, QStringLiteral("Nothing raised yet.")));
     }
@@ -106,9 +110,9 @@ private slots:
 
     void sendsTheClaimWithAnAfterMidnightDepartureOnTheNextDay()
     {
-        m_backend->onSequence("GET", kRegPath,
-                              {FakeBackend::json(200, answer(twoDays())),
-                               FakeBackend::json(200, answer({}))});
+        m_backend->onSequence(
+            "GET", kRegPath,
+            {FakeBackend::json(200, answer(twoDays())), FakeBackend::json(200, answer({}))});
         m_backend->on("POST", kRegPath, FakeBackend::json(201, QJsonObject{{"id", 3}}));
         auto *screen = new AttendanceRegularizeScreen;
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
@@ -164,7 +168,8 @@ private slots:
         QSignalSpy sent(screen, &AttendanceRegularizeScreen::submitFinished);
         click(screen, QStringLiteral("sendButton"));
         QVERIFY(sent.wait());
-        QCOMPARE(screen->formError(), std::optional<QString>(QStringLiteral("Day already claimed")));
+        QCOMPARE(screen->formError(),
+                 std::optional<QString>(QStringLiteral("Day already claimed")));
         QCOMPARE(screen->selectedDay(), std::optional<QString>(QStringLiteral("2024-05-02")));
         QCOMPARE(screen->reasonField()->text(), QStringLiteral("wrong times"));
         QVERIFY(!screen->isSending());
@@ -173,9 +178,14 @@ private slots:
     void onlyPendingRequestsWithdraw()
     {
         const QJsonArray requests{
-            QJsonObject{{"id", 6}, {"status", "APPROVED"}, {"date", "2024-05-01"},
-                        {"applied_on", "2024-05-02T10:00:00Z"}, {"attendance_status", "PRESENT"}},
-            QJsonObject{{"id", 5}, {"status", "PENDING"}, {"date", "2024-05-02"},
+            QJsonObject{{"id", 6},
+                        {"status", "APPROVED"},
+                        {"date", "2024-05-01"},
+                        {"applied_on", "2024-05-02T10:00:00Z"},
+                        {"attendance_status", "PRESENT"}},
+            QJsonObject{{"id", 5},
+                        {"status", "PENDING"},
+                        {"date", "2024-05-02"},
                         {"applied_on", "2024-05-03T10:00:00Z"}},
         };
         m_backend->on("GET", kRegPath, FakeBackend::json(200, answer({}, requests)));

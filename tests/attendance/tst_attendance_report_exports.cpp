@@ -29,15 +29,25 @@ private slots:
                                 {"note", "Location permission is blocked in device settings"}};
         const QList<QJsonObject> rows{
             QJsonObject{{"full_name", "Zed"}, {"status", "PRESENT"}},
-            QJsonObject{{"date", "2025-03-04"}, {"full_name", "bina"}, {"flag", "OK"},
+            QJsonObject{{"date", "2025-03-04"},
+                        {"full_name", "bina"},
+                        {"flag", "OK"},
                         {"check_in", "2025-03-04T03:30:00Z"},
-                        {"check_in_location",
-                         QJsonObject{{"lat", 12.9716}, {"lng", 77.5946}, {"accuracy_m", 14},
-                                     {"has_fix", true}, {"source", "GPS"}, {"note", "ignored"}}},
-                        {"distance_km", 0.25}, {"work_hours", 7.5}},
-            QJsonObject{{"date", "2025-03-04"}, {"full_name", "  "}, {"username", "Amit@x.in"},
-                        {"flag", "ODD"}, {"check_in", "2025-03-04T03:30:00Z"},
-                        {"check_in_location", noFix}, {"check_out_location", noFix},
+                        {"check_in_location", QJsonObject{{"lat", 12.9716},
+                                                          {"lng", 77.5946},
+                                                          {"accuracy_m", 14},
+                                                          {"has_fix", true},
+                                                          {"source", "GPS"},
+                                                          {"note", "ignored"}}},
+                        {"distance_km", 0.25},
+                        {"work_hours", 7.5}},
+            QJsonObject{{"date", "2025-03-04"},
+                        {"full_name", "  "},
+                        {"username", "Amit@x.in"},
+                        {"flag", "ODD"},
+                        {"check_in", "2025-03-04T03:30:00Z"},
+                        {"check_in_location", noFix},
+                        {"check_out_location", noFix},
                         {"manual_entry", QJsonObject{{"by", "HR"}, {"reason", "Forgot"}}}},
         };
         const QList<QJsonObject> before = rows;
@@ -77,7 +87,10 @@ private slots:
     void gapRowsCoverage()
     {
         const auto rows = AttendanceLocationExport::gapRows(
-            {QJsonObject{{"full_name", "A"}, {"punches", 4}, {"located", 3}, {"missing", 1},
+            {QJsonObject{{"full_name", "A"},
+                         {"punches", 4},
+                         {"located", 3},
+                         {"missing", 1},
                          {"last_missing_date", "2025-03-02"}},
              QJsonObject{{"full_name", "B"}, {"punches", 0}, {"located", "x"}}});
         QCOMPARE(rows[0].size(), 9);
@@ -111,8 +124,11 @@ private slots:
     {
         const auto out = BiometricAttendanceExport::exportRows(
             {QJsonObject{{"date", "2025-03-05"}, {"full_name", "Bina"}, {"work_hours", "7"}},
-             QJsonObject{{"date", "2025-03-05"}, {"full_name", "amit"}, {"work_hours", 7.5},
-                         {"check_in", "2025-03-05T03:30:00Z"}, {"check_in_source", "BIOMETRIC_X"},
+             QJsonObject{{"date", "2025-03-05"},
+                         {"full_name", "amit"},
+                         {"work_hours", 7.5},
+                         {"check_in", "2025-03-05T03:30:00Z"},
+                         {"check_in_source", "BIOMETRIC_X"},
                          {"check_out", QJsonValue()}}});
         QCOMPARE(out.size(), 2);
         QCOMPARE(out[0].size(), 11);

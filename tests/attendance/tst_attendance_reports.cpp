@@ -37,7 +37,8 @@ QJsonObject page(const QStringList &names, bool more, const QJsonObject &summary
 {
     QJsonArray results;
     for (const QString &n : names)
-        results.append(QJsonObject{{"full_name", n}, {"date", "2025-03-04"}, {"status", "PRESENT"}});
+        results.append(
+            QJsonObject{{"full_name", n}, {"date", "2025-03-04"}, {"status", "PRESENT"}});
     return QJsonObject{{"results", results},
                        {"summary", summary},
                        {"next", more ? QJsonValue("more") : QJsonValue()}};
@@ -53,8 +54,9 @@ QStringList names(const JsonRowsModel *model)
 
 void peopleLists(FakeBackend &backend)
 {
-    backend.on("GET", "/api/hrms/employees/",
-               FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"full_name", "Asha Rao"}}}));
+    backend.on(
+        "GET", "/api/hrms/employees/",
+        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"full_name", "Asha Rao"}}}));
     backend.on("GET", "/api/hrms/departments/",
                FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 2}, {"name", "Sales"}}}));
 }
@@ -101,30 +103,35 @@ private slots:
     void rowsModel()
     {
         JsonRowsModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.reset({QJsonObject{{"a", 1}}});
         model.append({QJsonObject{{"a", 2}}, QJsonObject{{"a", 3}}});
         model.append({});
         QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(model.index(2).data(JsonRowsModel::RowRole).value<QJsonObject>().value("a").toInt(), 3);
+        QCOMPARE(
+            model.index(2).data(JsonRowsModel::RowRole).value<QJsonObject>().value("a").toInt(), 3);
     }
 
     void failedLocationLoadNeverReadsAsAllLocated()
     {
-        m_backend->on("GET", kLocPath, FakeBackend::json(500, QJsonObject{{"detail", "Report down"}}));
+        m_backend->on("GET", kLocPath,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Report down"}}));
         auto *screen = new AttendanceLocationReportScreen;
         QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
         auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(loaded.wait());
         QCOMPARE(screen->loadError(), std::optional<QString>(QStringLiteral("Report down")));
-        QVERIFY(!showsText(screen, QStringLiteral("Every punch in this period carried a location.")));
+        QVERIFY(
+            !showsText(screen, QStringLiteral("Every punch in this period carried a location.")));
         QVERIFY(findChildWidget<WfError>(screen, QStringLiteral("loadError"))->isVisible());
     }
 
     void overlappingLoadsKeepTheNewestFilter()
     {
         m_backend->onHandler("GET", kLocPath, [](const RecordedRequest &r) {
-            return FakeBackend::json(200, page({r.query.hasQueryItem("flag") ? "New" : "Old"}, false));
+            return FakeBackend::json(200,
+                                     page({r.query.hasQueryItem("flag") ? "New" : "Old"}, false));
         });
         m_backend->hold("GET", kLocPath,
                         [](const RecordedRequest &r) { return !r.query.hasQueryItem("flag"); });
@@ -182,10 +189,12 @@ private slots:
     {
         QJsonArray gaps;
         for (int i = 0; i < 21; ++i)
-            gaps.append(QJsonObject{{"employee", i}, {"full_name", QStringLiteral("E%1").arg(i)},
-                                    {"punches", 4}, {"missing", 1}});
-        const QJsonObject summary{{"gaps_by_employee", gaps}, {"punches", 10}, {"located", 6},
-                                  {"employees", 1}};
+            gaps.append(QJsonObject{{"employee", i},
+                                    {"full_name", QStringLiteral("E%1").arg(i)},
+                                    {"punches", 4},
+                                    {"missing", 1}});
+        const QJsonObject summary{
+            {"gaps_by_employee", gaps}, {"punches", 10}, {"located", 6}, {"employees", 1}};
         m_backend->on("GET", kLocPath, FakeBackend::json(200, page({}, false, summary)));
         auto *screen = new AttendanceLocationReportScreen;
         QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
@@ -198,9 +207,11 @@ private slots:
                  QStringLiteral("21 employees are punching without a location"));
         QVERIFY(!child<QWidget>(screen, QStringLiteral("gapLines"))->isVisible()); // collapsed
         // No coverage_pct with punches: 0.0% in the warning colour.
-        QCOMPARE(child<QLabel>(screen, QStringLiteral("coverageFigure"))->text(), QStringLiteral("0.0%"));
-        QCOMPARE(child<QLabel>(screen, QStringLiteral("coverageSentence"))->text(),
-                 QStringLiteral("6 of 10 clock-ins and clock-outs carry a location across 1 employee."));
+        QCOMPARE(child<QLabel>(screen, QStringLiteral("coverageFigure"))->text(),
+                 QStringLiteral("0.0%"));
+        QCOMPARE(
+            child<QLabel>(screen, QStringLiteral("coverageSentence"))->text(),
+            QStringLiteral("6 of 10 clock-ins and clock-outs carry a location across 1 employee."));
         QVERIFY(showsText(screen, QStringLiteral("Nothing was punched in this period.")));
     }
 
@@ -221,7 +232,8 @@ private slots:
         QVERIFY(exported.wait());
         QCOMPARE(fakeFileSaver().saves.size(), 1);
         QVERIFY(fakeFileSaver().saves.first().fileName.startsWith(
-            QStringLiteral("attendance_locations_") + QLocale::c().toString(QDate::currentDate(), "MMMM_yyyy").toLower()));
+            QStringLiteral("attendance_locations_") +
+            QLocale::c().toString(QDate::currentDate(), "MMMM_yyyy").toLower()));
     }
 
     void biometricExportOfNothingWritesNoFile()
@@ -231,7 +243,8 @@ private slots:
         QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
         auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(loaded.wait());
-        QVERIFY(showsText(screen, QStringLiteral("No biometric-sourced attendance in this period.")));
+        QVERIFY(
+            showsText(screen, QStringLiteral("No biometric-sourced attendance in this period.")));
         // Missing summary figures: "0" and "-".
         const auto values = screen->findChildren<QLabel *>(QStringLiteral("summaryValue"));
         QCOMPARE(values.size(), 4);
@@ -246,9 +259,10 @@ private slots:
 
     void unmatchedUserIsMappedOnlyWithTheRight()
     {
-        m_backend->on("GET", "/api/hrms/attendance/biometric-unmatched/",
-                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{
-                                                              {"device_user_id", 17}}}}}));
+        m_backend->on(
+            "GET", "/api/hrms/attendance/biometric-unmatched/",
+            FakeBackend::json(
+                200, QJsonObject{{"results", QJsonArray{QJsonObject{{"device_user_id", 17}}}}}));
         m_backend->on("GET", kBioPath, FakeBackend::json(200, page({}, false)));
         m_backend->on("POST", "/api/hrms/attendance/biometric-mapping/",
                       FakeBackend::json(201, QJsonObject{}));
@@ -287,8 +301,11 @@ private slots:
         QVERIFY(save->isEnabled());
         click(save);
         QVERIFY(mapped.wait());
-        const QJsonObject body = m_backend->requests("POST", "/api/hrms/attendance/biometric-mapping/")
-                                     .first().json().toObject();
+        const QJsonObject body =
+            m_backend->requests("POST", "/api/hrms/attendance/biometric-mapping/")
+                .first()
+                .json()
+                .toObject();
         QCOMPARE(body.value("employee").toInt(), 4);
         QCOMPARE(body.value("biometric_user_id").toString(), QStringLiteral("17"));
         QVERIFY(showsText(window.get(), QStringLiteral("Mapped")));

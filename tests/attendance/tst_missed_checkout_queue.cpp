@@ -23,11 +23,19 @@ QJsonArray queueAnswer()
 {
     return QJsonArray{
         QJsonObject{{"id", 9}, {"full_name", "Undated"}, {"date", "2024-05-01"}},
-        QJsonObject{{"id", 7}, {"full_name", "Asha Rao"}, {"username", "asha@x.in"},
-                    {"date", "2024-05-03"}, {"is_full_day_claim", true}, {"is_correction", true},
-                    {"day_off_label", "Weekly off"}, {"applied_on", "2024-05-04T10:00:00Z"}},
-        QJsonObject{{"id", 8}, {"full_name", "Older"}, {"date", "2024-05-02"},
-                    {"is_correction", true}, {"applied_on", "2024-05-03T10:00:00Z"}},
+        QJsonObject{{"id", 7},
+                    {"full_name", "Asha Rao"},
+                    {"username", "asha@x.in"},
+                    {"date", "2024-05-03"},
+                    {"is_full_day_claim", true},
+                    {"is_correction", true},
+                    {"day_off_label", "Weekly off"},
+                    {"applied_on", "2024-05-04T10:00:00Z"}},
+        QJsonObject{{"id", 8},
+                    {"full_name", "Older"},
+                    {"date", "2024-05-02"},
+                    {"is_correction", true},
+                    {"applied_on", "2024-05-03T10:00:00Z"}},
     };
 }
 
@@ -124,8 +132,10 @@ private slots:
         typeText(dialog, QStringLiteral("rejectReason"), QStringLiteral("  No proof  "));
         click(dialog, QStringLiteral("rejectSubmit"));
         QVERIFY(decided.wait());
-        const QJsonObject body =
-            m_backend->requests("POST", "/api/hrms/missed-checkouts/7/decide/").first().json().toObject();
+        const QJsonObject body = m_backend->requests("POST", "/api/hrms/missed-checkouts/7/decide/")
+                                     .first()
+                                     .json()
+                                     .toObject();
         QCOMPARE(body.value("decision").toString(), QStringLiteral("REJECTED"));
         QCOMPARE(body.value("remarks").toString(), QStringLiteral("No proof"));
         QVERIFY(showsText(window.get(), QStringLiteral("Rejected")));

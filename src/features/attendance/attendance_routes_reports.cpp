@@ -15,7 +15,6 @@ void registerAttendanceReportRoutes(Navigator &navigator)
     navigator.registerRoute(attendance_routes::kBiometricAttendance, [](const QVariantMap &) {
         return new BiometricAttendanceReportScreen;
     });
-    navigator.registerRoute(attendance_routes::kAttendanceLocations, [](const QVariantMap &) {
-        return new AttendanceLocationReportScreen;
-    });
+    navigator.registerRoute(attendance_routes::kAttendanceLocations,
+                            [](const QVariantMap &) { return new AttendanceLocationReportScreen; });
 }

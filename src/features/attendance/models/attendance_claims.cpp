@@ -36,7 +36,7 @@ QStringList statusParts(const QString &code)
 
 QString dayLabel(const QJsonValue &value)
 {
-    const QString text = value.isString() ? value.toString()
+    const QString text = value.isString()   ? value.toString()
                          : value.isDouble() ? QString::number(value.toDouble())
                                             : QString();
     const QDate date = QDate::fromString(text.section(QLatin1Char('T'), 0, 0), Qt::ISODate);
@@ -59,8 +59,8 @@ std::optional<double> numberOf(const QJsonValue &value)
 
 QString claimLine(const QJsonObject &claim)
 {
-    QString line = istClock(claim.value(QStringLiteral("check_in"))) + QStringLiteral(" → ")
-                   + istClock(claim.value(QStringLiteral("claimed_check_out")));
+    QString line = istClock(claim.value(QStringLiteral("check_in"))) + QStringLiteral(" → ") +
+                   istClock(claim.value(QStringLiteral("claimed_check_out")));
     if (const auto hours = numberOf(claim.value(QStringLiteral("claimed_hours"))))
         line += QStringLiteral("  •  ") + hoursText(*hours);
     return line;
@@ -118,8 +118,8 @@ QTime departureSeed(const std::optional<QTime> &departure, const QJsonValue &sug
     if (const auto fromServer = istTimeOf(suggested))
         return *fromServer;
     if (arrival) {
-        const int minutes = arrival->hour() * 60 + arrival->minute()
-                            + int(std::lround(standardHours * 60));
+        const int minutes =
+            arrival->hour() * 60 + arrival->minute() + int(std::lround(standardHours * 60));
         const int wrapped = ((minutes % (24 * 60)) + 24 * 60) % (24 * 60);
         return QTime(wrapped / 60, wrapped % 60);
     }
@@ -169,8 +169,8 @@ QString decisionOutcome(bool approve, const QJsonObject &answer)
         return word;
     const QString words = status.toString().toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
     if (const auto hours = numberOf(answer.value(QStringLiteral("attendance_work_hours"))))
-        return word + QStringLiteral(" — ") + hoursText(*hours) + QStringLiteral(", day marked ")
-               + words;
+        return word + QStringLiteral(" — ") + hoursText(*hours) + QStringLiteral(", day marked ") +
+               words;
     return word + QStringLiteral(" — day marked ") + words;
 }
 
@@ -199,8 +199,9 @@ std::optional<QString> decisionNote(const QJsonObject &request)
     if (approver.isEmpty())
         approver = request.value(QStringLiteral("approver_username")).toString().trimmed();
     const QString remarks = request.value(QStringLiteral("approver_remarks")).toString().trimmed();
-    const bool decided = status == QLatin1String("APPROVED") || status == QLatin1String("REJECTED")
-                         || status == QLatin1String("CANCELLED");
+    const bool decided = status == QLatin1String("APPROVED") ||
+                         status == QLatin1String("REJECTED") ||
+                         status == QLatin1String("CANCELLED");
     if (!(decided && !approver.isEmpty()) && remarks.isEmpty())
         return std::nullopt;
     QStringList head{decided ? statusLabel(status) : QStringLiteral("Note")};

@@ -15,8 +15,7 @@ QString dayText(const QDate &date)
 ReportPeriod::ReportPeriod(Kind kind, const QDate &today)
     : m_kind(kind), m_today(today), m_day(today), m_weekOf(today),
       m_month(today.year(), today.month(), 1)
-{
-}
+{}
 
 void ReportPeriod::setCustomRange(const std::pair<QDate, QDate> &range)
 {

@@ -121,9 +121,8 @@ ReportCard punchCard(const QJsonObject &row)
         if (!v.isEmpty())
             meta << v;
     }
-    QString times = QStringLiteral("In ") + clockOrDash(row.value(QStringLiteral("check_in")))
-                    + QStringLiteral("   Out ")
-                    + clockOrDash(row.value(QStringLiteral("check_out")));
+    QString times = QStringLiteral("In ") + clockOrDash(row.value(QStringLiteral("check_in"))) +
+                    QStringLiteral("   Out ") + clockOrDash(row.value(QStringLiteral("check_out")));
     const QString distance = distanceText(row.value(QStringLiteral("distance_km")));
     if (!distance.isEmpty())
         times += QStringLiteral("   ") + distance;
@@ -131,14 +130,16 @@ ReportCard punchCard(const QJsonObject &row)
     const QJsonValue manual = row.value(QStringLiteral("manual_entry"));
     if (manual.isObject()) {
         const QJsonObject m = manual.toObject();
-        QString line = QStringLiteral("Entered by ") + person_name::str(m.value(QStringLiteral("by")));
+        QString line =
+            QStringLiteral("Entered by ") + person_name::str(m.value(QStringLiteral("by")));
         const QString reason = person_name::str(m.value(QStringLiteral("reason")));
         if (!reason.isEmpty())
             line += QStringLiteral(" — ") + reason;
         lines << line;
     }
     if (!person_name::str(row.value(QStringLiteral("check_in"))).isEmpty())
-        lines << endLine(QStringLiteral("Clock In"), row.value(QStringLiteral("check_in_location")));
+        lines << endLine(QStringLiteral("Clock In"),
+                         row.value(QStringLiteral("check_in_location")));
     if (!person_name::str(row.value(QStringLiteral("check_out"))).isEmpty())
         lines << endLine(QStringLiteral("Clock Out"),
                          row.value(QStringLiteral("check_out_location")));
@@ -191,7 +192,8 @@ QWidget *breakdown(const QString &title, const QJsonArray &entries,
     const int shown = std::min<int>(kBreakdownLines, int(entries.size()));
     double largest = 1;
     for (int i = 0; i < shown; ++i)
-        largest = std::max(largest, entries.at(i).toObject().value(QStringLiteral("count")).toDouble());
+        largest =
+            std::max(largest, entries.at(i).toObject().value(QStringLiteral("count")).toDouble());
     for (int i = 0; i < shown; ++i) {
         const QJsonObject e = entries.at(i).toObject();
         auto *row = new QHBoxLayout;
@@ -202,8 +204,8 @@ QWidget *breakdown(const QString &title, const QJsonArray &entries,
         row->addWidget(fillBar(e.value(QStringLiteral("count")).toDouble() / largest,
                                hr_look::color(hr_look::brandBlue)),
                        1);
-        row->addWidget(hr_look::label(person_name::text(e.value(QStringLiteral("count"))), 12,
-                                      hr_look::ink));
+        row->addWidget(
+            hr_look::label(person_name::text(e.value(QStringLiteral("count"))), 12, hr_look::ink));
         col->addLayout(row);
     }
     return box;
@@ -234,13 +236,14 @@ AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
     m_sourcePicker = report_filters::picker(QStringLiteral("Captured via"));
     m_sourcePicker->setObjectName(QStringLiteral("sourcePicker"));
     const QString any = QStringLiteral("*");
-    m_sourcePicker->setItems({{any, QStringLiteral("Any source"), {}, {}},
-                              {QStringLiteral("GPS"), QStringLiteral("GPS (device)"), {}, {}},
-                              {QStringLiteral("NETWORK"), QStringLiteral("Network / Wi-Fi"), {}, {}},
-                              {QStringLiteral("BROWSER"), QStringLiteral("Browser (laptop)"), {}, {}},
-                              {QStringLiteral("LAST_KNOWN"), QStringLiteral("Last known fix"), {}, {}},
-                              {QStringLiteral("DENIED"), QStringLiteral("Permission denied"), {}, {}},
-                              {QStringLiteral("UNAVAILABLE"), QStringLiteral("Unavailable"), {}, {}}});
+    m_sourcePicker->setItems(
+        {{any, QStringLiteral("Any source"), {}, {}},
+         {QStringLiteral("GPS"), QStringLiteral("GPS (device)"), {}, {}},
+         {QStringLiteral("NETWORK"), QStringLiteral("Network / Wi-Fi"), {}, {}},
+         {QStringLiteral("BROWSER"), QStringLiteral("Browser (laptop)"), {}, {}},
+         {QStringLiteral("LAST_KNOWN"), QStringLiteral("Last known fix"), {}, {}},
+         {QStringLiteral("DENIED"), QStringLiteral("Permission denied"), {}, {}},
+         {QStringLiteral("UNAVAILABLE"), QStringLiteral("Unavailable"), {}, {}}});
     m_sourcePicker->setValue(any);
     connect(m_sourcePicker, &SearchableDropdown::changed, this, [this, any](const QVariant &v) {
         m_sourcePicker->setValue(v);
@@ -274,9 +277,8 @@ AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
             loadMore();
     });
     connect(m_pane, &ReportListPane::loadMoreRequested, this, [this] { loadMore(); });
-    connect(m_pane, &ReportListPane::rowActivated, this, [this](int row) {
-        showAttendanceDetails(this, m_pager->rows()->rowAt(row), true);
-    });
+    connect(m_pane, &ReportListPane::rowActivated, this,
+            [this](int row) { showAttendanceDetails(this, m_pager->rows()->rowAt(row), true); });
     m_stack->addWidget(m_pane);
     m_errorPage = new QWidget;
     new QVBoxLayout(m_errorPage);
@@ -492,11 +494,12 @@ void AttendanceLocationReportScreen::refresh()
         const bool selected = m_flag == code;
         chip->setCheckable(true);
         chip->setChecked(selected);
-        chip->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;"
-                                           "border-radius:14px;padding:4px 12px;}")
-                                .arg(selected ? color.name() : hr_look::at(color.rgba(), 0.1).name(QColor::HexArgb),
-                                     selected ? QStringLiteral("white") : color.name(),
-                                     hr_look::at(color.rgba(), 0.35).name(QColor::HexArgb)));
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;"
+                           "border-radius:14px;padding:4px 12px;}")
+                .arg(selected ? color.name() : hr_look::at(color.rgba(), 0.1).name(QColor::HexArgb),
+                     selected ? QStringLiteral("white") : color.name(),
+                     hr_look::at(color.rgba(), 0.35).name(QColor::HexArgb)));
         connect(chip, &QPushButton::clicked, this, [this, code] { tapFlag(code); });
         m_chipRow->addWidget(chip);
     };
@@ -538,10 +541,10 @@ QWidget *AttendanceLocationReportScreen::header()
     col->setSpacing(12);
     col->addWidget(coverageCard());
     col->addWidget(gapsCard());
-    QLabel *rowsHeader = hr_look::label(
-        QStringLiteral("Punches  ") + QString::number(m_count)
-            + (m_count == 1 ? QStringLiteral(" day") : QStringLiteral(" days")),
-        14, hr_look::ink, theme::weightBold);
+    QLabel *rowsHeader =
+        hr_look::label(QStringLiteral("Punches  ") + QString::number(m_count) +
+                           (m_count == 1 ? QStringLiteral(" day") : QStringLiteral(" days")),
+                       14, hr_look::ink, theme::weightBold);
     rowsHeader->setObjectName(QStringLiteral("rowsHeader"));
     col->addWidget(rowsHeader);
     return box;
@@ -572,10 +575,10 @@ QWidget *AttendanceLocationReportScreen::coverageCard() const
     top->addLayout(figure);
     auto *right = new QVBoxLayout;
     QLabel *sentence = hr_look::label(
-        QString::number(located) + QStringLiteral(" of ") + QString::number(punches)
-            + QStringLiteral(" clock-ins and clock-outs carry a location across ")
-            + QString::number(employees)
-            + (employees == 1 ? QStringLiteral(" employee.") : QStringLiteral(" employees.")),
+        QString::number(located) + QStringLiteral(" of ") + QString::number(punches) +
+            QStringLiteral(" clock-ins and clock-outs carry a location across ") +
+            QString::number(employees) +
+            (employees == 1 ? QStringLiteral(" employee.") : QStringLiteral(" employees.")),
         12.5, hr_look::slateDark);
     sentence->setObjectName(QStringLiteral("coverageSentence"));
     sentence->setWordWrap(true);
@@ -587,40 +590,41 @@ QWidget *AttendanceLocationReportScreen::coverageCard() const
     col->addLayout(top);
 
     auto *tiles = new QHBoxLayout;
-    tiles->addWidget(figureTile(QString::number(summaryInt(m_summary, QStringLiteral("precise"))),
-                                QStringLiteral("Precise"), green,
-                                QStringLiteral("Fixes tight enough to place someone at an address")));
-    tiles->addWidget(figureTile(QString::number(summaryInt(m_summary, QStringLiteral("coarse"))),
-                                QStringLiteral("Approximate"), flagColor(QStringLiteral("COARSE")),
-                                QStringLiteral("Wider than 500 m -- a city, not a desk. Usually a laptop")));
+    tiles->addWidget(
+        figureTile(QString::number(summaryInt(m_summary, QStringLiteral("precise"))),
+                   QStringLiteral("Precise"), green,
+                   QStringLiteral("Fixes tight enough to place someone at an address")));
+    tiles->addWidget(
+        figureTile(QString::number(summaryInt(m_summary, QStringLiteral("coarse"))),
+                   QStringLiteral("Approximate"), flagColor(QStringLiteral("COARSE")),
+                   QStringLiteral("Wider than 500 m -- a city, not a desk. Usually a laptop")));
     tiles->addWidget(figureTile(QString::number(summaryInt(m_summary, QStringLiteral("missing"))),
                                 QStringLiteral("Missing"), red,
                                 QStringLiteral("No location on the punch -- from before it was "
                                                "mandatory, or an HR-written missed check-out")));
-    tiles->addWidget(figureTile(QString::number(summaryInt(m_summary, QStringLiteral("days"))),
-                                QStringLiteral("Days"), blue,
-                                QStringLiteral("Employee-days with at least one punch in this period")));
+    tiles->addWidget(figureTile(
+        QString::number(summaryInt(m_summary, QStringLiteral("days"))), QStringLiteral("Days"),
+        blue, QStringLiteral("Employee-days with at least one punch in this period")));
     const int manual = summaryInt(m_summary, QStringLiteral("manual"));
     if (manual > 0)
-        tiles->addWidget(figureTile(QString::number(manual), QStringLiteral("Entered by HR"),
-                                    flagColor(QStringLiteral("MANUAL")),
-                                    QStringLiteral("Days HR wrote in by hand -- not counted in coverage")));
+        tiles->addWidget(
+            figureTile(QString::number(manual), QStringLiteral("Entered by HR"),
+                       flagColor(QStringLiteral("MANUAL")),
+                       QStringLiteral("Days HR wrote in by hand -- not counted in coverage")));
     tiles->addStretch();
     col->addLayout(tiles);
 
-    QWidget *sources = breakdown(QStringLiteral("Captured via"),
-                                 m_summary.value(QStringLiteral("by_source")).toArray(),
-                                 [](const QJsonObject &e) {
-                                     const QString label = person_name::text(e.value(QStringLiteral("label")));
-                                     return label.isEmpty()
-                                                ? person_name::text(e.value(QStringLiteral("source")))
-                                                : label;
-                                 });
-    QWidget *devices = breakdown(QStringLiteral("Punched on"),
-                                 m_summary.value(QStringLiteral("by_device")).toArray(),
-                                 [](const QJsonObject &e) {
-                                     return deviceLabel(person_name::text(e.value(QStringLiteral("device"))));
-                                 });
+    QWidget *sources = breakdown(
+        QStringLiteral("Captured via"), m_summary.value(QStringLiteral("by_source")).toArray(),
+        [](const QJsonObject &e) {
+            const QString label = person_name::text(e.value(QStringLiteral("label")));
+            return label.isEmpty() ? person_name::text(e.value(QStringLiteral("source"))) : label;
+        });
+    QWidget *devices =
+        breakdown(QStringLiteral("Punched on"),
+                  m_summary.value(QStringLiteral("by_device")).toArray(), [](const QJsonObject &e) {
+                      return deviceLabel(person_name::text(e.value(QStringLiteral("device"))));
+                  });
     const bool wide = window() && window()->width() >= report_filters::kSideBySideWidth;
     auto *breakdowns = new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     breakdowns->setSpacing(16);
@@ -651,9 +655,9 @@ QWidget *AttendanceLocationReportScreen::gapsCard()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     auto *toggle = new QPushButton(
-        QString::number(n)
-        + (n == 1 ? QStringLiteral(" employee is") : QStringLiteral(" employees are"))
-        + QStringLiteral(" punching without a location"));
+        QString::number(n) +
+        (n == 1 ? QStringLiteral(" employee is") : QStringLiteral(" employees are")) +
+        QStringLiteral(" punching without a location"));
     toggle->setObjectName(QStringLiteral("gapsTitle"));
     toggle->setFlat(true);
     toggle->setCheckable(true);
@@ -692,8 +696,8 @@ QWidget *AttendanceLocationReportScreen::gapsCard()
                                         13, hr_look::ink, theme::weightSemiBold));
         texts->addWidget(hr_look::label(meta.join(QStringLiteral(" · ")), 11.5, hr_look::slate));
         row->addLayout(texts, 1);
-        row->addWidget(new WfPill(whole(QStringLiteral("missing")) + QStringLiteral(" of ")
-                                      + whole(QStringLiteral("punches")),
+        row->addWidget(new WfPill(whole(QStringLiteral("missing")) + QStringLiteral(" of ") +
+                                      whole(QStringLiteral("punches")),
                                   red, {}, true));
         auto *line = new QPushButton;
         line->setObjectName(QStringLiteral("gapLine"));
@@ -707,9 +711,9 @@ QWidget *AttendanceLocationReportScreen::gapsCard()
         linesCol->addWidget(line);
     }
     if (n > kGapLinesShown) {
-        QLabel *more = hr_look::label(QStringLiteral("+ ") + QString::number(n - kGapLinesShown)
-                                          + QStringLiteral(" more -- the full list is in the "
-                                                           "export's Gaps sheet."),
+        QLabel *more = hr_look::label(QStringLiteral("+ ") + QString::number(n - kGapLinesShown) +
+                                          QStringLiteral(" more -- the full list is in the "
+                                                         "export's Gaps sheet."),
                                       12, hr_look::slate);
         more->setObjectName(QStringLiteral("gapsMore"));
         linesCol->addWidget(more);

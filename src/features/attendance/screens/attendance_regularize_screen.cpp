@@ -200,10 +200,9 @@ QDate AttendanceRegularizeScreen::calendarOpening() const
 QTime AttendanceRegularizeScreen::departureSeed() const
 {
     const QJsonObject *day = selectedRecord();
-    return claims::departureSeed(m_departure,
-                                 day ? day->value(QStringLiteral("suggested_check_out"))
-                                     : QJsonValue(),
-                                 m_arrival, m_standardHours);
+    return claims::departureSeed(
+        m_departure, day ? day->value(QStringLiteral("suggested_check_out")) : QJsonValue(),
+        m_arrival, m_standardHours);
 }
 
 QCoro::Task<> AttendanceRegularizeScreen::pickDay()
@@ -218,9 +217,8 @@ QCoro::Task<> AttendanceRegularizeScreen::pickDay()
         return listed.contains(d.toString(QStringLiteral("yyyy-MM-dd")));
     };
     const std::optional<QDate> picked =
-        co_await attendance_dates::pickDay(this, calendarOpening(), calendarFirst(),
-                                           calendarLast(), QStringLiteral("Pick the day to regularise"),
-                                           allowed);
+        co_await attendance_dates::pickDay(this, calendarOpening(), calendarFirst(), calendarLast(),
+                                           QStringLiteral("Pick the day to regularise"), allowed);
     if (!self || !picked || !m_live->isLive())
         co_return;
     select(picked->toString(QStringLiteral("yyyy-MM-dd")));
@@ -381,8 +379,8 @@ QWidget *AttendanceRegularizeScreen::formCard()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(hr_look::iconLabel(QStringLiteral("fact_check"), 20,
-                                          QColor::fromRgba(kRegularizeGreen)));
+    heading->addWidget(
+        hr_look::iconLabel(QStringLiteral("fact_check"), 20, QColor::fromRgba(kRegularizeGreen)));
     heading->addWidget(hr_look::label(QStringLiteral("Fix a day the clock missed"), 15,
                                       hr_look::ink, theme::weightBold),
                        1);
@@ -391,18 +389,18 @@ QWidget *AttendanceRegularizeScreen::formCard()
     const QString maxAge = QString::number(m_maxAge);
     if (m_days.isEmpty()) {
         QLabel *nothing = hr_look::label(
-            QStringLiteral("Nothing to regularise — every day in the last ") + maxAge
-                + QStringLiteral(" days is either already fixed or waiting on HR."),
+            QStringLiteral("Nothing to regularise — every day in the last ") + maxAge +
+                QStringLiteral(" days is either already fixed or waiting on HR."),
             13, hr_look::slate);
         nothing->setObjectName(QStringLiteral("formIntro"));
         nothing->setWordWrap(true);
         col->addWidget(nothing);
     } else {
         QLabel *intro = hr_look::label(
-            QStringLiteral("Pick any day in the last ") + maxAge
-                + QStringLiteral(" days — one you forgot to clock in or out on, or one the clock "
-                                 "got wrong — and tell us the times you actually worked. It goes "
-                                 "to HR for approval before it changes your attendance."),
+            QStringLiteral("Pick any day in the last ") + maxAge +
+                QStringLiteral(" days — one you forgot to clock in or out on, or one the clock "
+                               "got wrong — and tell us the times you actually worked. It goes "
+                               "to HR for approval before it changes your attendance."),
             13, hr_look::slate);
         intro->setObjectName(QStringLiteral("formIntro"));
         intro->setWordWrap(true);
@@ -432,8 +430,8 @@ QWidget *AttendanceRegularizeScreen::formCard()
                                        QStringLiteral("Pick the time you left"),
                                        QStringLiteral("departureField"), false));
             col->addLayout(times);
-            col->addWidget(hr_look::label(QStringLiteral("Reason"), 12, hr_look::slate,
-                                          theme::weightMedium));
+            col->addWidget(
+                hr_look::label(QStringLiteral("Reason"), 12, hr_look::slate, theme::weightMedium));
             m_reason->setEnabled(!m_sending);
             m_reason->show();
             col->addWidget(m_reason);
@@ -445,11 +443,10 @@ QWidget *AttendanceRegularizeScreen::formCard()
                 err->setObjectName(QStringLiteral("formError"));
                 col->addWidget(err);
             }
-            auto *send = new QPushButton(
-                icons::icon(QStringLiteral("send"), Qt::white, 18),
-                day->value(QStringLiteral("is_complete")).toBool()
-                    ? QStringLiteral("Send correction")
-                    : QStringLiteral("Send for approval"));
+            auto *send = new QPushButton(icons::icon(QStringLiteral("send"), Qt::white, 18),
+                                         day->value(QStringLiteral("is_complete")).toBool()
+                                             ? QStringLiteral("Send correction")
+                                             : QStringLiteral("Send for approval"));
             send->setObjectName(QStringLiteral("sendButton"));
             workforce_ui::wfPrimaryButton(send);
             send->setEnabled(!m_sending);
@@ -483,10 +480,9 @@ QWidget *AttendanceRegularizeScreen::openDaysList()
     for (const QJsonObject &day : m_days)
         if (day.value(QStringLiteral("needs_fix")).toBool())
             open << day;
-    col->addWidget(open.isEmpty()
-                       ? new WfSectionLabel(QStringLiteral("Nothing looks wrong"))
-                       : new WfSectionLabel(QStringLiteral("Days waiting on you"),
-                                            QString::number(open.size())));
+    col->addWidget(open.isEmpty() ? new WfSectionLabel(QStringLiteral("Nothing looks wrong"))
+                                  : new WfSectionLabel(QStringLiteral("Days waiting on you"),
+                                                       QString::number(open.size())));
     for (const QJsonObject &day : open)
         col->addWidget(openDayRow(day));
     if (open.isEmpty()) {
@@ -512,8 +508,9 @@ QWidget *AttendanceRegularizeScreen::openDayRow(const QJsonObject &day)
         line = QStringLiteral("No clock-in or clock-out recorded");
         break;
     case claims::DayKind::Correction:
-        line = in + QStringLiteral(" → ") + claims::istClock(day.value(QStringLiteral("check_out")))
-               + QStringLiteral(" — change if wrong");
+        line = in + QStringLiteral(" → ") +
+               claims::istClock(day.value(QStringLiteral("check_out"))) +
+               QStringLiteral(" — change if wrong");
         break;
     case claims::DayKind::ClockOutMissing:
         line = QStringLiteral("Clocked in at ") + in + QStringLiteral(" — no clock-out");
@@ -549,8 +546,8 @@ QWidget *AttendanceRegularizeScreen::whatIsMissing(const QJsonObject &day)
     if (!dayOff.isEmpty()) {
         const QString text =
             day.value(QStringLiteral("is_complete")).toBool()
-                ? dayOff + QStringLiteral(" — recorded ") + in + QStringLiteral(" → ") + out
-                      + QStringLiteral(". Change the times that are wrong.")
+                ? dayOff + QStringLiteral(" — recorded ") + in + QStringLiteral(" → ") + out +
+                      QStringLiteral(". Change the times that are wrong.")
                 : dayOff + QStringLiteral(". Only send this if you actually worked — enter the "
                                           "hours and HR will decide.");
         box = claim_widgets::tintedBox(QStringLiteral("weekend"), text,
@@ -562,12 +559,12 @@ QWidget *AttendanceRegularizeScreen::whatIsMissing(const QJsonObject &day)
             text = QStringLiteral("Nothing was recorded for this day — enter both times.");
             break;
         case claims::DayKind::Correction:
-            text = QStringLiteral("Recorded ") + in + QStringLiteral(" → ") + out
-                   + QStringLiteral(". Change the times that are wrong.");
+            text = QStringLiteral("Recorded ") + in + QStringLiteral(" → ") + out +
+                   QStringLiteral(". Change the times that are wrong.");
             break;
         case claims::DayKind::ClockOutMissing:
-            text = QStringLiteral("Clocked in at ") + in
-                   + QStringLiteral(". Only the clock-out is missing.");
+            text = QStringLiteral("Clocked in at ") + in +
+                   QStringLiteral(". Only the clock-out is missing.");
             break;
         }
         box = claim_widgets::tintedBox(claims::dayKindIcon(kind), text, claims::dayKindColor(kind));
@@ -610,12 +607,13 @@ QWidget *AttendanceRegularizeScreen::history()
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    col->addWidget(new WfSectionLabel(QStringLiteral("My requests"),
-                                      QString::number(m_requests.size())));
+    col->addWidget(
+        new WfSectionLabel(QStringLiteral("My requests"), QString::number(m_requests.size())));
     if (m_requests.isEmpty()) {
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
-        row->addWidget(hr_look::iconLabel(QStringLiteral("inbox"), 22, hr_look::color(hr_look::muted)));
+        row->addWidget(
+            hr_look::iconLabel(QStringLiteral("inbox"), 22, hr_look::color(hr_look::muted)));
         QLabel *text = hr_look::label(
             QStringLiteral("Nothing raised yet. Anything you send from here shows up in this list "
                            "until HR decides on it."),
@@ -647,7 +645,7 @@ QWidget *AttendanceRegularizeScreen::requestCard(const QJsonObject &request)
     col->addLayout(head);
     QWidget *line = claim_widgets::iconLine(
         request.value(QStringLiteral("is_full_day_claim")).toBool() ? QStringLiteral("event_busy")
-                                                                     : QStringLiteral("logout"),
+                                                                    : QStringLiteral("logout"),
         claims::claimLine(request), hr_look::color(hr_look::slateDark));
     line->setObjectName(QStringLiteral("requestLine"));
     col->addWidget(line);
@@ -658,9 +656,9 @@ QWidget *AttendanceRegularizeScreen::requestCard(const QJsonObject &request)
         col->addWidget(r);
     }
     if (status == QLatin1String("APPROVED")) {
-        QWidget *outcome = claim_widgets::iconLine(QStringLiteral("check_circle"),
-                                                   claims::appliedOutcome(request),
-                                                   QColor::fromRgba(kRegularizeGreen));
+        QWidget *outcome =
+            claim_widgets::iconLine(QStringLiteral("check_circle"), claims::appliedOutcome(request),
+                                    QColor::fromRgba(kRegularizeGreen));
         outcome->setObjectName(QStringLiteral("requestOutcome"));
         col->addWidget(outcome);
     }

@@ -53,11 +53,11 @@ ReportCard biometricCard(const QJsonObject &row)
     const AttendanceStatus status = attendanceStatusOf(row.value(QStringLiteral("status")));
     return ReportCard{
         person_name::personName(row),
-        {person_name::text(row.value(QStringLiteral("employee_code"))) + QStringLiteral(" - ")
-             + person_name::text(row.value(QStringLiteral("department"))),
-         biometricDate(row.value(QStringLiteral("date"))) + QStringLiteral("  ")
-             + biometricTime(row.value(QStringLiteral("check_in"))) + QStringLiteral(" -> ")
-             + biometricTime(row.value(QStringLiteral("check_out")))},
+        {person_name::text(row.value(QStringLiteral("employee_code"))) + QStringLiteral(" - ") +
+             person_name::text(row.value(QStringLiteral("department"))),
+         biometricDate(row.value(QStringLiteral("date"))) + QStringLiteral("  ") +
+             biometricTime(row.value(QStringLiteral("check_in"))) + QStringLiteral(" -> ") +
+             biometricTime(row.value(QStringLiteral("check_out")))},
         {ReportCard::Pill{status.label, status.color}}};
 }
 
@@ -89,13 +89,12 @@ BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    m_viewTabs = new WfTabs({WfTab{QStringLiteral("report"), QStringLiteral("Report"), {}, {}, {}},
-                             WfTab{QStringLiteral("unmatched"), QStringLiteral("Unmatched"), {},
-                                   {}, {}}},
-                            QStringLiteral("report"), [this](const QString &key) {
-                                setView(key == QLatin1String("report") ? View::Report
-                                                                       : View::Unmatched);
-                            });
+    m_viewTabs =
+        new WfTabs({WfTab{QStringLiteral("report"), QStringLiteral("Report"), {}, {}, {}},
+                    WfTab{QStringLiteral("unmatched"), QStringLiteral("Unmatched"), {}, {}, {}}},
+                   QStringLiteral("report"), [this](const QString &key) {
+                       setView(key == QLatin1String("report") ? View::Report : View::Unmatched);
+                   });
     m_viewTabs->setObjectName(QStringLiteral("viewTabs"));
     auto *tabsRow = new QHBoxLayout;
     tabsRow->setContentsMargins(16, 10, 16, 0);
@@ -226,8 +225,8 @@ QCoro::Task<> BiometricAttendanceReportScreen::load()
     const bool report = view == View::Report;
     m_pager->setFirstPage(report ? answer : QJsonObject{});
     m_summary = report ? answer.value(QStringLiteral("summary")).toObject() : QJsonObject{};
-    m_unmatchedRows = report ? QList<QJsonObject>{}
-                             : jsonObjects(answer.value(QStringLiteral("results")));
+    m_unmatchedRows =
+        report ? QList<QJsonObject>{} : jsonObjects(answer.value(QStringLiteral("results")));
     if (!m_live->isLive())
         co_return;
     m_loading = false;
@@ -246,9 +245,8 @@ QCoro::Task<> BiometricAttendanceReportScreen::loadMore()
     const QString department =
         m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString();
     report_pages::FetchPage fetch = [from, to, employee, department](int page) {
-        return HrmsService::fetchBiometricReport(ReportPeriod::apiDate(from),
-                                                 ReportPeriod::apiDate(to), employee, department,
-                                                 page);
+        return HrmsService::fetchBiometricReport(
+            ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), employee, department, page);
     };
     const bool changed = co_await m_pager->loadMore(fetch);
     if (!self || !changed)
@@ -272,10 +270,9 @@ QCoro::Task<> BiometricAttendanceReportScreen::exportReport()
     const QString label = m_filters->period().label();
     try {
         report_pages::FetchPage fetchPage = [from, to, employee, department](int page) {
-            return HrmsService::fetchBiometricReport(ReportPeriod::apiDate(from),
-                                                     ReportPeriod::apiDate(to), employee,
-                                                     department, page,
-                                                     report_pages::kExportPageSize);
+            return HrmsService::fetchBiometricReport(
+                ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), employee, department, page,
+                report_pages::kExportPageSize);
         };
         const report_pages::AllPages all = co_await report_pages::fetchAll(fetchPage);
         if (self) {
@@ -322,11 +319,12 @@ QCoro::Task<> BiometricAttendanceReportScreen::mapDeviceUser(QString deviceUserI
     workforce_ui::wfPrimaryButton(save);
     save->setEnabled(false);
     std::optional<qint64> chosen;
-    connect(picker, &SearchableDropdown::changed, dialog, [picker, save, &chosen](const QVariant &v) {
-        picker->setValue(v);
-        chosen = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
-        save->setEnabled(chosen.has_value());
-    });
+    connect(picker, &SearchableDropdown::changed, dialog,
+            [picker, save, &chosen](const QVariant &v) {
+                picker->setValue(v);
+                chosen = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+                save->setEnabled(chosen.has_value());
+            });
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
     actions->addWidget(cancel);
@@ -415,8 +413,8 @@ QWidget *BiometricAttendanceReportScreen::unmatchedList()
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(8);
     if (m_unmatchedRows.isEmpty()) {
-        QLabel *empty = hr_look::label(QStringLiteral("No unmatched device punches in this period."),
-                                       13, hr_look::slate);
+        QLabel *empty = hr_look::label(
+            QStringLiteral("No unmatched device punches in this period."), 13, hr_look::slate);
         empty->setObjectName(QStringLiteral("unmatchedEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(0, 40, 0, 40);
@@ -431,13 +429,13 @@ QWidget *BiometricAttendanceReportScreen::unmatchedList()
         auto *texts = new QVBoxLayout;
         texts->addWidget(hr_look::label(QStringLiteral("Device user id: ") + id, 13.5, hr_look::ink,
                                         theme::weightSemiBold));
-        QLabel *sub = hr_look::label(
-            (count.isDouble() ? person_name::text(count) : QStringLiteral("0"))
-                + QStringLiteral(" punch(es) - last seen ")
-                + (seen.isNull() || seen.isUndefined()
-                       ? QString()
-                       : date_utils::formatIst(seen, QStringLiteral("d MMM, h:mm a"))),
-            12, hr_look::slate);
+        QLabel *sub =
+            hr_look::label((count.isDouble() ? person_name::text(count) : QStringLiteral("0")) +
+                               QStringLiteral(" punch(es) - last seen ") +
+                               (seen.isNull() || seen.isUndefined()
+                                    ? QString()
+                                    : date_utils::formatIst(seen, QStringLiteral("d MMM, h:mm a"))),
+                           12, hr_look::slate);
         sub->setObjectName(QStringLiteral("unmatchedSubtitle"));
         texts->addWidget(sub);
         row->addLayout(texts, 1);

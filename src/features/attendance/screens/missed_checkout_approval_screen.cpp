@@ -247,9 +247,9 @@ QWidget *MissedCheckoutApprovalScreen::claimCard(const QJsonObject &claim)
     head->addWidget(pill, 0, Qt::AlignTop);
     col->addLayout(head);
 
-    col->addWidget(claim_widgets::iconLine(
-        QStringLiteral("event"), claims::dayLabel(claim.value(QStringLiteral("date"))),
-        hr_look::color(hr_look::ink)));
+    col->addWidget(claim_widgets::iconLine(QStringLiteral("event"),
+                                           claims::dayLabel(claim.value(QStringLiteral("date"))),
+                                           hr_look::color(hr_look::ink)));
     QWidget *line = claim_widgets::iconLine(QStringLiteral("schedule"), claims::claimLine(claim),
                                             hr_look::color(hr_look::ink));
     line->setObjectName(QStringLiteral("claimLine"));
@@ -257,10 +257,10 @@ QWidget *MissedCheckoutApprovalScreen::claimCard(const QJsonObject &claim)
     if (claim.value(QStringLiteral("is_correction")).toBool()) {
         QWidget *current = claim_widgets::iconLine(
             QStringLiteral("history"),
-            QStringLiteral("Currently ")
-                + claims::istClock(claim.value(QStringLiteral("recorded_check_in")))
-                + QStringLiteral(" → ")
-                + claims::istClock(claim.value(QStringLiteral("recorded_check_out"))),
+            QStringLiteral("Currently ") +
+                claims::istClock(claim.value(QStringLiteral("recorded_check_in"))) +
+                QStringLiteral(" → ") +
+                claims::istClock(claim.value(QStringLiteral("recorded_check_out"))),
             grey, true);
         current->setObjectName(QStringLiteral("claimCurrent"));
         col->addWidget(current);
@@ -292,7 +292,8 @@ QWidget *MissedCheckoutApprovalScreen::claimCard(const QJsonObject &claim)
         auto *reasonRow = new QHBoxLayout;
         auto *rule = new QFrame;
         rule->setFixedWidth(3);
-        rule->setStyleSheet(QStringLiteral("background:%1;").arg(hr_look::color(hr_look::line).name()));
+        rule->setStyleSheet(
+            QStringLiteral("background:%1;").arg(hr_look::color(hr_look::line).name()));
         reasonRow->addWidget(rule);
         QLabel *text = hr_look::label(reason, 12.5, grey);
         text->setObjectName(QStringLiteral("claimReason"));
@@ -303,8 +304,9 @@ QWidget *MissedCheckoutApprovalScreen::claimCard(const QJsonObject &claim)
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    auto *reject = new QPushButton(icons::icon(QStringLiteral("close"), QColor::fromRgba(kQueueRed), 18),
-                                   QStringLiteral("Reject"));
+    auto *reject =
+        new QPushButton(icons::icon(QStringLiteral("close"), QColor::fromRgba(kQueueRed), 18),
+                        QStringLiteral("Reject"));
     reject->setObjectName(QStringLiteral("rejectButton"));
     workforce_ui::wfSecondaryButton(reject, QColor::fromRgba(kQueueRed));
     auto *approve = new QPushButton(icons::icon(QStringLiteral("check"), Qt::white, 18),

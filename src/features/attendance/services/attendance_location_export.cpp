@@ -19,8 +19,8 @@ QString coords(const QJsonObject &location)
     const QJsonValue lng = location.value(QStringLiteral("lng"));
     if (!lat.isDouble() || !lng.isDouble())
         return {};
-    return QString::number(lat.toDouble(), 'f', 6) + QStringLiteral(", ")
-           + QString::number(lng.toDouble(), 'f', 6);
+    return QString::number(lat.toDouble(), 'f', 6) + QStringLiteral(", ") +
+           QString::number(lng.toDouble(), 'f', 6);
 }
 
 QString source(const QJsonObject &location)
@@ -112,7 +112,8 @@ QList<QList<XlCell>> AttendanceLocationExport::exportRows(const QList<QJsonObjec
         r << locationCells(row.value(QStringLiteral("check_in_location")));
         r << cells::timeCell(row.value(QStringLiteral("check_out")));
         r << locationCells(row.value(QStringLiteral("check_out_location")));
-        r << cells::numberCell(row.value(QStringLiteral("distance_km")), QStringLiteral("#,##0.000"))
+        r << cells::numberCell(row.value(QStringLiteral("distance_km")),
+                               QStringLiteral("#,##0.000"))
           << cells::numberCell(row.value(QStringLiteral("work_hours")), QStringLiteral("0"))
           << XlCell::fromText(cells::text(manual.value(QStringLiteral("by"))))
           << XlCell::fromText(cells::text(manual.value(QStringLiteral("reason"))))
@@ -139,8 +140,8 @@ QList<QList<XlCell>> AttendanceLocationExport::gapRows(const QList<QJsonObject> 
             XlCell::fromNumber(rounded(gap.value(QStringLiteral("coarse"))), count),
             punches > 0 ? XlCell::fromNumber(located * 100 / punches, QStringLiteral("#,##0.0"))
                         : XlCell::fromText(QString()),
-            cells::dateCell(QJsonObject{{QStringLiteral("date"),
-                                         gap.value(QStringLiteral("last_missing_date"))}}),
+            cells::dateCell(QJsonObject{
+                {QStringLiteral("date"), gap.value(QStringLiteral("last_missing_date"))}}),
         };
     }
     return out;
@@ -151,21 +152,34 @@ QList<XlSheet> AttendanceLocationExport::sheets(const QList<QJsonObject> &rows,
 {
     XlSheet punches;
     punches.title = QStringLiteral("Punches");
-    punches.headers = QStringList{
-        QStringLiteral("Date"),          QStringLiteral("Day"),
-        QStringLiteral("Employee"),      QStringLiteral("Employee Code"),
-        QStringLiteral("Department"),    QStringLiteral("Designation"),
-        QStringLiteral("Reporting Manager"), QStringLiteral("Status"),
-        QStringLiteral("Evidence"),      QStringLiteral("Clock In"),
-        QStringLiteral("In Coordinates"), QStringLiteral("In Accuracy (m)"),
-        QStringLiteral("In Source"),     QStringLiteral("In Device"),
-        QStringLiteral("In IP"),         QStringLiteral("In Map Link"),
-        QStringLiteral("Clock Out"),     QStringLiteral("Out Coordinates"),
-        QStringLiteral("Out Accuracy (m)"), QStringLiteral("Out Source"),
-        QStringLiteral("Out Device"),    QStringLiteral("Out IP"),
-        QStringLiteral("Out Map Link"),  QStringLiteral("In-to-Out (km)"),
-        QStringLiteral("Work Hours"),    QStringLiteral("Entered By"),
-        QStringLiteral("Entry Reason"),  QStringLiteral("Notes")};
+    punches.headers = QStringList{QStringLiteral("Date"),
+                                  QStringLiteral("Day"),
+                                  QStringLiteral("Employee"),
+                                  QStringLiteral("Employee Code"),
+                                  QStringLiteral("Department"),
+                                  QStringLiteral("Designation"),
+                                  QStringLiteral("Reporting Manager"),
+                                  QStringLiteral("Status"),
+                                  QStringLiteral("Evidence"),
+                                  QStringLiteral("Clock In"),
+                                  QStringLiteral("In Coordinates"),
+                                  QStringLiteral("In Accuracy (m)"),
+                                  QStringLiteral("In Source"),
+                                  QStringLiteral("In Device"),
+                                  QStringLiteral("In IP"),
+                                  QStringLiteral("In Map Link"),
+                                  QStringLiteral("Clock Out"),
+                                  QStringLiteral("Out Coordinates"),
+                                  QStringLiteral("Out Accuracy (m)"),
+                                  QStringLiteral("Out Source"),
+                                  QStringLiteral("Out Device"),
+                                  QStringLiteral("Out IP"),
+                                  QStringLiteral("Out Map Link"),
+                                  QStringLiteral("In-to-Out (km)"),
+                                  QStringLiteral("Work Hours"),
+                                  QStringLiteral("Entered By"),
+                                  QStringLiteral("Entry Reason"),
+                                  QStringLiteral("Notes")};
     punches.rows = exportRows(rows);
 
     QList<QJsonObject> gaps;
@@ -173,20 +187,19 @@ QList<XlSheet> AttendanceLocationExport::sheets(const QList<QJsonObject> &rows,
         gaps << v.toObject();
     XlSheet gapSheet;
     gapSheet.title = QStringLiteral("Gaps");
-    gapSheet.headers = QStringList{
-        QStringLiteral("Employee"),   QStringLiteral("Employee Code"),
-        QStringLiteral("Department"), QStringLiteral("Punches"),
-        QStringLiteral("Located"),    QStringLiteral("Without Location"),
-        QStringLiteral("Approximate Only"), QStringLiteral("Coverage %"),
-        QStringLiteral("Last Missing")};
+    gapSheet.headers =
+        QStringList{QStringLiteral("Employee"),         QStringLiteral("Employee Code"),
+                    QStringLiteral("Department"),       QStringLiteral("Punches"),
+                    QStringLiteral("Located"),          QStringLiteral("Without Location"),
+                    QStringLiteral("Approximate Only"), QStringLiteral("Coverage %"),
+                    QStringLiteral("Last Missing")};
     gapSheet.rows = gapRows(gaps);
     return {punches, gapSheet};
 }
 
 QCoro::Task<> AttendanceLocationExport::exportWorkbook(QWidget *context,
                                                        std::optional<QString> employeeName,
-                                                       QString periodLabel,
-                                                       QList<QJsonObject> rows,
+                                                       QString periodLabel, QList<QJsonObject> rows,
                                                        QJsonObject summary)
 {
     QList<XlSheet> built = sheets(rows, summary);

@@ -18,8 +18,7 @@ public:
     AttendanceLocationExport() = delete;
 
     // "attendance_locations", the employee's slug when a name is given, the period's slug.
-    static QString fileBase(const std::optional<QString> &employeeName,
-                            const QString &periodLabel);
+    static QString fileBase(const std::optional<QString> &employeeName, const QString &periodLabel);
     static QList<XlSheet> sheets(const QList<QJsonObject> &rows, const QJsonObject &summary);
     // 28 cells a row, sorted by date (undated last) then name; rows is left as it is.
     static QList<QList<XlCell>> exportRows(const QList<QJsonObject> &rows);

@@ -8,12 +8,11 @@ namespace cells = attendance_report_cells;
 
 QStringList BiometricAttendanceExport::headers()
 {
-    return {QStringLiteral("Date"),      QStringLiteral("Day"),
-            QStringLiteral("Employee"),  QStringLiteral("Employee Code"),
-            QStringLiteral("Department"), QStringLiteral("Status"),
-            QStringLiteral("Clock In"),  QStringLiteral("In Source"),
-            QStringLiteral("Clock Out"), QStringLiteral("Out Source"),
-            QStringLiteral("Work Hours")};
+    return {
+        QStringLiteral("Date"),          QStringLiteral("Day"),        QStringLiteral("Employee"),
+        QStringLiteral("Employee Code"), QStringLiteral("Department"), QStringLiteral("Status"),
+        QStringLiteral("Clock In"),      QStringLiteral("In Source"),  QStringLiteral("Clock Out"),
+        QStringLiteral("Out Source"),    QStringLiteral("Work Hours")};
 }
 
 QString BiometricAttendanceExport::fileBase(const QString &periodLabel)

@@ -92,8 +92,7 @@ void AttendanceDayDialog::refresh()
 }
 
 AttendanceRangeDialog::AttendanceRangeDialog(const std::pair<QDate, QDate> &initial,
-                                             const QDate &first, const QDate &last,
-                                             QWidget *parent)
+                                             const QDate &first, const QDate &last, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("attendanceRangeDialog"));
@@ -105,9 +104,9 @@ AttendanceRangeDialog::AttendanceRangeDialog(const std::pair<QDate, QDate> &init
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         c->setDateRange(first, last);
         auto *box = new QVBoxLayout;
-        box->addWidget(hr_look::label(c == m_start ? QStringLiteral("Start date")
-                                                   : QStringLiteral("End date"),
-                                      12.5, hr_look::slate, theme::weightMedium));
+        box->addWidget(
+            hr_look::label(c == m_start ? QStringLiteral("Start date") : QStringLiteral("End date"),
+                           12.5, hr_look::slate, theme::weightMedium));
         box->addWidget(c);
         calendars->addLayout(box);
     }
@@ -133,9 +132,8 @@ std::pair<QDate, QDate> AttendanceRangeDialog::range() const
 
 namespace attendance_dates {
 
-QCoro::Task<std::optional<QDate>> pickDay(QWidget *context, QDate initial, QDate first,
-                                          QDate last, QString helpText,
-                                          AttendanceDayDialog::Allowed allowed)
+QCoro::Task<std::optional<QDate>> pickDay(QWidget *context, QDate initial, QDate first, QDate last,
+                                          QString helpText, AttendanceDayDialog::Allowed allowed)
 {
     QPointer<AttendanceDayDialog> dialog =
         new AttendanceDayDialog(initial, first, last, helpText, std::move(allowed), context);

@@ -8,8 +8,8 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class QCalendarWidget;
 class QLabel;
@@ -60,9 +60,8 @@ namespace attendance_dates {
 // Opening clamped into [first, last]; the date only when bounds allow it.
 QDate clampInto(const QDate &date, const QDate &first, const QDate &last);
 
-QCoro::Task<std::optional<QDate>> pickDay(QWidget *context, QDate initial, QDate first,
-                                          QDate last, QString helpText,
-                                          AttendanceDayDialog::Allowed allowed);
+QCoro::Task<std::optional<QDate>> pickDay(QWidget *context, QDate initial, QDate first, QDate last,
+                                          QString helpText, AttendanceDayDialog::Allowed allowed);
 QCoro::Task<std::optional<std::pair<QDate, QDate>>>
 pickRange(QWidget *context, std::pair<QDate, QDate> initial, QDate first, QDate last);
 

@@ -20,8 +20,7 @@ constexpr qreal kPillTint = 0.15;
 
 ReportCardDelegate::ReportCardDelegate(Describe describe, int lineCount, QObject *parent)
     : QStyledItemDelegate(parent), m_describe(std::move(describe)), m_lines(lineCount)
-{
-}
+{}
 
 int ReportCardDelegate::rowHeight() const
 {
@@ -70,9 +69,9 @@ void ReportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(titleFont);
     painter->setPen(hr_look::color(hr_look::ink));
     const QRectF titleRect(left, box.top() + kCardPad, right - left, kTitleHeight);
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(titleFont).elidedText(card.title, Qt::ElideRight,
-                                                         int(titleRect.width())));
+    painter->drawText(
+        titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(titleFont).elidedText(card.title, Qt::ElideRight, int(titleRect.width())));
     const QFont lineFont = hr_look::font(12);
     painter->setFont(lineFont);
     painter->setPen(hr_look::color(hr_look::slate));

@@ -199,8 +199,8 @@ QCoro::Task<> ReportFilterBar::pickCustomRange()
 {
     QPointer<ReportFilterBar> self(this);
     const QDate today = QDate::currentDate();
-    const auto initial = m_period.customRange().value_or(
-        std::pair<QDate, QDate>{today.addDays(-6), today});
+    const auto initial =
+        m_period.customRange().value_or(std::pair<QDate, QDate>{today.addDays(-6), today});
     const auto picked = co_await attendance_dates::pickRange(
         this, initial, QDate(today.year() - 3, 1, 1), QDate(today.year() + 1, 12, 31));
     if (!self)
