@@ -1,0 +1,20 @@
+#pragma once
+
+// Routes of the attendance claim and report screens.
+
+#include <QString>
+
+class Navigator;
+
+namespace attendance_routes {
+
+inline const QString kRegularizeAttendance = QStringLiteral("/regularize-attendance");
+inline const QString kMissedCheckouts = QStringLiteral("/missed-checkouts");
+inline const QString kAttendanceLocations = QStringLiteral("/attendance-locations");
+inline const QString kBiometricAttendance = QStringLiteral("/biometric-attendance");
+
+} // namespace attendance_routes
+
+// Registers the four screens; they take no arguments and the server decides whose records
+// each one shows.
+void registerAttendanceReportRoutes(Navigator &navigator);

@@ -1,0 +1,685 @@
+#include "features/attendance/screens/attendance_regularize_screen.h"
+
+#include "core/app_error.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/time_picker_dialog.h"
+#include "features/attendance/models/attendance_claims.h"
+#include "features/attendance/widgets/attendance_date_dialogs.h"
+#include "features/attendance/widgets/claim_widgets.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/workforce_ui.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace claims = attendance_claims;
+
+constexpr int kRegularizeWideWidth = 960;
+constexpr int kReasonMax = 255;
+constexpr QRgb kRegularizeGreen = 0xFF0E9F6E;
+constexpr QRgb kRegularizeRed = 0xFFDC2626;
+constexpr QRgb kAwaitingTint = 0xFFFFE0A3;
+
+// The text before the first "T" read as a date; invalid when absent or unreadable.
+QDate dateBeforeT(const QJsonValue &value)
+{
+    return QDate::fromString(value.toString().section(QLatin1Char('T'), 0, 0), Qt::ISODate);
+}
+
+QString clock12(const QTime &time)
+{
+    return QLocale::c().toString(time, QStringLiteral("h:mm AP"));
+}
+
+QPushButton *flatRowButton(QWidget *content)
+{
+    auto *button = new QPushButton;
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    auto *l = new QHBoxLayout(button);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(content);
+    button->setMinimumHeight(content->sizeHint().height() + 8);
+    return button;
+}
+
+} // namespace
+
+AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("attendanceRegularizeScreen"));
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_reason = new QLineEdit(this);
+    m_reason->setObjectName(QStringLiteral("reasonField"));
+    m_reason->setPlaceholderText(QStringLiteral("e.g. Phone died, was at a client site…"));
+    m_reason->setMaxLength(kReasonMax);
+    m_reason->hide();
+    m_reasonCounter = hr_look::label(QStringLiteral("0/255"), 11, hr_look::muted);
+    m_reasonCounter->setParent(this);
+    m_reasonCounter->hide();
+    connect(m_reason, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_reasonCounter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(kReasonMax));
+    });
+    m_wide = width() >= kRegularizeWideWidth;
+    render();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            load();
+    });
+}
+
+void AttendanceRegularizeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = width() >= kRegularizeWideWidth;
+    if (wide != m_wide) {
+        m_wide = wide;
+        if (!m_loading)
+            render();
+    }
+}
+
+QCoro::Task<> AttendanceRegularizeScreen::load()
+{
+    QPointer<AttendanceRegularizeScreen> self(this);
+    m_loading = true;
+    render();
+    try {
+        const QJsonObject answer = co_await HrmsService::fetchAttendanceRegularization();
+        if (!self)
+            co_return;
+        QList<QJsonObject> days;
+        for (const QJsonValue &v : answer.value(QStringLiteral("days")).toArray())
+            if (v.isObject())
+                days.prepend(v.toObject());
+        QList<QJsonObject> requests;
+        for (const QJsonValue &v : answer.value(QStringLiteral("requests")).toArray())
+            if (v.isObject())
+                requests << v.toObject();
+        date_utils::sortNewestFirst(requests, {QStringLiteral("applied_on")});
+        m_days = days;
+        m_requests = requests;
+        const QJsonValue maxAge = answer.value(QStringLiteral("max_age_days"));
+        m_maxAge = maxAge.isDouble() ? int(maxAge.toDouble()) : 31;
+        const QJsonValue standard = answer.value(QStringLiteral("standard_hours"));
+        m_standardHours = standard.isDouble() ? standard.toDouble() : 8;
+        m_earliest = dateBeforeT(answer.value(QStringLiteral("earliest_date")));
+        m_latest = dateBeforeT(answer.value(QStringLiteral("latest_date")));
+        if (m_selected && !selectedRecord())
+            resetForm();
+    } catch (const AppError &e) {
+        if (self && m_live->isLive())
+            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_loading = false;
+    render();
+    emit loadFinished();
+}
+
+const QJsonObject *AttendanceRegularizeScreen::selectedRecord() const
+{
+    if (!m_selected)
+        return nullptr;
+    for (const QJsonObject &day : m_days)
+        if (day.value(QStringLiteral("date")).toString() == *m_selected)
+            return &day;
+    return nullptr;
+}
+
+void AttendanceRegularizeScreen::resetForm()
+{
+    m_selected.reset();
+    m_arrival.reset();
+    m_departure.reset();
+    m_reason->clear();
+    m_error.reset();
+}
+
+void AttendanceRegularizeScreen::select(const QString &date)
+{
+    m_selected = date;
+    const QJsonObject *day = selectedRecord();
+    m_arrival = day ? claims::istTimeOf(day->value(QStringLiteral("check_in"))) : std::nullopt;
+    m_departure = day ? claims::istTimeOf(day->value(QStringLiteral("check_out"))) : std::nullopt;
+    m_error.reset();
+    render();
+}
+
+QDate AttendanceRegularizeScreen::fallbackDay() const
+{
+    for (const QJsonObject &day : m_days)
+        if (day.value(QStringLiteral("needs_fix")).toBool())
+            return QDate::fromString(day.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    if (m_days.isEmpty())
+        return {};
+    return QDate::fromString(m_days.first().value(QStringLiteral("date")).toString(), Qt::ISODate);
+}
+
+QDate AttendanceRegularizeScreen::calendarFirst() const
+{
+    if (m_earliest.isValid())
+        return m_earliest;
+    if (m_days.isEmpty())
+        return {};
+    return QDate::fromString(m_days.last().value(QStringLiteral("date")).toString(), Qt::ISODate);
+}
+
+QDate AttendanceRegularizeScreen::calendarLast() const
+{
+    return m_latest.isValid() ? m_latest : fallbackDay();
+}
+
+QDate AttendanceRegularizeScreen::calendarOpening() const
+{
+    QDate opening = fallbackDay();
+    if (selectedRecord())
+        opening = QDate::fromString(*m_selected, Qt::ISODate);
+    return attendance_dates::clampInto(opening, calendarFirst(),
+                                       std::max(calendarFirst(), calendarLast()));
+}
+
+QTime AttendanceRegularizeScreen::departureSeed() const
+{
+    const QJsonObject *day = selectedRecord();
+    return claims::departureSeed(
+        m_departure, day ? day->value(QStringLiteral("suggested_check_out")) : QJsonValue(),
+        m_arrival, m_standardHours);
+}
+
+QCoro::Task<> AttendanceRegularizeScreen::pickDay()
+{
+    if (m_days.isEmpty())
+        co_return;
+    QPointer<AttendanceRegularizeScreen> self(this);
+    QSet<QString> listed;
+    for (const QJsonObject &day : m_days)
+        listed.insert(day.value(QStringLiteral("date")).toString());
+    AttendanceDayDialog::Allowed allowed = [listed](const QDate &d) {
+        return listed.contains(d.toString(QStringLiteral("yyyy-MM-dd")));
+    };
+    const std::optional<QDate> picked =
+        co_await attendance_dates::pickDay(this, calendarOpening(), calendarFirst(), calendarLast(),
+                                           QStringLiteral("Pick the day to regularise"), allowed);
+    if (!self || !picked || !m_live->isLive())
+        co_return;
+    select(picked->toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QCoro::Task<> AttendanceRegularizeScreen::pickArrival()
+{
+    QPointer<AttendanceRegularizeScreen> self(this);
+    const std::optional<QTime> picked = co_await time_picker::pickTime(
+        this, m_arrival.value_or(QTime(9, 30)), QStringLiteral("What time did you arrive?"), false);
+    if (!self || !picked)
+        co_return;
+    m_arrival = *picked;
+    render();
+}
+
+QCoro::Task<> AttendanceRegularizeScreen::pickDeparture()
+{
+    QPointer<AttendanceRegularizeScreen> self(this);
+    const std::optional<QTime> picked = co_await time_picker::pickTime(
+        this, departureSeed(), QStringLiteral("What time did you leave?"), false);
+    if (!self || !picked)
+        co_return;
+    m_departure = *picked;
+    render();
+}
+
+QCoro::Task<> AttendanceRegularizeScreen::submit()
+{
+    if (m_sending)
+        co_return;
+    QPointer<AttendanceRegularizeScreen> self(this);
+    const QString check = claims::regularizeError(m_selected.has_value(), m_arrival.has_value(),
+                                                  m_departure.has_value(), m_reason->text());
+    if (!check.isEmpty()) {
+        m_error = check;
+        render();
+        co_return;
+    }
+    m_sending = true;
+    m_error.reset();
+    render();
+    const QString date = *m_selected;
+    const claims::ClaimStamps stamps =
+        claims::claimStamps(QDate::fromString(date, Qt::ISODate), *m_arrival, *m_departure);
+    try {
+        co_await HrmsService::submitAttendanceRegularization(date, stamps.checkIn, stamps.checkOut,
+                                                             m_reason->text().trimmed());
+        if (self && m_live->isLive()) {
+            resetForm();
+            workforce_ui::wfSnack(this, QStringLiteral("Sent for approval"));
+            m_sending = false;
+            co_await load();
+        }
+    } catch (const AppError &e) {
+        if (self)
+            m_error = AppError::userText(e.message());
+    }
+    if (!self)
+        co_return;
+    m_sending = false;
+    if (m_live->isLive())
+        render();
+    emit submitFinished();
+}
+
+QCoro::Task<> AttendanceRegularizeScreen::withdraw(qint64 id)
+{
+    QPointer<AttendanceRegularizeScreen> self(this);
+    try {
+        co_await HrmsService::cancelMissedCheckout(id);
+        if (self && m_live->isLive()) {
+            workforce_ui::wfSnack(this, QStringLiteral("Request withdrawn"));
+            co_await load();
+        }
+    } catch (const AppError &e) {
+        if (self && m_live->isLive())
+            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
+    }
+    if (self)
+        emit withdrawFinished();
+}
+
+void AttendanceRegularizeScreen::render()
+{
+    // The reason field and its counter outlive the page they sit in.
+    m_reason->setParent(this);
+    m_reason->hide();
+    m_reasonCounter->setParent(this);
+    m_reasonCounter->hide();
+    if (m_page) {
+        m_page->hide();
+        m_page->setParent(nullptr); // out of the tree now, deleted once its handlers ran
+        m_page->deleteLater();
+    }
+
+    QList<WfStat> stats;
+    if (!m_loading) {
+        int needFix = 0;
+        for (const QJsonObject &day : m_days)
+            needFix += day.value(QStringLiteral("needs_fix")).toBool() ? 1 : 0;
+        int pending = 0;
+        for (const QJsonObject &r : m_requests)
+            pending += r.value(QStringLiteral("status")).toString() == QLatin1String("PENDING");
+        stats << WfStat{QString::number(needFix), QStringLiteral("need a fix"), {}};
+        if (pending > 0)
+            stats << WfStat{QString::number(pending), QStringLiteral("awaiting HR"),
+                            QColor::fromRgba(kAwaitingTint)};
+        if (!m_requests.isEmpty())
+            stats << WfStat{QString::number(m_requests.size()), QStringLiteral("raised"), {}};
+    }
+
+    QWidget *body = nullptr;
+    if (m_loading) {
+        body = new WfSkeletonList(3, 120);
+    } else {
+        auto *page = new QWidget;
+        auto *outer = new QVBoxLayout(page);
+        outer->setContentsMargins(16, 12, 16, 16);
+        QWidget *form = formCard();
+        QWidget *list = history();
+        if (m_wide) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(16);
+            row->addWidget(form, 6, Qt::AlignTop);
+            row->addWidget(list, 5, Qt::AlignTop);
+            outer->addLayout(row);
+        } else {
+            outer->setSpacing(16);
+            outer->addWidget(form);
+            outer->addWidget(list);
+        }
+        outer->addStretch();
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        body = scroll;
+    }
+
+    QPushButton *reload = claim_widgets::reloadAction(!m_loading);
+    connect(reload, &QPushButton::clicked, this, [this] { load(); });
+    WorkforceScaffold::Options options;
+    options.title = QStringLiteral("Regularize Attendance");
+    options.subtitle = QStringLiteral("Tell HR the hours the clock did not record");
+    options.actions = {reload};
+    options.stats = stats;
+    options.body = new WfContent(body, false);
+    m_page = new WorkforceScaffold(options);
+    m_root->addWidget(m_page);
+    m_page->show();
+}
+
+QWidget *AttendanceRegularizeScreen::formCard()
+{
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(
+        hr_look::iconLabel(QStringLiteral("fact_check"), 20, QColor::fromRgba(kRegularizeGreen)));
+    heading->addWidget(hr_look::label(QStringLiteral("Fix a day the clock missed"), 15,
+                                      hr_look::ink, theme::weightBold),
+                       1);
+    col->addLayout(heading);
+
+    const QString maxAge = QString::number(m_maxAge);
+    if (m_days.isEmpty()) {
+        QLabel *nothing = hr_look::label(
+            QStringLiteral("Nothing to regularise — every day in the last ") + maxAge +
+                QStringLiteral(" days is either already fixed or waiting on HR."),
+            13, hr_look::slate);
+        nothing->setObjectName(QStringLiteral("formIntro"));
+        nothing->setWordWrap(true);
+        col->addWidget(nothing);
+    } else {
+        QLabel *intro = hr_look::label(
+            QStringLiteral("Pick any day in the last ") + maxAge +
+                QStringLiteral(" days — one you forgot to clock in or out on, or one the clock "
+                               "got wrong — and tell us the times you actually worked. It goes "
+                               "to HR for approval before it changes your attendance."),
+            13, hr_look::slate);
+        intro->setObjectName(QStringLiteral("formIntro"));
+        intro->setWordWrap(true);
+        col->addWidget(intro);
+
+        const QJsonObject *day = selectedRecord();
+        auto *calendar = new QPushButton(
+            icons::icon(QStringLiteral("calendar_month"), hr_look::color(hr_look::brandBlue), 18),
+            day ? claims::dayLabel(day->value(QStringLiteral("date")))
+                : QStringLiteral("Pick a date from the calendar"));
+        calendar->setObjectName(QStringLiteral("calendarButton"));
+        workforce_ui::wfSecondaryButton(calendar, hr_look::color(hr_look::brandBlue));
+        calendar->setEnabled(!m_sending);
+        connect(calendar, &QPushButton::clicked, this, [this] { pickDay(); });
+        col->addWidget(calendar);
+
+        if (!day) {
+            col->addWidget(openDaysList());
+        } else {
+            col->addWidget(whatIsMissing(*day));
+            auto *times = new QHBoxLayout;
+            times->setSpacing(10);
+            times->addWidget(timeField(QStringLiteral("Clock in"), m_arrival,
+                                       QStringLiteral("Pick the time you arrived"),
+                                       QStringLiteral("arrivalField"), true));
+            times->addWidget(timeField(QStringLiteral("Clock out"), m_departure,
+                                       QStringLiteral("Pick the time you left"),
+                                       QStringLiteral("departureField"), false));
+            col->addLayout(times);
+            col->addWidget(
+                hr_look::label(QStringLiteral("Reason"), 12, hr_look::slate, theme::weightMedium));
+            m_reason->setEnabled(!m_sending);
+            m_reason->show();
+            col->addWidget(m_reason);
+            m_reasonCounter->show();
+            col->addWidget(m_reasonCounter, 0, Qt::AlignRight);
+            if (m_error) {
+                QWidget *err = claim_widgets::iconLine(QStringLiteral("error_outline"), *m_error,
+                                                       QColor::fromRgba(kRegularizeRed));
+                err->setObjectName(QStringLiteral("formError"));
+                col->addWidget(err);
+            }
+            auto *send = new QPushButton(icons::icon(QStringLiteral("send"), Qt::white, 18),
+                                         day->value(QStringLiteral("is_complete")).toBool()
+                                             ? QStringLiteral("Send correction")
+                                             : QStringLiteral("Send for approval"));
+            send->setObjectName(QStringLiteral("sendButton"));
+            workforce_ui::wfPrimaryButton(send);
+            send->setEnabled(!m_sending);
+            if (m_sending)
+                claim_widgets::showBusy(send, Qt::white);
+            connect(send, &QPushButton::clicked, this, [this] { submit(); });
+            col->addWidget(send);
+        }
+    }
+    // Errors of the form checks also show while no day is chosen.
+    if (m_error && !selectedRecord()) {
+        QWidget *err = claim_widgets::iconLine(QStringLiteral("error_outline"), *m_error,
+                                               QColor::fromRgba(kRegularizeRed));
+        err->setObjectName(QStringLiteral("formError"));
+        col->addWidget(err);
+    }
+    WfCard::Options options;
+    options.accent = QColor::fromRgba(kRegularizeGreen);
+    auto *card = new WfCard(content, options);
+    card->setObjectName(QStringLiteral("formCard"));
+    return card;
+}
+
+QWidget *AttendanceRegularizeScreen::openDaysList()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("openDays"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 4, 0, 0);
+    QList<QJsonObject> open;
+    for (const QJsonObject &day : m_days)
+        if (day.value(QStringLiteral("needs_fix")).toBool())
+            open << day;
+    col->addWidget(open.isEmpty() ? new WfSectionLabel(QStringLiteral("Nothing looks wrong"))
+                                  : new WfSectionLabel(QStringLiteral("Days waiting on you"),
+                                                       QString::number(open.size())));
+    for (const QJsonObject &day : open)
+        col->addWidget(openDayRow(day));
+    if (open.isEmpty()) {
+        QLabel *note = hr_look::label(
+            QStringLiteral("Every day in the window is punched at both ends. You can still pick "
+                           "one from the calendar if the recorded times are wrong."),
+            12.5, hr_look::slate);
+        note->setObjectName(QStringLiteral("openDaysNote"));
+        note->setWordWrap(true);
+        col->addWidget(note);
+    }
+    return box;
+}
+
+QWidget *AttendanceRegularizeScreen::openDayRow(const QJsonObject &day)
+{
+    const claims::DayKind kind = claims::dayKind(day);
+    const QColor color = claims::dayKindColor(kind);
+    const QString in = claims::istClock(day.value(QStringLiteral("check_in")));
+    QString line;
+    switch (kind) {
+    case claims::DayKind::NothingRecorded:
+        line = QStringLiteral("No clock-in or clock-out recorded");
+        break;
+    case claims::DayKind::Correction:
+        line = in + QStringLiteral(" → ") +
+               claims::istClock(day.value(QStringLiteral("check_out"))) +
+               QStringLiteral(" — change if wrong");
+        break;
+    case claims::DayKind::ClockOutMissing:
+        line = QStringLiteral("Clocked in at ") + in + QStringLiteral(" — no clock-out");
+        break;
+    }
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addWidget(hr_look::iconLabel(claims::dayKindIcon(kind), 20, color));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(hr_look::label(claims::dayLabel(day.value(QStringLiteral("date"))), 13,
+                                    hr_look::ink, theme::weightSemiBold));
+    texts->addWidget(hr_look::label(line, 12, color));
+    row->addLayout(texts, 1);
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPushButton *button = flatRowButton(content);
+    button->setObjectName(QStringLiteral("openDayRow"));
+    button->setProperty("date", day.value(QStringLiteral("date")).toString());
+    button->setEnabled(!m_sending);
+    const QString date = day.value(QStringLiteral("date")).toString();
+    connect(button, &QPushButton::clicked, this, [this, date] { select(date); });
+    return button;
+}
+
+QWidget *AttendanceRegularizeScreen::whatIsMissing(const QJsonObject &day)
+{
+    const claims::DayKind kind = claims::dayKind(day);
+    const QString in = claims::istClock(day.value(QStringLiteral("check_in")));
+    const QString out = claims::istClock(day.value(QStringLiteral("check_out")));
+    const QString dayOff = day.value(QStringLiteral("day_off_label")).toString();
+    QWidget *box = nullptr;
+    if (!dayOff.isEmpty()) {
+        const QString text =
+            day.value(QStringLiteral("is_complete")).toBool()
+                ? dayOff + QStringLiteral(" — recorded ") + in + QStringLiteral(" → ") + out +
+                      QStringLiteral(". Change the times that are wrong.")
+                : dayOff + QStringLiteral(". Only send this if you actually worked — enter the "
+                                          "hours and HR will decide.");
+        box = claim_widgets::tintedBox(QStringLiteral("weekend"), text,
+                                       hr_look::color(hr_look::slate));
+    } else {
+        QString text;
+        switch (kind) {
+        case claims::DayKind::NothingRecorded:
+            text = QStringLiteral("Nothing was recorded for this day — enter both times.");
+            break;
+        case claims::DayKind::Correction:
+            text = QStringLiteral("Recorded ") + in + QStringLiteral(" → ") + out +
+                   QStringLiteral(". Change the times that are wrong.");
+            break;
+        case claims::DayKind::ClockOutMissing:
+            text = QStringLiteral("Clocked in at ") + in +
+                   QStringLiteral(". Only the clock-out is missing.");
+            break;
+        }
+        box = claim_widgets::tintedBox(claims::dayKindIcon(kind), text, claims::dayKindColor(kind));
+    }
+    box->setObjectName(QStringLiteral("whatIsMissing"));
+    return box;
+}
+
+QWidget *AttendanceRegularizeScreen::timeField(const QString &label,
+                                               const std::optional<QTime> &time,
+                                               const QString &placeholder, const QString &name,
+                                               bool arrival)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(hr_look::label(label, 12, hr_look::slate, theme::weightMedium));
+    auto *button = new QPushButton(time ? clock12(*time) : placeholder);
+    button->setObjectName(name);
+    button->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:8px 10px;"
+                                         "border:1px solid %1;border-radius:10px;color:%2;}")
+                              .arg(hr_look::color(hr_look::line).name(),
+                                   hr_look::color(time ? hr_look::ink : hr_look::greyText).name()));
+    button->setEnabled(!m_sending);
+    connect(button, &QPushButton::clicked, this, [this, arrival] {
+        if (arrival)
+            pickArrival();
+        else
+            pickDeparture();
+    });
+    col->addWidget(button);
+    return box;
+}
+
+QWidget *AttendanceRegularizeScreen::history()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("requestList"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    col->addWidget(
+        new WfSectionLabel(QStringLiteral("My requests"), QString::number(m_requests.size())));
+    if (m_requests.isEmpty()) {
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->addWidget(
+            hr_look::iconLabel(QStringLiteral("inbox"), 22, hr_look::color(hr_look::muted)));
+        QLabel *text = hr_look::label(
+            QStringLiteral("Nothing raised yet. Anything you send from here shows up in this list "
+                           "until HR decides on it."),
+            12.5, hr_look::slate);
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        auto *card = new WfCard(content, WfCard::Options{});
+        card->setObjectName(QStringLiteral("noRequests"));
+        col->addWidget(card);
+    }
+    for (const QJsonObject &request : m_requests)
+        col->addWidget(requestCard(request));
+    return box;
+}
+
+QWidget *AttendanceRegularizeScreen::requestCard(const QJsonObject &request)
+{
+    const QString status = request.value(QStringLiteral("status")).toString();
+    const QColor color = claims::statusColor(status);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    auto *head = new QHBoxLayout;
+    head->addWidget(hr_look::label(claims::dayLabel(request.value(QStringLiteral("date"))), 13.5,
+                                   hr_look::ink, theme::weightSemiBold),
+                    1);
+    head->addWidget(new WfPill(claims::statusLabel(status), color, {}, true));
+    col->addLayout(head);
+    QWidget *line = claim_widgets::iconLine(
+        request.value(QStringLiteral("is_full_day_claim")).toBool() ? QStringLiteral("event_busy")
+                                                                    : QStringLiteral("logout"),
+        claims::claimLine(request), hr_look::color(hr_look::slateDark));
+    line->setObjectName(QStringLiteral("requestLine"));
+    col->addWidget(line);
+    const QString reason = request.value(QStringLiteral("reason")).toString();
+    if (!reason.isEmpty()) {
+        QLabel *r = hr_look::label(reason, 12.5, hr_look::slate);
+        r->setWordWrap(true);
+        col->addWidget(r);
+    }
+    if (status == QLatin1String("APPROVED")) {
+        QWidget *outcome =
+            claim_widgets::iconLine(QStringLiteral("check_circle"), claims::appliedOutcome(request),
+                                    QColor::fromRgba(kRegularizeGreen));
+        outcome->setObjectName(QStringLiteral("requestOutcome"));
+        col->addWidget(outcome);
+    }
+    if (const auto note = claims::decisionNote(request)) {
+        QLabel *n = hr_look::label(*note, 12, hr_look::slateDark);
+        n->setWordWrap(true);
+        col->addWidget(n);
+    }
+    if (status == QLatin1String("PENDING")) {
+        auto *withdrawButton = new QPushButton(
+            icons::icon(QStringLiteral("undo"), hr_look::color(hr_look::brandBlue), 16),
+            QStringLiteral("Withdraw"));
+        withdrawButton->setObjectName(QStringLiteral("withdrawButton"));
+        withdrawButton->setFlat(true);
+        const qint64 id = request.value(QStringLiteral("id")).toInteger();
+        connect(withdrawButton, &QPushButton::clicked, this, [this, id] { withdraw(id); });
+        col->addWidget(withdrawButton, 0, Qt::AlignLeft);
+    }
+    WfCard::Options options;
+    options.accent = color;
+    auto *card = new WfCard(content, options);
+    card->setObjectName(QStringLiteral("requestCard"));
+    return card;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// An employee asks HR to mend a day of their own attendance: picks the day, the real arrival
+// and departure and a reason. The page also lists their requests and withdraws pending ones.
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QTime>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+class AttendanceRegularizeScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AttendanceRegularizeScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool isSending() const { return m_sending; }
+    const QList<QJsonObject> &days() const { return m_days; }
+    const QList<QJsonObject> &requests() const { return m_requests; }
+    int maxAgeDays() const { return m_maxAge; }
+    std::optional<QString> selectedDay() const { return m_selected; }
+    std::optional<QTime> arrival() const { return m_arrival; }
+    std::optional<QTime> departure() const { return m_departure; }
+    std::optional<QString> formError() const { return m_error; }
+    QLineEdit *reasonField() const { return m_reason; }
+
+    // Where the calendar opens and its bounds; invalid dates when there are no days.
+    QDate calendarOpening() const;
+    QDate calendarFirst() const;
+    QDate calendarLast() const;
+    QTime departureSeed() const;
+
+    QCoro::Task<> load();
+    void select(const QString &date);
+    QCoro::Task<> pickDay();
+    QCoro::Task<> pickArrival();
+    QCoro::Task<> pickDeparture();
+    QCoro::Task<> submit();
+    QCoro::Task<> withdraw(qint64 id);
+
+signals:
+    void loadFinished();
+    void submitFinished();
+    void withdrawFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void resetForm();
+    void render();
+    const QJsonObject *selectedRecord() const;
+    QDate fallbackDay() const;
+    QWidget *formCard();
+    QWidget *openDaysList();
+    QWidget *openDayRow(const QJsonObject &day);
+    QWidget *whatIsMissing(const QJsonObject &day);
+    QWidget *timeField(const QString &label, const std::optional<QTime> &time,
+                       const QString &placeholder, const QString &name, bool arrival);
+    QWidget *history();
+    QWidget *requestCard(const QJsonObject &request);
+
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    QWidget *m_page = nullptr;
+    QLineEdit *m_reason = nullptr; // kept across renders
+    QLabel *m_reasonCounter = nullptr;
+    bool m_loading = true;
+    bool m_sending = false;
+    QList<QJsonObject> m_days;
+    QList<QJsonObject> m_requests;
+    int m_maxAge = 31;
+    double m_standardHours = 8;
+    QDate m_earliest;
+    QDate m_latest;
+    std::optional<QString> m_selected;
+    std::optional<QTime> m_arrival;
+    std::optional<QTime> m_departure;
+    std::optional<QString> m_error;
+    bool m_wide = false;
+};

@@ -1,0 +1,455 @@
+#include "features/attendance/screens/biometric_attendance_report_screen.h"
+
+#include "core/app_error.h"
+#include "core/session/live_state.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/spinner.h"
+#include "features/attendance/models/attendance_status.h"
+#include "features/attendance/models/json_rows_model.h"
+#include "features/attendance/models/report_pager.h"
+#include "features/attendance/services/biometric_attendance_export.h"
+#include "features/attendance/widgets/report_card_delegate.h"
+#include "features/attendance/widgets/report_filter_bar.h"
+#include "features/attendance/widgets/report_list_pane.h"
+#include "features/hr/models/hrms_permissions.h"
+#include "features/hr/models/person_name.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/workforce_ui.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString biometricTime(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return QStringLiteral("-");
+    return date_utils::formatIst(value, QStringLiteral("h:mm a"));
+}
+
+QString biometricDate(const QJsonValue &value)
+{
+    const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
+    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("d MMM yyyy")) : QString();
+}
+
+ReportCard biometricCard(const QJsonObject &row)
+{
+    const AttendanceStatus status = attendanceStatusOf(row.value(QStringLiteral("status")));
+    return ReportCard{
+        person_name::personName(row),
+        {person_name::text(row.value(QStringLiteral("employee_code"))) + QStringLiteral(" - ") +
+             person_name::text(row.value(QStringLiteral("department"))),
+         biometricDate(row.value(QStringLiteral("date"))) + QStringLiteral("  ") +
+             biometricTime(row.value(QStringLiteral("check_in"))) + QStringLiteral(" -> ") +
+             biometricTime(row.value(QStringLiteral("check_out")))},
+        {ReportCard::Pill{status.label, status.color}}};
+}
+
+QString summaryFigure(const QJsonObject &summary, const QString &key, const QString &missing)
+{
+    const QJsonValue v = summary.value(key);
+    if (v.isUndefined() || v.isNull())
+        return missing;
+    return person_name::text(v);
+}
+
+} // namespace
+
+BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this)), m_pager(new ReportPager(this)),
+      m_delegate(new ReportCardDelegate(biometricCard, 2, this))
+{
+    setObjectName(QStringLiteral("biometricAttendanceReportScreen"));
+    m_export = new HeaderIconButton(QStringLiteral("table_view"), Qt::white);
+    m_export->setObjectName(QStringLiteral("exportAction"));
+    m_export->setToolTip(QStringLiteral("Export to Excel"));
+    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
+    m_reload->setObjectName(QStringLiteral("reloadAction"));
+    m_reload->setToolTip(QStringLiteral("Refresh"));
+    connect(m_export, &QAbstractButton::clicked, this, [this] { exportReport(); });
+    connect(m_reload, &QAbstractButton::clicked, this, [this] { load(); });
+
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_viewTabs =
+        new WfTabs({WfTab{QStringLiteral("report"), QStringLiteral("Report"), {}, {}, {}},
+                    WfTab{QStringLiteral("unmatched"), QStringLiteral("Unmatched"), {}, {}, {}}},
+                   QStringLiteral("report"), [this](const QString &key) {
+                       setView(key == QLatin1String("report") ? View::Report : View::Unmatched);
+                   });
+    m_viewTabs->setObjectName(QStringLiteral("viewTabs"));
+    auto *tabsRow = new QHBoxLayout;
+    tabsRow->setContentsMargins(16, 10, 16, 0);
+    tabsRow->addWidget(m_viewTabs);
+    tabsRow->addStretch();
+    col->addLayout(tabsRow);
+    m_filters = new ReportFilterBar(ReportPeriod::Kind::Day);
+    connect(m_filters, &ReportFilterBar::changed, this, [this] { load(); });
+    col->addWidget(m_filters);
+
+    m_stack = new QStackedWidget;
+    auto *spinnerPage = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(new Spinner(28, 3, hr_look::color(hr_look::brandBlue)), 0,
+                             Qt::AlignCenter);
+    m_stack->addWidget(spinnerPage);
+    m_pane = new ReportListPane(m_pager->rows(), m_delegate,
+                                QStringLiteral("No biometric-sourced attendance in this period."));
+    connect(m_pane, &ReportListPane::nearEnd, this, [this] {
+        if (m_pager->moreError().isEmpty())
+            loadMore();
+    });
+    connect(m_pane, &ReportListPane::loadMoreRequested, this, [this] { loadMore(); });
+    m_stack->addWidget(m_pane);
+    m_unmatchedPage = new QScrollArea;
+    m_unmatchedPage->setObjectName(QStringLiteral("unmatchedPage"));
+    static_cast<QScrollArea *>(m_unmatchedPage)->setWidgetResizable(true);
+    static_cast<QScrollArea *>(m_unmatchedPage)->setFrameShape(QFrame::NoFrame);
+    m_stack->addWidget(m_unmatchedPage);
+    col->addWidget(m_stack, 1);
+
+    WorkforceScaffold::Options options;
+    options.title = QStringLiteral("Biometric Reports");
+    options.actions = {m_export, m_reload};
+    options.body = body;
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new WorkforceScaffold(options));
+    refresh();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            boot();
+    });
+}
+
+bool BiometricAttendanceReportScreen::isLoadingMore() const
+{
+    return m_pager->isLoadingMore();
+}
+
+bool BiometricAttendanceReportScreen::hasMore() const
+{
+    return m_pager->hasMore();
+}
+
+QString BiometricAttendanceReportScreen::moreError() const
+{
+    return m_pager->moreError();
+}
+
+int BiometricAttendanceReportScreen::page() const
+{
+    return m_pager->page();
+}
+
+JsonRowsModel *BiometricAttendanceReportScreen::rows() const
+{
+    return m_pager->rows();
+}
+
+QCoro::Task<> BiometricAttendanceReportScreen::boot()
+{
+    QPointer<BiometricAttendanceReportScreen> self(this);
+    try {
+        auto employees = HrmsService::fetchEmployees();
+        auto departments = HrmsService::fetchDepartments();
+        const QJsonArray e = co_await employees;
+        const QJsonArray d = co_await departments;
+        if (!self)
+            co_return;
+        m_employees = jsonObjects(e);
+        m_departments = jsonObjects(d);
+        m_filters->setPeople(m_employees, m_departments);
+    } catch (const AppError &) {
+        // Without the lists the pickers offer only "All".
+    }
+    if (!self)
+        co_return;
+    const bool canMap = co_await Hrms::canEdit(QStringLiteral("biometric_attendance"));
+    if (!self)
+        co_return;
+    m_canMap = canMap;
+    emit bootFinished();
+    co_await load();
+}
+
+void BiometricAttendanceReportScreen::setView(View view)
+{
+    m_view = view;
+    load();
+}
+
+QCoro::Task<> BiometricAttendanceReportScreen::load()
+{
+    QPointer<BiometricAttendanceReportScreen> self(this);
+    const int gen = m_pager->begin();
+    m_loading = true;
+    refresh();
+    const auto [from, to] = m_filters->period().range();
+    const View view = m_view;
+    QJsonObject answer;
+    try {
+        if (view == View::Report)
+            answer = co_await HrmsService::fetchBiometricReport(
+                ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), m_filters->employeeId(),
+                m_filters->departmentId() ? QString::number(*m_filters->departmentId())
+                                          : QString());
+        else
+            answer = co_await HrmsService::fetchBiometricUnmatched(ReportPeriod::apiDate(from),
+                                                                   ReportPeriod::apiDate(to));
+    } catch (const AppError &e) {
+        answer = {};
+        if (self && m_pager->isCurrent(gen) && m_live->isLive())
+            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
+    }
+    if (!self || !m_pager->isCurrent(gen))
+        co_return;
+    const bool report = view == View::Report;
+    m_pager->setFirstPage(report ? answer : QJsonObject{});
+    m_summary = report ? answer.value(QStringLiteral("summary")).toObject() : QJsonObject{};
+    m_unmatchedRows =
+        report ? QList<QJsonObject>{} : jsonObjects(answer.value(QStringLiteral("results")));
+    if (!m_live->isLive())
+        co_return;
+    m_loading = false;
+    refresh();
+    emit loadFinished();
+}
+
+QCoro::Task<> BiometricAttendanceReportScreen::loadMore()
+{
+    if (m_loading || m_view != View::Report || m_pager->isLoadingMore() || !m_pager->hasMore())
+        co_return;
+    QPointer<BiometricAttendanceReportScreen> self(this);
+    m_pane->setFooter(true, {});
+    const auto [from, to] = m_filters->period().range();
+    const std::optional<qint64> employee = m_filters->employeeId();
+    const QString department =
+        m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString();
+    report_pages::FetchPage fetch = [from, to, employee, department](int page) {
+        return HrmsService::fetchBiometricReport(
+            ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), employee, department, page);
+    };
+    const bool changed = co_await m_pager->loadMore(fetch);
+    if (!self || !changed)
+        co_return;
+    if (m_live->isLive())
+        report_list_pane::showPageOutcome(m_pane, m_pager->moreError());
+    emit loadMoreFinished();
+}
+
+QCoro::Task<> BiometricAttendanceReportScreen::exportReport()
+{
+    if (m_exporting)
+        co_return;
+    QPointer<BiometricAttendanceReportScreen> self(this);
+    m_exporting = true;
+    refresh();
+    const auto [from, to] = m_filters->period().range();
+    const std::optional<qint64> employee = m_filters->employeeId();
+    const QString department =
+        m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString();
+    const QString label = m_filters->period().label();
+    try {
+        report_pages::FetchPage fetchPage = [from, to, employee, department](int page) {
+            return HrmsService::fetchBiometricReport(
+                ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), employee, department, page,
+                report_pages::kExportPageSize);
+        };
+        const report_pages::AllPages all = co_await report_pages::fetchAll(fetchPage);
+        if (self) {
+            if (all.rows.isEmpty()) {
+                if (m_live->isLive())
+                    workforce_ui::wfSnack(this, QStringLiteral("Nothing to export for this period"),
+                                          true);
+            } else {
+                co_await BiometricAttendanceExport::exportWorkbook(this, label, all.rows);
+            }
+        }
+    } catch (const AppError &e) {
+        if (self && m_live->isLive())
+            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
+    }
+    if (!self)
+        co_return;
+    m_exporting = false;
+    if (m_live->isLive())
+        refresh();
+    emit exportFinished();
+}
+
+QCoro::Task<> BiometricAttendanceReportScreen::mapDeviceUser(QString deviceUserId)
+{
+    QPointer<BiometricAttendanceReportScreen> self(this);
+    QPointer<QDialog> dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("mapDeviceDialog"));
+    auto *col = new QVBoxLayout(dialog);
+    col->addWidget(hr_look::label(QStringLiteral("Map device user ") + deviceUserId, 15,
+                                  hr_look::ink, theme::weightBold));
+    SearchableDropdown *picker = report_filters::picker(QStringLiteral("Employee"));
+    picker->setObjectName(QStringLiteral("mapEmployeePicker"));
+    picker->setFixedWidth(360);
+    picker->setItems(report_filters::employeeItems(m_employees, false));
+    col->addWidget(picker);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("mapCancel"));
+    workforce_ui::wfSecondaryButton(cancel);
+    auto *save = new QPushButton(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("mapSave"));
+    workforce_ui::wfPrimaryButton(save);
+    save->setEnabled(false);
+    std::optional<qint64> chosen;
+    connect(picker, &SearchableDropdown::changed, dialog,
+            [picker, save, &chosen](const QVariant &v) {
+                picker->setValue(v);
+                chosen = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+                save->setEnabled(chosen.has_value());
+            });
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
+    actions->addWidget(cancel);
+    actions->addWidget(save);
+    col->addLayout(actions);
+    const int answer = co_await workforce_ui::wfShowDialog(dialog, this);
+    if (dialog)
+        dialog->deleteLater();
+    if (!self || answer != QDialog::Accepted || !chosen) {
+        if (self)
+            emit mapFinished();
+        co_return;
+    }
+    try {
+        co_await HrmsService::setBiometricMapping(deviceUserId, *chosen);
+        if (self && m_live->isLive()) {
+            workforce_ui::wfSnack(this, QStringLiteral("Mapped"));
+            co_await load();
+        }
+    } catch (const AppError &e) {
+        if (self && m_live->isLive())
+            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
+    }
+    if (self)
+        emit mapFinished();
+}
+
+void BiometricAttendanceReportScreen::refresh()
+{
+    const bool report = m_view == View::Report;
+    m_viewTabs->setSelectedKey(report ? QStringLiteral("report") : QStringLiteral("unmatched"));
+    m_export->setVisible(report);
+    m_export->setEnabled(!m_exporting && !m_loading);
+    if (m_exporting && !m_export->iconWidget())
+        m_export->setIconWidget(new Spinner(16, 2, Qt::white));
+    else if (!m_exporting && m_export->iconWidget())
+        m_export->setIconWidget(nullptr);
+    m_reload->setEnabled(!m_loading);
+    m_filters->setPickersShown(report);
+    if (m_loading) {
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    if (report) {
+        m_pane->setHeader(summaryCards());
+        m_pane->setFooter(m_pager->isLoadingMore(), m_pager->moreError());
+        m_stack->setCurrentWidget(m_pane);
+    } else {
+        static_cast<QScrollArea *>(m_unmatchedPage)->setWidget(unmatchedList());
+        m_stack->setCurrentWidget(m_unmatchedPage);
+    }
+}
+
+QWidget *BiometricAttendanceReportScreen::summaryCards() const
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("summaryCards"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const QList<std::pair<QString, QString>> figures{
+        {summaryFigure(m_summary, QStringLiteral("days"), QStringLiteral("0")),
+         QStringLiteral("Days")},
+        {summaryFigure(m_summary, QStringLiteral("distinct_employees"), QStringLiteral("0")),
+         QStringLiteral("Employees")},
+        {summaryFigure(m_summary, QStringLiteral("biometric_punches"), QStringLiteral("0")),
+         QStringLiteral("Punches")},
+        {summaryFigure(m_summary, QStringLiteral("avg_work_hours"), QStringLiteral("-")),
+         QStringLiteral("Avg Hours")}};
+    for (const auto &[value, caption] : figures) {
+        auto *box = new QWidget;
+        auto *c = new QVBoxLayout(box);
+        QLabel *v = hr_look::label(value, 20, hr_look::ink, theme::weightBold);
+        v->setObjectName(QStringLiteral("summaryValue"));
+        c->addWidget(v);
+        c->addWidget(hr_look::label(caption, 11.5, hr_look::slate));
+        layout->addWidget(new WfCard(box, WfCard::Options{}), 1);
+    }
+    return row;
+}
+
+QWidget *BiometricAttendanceReportScreen::unmatchedList()
+{
+    auto *page = new QWidget;
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 16);
+    col->setSpacing(8);
+    if (m_unmatchedRows.isEmpty()) {
+        QLabel *empty = hr_look::label(
+            QStringLiteral("No unmatched device punches in this period."), 13, hr_look::slate);
+        empty->setObjectName(QStringLiteral("unmatchedEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setContentsMargins(0, 40, 0, 40);
+        col->addWidget(empty);
+    }
+    for (const QJsonObject &user : m_unmatchedRows) {
+        const QString id = person_name::text(user.value(QStringLiteral("device_user_id")));
+        const QJsonValue count = user.value(QStringLiteral("punch_count"));
+        const QJsonValue seen = user.value(QStringLiteral("last_seen"));
+        auto *box = new QWidget;
+        auto *row = new QHBoxLayout(box);
+        auto *texts = new QVBoxLayout;
+        texts->addWidget(hr_look::label(QStringLiteral("Device user id: ") + id, 13.5, hr_look::ink,
+                                        theme::weightSemiBold));
+        QLabel *sub =
+            hr_look::label((count.isDouble() ? person_name::text(count) : QStringLiteral("0")) +
+                               QStringLiteral(" punch(es) - last seen ") +
+                               (seen.isNull() || seen.isUndefined()
+                                    ? QString()
+                                    : date_utils::formatIst(seen, QStringLiteral("d MMM, h:mm a"))),
+                           12, hr_look::slate);
+        sub->setObjectName(QStringLiteral("unmatchedSubtitle"));
+        texts->addWidget(sub);
+        row->addLayout(texts, 1);
+        if (m_canMap) {
+            auto *map = new QPushButton(QStringLiteral("Map"));
+            map->setObjectName(QStringLiteral("mapButton"));
+            map->setFlat(true);
+            connect(map, &QPushButton::clicked, this, [this, id] { mapDeviceUser(id); });
+            row->addWidget(map);
+        }
+        auto *card = new WfCard(box, WfCard::Options{});
+        card->setObjectName(QStringLiteral("unmatchedCard"));
+        col->addWidget(card);
+    }
+    col->addStretch();
+    return page;
+}

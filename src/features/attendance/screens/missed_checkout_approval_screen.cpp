@@ -1,0 +1,332 @@
+#include "features/attendance/screens/missed_checkout_approval_screen.h"
+
+#include "core/app_error.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "features/attendance/models/attendance_claims.h"
+#include "features/attendance/widgets/claim_widgets.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/reject_reason_dialog.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/workforce_ui.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace claims = attendance_claims;
+
+constexpr int kQueueWideWidth = 940;
+constexpr int kQueueGap = 12;
+constexpr QRgb kQueueRed = 0xFFDC2626;
+constexpr QRgb kQueueAmber = 0xFFF59E0B;
+constexpr QRgb kQueueBlue = 0xFF004B93;
+constexpr QRgb kQueueViolet = 0xFF7C3AED;
+constexpr QRgb kQueueGreen = 0xFF0E9F6E;
+constexpr QRgb kQueueFullDayTint = 0xFFFFC9C9;
+constexpr QRgb kQueueCorrectionTint = 0xFFFFE0A3;
+
+struct ClaimKind
+{
+    QString text;
+    QColor color;
+};
+
+ClaimKind kindOf(const QJsonObject &claim)
+{
+    if (claim.value(QStringLiteral("is_full_day_claim")).toBool())
+        return {QStringLiteral("Full day"), QColor::fromRgba(kQueueRed)};
+    if (claim.value(QStringLiteral("is_correction")).toBool())
+        return {QStringLiteral("Correction"), QColor::fromRgba(kQueueAmber)};
+    return {QStringLiteral("Clock-out"), QColor::fromRgba(kQueueBlue)};
+}
+
+int countWhere(const QList<QJsonObject> &queue, const QString &key)
+{
+    int n = 0;
+    for (const QJsonObject &claim : queue)
+        n += claim.value(key).toBool() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+MissedCheckoutApprovalScreen::MissedCheckoutApprovalScreen(QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("missedCheckoutApprovalScreen"));
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    render();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            load();
+    });
+}
+
+int MissedCheckoutApprovalScreen::columns() const
+{
+    return width() >= kQueueWideWidth ? 2 : 1;
+}
+
+void MissedCheckoutApprovalScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_loading && !m_error && !m_queue.isEmpty() && columns() != m_renderedColumns)
+        render();
+}
+
+QCoro::Task<> MissedCheckoutApprovalScreen::load()
+{
+    QPointer<MissedCheckoutApprovalScreen> self(this);
+    m_loading = true;
+    m_error.reset();
+    render();
+    try {
+        QJsonArray answer = co_await HrmsService::fetchMissedCheckoutQueue();
+        if (!self)
+            co_return;
+        QList<QJsonObject> queue;
+        for (const QJsonValue &value : answer)
+            if (value.isObject())
+                queue << value.toObject();
+        date_utils::sortNewestFirst(queue, {QStringLiteral("applied_on")});
+        m_queue = queue;
+    } catch (const AppError &e) {
+        if (!self)
+            co_return;
+        if (m_live->isLive()) {
+            m_error = AppError::userText(e.message());
+            workforce_ui::wfSnack(this, *m_error, true);
+        }
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_loading = false;
+    render();
+    emit loadFinished();
+}
+
+QCoro::Task<> MissedCheckoutApprovalScreen::decide(QJsonObject claim, bool approve)
+{
+    QPointer<MissedCheckoutApprovalScreen> self(this);
+    if (m_deciding)
+        co_return;
+    QString remarks;
+    if (!approve) {
+        const std::optional<QString> reason = co_await reject_reason_dialog::showRejectReasonDialog(
+            this, QStringLiteral("Reject explanation"));
+        if (!reason)
+            co_return;
+        remarks = *reason;
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    const qint64 id = claim.value(QStringLiteral("id")).toInteger();
+    m_deciding = id;
+    render();
+    try {
+        const QJsonObject answer = co_await HrmsService::decideMissedCheckout(id, approve, remarks);
+        if (!self)
+            co_return;
+        if (m_live->isLive()) {
+            workforce_ui::wfSnack(this, claims::decisionOutcome(approve, answer));
+            co_await load();
+        }
+    } catch (const AppError &e) {
+        if (self && m_live->isLive())
+            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
+    }
+    if (!self)
+        co_return;
+    m_deciding.reset();
+    if (m_live->isLive())
+        render();
+    emit decisionFinished();
+}
+
+void MissedCheckoutApprovalScreen::render()
+{
+    // The old page goes once the new one is in place (a click handler may still run on it).
+    if (m_page) {
+        m_page->hide();
+        m_page->setParent(nullptr); // out of the tree now, deleted once its handlers ran
+        m_page->deleteLater();
+    }
+
+    QList<WfStat> stats;
+    if (!m_loading && !m_error) {
+        stats << WfStat{QString::number(m_queue.size()), QStringLiteral("waiting"), {}};
+        if (const int full = countWhere(m_queue, QStringLiteral("is_full_day_claim")))
+            stats << WfStat{QString::number(full), QStringLiteral("full days"),
+                            QColor::fromRgba(kQueueFullDayTint)};
+        if (const int corrections = countWhere(m_queue, QStringLiteral("is_correction")))
+            stats << WfStat{QString::number(corrections), QStringLiteral("corrections"),
+                            QColor::fromRgba(kQueueCorrectionTint)};
+    }
+
+    QWidget *body = nullptr;
+    if (m_loading) {
+        body = new WfSkeletonList(6, 120);
+    } else if (m_error) {
+        body = new WfError(*m_error, [this] { load(); });
+    } else if (m_queue.isEmpty()) {
+        body = new WfEmpty(
+            QStringLiteral("task_alt"), QStringLiteral("Nothing waiting on a decision"),
+            QStringLiteral("Days an employee says they worked but the clock missed land here — "
+                           "from the check-out prompt, or from Regularize Attendance."),
+            nullptr, QColor::fromRgba(kQueueGreen));
+        body->setObjectName(QStringLiteral("queueEmpty"));
+    } else {
+        const int perRow = columns();
+        m_renderedColumns = perRow;
+        auto *list = new QWidget;
+        list->setObjectName(QStringLiteral("queueList"));
+        auto *rows = new QVBoxLayout(list);
+        rows->setContentsMargins(16, 12, 16, 16);
+        rows->setSpacing(kQueueGap);
+        const int lineCount = (int(m_queue.size()) + perRow - 1) / perRow;
+        for (int line = 0; line < lineCount; ++line) {
+            QList<QWidget *> cells;
+            for (int c = 0; c < perRow; ++c) {
+                const int index = line * perRow + c;
+                cells << (index < m_queue.size() ? claimCard(m_queue.at(index)) : nullptr);
+            }
+            rows->addWidget(new WfLine(cells, kQueueGap));
+        }
+        rows->addStretch();
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(list);
+        body = scroll;
+    }
+
+    QPushButton *reload = claim_widgets::reloadAction(!m_loading);
+    connect(reload, &QPushButton::clicked, this, [this] { load(); });
+
+    WorkforceScaffold::Options options;
+    options.title = QStringLiteral("Missed Check-outs");
+    options.subtitle = QStringLiteral("Days the clock missed, waiting on a decision");
+    options.actions = {reload};
+    options.stats = stats;
+    options.body = new WfContent(body, false);
+    m_page = new WorkforceScaffold(options);
+    m_root->addWidget(m_page);
+    m_page->show();
+}
+
+QWidget *MissedCheckoutApprovalScreen::claimCard(const QJsonObject &claim)
+{
+    const ClaimKind kind = kindOf(claim);
+    const QColor grey = hr_look::color(hr_look::slate);
+    const qint64 id = claim.value(QStringLiteral("id")).toInteger();
+
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new WfAvatar(claim, 42));
+    head->addWidget(new WfIdentity(claim, 14.5), 1);
+    auto *pill = new WfPill(kind.text, kind.color, {}, true);
+    pill->setObjectName(QStringLiteral("claimKind"));
+    head->addWidget(pill, 0, Qt::AlignTop);
+    col->addLayout(head);
+
+    col->addWidget(claim_widgets::iconLine(QStringLiteral("event"),
+                                           claims::dayLabel(claim.value(QStringLiteral("date"))),
+                                           hr_look::color(hr_look::ink)));
+    QWidget *line = claim_widgets::iconLine(QStringLiteral("schedule"), claims::claimLine(claim),
+                                            hr_look::color(hr_look::ink));
+    line->setObjectName(QStringLiteral("claimLine"));
+    col->addWidget(line);
+    if (claim.value(QStringLiteral("is_correction")).toBool()) {
+        QWidget *current = claim_widgets::iconLine(
+            QStringLiteral("history"),
+            QStringLiteral("Currently ") +
+                claims::istClock(claim.value(QStringLiteral("recorded_check_in"))) +
+                QStringLiteral(" → ") +
+                claims::istClock(claim.value(QStringLiteral("recorded_check_out"))),
+            grey, true);
+        current->setObjectName(QStringLiteral("claimCurrent"));
+        col->addWidget(current);
+    }
+
+    QList<QWidget *> warnings;
+    if (claim.value(QStringLiteral("is_full_day_claim")).toBool())
+        warnings << claim_widgets::tintedBox(
+            QStringLiteral("event_busy"),
+            QStringLiteral("No clock-in or clock-out was recorded — approving creates the day "
+                           "outright."),
+            QColor::fromRgba(kQueueRed));
+    else if (claim.value(QStringLiteral("is_correction")).toBool())
+        warnings << claim_widgets::tintedBox(
+            QStringLiteral("edit_calendar"),
+            QStringLiteral("Approving overwrites the times already on the record."),
+            QColor::fromRgba(kQueueAmber));
+    const QString dayOff = claim.value(QStringLiteral("day_off_label")).toString();
+    if (!dayOff.isEmpty())
+        warnings << claim_widgets::tintedBox(
+            QStringLiteral("weekend"),
+            dayOff + QStringLiteral(" — they are claiming hours on a day they were not due in."),
+            QColor::fromRgba(kQueueViolet));
+    for (QWidget *warning : warnings)
+        col->addWidget(warning);
+
+    const QString reason = claim.value(QStringLiteral("reason")).toString().trimmed();
+    if (!reason.isEmpty()) {
+        auto *reasonRow = new QHBoxLayout;
+        auto *rule = new QFrame;
+        rule->setFixedWidth(3);
+        rule->setStyleSheet(
+            QStringLiteral("background:%1;").arg(hr_look::color(hr_look::line).name()));
+        reasonRow->addWidget(rule);
+        QLabel *text = hr_look::label(reason, 12.5, grey);
+        text->setObjectName(QStringLiteral("claimReason"));
+        text->setWordWrap(true);
+        reasonRow->addWidget(text, 1);
+        col->addLayout(reasonRow);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto *reject =
+        new QPushButton(icons::icon(QStringLiteral("close"), QColor::fromRgba(kQueueRed), 18),
+                        QStringLiteral("Reject"));
+    reject->setObjectName(QStringLiteral("rejectButton"));
+    workforce_ui::wfSecondaryButton(reject, QColor::fromRgba(kQueueRed));
+    auto *approve = new QPushButton(icons::icon(QStringLiteral("check"), Qt::white, 18),
+                                    QStringLiteral("Approve"));
+    approve->setObjectName(QStringLiteral("approveButton"));
+    workforce_ui::wfPrimaryButton(approve, QColor::fromRgba(kQueueGreen));
+    const bool busy = m_deciding.has_value();
+    reject->setEnabled(!busy);
+    approve->setEnabled(!busy);
+    if (busy && *m_deciding == id)
+        claim_widgets::showBusy(approve, Qt::white);
+    connect(reject, &QPushButton::clicked, this, [this, claim] { decide(claim, false); });
+    connect(approve, &QPushButton::clicked, this, [this, claim] { decide(claim, true); });
+    buttons->addWidget(reject, 1);
+    buttons->addWidget(approve, 1);
+    col->addLayout(buttons);
+
+    WfCard::Options options;
+    options.accent = kind.color;
+    auto *card = new WfCard(content, options);
+    card->setObjectName(QStringLiteral("claimCard"));
+    return card;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// HR's queue of attendance claims waiting on a decision (missed check-out explanations and
+// regularisation requests), newest first, each approved or rejected with a reason.
+
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QVBoxLayout;
+
+class MissedCheckoutApprovalScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MissedCheckoutApprovalScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    const QList<QJsonObject> &queue() const { return m_queue; }
+    std::optional<qint64> deciding() const { return m_deciding; }
+    // Cards per row at the current width.
+    int columns() const;
+
+    QCoro::Task<> load();
+    QCoro::Task<> decide(QJsonObject claim, bool approve);
+
+signals:
+    void loadFinished();
+    void decisionFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    QWidget *claimCard(const QJsonObject &claim);
+
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    QWidget *m_page = nullptr;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QList<QJsonObject> m_queue;
+    std::optional<qint64> m_deciding;
+    int m_renderedColumns = 0;
+};

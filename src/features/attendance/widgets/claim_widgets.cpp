@@ -1,0 +1,71 @@
+#include "features/attendance/widgets/claim_widgets.h"
+
+#include "core/theme/icons.h"
+#include "core/widgets/spinner.h"
+#include "features/hr/widgets/hr_look.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace claim_widgets {
+
+QWidget *tintedBox(const QString &icon, const QString &text, const QColor &color)
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("claimBox"));
+    box->setStyleSheet(hr_look::boxSheet(QStringLiteral("QFrame#claimBox"),
+                                         hr_look::at(color.rgba(), 0.08),
+                                         hr_look::at(color.rgba(), 0.3), 1, 10));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(8);
+    row->addWidget(hr_look::iconLabel(icon, 18, color), 0, Qt::AlignTop);
+    QLabel *label = hr_look::label(text, 12.5, color.darker(130), theme::weightMedium);
+    label->setWordWrap(true);
+    label->setObjectName(QStringLiteral("claimBoxText"));
+    row->addWidget(label, 1);
+    return box;
+}
+
+QWidget *iconLine(const QString &icon, const QString &text, const QColor &color, bool struck)
+{
+    auto *line = new QWidget;
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(hr_look::iconLabel(icon, 15, color));
+    QLabel *label = hr_look::label(text, 12.5, color);
+    if (struck) {
+        QFont f = label->font();
+        f.setStrikeOut(true);
+        label->setFont(f);
+    }
+    row->addWidget(label, 1);
+    return line;
+}
+
+QPushButton *reloadAction(bool enabled)
+{
+    auto *button = new QPushButton;
+    button->setObjectName(QStringLiteral("reloadAction"));
+    button->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 20));
+    button->setToolTip(QStringLiteral("Reload"));
+    button->setFlat(true);
+    button->setEnabled(enabled);
+    return button;
+}
+
+void showBusy(QPushButton *button, const QColor &color)
+{
+    button->setIcon(QIcon());
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(12, 0, 0, 0);
+    auto *spinner = new Spinner(14, 2, color, button);
+    spinner->setObjectName(QStringLiteral("busySpinner"));
+    row->addWidget(spinner, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    row->addStretch();
+}
+
+} // namespace claim_widgets

@@ -1,0 +1,119 @@
+#include "features/attendance/widgets/report_list_pane.h"
+
+#include "core/widgets/spinner.h"
+#include "features/attendance/models/json_rows_model.h"
+#include "features/attendance/widgets/report_card_delegate.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+ReportListPane::ReportListPane(JsonRowsModel *model, ReportCardDelegate *delegate,
+                               const QString &emptyText, QWidget *parent)
+    : QWidget(parent), m_model(model), m_delegate(delegate)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("reportScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(m_scroll);
+
+    auto *page = new QWidget;
+    auto *col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 16);
+    col->setSpacing(10);
+    m_headerSlot = new QVBoxLayout;
+    m_headerSlot->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(m_headerSlot);
+
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("reportRows"));
+    m_list->setModel(model);
+    m_list->setItemDelegate(delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
+    col->addWidget(m_list);
+
+    m_empty = hr_look::label(emptyText, 13, hr_look::slate);
+    m_empty->setObjectName(QStringLiteral("reportEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(0, 40, 0, 40);
+    col->addWidget(m_empty);
+
+    m_spinner = new Spinner(20, 2.5, hr_look::color(hr_look::brandBlue));
+    m_spinner->setObjectName(QStringLiteral("moreSpinner"));
+    col->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_moreError = hr_look::label(QString(), 12.5, hr_look::danger);
+    m_moreError->setObjectName(QStringLiteral("moreError"));
+    m_moreError->setWordWrap(true);
+    m_moreError->setAlignment(Qt::AlignCenter);
+    col->addWidget(m_moreError);
+    m_loadMore = new QPushButton(QStringLiteral("Load more"));
+    m_loadMore->setObjectName(QStringLiteral("loadMore"));
+    workforce_ui::wfSecondaryButton(m_loadMore);
+    col->addWidget(m_loadMore, 0, Qt::AlignHCenter);
+    col->addStretch();
+    m_scroll->setWidget(page);
+
+    connect(m_loadMore, &QPushButton::clicked, this, &ReportListPane::loadMoreRequested);
+    connect(m_list, &QListView::clicked, this,
+            [this](const QModelIndex &index) { emit rowActivated(index.row()); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= m_scroll->verticalScrollBar()->maximum() - kNearEnd)
+            emit nearEnd();
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { fit(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fit(); });
+    setFooter(false, {});
+    fit();
+}
+
+void ReportListPane::setHeader(QWidget *header)
+{
+    if (m_header) {
+        m_header->hide();
+        m_header->setParent(nullptr);
+        m_header->deleteLater();
+    }
+    m_header = header;
+    if (header)
+        m_headerSlot->addWidget(header);
+}
+
+void ReportListPane::setFooter(bool loadingMore, const QString &moreError)
+{
+    m_spinner->setVisible(loadingMore);
+    m_moreError->setText(moreError);
+    m_moreError->setVisible(!loadingMore && !moreError.isEmpty());
+    m_loadMore->setVisible(!loadingMore && !moreError.isEmpty());
+}
+
+void ReportListPane::fit()
+{
+    const int rows = m_model->rowCount();
+    m_list->setFixedHeight(rows * m_delegate->rowHeight());
+    m_list->setVisible(rows > 0);
+    m_empty->setVisible(rows == 0);
+}
+
+namespace report_list_pane {
+
+void showPageOutcome(ReportListPane *pane, const QString &error)
+{
+    if (!error.isEmpty())
+        workforce_ui::wfSnack(pane, error, true);
+    pane->setFooter(false, error);
+}
+
+} // namespace report_list_pane

@@ -1,0 +1,63 @@
+#pragma once
+
+// The scrolling body of a paged report: header widgets, the rows as a list view sized to its
+// rows (painted by a delegate), an empty note, and a footer with the further-page spinner or,
+// after a failed further page, the error and "Load more". Tells when the user scrolls within
+// 400 pixels of the end.
+
+#include <QWidget>
+
+class JsonRowsModel;
+class QLabel;
+class QListView;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class ReportCardDelegate;
+
+class ReportListPane : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kNearEnd = 400;
+
+    ReportListPane(JsonRowsModel *model, ReportCardDelegate *delegate, const QString &emptyText,
+                   QWidget *parent = nullptr);
+
+    // Replaces the header (the pane takes it).
+    void setHeader(QWidget *header);
+    void setFooter(bool loadingMore, const QString &moreError);
+
+    QListView *listView() const { return m_list; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QLabel *emptyLabel() const { return m_empty; }
+    QPushButton *loadMoreButton() const { return m_loadMore; }
+    QLabel *moreErrorLabel() const { return m_moreError; }
+
+signals:
+    void nearEnd();
+    void loadMoreRequested();
+    void rowActivated(int row);
+
+private:
+    void fit();
+
+    JsonRowsModel *m_model = nullptr;
+    ReportCardDelegate *m_delegate = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_headerSlot = nullptr;
+    QWidget *m_header = nullptr;
+    QListView *m_list = nullptr;
+    QLabel *m_empty = nullptr;
+    QWidget *m_spinner = nullptr;
+    QLabel *m_moreError = nullptr;
+    QPushButton *m_loadMore = nullptr;
+};
+
+namespace report_list_pane {
+
+// After a further page: the error in a red snack bar and the footer's "Load more", or the
+// plain footer.
+void showPageOutcome(ReportListPane *pane, const QString &error);
+
+} // namespace report_list_pane

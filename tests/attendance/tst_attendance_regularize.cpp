@@ -1,0 +1,215 @@
+#include "hr/hr_test_support.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+
+#include "core/widgets/time_picker_dialog.h"
+#include "features/attendance/screens/attendance_regularize_screen.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest/QtTest>
+
+using namespace norvane::test;
+
+namespace {
+
+const QString kRegPath = QStringLiteral("/api/hrms/attendance-regularizations/");
+
+// Days in the server's order (the page shows them reversed); no max age, no standard hours.
+QJsonObject answer(const QJsonArray &days, const QJsonArray &requests = {})
+{
+    return QJsonObject{{"days", days}, {"requests", requests}};
+}
+
+QJsonArray twoDays()
+{
+    return QJsonArray{
+        QJsonObject{{"date", "2024-05-03"}, {"needs_fix", true}, {"needs_check_in", true}},
+        QJsonObject{{"date", "2024-05-02"},
+                    {"is_complete", true},
+                    {"check_in", "2024-05-02T03:35:00Z"},
+                    {"check_out", "2024-05-02T12:45:00Z"}},
+    };
+}
+
+// Answers the time picker the screen opens with time; gives the time it opened on.
+QTime answerTimePicker(const QTime &time)
+{
+    auto *dialog =
+        qobject_cast<TimePickerDialog *>(waitForDialog(QStringLiteral("timePickerDialog")));
+    if (!dialog)
+        return {};
+    const QTime opened = dialog->time();
+    dialog->setTime(time);
+    dialog->accept();
+    return opened;
+}
+
+} // namespace
+
+// Regularisation: the texts with the server's defaults, picking a day and times, the checks,
+// the request sent (an after-midnight departure on the next day) and withdrawing.
+class TstAttendanceRegularize : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_backend = signedInBackend(); }
+    void cleanup() { m_backend.reset(); }
+
+    void noDaysShowsOnlyTheNothingText()
+    {
+        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer({})));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        QVERIFY(
+            showsText(screen, QStringLiteral("Nothing to regularise — every day in the last 31 "
+                                             "days is either already fixed or waiting on HR.")));
+        QVERIFY(!findChildWidget<QPushButton>(screen, QStringLiteral("calendarButton")));
+        QVERIFY(showsText(screen, QStringLiteral("Nothing raised yet.")));
+    }
+
+    void calendarBoundsAndOpening()
+    {
+        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer(twoDays())));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        // Reversed: 05-02 then 05-03; the fallback is the first that needs a fix.
+        QCOMPARE(screen->calendarFirst(), QDate(2024, 5, 3));
+        QCOMPARE(screen->calendarLast(), QDate(2024, 5, 3));
+        QCOMPARE(screen->calendarOpening(), QDate(2024, 5, 3));
+        // A selected day after the last date opens clamped into the range.
+        screen->select(QStringLiteral("2024-05-02"));
+        QCOMPARE(screen->calendarOpening(), QDate(2024, 5, 3));
+    }
+
+    void selectingACompleteDayFillsTheTimes()
+    {
+        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer(twoDays())));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        screen->reasonField()->setText(QStringLiteral("kept"));
+        screen->select(QStringLiteral("2024-05-02"));
+        QCOMPARE(screen->arrival(), std::optional<QTime>(QTime(9, 5)));
+        QCOMPARE(screen->departure(), std::optional<QTime>(QTime(18, 15)));
+        QVERIFY(showsText(screen, QStringLiteral("Send correction")));
+        screen->select(QStringLiteral("2024-05-03"));
+        QVERIFY(!screen->arrival());
+        QCOMPARE(screen->reasonField()->text(), QStringLiteral("kept"));
+    }
+
+    void sendsTheClaimWithAnAfterMidnightDepartureOnTheNextDay()
+    {
+        m_backend->onSequence(
+            "GET", kRegPath,
+            {FakeBackend::json(200, answer(twoDays())), FakeBackend::json(200, answer({}))});
+        m_backend->on("POST", kRegPath, FakeBackend::json(201, QJsonObject{{"id", 3}}));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        QVERIFY(showsText(screen, QStringLiteral("DAYS WAITING ON YOU")));
+        click(screen, QStringLiteral("openDayRow"));
+        QCOMPARE(screen->selectedDay(), std::optional<QString>(QStringLiteral("2024-05-03")));
+
+        click(screen, QStringLiteral("sendButton"));
+        QTRY_COMPARE(screen->formError(),
+                     std::optional<QString>(QStringLiteral("Pick the time you arrived.")));
+
+        click(screen, QStringLiteral("arrivalField"));
+        QCOMPARE(answerTimePicker(QTime(22, 30)), QTime(9, 30));
+        QTRY_COMPARE(screen->arrival(), std::optional<QTime>(QTime(22, 30)));
+        click(screen, QStringLiteral("departureField"));
+        QCOMPARE(answerTimePicker(QTime(2, 15)), QTime(6, 30)); // 22:30 + 8 h
+        QTRY_COMPARE(screen->departure(), std::optional<QTime>(QTime(2, 15)));
+
+        screen->reasonField()->setText(QStringLiteral("   "));
+        click(screen, QStringLiteral("sendButton"));
+        QTRY_COMPARE(screen->formError(), std::optional<QString>(QStringLiteral(
+                                              "Tell us why the day needs regularising.")));
+        QCOMPARE(m_backend->requests("POST", kRegPath).size(), 0);
+
+        screen->reasonField()->setText(QStringLiteral("  Phone died  "));
+        QSignalSpy sent(screen, &AttendanceRegularizeScreen::submitFinished);
+        click(screen, QStringLiteral("sendButton"));
+        QVERIFY(sent.wait());
+        const QJsonObject body = m_backend->requests("POST", kRegPath).first().json().toObject();
+        QCOMPARE(body.value("date").toString(), QStringLiteral("2024-05-03"));
+        QCOMPARE(body.value("check_in").toString(), QStringLiteral("2024-05-03T22:30:00+05:30"));
+        QCOMPARE(body.value("check_out").toString(), QStringLiteral("2024-05-04T02:15:00+05:30"));
+        QCOMPARE(body.value("reason").toString(), QStringLiteral("Phone died"));
+        QVERIFY(showsText(window.get(), QStringLiteral("Sent for approval")));
+        QCOMPARE(m_backend->requests("GET", kRegPath).size(), 2);
+        QVERIFY(!screen->selectedDay());
+        QCOMPARE(screen->reasonField()->text(), QString());
+    }
+
+    void failedSendKeepsTheForm()
+    {
+        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer(twoDays())));
+        m_backend->on("POST", kRegPath,
+                      FakeBackend::json(400, QJsonObject{{"error", "Day already claimed"}}));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        screen->select(QStringLiteral("2024-05-02"));
+        screen->reasonField()->setText(QStringLiteral("wrong times"));
+        QSignalSpy sent(screen, &AttendanceRegularizeScreen::submitFinished);
+        click(screen, QStringLiteral("sendButton"));
+        QVERIFY(sent.wait());
+        QCOMPARE(screen->formError(),
+                 std::optional<QString>(QStringLiteral("Day already claimed")));
+        QCOMPARE(screen->selectedDay(), std::optional<QString>(QStringLiteral("2024-05-02")));
+        QCOMPARE(screen->reasonField()->text(), QStringLiteral("wrong times"));
+        QVERIFY(!screen->isSending());
+    }
+
+    void onlyPendingRequestsWithdraw()
+    {
+        const QJsonArray requests{
+            QJsonObject{{"id", 6},
+                        {"status", "APPROVED"},
+                        {"date", "2024-05-01"},
+                        {"applied_on", "2024-05-02T10:00:00Z"},
+                        {"attendance_status", "PRESENT"}},
+            QJsonObject{{"id", 5},
+                        {"status", "PENDING"},
+                        {"date", "2024-05-02"},
+                        {"applied_on", "2024-05-03T10:00:00Z"}},
+        };
+        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer({}, requests)));
+        m_backend->on("POST", "/api/hrms/missed-checkouts/5/cancel/",
+                      FakeBackend::json(200, QJsonObject{}));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->requests().first().value("id").toInt(), 5);
+        QCOMPARE(screen->findChildren<QPushButton *>(QStringLiteral("withdrawButton")).size(), 1);
+        QVERIFY(showsText(screen, QStringLiteral("Applied to your attendance — Present")));
+        QVERIFY(showsText(screen, QStringLiteral("AWAITING HR")));
+        QSignalSpy withdrawn(screen, &AttendanceRegularizeScreen::withdrawFinished);
+        click(screen, QStringLiteral("withdrawButton"));
+        QVERIFY(withdrawn.wait());
+        QCOMPARE(m_backend->requests("POST", "/api/hrms/missed-checkouts/5/cancel/").size(), 1);
+        QVERIFY(showsText(window.get(), QStringLiteral("Request withdrawn")));
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+};
+
+NORVANE_TEST(TstAttendanceRegularize)
+
+#include "tst_attendance_regularize.moc"

@@ -1,0 +1,320 @@
+#include "hr/hr_test_support.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
+#include "support/jwt_fixture.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+
+#include "core/app_error.h"
+#include "core/session/token_storage.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/attendance/models/json_rows_model.h"
+#include "features/attendance/models/report_pages.h"
+#include "features/attendance/screens/attendance_location_report_screen.h"
+#include "features/attendance/screens/biometric_attendance_report_screen.h"
+#include "features/attendance/widgets/report_list_pane.h"
+#include "features/hr/widgets/workforce_controls.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest/QtTest>
+
+using namespace norvane::test;
+
+namespace {
+
+const QString kLocPath = QStringLiteral("/api/hrms/attendance/location-report/");
+const QString kBioPath = QStringLiteral("/api/hrms/attendance/biometric-report/");
+
+QJsonObject page(const QStringList &names, bool more, const QJsonObject &summary = {})
+{
+    QJsonArray results;
+    for (const QString &n : names)
+        results.append(
+            QJsonObject{{"full_name", n}, {"date", "2025-03-04"}, {"status", "PRESENT"}});
+    return QJsonObject{{"results", results},
+                       {"summary", summary},
+                       {"next", more ? QJsonValue("more") : QJsonValue()}};
+}
+
+QStringList names(const JsonRowsModel *model)
+{
+    QStringList out;
+    for (const QJsonObject &r : model->rows())
+        out << r.value("full_name").toString();
+    return out;
+}
+
+void peopleLists(FakeBackend &backend)
+{
+    backend.on(
+        "GET", "/api/hrms/employees/",
+        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"full_name", "Asha Rao"}}}));
+    backend.on("GET", "/api/hrms/departments/",
+               FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 2}, {"name", "Sales"}}}));
+}
+
+} // namespace
+
+// The paged reports: failed loads, overlapping loads, further pages, exports and mapping.
+class TstAttendanceReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        peopleLists(*m_backend);
+        fakeFileSaver().saves.clear();
+    }
+    void cleanup() { m_backend.reset(); }
+
+    void exportPagesStopOnAnEmptyPageAndAtTheCap()
+    {
+        int asked = 0;
+        report_pages::FetchPage endless = [&asked](int p) -> QCoro::Task<QJsonObject> {
+            ++asked;
+            co_return page({QStringLiteral("r%1").arg(p)}, true);
+        };
+        QString error;
+        try {
+            await(report_pages::fetchAll(endless, 3));
+        } catch (const AppError &e) {
+            error = e.message();
+        }
+        QCOMPARE(asked, 3);
+        QVERIFY(error.contains(QStringLiteral("stopped after 3 pages")));
+
+        report_pages::FetchPage emptySecond = [](int p) -> QCoro::Task<QJsonObject> {
+            co_return p == 1 ? page({QStringLiteral("a")}, true) : page({}, true);
+        };
+        const auto all = await(report_pages::fetchAll(emptySecond));
+        QCOMPARE(all.rows.size(), 1);
+    }
+
+    void rowsModel()
+    {
+        JsonRowsModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.reset({QJsonObject{{"a", 1}}});
+        model.append({QJsonObject{{"a", 2}}, QJsonObject{{"a", 3}}});
+        model.append({});
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(
+            model.index(2).data(JsonRowsModel::RowRole).value<QJsonObject>().value("a").toInt(), 3);
+    }
+
+    void failedLocationLoadNeverReadsAsAllLocated()
+    {
+        m_backend->on("GET", kLocPath,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Report down"}}));
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadError(), std::optional<QString>(QStringLiteral("Report down")));
+        QVERIFY(
+            !showsText(screen, QStringLiteral("Every punch in this period carried a location.")));
+        QVERIFY(findChildWidget<WfError>(screen, QStringLiteral("loadError"))->isVisible());
+    }
+
+    void overlappingLoadsKeepTheNewestFilter()
+    {
+        m_backend->onHandler("GET", kLocPath, [](const RecordedRequest &r) {
+            return FakeBackend::json(200,
+                                     page({r.query.hasQueryItem("flag") ? "New" : "Old"}, false));
+        });
+        m_backend->hold("GET", kLocPath,
+                        [](const RecordedRequest &r) { return !r.query.hasQueryItem("flag"); });
+        auto *screen = new AttendanceLocationReportScreen;
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(m_backend->waitForHeld("GET", kLocPath, 1));
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        screen->tapFlag(QStringLiteral("MISSING"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(names(screen->rows()), QStringList{"New"});
+        m_backend->release("GET", kLocPath);
+        QVERIFY(m_backend->waitForReplies("GET", kLocPath, 2));
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(names(screen->rows()), QStringList{"New"});
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(screen->flagFilter(), std::optional<QString>(QStringLiteral("MISSING")));
+        // The selected chip clears the filter.
+        screen->tapFlag(QStringLiteral("MISSING"));
+        QVERIFY(loaded.wait());
+        QVERIFY(!screen->flagFilter());
+    }
+
+    void failedFurtherPageKeepsLoadMoreWithTheError()
+    {
+        m_backend->onHandler("GET", kLocPath, [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("page") == "2")
+                return FakeBackend::json(502, QJsonObject{{"detail", "Page two failed"}});
+            return FakeBackend::json(200, page({"A", "B"}, true));
+        });
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->count(), 2); // no "count": the rows received
+        QSignalSpy more(screen, &AttendanceLocationReportScreen::loadMoreFinished);
+        screen->loadMore();
+        QVERIFY(more.wait());
+        QCOMPARE(screen->page(), 1);
+        QVERIFY(screen->hasMore());
+        QCOMPARE(names(screen->rows()), (QStringList{"A", "B"}));
+        QVERIFY(screen->reportPane()->loadMoreButton()->isVisible());
+        QCOMPARE(screen->reportPane()->moreErrorLabel()->text(), QStringLiteral("Page two failed"));
+
+        m_backend->on("GET", kLocPath, FakeBackend::json(200, page({"C"}, false)));
+        click(screen->reportPane()->loadMoreButton());
+        QVERIFY(more.wait());
+        QCOMPARE(screen->page(), 2);
+        QCOMPARE(names(screen->rows()), (QStringList{"A", "B", "C"}));
+        QVERIFY(!screen->hasMore());
+        QVERIFY(!screen->reportPane()->loadMoreButton()->isVisible());
+    }
+
+    void gapsCardCutsAtTwenty()
+    {
+        QJsonArray gaps;
+        for (int i = 0; i < 21; ++i)
+            gaps.append(QJsonObject{{"employee", i},
+                                    {"full_name", QStringLiteral("E%1").arg(i)},
+                                    {"punches", 4},
+                                    {"missing", 1}});
+        const QJsonObject summary{
+            {"gaps_by_employee", gaps}, {"punches", 10}, {"located", 6}, {"employees", 1}};
+        m_backend->on("GET", kLocPath, FakeBackend::json(200, page({}, false, summary)));
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->findChildren<QPushButton *>(QStringLiteral("gapLine")).size(), 20);
+        QCOMPARE(child<QLabel>(screen, QStringLiteral("gapsMore"))->text(),
+                 QStringLiteral("+ 1 more -- the full list is in the export's Gaps sheet."));
+        QCOMPARE(child<QPushButton>(screen, QStringLiteral("gapsTitle"))->text(),
+                 QStringLiteral("21 employees are punching without a location"));
+        QVERIFY(!child<QWidget>(screen, QStringLiteral("gapLines"))->isVisible()); // collapsed
+        // No coverage_pct with punches: 0.0% in the warning colour.
+        QCOMPARE(child<QLabel>(screen, QStringLiteral("coverageFigure"))->text(),
+                 QStringLiteral("0.0%"));
+        QCOMPARE(
+            child<QLabel>(screen, QStringLiteral("coverageSentence"))->text(),
+            QStringLiteral("6 of 10 clock-ins and clock-outs carry a location across 1 employee."));
+        QVERIFY(showsText(screen, QStringLiteral("Nothing was punched in this period.")));
+    }
+
+    void locationExportFetchesPagesOf500()
+    {
+        m_backend->onHandler("GET", kLocPath, [](const RecordedRequest &r) {
+            const QString p = r.query.queryItemValue("page");
+            if (r.query.queryItemValue("page_size") != "500")
+                return FakeBackend::json(200, page({"Shown"}, false));
+            return FakeBackend::json(200, p == "2" ? page({"B"}, false) : page({"A"}, true));
+        });
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QSignalSpy exported(screen, &AttendanceLocationReportScreen::exportFinished);
+        screen->exportReport();
+        QVERIFY(exported.wait());
+        QCOMPARE(fakeFileSaver().saves.size(), 1);
+        QVERIFY(fakeFileSaver().saves.first().fileName.startsWith(
+            QStringLiteral("attendance_locations_") +
+            QLocale::c().toString(QDate::currentDate(), "MMMM_yyyy").toLower()));
+    }
+
+    void biometricExportOfNothingWritesNoFile()
+    {
+        m_backend->on("GET", kBioPath, FakeBackend::json(200, page({}, false)));
+        auto *screen = new BiometricAttendanceReportScreen;
+        QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QVERIFY(
+            showsText(screen, QStringLiteral("No biometric-sourced attendance in this period.")));
+        // Missing summary figures: "0" and "-".
+        const auto values = screen->findChildren<QLabel *>(QStringLiteral("summaryValue"));
+        QCOMPARE(values.size(), 4);
+        QCOMPARE(values.at(0)->text(), QStringLiteral("0"));
+        QCOMPARE(values.at(3)->text(), QStringLiteral("-"));
+        QSignalSpy exported(screen, &BiometricAttendanceReportScreen::exportFinished);
+        screen->exportReport();
+        QVERIFY(exported.wait());
+        QCOMPARE(fakeFileSaver().saves.size(), 0);
+        QVERIFY(showsText(window.get(), QStringLiteral("Nothing to export for this period")));
+    }
+
+    void unmatchedUserIsMappedOnlyWithTheRight()
+    {
+        m_backend->on(
+            "GET", "/api/hrms/attendance/biometric-unmatched/",
+            FakeBackend::json(
+                200, QJsonObject{{"results", QJsonArray{QJsonObject{{"device_user_id", 17}}}}}));
+        m_backend->on("GET", kBioPath, FakeBackend::json(200, page({}, false)));
+        m_backend->on("POST", "/api/hrms/attendance/biometric-mapping/",
+                      FakeBackend::json(201, QJsonObject{}));
+        {
+            auto *screen = new BiometricAttendanceReportScreen;
+            QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
+            auto window = hr_test::hostWindow(screen, {1000, 800});
+            QVERIFY(loaded.wait());
+            screen->setView(BiometricAttendanceReportScreen::View::Unmatched);
+            QVERIFY(loaded.wait());
+            QVERIFY(showsText(screen, QStringLiteral("Device user id: 17")));
+            QVERIFY(showsText(screen, QStringLiteral("0 punch(es) - last seen ")));
+            QVERIFY(!findChildWidget<QPushButton>(screen, QStringLiteral("mapButton")));
+            QVERIFY(!screen->exportButton()->isVisible());
+        }
+
+        LoginRecord login;
+        login.accessToken = makeJwt(3600);
+        login.permissions = {QStringLiteral("hrms_biometric_attendance_edit")};
+        await(TokenStorage::saveLogin(login));
+        auto *screen = new BiometricAttendanceReportScreen;
+        QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QVERIFY(screen->canMap());
+        screen->setView(BiometricAttendanceReportScreen::View::Unmatched);
+        QVERIFY(loaded.wait());
+        QSignalSpy mapped(screen, &BiometricAttendanceReportScreen::mapFinished);
+        click(screen, QStringLiteral("mapButton"));
+        QDialog *dialog = waitForDialog(QStringLiteral("mapDeviceDialog"));
+        QVERIFY(dialog);
+        auto *save = child<QPushButton>(dialog, QStringLiteral("mapSave"));
+        QVERIFY(!save->isEnabled());
+        auto *picker = child<SearchableDropdown>(dialog, QStringLiteral("mapEmployeePicker"));
+        emit picker->changed(QVariant(qint64(4)));
+        QVERIFY(save->isEnabled());
+        click(save);
+        QVERIFY(mapped.wait());
+        const QJsonObject body =
+            m_backend->requests("POST", "/api/hrms/attendance/biometric-mapping/")
+                .first()
+                .json()
+                .toObject();
+        QCOMPARE(body.value("employee").toInt(), 4);
+        QCOMPARE(body.value("biometric_user_id").toString(), QStringLiteral("17"));
+        QVERIFY(showsText(window.get(), QStringLiteral("Mapped")));
+    }
+
+private:
+    std::unique_ptr<FakeBackend> m_backend;
+};
+
+NORVANE_TEST(TstAttendanceReports)
+
+#include "tst_attendance_reports.moc"
