@@ -3,7 +3,8 @@
 #include "features/attendance/models/attendance_claims.h"
 
 #include <QJsonObject>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace claims = attendance_claims;
 

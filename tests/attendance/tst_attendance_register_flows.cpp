@@ -21,7 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 using norvane::test::findChildWidget;

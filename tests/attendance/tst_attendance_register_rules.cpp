@@ -10,7 +10,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace attendance_period;
 

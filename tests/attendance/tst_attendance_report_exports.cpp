@@ -6,7 +6,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -23,8 +23,10 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QDialog>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 

@@ -11,7 +11,8 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace norvane::test;
 

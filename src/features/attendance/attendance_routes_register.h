@@ -11,7 +11,7 @@ namespace attendance_register_routes {
 // AllAttendanceScreen, no arguments.
 inline QString allAttendance()
 {
-    return QStringLiteral("/all-attendance");
+    return QStringLiteral("/hrms/all-attendance");
 }
 
 } // namespace attendance_register_routes

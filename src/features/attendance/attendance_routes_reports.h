@@ -8,10 +8,10 @@ class Navigator;
 
 namespace attendance_routes {
 
-inline const QString kRegularizeAttendance = QStringLiteral("/regularize-attendance");
-inline const QString kMissedCheckouts = QStringLiteral("/missed-checkouts");
-inline const QString kAttendanceLocations = QStringLiteral("/attendance-locations");
-inline const QString kBiometricAttendance = QStringLiteral("/biometric-attendance");
+inline const QString kRegularizeAttendance = QStringLiteral("/hrms/regularize-attendance");
+inline const QString kMissedCheckouts = QStringLiteral("/hrms/missed-checkouts");
+inline const QString kAttendanceLocations = QStringLiteral("/hrms/attendance-locations");
+inline const QString kBiometricAttendance = QStringLiteral("/hrms/biometric-attendance");
 
 } // namespace attendance_routes
 

@@ -2,6 +2,8 @@
 
 #include "core/navigator.h"
 #include "features/attendance/attendance_routes.h"
+#include "features/attendance/attendance_routes_register.h"
+#include "features/attendance/attendance_routes_reports.h"
 #include "features/attendance/widgets/missed_checkout_dialog.h"
 #include "features/attendance/widgets/punch_location_prompt.h"
 #include "features/auth/auth_routes.h"
@@ -131,6 +133,8 @@ void registerHrmsRoutes(Navigator &navigator)
     navigator.registerRoute(hrms_routes::myProfile,
                             [](const QVariantMap &) { return new MyProfileScreen; });
     registerAttendanceRoutes(navigator);
+    registerAttendanceRegisterRoutes(navigator);
+    registerAttendanceReportRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;
