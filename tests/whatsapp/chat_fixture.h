@@ -24,8 +24,9 @@ inline const QString kChatPhone = QStringLiteral("919876543210");
 inline QJsonObject waMsg(qint64 id, const QString &direction, const QString &text,
                          const QString &ts = {}, const QString &status = {})
 {
-    QJsonObject m{{"id", id}, {"direction", direction}, {"message", text}, {"status", status},
-                  {"time", ts}, {"ts", ts}, {"date", ts.left(10)}};
+    QJsonObject m{
+        {"id", id}, {"direction", direction}, {"message", text}, {"status", status}, {"time", ts},
+        {"ts", ts}, {"date", ts.left(10)}};
     return m;
 }
 

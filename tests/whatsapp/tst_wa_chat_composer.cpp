@@ -1,6 +1,6 @@
 #include "chat_fixture.h"
-#include "support/fake_url_launcher.h"
 #include "support/fake_file_saver.h"
+#include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 
 #include "core/widgets/error_retry_block.h"
@@ -145,9 +145,11 @@ private slots:
 
     void noteModeSavesANote()
     {
-        WhatsAppChatPane *pane = f.open(waThreadJson({waMsg(1, "IN", "Hi", kT1)}, {{"can_note", true}}));
+        WhatsAppChatPane *pane =
+            f.open(waThreadJson({waMsg(1, "IN", "Hi", kT1)}, {{"can_note", true}}));
         f.backend->on("POST", "/api/whatsapp/notes/",
-                      FakeBackend::json(201, QJsonObject{{"id", 40}, {"text", "Call at 5"},
+                      FakeBackend::json(201, QJsonObject{{"id", 40},
+                                                         {"text", "Call at 5"},
                                                          {"author", "Meena"},
                                                          {"at", "2026-03-05T11:00:00+05:30"}}));
         norvane::test::click(pane, "waNoteToggle");
@@ -177,7 +179,8 @@ private slots:
         QTest::addColumn<QStringList>("menu");
         QTest::newRow("no rights") << QJsonObject{} << false << QStringList{"Quick reply"};
         QTest::newRow("every right")
-            << QJsonObject{{"can_send_template", true}, {"can_send_media", true},
+            << QJsonObject{{"can_send_template", true},
+                           {"can_send_media", true},
                            {"can_schedule", true}}
             << true
             << QStringList{"Quick reply", "Approved template", "Photo / PDF / file",
@@ -255,8 +258,7 @@ private slots:
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<bool>("opened");
         QTest::newRow("pdf") << "brochure.pdf" << QByteArray("application/pdf") << true;
-        QTest::newRow("program") << "setup.exe" << QByteArray("application/x-msdownload")
-                                 << false;
+        QTest::newRow("program") << "setup.exe" << QByteArray("application/x-msdownload") << false;
     }
     void attachmentClickUsesTheDocumentOpener()
     {
@@ -277,14 +279,15 @@ private slots:
         QPoint at;
         for (int y = rect.top(); y < rect.bottom() && at.isNull(); y += 3)
             for (int x = rect.left(); x < rect.right() && at.isNull(); x += 3)
-                if (delegate->hitTest(rect, row, QPoint(x, y)).kind ==
-                    WaChatHit::Kind::Attachment)
+                if (delegate->hitTest(rect, row, QPoint(x, y)).kind == WaChatHit::Kind::Attachment)
                     at = QPoint(x, y);
         QVERIFY(!at.isNull());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(f.backend->waitForRequests("GET", "/media/wa/" + file, 1));
-        QVERIFY(waitUntil([&] { return opened ? !norvane::test::fakeFileSaver().openedFiles.isEmpty()
-                                              : !snackText(pane).isEmpty(); }));
+        QVERIFY(waitUntil([&] {
+            return opened ? !norvane::test::fakeFileSaver().openedFiles.isEmpty()
+                          : !snackText(pane).isEmpty();
+        }));
         QCOMPARE(norvane::test::fakeFileSaver().openedFiles.size(), opened ? 1 : 0);
         QVERIFY(norvane::test::fakeUrlLauncher().opened.isEmpty());
     }
@@ -304,15 +307,16 @@ private slots:
         QVERIFY(!showsText(f.host.get(), "No quick texts yet"));
 
         // Retry loads again; a picked text goes into the composer with its fields filled.
-        f.backend->on("GET", "/api/whatsapp-templates/",
-                      FakeBackend::json(200, QJsonArray{QJsonObject{
-                                                 {"id", 1},
-                                                 {"name", "Greeting"},
-                                                 {"content", "Hi {{name}}, {{name}} at {{phone}}{{company}} {{x}}"}}}));
+        f.backend->on(
+            "GET", "/api/whatsapp-templates/",
+            FakeBackend::json(
+                200, QJsonArray{QJsonObject{
+                         {"id", 1},
+                         {"name", "Greeting"},
+                         {"content", "Hi {{name}}, {{name}} at {{phone}}{{company}} {{x}}"}}}));
         QTest::mouseClick(error->findChild<QPushButton *>(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] {
-            return norvane::test::findChildWidget<QWidget>(f.host.get(), "waQuickList");
-        }));
+        QVERIFY(waitUntil(
+            [&] { return norvane::test::findChildWidget<QWidget>(f.host.get(), "waQuickList"); }));
         auto *list = norvane::test::findChildWidget<QWidget>(f.host.get(), "waQuickList");
         QTest::mouseClick(list->findChild<QPushButton *>(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !composer(pane)->toPlainText().isEmpty(); }));

@@ -71,28 +71,31 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("note at a message's instant goes after it")
-            << QList<WaMessage>{entryMsg(1, kDay1), entryMsg(2, kDay1Later)} << QList<WaNote>{entryNote(7, kDay1)} << false
+            << QList<WaMessage>{entryMsg(1, kDay1), entryMsg(2, kDay1Later)}
+            << QList<WaNote>{entryNote(7, kDay1)} << false
             << QStringList{"D:2026-03-05", "M:1*", "N:7", "M:2*"};
         QTest::newRow("earlier note goes before")
-            << QList<WaMessage>{entryMsg(1, kDay1Later)} << QList<WaNote>{entryNote(7, kDay1)} << false
-            << QStringList{"D:2026-03-05", "N:7", "M:1*"};
+            << QList<WaMessage>{entryMsg(1, kDay1Later)} << QList<WaNote>{entryNote(7, kDay1)}
+            << false << QStringList{"D:2026-03-05", "N:7", "M:1*"};
         QTest::newRow("later notes after the last message, with their day")
-            << QList<WaMessage>{entryMsg(1, kDay1)} << QList<WaNote>{entryNote(7, kDay2), entryNote(8, kDay2)} << false
+            << QList<WaMessage>{entryMsg(1, kDay1)}
+            << QList<WaNote>{entryNote(7, kDay2), entryNote(8, kDay2)} << false
             << QStringList{"D:2026-03-05", "M:1*", "D:2026-03-06", "N:7", "N:8"};
         QTest::newRow("no messages: every note")
-            << QList<WaMessage>{} << QList<WaNote>{entryNote(7, kDay1), entryNote(8, kDay2)} << false
-            << QStringList{"D:2026-03-05", "N:7", "D:2026-03-06", "N:8"};
+            << QList<WaMessage>{} << QList<WaNote>{entryNote(7, kDay1), entryNote(8, kDay2)}
+            << false << QStringList{"D:2026-03-05", "N:7", "D:2026-03-06", "N:8"};
         QTest::newRow("message without a time takes no notes before it")
-            << QList<WaMessage>{entryMsg(1, "soon"), entryMsg(2, kDay2)} << QList<WaNote>{entryNote(7, kDay1)}
-            << false << QStringList{"M:1*", "D:2026-03-05", "N:7", "D:2026-03-06", "M:2*"};
+            << QList<WaMessage>{entryMsg(1, "soon"), entryMsg(2, kDay2)}
+            << QList<WaNote>{entryNote(7, kDay1)} << false
+            << QStringList{"M:1*", "D:2026-03-05", "N:7", "D:2026-03-06", "M:2*"};
         QTest::newRow("unreadable note time holds the rest back")
             << QList<WaMessage>{entryMsg(1, kDay1), entryMsg(2, kDay2)}
             << QList<WaNote>{entryNote(7, "x"), entryNote(8, kDay1)} << false
-            << QStringList{"D:2026-03-05", "M:1*", "D:2026-03-06", "M:2*", "N:7", "D:2026-03-05",
-                           "N:8"};
+            << QStringList{"D:2026-03-05", "M:1*",         "D:2026-03-06", "M:2*",
+                           "N:7",          "D:2026-03-05", "N:8"};
         QTest::newRow("runs: direction and bot flag, broken by a note")
-            << QList<WaMessage>{entryMsg(1, kDay1, "OUT"), entryMsg(2, kDay1, "OUT"), entryMsg(3, kDay1, "OUT", true),
-                                entryMsg(4, kDay1Later, "OUT")}
+            << QList<WaMessage>{entryMsg(1, kDay1, "OUT"), entryMsg(2, kDay1, "OUT"),
+                                entryMsg(3, kDay1, "OUT", true), entryMsg(4, kDay1Later, "OUT")}
             << QList<WaNote>{entryNote(7, "2026-03-05T10:30:00+05:30")} << false
             << QStringList{"D:2026-03-05", "M:1*", "M:2", "M:3*", "N:7", "M:4*"};
         QTest::newRow("pending continues an agents' run, last after notes")
@@ -120,12 +123,24 @@ private slots:
         QTest::addColumn<QString>("mediaType");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("image with blanks") << "" << "  [image] " << "image";
-        QTest::newRow("sticker") << "" << "[sticker]" << "sticker";
-        QTest::newRow("document") << "" << "[document]" << "document";
-        QTest::newRow("other word") << "" << "[photo]" << "";
-        QTest::newRow("real media") << "image" << "[image]" << "";
-        QTest::newRow("inside a sentence") << "" << "see [image]" << "";
+        QTest::newRow("image with blanks") << ""
+                                           << "  [image] "
+                                           << "image";
+        QTest::newRow("sticker") << ""
+                                 << "[sticker]"
+                                 << "sticker";
+        QTest::newRow("document") << ""
+                                  << "[document]"
+                                  << "document";
+        QTest::newRow("other word") << ""
+                                    << "[photo]"
+                                    << "";
+        QTest::newRow("real media") << "image"
+                                    << "[image]"
+                                    << "";
+        QTest::newRow("inside a sentence") << ""
+                                           << "see [image]"
+                                           << "";
     }
     void legacyMedia()
     {
@@ -169,6 +184,73 @@ private slots:
         model.setEntries(wa_chat::buildEntries(list, {}, std::nullopt));
         QCOMPARE(inserted.size(), 0); // nothing new, nothing done
         QCOMPARE(resets.size(), 0);
+    }
+
+    void adCardLines_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("campaign");
+        QTest::addColumn<QString>("adset");
+        QTest::addColumn<QString>("adId");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("code without its text") << "CODE"
+                                               << ""
+                                               << "Diwali"
+                                               << "Pune"
+                                               << ""
+                                               << "Came via Meta (code )"
+                                               << "Diwali · Pune";
+        QTest::newRow("ad set only") << "AD"
+                                     << ""
+                                     << ""
+                                     << "Pune"
+                                     << ""
+                                     << "Received via Meta"
+                                     << "Pune";
+        QTest::newRow("ad id only") << "AD"
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "77"
+                                    << "Received via Meta"
+                                    << "Ad 77 -- campaign name not known yet";
+        QTest::newRow("nothing known") << "AD"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "Received via Meta"
+                                       << "";
+    }
+    void adCardLines()
+    {
+        QFETCH(QString, via);
+        QFETCH(QString, code);
+        QFETCH(QString, campaign);
+        QFETCH(QString, adset);
+        QFETCH(QString, adId);
+        QFETCH(QString, source);
+        QFETCH(QString, second);
+        WaAdSource ad;
+        ad.channelLabel = QStringLiteral("Meta");
+        ad.via = via;
+        ad.code = code;
+        ad.campaign = campaign;
+        ad.adset = adset;
+        ad.adId = adId;
+        bool grey = false;
+        QCOMPARE(wa_chat::adSourceLine(ad), source);
+        QCOMPARE(wa_chat::adCampaignLine(ad, &grey), second);
+        QCOMPARE(grey, campaign.isEmpty() && adset.isEmpty());
+    }
+
+    void firstNameForMergeFields()
+    {
+        QCOMPARE(wa_chat::firstName(QStringLiteral("  Asha Rao")), QStringLiteral("Asha"));
+        QCOMPARE(wa_chat::firstName(QStringLiteral("Vikram")), QStringLiteral("Vikram"));
+        QCOMPARE(wa_chat::firstName(QString()), QString());
     }
 
     void scheduledText_data()

@@ -82,9 +82,8 @@ private slots:
         // The first request to arrive is parked; the handler answers the newer state first.
         std::atomic<int> arrivals{0};
         std::atomic<int> answers{0};
-        f.backend->hold("GET", kThread, [&arrivals](const RecordedRequest &) {
-            return arrivals++ == 0;
-        });
+        f.backend->hold("GET", kThread,
+                        [&arrivals](const RecordedRequest &) { return arrivals++ == 0; });
         const QJsonObject newer =
             waThreadJson({waMsg(1, "OUT", "Hi", kT1, "READ"), waMsg(2, "IN", "Ok", kT2)},
                          {{"window", QJsonObject{{"open", true}}}});

@@ -114,6 +114,29 @@ QString scheduledText(const WaScheduled &scheduled)
     return QStringLiteral("Scheduled ") + when + QStringLiteral(": ") + preview;
 }
 
+QString adSourceLine(const WaAdSource &ad)
+{
+    if (ad.via == QLatin1String("CODE"))
+        return QStringLiteral("Came via ") + ad.channelLabel + QStringLiteral(" (code ") + ad.code +
+               QStringLiteral(")");
+    return QStringLiteral("Received via ") + ad.channelLabel;
+}
+
+QString adCampaignLine(const WaAdSource &ad, bool *grey)
+{
+    QStringList parts;
+    if (!ad.campaign.isEmpty())
+        parts << ad.campaign;
+    if (!ad.adset.isEmpty())
+        parts << ad.adset;
+    *grey = parts.isEmpty();
+    if (!parts.isEmpty())
+        return parts.join(QStringLiteral(" · "));
+    if (!ad.adId.isEmpty())
+        return QStringLiteral("Ad ") + ad.adId + QStringLiteral(" -- campaign name not known yet");
+    return {};
+}
+
 QString firstName(const QString &title)
 {
     const QString trimmed = title.trimmed();

@@ -14,9 +14,9 @@ struct WaChatEntry
 {
     enum class Kind { DayMark, Note, Message };
     Kind kind = Kind::Message;
-    QString day;        // DayMark: the day key ("yyyy-MM-dd")
-    WaNote note;        // Note
-    WaMessage message;  // Message
+    QString day;             // DayMark: the day key ("yyyy-MM-dd")
+    WaNote note;             // Note
+    WaMessage message;       // Message
     bool firstOfRun = false; // Message: starts a run of one side (sender line and tail)
 };
 
@@ -41,6 +41,13 @@ namespace wa_chat {
 // "Scheduled 5/3 2:07 PM: preview" with the time in this machine's zone (empty when send_at
 // does not parse) and line breaks of the preview turned into blanks.
 QString scheduledText(const WaScheduled &scheduled);
+
+// The ad card's first line: "Came via <channel> (code <code>)" for a tracking code, else
+// "Received via <channel>".
+QString adSourceLine(const WaAdSource &ad);
+// Campaign and ad set joined by " · "; else, with grey set, "Ad <id> -- campaign name not
+// known yet"; else empty.
+QString adCampaignLine(const WaAdSource &ad, bool *grey);
 
 // The first blank-separated word of the trimmed title, for the "{{name}}" of quick texts.
 QString firstName(const QString &title);

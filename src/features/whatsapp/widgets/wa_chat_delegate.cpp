@@ -6,6 +6,7 @@
 #include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -103,29 +104,6 @@ QString attachmentIcon(const QString &kind)
     if (kind == QLatin1String("audio"))
         return QStringLiteral("music_note");
     return QStringLiteral("insert_drive_file");
-}
-
-QString adSourceLine(const WaAdSource &ad)
-{
-    if (ad.via == QLatin1String("CODE"))
-        return QStringLiteral("Came via ") + ad.channelLabel + QStringLiteral(" (code ") + ad.code +
-               QStringLiteral(")");
-    return QStringLiteral("Received via ") + ad.channelLabel;
-}
-
-QString adCampaignLine(const WaAdSource &ad, bool *grey)
-{
-    QStringList parts;
-    if (!ad.campaign.isEmpty())
-        parts << ad.campaign;
-    if (!ad.adset.isEmpty())
-        parts << ad.adset;
-    *grey = parts.isEmpty();
-    if (!parts.isEmpty())
-        return parts.join(QStringLiteral(" · "));
-    if (!ad.adId.isEmpty())
-        return QStringLiteral("Ad ") + ad.adId + QStringLiteral(" -- campaign name not known yet");
-    return {};
 }
 
 bool hasPreview(const WaAdSource &ad)
@@ -269,12 +247,12 @@ WaChatDelegate::Geometry WaChatDelegate::geometry(const WaChatEntry &e, int widt
         const WaAdSource &ad = *m.ad;
         const int adTop = y;
         const QFontMetrics semi(smallFont(QFont::DemiBold));
-        const QString source = adSourceLine(ad);
+        const QString source = wa_chat::adSourceLine(ad);
         g.adSource = QRect(bubblePad, y, std::min(inner, 16 + semi.horizontalAdvance(source)),
                            semi.height());
         y += semi.height() + innerGap;
         int aw = g.adSource.width();
-        const QString campaign = adCampaignLine(ad, &g.adCampaignGrey);
+        const QString campaign = wa_chat::adCampaignLine(ad, &g.adCampaignGrey);
         if (!campaign.isEmpty()) {
             g.adCampaign = QRect(bubblePad, y, std::min(inner, semi.horizontalAdvance(campaign)),
                                  semi.height());
@@ -292,8 +270,10 @@ WaChatDelegate::Geometry WaChatDelegate::geometry(const WaChatEntry &e, int widt
                     return;
                 const int h = small.height() * lines;
                 const int tw = std::min(colMax, small.horizontalAdvance(t));
-                *r = QRect(8 + textLeft, cy, tw, lines == 1 ? small.height()
-                                                            : std::min(h, layoutText(t, smallFont(), colMax).size.height()));
+                *r = QRect(8 + textLeft, cy, tw,
+                           lines == 1
+                               ? small.height()
+                               : std::min(h, layoutText(t, smallFont(), colMax).size.height()));
                 cy += r->height() + innerGap;
                 cw = std::max(cw, tw);
             };
@@ -326,9 +306,9 @@ WaChatDelegate::Geometry WaChatDelegate::geometry(const WaChatEntry &e, int widt
                 const auto state = m_images->state(url);
                 if (state == WaChatImages::State::Ready) {
                     const QImage img = m_images->image(url);
-                    const int h = std::min(imageMaxHeight,
-                                           qRound(double(img.height()) * imageWidth /
-                                                  std::max(1, img.width())));
+                    const int h =
+                        std::min(imageMaxHeight, qRound(double(img.height()) * imageWidth /
+                                                        std::max(1, img.width())));
                     size = QSize(imageWidth, std::max(1, h));
                     g.mediaKind = Geometry::Media::Image;
                 } else if (state != WaChatImages::State::Failed) {
@@ -406,9 +386,12 @@ WaChatDelegate::Geometry WaChatDelegate::geometry(const WaChatEntry &e, int widt
 
 QSize WaChatDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int width = option.rect.width() > 0
-                          ? option.rect.width()
-                          : (option.widget ? option.widget->width() : 400);
+    // Every row is as wide as the list's viewport; bubbles are placed inside it.
+    int width = option.rect.width();
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        width = view->viewport()->width();
+    if (width <= 0)
+        width = 400;
     return QSize(width, geometry(m_model->entryAt(index.row()), width).height);
 }
 
@@ -470,10 +453,10 @@ void WaChatDelegate::paintAd(QPainter *p, const WaAdSource &ad, const Geometry &
     p->setPen(color);
     const QFontMetrics fm(p->font());
     p->drawText(g.adSource.adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                fm.elidedText(adSourceLine(ad), Qt::ElideRight, g.adSource.width() - 16));
+                fm.elidedText(wa_chat::adSourceLine(ad), Qt::ElideRight, g.adSource.width() - 16));
     if (!g.adCampaign.isNull()) {
         bool grey = false;
-        const QString line = adCampaignLine(ad, &grey);
+        const QString line = wa_chat::adCampaignLine(ad, &grey);
         p->setFont(grey ? smallFont() : smallFont(QFont::DemiBold));
         p->setPen(grey ? QColor::fromRgba(metaText) : QColor::fromRgba(0xFF111B21));
         p->drawText(g.adCampaign, Qt::AlignLeft | Qt::AlignVCenter,
@@ -521,8 +504,8 @@ void WaChatDelegate::paintMessage(QPainter *p, const WaChatEntry &e, const Geome
     p->drawPath(bubblePath(g.bubble, e.firstOfRun && !out, e.firstOfRun && out));
     if (e.firstOfRun) {
         // The tail: its long side along the top, its point away from the bubble.
-        const QRectF box(out ? g.bubble.right() + 1 : g.bubble.left() - tailWidth,
-                         g.bubble.top(), tailWidth, tailHeight);
+        const QRectF box(out ? g.bubble.right() + 1 : g.bubble.left() - tailWidth, g.bubble.top(),
+                         tailWidth, tailHeight);
         QPolygonF tail;
         if (out)
             tail << box.topLeft() << box.topRight() << box.bottomLeft();
@@ -541,7 +524,8 @@ void WaChatDelegate::paintMessage(QPainter *p, const WaChatEntry &e, const Geome
         p->setFont(smallFont(QFont::DemiBold));
         p->setPen(c);
         p->drawText(QRect(x, g.sender.top(), g.sender.right() - x, g.sender.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter, m.sentByBot ? QStringLiteral("Bot") : m.sentBy);
+                    Qt::AlignLeft | Qt::AlignVCenter,
+                    m.sentByBot ? QStringLiteral("Bot") : m.sentBy);
     }
     if (!out && m.ad)
         paintAd(p, *m.ad, g);
@@ -556,9 +540,9 @@ void WaChatDelegate::paintMessage(QPainter *p, const WaChatEntry &e, const Geome
         clip.addRoundedRect(g.media, 6, 6);
         p->save();
         p->setClipPath(clip);
-        p->drawImage(g.media, m_images->image(url).scaled(g.media.size(),
-                                                          Qt::KeepAspectRatioByExpanding,
-                                                          Qt::SmoothTransformation));
+        p->drawImage(g.media,
+                     m_images->image(url).scaled(g.media.size(), Qt::KeepAspectRatioByExpanding,
+                                                 Qt::SmoothTransformation));
         p->restore();
         break;
     }
@@ -615,8 +599,8 @@ void WaChatDelegate::paintMessage(QPainter *p, const WaChatEntry &e, const Geome
         p->setPen(Qt::NoPen);
         p->setBrush(pillFill);
         p->drawRoundedRect(r, radius, radius);
-        const QString t = list ? (m.button.isEmpty() ? QStringLiteral("Choose") : m.button)
-                               : m.options.at(i);
+        const QString t =
+            list ? (m.button.isEmpty() ? QStringLiteral("Choose") : m.button) : m.options.at(i);
         const QFontMetrics fm(smallFont(QFont::Medium));
         const int tw = std::min(fm.horizontalAdvance(t), r.width() - 40);
         const int x = r.center().x() - (tw + 18) / 2;

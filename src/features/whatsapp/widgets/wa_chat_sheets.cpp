@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 namespace wa_chat_sheets {
 
 QString failureText(const QString &message)
@@ -28,6 +27,14 @@ QString failureText(const QString &message)
     QString text = message;
     text.remove(QStringLiteral("Exception: "));
     return text;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
 }
 
 QString failureOf(const std::exception &e)
@@ -123,8 +130,8 @@ public:
         outer->addWidget(body);
         auto *v = new QVBoxLayout(body);
         v->setContentsMargins(16, 16, 16, 16);
-        QWidget *header = headerRow(QStringLiteral("auto_awesome"),
-                                    QStringLiteral("Suggested replies"), body);
+        QWidget *header =
+            headerRow(QStringLiteral("auto_awesome"), QStringLiteral("Suggested replies"), body);
         auto *again = new QToolButton(header);
         again->setObjectName(QStringLiteral("waAiTryAgain"));
         again->setIcon(icons::icon(QStringLiteral("refresh")));
@@ -145,13 +152,7 @@ public:
     }
 
 private:
-    void clearResult()
-    {
-        while (QLayoutItem *item = m_resultLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-    }
+    void clearResult() { clearLayout(m_resultLayout); }
 
     void ask()
     {
@@ -180,8 +181,8 @@ private:
             co_return;
         }
         for (const QString &reply : answer->replies) {
-            QPushButton *t = tile({}, reply, 0, m_result,
-                                  QColor::fromRgba(wa_chat_look::bubbleOut).name());
+            QPushButton *t =
+                tile({}, reply, 0, m_result, QColor::fromRgba(wa_chat_look::bubbleOut).name());
             connect(t, &QPushButton::clicked, this, [this, reply] {
                 if (SheetHost *sheet = SheetHost::of(this))
                     sheet->done(reply);
@@ -223,10 +224,7 @@ public:
 private:
     void load()
     {
-        while (QLayoutItem *item = m_resultLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(m_resultLayout);
         m_resultLayout->addWidget(spinnerRow(m_result));
         run();
     }
@@ -243,10 +241,7 @@ private:
         }
         if (!self)
             co_return;
-        while (QLayoutItem *item = m_resultLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(m_resultLayout);
         if (!templates) {
             auto *block = new ErrorRetryBlock(error, m_result);
             block->setObjectName(QStringLiteral("waQuickError"));
@@ -330,9 +325,9 @@ WaAiSummaryCard::WaAiSummaryCard(const QString &phone, QWidget *parent)
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(0, 0, 0, 0);
     auto *glyph = new QLabel(header);
-    glyph->setPixmap(icons::icon(QStringLiteral("auto_awesome"), QColor::fromRgba(wa_style::brand),
-                                 18)
-                         .pixmap(18, 18));
+    glyph->setPixmap(
+        icons::icon(QStringLiteral("auto_awesome"), QColor::fromRgba(wa_style::brand), 18)
+            .pixmap(18, 18));
     h->addWidget(glyph);
     auto *title = new QLabel(QStringLiteral("AI summary"), header);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -383,16 +378,13 @@ QCoro::Task<> WaAiSummaryCard::load()
 
 void WaAiSummaryCard::render()
 {
-    m_button->setText(m_reading            ? QStringLiteral("Reading...")
+    m_button->setText(m_reading               ? QStringLiteral("Reading...")
                       : m_summary.has_value() ? QStringLiteral("Refresh")
                                               : QStringLiteral("Summarise"));
     m_button->setEnabled(!m_reading);
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    wa_chat_sheets::clearLayout(m_bodyLayout);
     if (!m_summary)
         return;
     const QJsonObject &s = *m_summary;
@@ -423,6 +415,6 @@ void WaAiSummaryCard::render()
         m_bodyLayout->addWidget(next);
     }
     if (text("engine") == QLatin1String("rules"))
-        m_bodyLayout->addWidget(new QLabel(QStringLiteral("AI is busy -- a quick rules summary."),
-                                           m_body));
+        m_bodyLayout->addWidget(
+            new QLabel(QStringLiteral("AI is busy -- a quick rules summary."), m_body));
 }

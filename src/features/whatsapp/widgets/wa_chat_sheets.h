@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -20,6 +21,9 @@ namespace wa_chat_sheets {
 
 // "Exception: " removed wherever it occurs.
 QString failureText(const QString &message);
+// Deletes every item of layout with its widget.
+void clearLayout(QLayout *layout);
+
 // The user's text of a failure, cleaned the same way.
 QString failureOf(const std::exception &e);
 

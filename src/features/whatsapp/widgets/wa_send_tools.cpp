@@ -28,8 +28,8 @@ TemplateSendSheet::Presenter &presenter()
     return p;
 }
 
-const QStringList kFileTypes{"jpg", "jpeg", "png", "pdf",  "doc", "docx", "xls", "xlsx", "ppt",
-                             "pptx", "txt", "mp4", "3gp", "mp3", "aac", "ogg",  "m4a"};
+const QStringList kFileTypes{"jpg",  "jpeg", "png", "pdf", "doc", "docx", "xls", "xlsx", "ppt",
+                             "pptx", "txt",  "mp4", "3gp", "mp3", "aac",  "ogg", "m4a"};
 
 // The error of a send answer: none when it was sent.
 std::optional<QString> sendError(const net::Response &response)
@@ -122,8 +122,8 @@ QCoro::Task<bool> pickAndSendWhatsAppFile(QWidget *context, QString phone)
     error->setObjectName(QStringLiteral("waFileError"));
     error->setTextFormat(Qt::PlainText);
     error->setWordWrap(true);
-    error->setStyleSheet(QStringLiteral("color: %1;")
-                             .arg(QColor::fromRgba(wa_chat_look::errorRed).name()));
+    error->setStyleSheet(
+        QStringLiteral("color: %1;").arg(QColor::fromRgba(wa_chat_look::errorRed).name()));
     error->hide();
     layout->addWidget(error);
     auto *buttons = new QHBoxLayout;

@@ -14,14 +14,13 @@ class TemplateSendSheet
 {
 public:
     // Shows the sheet over context for phone; true when a template was sent or scheduled.
-    using Presenter = std::function<QCoro::Task<bool>(QWidget *context, QString phone,
-                                                      QString name, bool canSchedule)>;
+    using Presenter = std::function<QCoro::Task<bool>(QWidget *context, QString phone, QString name,
+                                                      bool canSchedule)>;
     static void setPresenter(Presenter presenter);
     static bool isAvailable();
 
     // Without an installed sheet this says so in a snack bar and gives false.
-    static QCoro::Task<bool> show(QWidget *context, QString phone, QString name,
-                                  bool canSchedule);
+    static QCoro::Task<bool> show(QWidget *context, QString phone, QString name, bool canSchedule);
 };
 
 // Picks one file of the allowed types, asks for a caption and sends it to phone; true only

@@ -22,8 +22,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -160,7 +163,12 @@ WhatsAppChatPane::WhatsAppChatPane(const QString &phone, const QString &title, b
 
     m_timer = new QTimer(this);
     m_timer->setInterval(pollMs);
-    connect(m_timer, &QTimer::timeout, this, [this] { refresh(false); });
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_loading && !m_loadRunning && m_live->isLive())
+            load(); // the first load's answer came while the pane was out of view
+        else
+            refresh(false);
+    });
     render();
     load();
     m_timer->start();
@@ -198,6 +206,7 @@ QCoro::Task<> WhatsAppChatPane::load()
 {
     QPointer<WhatsAppChatPane> self(this);
     m_loading = true;
+    m_loadRunning = true;
     m_error.reset();
     render();
     const int generation = ++m_requested;
@@ -208,8 +217,11 @@ QCoro::Task<> WhatsAppChatPane::load()
     } catch (const std::exception &e) {
         failure = wa_chat_sheets::failureOf(e);
     }
-    if (!self || !m_live->isLive())
+    if (!self)
         co_return;
+    m_loadRunning = false;
+    if (!m_live->isLive())
+        co_return; // loaded again by the first tick that finds the pane live
     if (reply) {
         if (generation > m_applied) {
             m_applied = generation;
@@ -301,8 +313,9 @@ QWidget *WhatsAppChatPane::buildHeader()
     header->setObjectName(QStringLiteral("waHeader"));
     header->setFixedHeight(headerHeight);
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#waHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(css(headerFill), css(headerBorder)));
+    header->setStyleSheet(
+        QStringLiteral("#waHeader { background: %1; border-bottom: 1px solid %2; }")
+            .arg(css(headerFill), css(headerBorder)));
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(4, 0, 8, 0);
     h->setSpacing(4);
@@ -446,8 +459,8 @@ QWidget *WhatsAppChatPane::buildComposer()
     h->setContentsMargins(8, 6, 8, 6);
     h->setSpacing(4);
 
-    auto *more = iconButton(QStringLiteral("waMore"), QStringLiteral("add"), QStringLiteral("More"),
-                            row);
+    auto *more =
+        iconButton(QStringLiteral("waMore"), QStringLiteral("add"), QStringLiteral("More"), row);
     m_more = new QMenu(more);
     m_more->setObjectName(QStringLiteral("waMoreMenu"));
     connect(m_more, &QMenu::aboutToShow, this, [this] { fillMoreMenu(); });
@@ -475,9 +488,9 @@ QWidget *WhatsAppChatPane::buildComposer()
     m_input->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_input, &QPlainTextEdit::textChanged, this, [this] {
         const QFontMetrics fm(m_input->font());
-        const int lines = std::clamp(
-            int(m_input->document()->documentLayout()->documentSize().height()), 1,
-            composerMaxLines);
+        const int lines =
+            std::clamp(int(m_input->document()->documentLayout()->documentSize().height()), 1,
+                       composerMaxLines);
         m_input->setFixedHeight(lines * fm.lineSpacing() + 18);
     });
     h->addWidget(m_input, 1);
@@ -519,10 +532,7 @@ void WhatsAppChatPane::render()
     m_backButton->setVisible(bool(m_back));
     if (shownTitle != m_avatarTitle || m_avatarHolder->layout()->count() == 0) {
         m_avatarTitle = shownTitle;
-        while (QLayoutItem *item = m_avatarHolder->layout()->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        wa_chat_sheets::clearLayout(m_avatarHolder->layout());
         auto *avatar = new WaAvatar(shownTitle, m_phone, avatarSize, m_avatarHolder);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_avatarHolder->layout()->addWidget(avatar);
@@ -530,10 +540,7 @@ void WhatsAppChatPane::render()
     m_title->setText(QFontMetrics(m_title->font())
                          .elidedText(shownTitle, Qt::ElideRight, std::max(40, m_title->width())));
     m_title->setToolTip(shownTitle);
-    while (QLayoutItem *item = m_botPillHolder->layout()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    wa_chat_sheets::clearLayout(m_botPillHolder->layout());
     if (m_thread.bot) {
         auto *pill = new WaPill(m_thread.bot->statusLabel(), QColor::fromRgba(wa_style::lead),
                                 QStringLiteral("smart_toy"), m_botPillHolder);
@@ -550,8 +557,7 @@ void WhatsAppChatPane::render()
         m_infoOpen ? icons::icon(QStringLiteral("info"), QColor::fromRgba(wa_style::brand), 22)
                    : icons::icon(QStringLiteral("info_outline"), QColor::fromRgba(metaText), 22));
 
-    const bool teamTools =
-        m_thread.canLabel || m_thread.canAssign || m_thread.canStatus;
+    const bool teamTools = m_thread.canLabel || m_thread.canAssign || m_thread.canStatus;
     m_teamSlot->setVisible(teamTools && !m_loading && m_teamSlot->layout()->count() > 0);
 
     if (m_loading)
@@ -573,17 +579,13 @@ void WhatsAppChatPane::render()
 
 void WhatsAppChatPane::renderList()
 {
-    m_model->setEntries(
-        wa_chat::buildEntries(m_thread.messages, m_thread.notes, m_pendingText));
+    m_model->setEntries(wa_chat::buildEntries(m_thread.messages, m_thread.notes, m_pendingText));
 }
 
 void WhatsAppChatPane::renderBanners()
 {
     const auto refill = [](QWidget *slot, QWidget *content) {
-        while (QLayoutItem *item = slot->layout()->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        wa_chat_sheets::clearLayout(slot->layout());
         if (content)
             slot->layout()->addWidget(content);
         slot->setVisible(content != nullptr);
@@ -601,10 +603,7 @@ void WhatsAppChatPane::renderBanners()
     };
     if (!sameScheduled(m_shownScheduled, m_thread.scheduled)) {
         m_shownScheduled = m_thread.scheduled;
-        while (QLayoutItem *item = m_scheduledLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        wa_chat_sheets::clearLayout(m_scheduledLayout);
         for (const WaScheduled &s : m_thread.scheduled) {
             QLabel *text = nullptr;
             QPushButton *cancel = nullptr;
@@ -649,10 +648,9 @@ void WhatsAppChatPane::updateComposer()
                    : QStringLiteral("QPlainTextEdit { background: white; border: none; "
                                     "border-radius: 18px; padding: 4px 10px; }"));
     const QColor fill = QColor::fromRgba(m_noteMode ? noteSend : wa_style::brand);
-    m_send->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 21px; }")
-                              .arg(fill.name()));
-    m_send->setIcon(m_sending ? QIcon()
-                              : icons::icon(QStringLiteral("send"), Qt::white, 20));
+    m_send->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border-radius: 21px; }").arg(fill.name()));
+    m_send->setIcon(m_sending ? QIcon() : icons::icon(QStringLiteral("send"), Qt::white, 20));
     m_send->setText(m_sending ? QStringLiteral("…") : QString());
     m_send->setEnabled(!m_sending);
 }
@@ -680,14 +678,32 @@ bool WhatsAppChatPane::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (m_list && watched == m_list->viewport() &&
-        event->type() == QEvent::MouseButtonRelease) {
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::ContextMenu) {
+        copyText(static_cast<QContextMenuEvent *>(event)->pos());
+        return true;
+    }
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
         const QModelIndex index = m_list->indexAt(pos);
         if (index.isValid())
             openHit(m_delegate->hitTest(m_list->visualRect(index), index, pos));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Message and note texts are drawn, not selectable: a right click offers them for copying.
+void WhatsAppChatPane::copyText(const QPoint &pos)
+{
+    const QModelIndex index = m_list->indexAt(pos);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!index.isValid() || text.isEmpty() ||
+        index.data(WaChatListModel::KindRole).toInt() == int(WaChatEntry::Kind::DayMark))
+        return;
+    QMenu menu(this);
+    menu.addAction(icons::icon(QStringLiteral("content_copy")), QStringLiteral("Copy text"),
+                   [text] { QGuiApplication::clipboard()->setText(text); });
+    menu.exec(m_list->viewport()->mapToGlobal(pos));
 }
 
 void WhatsAppChatPane::jumpToBottom()
@@ -894,10 +910,17 @@ void WhatsAppChatPane::putInComposer(const QString &text)
 QCoro::Task<> WhatsAppChatPane::sendTemplate()
 {
     QPointer<WhatsAppChatPane> self(this);
-    const bool sent =
-        co_await TemplateSendSheet::show(window(), m_phone, title(), m_thread.canSchedule);
-    if (!sent || !self || !m_live->isLive())
-        co_return;
+    QWidget *over = window();
+    const QString name = title();
+    const bool later = m_thread.canSchedule;
+    const bool sent = co_await TemplateSendSheet::show(over, m_phone, name, later);
+    if (sent && self && m_live->isLive())
+        co_await showSent();
+}
+
+QCoro::Task<> WhatsAppChatPane::showSent()
+{
+    QPointer<WhatsAppChatPane> self(this);
     const bool refreshed = co_await refresh(true);
     if (!self || !refreshed)
         co_return;
@@ -909,13 +932,8 @@ QCoro::Task<> WhatsAppChatPane::sendFile()
 {
     QPointer<WhatsAppChatPane> self(this);
     const bool sent = co_await pickAndSendWhatsAppFile(this, m_phone);
-    if (!sent || !self || !m_live->isLive())
-        co_return;
-    const bool refreshed = co_await refresh(true);
-    if (!self || !refreshed)
-        co_return;
-    jumpToBottom();
-    emit changed();
+    if (sent && self && m_live->isLive())
+        co_await showSent();
 }
 
 QCoro::Task<> WhatsAppChatPane::scheduleText()

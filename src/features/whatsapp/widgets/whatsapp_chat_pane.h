@@ -97,6 +97,8 @@ private:
     void putInComposer(const QString &text);
     QCoro::Task<> sendTemplate();
     QCoro::Task<> sendFile();
+    // After a template or file went: the whole thread, the newest entry, and changed().
+    QCoro::Task<> showSent();
     QCoro::Task<> scheduleText();
     QCoro::Task<std::optional<QDateTime>> pickWhen();
     QCoro::Task<> cancelScheduled(qint64 id);
@@ -104,6 +106,7 @@ private:
     void jumpToBottom();
     void toggleInfo();
     void openImage(const QString &address);
+    void copyText(const QPoint &pos);
 
     // The contact tools beside the pane (assignment bar, contact panel with opt-out and bot
     // control, conversion). Each is placed through one of these functions.
@@ -122,6 +125,7 @@ private:
     WaThread m_thread; // the state the server last gave, messages merged
     bool m_isLead = false;
     bool m_loading = true;
+    bool m_loadRunning = false; // a first load or Retry is waiting for its answer
     std::optional<QString> m_error;
     bool m_noteMode = false;
     bool m_sending = false;
