@@ -204,7 +204,8 @@ WaChatDelegate::Geometry WaChatDelegate::geometry(const WaChatEntry &e, int widt
         QString head = QStringLiteral("Private note");
         if (!e.note.author.isEmpty())
             head += QStringLiteral(" · ") + e.note.author;
-        int w = 16 + small.horizontalAdvance(head) + (e.note.canDelete ? 20 : 0);
+        int w = 16 + QFontMetrics(smallFont(QFont::DemiBold)).horizontalAdvance(head) +
+                (e.note.canDelete ? 20 : 0) + 2;
         y += header + innerGap;
         const TextBox text = layoutText(e.note.text, textFont(), inner);
         g.text = QRect(bubblePad, y, text.size.width(), text.size.height());
@@ -237,7 +238,8 @@ WaChatDelegate::Geometry WaChatDelegate::geometry(const WaChatEntry &e, int widt
 
     const QString sender = m.sentByBot ? QStringLiteral("Bot") : m.sentBy;
     if (e.firstOfRun && out && !sender.isEmpty()) {
-        const int sw = (m.sentByBot ? 14 : 0) + small.horizontalAdvance(sender);
+        const int sw = (m.sentByBot ? 14 : 0) +
+                       QFontMetrics(smallFont(QFont::DemiBold)).horizontalAdvance(sender) + 2;
         g.sender = QRect(bubblePad, y, sw, small.height());
         y += small.height() + innerGap;
         w = std::max(w, sw);
@@ -265,21 +267,23 @@ WaChatDelegate::Geometry WaChatDelegate::geometry(const WaChatEntry &e, int widt
             const int textLeft = picture ? adImage + 8 : 0;
             const int colMax = inner - textLeft - 16;
             int cy = 8, cw = 0;
-            const auto line = [&](const QString &t, int lines, QRect *r) {
+            const auto line = [&](const QString &t, int lines, QRect *r, int weight) {
                 if (t.isEmpty())
                     return;
-                const int h = small.height() * lines;
-                const int tw = std::min(colMax, small.horizontalAdvance(t));
-                *r = QRect(8 + textLeft, cy, tw,
-                           lines == 1
-                               ? small.height()
-                               : std::min(h, layoutText(t, smallFont(), colMax).size.height()));
+                const QFontMetrics fm(smallFont(weight));
+                const int h = fm.height() * lines;
+                const int tw = std::min(colMax, fm.horizontalAdvance(t) + 1);
+                *r = QRect(
+                    8 + textLeft, cy, tw,
+                    lines == 1
+                        ? fm.height()
+                        : std::min(h, layoutText(t, smallFont(weight), colMax).size.height()));
                 cy += r->height() + innerGap;
                 cw = std::max(cw, tw);
             };
-            line(ad.headline, 2, &g.adHeadline);
-            line(ad.body, 2, &g.adBody);
-            line(ad.url, 1, &g.adUrl);
+            line(ad.headline, 2, &g.adHeadline, QFont::DemiBold);
+            line(ad.body, 2, &g.adBody, QFont::Normal);
+            line(ad.url, 1, &g.adUrl, QFont::Normal);
             const int ph = std::max(cy + 6, picture ? adImage + 16 : 0);
             const int pw = std::min(inner, textLeft + cw + 16);
             g.adPreview = QRect(bubblePad, y, pw, ph);
@@ -432,7 +436,8 @@ void WaChatDelegate::paintNote(QPainter *p, const WaChatEntry &e, const Geometry
     p->setPen(grey);
     p->drawText(g.sender.adjusted(16, 0, g.close.isNull() ? 0 : -18, 0),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                QFontMetrics(p->font()).elidedText(head, Qt::ElideRight, g.sender.width() - 34));
+                QFontMetrics(p->font()).elidedText(
+                    head, Qt::ElideRight, g.sender.width() - 16 - (g.close.isNull() ? 0 : 18)));
     if (!g.close.isNull())
         paintIcon(p, QStringLiteral("close"), grey, g.close);
     QTextLayout layout;
@@ -484,10 +489,10 @@ void WaChatDelegate::paintAd(QPainter *p, const WaAdSource &ad, const Geometry &
         p->setFont(smallFont(weight));
         p->setPen(QColor::fromRgba(rgb));
         const QFontMetrics m(p->font());
-        QString shown = t;
-        if (lines == 1 || m.horizontalAdvance(t) <= r.width())
-            shown = m.elidedText(t, Qt::ElideRight, r.width());
-        p->drawText(r, Qt::AlignLeft | Qt::AlignTop | (lines > 1 ? Qt::TextWordWrap : 0), shown);
+        const bool wrap = lines > 1 && m.horizontalAdvance(t) > r.width();
+        const QString shown = wrap ? t : m.elidedText(t, Qt::ElideRight, r.width() + 2);
+        p->drawText(r.adjusted(0, 0, wrap ? 0 : 2, 0),
+                    Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0), shown);
     };
     text(g.adHeadline, ad.headline, QFont::DemiBold, 0xFF111B21, 2);
     text(g.adBody, ad.body, QFont::Normal, metaText, 2);

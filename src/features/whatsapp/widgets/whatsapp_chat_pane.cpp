@@ -333,6 +333,8 @@ QWidget *WhatsAppChatPane::buildHeader()
     who->setFlat(true);
     who->setCursor(Qt::PointingHandCursor);
     who->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
+    who->setFixedHeight(headerHeight - 4);
+    who->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *wh = new QHBoxLayout(who);
     wh->setContentsMargins(4, 0, 4, 0);
     m_avatarHolder = new QWidget(who);
