@@ -336,6 +336,16 @@ class TstWaAssignmentBar : public QObject
         return names;
     }
 
+    // A bar for the number 9876 over host, showing thread.
+    static WaAssignmentBar *shownBar(Host &host, const WaThread &thread)
+    {
+        auto *bar = new WaAssignmentBar("9876", host.window.get());
+        bar->show();
+        bar->setThread(thread);
+        QCoreApplication::processEvents(); // widgets added while shown appear on the next pass
+        return bar;
+    }
+
 private slots:
     void init() { f.start(); }
     void cleanup() { f.stop(); }
@@ -398,10 +408,8 @@ private slots:
     void assignAndUnassignSent()
     {
         Host host;
-        auto *bar = new WaAssignmentBar("9876", host.window.get());
-        bar->show();
-        bar->setThread(threadOf("{'can_assign':true,'team':{'status':'OPEN'}}"));
-        QCoreApplication::processEvents(); // widgets added while shown appear on the next pass
+        WaAssignmentBar *bar =
+            shownBar(host, threadOf("{'can_assign':true,'team':{'status':'OPEN'}}"));
         QSignalSpy changed(bar, &WaAssignmentBar::teamChanged);
         f.backend->on(
             "GET", kAssignable,
@@ -450,10 +458,7 @@ private slots:
     void usersLoadFailureShowsRetry()
     {
         Host host;
-        auto *bar = new WaAssignmentBar("9876", host.window.get());
-        bar->show();
-        bar->setThread(threadOf("{'can_assign':true}"));
-        QCoreApplication::processEvents(); // widgets added while shown appear on the next pass
+        WaAssignmentBar *bar = shownBar(host, threadOf("{'can_assign':true}"));
         f.backend->on("GET", kAssignable, FakeBackend::json(500, QJsonObject{}));
         click(bar, "waAssigneeChip");
         ErrorRetryBlock *failure = nullptr;
@@ -483,11 +488,9 @@ private slots:
     void labelsSentAndRefusalKeepsOld()
     {
         Host host;
-        auto *bar = new WaAssignmentBar("9876", host.window.get());
-        bar->show();
-        bar->setThread(threadOf("{'can_label':true,'labels':[{'id':2,'name':'Hot'}],"
-                                "'team':{'labels':[{'id':2,'name':'Hot'}]}}"));
-        QCoreApplication::processEvents(); // widgets added while shown appear on the next pass
+        WaAssignmentBar *bar =
+            shownBar(host, threadOf("{'can_label':true,'labels':[{'id':2,'name':'Hot'}],"
+                                    "'team':{'labels':[{'id':2,'name':'Hot'}]}}"));
         f.backend->on("PATCH", kBase + "chat/",
                       FakeBackend::json(400, QJsonObject{{"errors", QJsonArray{"Not allowed"}}}));
         click(bar, "waLabelsChip");
@@ -508,10 +511,7 @@ private slots:
     void statusFromMenuSent()
     {
         Host host;
-        auto *bar = new WaAssignmentBar("9876", host.window.get());
-        bar->show();
-        bar->setThread(threadOf("{'can_status':true}"));
-        QCoreApplication::processEvents(); // widgets added while shown appear on the next pass
+        WaAssignmentBar *bar = shownBar(host, threadOf("{'can_status':true}"));
         QSignalSpy changed(bar, &WaAssignmentBar::teamChanged);
         f.backend->on("PATCH", kBase + "chat/",
                       FakeBackend::json(200, QJsonObject{{"status", "RESOLVED"}}));
@@ -657,14 +657,14 @@ private slots:
         panel.show();
         QCoreApplication::processEvents();
         const QStringList texts = norvane::test::visibleTexts(&panel);
-        for (const QString &shown :
+        for (const char *shown :
              {"Name", "-", "Status", "Prospect", "Meta ad id", "A77", "Tracking code", "Flow",
               "Intro", "No answers yet.", "~Ashu", "Open lead timeline", "Chat title"})
-            QVERIFY2(texts.contains(shown), qPrintable(shown));
-        for (const QString &absent :
+            QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
+        for (const char *absent :
              {"Lead owner", "Team leader", "Lead since", "Product", "Campaign", "Score",
               "Convert to lead", "Stop bot & take over"})
-            QVERIFY2(!texts.contains(absent), qPrintable(absent));
+            QVERIFY2(!texts.contains(QString::fromUtf8(absent)), absent);
 
         panel.setThread(threadOf("{'ad_source':{'campaign':'Diwali','ad_id':'A77'}}"));
         QCoreApplication::processEvents();
@@ -719,6 +719,14 @@ class TstWaChatLinkSheet : public QObject
         f.backend->on("GET", path, FakeBackend::json(200, answer));
     }
 
+    // The sheet over host once its first link has arrived; null when it never did.
+    static WaChatLinkSheet *shownSheet(Host &host)
+    {
+        auto *sheet = new WaChatLinkSheet(host.window.get());
+        sheet->show();
+        return waitUntil([&] { return !sheet->isLoading(); }) ? sheet : nullptr;
+    }
+
 private slots:
     void init() { f.start(); }
     void cleanup() { f.stop(); }
@@ -727,9 +735,8 @@ private slots:
     {
         Host host;
         serveLink("https://wa.me/9190?text=Hi");
-        auto *sheet = new WaChatLinkSheet(host.window.get());
-        sheet->show();
-        QVERIFY(waitUntil([&] { return !sheet->isLoading(); }));
+        WaChatLinkSheet *sheet = shownSheet(host);
+        QVERIFY(sheet);
         QCOMPARE(sentText(f.backend->requests("GET", path).first()),
                  WaChatLinkSheet::presets().first());
         QCOMPARE(child<QLabel>(sheet, "waLinkMeta")->text(), "Norvane  ·  wa.me/9190");
@@ -747,9 +754,8 @@ private slots:
     {
         Host host;
         serveLink("https://wa.me/1");
-        auto *sheet = new WaChatLinkSheet(host.window.get());
-        sheet->show();
-        QVERIFY(waitUntil([&] { return !sheet->isLoading(); }));
+        WaChatLinkSheet *sheet = shownSheet(host);
+        QVERIFY(sheet);
         f.backend->on("GET", path,
                       FakeBackend::json(400, QJsonObject{{"errors", QJsonArray{"No number set"}}}));
         click(sheet, "waLinkPreset_2");
@@ -787,9 +793,8 @@ private slots:
         serveLink(link);
         norvane::test::FakeUrlLauncher &launcher = norvane::test::fakeUrlLauncher();
         launcher.opened.clear();
-        auto *sheet = new WaChatLinkSheet(host.window.get());
-        sheet->show();
-        QVERIFY(waitUntil([&] { return !sheet->isLoading(); }));
+        WaChatLinkSheet *sheet = shownSheet(host);
+        QVERIFY(sheet);
         click(sheet, "waLinkTry");
         QCOMPARE(launcher.opened.size(), opens ? 1 : 0);
         if (opens)
@@ -802,9 +807,8 @@ private slots:
     {
         Host host;
         serveLink("https://wa.me/3");
-        auto *sheet = new WaChatLinkSheet(host.window.get());
-        sheet->show();
-        QVERIFY(waitUntil([&] { return !sheet->isLoading(); }));
+        WaChatLinkSheet *sheet = shownSheet(host);
+        QVERIFY(sheet);
         norvane::test::fakeSharing().texts.clear();
         await(sheet->share());
         QCOMPARE(norvane::test::fakeSharing().texts.size(), 1);
