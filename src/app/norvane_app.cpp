@@ -15,6 +15,7 @@
 #include "features/hrms/hrms_route_table.h"
 #include "features/lms/lms_notification_routes.h"
 #include "features/lms/lms_route_table.h"
+#include "features/whatsapp/whatsapp_routes.h"
 #include "platform/platform.h"
 #include "platform/window_manager.h"
 
@@ -81,6 +82,7 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     registerCrmRoutes(nav);
     registerLmsNotificationRoutes(nav);
     registerLmsRoutes(nav);
+    registerWhatsAppRoutes(nav);
     registerLmsPortalFrame();
     registerHrmsPortalFrame();
     registerHrmsMenuRoutes();

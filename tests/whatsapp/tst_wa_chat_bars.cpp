@@ -1,5 +1,7 @@
 #include "whatsapp_service_fixture.h"
 
+#include "chat_fixture.h"
+
 #include "json_text.h"
 #include "support/fake_sharing.h"
 #include "support/fake_url_launcher.h"
@@ -60,12 +62,6 @@ QString sentText(const RecordedRequest &r)
 qint64 leadOf(QCoro::Task<std::optional<qint64>> &&task)
 {
     return await(std::move(task)).value_or(-1);
-}
-
-QString snackText(const QWidget *anchor)
-{
-    const SnackBar *bar = SnackBar::current(anchor);
-    return bar ? bar->text() : QString();
 }
 
 // A shown window for the widget under test; dialogs and sheets open over it.

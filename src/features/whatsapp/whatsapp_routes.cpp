@@ -1,7 +1,12 @@
 #include "features/whatsapp/whatsapp_routes.h"
 
+#include "core/navigator.h"
+#include "features/leads/leads_routes.h"
 #include "features/leads/widgets/lead_chat_dock.h"
+#include "features/shell/models/notification_routes.h"
 #include "features/whatsapp/widgets/whatsapp_chat_pane.h"
+#include "features/whatsapp/widgets/whatsapp_inbox_screen.h"
+#include "features/whatsapp/widgets/whatsapp_thread_screen.h"
 
 void registerWhatsAppPane()
 {
@@ -13,6 +18,13 @@ void registerWhatsAppPane()
 
 void registerWhatsAppRoutes(Navigator &navigator)
 {
-    Q_UNUSED(navigator);
     registerWhatsAppPane();
+    navigator.registerRoute(leads_routes::whatsAppThread, [](const QVariantMap &args) {
+        return new WhatsAppThreadScreen(args.value(leads_routes::argWaPhone).toString(),
+                                        args.value(leads_routes::argLeadName).toString(),
+                                        args.value(leads_routes::argIsLead).toBool());
+    });
+    navigator.registerRoute(notification_routes::whatsAppInbox, [](const QVariantMap &args) {
+        return new WhatsAppInboxScreen(args.value(notification_routes::argPhone).toString());
+    });
 }

@@ -10,6 +10,7 @@
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
+#include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include <QHBoxLayout>
@@ -22,26 +23,12 @@
 
 namespace wa_chat_sheets {
 
-QString failureText(const QString &message)
-{
-    QString text = message;
-    text.remove(QStringLiteral("Exception: "));
-    return text;
-}
-
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-}
-
-QString failureOf(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return failureText(app->message());
-    return failureText(QString::fromUtf8(e.what()));
 }
 
 namespace {
@@ -169,7 +156,7 @@ private:
         try {
             answer = co_await WhatsAppInboxService::suggestReplies(m_phone);
         } catch (const std::exception &e) {
-            error = failureOf(e);
+            error = wa_dialog_kit::failureText(e);
         }
         if (!self || !m_loads.isCurrent(generation))
             co_return;
@@ -237,7 +224,7 @@ private:
         try {
             templates = co_await WhatsAppTemplateService::fetch();
         } catch (const std::exception &e) {
-            error = failureOf(e);
+            error = wa_dialog_kit::failureText(e);
         }
         if (!self)
             co_return;
@@ -364,7 +351,7 @@ QCoro::Task<> WaAiSummaryCard::load()
     try {
         answer = co_await WhatsAppInboxService::summary(m_phone);
     } catch (const std::exception &e) {
-        error = wa_chat_sheets::failureOf(e);
+        error = wa_dialog_kit::failureText(e);
     }
     if (!self)
         co_return;

@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
-#include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -19,13 +18,8 @@ class QVBoxLayout;
 
 namespace wa_chat_sheets {
 
-// "Exception: " removed wherever it occurs.
-QString failureText(const QString &message);
 // Deletes every item of layout with its widget.
 void clearLayout(QLayout *layout);
-
-// The user's text of a failure, cleaned the same way.
-QString failureOf(const std::exception &e);
 
 // Suggested replies for phone; the picked reply, or none when dismissed.
 QCoro::Task<std::optional<QString>> pickAiReply(QWidget *over, QString phone);

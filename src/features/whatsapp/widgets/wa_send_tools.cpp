@@ -1,5 +1,7 @@
 #include "features/whatsapp/widgets/wa_send_tools.h"
 
+#include "features/whatsapp/widgets/wa_dialog_kit.h"
+
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/net/multipart_request.h"
@@ -162,7 +164,6 @@ QCoro::Task<bool> pickAndSendWhatsAppFile(QWidget *context, QString phone)
         }(guard, phone, caption->text().trimmed(), file, error, cancel, send);
     });
 
-    DialogBackdrop::present(dialog, screen);
-    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const int result = co_await wa_dialog_kit::exec(screen, dialog);
     co_return result == QDialog::Accepted;
 }

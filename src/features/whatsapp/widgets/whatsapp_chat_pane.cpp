@@ -1,6 +1,7 @@
 #include "features/whatsapp/widgets/whatsapp_chat_pane.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/link_helper.h"
@@ -14,9 +15,14 @@
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/wa_automation_service.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
+#include "features/whatsapp/widgets/wa_assignment_bar.h"
 #include "features/whatsapp/widgets/wa_chat_delegate.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/widgets/wa_chat_sheets.h"
+#include "features/whatsapp/widgets/wa_contact_banners.h"
+#include "features/whatsapp/widgets/wa_contact_panel.h"
+#include "features/whatsapp/widgets/wa_convert_to_lead_sheet.h"
+#include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "features/whatsapp/widgets/wa_send_tools.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
@@ -122,8 +128,7 @@ WhatsAppChatPane::WhatsAppChatPane(const QString &phone, const QString &title, b
     m_teamSlot->setObjectName(QStringLiteral("waTeamSlot"));
     new QVBoxLayout(m_teamSlot);
     m_teamSlot->layout()->setContentsMargins(0, 0, 0, 0);
-    if (QWidget *bar = makeAssignmentBar())
-        m_teamSlot->layout()->addWidget(bar);
+    m_teamSlot->layout()->addWidget(makeAssignmentBar());
     v->addWidget(m_teamSlot);
     v->addWidget(buildBody(), 1);
     m_botSlot = new QWidget(column);
@@ -215,7 +220,7 @@ QCoro::Task<> WhatsAppChatPane::load()
     try {
         reply = co_await WhatsAppInboxService::fetchThreadFull(m_phone);
     } catch (const std::exception &e) {
-        failure = wa_chat_sheets::failureOf(e);
+        failure = wa_dialog_kit::failureText(e);
     }
     if (!self)
         co_return;
@@ -303,6 +308,11 @@ void WhatsAppChatPane::apply(const WaThread &reply, bool full)
     }
     if (reply.lead)
         m_isLead = true;
+    if (full && m_bar)
+        m_bar->setThread(t);
+    m_panels.removeIf([](const QPointer<WaContactPanel> &p) { return p.isNull(); });
+    for (const QPointer<WaContactPanel> &panel : std::as_const(m_panels))
+        panel->setThread(t);
 }
 
 // ---- building ----
@@ -372,11 +382,11 @@ QWidget *WhatsAppChatPane::buildHeader()
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 16px; "
                        "padding: 6px 12px; font-weight: 600; }")
             .arg(css(wa_style::brand)));
-    connect(m_convertButton, &QPushButton::clicked, this, [this] { openConvert(); });
+    connect(m_convertButton, &QPushButton::clicked, this, [this] { detach(openConvert()); });
     h->addWidget(m_convertButton);
     m_convertIcon = iconButton(QStringLiteral("waConvertIcon"), QStringLiteral("person_add"),
                                QStringLiteral("Convert to lead"), header);
-    connect(m_convertIcon, &QToolButton::clicked, this, [this] { openConvert(); });
+    connect(m_convertIcon, &QToolButton::clicked, this, [this] { detach(openConvert()); });
     h->addWidget(m_convertIcon);
     QToolButton *refreshButton = iconButton(QStringLiteral("waRefresh"), QStringLiteral("refresh"),
                                             QStringLiteral("Refresh"), header);
@@ -384,7 +394,7 @@ QWidget *WhatsAppChatPane::buildHeader()
     h->addWidget(refreshButton);
     m_optOutButton = iconButton(QStringLiteral("waOptOut"), QStringLiteral("block"),
                                 QStringLiteral("Mark as opted out (STOP)"), header);
-    connect(m_optOutButton, &QToolButton::clicked, this, [this] { toggleOptOut(); });
+    connect(m_optOutButton, &QToolButton::clicked, this, [this] { detach(toggleOptOut()); });
     h->addWidget(m_optOutButton);
     m_infoButton = iconButton(QStringLiteral("waInfo"), QStringLiteral("info_outline"),
                               QStringLiteral("Contact info"), header);
@@ -544,8 +554,7 @@ void WhatsAppChatPane::render()
     m_title->setToolTip(shownTitle);
     wa_chat_sheets::clearLayout(m_botPillHolder->layout());
     if (m_thread.bot) {
-        auto *pill = new WaPill(m_thread.bot->statusLabel(), QColor::fromRgba(wa_style::lead),
-                                QStringLiteral("smart_toy"), m_botPillHolder);
+        WaPill *pill = wa_contact::botPill(*m_thread.bot, m_botPillHolder);
         pill->setObjectName(QStringLiteral("waBotPill"));
         m_botPillHolder->layout()->addWidget(pill);
     }
@@ -559,8 +568,7 @@ void WhatsAppChatPane::render()
         m_infoOpen ? icons::icon(QStringLiteral("info"), QColor::fromRgba(wa_style::brand), 22)
                    : icons::icon(QStringLiteral("info_outline"), QColor::fromRgba(metaText), 22));
 
-    const bool teamTools = m_thread.canLabel || m_thread.canAssign || m_thread.canStatus;
-    m_teamSlot->setVisible(teamTools && !m_loading && m_teamSlot->layout()->count() > 0);
+    m_teamSlot->setVisible(WaAssignmentBar::hasTeamTools(m_thread) && !m_loading);
 
     if (m_loading)
         m_body->setCurrentIndex(0);
@@ -789,7 +797,7 @@ QCoro::Task<> WhatsAppChatPane::deleteNote(qint64 id)
         co_await WaAutomationService::deleteNote(id);
         done = true;
     } catch (const std::exception &e) {
-        failure = wa_chat_sheets::failureOf(e);
+        failure = wa_dialog_kit::failureText(e);
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -825,7 +833,7 @@ QCoro::Task<> WhatsAppChatPane::sendReply()
     } catch (const std::exception &e) {
         // No answer at all: ends like a refused send, with the reason.
         result.ok = false;
-        result.error = wa_chat_sheets::failureOf(e);
+        result.error = wa_dialog_kit::failureText(e);
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -868,7 +876,7 @@ QCoro::Task<> WhatsAppChatPane::addNote()
     try {
         note = co_await WaAutomationService::addNote(m_phone, text);
     } catch (const std::exception &e) {
-        failure = wa_chat_sheets::failureOf(e);
+        failure = wa_dialog_kit::failureText(e);
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -994,8 +1002,7 @@ QCoro::Task<std::optional<QDateTime>> WhatsAppChatPane::pickWhen()
         const QTime t = time->time();
         chosen = QDateTime(calendar->selectedDate(), QTime(t.hour(), t.minute(), 0));
     });
-    DialogBackdrop::present(dialog, this);
-    co_await qCoro(dialog, &QDialog::finished);
+    co_await wa_dialog_kit::exec(this, dialog);
     co_return chosen;
 }
 
@@ -1048,42 +1055,76 @@ void WhatsAppChatPane::toggleInfo()
 
 QWidget *WhatsAppChatPane::makeAssignmentBar()
 {
-    return nullptr; // WaAssignmentBar(this) with setThread, once available
+    m_bar = new WaAssignmentBar(m_phone, this);
+    connect(m_bar, &WaAssignmentBar::teamChanged, this, [this](const WaTeamMeta &team) {
+        m_thread.team = team;
+        emit changed();
+    });
+    return m_bar;
 }
 
 QWidget *WhatsAppChatPane::makeContactPanel(std::function<void()> close)
 {
-    // WaContactPanel goes here; until then the panel holds the AI summary.
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("waContactPanel"));
-    auto *v = new QVBoxLayout(panel);
-    auto *closeButton = iconButton(QStringLiteral("waPanelClose"), QStringLiteral("close"),
-                                   QStringLiteral("Close"), panel);
-    connect(closeButton, &QToolButton::clicked, panel, [close] { close(); });
-    v->addWidget(closeButton, 0, Qt::AlignRight);
-    if (m_thread.canAiSummary)
-        v->addWidget(new WaAiSummaryCard(m_phone, panel));
-    v->addStretch();
+    auto *panel = new WaContactPanel(m_phone, m_givenTitle);
+    panel->setSummaryCard(new WaAiSummaryCard(m_phone, panel));
+    panel->setThread(m_thread);
+    m_panels.append(panel);
+    connect(panel, &WaContactPanel::closeRequested, this, [close] { close(); });
+    connect(panel, &WaContactPanel::converted, this, [this] { converted(); });
+    connect(panel, &WaContactPanel::botStopped, this, [this] { detach(afterBotStopped()); });
     return panel;
 }
 
 QWidget *WhatsAppChatPane::makeBotBanner()
 {
-    return nullptr; // the bot banner of the contact tools
+    auto *banner = new WaBotBanner(m_phone);
+    connect(banner, &WaBotBanner::botStopped, this, [this] { detach(afterBotStopped()); });
+    return banner;
 }
 
 QWidget *WhatsAppChatPane::makeOptOutBanner()
 {
-    return nullptr; // the opt-out banner of the contact tools
+    auto *banner = new WaOptOutBanner(m_phone);
+    banner->setOptOut(m_thread.optOut);
+    connect(banner, &WaOptOutBanner::optOutChanged, this, [this] { optOutChanged(); });
+    return banner;
 }
 
-void WhatsAppChatPane::openConvert()
+QCoro::Task<> WhatsAppChatPane::openConvert()
 {
-    // wa_convert::convertChat(...) from the contact tools; on success: m_isLead = true,
-    // refresh(true) and emit changed().
+    QPointer<WhatsAppChatPane> self(this);
+    const std::optional<qint64> lead = co_await wa_convert::convertChat(this, m_phone, title());
+    if (lead && self && m_live->isLive())
+        converted();
 }
 
-void WhatsAppChatPane::toggleOptOut()
+void WhatsAppChatPane::converted()
 {
-    // The contact tools' opt-out confirmation; on a change: refresh(true) and emit changed().
+    m_isLead = true;
+    render();
+    emit changed();
+    refresh(true);
+}
+
+QCoro::Task<> WhatsAppChatPane::afterBotStopped()
+{
+    QPointer<WhatsAppChatPane> self(this);
+    const bool applied = co_await refresh(true);
+    if (applied && self)
+        emit changed();
+}
+
+QCoro::Task<> WhatsAppChatPane::toggleOptOut()
+{
+    QPointer<WhatsAppChatPane> self(this);
+    const bool sent =
+        co_await wa_contact::toggleOptOut(this, m_phone, m_thread.optOut.optedOut);
+    if (sent && self && m_live->isLive())
+        optOutChanged();
+}
+
+void WhatsAppChatPane::optOutChanged()
+{
+    refresh(true);
+    emit changed();
 }

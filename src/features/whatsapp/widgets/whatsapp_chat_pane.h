@@ -26,7 +26,9 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
+class WaAssignmentBar;
 class WaChatDelegate;
+class WaContactPanel;
 class WaChatImages;
 class WaChatListModel;
 struct WaChatHit;
@@ -114,8 +116,12 @@ private:
     QWidget *makeContactPanel(std::function<void()> close);
     QWidget *makeBotBanner();
     QWidget *makeOptOutBanner();
-    void openConvert();
-    void toggleOptOut();
+    QCoro::Task<> openConvert();
+    // After a lead was made for the chat: the convert action goes, the thread reloads whole.
+    void converted();
+    QCoro::Task<> afterBotStopped();
+    QCoro::Task<> toggleOptOut();
+    void optOutChanged();
 
     const QString m_phone;
     const QString m_givenTitle;
@@ -172,4 +178,6 @@ private:
     QToolButton *m_noteButton = nullptr;
     QPlainTextEdit *m_input = nullptr;
     QToolButton *m_send = nullptr;
+    WaAssignmentBar *m_bar = nullptr;
+    QList<QPointer<WaContactPanel>> m_panels; // the open contact panels, kept current
 };
