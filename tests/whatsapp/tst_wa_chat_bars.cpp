@@ -657,9 +657,8 @@ private slots:
              {"Name", "-", "Status", "Prospect", "Meta ad id", "A77", "Tracking code", "Flow",
               "Intro", "No answers yet.", "~Ashu", "Open lead timeline", "Chat title"})
             QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
-        for (const char *absent :
-             {"Lead owner", "Team leader", "Lead since", "Product", "Campaign", "Score",
-              "Convert to lead", "Stop bot & take over"})
+        for (const char *absent : {"Lead owner", "Team leader", "Lead since", "Product", "Campaign",
+                                   "Score", "Convert to lead", "Stop bot & take over"})
             QVERIFY2(!texts.contains(QString::fromUtf8(absent)), absent);
 
         panel.setThread(threadOf("{'ad_source':{'campaign':'Diwali','ad_id':'A77'}}"));

@@ -93,27 +93,44 @@ private slots:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QStringList>("expected"); // first letters of the phones' owners
-        QTest::newRow("all") << F::all << 0LL << "" << "" << QStringList{"A", "B", "C", "D"};
-        QTest::newRow("unread") << F::unread << 0LL << "" << "" << QStringList{"A", "D"};
-        QTest::newRow("unread, A open") << F::unread << 0LL << "" << "919876543210"
-                                        << QStringList{"D"};
-        QTest::newRow("waiting") << F::waiting << 0LL << "" << "" << QStringList{"A"};
-        QTest::newRow("mine") << F::mine << 0LL << "" << "" << QStringList{"A"};
-        QTest::newRow("unassigned") << F::unassigned << 0LL << "" << "" << QStringList{"B", "D"};
-        QTest::newRow("resolved") << F::resolved << 0LL << "" << "" << QStringList{"B"};
-        QTest::newRow("leads") << F::leads << 0LL << "" << "" << QStringList{"A"};
-        QTest::newRow("converted") << F::converted << 0LL << "" << "" << QStringList{"B"};
-        QTest::newRow("not leads") << F::fresh << 0LL << "" << "" << QStringList{"C", "D"};
-        QTest::newRow("bot") << F::bot << 0LL << "" << "" << QStringList{"B"};
-        QTest::newRow("ads") << F::ads << 0LL << "" << "" << QStringList{"C"};
-        QTest::newRow("label") << F::all << 1LL << "" << "" << QStringList{"A"};
-        QTest::newRow("label and chip") << F::fresh << 1LL << "" << "" << QStringList{};
-        QTest::newRow("title in capitals") << F::all << 0LL << "  ASHA " << ""
-                                           << QStringList{"A"};
-        QTest::newRow("part of a number") << F::all << 0LL << "77777" << "" << QStringList{"C"};
-        QTest::newRow("profile name") << F::all << 0LL << "chitra" << "" << QStringList{"C"};
-        QTest::newRow("last message") << F::all << 0LL << "PRICE" << "" << QStringList{"A"};
-        QTest::newRow("ad label") << F::all << 0LL << "diwali" << "" << QStringList{"C"};
+        QTest::newRow("all") << F::all << 0LL << ""
+                             << "" << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("unread") << F::unread << 0LL << ""
+                                << "" << QStringList{"A", "D"};
+        QTest::newRow("unread, A open") << F::unread << 0LL << ""
+                                        << "919876543210" << QStringList{"D"};
+        QTest::newRow("waiting") << F::waiting << 0LL << ""
+                                 << "" << QStringList{"A"};
+        QTest::newRow("mine") << F::mine << 0LL << ""
+                              << "" << QStringList{"A"};
+        QTest::newRow("unassigned") << F::unassigned << 0LL << ""
+                                    << "" << QStringList{"B", "D"};
+        QTest::newRow("resolved") << F::resolved << 0LL << ""
+                                  << "" << QStringList{"B"};
+        QTest::newRow("leads") << F::leads << 0LL << ""
+                               << "" << QStringList{"A"};
+        QTest::newRow("converted") << F::converted << 0LL << ""
+                                   << "" << QStringList{"B"};
+        QTest::newRow("not leads") << F::fresh << 0LL << ""
+                                   << "" << QStringList{"C", "D"};
+        QTest::newRow("bot") << F::bot << 0LL << ""
+                             << "" << QStringList{"B"};
+        QTest::newRow("ads") << F::ads << 0LL << ""
+                             << "" << QStringList{"C"};
+        QTest::newRow("label") << F::all << 1LL << ""
+                               << "" << QStringList{"A"};
+        QTest::newRow("label and chip") << F::fresh << 1LL << ""
+                                        << "" << QStringList{};
+        QTest::newRow("title in capitals") << F::all << 0LL << "  ASHA "
+                                           << "" << QStringList{"A"};
+        QTest::newRow("part of a number") << F::all << 0LL << "77777"
+                                          << "" << QStringList{"C"};
+        QTest::newRow("profile name") << F::all << 0LL << "chitra"
+                                      << "" << QStringList{"C"};
+        QTest::newRow("last message") << F::all << 0LL << "PRICE"
+                                      << "" << QStringList{"A"};
+        QTest::newRow("ad label") << F::all << 0LL << "diwali"
+                                  << "" << QStringList{"C"};
     }
 
     void filtersLabelAndSearch()
@@ -124,8 +141,10 @@ private slots:
         QFETCH(QString, selected);
         QFETCH(QStringList, expected);
         const WaInbox inbox = inboxOf(kInboxJson);
-        const QHash<QString, QString> owner{{"919876543210", "A"}, {"918888800000", "B"},
-                                            {"917777700000", "C"}, {"096666600000", "D"}};
+        const QHash<QString, QString> owner{{"919876543210", "A"},
+                                            {"918888800000", "B"},
+                                            {"917777700000", "C"},
+                                            {"096666600000", "D"}};
         WaInboxListModel m;
         m.setRows(inbox.conversations, inbox.me);
         m.setFilter(filter);
@@ -159,12 +178,18 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("rowPhone");
         QTest::addColumn<bool>("found");
-        QTest::newRow("country code on the row") << "+91 98765 43210" << "919876543210" << true;
-        QTest::newRow("leading 0 on the row") << "+91 98765 43210" << "09876543210" << true;
-        QTest::newRow("bare row") << "+91 98765 43210" << "9876543210" << true;
-        QTest::newRow("other number") << "+91 98765 43211" << "919876543210" << false;
-        QTest::newRow("no digits") << "phone" << "919876543210" << false;
-        QTest::newRow("nothing given") << "" << "919876543210" << false;
+        QTest::newRow("country code on the row") << "+91 98765 43210"
+                                                 << "919876543210" << true;
+        QTest::newRow("leading 0 on the row") << "+91 98765 43210"
+                                              << "09876543210" << true;
+        QTest::newRow("bare row") << "+91 98765 43210"
+                                  << "9876543210" << true;
+        QTest::newRow("other number") << "+91 98765 43211"
+                                      << "919876543210" << false;
+        QTest::newRow("no digits") << "phone"
+                                   << "919876543210" << false;
+        QTest::newRow("nothing given") << ""
+                                       << "919876543210" << false;
     }
 
     void phoneToOpen()
@@ -255,7 +280,8 @@ private slots:
         QCOMPARE(s->model()->allRows().size(), 4);
         QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(s->content(), "waInboxNoChat"); }));
 
-        QVERIFY(waitUntil([&] { return child<QWidget>(s->content(), "waChip_unread")->isVisible(); }));
+        QVERIFY(
+            waitUntil([&] { return child<QWidget>(s->content(), "waChip_unread")->isVisible(); }));
         click(s->content(), "waChip_unread");
         QCOMPARE(s->model()->filter(), WaInboxListModel::Filter::unread);
         child<QLineEdit>(s->content(), "waInboxSearch")->setText("a");
@@ -394,7 +420,8 @@ private slots:
     void narrowInboxOpensThreadAndReloadsAfter()
     {
         nav->push(notification_routes::whatsAppInbox);
-        QVERIFY(waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
+        QVERIFY(
+            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
         auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
         QVERIFY(inbox);
         QVERIFY(waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }));
@@ -410,7 +437,8 @@ private slots:
         QCOMPARE(inbox->model()->selectedPhone(), "917777700000");
 
         click(page, "waBack");
-        QVERIFY(waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
+        QVERIFY(
+            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
         QVERIFY(waitUntil([&] { return backend->requests("GET", kInbox).size() == before + 1; }));
         QVERIFY(inbox->model()->selectedPhone().isEmpty());
     }
@@ -433,16 +461,15 @@ private slots:
         QTest::addColumn<bool>("shown");
         QTest::newRow("no rights") << "{}" << false;
         QTest::newRow("may assign") << "{'can_assign':true}" << true;
-        QTest::newRow("labels on the chat") << "{'team':{'labels':[{'id':1,'name':'Hot'}]}}"
-                                            << true;
+        QTest::newRow("labels on the chat")
+            << "{'team':{'labels':[{'id':1,'name':'Hot'}]}}" << true;
     }
 
     void assignmentBarByRights()
     {
         QFETCH(QString, extra);
         QFETCH(bool, shown);
-        WhatsAppChatPane *pane =
-            f.open(waThreadJson({}, obj(extra.toUtf8().constData())));
+        WhatsAppChatPane *pane = f.open(waThreadJson({}, obj(extra.toUtf8().constData())));
         auto *slot = child<QWidget>(pane, "waTeamSlot");
         QCOMPARE(slot->isVisibleTo(pane), shown);
         QVERIFY(slot->findChild<WaAssignmentBar *>());
@@ -479,8 +506,8 @@ private slots:
 
     void optOutBannerOptsBackIn()
     {
-        WhatsAppChatPane *pane = f.open(waThreadJson(
-            {}, obj("{'opt_out':{'opted_out':true,'source':'STOP'}}")));
+        WhatsAppChatPane *pane =
+            f.open(waThreadJson({}, obj("{'opt_out':{'opted_out':true,'source':'STOP'}}")));
         QVERIFY(!child<QWidget>(pane, "waOptOut")->isVisibleTo(pane));
         auto *banner = pane->findChild<WaOptOutBanner *>();
         QVERIFY(banner && banner->isVisibleTo(pane));

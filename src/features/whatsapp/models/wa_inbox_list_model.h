@@ -14,8 +14,19 @@ class WaInboxListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum class Filter { all, unread, waiting, mine, unassigned, resolved, leads, converted, fresh,
-                        bot, ads };
+    enum class Filter {
+        all,
+        unread,
+        waiting,
+        mine,
+        unassigned,
+        resolved,
+        leads,
+        converted,
+        fresh,
+        bot,
+        ads
+    };
 
     explicit WaInboxListModel(QObject *parent = nullptr);
 

@@ -77,8 +77,7 @@ QList<Badge> teamLine(const WaConversation &c, std::optional<qint64> me)
     if (c.team.status == QLatin1String("PENDING"))
         out.append({QStringLiteral("Pending"), QColor(0xE67E22), QStringLiteral("flag")});
     else if (c.team.status == QLatin1String("RESOLVED"))
-        out.append({QStringLiteral("Resolved"), QColor(0x6C8EEF),
-                    QStringLiteral("check_circle")});
+        out.append({QStringLiteral("Resolved"), QColor(0x6C8EEF), QStringLiteral("check_circle")});
     if (c.team.assignedTo) {
         const QString agent = me && *c.team.assignedTo == *me
                                   ? QStringLiteral("You")
@@ -160,9 +159,9 @@ void paintAvatar(QPainter *p, const QRect &box, const QString &name, const QStri
         p->setBrush(QColor(wa_style::avatarBlank));
         p->drawEllipse(box);
         const int s = qRound(box.width() * 0.62);
-        p->drawPixmap(box.center().x() - s / 2, box.center().y() - s / 2,
-                      icons::icon(QStringLiteral("person"), QColor(wa_style::avatarIcon), s)
-                          .pixmap(s));
+        p->drawPixmap(
+            box.center().x() - s / 2, box.center().y() - s / 2,
+            icons::icon(QStringLiteral("person"), QColor(wa_style::avatarIcon), s).pixmap(s));
         return;
     }
     const QColor color = WaColors::avatarFor(key);
@@ -242,13 +241,12 @@ void WaInboxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     int x = left;
     if (c.lastDirection == QLatin1String("OUT")) {
         if (c.lastByBot) {
-            painter->drawPixmap(x, y + 3,
-                                icons::icon(QStringLiteral("smart_toy"), QColor(kGrey), 16)
-                                    .pixmap(16));
+            painter->drawPixmap(
+                x, y + 3, icons::icon(QStringLiteral("smart_toy"), QColor(kGrey), 16).pixmap(16));
             x += 20;
         } else if (const std::optional<WaTickMark> mark = waTickMark(c.lastStatus, 16)) {
-            painter->drawPixmap(x, y + 3, icons::icon(mark->icon, mark->color, mark->size)
-                                              .pixmap(mark->size));
+            painter->drawPixmap(
+                x, y + 3, icons::icon(mark->icon, mark->color, mark->size).pixmap(mark->size));
             x += mark->size + 4;
         }
     }

@@ -1117,8 +1117,7 @@ QCoro::Task<> WhatsAppChatPane::afterBotStopped()
 QCoro::Task<> WhatsAppChatPane::toggleOptOut()
 {
     QPointer<WhatsAppChatPane> self(this);
-    const bool sent =
-        co_await wa_contact::toggleOptOut(this, m_phone, m_thread.optOut.optedOut);
+    const bool sent = co_await wa_contact::toggleOptOut(this, m_phone, m_thread.optOut.optedOut);
     if (sent && self && m_live->isLive())
         optOutChanged();
 }

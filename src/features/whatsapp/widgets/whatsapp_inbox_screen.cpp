@@ -137,10 +137,11 @@ WhatsAppInboxScreen::WhatsAppInboxScreen(const QString &phone, QWidget *parent)
     fv->addWidget(m_errorBlock);
     fv->addStretch();
     m_states->addWidget(failure);
-    m_states->addWidget(message(QStringLiteral("lock"),
-                                {QStringLiteral("WhatsApp Inbox is not enabled for your role."),
-                                 QStringLiteral("Ask an admin to activate it from WhatsApp Control.")},
-                                m_states, QStringLiteral("waInboxLocked")));
+    m_states->addWidget(
+        message(QStringLiteral("lock"),
+                {QStringLiteral("WhatsApp Inbox is not enabled for your role."),
+                 QStringLiteral("Ask an admin to activate it from WhatsApp Control.")},
+                m_states, QStringLiteral("waInboxLocked")));
     m_states->addWidget(buildInbox());
 
     // The frame rebuilds its body when its own wide flag flips; the content moves along.

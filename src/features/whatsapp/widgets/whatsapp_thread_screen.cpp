@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-WhatsAppThreadScreen::WhatsAppThreadScreen(const QString &phone, const QString &name,
-                                           bool isLead, QWidget *parent)
+WhatsAppThreadScreen::WhatsAppThreadScreen(const QString &phone, const QString &name, bool isLead,
+                                           QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("whatsAppThreadScreen"));
