@@ -16,6 +16,7 @@
 #include "features/hrms/screens/hrms_home_screen.h"
 #include "features/lms/lms_notification_routes.h"
 #include "features/lms/lms_route_table.h"
+#include "features/whatsapp/whatsapp_routes.h"
 #include "platform/platform.h"
 #include "platform/window_manager.h"
 
@@ -80,6 +81,7 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     registerCrmRoutes(nav);
     registerLmsNotificationRoutes(nav);
     registerLmsRoutes(nav);
+    registerWhatsAppRoutes(nav);
     registerLmsPortalFrame();
     registerHrmsPortalFrame();
     registerHrmsMenuRoutes();

@@ -1,0 +1,34 @@
+#pragma once
+
+// The shared WhatsApp quick texts ("/api/whatsapp-templates/") and the merge fields they may
+// hold ("{{name}}", "{{phone}}", "{{company}}", "{{product}}", "{{status}}").
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+struct WhatsAppTemplate
+{
+    qint64 id = 0;
+    QString name;
+    QString content;
+    std::optional<QString> createdBy; // the creator's user name
+
+    static WhatsAppTemplate fromJson(const QJsonObject &o);
+};
+
+class WhatsAppTemplateService
+{
+public:
+    // The quick texts in the server's order; throws "Failed to load templates".
+    static QCoro::Task<QList<WhatsAppTemplate>> fetch();
+};
+
+namespace WhatsAppMergeFields {
+// Every "{{key}}" of the five keys replaced by values[key], or by nothing when values has none;
+// all other text stays.
+QString render(const QString &text, const QHash<QString, QString> &values);
+} // namespace WhatsAppMergeFields

@@ -1,0 +1,303 @@
+#include "features/whatsapp/widgets/wa_convert_to_lead_sheet.h"
+
+#include "core/async.h"
+#include "core/session/live_state.h"
+#include "core/theme/core_tokens.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/spinner.h"
+#include "features/whatsapp/services/whatsapp_inbox_service.h"
+#include "features/whatsapp/widgets/wa_dialog_kit.h"
+#include "features/whatsapp/widgets/whatsapp_look.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLoadingHeight = 80;
+constexpr int kSmallSpinner = 16;
+constexpr int kDialogWidth = 420;
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(tokens::textMuted).name()));
+    return label;
+}
+
+// Fills box with people (value: their id), nothing chosen unless current is among them.
+void fillPeople(QComboBox *box, const QList<WaAssignee> &people, std::optional<qint64> current)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const WaAssignee &person : people)
+        box->addItem(wa_dialog_kit::personName(person), person.id);
+    box->setCurrentIndex(current ? box->findData(*current) : -1);
+}
+
+} // namespace
+
+WaConvertToLeadSheet::WaConvertToLeadSheet(QString phone, QString suggestedName, QWidget *parent)
+    : QDialog(parent), m_phone(std::move(phone)), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("waConvertDialog"));
+    setWindowTitle(QStringLiteral("Convert to Lead"));
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QDialog#waConvertDialog { background: white; }"));
+    setMinimumWidth(kDialogWidth);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Convert to Lead"), this);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+
+    m_loadingBox = new QWidget(this);
+    m_loadingBox->setObjectName(QStringLiteral("waConvertLoading"));
+    m_loadingBox->setFixedHeight(kLoadingHeight);
+    auto *loadingLayout = new QHBoxLayout(m_loadingBox);
+    loadingLayout->addWidget(new Spinner(m_loadingBox), 0, Qt::AlignCenter);
+    layout->addWidget(m_loadingBox);
+
+    m_tlsFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, {}, this);
+    m_tlsFailure->setObjectName(QStringLiteral("waConvertTlsFailure"));
+    connect(m_tlsFailure, &ErrorRetryBlock::retryRequested, this,
+            [this] { detach(loadTeamLeaders()); });
+    layout->addWidget(m_tlsFailure);
+
+    m_form = new QWidget(this);
+    auto *form = new QVBoxLayout(m_form);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addWidget(fieldLabel(QStringLiteral("Lead name"), m_form));
+    m_name = new QLineEdit(suggestedName, m_form);
+    m_name->setObjectName(QStringLiteral("waConvertName"));
+    form->addWidget(m_name);
+
+    form->addWidget(fieldLabel(QStringLiteral("Team Leader (TL)"), m_form));
+    m_tlBox = new QComboBox(m_form);
+    m_tlBox->setObjectName(QStringLiteral("waConvertTl"));
+    m_tlBox->setPlaceholderText(QStringLiteral("Select Team Leader (TL)"));
+    connect(m_tlBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QVariant id = m_tlBox->itemData(index);
+        if (id.isValid() && m_tlId != id.toLongLong())
+            detach(chooseTeamLeader(id.toLongLong()));
+    });
+    form->addWidget(m_tlBox);
+
+    m_userLabel = fieldLabel({}, m_form);
+    m_userLabel->setObjectName(QStringLiteral("waConvertUserLabel"));
+    form->addWidget(m_userLabel);
+    auto *userRow = new QHBoxLayout;
+    m_userBox = new QComboBox(m_form);
+    m_userBox->setObjectName(QStringLiteral("waConvertUser"));
+    m_userBox->setPlaceholderText(QStringLiteral("Select Assign to (User)"));
+    connect(m_userBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QVariant id = m_userBox->itemData(index);
+        if (id.isValid())
+            m_userId = id.toLongLong();
+        render();
+    });
+    userRow->addWidget(m_userBox, 1);
+    m_usersSpinner =
+        new Spinner(kSmallSpinner, tokens::spinnerStroke, QColor(tokens::spinnerColor), m_form);
+    m_usersSpinner->setObjectName(QStringLiteral("waConvertUsersLoading"));
+    userRow->addWidget(m_usersSpinner);
+    form->addLayout(userRow);
+
+    m_noUsers = new QLabel(QStringLiteral("No users under this TL"), m_form);
+    m_noUsers->setObjectName(QStringLiteral("waConvertNoUsers"));
+    m_noUsers->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(QColor(tokens::danger).name()));
+    form->addWidget(m_noUsers);
+    m_usersFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, {}, m_form);
+    m_usersFailure->setObjectName(QStringLiteral("waConvertUsersFailure"));
+    connect(m_usersFailure, &ErrorRetryBlock::retryRequested, this, [this] {
+        if (m_tlId)
+            detach(chooseTeamLeader(*m_tlId));
+    });
+    form->addWidget(m_usersFailure);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_form);
+    m_formArea = scroll;
+    layout->addWidget(scroll);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("waConvertCancel"));
+    m_cancel->setFlat(true);
+    connect(m_cancel, &QPushButton::clicked, this, &WaConvertToLeadSheet::reject);
+    actions->addWidget(m_cancel);
+    m_create = new QPushButton(QStringLiteral("Create Lead"), this);
+    m_create->setObjectName(QStringLiteral("waConvertCreate"));
+    m_create->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 4px;"
+                       " padding: 6px 16px; } QPushButton:disabled { background: #B0BEC5; }")
+            .arg(QColor(wa_style::brand).name()));
+    auto *createLayout = new QHBoxLayout(m_create);
+    createLayout->setContentsMargins(0, 0, 0, 0);
+    m_createSpinner = new Spinner(kSmallSpinner, tokens::spinnerStroke, Qt::white, m_create);
+    createLayout->addWidget(m_createSpinner, 0, Qt::AlignCenter);
+    connect(m_create, &QPushButton::clicked, this, [this] { detach(submit()); });
+    actions->addWidget(m_create);
+    layout->addLayout(actions);
+
+    render();
+    detach(loadTeamLeaders());
+}
+
+void WaConvertToLeadSheet::reject()
+{
+    if (!m_submitting)
+        QDialog::reject();
+}
+
+QCoro::Task<> WaConvertToLeadSheet::loadTeamLeaders()
+{
+    m_loadingTls = true;
+    m_tlsError.clear();
+    render();
+    QPointer<WaConvertToLeadSheet> self(this);
+    QList<WaAssignee> tls;
+    QString error;
+    try {
+        const WaAssignable answer = co_await WhatsAppInboxService::fetchAssignable();
+        tls = answer.tls;
+    } catch (const std::exception &e) {
+        error = wa_dialog_kit::failureText(e);
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_loadingTls = false;
+    m_tlsError = error;
+    m_tls = tls;
+    fillPeople(m_tlBox, m_tls, m_tlId);
+    render();
+}
+
+QCoro::Task<> WaConvertToLeadSheet::chooseTeamLeader(qint64 id)
+{
+    m_tlId = id;
+    m_userId.reset();
+    m_teamUsers.clear();
+    m_loadingUsers = true;
+    m_usersError.clear();
+    const int request = ++m_usersRequest;
+    {
+        const QSignalBlocker block(m_tlBox);
+        m_tlBox->setCurrentIndex(m_tlBox->findData(id));
+    }
+    fillUsers();
+    render();
+
+    QPointer<WaConvertToLeadSheet> self(this);
+    QList<WaAssignee> users;
+    QString error;
+    try {
+        users = co_await WhatsAppInboxService::fetchUsersUnderTl(id);
+    } catch (const std::exception &e) {
+        error = wa_dialog_kit::failureText(e);
+    }
+    // An answer for a choice that has since been replaced is dropped.
+    if (!self || !m_live->isLive() || request != m_usersRequest)
+        co_return;
+    m_loadingUsers = false;
+    m_usersError = error;
+    m_teamUsers = users;
+    fillUsers();
+    render();
+}
+
+QCoro::Task<> WaConvertToLeadSheet::submit()
+{
+    if (!m_tlId || !m_userId || m_submitting)
+        co_return;
+    m_submitting = true;
+    render();
+    QString name = m_name->text().trimmed();
+    if (name.isEmpty())
+        name = m_phone;
+    const QString phone = m_phone;
+    const qint64 tl = *m_tlId;
+    const qint64 user = *m_userId;
+
+    QPointer<WaConvertToLeadSheet> self(this);
+    std::optional<qint64> lead;
+    QString error;
+    try {
+        lead = co_await WhatsAppInboxService::convertToLead(phone, name, tl, user);
+    } catch (const std::exception &e) {
+        error = wa_dialog_kit::failureText(e);
+    }
+    if (!self)
+        co_return;
+    m_submitting = false;
+    if (lead) {
+        m_leadId = lead;
+        accept();
+        co_return;
+    }
+    render();
+    if (m_live->isLive())
+        wa_dialog_kit::showFailure(this, error);
+}
+
+void WaConvertToLeadSheet::fillUsers()
+{
+    fillPeople(m_userBox, m_teamUsers, m_userId);
+}
+
+void WaConvertToLeadSheet::render()
+{
+    const bool tlsShown = !m_loadingTls && m_tlsError.isEmpty();
+    m_loadingBox->setVisible(m_loadingTls);
+    m_tlsFailure->setMessage(m_tlsError);
+    m_tlsFailure->setVisible(!m_loadingTls && !m_tlsError.isEmpty());
+    m_formArea->setVisible(tlsShown);
+
+    const bool usersKnown = m_tlId && !m_loadingUsers;
+    m_userLabel->setText(m_tlId ? QStringLiteral("Assign to (User)")
+                                : QStringLiteral("Assign to (User) -- pick a TL first"));
+    m_userBox->setEnabled(usersKnown);
+    m_usersSpinner->setVisible(m_loadingUsers);
+    m_usersFailure->setMessage(m_usersError);
+    m_usersFailure->setVisible(usersKnown && !m_usersError.isEmpty());
+    m_noUsers->setVisible(usersKnown && m_usersError.isEmpty() && m_teamUsers.isEmpty());
+
+    m_cancel->setEnabled(!m_submitting);
+    m_create->setEnabled(m_tlId && m_userId && !m_submitting);
+    m_create->setText(m_submitting ? QString() : QStringLiteral("Create Lead"));
+    m_createSpinner->setVisible(m_submitting);
+}
+
+namespace wa_convert {
+
+QCoro::Task<std::optional<qint64>> convertChat(QWidget *context, QString phone,
+                                               QString suggestedName)
+{
+    QPointer<QWidget> anchor(context);
+    auto *dialog = new WaConvertToLeadSheet(phone, suggestedName, context);
+    QPointer<WaConvertToLeadSheet> guard(dialog);
+    std::optional<qint64> lead;
+    const int result = co_await wa_dialog_kit::exec(context, dialog);
+    if (guard && result == QDialog::Accepted)
+        lead = guard->leadId();
+    if (lead && anchor)
+        wa_dialog_kit::showDone(anchor, QStringLiteral("Lead created (#%1)").arg(*lead));
+    co_return lead;
+}
+
+} // namespace wa_convert

@@ -1,0 +1,88 @@
+#include "features/whatsapp/widgets/wa_dialog_kit.h"
+
+#include "core/app_error.h"
+#include "core/navigator.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/snack_bar.h"
+#include "features/whatsapp/models/wa_conversation.h"
+#include "features/whatsapp/services/wa_tool_error.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace wa_dialog_kit {
+
+QString failureText(const std::exception &error)
+{
+    QString text;
+    if (const auto *tool = dynamic_cast<const WaToolError *>(&error))
+        text = tool->toString();
+    else if (const auto *app = dynamic_cast<const AppError *>(&error))
+        text = app->message();
+    else
+        text = QString::fromUtf8(error.what());
+    return text.remove(QStringLiteral("Exception: "));
+}
+
+void showFailure(QWidget *anchor, const QString &text)
+{
+    SnackBar::show(anchor, text, SnackBar::Kind::Error);
+}
+
+void showDone(QWidget *anchor, const QString &text)
+{
+    SnackBar::show(anchor, text, SnackBar::Kind::Success);
+}
+
+QCoro::Task<int> exec(QWidget *context, QDialog *dialog)
+{
+    if (Navigator *nav = Navigator::of(context))
+        co_return co_await nav->showDialog(dialog);
+    QPointer<QDialog> guard(dialog);
+    DialogBackdrop::present(dialog, context);
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (guard)
+        guard->deleteLater();
+    co_return result;
+}
+
+QCoro::Task<bool> confirm(QWidget *context, QString title, QString text)
+{
+    auto *dialog = new QDialog(context);
+    dialog->setObjectName(QStringLiteral("waConfirmDialog"));
+    dialog->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *heading = new QLabel(title, dialog);
+    heading->setTextFormat(Qt::PlainText);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    heading->setFont(bold);
+    auto *body = new QLabel(text, dialog);
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *no = buttons->addButton(QStringLiteral("No"), QDialogButtonBox::RejectRole);
+    QPushButton *yes = buttons->addButton(QStringLiteral("Yes"), QDialogButtonBox::AcceptRole);
+    no->setObjectName(QStringLiteral("waConfirmNo"));
+    yes->setObjectName(QStringLiteral("waConfirmYes"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(heading);
+    layout->addWidget(body);
+    layout->addWidget(buttons);
+    const int result = co_await exec(context, dialog);
+    co_return result == QDialog::Accepted;
+}
+
+QString personName(const WaAssignee &person)
+{
+    return person.name.isEmpty() ? person.username : person.name;
+}
+
+} // namespace wa_dialog_kit

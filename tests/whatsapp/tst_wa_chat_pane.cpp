@@ -1,0 +1,161 @@
+#include "chat_fixture.h"
+#include "support/norvane_test.h"
+
+#include "core/widgets/error_retry_block.h"
+#include "features/whatsapp/models/wa_chat_list_model.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest/QtTest>
+#include <atomic>
+
+using norvane::test::await;
+using norvane::test::child;
+using norvane::test::showsText;
+
+namespace {
+
+QString afterIdOf(const RecordedRequest &r)
+{
+    return QUrlQuery(r.query).queryItemValue(QStringLiteral("after_id"));
+}
+} // namespace
+
+// The pane's loading and polling: whole or incremental fetches, the merge of new messages,
+// answers that arrive out of order, a failed first load and what the header follows.
+class TstWaChatPane : public QObject
+{
+    Q_OBJECT
+    ChatPaneFixture f;
+
+private slots:
+    void init() { f.start(); }
+    void cleanup() { f.stop(); }
+
+    void pollsIncrementallyAndWholeEveryFifthTick()
+    {
+        WhatsAppChatPane *pane =
+            f.open(waThreadJson({waMsg(10, "IN", "Hello", kT1), waMsg(11, "OUT", "Hi", kT1)}));
+        QCOMPARE(afterIdOf(f.threadRequests().first()), QString());
+        QCOMPARE(QUrlQuery(f.threadRequests().first().query).queryItemValue("phone"), kChatPhone);
+
+        // A poll answer repeats 11 and brings 12: only 12 is added, in order.
+        f.backend->on("GET", kThread,
+                      FakeBackend::json(200, waThreadJson({waMsg(11, "OUT", "Hi", kT1),
+                                                           waMsg(12, "IN", "Price?", kT2)})));
+        QVERIFY(await(pane->refresh()));
+        QCOMPARE(afterIdOf(f.threadRequests().last()), QStringLiteral("11"));
+        QList<qint64> ids;
+        for (const WaMessage &m : pane->messages())
+            ids << m.id;
+        QCOMPARE(ids, (QList<qint64>{10, 11, 12}));
+
+        // An empty answer leaves the list alone.
+        f.backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({})));
+        for (int tick = 2; tick <= 4; ++tick) {
+            QVERIFY(await(pane->refresh()));
+            QCOMPARE(afterIdOf(f.threadRequests().last()), QStringLiteral("12"));
+        }
+        QCOMPARE(pane->messages().size(), 3);
+        QCOMPARE(pane->listModel()->rowCount(), 4); // day mark and three messages
+
+        // Tick 5 fetches the whole thread and replaces the list.
+        QVERIFY(await(pane->refresh()));
+        QCOMPARE(pane->tick(), 5);
+        QCOMPARE(afterIdOf(f.threadRequests().last()), QString());
+        QVERIFY(pane->messages().isEmpty());
+        QVERIFY(showsText(pane, "No messages yet"));
+
+        // With no messages, every tick is whole.
+        QVERIFY(await(pane->refresh()));
+        QCOMPARE(afterIdOf(f.threadRequests().last()), QString());
+    }
+
+    // The newest request wins: an older answer that comes in after a newer one was applied
+    // changes nothing.
+    void staleAnswerNeverRevertsNewerState()
+    {
+        QJsonObject old{{"window", QJsonObject{{"open", false}}}};
+        WhatsAppChatPane *pane = f.open(waThreadJson({waMsg(1, "OUT", "Hi", kT1, "SENT")}, old));
+        QVERIFY(!pane->thread().windowOpen);
+
+        // The first request to arrive is parked; the handler answers the newer state first.
+        std::atomic<int> arrivals{0};
+        std::atomic<int> answers{0};
+        f.backend->hold("GET", kThread,
+                        [&arrivals](const RecordedRequest &) { return arrivals++ == 0; });
+        const QJsonObject newer =
+            waThreadJson({waMsg(1, "OUT", "Hi", kT1, "READ"), waMsg(2, "IN", "Ok", kT2)},
+                         {{"window", QJsonObject{{"open", true}}}});
+        const QJsonObject older = waThreadJson({waMsg(1, "OUT", "Hi", kT1, "SENT")}, old);
+        f.backend->onHandler("GET", kThread, [&](const RecordedRequest &) {
+            return FakeBackend::json(200, answers++ == 0 ? newer : older);
+        });
+
+        auto first = pane->refresh(true);
+        QVERIFY(f.backend->waitForHeld("GET", kThread, 1));
+        QVERIFY(await(pane->refresh(true)));
+        QCOMPARE(pane->messages().size(), 2);
+        QCOMPARE(pane->messages().first().status, QStringLiteral("READ"));
+
+        f.backend->release("GET", kThread);
+        await(std::move(first));
+        QCOMPARE(pane->messages().size(), 2);
+        QCOMPARE(pane->messages().first().status, QStringLiteral("READ"));
+        QVERIFY(pane->thread().windowOpen);
+        QVERIFY(!child<QWidget>(pane, "waWindowBanner")->isVisible());
+    }
+
+    // After a failed first load polls still update the header, but the body keeps the error
+    // and Retry until a load succeeds.
+    void failedLoadKeepsErrorUntilRetry()
+    {
+        f.backend->on("GET", kThread, FakeBackend::json(500, QJsonObject{}));
+        f.host = std::make_unique<QWidget>();
+        f.host->resize(900, 700);
+        auto *pane = new WhatsAppChatPane(kChatPhone, "Asha Rao", false, f.host.get());
+        pane->pollTimer()->stop();
+        pane->resize(900, 700);
+        f.host->show();
+        QVERIFY(norvane::test::waitUntil([&] { return !pane->isLoading(); }));
+        QCOMPARE(pane->loadError(), std::optional<QString>("Failed to load chat"));
+        auto *error = child<ErrorRetryBlock>(pane, "waLoadError");
+        QVERIFY(error->isVisible());
+        QVERIFY(!child<QWidget>(pane, "waOptOut")->isHidden());
+
+        const QJsonObject withLead = waThreadJson(
+            {waMsg(1, "IN", "Hello", kT1)},
+            {{"lead", QJsonObject{{"id", 5}, {"name", "Asha Verma"}}}, {"profile_name", "Ash"}});
+        f.backend->on("GET", kThread, FakeBackend::json(200, withLead));
+        QVERIFY(await(pane->refresh()));
+        QCOMPARE(child<QLabel>(pane, "waTitle")->toolTip(), QStringLiteral("Asha Verma"));
+        QCOMPARE(pane->subtitle(), QStringLiteral("+91 98765 43210  ·  ~Ash"));
+        QVERIFY(error->isVisible());
+
+        QTest::mouseClick(error->findChild<QPushButton *>(), Qt::LeftButton);
+        QVERIFY(norvane::test::waitUntil([&] { return !pane->loadError() && !pane->isLoading(); }));
+        QVERIFY(child<QWidget>(pane, "waMessageList")->isVisible());
+    }
+
+    // A reply with a lead turns the convert action off for good; a missing window is open.
+    void leadAndWindowFollowTheThread()
+    {
+        WhatsAppChatPane *pane = f.open(waThreadJson({waMsg(1, "IN", "Hi", kT1)}));
+        QVERIFY(pane->thread().windowOpen);
+        QVERIFY(child<QWidget>(pane, "waConvert")->isVisible());
+
+        f.backend->on("GET", kThread,
+                      FakeBackend::json(200, waThreadJson({}, {{"lead", QJsonObject{{"id", 9}}}})));
+        QVERIFY(await(pane->refresh(true)));
+        QVERIFY(pane->isLead());
+        f.backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({})));
+        QVERIFY(await(pane->refresh(true)));
+        QVERIFY(pane->isLead());
+        QVERIFY(!child<QWidget>(pane, "waConvert")->isVisible());
+        QVERIFY(!child<QWidget>(pane, "waConvertIcon")->isVisible());
+        QCOMPARE(child<QLabel>(pane, "waTitle")->toolTip(), QStringLiteral("Asha Rao"));
+    }
+};
+NORVANE_TEST(TstWaChatPane)
+
+#include "tst_wa_chat_pane.moc"

@@ -1,0 +1,531 @@
+#include "chat_fixture.h"
+#include "json_text.h"
+#include "support/await.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/widgets/error_retry_block.h"
+#include "features/leads/leads_routes.h"
+#include "features/shell/models/notification_routes.h"
+#include "features/whatsapp/models/wa_inbox_list_model.h"
+#include "features/whatsapp/whatsapp_routes.h"
+#include "features/whatsapp/widgets/wa_assignment_bar.h"
+#include "features/whatsapp/widgets/wa_contact_banners.h"
+#include "features/whatsapp/widgets/wa_inbox_delegate.h"
+#include "features/whatsapp/widgets/whatsapp_inbox_screen.h"
+#include "features/whatsapp/widgets/whatsapp_thread_screen.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+using norvane::test::await;
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::findChildWidget;
+using norvane::test::waitForDialog;
+using norvane::test::waitUntil;
+
+namespace {
+
+const QString kFeatures = QStringLiteral("/api/whatsapp/features/mine/");
+const QString kInbox = QStringLiteral("/api/whatsapp/inbox/");
+
+// Four chats: A (mine, unread, waiting, lead, label 1), B (converted, resolved, bot),
+// C (from an ad, given to Mira), D (a fresh number with one unread).
+const char *kInboxJson = R"({'me':7,'can_assign':true,'can_status':true,
+  'labels':[{'id':1,'name':'Hot','color':'#ff0000'},{'id':2,'name':'Cold','color':'#0000ff'}],
+  'conversations':[
+   {'phone':'919876543210','display_name':'asha rao','last_message':'Need price','unread':3,
+    'awaiting_reply':true,'assigned_to':7,'assigned_to_name':'Ravi Kumar','is_lead':true,
+    'lead_status':'NEW','labels':[{'id':1,'name':'Hot','color':'#ff0000'}]},
+   {'phone':'918888800000','display_name':'Bala','is_lead':true,'lead_status':'CONVERTED',
+    'status':'RESOLVED','bot':{'status':'ACTIVE'}},
+   {'phone':'917777700000','profile_name':'Chitra','last_message':'Hello','assigned_to':9,
+    'assigned_to_name':'Mira','ad':{'channel':'META','label':'Diwali Meta'}},
+   {'phone':'096666600000','unread':1}]})";
+
+QJsonObject obj(const char *singleQuoted)
+{
+    return QJsonDocument::fromJson(jsonText(singleQuoted)).object();
+}
+
+WaInbox inboxOf(const char *singleQuoted)
+{
+    return WaInbox::fromJson(obj(singleQuoted));
+}
+
+QStringList visiblePhones(const WaInboxListModel &m)
+{
+    QStringList out;
+    for (int i = 0; i < m.rowCount(); ++i)
+        out << m.at(i).phone;
+    return out;
+}
+
+QJsonObject featureOn()
+{
+    return obj("{'features':[{'key':'lms_two_way_timeline'}]}");
+}
+
+} // namespace
+
+// The inbox list: filters, label, search, the open chat's unread count, the phone match of a
+// chat to open, and the pills of a row.
+class TstWaInboxList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filtersLabelAndSearch_data()
+    {
+        using F = WaInboxListModel::Filter;
+        QTest::addColumn<F>("filter");
+        QTest::addColumn<qint64>("label"); // 0: none
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("expected"); // first letters of the phones' owners
+        QTest::newRow("all") << F::all << 0LL << ""
+                             << "" << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("unread") << F::unread << 0LL << ""
+                                << "" << QStringList{"A", "D"};
+        QTest::newRow("unread, A open") << F::unread << 0LL << ""
+                                        << "919876543210" << QStringList{"D"};
+        QTest::newRow("waiting") << F::waiting << 0LL << ""
+                                 << "" << QStringList{"A"};
+        QTest::newRow("mine") << F::mine << 0LL << ""
+                              << "" << QStringList{"A"};
+        QTest::newRow("unassigned") << F::unassigned << 0LL << ""
+                                    << "" << QStringList{"B", "D"};
+        QTest::newRow("resolved") << F::resolved << 0LL << ""
+                                  << "" << QStringList{"B"};
+        QTest::newRow("leads") << F::leads << 0LL << ""
+                               << "" << QStringList{"A"};
+        QTest::newRow("converted") << F::converted << 0LL << ""
+                                   << "" << QStringList{"B"};
+        QTest::newRow("not leads") << F::fresh << 0LL << ""
+                                   << "" << QStringList{"C", "D"};
+        QTest::newRow("bot") << F::bot << 0LL << ""
+                             << "" << QStringList{"B"};
+        QTest::newRow("ads") << F::ads << 0LL << ""
+                             << "" << QStringList{"C"};
+        QTest::newRow("label") << F::all << 1LL << ""
+                               << "" << QStringList{"A"};
+        QTest::newRow("label and chip") << F::fresh << 1LL << ""
+                                        << "" << QStringList{};
+        QTest::newRow("title in capitals") << F::all << 0LL << "  ASHA "
+                                           << "" << QStringList{"A"};
+        QTest::newRow("part of a number") << F::all << 0LL << "77777"
+                                          << "" << QStringList{"C"};
+        QTest::newRow("profile name") << F::all << 0LL << "chitra"
+                                      << "" << QStringList{"C"};
+        QTest::newRow("last message") << F::all << 0LL << "PRICE"
+                                      << "" << QStringList{"A"};
+        QTest::newRow("ad label") << F::all << 0LL << "diwali"
+                                  << "" << QStringList{"C"};
+    }
+
+    void filtersLabelAndSearch()
+    {
+        QFETCH(WaInboxListModel::Filter, filter);
+        QFETCH(qint64, label);
+        QFETCH(QString, search);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, expected);
+        const WaInbox inbox = inboxOf(kInboxJson);
+        const QHash<QString, QString> owner{{"919876543210", "A"},
+                                            {"918888800000", "B"},
+                                            {"917777700000", "C"},
+                                            {"096666600000", "D"}};
+        WaInboxListModel m;
+        m.setRows(inbox.conversations, inbox.me);
+        m.setFilter(filter);
+        m.setLabelId(label ? std::optional<qint64>(label) : std::nullopt);
+        m.setSearch(search);
+        m.setSelectedPhone(selected);
+        QStringList shown;
+        for (const QString &phone : visiblePhones(m))
+            shown << owner.value(phone);
+        QCOMPARE(shown, expected);
+    }
+
+    void openChatIsNotUnread()
+    {
+        const WaInbox inbox = inboxOf(kInboxJson);
+        WaInboxListModel m;
+        m.setRows(inbox.conversations, inbox.me);
+        QCOMPARE(m.unreadRows(), 2);
+        m.setSelectedPhone("919876543210");
+        QCOMPARE(m.unreadRows(), 1);
+        QCOMPARE(m.unreadOf(inbox.conversations.first()), 0);
+        // The server keeps sending the count; the open chat still shows none.
+        m.setRows(inbox.conversations, inbox.me);
+        QCOMPARE(m.unreadOf(inbox.conversations.first()), 0);
+        m.setSelectedPhone("917777700000");
+        QCOMPARE(m.unreadOf(inbox.conversations.first()), 3);
+    }
+
+    void phoneToOpen_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("rowPhone");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("country code on the row") << "+91 98765 43210"
+                                                 << "919876543210" << true;
+        QTest::newRow("leading 0 on the row") << "+91 98765 43210"
+                                              << "09876543210" << true;
+        QTest::newRow("bare row") << "+91 98765 43210"
+                                  << "9876543210" << true;
+        QTest::newRow("other number") << "+91 98765 43211"
+                                      << "919876543210" << false;
+        QTest::newRow("no digits") << "phone"
+                                   << "919876543210" << false;
+        QTest::newRow("nothing given") << ""
+                                       << "919876543210" << false;
+    }
+
+    void phoneToOpen()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, rowPhone);
+        QFETCH(bool, found);
+        WaConversation other;
+        other.phone = "911111111111";
+        WaConversation row;
+        row.phone = rowPhone;
+        QCOMPARE(WaInboxListModel::findPhone({other, row}, given), found ? 1 : -1);
+    }
+
+    void rowPills()
+    {
+        const WaInbox inbox = inboxOf(R"({'conversations':[
+            {'phone':'1','is_lead':true,'lead_owner_id':7,'lead_owner':'Me','status':'PENDING',
+             'assigned_to':9,'assigned_to_name':'Mira','opted_out':true,'awaiting_reply':true,
+             'bot':{'status':'HANDOFF','handoff_reason':'ASKED_PERSON'},
+             'labels':[{'id':1,'name':'a'},{'id':2,'name':'b'},{'id':3,'name':'c'},
+                       {'id':4,'name':'d'},{'id':5,'name':'e'}]},
+            {'phone':'2','assigned_to':7,'assigned_to_name':'Ravi Kumar',
+             'bot':{'status':'ACTIVE','outcome':'QUALIFIED'}}]})");
+        const auto texts = [](const QList<wa_inbox_tile::Badge> &badges) {
+            QStringList out;
+            for (const auto &b : badges)
+                out << b.text;
+            return out;
+        };
+        const WaConversation &one = inbox.conversations[0];
+        QCOMPARE(texts(wa_inbox_tile::messageBadges(one)), (QStringList{"Wants a call", "STOP"}));
+        const QStringList team = texts(wa_inbox_tile::teamLine(one, 7));
+        QVERIFY(team.first().endsWith(" · You"));
+        QCOMPARE(team.mid(1), (QStringList{"Pending", "Mira", "a", "b", "c", "+2"}));
+        const WaConversation &two = inbox.conversations[1];
+        QCOMPARE(texts(wa_inbox_tile::messageBadges(two)), QStringList{"Bot"});
+        QCOMPARE(texts(wa_inbox_tile::teamLine(two, 7)).mid(1), QStringList{"You"});
+        QCOMPARE(texts(wa_inbox_tile::teamLine(two, 8)).mid(1), QStringList{"Ravi"});
+        QCOMPARE(wa_inbox_tile::unreadText(99), "99");
+        QCOMPARE(wa_inbox_tile::unreadText(100), "99+");
+    }
+};
+NORVANE_TEST(TstWaInboxList)
+
+// The inbox screen against the fake backend: loads, the silent reload that keeps what the user
+// chose, dropped loads, failures and the lock, and opening a chat.
+class TstWaInboxScreen : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<QWidget> window;
+
+    WhatsAppInboxScreen *openScreen(const QString &phone = {}, int width = 1200)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(width, 760);
+        auto *screen = new WhatsAppInboxScreen(phone, window.get());
+        screen->resize(width, 760);
+        window->show();
+        waitUntil([&] { return !screen->isBusy() && !screen->isLoading(); });
+        return screen;
+    }
+
+    void serve(const char *inbox, int inboxStatus = 200)
+    {
+        backend->on("GET", kFeatures, FakeBackend::json(200, featureOn()));
+        backend->on("GET", kInbox, FakeBackend::json(inboxStatus, obj(inbox)));
+    }
+
+    int inboxRequests() const { return int(backend->requests("GET", kInbox).size()); }
+
+private slots:
+    void init() { backend = norvane::test::signedInBackend(); }
+    void cleanup()
+    {
+        window.reset();
+        backend.reset();
+    }
+
+    void silentReloadKeepsChoices()
+    {
+        serve(kInboxJson);
+        WhatsAppInboxScreen *s = openScreen();
+        QVERIFY(s->featureOn());
+        QCOMPARE(s->reloadTimer()->interval(), 15000);
+        QVERIFY(s->reloadTimer()->isActive());
+        QCOMPARE(s->model()->allRows().size(), 4);
+        QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(s->content(), "waInboxNoChat"); }));
+
+        QVERIFY(
+            waitUntil([&] { return child<QWidget>(s->content(), "waChip_unread")->isVisible(); }));
+        click(s->content(), "waChip_unread");
+        QCOMPARE(s->model()->filter(), WaInboxListModel::Filter::unread);
+        child<QLineEdit>(s->content(), "waInboxSearch")->setText("a");
+        s->model()->setLabelId(2);
+        await(s->open(s->model()->allRows().first(), true));
+        QVERIFY(waitUntil([&] { return s->chatPane(); }));
+        WhatsAppChatPane *pane = s->chatPane();
+        QCOMPARE(pane->phone(), "919876543210");
+
+        // The next inbox no longer lists label 2 and has a new row.
+        backend->on("GET", kInbox, FakeBackend::json(200, obj(R"({'me':7,
+            'labels':[{'id':1,'name':'Hot'}],'conversations':[
+            {'phone':'919876543210','display_name':'asha rao','unread':9},
+            {'phone':'915555500000','display_name':'Esha','unread':2}]})")));
+        await(s->load(true));
+        QCOMPARE(s->model()->allRows().size(), 2);
+        QCOMPARE(s->model()->selectedPhone(), "919876543210");
+        QCOMPARE(s->model()->filter(), WaInboxListModel::Filter::unread);
+        QCOMPARE(s->model()->search(), "a");
+        QCOMPARE(s->model()->labelId(), std::nullopt);
+        QCOMPARE(s->chatPane(), pane);
+        // The open chat counts as read; only Esha shows under "Unread".
+        QCOMPARE(visiblePhones(*s->model()), QStringList{"915555500000"});
+    }
+
+    void loadWhileOneRunsIsDropped()
+    {
+        serve(kInboxJson);
+        WhatsAppInboxScreen *s = openScreen();
+        const int before = inboxRequests();
+        backend->hold("GET", kFeatures);
+        auto running = s->load(true);
+        QVERIFY(backend->waitForHeld("GET", kFeatures, 1));
+        click(s->content(), "waInboxRefresh");
+        s->reloadTick();
+        await(s->load(false));
+        QVERIFY(!s->isLoading()); // the dropped visible load showed no spinner
+        backend->releaseAll();
+        await(std::move(running));
+        QCOMPARE(inboxRequests(), before + 1);
+        QCOMPARE(backend->requests("GET", kFeatures).size(), 2);
+    }
+
+    void failuresAndLock()
+    {
+        serve("{'detail':'x'}", 500);
+        WhatsAppInboxScreen *s = openScreen();
+        QCOMPARE(s->error(), "Failed to load inbox");
+        auto *block = s->content()->findChild<ErrorRetryBlock *>();
+        QVERIFY(block && block->isVisible());
+        QCOMPARE(block->message(), "Failed to load inbox");
+        QVERIFY(findChildWidget<QWidget>(s->content(), "waInboxError")->isVisible());
+        // The feature is not known to be on: the 15-second tick does nothing.
+        const int failed = inboxRequests();
+        s->reloadTick();
+        QCOMPARE(inboxRequests(), failed);
+
+        // Retry recovers.
+        serve(kInboxJson);
+        await(s->load(false));
+        QCOMPARE(s->error(), std::nullopt);
+        QCOMPARE(s->model()->allRows().size(), 4);
+
+        // A silent failure keeps the rows and shows no error.
+        backend->on("GET", kInbox, FakeBackend::json(500, QJsonObject{}));
+        await(s->load(true));
+        QCOMPARE(s->error(), std::nullopt);
+        QCOMPARE(s->model()->allRows().size(), 4);
+
+        // A refused feature check locks the screen, and ticks stop loading.
+        backend->on("GET", kFeatures, FakeBackend::json(403, QJsonObject{}));
+        await(s->load(true));
+        QVERIFY(!s->featureOn());
+        QVERIFY(findChildWidget<QWidget>(s->content(), "waInboxLocked")->isVisible());
+        const int locked = int(backend->requests("GET", kFeatures).size());
+        s->reloadTick();
+        QCOMPARE(backend->requests("GET", kFeatures).size(), locked);
+    }
+
+    void givenPhoneOpensItsChat()
+    {
+        backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({})));
+        serve(kInboxJson);
+        WhatsAppInboxScreen *s = openScreen("+91 66666 00000");
+        QVERIFY(waitUntil([&] { return s->chatPane(); }));
+        QCOMPARE(s->chatPane()->phone(), "096666600000");
+        QVERIFY(s->pendingPhone().isEmpty());
+    }
+};
+NORVANE_TEST(TstWaInboxScreen)
+
+// The routes: the thread page with its arguments and back, and a narrow inbox that opens a
+// chat as that page and reloads when it closes.
+class TstWaInboxRoutes : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<QStackedWidget> host;
+    std::unique_ptr<Navigator> nav;
+
+private slots:
+    void init()
+    {
+        backend = norvane::test::signedInBackend();
+        backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({})));
+        backend->on("GET", kFeatures, FakeBackend::json(200, featureOn()));
+        backend->on("GET", kInbox, FakeBackend::json(200, obj(kInboxJson)));
+        host = std::make_unique<QStackedWidget>();
+        host->resize(600, 760);
+        nav = std::make_unique<Navigator>(host.get());
+        registerWhatsAppRoutes(*nav);
+        host->show();
+    }
+    void cleanup()
+    {
+        nav.reset();
+        host.reset();
+        backend.reset();
+    }
+
+    void threadPageTakesItsArguments()
+    {
+        nav->push(leads_routes::whatsAppThread, {{leads_routes::argWaPhone, "919876543210"},
+                                                 {leads_routes::argLeadName, "Asha"},
+                                                 {leads_routes::argIsLead, true}});
+        QVERIFY(waitUntil([&] { return nav->currentRoute() == leads_routes::whatsAppThread; }));
+        auto *page = qobject_cast<WhatsAppThreadScreen *>(nav->currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->pane()->phone(), "919876543210");
+        QCOMPARE(page->pane()->title(), "Asha");
+        QVERIFY(page->pane()->isLead());
+        QVERIFY(child<QWidget>(page, "waBack")->isVisibleTo(page));
+        QVERIFY(!child<QWidget>(page, "waConvert")->isVisibleTo(page));
+    }
+
+    void narrowInboxOpensThreadAndReloadsAfter()
+    {
+        nav->push(notification_routes::whatsAppInbox);
+        QVERIFY(
+            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
+        auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
+        QVERIFY(inbox);
+        QVERIFY(waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }));
+        const auto before = backend->requests("GET", kInbox).size();
+
+        detach(inbox->open(inbox->model()->allRows().at(2), false));
+        QVERIFY(waitUntil([&] { return nav->currentRoute() == leads_routes::whatsAppThread; }));
+        auto *page = qobject_cast<WhatsAppThreadScreen *>(nav->currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->pane()->phone(), "917777700000");
+        QCOMPARE(page->pane()->title(), "917777700000"); // no display or lead name
+        QVERIFY(!page->pane()->isLead());
+        QCOMPARE(inbox->model()->selectedPhone(), "917777700000");
+
+        click(page, "waBack");
+        QVERIFY(
+            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
+        QVERIFY(waitUntil([&] { return backend->requests("GET", kInbox).size() == before + 1; }));
+        QVERIFY(inbox->model()->selectedPhone().isEmpty());
+    }
+};
+NORVANE_TEST(TstWaInboxRoutes)
+
+// The contact tools in the chat pane: the assignment bar by rights, conversion, opt-out.
+class TstWaPaneTools : public QObject
+{
+    Q_OBJECT
+    ChatPaneFixture f;
+
+private slots:
+    void init() { f.start(); }
+    void cleanup() { f.stop(); }
+
+    void assignmentBarByRights_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no rights") << "{}" << false;
+        QTest::newRow("may assign") << "{'can_assign':true}" << true;
+        QTest::newRow("labels on the chat")
+            << "{'team':{'labels':[{'id':1,'name':'Hot'}]}}" << true;
+    }
+
+    void assignmentBarByRights()
+    {
+        QFETCH(QString, extra);
+        QFETCH(bool, shown);
+        WhatsAppChatPane *pane = f.open(waThreadJson({}, obj(extra.toUtf8().constData())));
+        auto *slot = child<QWidget>(pane, "waTeamSlot");
+        QCOMPARE(slot->isVisibleTo(pane), shown);
+        QVERIFY(slot->findChild<WaAssignmentBar *>());
+    }
+
+    void convertMarksTheChatALead()
+    {
+        WhatsAppChatPane *pane = f.open(waThreadJson({}));
+        QSignalSpy changed(pane, &WhatsAppChatPane::changed);
+        const QString assignable = QStringLiteral("/api/whatsapp/assignable-users/");
+        f.backend->onHandler("GET", assignable, [](const RecordedRequest &r) {
+            return r.query.hasQueryItem("team_of")
+                       ? FakeBackend::json(200, obj("{'users':[{'id':17,'name':'Ravi'}]}"))
+                       : FakeBackend::json(200, obj("{'tls':[{'id':3,'name':'TL'}]}"));
+        });
+        f.backend->on("POST", "/api/whatsapp/convert-to-lead/",
+                      FakeBackend::json(201, QJsonObject{{"lead_id", 77}}));
+        const auto before = f.threadRequests().size();
+        QVERIFY(child<QWidget>(pane, "waConvert")->isVisibleTo(pane));
+        click(pane, "waConvert");
+        QDialog *d = waitForDialog("waConvertDialog");
+        QVERIFY(d);
+        QVERIFY(waitUntil([&] { return child<QComboBox>(d, "waConvertTl")->count() == 1; }));
+        child<QComboBox>(d, "waConvertTl")->setCurrentIndex(0);
+        QVERIFY(waitUntil([&] { return child<QComboBox>(d, "waConvertUser")->count() == 1; }));
+        child<QComboBox>(d, "waConvertUser")->setCurrentIndex(0);
+        click(d, "waConvertCreate");
+        QVERIFY(waitUntil([&] { return pane->isLead(); }));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!child<QWidget>(pane, "waConvert")->isVisibleTo(pane));
+        QVERIFY(waitUntil([&] { return f.threadRequests().size() > before; }));
+        QVERIFY(!f.threadRequests().last().query.hasQueryItem("after_id"));
+    }
+
+    void optOutBannerOptsBackIn()
+    {
+        WhatsAppChatPane *pane =
+            f.open(waThreadJson({}, obj("{'opt_out':{'opted_out':true,'source':'STOP'}}")));
+        QVERIFY(!child<QWidget>(pane, "waOptOut")->isVisibleTo(pane));
+        auto *banner = pane->findChild<WaOptOutBanner *>();
+        QVERIFY(banner && banner->isVisibleTo(pane));
+        QSignalSpy changed(pane, &WhatsAppChatPane::changed);
+        f.backend->on("POST", "/api/whatsapp/opt-out/", FakeBackend::json(200, QJsonObject{}));
+        f.backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({})));
+        const auto before = f.threadRequests().size();
+        click(banner, "waOptBackIn");
+        QDialog *ask = waitForDialog("waConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "waConfirmYes");
+        QVERIFY(waitUntil([&] { return changed.size() == 1; }));
+        QCOMPARE(f.backend->requests("POST", "/api/whatsapp/opt-out/").size(), 1);
+        QVERIFY(waitUntil([&] { return f.threadRequests().size() > before; }));
+        QVERIFY(waitUntil([&] { return !pane->findChild<WaOptOutBanner *>(); }));
+        QVERIFY(child<QWidget>(pane, "waOptOut")->isVisibleTo(pane));
+    }
+};
+NORVANE_TEST(TstWaPaneTools)
+
+#include "tst_wa_inbox.moc"
