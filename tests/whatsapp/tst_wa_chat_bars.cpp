@@ -31,7 +31,8 @@
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QToolButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 using norvane::test::child;

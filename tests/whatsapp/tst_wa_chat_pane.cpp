@@ -6,7 +6,8 @@
 
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 
 using norvane::test::await;

@@ -25,7 +25,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QtTest/QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using norvane::test::await;
 using norvane::test::child;
