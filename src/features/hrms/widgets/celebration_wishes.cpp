@@ -286,7 +286,8 @@ void CelebrationWishes::fail(const QString &message)
 void CelebrationWishes::refresh()
 {
     m_commentButton->setText(commentLabel(m_commentCount));
-    m_commentButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700; }")
+    m_commentButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
+                                                      " background: transparent; border: none; }")
                                        .arg(m_commentCount > 0 ? QStringLiteral("#004B93")
                                                                : QStringLiteral("#64748B")));
     rebuildReactRow();
