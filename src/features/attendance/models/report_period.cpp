@@ -1,7 +1,6 @@
 #include "features/attendance/models/report_period.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace {
 
@@ -80,13 +79,3 @@ QString ReportPeriod::apiDate(const QDate &date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString ReportPeriod::fileSlug(const QString &text)
-{
-    static const QRegularExpression others(QStringLiteral("[^a-z0-9]+"));
-    QString slug = text.toLower().replace(others, QStringLiteral("_"));
-    while (slug.startsWith(QLatin1Char('_')))
-        slug.remove(0, 1);
-    while (slug.endsWith(QLatin1Char('_')))
-        slug.chop(1);
-    return slug;
-}

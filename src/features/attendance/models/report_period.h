@@ -30,8 +30,6 @@ public:
 
     // "yyyy-MM-dd" of a date.
     static QString apiDate(const QDate &date);
-    // Lower case, runs of characters other than a-z and 0-9 as one "_", no "_" at either end.
-    static QString fileSlug(const QString &text);
 
 private:
     Kind m_kind;

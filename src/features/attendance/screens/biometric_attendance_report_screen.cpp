@@ -76,12 +76,11 @@ BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent
       m_delegate(new ReportCardDelegate(biometricCard, 2, this))
 {
     setObjectName(QStringLiteral("biometricAttendanceReportScreen"));
-    m_export = new HeaderIconButton(QStringLiteral("table_view"), Qt::white);
-    m_export->setObjectName(QStringLiteral("exportAction"));
-    m_export->setToolTip(QStringLiteral("Export to Excel"));
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("reloadAction"));
-    m_reload->setToolTip(QStringLiteral("Refresh"));
+    m_export = report_list_pane::headerAction(QStringLiteral("exportAction"),
+                                              QStringLiteral("table_view"),
+                                              QStringLiteral("Export to Excel"));
+    m_reload = report_list_pane::headerAction(QStringLiteral("reloadAction"),
+                                              QStringLiteral("refresh"), QStringLiteral("Refresh"));
     connect(m_export, &QAbstractButton::clicked, this, [this] { exportReport(); });
     connect(m_reload, &QAbstractButton::clicked, this, [this] { load(); });
 

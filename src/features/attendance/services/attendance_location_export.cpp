@@ -1,6 +1,7 @@
 #include "features/attendance/services/attendance_location_export.h"
 
 #include "core/export/pro_excel_export.h"
+#include "features/attendance/models/attendance_export.h"
 #include "features/attendance/models/report_period.h"
 #include "features/attendance/services/attendance_report_cells.h"
 
@@ -71,8 +72,8 @@ QString AttendanceLocationExport::fileBase(const std::optional<QString> &employe
 {
     QStringList parts{QStringLiteral("attendance_locations")};
     if (employeeName && !employeeName->trimmed().isEmpty())
-        parts << ReportPeriod::fileSlug(*employeeName);
-    parts << ReportPeriod::fileSlug(periodLabel);
+        parts << AttendanceExport::slug(*employeeName);
+    parts << AttendanceExport::slug(periodLabel);
     parts.removeAll(QString());
     return parts.join(QLatin1Char('_'));
 }

@@ -1,6 +1,7 @@
 #include "features/attendance/services/biometric_attendance_export.h"
 
 #include "core/export/pro_excel_export.h"
+#include "features/attendance/models/attendance_export.h"
 #include "features/attendance/models/report_period.h"
 #include "features/attendance/services/attendance_report_cells.h"
 
@@ -17,7 +18,7 @@ QStringList BiometricAttendanceExport::headers()
 
 QString BiometricAttendanceExport::fileBase(const QString &periodLabel)
 {
-    return QStringLiteral("biometric_attendance_") + ReportPeriod::fileSlug(periodLabel);
+    return QStringLiteral("biometric_attendance_") + AttendanceExport::slug(periodLabel);
 }
 
 QList<QList<XlCell>> BiometricAttendanceExport::exportRows(const QList<QJsonObject> &rows)

@@ -1,5 +1,7 @@
 #include "features/attendance/widgets/report_list_pane.h"
 
+#include "core/widgets/header_icon_button.h"
+
 #include "core/widgets/spinner.h"
 #include "features/attendance/models/json_rows_model.h"
 #include "features/attendance/widgets/report_card_delegate.h"
@@ -108,6 +110,15 @@ void ReportListPane::fit()
 }
 
 namespace report_list_pane {
+
+HeaderIconButton *headerAction(const QString &objectName, const QString &icon,
+                               const QString &tooltip)
+{
+    auto *button = new HeaderIconButton(icon, Qt::white);
+    button->setObjectName(objectName);
+    button->setToolTip(tooltip);
+    return button;
+}
 
 void showPageOutcome(ReportListPane *pane, const QString &error)
 {

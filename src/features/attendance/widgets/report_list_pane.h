@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class HeaderIconButton;
 class JsonRowsModel;
 class QLabel;
 class QListView;
@@ -55,6 +56,10 @@ private:
 };
 
 namespace report_list_pane {
+
+// A white action of a report screen's header bar.
+HeaderIconButton *headerAction(const QString &objectName, const QString &icon,
+                               const QString &tooltip);
 
 // After a further page: the error in a red snack bar and the footer's "Load more", or the
 // plain footer.
