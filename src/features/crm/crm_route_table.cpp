@@ -1,11 +1,15 @@
 #include "features/crm/crm_route_table.h"
 
+#include "features/access/access_routes.h"
+#include "features/approvals/approvals_routes.h"
+#include "features/clients/clients_routes.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
 #include "features/payments/payments_routes.h"
 #include "features/sales/sales_routes.h"
 #include "features/shell/models/nav_route_table.h"
 #include "features/shell/screens/notification_screen_routes.h"
+#include "features/stock/stock_routes.h"
 
 #include <QString>
 
@@ -16,6 +20,10 @@ void registerCrmRoutes(Navigator &navigator)
     registerPurchaseListRoutes(navigator);
     registerSalesRoutes(navigator);
     registerPaymentRoutes(navigator);
+    registerStockRoutes(navigator);
+    registerApprovalsRoutes(navigator);
+    registerAccessRoutes(navigator);
+    registerClientsRoutes(navigator);
 
     const QString crm = QStringLiteral("CRM");
     for (const QString &route :

@@ -1,0 +1,57 @@
+#pragma once
+
+// Names of the CRM desk routes that one area opens in another, their argument keys, and the
+// review hooks an approver's desk hands to a master onboarding form. Routes that notifications
+// also open are named in notification_routes.h.
+
+#include "features/shell/models/notification_routes.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace crm_desk_routes {
+
+// ---- Stock desk
+inline const QString stockDesk = QStringLiteral("/stock");
+inline const QString availableStockReport = QStringLiteral("/crm/stock/available-report");
+
+// ---- Approvals
+inline const QString approvalsInbox = QStringLiteral("/approvals");
+inline const QString approvalReport = QStringLiteral("/crm/approvals/report");
+
+// ---- Access control
+inline const QString associateCredentials = QStringLiteral("/associate-creditial");
+inline const QString rolePermissions = QStringLiteral("/crm/role-permissions");
+inline const QString dataScopes = QStringLiteral("/crm/data-scopes");
+
+// ---- Master onboarding forms: argLeadId (qint64), argProduct (client form), argReviewMode,
+// argReviewHooks (review mode only). The form closes with true after a save out of review.
+inline const QString clientOnboardingForm = QStringLiteral("/crm/onboarding/client-form");
+inline const QString associateOnboardingForm = QStringLiteral("/crm/onboarding/associate-form");
+inline const QString introducerOnboardingForm = QStringLiteral("/crm/onboarding/introducer-form");
+// Direct onboarding: argMode ("CREATE" or "EDIT"), argCustomerType, optional argCustomerId.
+inline const QString directOnboarding = QStringLiteral("/crm/onboarding/direct");
+
+// ---- Argument keys (whole numbers as qint64, flags as bool, texts as QString)
+inline const QString argProduct = QStringLiteral("product");
+inline const QString argReviewMode = QStringLiteral("reviewMode");
+inline const QString argReviewHooks = QStringLiteral("reviewHooks");
+inline const QString argOnboardingType = QStringLiteral("onboardingType");
+inline const QString argMode = QStringLiteral("mode");
+inline const QString argCustomerType = QStringLiteral("customerType");
+inline const QString argCustomerId = QStringLiteral("customerId");
+
+} // namespace crm_desk_routes
+
+// What a master onboarding form in review mode calls once it has saved itself: approve with
+// the document-status map (empty for the client and introducer forms), or reject with the
+// trimmed reason. The form stays busy until the returned task ends.
+struct OnboardingReviewHooks
+{
+    std::function<QCoro::Task<void>(QVariantMap documentStatus)> approve;
+    std::function<QCoro::Task<void>(QString reason)> reject;
+};
+Q_DECLARE_METATYPE(OnboardingReviewHooks)
