@@ -24,7 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QDialog>
-#include <QSignalSpy>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -311,6 +311,45 @@ private slots:
         QCOMPARE(body.value("employee").toInt(), 4);
         QCOMPARE(body.value("biometric_user_id").toString(), QStringLiteral("17"));
         QVERIFY(showsText(window.get(), QStringLiteral("Mapped")));
+    }
+
+    void manualEntryOnlyWithTheRightAndReloadsAfterADayIsEntered()
+    {
+        m_backend->on("GET", kLocPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
+        m_backend->on("POST", "/api/hrms/attendance/manual/",
+                      FakeBackend::json(201, QJsonObject{}));
+        {
+            auto *screen = new AttendanceLocationReportScreen;
+            QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+            auto window = hr_test::hostWindow(screen, {1000, 800});
+            QVERIFY(loaded.wait());
+            QVERIFY(!screen->manualEntryButton()->isVisible());
+        }
+
+        LoginRecord login;
+        login.accessToken = makeJwt(3600);
+        login.permissions = {QStringLiteral("hrms_attendance_edit")};
+        await(TokenStorage::saveLogin(login));
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        QVERIFY(screen->manualEntryButton()->isVisible());
+        screen->filterOnEmployee(4);
+        QVERIFY(loaded.wait());
+        const int loadsBefore = m_backend->requests("GET", kLocPath).size();
+
+        click(screen->manualEntryButton());
+        QDialog *dialog = waitForDialog(QStringLiteral("manualAttendanceDialog"));
+        QVERIFY(dialog);
+        child<QPlainTextEdit>(dialog, QStringLiteral("manualReason"))->setPlainText("GPS failed");
+        click(child<QPushButton>(dialog, QStringLiteral("manualSubmit")));
+        QVERIFY(loaded.wait());
+        const QJsonObject body =
+            m_backend->requests("POST", "/api/hrms/attendance/manual/").first().json().toObject();
+        QCOMPARE(body.value("employee").toInt(), 4); // the employee filter's person
+        QCOMPARE(m_backend->requests("GET", kLocPath).size(), loadsBefore + 1);
+        QVERIFY(showsText(window.get(), QStringLiteral("Day entered")));
     }
 
 private:

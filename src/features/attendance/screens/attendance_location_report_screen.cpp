@@ -11,6 +11,7 @@
 #include "features/attendance/models/report_pager.h"
 #include "features/attendance/services/attendance_location_export.h"
 #include "features/attendance/widgets/attendance_detail_dialog.h"
+#include "features/attendance/widgets/manual_attendance_dialog.h"
 #include "features/attendance/widgets/punch_location_tile.h"
 #include "features/attendance/widgets/report_card_delegate.h"
 #include "features/attendance/widgets/report_filter_bar.h"
@@ -218,6 +219,11 @@ AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
       m_delegate(new ReportCardDelegate(punchCard, 4, this))
 {
     setObjectName(QStringLiteral("attendanceLocationReportScreen"));
+    m_manual = report_list_pane::headerAction(QStringLiteral("manualEntryAction"),
+                                              QStringLiteral("edit_calendar"),
+                                              QStringLiteral("Enter attendance by hand"));
+    m_manual->hide();
+    connect(m_manual, &QAbstractButton::clicked, this, [this] { enterManually(); });
     m_export = report_list_pane::headerAction(QStringLiteral("exportAction"),
                                               QStringLiteral("table_view"),
                                               QStringLiteral("Export to Excel"));
@@ -286,7 +292,7 @@ AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Location Report");
-    options.actions = {m_export, m_reload};
+    options.actions = {m_manual, m_export, m_reload};
     options.body = body;
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -315,7 +321,22 @@ QCoro::Task<> AttendanceLocationReportScreen::boot()
     }
     if (!self)
         co_return;
+    const bool manualAllowed = co_await canEnterAttendanceManually();
+    if (!self)
+        co_return;
+    m_manual->setVisible(manualAllowed);
     emit bootFinished();
+    co_await load();
+}
+
+QCoro::Task<> AttendanceLocationReportScreen::enterManually()
+{
+    QPointer<AttendanceLocationReportScreen> self(this);
+    const bool entered =
+        co_await showManualAttendanceDialog(this, m_employees, m_filters->employeeId());
+    if (!self || !entered || !m_live->isLive())
+        co_return;
+    workforce_ui::wfSnack(this, QStringLiteral("Day entered"));
     co_await load();
 }
 

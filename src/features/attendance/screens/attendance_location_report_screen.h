@@ -44,6 +44,7 @@ public:
     ReportFilterBar *filterBar() const { return m_filters; }
     ReportListPane *reportPane() const { return m_pane; }
     HeaderIconButton *exportButton() const { return m_export; }
+    HeaderIconButton *manualEntryButton() const { return m_manual; }
 
     // The file's employee part: the filtered employee's name when the list knows them.
     std::optional<QString> employeeName() const;
@@ -64,6 +65,7 @@ signals:
 
 private:
     QCoro::Task<> boot();
+    QCoro::Task<> enterManually();
     void refresh();
     QWidget *header();
     QWidget *coverageCard() const;
@@ -88,6 +90,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     ReportListPane *m_pane = nullptr;
     QWidget *m_errorPage = nullptr;
+    HeaderIconButton *m_manual = nullptr;
     HeaderIconButton *m_export = nullptr;
     HeaderIconButton *m_reload = nullptr;
 };
