@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using att_test::hrms;
 using norvane::test::child;
@@ -281,6 +282,16 @@ class TstAttendanceDetailView : public QObject
     }
 
 private slots:
+    void calendarWeeksStartOnSundayUnderAnyLocale()
+    {
+        AttendanceMonthCalendar calendar;
+        calendar.setLocale(QLocale::c()); // a locale whose weeks start on Monday
+        QCoreApplication::processEvents();
+        QCOMPARE(calendar.firstDayOfWeek(), Qt::Sunday);
+        auto *title = calendar.findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(title && !title->menu());
+    }
+
     void leaveDayShowsNoRows()
     {
         const AttendanceDetailView view(

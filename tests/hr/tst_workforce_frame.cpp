@@ -1,5 +1,6 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 
 #include "hr_test_support.h"
 
@@ -130,6 +131,32 @@ private slots:
         window->resize(600, 500);
         QTRY_VERIFY(scaffold->subtitleLabel()->isVisible());
         delete bare;
+    }
+
+    void scaffoldBackButtonOnlyAboveAnotherPage()
+    {
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(900, 600), [](Navigator &n) {
+            for (const QString name : {QStringLiteral("/a"), QStringLiteral("/b")})
+                n.registerRoute(name, [](const QVariantMap &) {
+                    WorkforceScaffold::Options o;
+                    o.title = QStringLiteral("Page");
+                    return new WorkforceScaffold(o);
+                });
+        }, QStringLiteral("/a")));
+        auto *first = fx.waitForPage<WorkforceScaffold>();
+        QVERIFY(first);
+        auto *firstBack = first->findChild<QWidget *>(QStringLiteral("wfBack"));
+        QVERIFY(firstBack && !firstBack->isVisible());
+        QCoro::Task<QVariant> pushed = fx.nav->push(QStringLiteral("/b"));
+        Q_UNUSED(pushed);
+        QVERIFY(fx.waitForRoute(QStringLiteral("/b")));
+        auto *second = fx.waitForPage<WorkforceScaffold>();
+        QVERIFY(second && second != first);
+        auto *back = second->findChild<QWidget *>(QStringLiteral("wfBack"));
+        QTRY_VERIFY(back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(fx.waitForRoute(QStringLiteral("/a")));
     }
 
     void tabs()

@@ -364,6 +364,9 @@ QWidget *AttendanceScreen::breakButton(bool canBreak)
                 [this, code] { QCoro::Task<> t = startBreak(code); });
     }
     button->setMenu(menu);
+    // The label carries its own arrow.
+    button->setStyleSheet(button->styleSheet() +
+                       QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
     return button;
 }
 

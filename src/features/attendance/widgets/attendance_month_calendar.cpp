@@ -1,5 +1,7 @@
 #include "features/attendance/widgets/attendance_month_calendar.h"
 
+#include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "features/hr/widgets/hr_look.h"
 
 #include <QAbstractItemView>
@@ -7,6 +9,7 @@
 #include <QPainter>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QToolTip>
 
 namespace {
@@ -54,6 +57,47 @@ AttendanceMonthCalendar::AttendanceMonthCalendar(QWidget *parent) : QCalendarWid
     setWeekdayTextFormat(Qt::Sunday, plain);
     if (auto *view = findChild<QTableView *>())
         view->viewport()->installEventFilter(this);
+    styleNavigationBar();
+}
+
+void AttendanceMonthCalendar::styleNavigationBar()
+{
+    // The month title between two arrows; the title opens no month or year picker.
+    const QString ink = theme::css(hr_look::color(hr_look::ink));
+    if (auto *bar = findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar")))
+        bar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: white; }"));
+    const QString titleCss =
+        QStringLiteral("QToolButton { color: %1; background: transparent; border: none; "
+                       "font-size: 14px; font-weight: 600; padding: 0 2px; }"
+                       "QToolButton:disabled { color: %1; }")
+            .arg(ink);
+    for (const char *name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"}) {
+        if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name))) {
+            button->setMenu(nullptr);
+            button->setEnabled(false);
+            button->setStyleSheet(titleCss);
+        }
+    }
+    const QString arrowCss =
+        QStringLiteral("QToolButton { background: transparent; border: none; }");
+    const QColor arrow = hr_look::color(hr_look::brandBlue);
+    if (auto *prev = findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"))) {
+        prev->setIcon(icons::icon(QStringLiteral("chevron_left"), arrow));
+        prev->setStyleSheet(arrowCss);
+    }
+    if (auto *next = findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth"))) {
+        next->setIcon(icons::icon(QStringLiteral("chevron_right"), arrow));
+        next->setStyleSheet(arrowCss);
+    }
+}
+
+bool AttendanceMonthCalendar::event(QEvent *event)
+{
+    const bool handled = QCalendarWidget::event(event);
+    // The widget takes the locale's first weekday on a locale change; weeks start on Sunday.
+    if (event->type() == QEvent::LocaleChange && firstDayOfWeek() != Qt::Sunday)
+        setFirstDayOfWeek(Qt::Sunday);
+    return handled;
 }
 
 void AttendanceMonthCalendar::setDays(const QHash<QString, QJsonObject> &records,

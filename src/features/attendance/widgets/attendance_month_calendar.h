@@ -33,8 +33,10 @@ public:
 protected:
     void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void styleNavigationBar();
     QHash<QString, QJsonObject> m_records;
     QHash<QString, QJsonObject> m_holidays;
     std::optional<int> m_weekOffDay;

@@ -1,11 +1,14 @@
 #include "features/hr/widgets/workforce_ui.h"
 
+#include "core/navigator.h"
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/header_icon_button.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/hr/widgets/hrms_header_gradient.h"
+#include "features/shell/widgets/common_app_bar.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -131,8 +134,20 @@ WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidge
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 0, 8, 0);
     barRow->setSpacing(8);
-    if (o.leading)
+    if (o.leading) {
         barRow->addWidget(o.leading);
+    } else {
+        // Like any page's bar: a back button while the page sits above another page.
+        m_back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"), color(white));
+        m_back->setObjectName(QStringLiteral("wfBack"));
+        m_back->setToolTip(QStringLiteral("Back"));
+        m_back->hide();
+        connect(m_back, &QAbstractButton::clicked, this, [this] {
+            if (Navigator *nav = Navigator::of(this))
+                nav->back();
+        });
+        barRow->addWidget(m_back);
+    }
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     auto *title = label(o.title, 15, color(white), theme::weightSemiBold);
@@ -219,6 +234,17 @@ void WorkforceScaffold::showEvent(QShowEvent *event)
             m_watchedWindow->installEventFilter(this);
     }
     fitToWindow();
+    if (m_back) {
+        m_back->setVisible(CommonAppBar::pageCanGoBack(this));
+        Navigator *nav = Navigator::of(this);
+        if (nav && nav != m_watchedNavigator) {
+            m_watchedNavigator = nav;
+            const auto update = [this] { m_back->setVisible(CommonAppBar::pageCanGoBack(this)); };
+            connect(nav, &Navigator::didPush, this, update);
+            connect(nav, &Navigator::didRemove, this, update);
+            connect(nav, &Navigator::didReplace, this, update);
+        }
+    }
 }
 
 bool WorkforceScaffold::eventFilter(QObject *watched, QEvent *event)

@@ -15,6 +15,8 @@
 #include <optional>
 
 class AuroraBand;
+class HeaderIconButton;
+class Navigator;
 class QHBoxLayout;
 class QLabel;
 class QPainter;
@@ -106,7 +108,9 @@ private:
     QLabel *m_subtitle = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_fab = nullptr;
+    HeaderIconButton *m_back = nullptr;
     QPointer<QWidget> m_watchedWindow;
+    QPointer<Navigator> m_watchedNavigator;
 };
 
 // child centred and at most 1440 wide; with shrink only as tall as the child.

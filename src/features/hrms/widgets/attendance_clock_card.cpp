@@ -236,6 +236,9 @@ void AttendanceClockCard::rebuildActions()
             connect(a, &QAction::triggered, this, [this, code] { emit breakRequested(code); });
         }
         m_break->setMenu(menu);
+        // The label carries its own arrow.
+        m_break->setStyleSheet(m_break->styleSheet() +
+                           QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
         m_clockOut = actionButton(QStringLiteral("Clock Out"), Style::Primary, !m_busy, m_actions);
         connect(m_clockOut, &QPushButton::clicked, this, &AttendanceClockCard::clockOutRequested);
         buttons->addWidget(m_break, 1);
