@@ -1,6 +1,9 @@
 #include "features/attendance/screens/all_attendance_screen.h"
 
 #include "core/app_error.h"
+#include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_export.h"
@@ -14,6 +17,7 @@
 #include "features/attendance/widgets/edit_status_dialog.h"
 #include "features/attendance/widgets/employee_breakdown.h"
 #include "features/attendance/widgets/manual_attendance_dialog.h"
+#include "features/attendance/widgets/report_list_pane.h"
 #include "features/hr/models/hrms_permissions.h"
 #include "features/hr/models/person_name.h"
 #include "features/hr/services/hrms_service.h"
@@ -63,6 +67,31 @@ constexpr KindChip kRegisterKinds[] = {
     {Kind::Week, "week", "Week", "Week"},
     {Kind::FinancialYear, "financialYear", "FY", "Financial year (Apr-Mar)"},
 };
+
+// The late count's figure on the header strip: a light red that reads on the gradient.
+constexpr QRgb kRegisterLateStat = 0xFFFCA5A5;
+
+QString periodChipSheet()
+{
+    return QStringLiteral(
+               "QPushButton { background: white; color: %1; border: 1px solid %2; "
+               "border-radius: 15px; padding: 5px 12px; font-weight: 600; }"
+               "QPushButton:hover:!checked { background: %3; }"
+               "QPushButton:checked { background: %4; color: %5; border-color: %5; }")
+        .arg(theme::css(hr_look::color(hr_look::slateDark)),
+             theme::css(hr_look::color(hr_look::line)), theme::css(hr_look::color(hr_look::page)),
+             theme::css(QColor::fromRgba(0x1A004B93)),
+             theme::css(hr_look::color(hr_look::brandBlue)));
+}
+
+// Header buttons open their menu under themselves.
+void popUpOnClick(QAbstractButton *button, QMenu *menu)
+{
+    QObject::connect(button, &QAbstractButton::clicked, menu, [button, menu] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
+
 
 bool registerHasNext(const QJsonObject &page)
 {
@@ -118,12 +147,6 @@ AllAttendanceScreen::AllAttendanceScreen(QWidget *parent)
     column->setContentsMargins(16, 8, 16, 8);
     column->setSpacing(8);
 
-    m_stats = new QWidget;
-    m_stats->setObjectName(QStringLiteral("registerStats"));
-    m_statsRow = new QHBoxLayout(m_stats);
-    m_statsRow->setContentsMargins(0, 0, 0, 0);
-    m_statsRow->setSpacing(16);
-    column->addWidget(m_stats);
     column->addWidget(buildSearch());
     column->addWidget(buildPeriodBar());
 
@@ -187,10 +210,10 @@ AllAttendanceScreen::AllAttendanceScreen(QWidget *parent)
     options.subtitle = QStringLiteral("Everyone's days, however you want to count them");
     options.body = new WfContent(body, false);
     options.actions = {buildBar()};
-    auto *scaffold = new WorkforceScaffold(options);
+    m_scaffold = new WorkforceScaffold(options);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold);
+    outer->addWidget(m_scaffold);
 
     connect(m_dayDelegate, &AttendanceCardDelegate::tapped, this,
             [this](const QModelIndex &index) { onDayTap(index); });
@@ -259,10 +282,9 @@ QWidget *AllAttendanceScreen::buildBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
 
-    m_filterButton = new QToolButton;
-    m_filterButton->setObjectName(QStringLiteral("statusFilterButton"));
-    m_filterButton->setToolTip(QStringLiteral("Filter by status"));
-    m_filterButton->setPopupMode(QToolButton::InstantPopup);
+    m_filterButton = report_list_pane::headerAction(QStringLiteral("statusFilterButton"),
+                                                    QStringLiteral("filter_list"),
+                                                    QStringLiteral("Filter by status"));
     auto *filterMenu = new QMenu(m_filterButton);
     filterMenu->setObjectName(QStringLiteral("statusFilterMenu"));
     filterMenu->addAction(QStringLiteral("All records"))->setData(QString());
@@ -271,23 +293,22 @@ QWidget *AllAttendanceScreen::buildBar()
     filterMenu->addAction(QStringLiteral("Late arrivals"))->setData(lateFilter());
     connect(filterMenu, &QMenu::triggered, this,
             [this](QAction *action) { setStatusFilter(action->data().toString()); });
-    m_filterButton->setMenu(filterMenu);
+    popUpOnClick(m_filterButton, filterMenu);
     row->addWidget(m_filterButton);
 
-    m_manualButton = new QPushButton(QStringLiteral("Enter attendance by hand"));
-    m_manualButton->setObjectName(QStringLiteral("manualEntryButton"));
+    m_manualButton = report_list_pane::headerAction(QStringLiteral("manualEntryButton"),
+                                                    QStringLiteral("edit_calendar"),
+                                                    QStringLiteral("Enter attendance by hand"));
     m_manualButton->hide();
-    connect(m_manualButton, &QPushButton::clicked, this, [this] {
+    connect(m_manualButton, &QAbstractButton::clicked, this, [this] {
         QCoro::Task<> task = enterManually();
         Q_UNUSED(task);
     });
     row->addWidget(m_manualButton);
 
-    m_downloadButton = new QToolButton;
-    m_downloadButton->setObjectName(QStringLiteral("downloadButton"));
-    m_downloadButton->setText(QStringLiteral("⤓"));
-    m_downloadButton->setToolTip(QStringLiteral("Download a month as Excel"));
-    m_downloadButton->setPopupMode(QToolButton::InstantPopup);
+    m_downloadButton = report_list_pane::headerAction(QStringLiteral("downloadButton"),
+                                                      QStringLiteral("download"),
+                                                      QStringLiteral("Download a month as Excel"));
     auto *downloads = new QMenu(m_downloadButton);
     downloads->setObjectName(QStringLiteral("downloadMenu"));
     const QList<QPair<QString, QString>> entries{
@@ -301,7 +322,7 @@ QWidget *AllAttendanceScreen::buildBar()
         QCoro::Task<> task = exportAction(action->data().toString());
         Q_UNUSED(task);
     });
-    m_downloadButton->setMenu(downloads);
+    popUpOnClick(m_downloadButton, downloads);
     m_downloadSpinner = hr_look::label(QStringLiteral("…"), 14, hr_look::white, 700);
     m_downloadSpinner->setObjectName(QStringLiteral("downloadSpinner"));
     m_downloadSpinner->hide();
@@ -378,6 +399,7 @@ QWidget *AllAttendanceScreen::buildPeriodBar()
         button->setObjectName(QStringLiteral("periodChip_") + QString::fromLatin1(chip.name));
         button->setToolTip(QString::fromLatin1(chip.tooltip));
         button->setCheckable(true);
+        button->setStyleSheet(periodChipSheet());
         const Kind kind = chip.kind;
         connect(button, &QPushButton::clicked, this, [this, kind] { setPeriodKind(kind); });
         m_kindChips << button;
@@ -390,23 +412,29 @@ QWidget *AllAttendanceScreen::buildPeriodBar()
     row->addWidget(m_filterChip);
     row->addStretch();
 
-    auto *prev = new QToolButton;
+    auto *prev = new HeaderIconButton(QStringLiteral("chevron_left"), hr_look::color(hr_look::ink));
     prev->setObjectName(QStringLiteral("periodPrev"));
-    prev->setText(QStringLiteral("‹"));
     prev->setToolTip(QStringLiteral("Previous"));
-    connect(prev, &QToolButton::clicked, this, [this] { changePeriod(-1); });
+    connect(prev, &QAbstractButton::clicked, this, [this] { changePeriod(-1); });
     m_periodTitle = hr_look::label({}, 14, hr_look::ink, 700);
     m_periodTitle->setObjectName(QStringLiteral("periodTitle"));
-    auto *next = new QToolButton;
+    auto *next = new HeaderIconButton(QStringLiteral("chevron_right"), hr_look::color(hr_look::ink));
     next->setObjectName(QStringLiteral("periodNext"));
-    next->setText(QStringLiteral("›"));
     next->setToolTip(QStringLiteral("Next"));
-    connect(next, &QToolButton::clicked, this, [this] { changePeriod(1); });
+    connect(next, &QAbstractButton::clicked, this, [this] { changePeriod(1); });
     m_current = new QPushButton(QStringLiteral("Jump to current"));
     m_current->setObjectName(QStringLiteral("periodCurrent"));
+    m_current->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: none; color: %1; "
+                       "font-weight: 600; padding: 4px 8px; } QPushButton:disabled { color: %2; }")
+            .arg(theme::css(hr_look::color(hr_look::brandBlue)),
+                 theme::css(hr_look::color(hr_look::muted))));
     connect(m_current, &QPushButton::clicked, this, [this] { goToCurrent(); });
     m_dateChip = new QPushButton;
     m_dateChip->setObjectName(QStringLiteral("dateChip"));
+    m_dateChip->setIcon(icons::icon(QStringLiteral("calendar_month"),
+                                    hr_look::color(hr_look::brandBlue)));
+    m_dateChip->setStyleSheet(periodChipSheet());
     connect(m_dateChip, &QPushButton::clicked, this, [this] {
         QCoro::Task<> task = pickDay();
         Q_UNUSED(task);
@@ -414,6 +442,10 @@ QWidget *AllAttendanceScreen::buildPeriodBar()
     m_dateClear = new QToolButton;
     m_dateClear->setObjectName(QStringLiteral("dateChipClear"));
     m_dateClear->setText(QStringLiteral("×"));
+    m_dateClear->setToolTip(QStringLiteral("Back to the month"));
+    m_dateClear->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; "
+                                              "color: %1; font-size: 16px; }")
+                                   .arg(theme::css(hr_look::color(hr_look::slate))));
     connect(m_dateClear, &QToolButton::clicked, this, [this] { clearDay(); });
     row->addWidget(prev);
     row->addWidget(m_periodTitle);
@@ -480,17 +512,17 @@ QStringList AllAttendanceScreen::statTexts() const
 
 void AllAttendanceScreen::refreshStats()
 {
-    while (QLayoutItem *item = m_statsRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    if (!m_scaffold)
+        return;
+    QList<WfStat> stats;
     for (const QString &text : statTexts()) {
+        const qsizetype gap = text.indexOf(u' ');
         const bool late = text.endsWith(QStringLiteral(" late"));
-        auto *tile = hr_look::label(text, 13, late ? hr_look::danger : hr_look::ink, 700);
-        tile->setObjectName(QStringLiteral("registerStat"));
-        m_statsRow->addWidget(tile);
+        stats.append({text.left(gap), text.mid(gap + 1),
+                      late ? std::optional<QColor>(QColor::fromRgb(kRegisterLateStat))
+                           : std::nullopt});
     }
-    m_statsRow->addStretch();
+    m_scaffold->setStats(stats);
 }
 
 void AllAttendanceScreen::refresh()
@@ -505,10 +537,21 @@ void AllAttendanceScreen::refresh()
                                 : QStringLiteral("Pick a date"));
     m_dateClear->setVisible(dayView);
     m_filterChip->setVisible(!m_statusFilter.isEmpty());
-    if (!m_statusFilter.isEmpty())
+    if (!m_statusFilter.isEmpty()) {
         m_filterChip->setText(filterLabel() + QStringLiteral(" • ") + QString::number(m_total) +
                               QStringLiteral("  ×"));
-    m_filterButton->setText(m_statusFilter.isEmpty() ? QStringLiteral("⚲") : QStringLiteral("⚲•"));
+        const QColor tone = m_statusFilter == lateFilter()
+                                ? hr_look::color(hr_look::danger)
+                                : attendanceStatusOf(m_statusFilter).color;
+        QColor tint = tone;
+        tint.setAlphaF(0.12);
+        m_filterChip->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; "
+                           "border-radius: 15px; padding: 5px 12px; font-weight: 600; }")
+                .arg(theme::css(tint), theme::css(tone)));
+    }
+    m_filterButton->setIconName(m_statusFilter.isEmpty() ? QStringLiteral("filter_list")
+                                                         : QStringLiteral("filter_alt"));
     m_manualButton->setVisible(m_canManual);
     m_downloadButton->setVisible(!m_exporting);
     m_downloadButton->setEnabled(!m_loading);

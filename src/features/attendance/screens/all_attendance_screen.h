@@ -19,6 +19,7 @@ class AttendanceCardDelegate;
 class AttendanceRowsModel;
 class EmployeeBreakdown;
 class GhostTextController;
+class HeaderIconButton;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -28,6 +29,7 @@ class QStackedWidget;
 class QToolButton;
 class QHBoxLayout;
 class QVBoxLayout;
+class WorkforceScaffold;
 
 class AllAttendanceScreen : public QWidget
 {
@@ -116,8 +118,6 @@ private:
     AttendanceCardDelegate *m_dayDelegate = nullptr;
     AttendanceCardDelegate *m_rowDelegate = nullptr;
 
-    QWidget *m_stats = nullptr;
-    QHBoxLayout *m_statsRow = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_skeleton = nullptr;
     QWidget *m_panelPage = nullptr;
@@ -141,8 +141,9 @@ private:
     QPushButton *m_dateChip = nullptr;
     QToolButton *m_dateClear = nullptr;
     QPushButton *m_filterChip = nullptr;
-    QToolButton *m_filterButton = nullptr;
-    QPushButton *m_manualButton = nullptr;
-    QToolButton *m_downloadButton = nullptr;
+    HeaderIconButton *m_filterButton = nullptr;
+    HeaderIconButton *m_manualButton = nullptr;
+    HeaderIconButton *m_downloadButton = nullptr;
+    WorkforceScaffold *m_scaffold = nullptr;
     QLabel *m_downloadSpinner = nullptr;
 };

@@ -166,7 +166,25 @@ WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidge
         barRow->addWidget(action);
     column->addWidget(bar);
 
-    if (!o.stats.isEmpty()) {
+    m_column = column;
+    setStats(o.stats);
+
+    m_body = o.body ? o.body : new QWidget;
+    column->addWidget(m_body, 1);
+    if (o.bottomBar)
+        column->addWidget(o.bottomBar);
+    if (o.floatingAction) {
+        m_fab = o.floatingAction;
+        m_fab->setParent(this);
+        m_fab->raise();
+    }
+}
+
+void WorkforceScaffold::setStats(const QList<WfStat> &stats)
+{
+    if (!m_statStrip) {
+        if (stats.isEmpty())
+            return;
         auto *strip = new AuroraBand;
         strip->setObjectName(QStringLiteral("wfStatStrip"));
         strip->setFixedHeight(statStripHeight);
@@ -178,29 +196,25 @@ WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidge
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setStyleSheet(QStringLiteral("background: transparent;"));
         auto *pills = new QWidget;
-        auto *pillRow = new QHBoxLayout(pills);
-        pillRow->setContentsMargins(16, 0, 16, 0);
-        pillRow->setSpacing(10);
-        pillRow->addStretch();
-        for (const WfStat &stat : o.stats)
-            pillRow->addWidget(statPill(stat));
-        pillRow->addStretch();
+        m_statPills = new QHBoxLayout(pills);
+        m_statPills->setContentsMargins(16, 0, 16, 0);
+        m_statPills->setSpacing(10);
         pills->setMaximumWidth(contentMaxWidth);
         scroll->setWidget(pills);
         stripRow->addWidget(scroll);
         m_statStrip = strip;
-        column->addWidget(strip);
+        m_column->insertWidget(1, strip);
     }
-
-    m_body = o.body ? o.body : new QWidget;
-    column->addWidget(m_body, 1);
-    if (o.bottomBar)
-        column->addWidget(o.bottomBar);
-    if (o.floatingAction) {
-        m_fab = o.floatingAction;
-        m_fab->setParent(this);
-        m_fab->raise();
+    while (QLayoutItem *item = m_statPills->takeAt(0)) {
+        delete item->widget();
+        delete item;
     }
+    m_statPills->addStretch();
+    for (const WfStat &stat : stats)
+        m_statPills->addWidget(statPill(stat));
+    m_statPills->addStretch();
+    m_hasStats = !stats.isEmpty();
+    m_statStrip->setVisible(m_hasStats);
 }
 
 void WorkforceScaffold::fitToWindow()

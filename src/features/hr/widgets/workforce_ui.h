@@ -91,8 +91,10 @@ public:
 
     explicit WorkforceScaffold(const Options &options, QWidget *parent = nullptr);
 
-    // The strip under the bar; null when no stats were given.
-    QWidget *statStrip() const { return m_statStrip; }
+    // The strip under the bar; null while there are no stats.
+    QWidget *statStrip() const { return m_hasStats ? m_statStrip : nullptr; }
+    // Replaces the stats; an empty list hides the strip.
+    void setStats(const QList<WfStat> &stats);
     QLabel *subtitleLabel() const { return m_subtitle; }
     QWidget *body() const { return m_body; }
 
@@ -104,7 +106,10 @@ protected:
 private:
     void fitToWindow();
 
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_statStrip = nullptr;
+    QHBoxLayout *m_statPills = nullptr;
+    bool m_hasStats = false;
     QLabel *m_subtitle = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_fab = nullptr;
