@@ -220,6 +220,12 @@ QPushButton[{variant}="{outlined}"]:hover, QPushButton[{variant}="{textVariant}"
 QPushButton[{variant}="{outlined}"]:disabled, QPushButton[{variant}="{textVariant}"]:disabled {
     background-color: transparent; color: {disabledText}; border-color: {disabledFill};
 }
+QPushButton[flat="true"] {
+    background-color: transparent; color: {primary}; border: none;
+    padding: {textPadV}px {textPadH}px;
+}
+QPushButton[flat="true"]:hover { background-color: {primaryWash}; }
+QPushButton[flat="true"]:disabled { background-color: transparent; color: {disabledText}; }
 QScrollBar:vertical { width: {sbThick}px; background: transparent; margin: 0; }
 QScrollBar:horizontal { height: {sbThick}px; background: transparent; margin: 0; }
 QScrollBar::handle { background: {sbThumb}; border-radius: {sbRadius}px; }

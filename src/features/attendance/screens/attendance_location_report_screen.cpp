@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/session/live_state.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -681,7 +682,10 @@ QWidget *AttendanceLocationReportScreen::gapsCard()
     toggle->setObjectName(QStringLiteral("gapsTitle"));
     toggle->setFlat(true);
     toggle->setCheckable(true);
-    toggle->setStyleSheet(QStringLiteral("QPushButton{text-align:left;font-weight:600;}"));
+    toggle->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: none; text-align: left; "
+                       "font-weight: 600; font-size: 14px; color: %1; padding: 2px 0; }")
+            .arg(theme::css(hr_look::color(hr_look::ink))));
     col->addWidget(toggle);
     col->addWidget(hr_look::label(QStringLiteral("Punched before location became mandatory, or "
                                                  "written in by HR as a missed check-out"),
@@ -722,6 +726,11 @@ QWidget *AttendanceLocationReportScreen::gapsCard()
         auto *line = new QPushButton;
         line->setObjectName(QStringLiteral("gapLine"));
         line->setFlat(true);
+        line->setCursor(Qt::PointingHandCursor);
+        line->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; border: none; "
+                           "border-radius: 8px; } QPushButton:hover { background: %1; }")
+                .arg(theme::css(hr_look::color(hr_look::page))));
         auto *wrap = new QHBoxLayout(line);
         wrap->setContentsMargins(0, 0, 0, 0);
         wrap->addWidget(lineContent);

@@ -359,8 +359,8 @@ void AttendanceRegularizeScreen::render()
         body = scroll;
     }
 
-    QPushButton *reload = claim_widgets::reloadAction(!m_loading);
-    connect(reload, &QPushButton::clicked, this, [this] { load(); });
+    QAbstractButton *reload = claim_widgets::reloadAction(!m_loading);
+    connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Regularize Attendance");
     options.subtitle = QStringLiteral("Tell HR the hours the clock did not record");

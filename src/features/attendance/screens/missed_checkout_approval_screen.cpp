@@ -213,8 +213,8 @@ void MissedCheckoutApprovalScreen::render()
         body = scroll;
     }
 
-    QPushButton *reload = claim_widgets::reloadAction(!m_loading);
-    connect(reload, &QPushButton::clicked, this, [this] { load(); });
+    QAbstractButton *reload = claim_widgets::reloadAction(!m_loading);
+    connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Missed Check-outs");

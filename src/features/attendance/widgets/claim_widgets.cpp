@@ -1,7 +1,9 @@
 #include "features/attendance/widgets/claim_widgets.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
+#include "features/attendance/widgets/report_list_pane.h"
 #include "features/hr/widgets/hr_look.h"
 
 #include <QFrame>
@@ -46,13 +48,10 @@ QWidget *iconLine(const QString &icon, const QString &text, const QColor &color,
     return line;
 }
 
-QPushButton *reloadAction(bool enabled)
+HeaderIconButton *reloadAction(bool enabled)
 {
-    auto *button = new QPushButton;
-    button->setObjectName(QStringLiteral("reloadAction"));
-    button->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 20));
-    button->setToolTip(QStringLiteral("Reload"));
-    button->setFlat(true);
+    HeaderIconButton *button = report_list_pane::headerAction(
+        QStringLiteral("reloadAction"), QStringLiteral("refresh"), QStringLiteral("Reload"));
     button->setEnabled(enabled);
     return button;
 }

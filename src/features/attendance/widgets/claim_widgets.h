@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class HeaderIconButton;
 class QPushButton;
 class QWidget;
 
@@ -16,7 +17,7 @@ QWidget *tintedBox(const QString &icon, const QString &text, const QColor &color
 QWidget *iconLine(const QString &icon, const QString &text, const QColor &color,
                   bool struck = false);
 // A refresh action for a scaffold bar, tooltip "Reload".
-QPushButton *reloadAction(bool enabled);
+HeaderIconButton *reloadAction(bool enabled);
 // Puts a small spinner in place of the button's icon.
 void showBusy(QPushButton *button, const QColor &color);
 
