@@ -586,9 +586,11 @@ QWidget *AttendanceRegularizeScreen::timeField(const QString &label,
     auto *button = new QPushButton(time ? clock12(*time) : placeholder);
     button->setObjectName(name);
     button->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:8px 10px;"
-                                         "border:1px solid %1;border-radius:10px;color:%2;}")
+                                         "background:%3;border:1px solid %1;border-radius:10px;"
+                                         "color:%2;font-weight:400;}")
                               .arg(hr_look::color(hr_look::line).name(),
-                                   hr_look::color(time ? hr_look::ink : hr_look::greyText).name()));
+                                   hr_look::color(time ? hr_look::ink : hr_look::greyText).name(),
+                                   hr_look::color(hr_look::page).name()));
     button->setEnabled(!m_sending);
     connect(button, &QPushButton::clicked, this, [this, arrival] {
         if (arrival)
