@@ -384,20 +384,29 @@ void AttendanceLocationReportScreen::filterOnEmployee(qint64 id)
     load();
 }
 
+report_pages::FetchPage
+AttendanceLocationReportScreen::pageFetcher(std::optional<int> pageSize) const
+{
+    const ReportFilterBar::Query q = m_filters->query();
+    const QString flag = m_flag.value_or(QString());
+    const QString source = m_source.value_or(QString());
+    return [q, flag, source, pageSize](int page) {
+        return HrmsService::fetchAttendanceLocationReport(q.from, q.to, q.employee, q.department,
+                                                          flag, source, page, pageSize);
+    };
+}
+
 QCoro::Task<> AttendanceLocationReportScreen::load()
 {
     QPointer<AttendanceLocationReportScreen> self(this);
     const int gen = m_pager->begin();
     m_loading = true;
     refresh();
-    const auto [from, to] = m_filters->period().range();
+    const report_pages::FetchPage fetch = pageFetcher({});
     std::optional<QString> error;
     QJsonObject answer;
     try {
-        answer = co_await HrmsService::fetchAttendanceLocationReport(
-            ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), m_filters->employeeId(),
-            m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString(),
-            m_flag.value_or(QString()), m_source.value_or(QString()));
+        answer = co_await fetch(1);
     } catch (const AppError &e) {
         error = AppError::userText(e.message());
         answer = {};
@@ -424,18 +433,7 @@ QCoro::Task<> AttendanceLocationReportScreen::loadMore()
         co_return;
     QPointer<AttendanceLocationReportScreen> self(this);
     m_pane->setFooter(true, {});
-    const auto [from, to] = m_filters->period().range();
-    const std::optional<qint64> employee = m_filters->employeeId();
-    const QString department =
-        m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString();
-    const QString flag = m_flag.value_or(QString());
-    const QString source = m_source.value_or(QString());
-    report_pages::FetchPage fetch = [from, to, employee, department, flag, source](int page) {
-        return HrmsService::fetchAttendanceLocationReport(ReportPeriod::apiDate(from),
-                                                          ReportPeriod::apiDate(to), employee,
-                                                          department, flag, source, page);
-    };
-    const bool changed = co_await m_pager->loadMore(fetch);
+    const bool changed = co_await m_pager->loadMore(pageFetcher({}));
     if (!self || !changed)
         co_return;
     if (m_live->isLive())
@@ -450,20 +448,10 @@ QCoro::Task<> AttendanceLocationReportScreen::exportReport()
     QPointer<AttendanceLocationReportScreen> self(this);
     m_exporting = true;
     refresh();
-    const auto [from, to] = m_filters->period().range();
-    const std::optional<qint64> employee = m_filters->employeeId();
-    const QString department =
-        m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString();
-    const QString flag = m_flag.value_or(QString());
-    const QString source = m_source.value_or(QString());
     const QString label = m_filters->period().label();
     const std::optional<QString> name = employeeName();
     try {
-        report_pages::FetchPage fetchPage = [=](int page) {
-            return HrmsService::fetchAttendanceLocationReport(
-                ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), employee, department, flag,
-                source, page, report_pages::kExportPageSize);
-        };
+        const report_pages::FetchPage fetchPage = pageFetcher(report_pages::kExportPageSize);
         const report_pages::AllPages all = co_await report_pages::fetchAll(fetchPage);
         if (self) {
             if (all.rows.isEmpty()) {

@@ -4,6 +4,8 @@
 // filters, the employees who punch without a location, and one card per employee-day with
 // both ends; pages in as the user scrolls and exports every page to a workbook.
 
+#include "features/attendance/models/report_pages.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -65,6 +67,8 @@ signals:
 
 private:
     QCoro::Task<> boot();
+    // The report's pages under the current filters.
+    report_pages::FetchPage pageFetcher(std::optional<int> pageSize) const;
     QCoro::Task<> enterManually();
     void refresh();
     QWidget *header();

@@ -196,24 +196,31 @@ void BiometricAttendanceReportScreen::setView(View view)
     load();
 }
 
+report_pages::FetchPage
+BiometricAttendanceReportScreen::pageFetcher(std::optional<int> pageSize) const
+{
+    const ReportFilterBar::Query q = m_filters->query();
+    return [q, pageSize](int page) {
+        return HrmsService::fetchBiometricReport(q.from, q.to, q.employee, q.department, page,
+                                                 pageSize);
+    };
+}
+
 QCoro::Task<> BiometricAttendanceReportScreen::load()
 {
     QPointer<BiometricAttendanceReportScreen> self(this);
     const int gen = m_pager->begin();
     m_loading = true;
     refresh();
-    const auto [from, to] = m_filters->period().range();
+    const ReportFilterBar::Query q = m_filters->query();
+    const report_pages::FetchPage fetch = pageFetcher({});
     const View view = m_view;
     QJsonObject answer;
     try {
         if (view == View::Report)
-            answer = co_await HrmsService::fetchBiometricReport(
-                ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), m_filters->employeeId(),
-                m_filters->departmentId() ? QString::number(*m_filters->departmentId())
-                                          : QString());
+            answer = co_await fetch(1);
         else
-            answer = co_await HrmsService::fetchBiometricUnmatched(ReportPeriod::apiDate(from),
-                                                                   ReportPeriod::apiDate(to));
+            answer = co_await HrmsService::fetchBiometricUnmatched(q.from, q.to);
     } catch (const AppError &e) {
         answer = {};
         if (self && m_pager->isCurrent(gen) && m_live->isLive())
@@ -239,15 +246,7 @@ QCoro::Task<> BiometricAttendanceReportScreen::loadMore()
         co_return;
     QPointer<BiometricAttendanceReportScreen> self(this);
     m_pane->setFooter(true, {});
-    const auto [from, to] = m_filters->period().range();
-    const std::optional<qint64> employee = m_filters->employeeId();
-    const QString department =
-        m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString();
-    report_pages::FetchPage fetch = [from, to, employee, department](int page) {
-        return HrmsService::fetchBiometricReport(
-            ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), employee, department, page);
-    };
-    const bool changed = co_await m_pager->loadMore(fetch);
+    const bool changed = co_await m_pager->loadMore(pageFetcher({}));
     if (!self || !changed)
         co_return;
     if (m_live->isLive())
@@ -262,17 +261,9 @@ QCoro::Task<> BiometricAttendanceReportScreen::exportReport()
     QPointer<BiometricAttendanceReportScreen> self(this);
     m_exporting = true;
     refresh();
-    const auto [from, to] = m_filters->period().range();
-    const std::optional<qint64> employee = m_filters->employeeId();
-    const QString department =
-        m_filters->departmentId() ? QString::number(*m_filters->departmentId()) : QString();
     const QString label = m_filters->period().label();
     try {
-        report_pages::FetchPage fetchPage = [from, to, employee, department](int page) {
-            return HrmsService::fetchBiometricReport(
-                ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), employee, department, page,
-                report_pages::kExportPageSize);
-        };
+        const report_pages::FetchPage fetchPage = pageFetcher(report_pages::kExportPageSize);
         const report_pages::AllPages all = co_await report_pages::fetchAll(fetchPage);
         if (self) {
             if (all.rows.isEmpty()) {

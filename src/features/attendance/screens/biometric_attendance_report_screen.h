@@ -4,6 +4,8 @@
 // summary and an Excel export) and the device users the server could not match, which a user
 // with the edit right maps to an employee.
 
+#include "features/attendance/models/report_pages.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -60,6 +62,8 @@ signals:
     void mapFinished();
 
 private:
+    // The report's pages under the current filters.
+    report_pages::FetchPage pageFetcher(std::optional<int> pageSize) const;
     QCoro::Task<> boot();
     void refresh();
     QWidget *summaryCards() const;

@@ -233,3 +233,10 @@ void ReportFilterBar::resizeEvent(QResizeEvent *event)
     m_pickers->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_pickers->setSpacing(wide ? 10 : 8);
 }
+
+ReportFilterBar::Query ReportFilterBar::query() const
+{
+    const auto [from, to] = m_period.range();
+    return {ReportPeriod::apiDate(from), ReportPeriod::apiDate(to), m_employee,
+            m_department ? QString::number(*m_department) : QString()};
+}

@@ -28,6 +28,17 @@ public:
     const ReportPeriod &period() const { return m_period; }
     std::optional<qint64> employeeId() const { return m_employee; }
     std::optional<qint64> departmentId() const { return m_department; }
+
+    // The period as API dates, the picked employee, and the picked department as text (empty
+    // for all).
+    struct Query
+    {
+        QString from;
+        QString to;
+        std::optional<qint64> employee;
+        QString department;
+    };
+    Query query() const;
     // Sets the employee filter without telling (the caller reloads).
     void setEmployeeId(std::optional<qint64> id);
     void setPeople(const QList<QJsonObject> &employees, const QList<QJsonObject> &departments);
