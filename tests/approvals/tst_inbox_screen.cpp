@@ -246,6 +246,12 @@ private slots:
         fx.nav->pop();
         QVERIFY(fx.backend->waitForRequests("GET", kQueue, before + 1));
         QCOMPARE(fx.queueQueries().constLast(), query);
+
+        // Two opens at once push one desk.
+        detach(s->openItem(0));
+        detach(s->openItem(0));
+        QVERIFY(fx.waitForRoute(sales_routes::saleApproval()));
+        QCOMPARE(fx.nav->pageRoutes().count(sales_routes::saleApproval()), 1);
     }
 
     // The report opens over the query and summary of that moment.

@@ -67,19 +67,21 @@ QString styleSheet()
     const auto hex = [](QRgb c) { return color(c).name(QColor::HexArgb); };
     QString s;
     s += QStringLiteral("QWidget[inboxRole=\"page\"] { background: %1; }\n").arg(hex(page));
+    s += QStringLiteral("QWidget#sidewaysViewport, QWidget#sidewaysContent { background: "
+                        "transparent; }\n");
     s += QStringLiteral("QFrame[inboxRole=\"bar\"] { background: %1; border-bottom: 1px solid %2; }\n")
              .arg(hex(white), hex(border));
     s += QStringLiteral("QPushButton[inboxRole=\"chip\"] { background: %1; color: %2; border: 1px "
                         "solid %3; border-radius: 14px; padding: 4px 12px; }\n")
              .arg(hex(white), hex(ink), hex(border));
     s += QStringLiteral("QPushButton[inboxRole=\"chip\"]:checked { background: %1; color: %2; "
-                        "border-color: %2; font-weight: 600; }\n")
+                        "border-color: %2; }\n")
              .arg(tint(brand, 0.12).name(), hex(brand));
     s += QStringLiteral("QPushButton[inboxRole=\"segment\"] { background: %1; color: %2; border: "
                         "1px solid %3; padding: 5px 12px; }\n")
              .arg(hex(white), hex(grey), hex(border));
     s += QStringLiteral("QPushButton[inboxRole=\"segment\"]:checked { background: %1; color: %2; "
-                        "font-weight: 600; }\n")
+                        "border-color: %2; }\n")
              .arg(tint(brand, 0.12).name(), hex(brand));
     s += QStringLiteral("QPushButton[inboxRole=\"field\"] { background: %1; color: %2; border: 1px "
                         "solid %3; border-radius: 10px; padding: 6px 10px; text-align: left; }\n")

@@ -62,6 +62,7 @@ inline constexpr int smallText = 12;
 inline constexpr int bodyText = 14;
 inline constexpr int titleText = 16;
 inline constexpr int figureText = 20;
+inline constexpr int statText = 17;
 
 QColor color(QRgb argb);
 // The tone at 10 % over white: the fill of a badge.

@@ -134,8 +134,9 @@ void ApprovalReportScreen::buildContent()
     scroll->setObjectName(QStringLiteral("reportContent"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setObjectName(QStringLiteral("sidewaysViewport"));
     m_content = new QWidget(scroll);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    m_content->setObjectName(QStringLiteral("sidewaysContent"));
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
@@ -395,7 +396,7 @@ void ApprovalReportScreen::refreshContent()
         boxColumn->setSpacing(4);
         boxColumn->addWidget(look::label(card.label, look::grey, look::smallText,
                                          theme::weightMedium, box));
-        QLabel *value = look::label(card.value, card.tone, look::figureText, theme::weightBold, box);
+        QLabel *value = look::label(card.value, card.tone, look::statText, theme::weightBold, box);
         value->setObjectName(QStringLiteral("statValue"));
         boxColumn->addWidget(value);
         strip->addWidget(box);

@@ -72,8 +72,8 @@ QScrollArea *sidewaysLine(QWidget *content, QWidget *parent)
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     area->setFixedHeight(46);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    content->setAttribute(Qt::WA_TranslucentBackground);
+    area->viewport()->setObjectName(QStringLiteral("sidewaysViewport"));
+    content->setObjectName(QStringLiteral("sidewaysContent"));
     return area;
 }
 
@@ -374,7 +374,9 @@ QWidget *ApprovalsInboxScreen::buildBody()
     m_list->setObjectName(QStringLiteral("inboxRows"));
     m_list->setModel(m_rows);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // Room under the last row for the floating "Report" button.
+    m_list->setStyleSheet(
+        QStringLiteral("QListView { background: transparent; padding-bottom: 72px; }"));
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMouseTracking(true);
@@ -502,15 +504,20 @@ QCoro::Task<> ApprovalsInboxScreen::pickDates()
 
 QCoro::Task<> ApprovalsInboxScreen::openItem(int row)
 {
-    if (row < 0 || row >= m_rows->rowCount())
+    // A second click while a desk is opening opens nothing more.
+    if (row < 0 || row >= m_rows->rowCount() || m_opening)
         co_return;
     Navigator *nav = Navigator::of(this);
     if (!nav)
         co_return;
+    m_opening = true;
     const approvals_inbox::InboxOpening opening = approvals_inbox::openingFor(m_rows->item(row));
     QPointer<ApprovalsInboxScreen> self(this);
     co_await nav->push(opening.route, opening.args);
-    if (!self || !m_live->isLive())
+    if (!self)
+        co_return;
+    m_opening = false;
+    if (!m_live->isLive())
         co_return;
     detach(load());
 }

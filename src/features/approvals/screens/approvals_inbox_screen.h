@@ -83,6 +83,7 @@ private:
     int m_total = 0;
     QList<QJsonObject> m_people;
     int m_generation = 0;
+    bool m_opening = false;
 
     LiveState *m_live = nullptr;
     InboxListModel *m_rows = nullptr;
