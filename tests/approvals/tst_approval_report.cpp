@@ -132,6 +132,32 @@ private slots:
         QVERIFY(!queryOf(fx.backend->requests("GET", kReport).at(2)).contains("self_approved"));
     }
 
+    // A refresh answered late never replaces the answer of the self-approval load after it.
+    void olderLoadAnsweredLateIsDropped()
+    {
+        fx.backend->on("GET", kReport, [](const RecordedRequest &r) {
+            QJsonObject answer = reportAnswer(false);
+            const bool self = r.query.hasQueryItem(QStringLiteral("self_approved"));
+            answer.insert("generated_by", self ? "self" : "all");
+            return FakeBackend::json(200, answer);
+        });
+        auto *s = fx.openRoute<ApprovalReportScreen>(
+            crm_desk_routes::approvalReport, {{crm_desk_routes::argReportQuery, kReportQuery}});
+        QVERIFY(s);
+        fx.backend->hold("GET", kReport, [](const RecordedRequest &r) {
+            return !r.query.hasQueryItem(QStringLiteral("self_approved"));
+        });
+        detach(s->load());
+        QVERIFY(fx.backend->waitForHeld("GET", kReport, 1));
+        s->toggleSelfOnly();
+        QVERIFY(fx.backend->waitForReplies("GET", kReport, 2));
+        QVERIFY(!s->isLoading());
+        fx.backend->release("GET", kReport);
+        QVERIFY(fx.backend->waitForReplies("GET", kReport, 3));
+        QCOMPARE(child<QLabel>(s, QStringLiteral("generatedBy"))->text(), QStringLiteral("self"));
+        QVERIFY(!s->isLoading());
+    }
+
     void failedLoad()
     {
         fx.backend->on("GET", kReport, FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}));

@@ -3,7 +3,6 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_math.h"
 
-#include <QLabel>
 
 namespace approvals_inbox_look {
 
@@ -19,21 +18,12 @@ QColor tint(QRgb argb, qreal opacity)
 
 QFont font(int nominalPx, int weight)
 {
-    QFont f(AppTheme::sansFamily());
-    f.setPixelSize(theme::textPx(nominalPx));
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return theme::sansFont(theme::textPx(nominalPx), weight);
 }
 
 QLabel *label(const QString &text, QRgb c, int nominalPx, int weight, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font(nominalPx, weight));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color(c));
-    l->setPalette(p);
-    return l;
+    return theme::plainLabel(text, color(c), font(nominalPx, weight), parent);
 }
 
 QRgb kindTone(const QString &kind)

@@ -74,6 +74,17 @@ QString onboardingCode(const QJsonObject &item)
 
 } // namespace
 
+QList<QJsonObject> resultItems(const QJsonObject &answer)
+{
+    QList<QJsonObject> items;
+    const QJsonArray results = answer.value(QStringLiteral("results")).toArray();
+    for (const QJsonValue &v : results) {
+        if (v.isObject())
+            items.append(v.toObject());
+    }
+    return items;
+}
+
 QString orDash(const QString &text)
 {
     return text.trimmed().isEmpty() ? kInboxDash : text;

@@ -11,6 +11,9 @@
 
 namespace approvals_inbox {
 
+// The item objects of an answer's "results" (the queue and the report), in order.
+QList<QJsonObject> resultItems(const QJsonObject &answer);
+
 // "—" for a text that is empty after trimming, else the text.
 QString orDash(const QString &text);
 // An amount in rupees with the symbol and Indian grouping; "—" when the key is missing or null,

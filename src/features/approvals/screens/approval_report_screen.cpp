@@ -12,6 +12,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/approvals/approvals_inbox_look.h"
 #include "features/approvals/models/approval_report_rules.h"
+#include "features/approvals/models/approvals_inbox_item.h"
 #include "features/approvals/models/approval_report_table_model.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -271,12 +272,7 @@ QCoro::Task<> ApprovalReportScreen::load()
         co_return;
     if (reply.ok) {
         const QJsonObject &answer = reply.value;
-        QList<QJsonObject> items;
-        const QJsonArray results = answer.value(QStringLiteral("results")).toArray();
-        for (const QJsonValue &v : results) {
-            if (v.isObject())
-                items.append(v.toObject());
-        }
+        const QList<QJsonObject> items = approvals_inbox::resultItems(answer);
         m_rows->setItems(items);
         m_summary = answer.value(QStringLiteral("summary")).toObject();
         m_generatedAt = date_utils::formatIst(answer.value(QStringLiteral("generated_at")));

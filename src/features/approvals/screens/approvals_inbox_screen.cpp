@@ -420,12 +420,7 @@ QCoro::Task<> ApprovalsInboxScreen::load()
         co_return;
     if (reply.ok) {
         const QJsonObject &answer = reply.value;
-        QList<QJsonObject> items;
-        const QJsonArray results = answer.value(QStringLiteral("results")).toArray();
-        for (const QJsonValue &v : results) {
-            if (v.isObject())
-                items.append(v.toObject());
-        }
+        const QList<QJsonObject> items = approvals_inbox::resultItems(answer);
         m_rows->setItems(items);
         QStringList allowed;
         const QJsonArray kinds = answer.value(QStringLiteral("allowed_kinds")).toArray();
