@@ -10,7 +10,11 @@
 #include "features/approvals/widgets/inbox_row_delegate.h"
 #include "core/widgets/sheet_host.h"
 
+#include "core/utils/date_utils.h"
+
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -222,6 +226,39 @@ private slots:
         QCOMPARE(lastQuery(), QStringLiteral("status=PENDING&date_basis=requested"));
         QVERIFY(!child<QWidget>(s, QStringLiteral("activeFilters"))->isVisible());
         QCOMPARE(child<QLineEdit>(s, QStringLiteral("inboxSearch"))->text(), QString());
+    }
+
+    // The date dialog keeps to three years back and today, refuses a reversed range, and a
+    // chosen range becomes the filter; the basis then reloads, without a range it does not.
+    void dateRange()
+    {
+        auto *s = openInbox(queueAnswer({kSale}));
+        QVERIFY(s);
+        click(s, QStringLiteral("basis_decided"));
+        QCOMPARE(fx.queueQueries().size(), 1);
+        click(s, QStringLiteral("dateButton"));
+        QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("inboxDateRangeDialog"));
+        QVERIFY(dialog);
+        auto *first = child<QDateEdit>(dialog, QStringLiteral("rangeFirst"));
+        auto *last = child<QDateEdit>(dialog, QStringLiteral("rangeLast"));
+        const QDate today = date_utils::todayIst();
+        QCOMPARE(first->minimumDate(), QDate(today.year() - 3, 1, 1));
+        QCOMPARE(last->maximumDate(), today);
+        first->setDate(today);
+        last->setDate(today.addDays(-1));
+        QVERIFY(!child<QPushButton>(dialog, QStringLiteral("rangeSave"))->isEnabled());
+        first->setDate(today.addDays(-2));
+        click(dialog, QStringLiteral("rangeSave"));
+        QVERIFY(fx.backend->waitForRequests("GET", kQueue, 2));
+        QVERIFY(waitIdle(s));
+        const QString from = today.addDays(-2).toString(Qt::ISODate);
+        const QString to = today.addDays(-1).toString(Qt::ISODate);
+        QCOMPARE(fx.queueQueries().constLast(), QStringLiteral("status=PENDING&date_basis=decided"
+                                                               "&date_from=%1&date_to=%2").arg(from, to));
+        click(s, QStringLiteral("basis_requested"));
+        QVERIFY(waitIdle(s));
+        QCOMPARE(fx.queueQueries().size(), 3);
+        QVERIFY(fx.queueQueries().constLast().contains("date_basis=requested&date_from=" + from));
     }
 
     // "Open" opens the deciding desk with its arguments; closing it reloads the same query.
