@@ -20,7 +20,11 @@ inline const QString availableStockReport = QStringLiteral("/crm/stock/available
 
 // ---- Approvals
 inline const QString approvalsInbox = QStringLiteral("/approvals");
+// ApprovalReportScreen: argReportQuery (a QStringList of the query's keys and values,
+// alternating, in the order they are sent) and argReportScope (text).
 inline const QString approvalReport = QStringLiteral("/crm/approvals/report");
+inline const QString argReportQuery = QStringLiteral("reportQuery");
+inline const QString argReportScope = QStringLiteral("reportScope");
 
 // ---- Access control
 inline const QString associateCredentials = QStringLiteral("/associate-creditial");
