@@ -1,7 +1,6 @@
 #include "support/norvane_test.h"
-#include "support/signed_in_backend.h"
+#include "access_screen_fixture.h"
 #include "support/widget_helpers.h"
-#include "support/window_fixture.h"
 
 #include "core/navigator.h"
 #include "core/session/token_storage.h"
@@ -52,8 +51,7 @@ class TstAssociateCredentials : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<norvane::test::WindowFixture> m_fx;
+    AccessScreenFixture m_env;
 
     void signInAs(const QString &role)
     {
@@ -62,8 +60,8 @@ class TstAssociateCredentials : public QObject
 
     AssociateCredentialScreen *openScreen()
     {
-        m_fx->pushRoute(crm_desk_routes::associateCredentials);
-        return m_fx->waitForPage<AssociateCredentialScreen>();
+        m_env.fx->pushRoute(crm_desk_routes::associateCredentials);
+        return m_env.fx->waitForPage<AssociateCredentialScreen>();
     }
 
     static void clickPart(AssociateCredentialScreen *screen, int row, CredentialsPart part)
@@ -75,39 +73,27 @@ class TstAssociateCredentials : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_backend = norvane::test::signedInBackend();
-        m_fx = std::make_unique<norvane::test::WindowFixture>();
-        QVERIFY(m_fx->open(QSize(1100, 900), [this](Navigator &n) {
-            registerAccessRoutes(n);
-            m_fx->addBlankRoute("/home");
-        }, "/home"));
-    }
-    void cleanup()
-    {
-        m_fx.reset();
-        m_backend.reset();
-    }
+    void init() { QVERIFY(m_env.start(QSize(1100, 900))); }
+    void cleanup() { m_env.stop(); }
 
     void onlyAdministratorsOpenIt()
     {
         signInAs("SALES");
-        QSignalSpy refused(m_fx->nav, &Navigator::routeRefused);
-        m_fx->pushRoute(crm_desk_routes::associateCredentials);
+        QSignalSpy refused(m_env.fx->nav, &Navigator::routeRefused);
+        m_env.fx->pushRoute(crm_desk_routes::associateCredentials);
         QVERIFY(refused.count() == 1 || refused.wait());
-        QCOMPARE(m_fx->nav->currentRoute(), "/home");
-        QCOMPARE(m_backend->requests("GET", kCredentialList).size(), 0);
+        QCOMPARE(m_env.fx->nav->currentRoute(), "/home");
+        QCOMPARE(m_env.backend->requests("GET", kCredentialList).size(), 0);
     }
 
     void listsSearchesAndNeverHoldsAPassword()
     {
         signInAs("ADMIN");
-        m_backend->on("GET", kCredentialList, FakeBackend::json(200, credentialAnswer()));
+        m_env.backend->on("GET", kCredentialList, FakeBackend::json(200, credentialAnswer()));
         auto *screen = openScreen();
         QVERIFY(screen);
         QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const RecordedRequest sent = m_backend->requests("GET", kCredentialList).first();
+        const RecordedRequest sent = m_env.backend->requests("GET", kCredentialList).first();
         QVERIFY(sent.header("Authorization").startsWith("Bearer ey"));
         QCOMPARE(child<QLabel>(screen, "totalAssociates")->text(), "2");
         QCOMPARE(screen->model()->index(1).data(AssociateCredentialModel::InitialRole).toString(), "A");
@@ -131,7 +117,7 @@ private slots:
         QGuiApplication::clipboard()->setText("before");
         clickPart(screen, 1, CredentialsPart::CopyEmail);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
-        QVERIFY(m_fx->waitForSnack("Email copied"));
+        QVERIFY(m_env.fx->waitForSnack("Email copied"));
         clickPart(screen, 0, CredentialsPart::CopyLogin);
         QCOMPARE(QGuiApplication::clipboard()->text(), "kiran.ba");
     }
@@ -139,8 +125,8 @@ private slots:
     void updateNeedsANewPasswordAndIsSentOnce()
     {
         signInAs("ADMIN");
-        m_backend->on("GET", kCredentialList, FakeBackend::json(200, credentialAnswer()));
-        m_backend->onSequence("POST", kCredentialUpdate,
+        m_env.backend->on("GET", kCredentialList, FakeBackend::json(200, credentialAnswer()));
+        m_env.backend->onSequence("POST", kCredentialUpdate,
                               {FakeBackend::json(400, QJsonObject{{"detail", "bad"}}),
                                FakeBackend::json(201, QJsonObject{{"ok", true}})});
         auto *screen = openScreen();
@@ -158,30 +144,30 @@ private slots:
 
         typeText(dialog, "loginIdField", " kiran.new ");
         typeText(password, " N3w-pass ");
-        m_backend->hold("POST", kCredentialUpdate);
+        m_env.backend->hold("POST", kCredentialUpdate);
         click(save);
         QVERIFY(!save->isEnabled()); // a second press cannot send it again
         QTest::mouseClick(save, Qt::LeftButton);
-        QVERIFY(m_backend->waitForHeld("POST", kCredentialUpdate, 1));
-        m_backend->release("POST", kCredentialUpdate);
-        QVERIFY(m_fx->waitForSnack("Error: Update failed (400)"));
-        QCOMPARE(m_backend->requests("POST", kCredentialUpdate).size(), 1);
-        QCOMPARE(m_backend->requests("POST", kCredentialUpdate).first().json().toObject(),
+        QVERIFY(m_env.backend->waitForHeld("POST", kCredentialUpdate, 1));
+        m_env.backend->release("POST", kCredentialUpdate);
+        QVERIFY(m_env.fx->waitForSnack("Error: Update failed (400)"));
+        QCOMPARE(m_env.backend->requests("POST", kCredentialUpdate).size(), 1);
+        QCOMPARE(m_env.backend->requests("POST", kCredentialUpdate).first().json().toObject(),
                  (QJsonObject{{"login_id", "kiran.new"}, {"password", "N3w-pass"}}));
         QVERIFY(norvane::test::openDialog("credentialDialog"));
         QVERIFY(QTest::qWaitFor([&] { return save->isEnabled(); }));
 
         // 201 counts as success: the dialog closes and the list loads again.
         click(save);
-        QVERIFY(m_fx->waitForSnack("Credentials Updated Successfully"));
+        QVERIFY(m_env.fx->waitForSnack("Credentials Updated Successfully"));
         QVERIFY(QTest::qWaitFor([&] { return !norvane::test::openDialog("credentialDialog"); }));
-        QVERIFY(m_backend->waitForRequests("GET", kCredentialList, 2));
+        QVERIFY(m_env.backend->waitForRequests("GET", kCredentialList, 2));
     }
 
     void failedOrOlderLoadsNeverReplaceTheList()
     {
         signInAs("ADMIN");
-        m_backend->onSequence("GET", kCredentialList,
+        m_env.backend->onSequence("GET", kCredentialList,
                               {FakeBackend::json(200, credentialAnswer()),
                                FakeBackend::json(200, QJsonArray{}),
                                FakeBackend::json(200, QJsonArray{credentialAnswer().first()}),
@@ -189,17 +175,17 @@ private slots:
         auto *screen = openScreen();
         QVERIFY(screen);
         // The older of two overlapping loads answers last and is dropped.
-        m_backend->hold("GET", kCredentialList);
+        m_env.backend->hold("GET", kCredentialList);
         screen->fetchData();
-        QVERIFY(m_backend->waitForHeld("GET", kCredentialList, 1));
-        m_backend->release("GET", kCredentialList);
+        QVERIFY(m_env.backend->waitForHeld("GET", kCredentialList, 1));
+        m_env.backend->release("GET", kCredentialList);
         screen->fetchData();
-        QVERIFY(m_backend->waitForReplies("GET", kCredentialList, 3));
+        QVERIFY(m_env.backend->waitForReplies("GET", kCredentialList, 3));
         QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading(); }));
         QCOMPARE(screen->model()->rowCount(), 1);
 
         screen->fetchData();
-        QVERIFY(m_fx->waitForSnack("Error: Failed to load data (503)"));
+        QVERIFY(m_env.fx->waitForSnack("Error: Failed to load data (503)"));
         QCOMPARE(screen->model()->rowCount(), 1);
     }
 };

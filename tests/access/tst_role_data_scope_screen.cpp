@@ -1,7 +1,6 @@
 #include "support/norvane_test.h"
-#include "support/signed_in_backend.h"
+#include "access_screen_fixture.h"
 #include "support/widget_helpers.h"
-#include "support/window_fixture.h"
 
 #include "core/navigator.h"
 #include "core/widgets/error_retry_block.h"
@@ -45,20 +44,11 @@ class TstRoleDataScopeScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<norvane::test::WindowFixture> m_fx;
-    QVariant m_result;
-    bool m_closed = false;
+    AccessScreenFixture m_env;
 
     RoleDataScopeScreen *open(const QVariantMap &args)
     {
-        m_closed = false;
-        QCoro::connect(m_fx->nav->push(crm_desk_routes::dataScopes, args), m_fx->nav,
-                       [this](const QVariant &r) {
-                           m_result = r;
-                           m_closed = true;
-                       });
-        return m_fx->waitForPage<RoleDataScopeScreen>();
+        return m_env.open<RoleDataScopeScreen>(crm_desk_routes::dataScopes, args);
     }
 
     RoleDataScopeScreen *openRole()
@@ -76,7 +66,7 @@ class TstRoleDataScopeScreen : public QObject
 
     void answerFields()
     {
-        m_backend->onHandler("GET", kScopeFields, [](const RecordedRequest &r) {
+        m_env.backend->onHandler("GET", kScopeFields, [](const RecordedRequest &r) {
             const QString model = r.query.queryItemValue("model", QUrl::FullyDecoded);
             return FakeBackend::json(200, QJsonObject{{"fields", model == "crm.Payment"
                                                                      ? QJsonArray{"recorded_by"}
@@ -85,29 +75,17 @@ class TstRoleDataScopeScreen : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_backend = norvane::test::signedInBackend();
-        m_fx = std::make_unique<norvane::test::WindowFixture>();
-        QVERIFY(m_fx->open(QSize(1000, 900), [this](Navigator &n) {
-            registerAccessRoutes(n);
-            m_fx->addBlankRoute("/home");
-        }, "/home"));
-    }
-    void cleanup()
-    {
-        m_fx.reset();
-        m_backend.reset();
-    }
+    void init() { QVERIFY(m_env.start(QSize(1000, 900))); }
+    void cleanup() { m_env.stop(); }
 
     void cardsFromModelsAndTheSaveCheck()
     {
-        m_backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
-        m_backend->on("GET", kRoleScopes,
+        m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
+        m_env.backend->on("GET", kRoleScopes,
                       FakeBackend::json(200, QJsonArray{scopeOf("crm.ShareSale", "via_client", "OWN", ""),
                                                         scopeOf("crm.Gone", "default", "ALL", "")}));
         answerFields();
-        m_backend->on("POST", kScopeUpdate, FakeBackend::json(200, QJsonObject{}));
+        m_env.backend->on("POST", kScopeUpdate, FakeBackend::json(200, QJsonObject{}));
         auto *screen = openRole();
         QVERIFY(screen);
         QCOMPARE(child<QLabel>(screen, "scopeTitle")->text(), "Sales Data Scope");
@@ -116,8 +94,8 @@ private slots:
         QCOMPARE(screen->cards().at(0).label, "Share sales — Sales I created");
         QCOMPARE(screen->cards().at(1).label, "Share sales — Sales of my clients");
         // The two share-sale cards share one field request.
-        QCOMPARE(m_backend->requests("GET", kScopeFields).size(), 2);
-        QCOMPARE(m_backend->requests("GET", kScopeFields).first().query.query(QUrl::FullyEncoded),
+        QCOMPARE(m_env.backend->requests("GET", kScopeFields).size(), 2);
+        QCOMPARE(m_env.backend->requests("GET", kScopeFields).first().query.query(QUrl::FullyEncoded),
                  "model=crm.ShareSale");
 
         DataScopeCardView *unset = card(screen, "crm.Payment|default");
@@ -128,8 +106,8 @@ private slots:
         auto *save = child<QPushButton>(screen, "saveScopes");
         QVERIFY(save->isEnabled());
         click(save);
-        QVERIFY(m_fx->waitForSnack("Pick a field for \"Share sales — Sales of my clients\" before saving"));
-        QCOMPARE(m_backend->requests("POST", kScopeUpdate).size(), 0);
+        QVERIFY(m_env.fx->waitForSnack("Pick a field for \"Share sales — Sales of my clients\" before saving"));
+        QCOMPARE(m_env.backend->requests("POST", kScopeUpdate).size(), 0);
 
         DataScopeCardView *viaClient = card(screen, "crm.ShareSale|via_client");
         auto *field = child<QComboBox>(viaClient, "ownField");
@@ -145,14 +123,14 @@ private slots:
         QCOMPARE(screen->cards().at(0).fieldPath.value_or(""), "created_by");
 
         click(save);
-        QVERIFY(QTest::qWaitFor([&] { return m_closed; }));
-        QCOMPARE(m_result, QVariant(true));
-        const QJsonObject sent = m_backend->requests("POST", kScopeUpdate).first().json().toObject();
+        QVERIFY(QTest::qWaitFor([&] { return m_env.closed; }));
+        QCOMPARE(m_env.result, QVariant(true));
+        const QJsonObject sent = m_env.backend->requests("POST", kScopeUpdate).first().json().toObject();
         QCOMPARE(sent.value("role_id").toInt(), 5);
         QCOMPARE(sent.value("scopes").toArray(),
                  (QJsonArray{scopeOf("crm.ShareSale", "default", "ALL", ""),
                              scopeOf("crm.ShareSale", "via_client", "OWN", "client__owner")}));
-        QVERIFY(m_fx->waitForSnack("Data Scope Updated Successfully"));
+        QVERIFY(m_env.fx->waitForSnack("Data Scope Updated Successfully"));
     }
 
     void incompleteLoadsCannotBeSaved_data()
@@ -165,10 +143,10 @@ private slots:
     void incompleteLoadsCannotBeSaved()
     {
         QFETCH(QString, failing);
-        m_backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
-        m_backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
+        m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
+        m_env.backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
         answerFields();
-        m_backend->on("GET", failing, FakeBackend::json(500, QJsonObject{{"detail", "Scope service down"}}));
+        m_env.backend->on("GET", failing, FakeBackend::json(500, QJsonObject{{"detail", "Scope service down"}}));
         auto *screen = openRole();
         QVERIFY(screen);
         // Saving now would send an empty list and widen the role to every record.
@@ -179,11 +157,11 @@ private slots:
         QVERIFY(error->message().contains("Scope service down"));
         QVERIFY(!child<QLabel>(screen, "noScopeModels")->isVisible());
         QTest::mouseClick(save, Qt::LeftButton);
-        QCOMPARE(m_backend->pendingReplies("POST", kScopeUpdate), 0);
+        QCOMPARE(m_env.backend->pendingReplies("POST", kScopeUpdate), 0);
 
         // Retrying after the service is back enables Save.
-        m_backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
-        m_backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
+        m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
+        m_env.backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
         answerFields();
         emit error->retryRequested();
         QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading() && save->isEnabled(); }));
@@ -192,22 +170,22 @@ private slots:
 
     void emptyRoleSavesAnEmptyList()
     {
-        m_backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
-        m_backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
+        m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
+        m_env.backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
         answerFields();
-        m_backend->on("POST", kScopeUpdate, FakeBackend::json(400, QJsonObject{{"detail", "Role is system"}}));
+        m_env.backend->on("POST", kScopeUpdate, FakeBackend::json(400, QJsonObject{{"detail", "Role is system"}}));
         auto *screen = openRole();
         QVERIFY(screen);
         click(screen, "saveScopes");
-        QVERIFY(m_fx->waitForSnack("Error: Exception: Data scope update failed: Role is system"));
-        QCOMPARE(m_backend->requests("POST", kScopeUpdate).first().json()["scopes"].toArray(), QJsonArray{});
-        QVERIFY(!m_closed);
+        QVERIFY(m_env.fx->waitForSnack("Error: Exception: Data scope update failed: Role is system"));
+        QCOMPARE(m_env.backend->requests("POST", kScopeUpdate).first().json()["scopes"].toArray(), QJsonArray{});
+        QVERIFY(!m_env.closed);
         QVERIFY(QTest::qWaitFor([&] { return child<QPushButton>(screen, "saveScopes")->isVisible(); }));
     }
 
     void personModeHandsTheListBackWithoutTheServer()
     {
-        m_backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
+        m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
         answerFields();
         QJsonArray handedBack;
         int saves = 0;
@@ -225,12 +203,12 @@ private slots:
                  "Not set — follows their role");
         QCOMPARE(child<QComboBox>(card(screen, "crm.Payment|default"), "ownField")->currentText(), "recorded_by");
         click(screen, "saveScopes");
-        QVERIFY(QTest::qWaitFor([&] { return m_closed; }));
+        QVERIFY(QTest::qWaitFor([&] { return m_env.closed; }));
         QCOMPARE(saves, 1);
         QCOMPARE(handedBack, (QJsonArray{scopeOf("crm.Payment", "default", "OWN", "recorded_by")}));
-        QCOMPARE(m_backend->requests("GET", kRoleScopes).size(), 0);
-        QCOMPARE(m_backend->requests("POST", kScopeUpdate).size(), 0);
-        QVERIFY(m_fx->snackText().isEmpty());
+        QCOMPARE(m_env.backend->requests("GET", kRoleScopes).size(), 0);
+        QCOMPARE(m_env.backend->requests("POST", kScopeUpdate).size(), 0);
+        QVERIFY(m_env.fx->snackText().isEmpty());
     }
 };
 NORVANE_TEST(TstRoleDataScopeScreen)

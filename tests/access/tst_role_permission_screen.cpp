@@ -1,7 +1,6 @@
 #include "support/norvane_test.h"
-#include "support/signed_in_backend.h"
+#include "access_screen_fixture.h"
 #include "support/widget_helpers.h"
-#include "support/window_fixture.h"
 
 #include "core/navigator.h"
 #include "core/widgets/sheet_host.h"
@@ -60,25 +59,17 @@ class TstRolePermissionScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<norvane::test::WindowFixture> m_fx;
-    QVariant m_result;
-    bool m_closed = false;
+    AccessScreenFixture m_env;
 
     RolePermissionScreen *openEditor(const QStringList &permissions, const QString &portal = "CRM")
     {
-        m_closed = false;
-        m_result = {};
+        m_env.closed = false;
+        m_env.result = {};
         const QVariantMap args{{crm_desk_routes::argRoleId, qint64(7)},
                                {crm_desk_routes::argRoleName, "  Sales Lead "},
                                {crm_desk_routes::argPermissions, permissions},
                                {notification_routes::argPortal, portal}};
-        QCoro::connect(m_fx->nav->push(crm_desk_routes::rolePermissions, args), m_fx->nav,
-                       [this](const QVariant &r) {
-                           m_result = r;
-                           m_closed = true;
-                       });
-        return m_fx->waitForPage<RolePermissionScreen>();
+        return m_env.open<RolePermissionScreen>(crm_desk_routes::rolePermissions, args);
     }
 
     static void clickPart(RolePermissionScreen *screen, bool header, const QString &key, Hit part)
@@ -98,24 +89,12 @@ class TstRolePermissionScreen : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_backend = norvane::test::signedInBackend();
-        m_fx = std::make_unique<norvane::test::WindowFixture>();
-        QVERIFY(m_fx->open(QSize(1200, 900), [this](Navigator &n) {
-            registerAccessRoutes(n);
-            m_fx->addBlankRoute("/home");
-        }, "/home"));
-    }
-    void cleanup()
-    {
-        m_fx.reset();
-        m_backend.reset();
-    }
+    void init() { QVERIFY(m_env.start(QSize(1200, 900))); }
+    void cleanup() { m_env.stop(); }
 
     void failedFirstLoadShowsTheFullErrorAndTryAgainRecovers()
     {
-        m_backend->onSequence("GET", kEditorCatalogue,
+        m_env.backend->onSequence("GET", kEditorCatalogue,
                               {FakeBackend::json(401, QJsonObject{{"detail", "token"}}),
                                FakeBackend::json(200, editorCatalogue()),
                                FakeBackend::json(500, QJsonObject{{"detail", "down"}})});
@@ -124,7 +103,7 @@ private slots:
         auto *body = child<QWidget>(screen, "loadError");
         QVERIFY(body->isVisible());
         QCOMPARE(textOf(screen, "loadErrorText"), "Exception: Session expired");
-        QCOMPARE(m_backend->requests("GET", kEditorCatalogue).first().query.query(), "portal=CRM");
+        QCOMPARE(m_env.backend->requests("GET", kEditorCatalogue).first().query.query(), "portal=CRM");
 
         click(screen, "tryAgain");
         QVERIFY(QTest::qWaitFor([&] { return screen->state().hasCatalogue() && !screen->isLoading(); }));
@@ -132,7 +111,7 @@ private slots:
 
         // A failed reload keeps the list and shows no error.
         click(screen, "permissionReload");
-        QVERIFY(m_backend->waitForReplies("GET", kEditorCatalogue, 3));
+        QVERIFY(m_env.backend->waitForReplies("GET", kEditorCatalogue, 3));
         QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading(); }));
         QVERIFY(child<QWidget>(screen, "permissionCatalogue")->isVisible());
         QVERIFY(!body->isVisible());
@@ -140,7 +119,7 @@ private slots:
 
     void emptyCatalogueNamesThePortal()
     {
-        m_backend->on("GET", kEditorCatalogue, FakeBackend::json(200, QJsonArray{}));
+        m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, QJsonArray{}));
         auto *screen = openEditor({"kept"}, "lms");
         QVERIFY(screen);
         QVERIFY(child<QWidget>(screen, "emptyCatalogue")->isVisible());
@@ -149,8 +128,8 @@ private slots:
 
     void reviewWarnsAndSaveSendsEveryGrantedCode()
     {
-        m_backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
-        m_backend->on("POST", kEditorUpdate, FakeBackend::json(200, QJsonObject{{"ok", true}}));
+        m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
+        m_env.backend->on("POST", kEditorUpdate, FakeBackend::json(200, QJsonObject{{"ok", true}}));
         auto *screen = openEditor({"other_portal_code", "edit_sales"});
         QVERIFY(screen);
         QCOMPARE(textOf(screen, "permissionTitle"), "Sales Lead");
@@ -175,19 +154,19 @@ private slots:
         QCOMPARE(child<QPushButton>(sheet, "reviewSave")->text(), "Save 1 change");
         click(sheet, "reviewSave");
 
-        QVERIFY(QTest::qWaitFor([&] { return m_closed; }));
-        QCOMPARE(m_result, QVariant(true));
-        const QJsonObject sent = m_backend->requests("POST", kEditorUpdate).first().json().toObject();
+        QVERIFY(QTest::qWaitFor([&] { return m_env.closed; }));
+        QCOMPARE(m_env.result, QVariant(true));
+        const QJsonObject sent = m_env.backend->requests("POST", kEditorUpdate).first().json().toObject();
         QCOMPARE(sent.value("role_id").toInt(), 7);
         QCOMPARE(sent.value("permissions").toArray(),
                  (QJsonArray{"other_portal_code", "edit_sales", "payment_approval"}));
-        QVERIFY(m_fx->waitForSnack("Permissions updated"));
+        QVERIFY(m_env.fx->waitForSnack("Permissions updated"));
     }
 
     void refusedSaveKeepsTheChanges()
     {
-        m_backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
-        m_backend->on("POST", kEditorUpdate,
+        m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
+        m_env.backend->on("POST", kEditorUpdate,
                       FakeBackend::bytes(500, "<html>Traceback (most recent call last)</html>", "text/html"));
         auto *screen = openEditor({"edit_sales"});
         QVERIFY(screen);
@@ -197,42 +176,42 @@ private slots:
         auto *sheet = screen->findChild<SheetHost *>();
         QVERIFY(sheet && !sheet->findChild<QWidget *>("reviewWarning"));
         click(sheet, "reviewSave");
-        QVERIFY(m_fx->waitForSnack("Error: Exception: Permission update failed: Request failed (500)"));
-        QVERIFY(!m_fx->snackText().contains("Traceback"));
+        QVERIFY(m_env.fx->waitForSnack("Error: Exception: Permission update failed: Request failed (500)"));
+        QVERIFY(!m_env.fx->snackText().contains("Traceback"));
         QVERIFY(QTest::qWaitFor([&] { return !screen->isSaving(); }));
         QVERIFY(screen->state().isDirty());
         QVERIFY(child<QPushButton>(screen, "reviewButton")->isEnabled());
-        QVERIFY(!m_closed);
+        QVERIFY(!m_env.closed);
     }
 
     void leavingWithUnsavedChangesAsksFirst()
     {
-        m_backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
+        m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
         auto *screen = openEditor({});
         QVERIFY(screen);
         clickPart(screen, false, "edit_sales", Hit::Tile);
         clickPart(screen, false, "payments_menu", Hit::Tile);
 
-        m_fx->nav->back();
+        m_env.fx->nav->back();
         QDialog *dialog = norvane::test::waitForDialog("discardDialog");
         QVERIFY(dialog);
         QCOMPARE(textOf(dialog, "discardText"), "2 unsaved change(s) to Sales Lead will be lost.");
         click(dialog, "keepEditing");
         QVERIFY(QTest::qWaitFor([&] { return !norvane::test::openDialog("discardDialog"); }));
-        QCOMPARE(m_fx->nav->currentPage(), screen);
+        QCOMPARE(m_env.fx->nav->currentPage(), screen);
 
-        m_fx->nav->back();
+        m_env.fx->nav->back();
         dialog = norvane::test::waitForDialog("discardDialog");
         QVERIFY(dialog);
         click(dialog, "confirmDiscard");
-        QVERIFY(QTest::qWaitFor([&] { return m_closed; }));
-        QVERIFY(!m_result.isValid());
-        QCOMPARE(m_backend->requests("POST", kEditorUpdate).size(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return m_env.closed; }));
+        QVERIFY(!m_env.result.isValid());
+        QCOMPARE(m_env.backend->requests("POST", kEditorUpdate).size(), 0);
     }
 
     void groupButtonsSkipLegacyAndFollowTheFilters()
     {
-        m_backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
+        m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
         auto *screen = openEditor({});
         QVERIFY(screen);
 
@@ -266,7 +245,7 @@ private slots:
 
     void detailsSheetFollowsTheToggle()
     {
-        m_backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
+        m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
         auto *screen = openEditor({"edit_sales"});
         QVERIFY(screen);
         clickPart(screen, false, "view_sales", Hit::Details);
