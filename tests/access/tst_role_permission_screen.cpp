@@ -63,8 +63,6 @@ class TstRolePermissionScreen : public QObject
 
     RolePermissionScreen *openEditor(const QStringList &permissions, const QString &portal = "CRM")
     {
-        m_env.closed = false;
-        m_env.result = {};
         const QVariantMap args{{crm_desk_routes::argRoleId, qint64(7)},
                                {crm_desk_routes::argRoleName, "  Sales Lead "},
                                {crm_desk_routes::argPermissions, permissions},
