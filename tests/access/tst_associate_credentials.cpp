@@ -4,11 +4,13 @@
 
 #include "core/navigator.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/access/access_routes.h"
 #include "features/access/models/associate_credential_model.h"
 #include "features/access/screens/associate_credential_screen.h"
 #include "features/access/widgets/associate_credential_view.h"
 #include "features/shell/models/crm_desk_routes.h"
+#include "features/shell/models/crm_nav.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -187,6 +189,27 @@ private slots:
         screen->fetchData();
         QVERIFY(m_env.fx->waitForSnack("Error: Failed to load data (503)"));
         QCOMPARE(screen->model()->rowCount(), 1);
+        QVERIFY(child<QWidget>(screen, "associateList")->isVisible());
+    }
+
+    void failedFirstLoadIsNotAnEmptyList()
+    {
+        signInAs("ADMIN");
+        m_env.backend->onSequence("GET", kCredentialList,
+                                  {FakeBackend::json(500, QJsonObject{}), FakeBackend::json(200, credentialAnswer())});
+        auto *screen = openScreen();
+        QVERIFY(screen);
+        auto *error = child<ErrorRetryBlock>(screen, "associateLoadError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->message(), "Error: Failed to load data (500)");
+        QVERIFY(!child<QLabel>(screen, "noAssociates")->isVisible());
+        emit error->retryRequested();
+        QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading() && screen->model()->rowCount() == 2; }));
+        QVERIFY(!error->isVisible());
+
+        // The upload centre is opened by name; this build has no page for it yet.
+        click(screen, "iepfUpload");
+        QVERIFY(m_env.fx->waitForSnack(routeNeedsUpdateText(crm_desk_routes::iepfUploadCentre)));
     }
 };
 NORVANE_TEST(TstAssociateCredentials)

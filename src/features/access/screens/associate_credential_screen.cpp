@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "features/access/models/associate_credential_model.h"
@@ -105,6 +106,11 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
     m_listOrEmpty->addWidget(emptyHolder);
     contentCol->addWidget(m_listOrEmpty, 1);
     m_body->addWidget(content);
+    // A first load that failed is not an empty list.
+    m_loadError = new ErrorRetryBlock(QString());
+    m_loadError->setObjectName(QStringLiteral("associateLoadError"));
+    connect(m_loadError, &ErrorRetryBlock::retryRequested, this, [this] { fetchData(); });
+    m_body->addWidget(m_loadError);
     col->addWidget(m_body, 1);
 
     connect(m_view, &AssociateCredentialView::editRequested, this, [this](int row) { openEditDialog(row); });
@@ -127,7 +133,7 @@ AssociateCredentialScreen::~AssociateCredentialScreen() = default;
 
 void AssociateCredentialScreen::refresh()
 {
-    m_body->setCurrentIndex(m_loading ? 0 : 1);
+    m_body->setCurrentIndex(m_loading ? 0 : (m_loaded ? 1 : 2));
     m_total->setText(QString::number(m_model->rowCount()));
     m_listOrEmpty->setCurrentIndex(m_model->rowCount() > 0 ? 0 : 1);
 }
@@ -144,9 +150,11 @@ QCoro::Task<> AssociateCredentialScreen::fetchData()
             co_return;
         m_model->setRecords(std::move(records));
         m_model->setFilter(m_search->text());
+        m_loaded = true;
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
             co_return;
+        m_loadError->setMessage(credentialErrorText(e));
         SnackBar::show(this, credentialErrorText(e), SnackBar::Kind::Error);
     }
     m_loading = false;

@@ -8,6 +8,7 @@
 
 class AssociateCredentialModel;
 class AssociateCredentialView;
+class ErrorRetryBlock;
 class LiveState;
 class QDialog;
 class QLabel;
@@ -44,10 +45,12 @@ private:
     LiveState *m_live = nullptr;
     LoadGuard m_loads;
     bool m_loading = true;
+    bool m_loaded = false;
     AssociateCredentialModel *m_model = nullptr;
     AssociateCredentialView *m_view = nullptr;
     QStackedWidget *m_body = nullptr;
     QStackedWidget *m_listOrEmpty = nullptr;
     QLabel *m_total = nullptr;
     QLineEdit *m_search = nullptr;
+    ErrorRetryBlock *m_loadError = nullptr;
 };
