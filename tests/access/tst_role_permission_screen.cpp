@@ -173,7 +173,14 @@ private slots:
         click(screen, "reviewButton");
         auto *sheet = screen->findChild<SheetHost *>();
         QVERIFY(sheet && !sheet->findChild<QWidget *>("reviewWarning"));
+        m_env.backend->hold("POST", kEditorUpdate);
         click(sheet, "reviewSave");
+        QVERIFY(m_env.backend->waitForHeld("POST", kEditorUpdate, 1));
+        // While saving both buttons are off, so the save cannot be sent twice.
+        QVERIFY(!child<QPushButton>(screen, "reviewButton")->isEnabled());
+        QVERIFY(!child<QPushButton>(screen, "discardButton")->isEnabled());
+        QVERIFY(child<QWidget>(screen, "saveSpinner")->isVisible());
+        m_env.backend->release("POST", kEditorUpdate);
         QVERIFY(m_env.fx->waitForSnack("Error: Exception: Permission update failed: Request failed (500)"));
         QVERIFY(!m_env.fx->snackText().contains("Traceback"));
         QVERIFY(QTest::qWaitFor([&] { return !screen->isSaving(); }));

@@ -8,6 +8,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "features/access/models/permission_catalogue_model.h"
 #include "features/access/models/permission_editor_state.h"
 #include "features/access/screens/access_failure.h"
@@ -212,6 +213,10 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
                                                  "QPushButton:disabled{background:#BDBDBD;}")
                                       .arg(QColor::fromRgba(look::accent).name()));
     connect(m_reviewButton, &QPushButton::clicked, this, [this] { review(); });
+    m_saveSpinner = new Spinner(14, 2, QColor(Qt::white), m_reviewButton);
+    m_saveSpinner->setObjectName(QStringLiteral("saveSpinner"));
+    m_saveSpinner->move(12, 10);
+    m_saveSpinner->hide();
     barRow->addWidget(m_discard);
     barRow->addWidget(m_reviewButton);
     column->addWidget(m_saveBar);
@@ -485,7 +490,9 @@ void RolePermissionScreen::updateSaveBar()
     m_saveDetail->setText(pieces.join(QStringLiteral("  \u00B7  ")));
     m_discard->setEnabled(!m_saving);
     m_reviewButton->setEnabled(!m_saving);
-    m_reviewButton->setIcon(m_saving ? QIcon() : icons::icon(QStringLiteral("check"), QColor(Qt::white)));
+    // While saving a small spinner stands where the check icon was.
+    m_reviewButton->setIcon(icons::icon(QStringLiteral("check"), m_saving ? QColor(Qt::transparent) : QColor(Qt::white)));
+    m_saveSpinner->setVisible(m_saving);
 }
 
 void RolePermissionScreen::updateWide()

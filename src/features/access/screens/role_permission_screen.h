@@ -23,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class Spinner;
 
 // The permission editor of one role of a portal: the portal's catalogue grouped by category,
 // ticks with implied codes locked, a review of the difference, and a save of the explicitly
@@ -101,5 +102,6 @@ private:
     QLabel *m_saveDetail = nullptr;
     QPushButton *m_discard = nullptr;
     QPushButton *m_reviewButton = nullptr;
+    Spinner *m_saveSpinner = nullptr;
     QPointer<PermissionDetailsSheet> m_details;
 };
