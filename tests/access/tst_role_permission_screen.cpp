@@ -81,6 +81,16 @@ class TstRolePermissionScreen : public QObject
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->partRect(index, part).center());
     }
 
+    // Opens the review once the save bar has slid in.
+    static SheetHost *openReview(RolePermissionScreen *screen)
+    {
+        auto *bar = child<QWidget>(screen, "saveBar");
+        if (!QTest::qWaitFor([&] { return bar->maximumHeight() == QWIDGETSIZE_MAX; }))
+            return nullptr;
+        click(screen, "reviewButton");
+        return screen->findChild<SheetHost *>();
+    }
+
     static QString textOf(QWidget *root, const QString &name)
     {
         return child<QLabel>(root, name)->text();
@@ -143,8 +153,7 @@ private slots:
         QCOMPARE(textOf(screen, "saveBarCount"), "1 unsaved change");
         QCOMPARE(textOf(screen, "saveBarDetail"), "+1 granted");
 
-        click(screen, "reviewButton");
-        auto *sheet = screen->findChild<SheetHost *>();
+        auto *sheet = openReview(screen);
         QVERIFY(sheet);
         QCOMPARE(textOf(sheet, "reviewWarning"),
                  "⚠ 1 high-risk permission being granted -- money, approvals, reversals, bulk data or "
@@ -170,8 +179,7 @@ private slots:
         QVERIFY(screen);
         clickPart(screen, false, "edit_sales", Hit::Tile);
         QCOMPARE(textOf(screen, "saveBarDetail"), "\u22121 removed");
-        click(screen, "reviewButton");
-        auto *sheet = screen->findChild<SheetHost *>();
+        auto *sheet = openReview(screen);
         QVERIFY(sheet && !sheet->findChild<QWidget *>("reviewWarning"));
         m_env.backend->hold("POST", kEditorUpdate);
         click(sheet, "reviewSave");
@@ -238,6 +246,8 @@ private slots:
         QCOMPARE(header.data(PermissionCatalogueModel::GroupActionRole).toString(), "Clear all");
         clickPart(screen, true, "payments", Hit::GroupAction); // clears the legacy entry too
         QVERIFY(screen->state().granted().isEmpty());
+        // Back to the saved state: nothing unsaved, the save bar goes.
+        QVERIFY(QTest::qWaitFor([&] { return !child<QWidget>(screen, "saveBar")->isVisible(); }));
 
         // The unsaved link is hidden while the segment shows only the changes.
         clickPart(screen, false, "edit_sales", Hit::Tile);

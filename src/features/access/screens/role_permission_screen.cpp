@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -220,6 +221,15 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     barRow->addWidget(m_discard);
     barRow->addWidget(m_reviewButton);
     column->addWidget(m_saveBar);
+    m_saveBar->hide();
+    m_saveBarSlide = new QPropertyAnimation(m_saveBar, "maximumHeight", this);
+    m_saveBarSlide->setDuration(200);
+    connect(m_saveBarSlide, &QPropertyAnimation::finished, this, [this] {
+        if (m_saveBarShown)
+            m_saveBar->setMaximumHeight(QWIDGETSIZE_MAX);
+        else
+            m_saveBar->hide();
+    });
 
     const QPointer<RolePermissionScreen> self(this);
     Navigator::setBackHandler(this, [self] {
@@ -480,7 +490,7 @@ void RolePermissionScreen::updateToolbar()
 void RolePermissionScreen::updateSaveBar()
 {
     const int n = m_state->changeCount();
-    m_saveBar->setVisible(n > 0);
+    slideSaveBar(n > 0);
     m_saveCount->setText(PermissionEditorState::countedChanges(n, QStringLiteral("unsaved change")));
     QStringList pieces;
     if (const auto added = m_state->added().size())
@@ -493,6 +503,22 @@ void RolePermissionScreen::updateSaveBar()
     // While saving a small spinner stands where the check icon was.
     m_reviewButton->setIcon(icons::icon(QStringLiteral("check"), m_saving ? QColor(Qt::transparent) : QColor(Qt::white)));
     m_saveSpinner->setVisible(m_saving);
+}
+
+void RolePermissionScreen::slideSaveBar(bool shown)
+{
+    if (shown == m_saveBarShown)
+        return;
+    m_saveBarShown = shown;
+    m_saveBarSlide->stop();
+    const int full = m_saveBar->sizeHint().height();
+    if (shown) {
+        m_saveBar->setMaximumHeight(0);
+        m_saveBar->show();
+    }
+    m_saveBarSlide->setStartValue(m_saveBar->isVisible() ? m_saveBar->height() : 0);
+    m_saveBarSlide->setEndValue(shown ? full : 0);
+    m_saveBarSlide->start();
 }
 
 void RolePermissionScreen::updateWide()

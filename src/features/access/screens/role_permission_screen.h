@@ -19,6 +19,7 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -60,6 +61,8 @@ private:
     void groupAction(const QString &categoryKey);
     void setCategory(const std::optional<QString> &key);
     void updateWide();
+    // Slides the save bar in or out (200 ms).
+    void slideSaveBar(bool shown);
     QCoro::Task<> save();
     QCoro::Task<> onBack();
     QCoro::Task<bool> confirmDiscard();
@@ -98,6 +101,8 @@ private:
     PermissionCatalogueModel *m_model = nullptr;
     PermissionCatalogueView *m_view = nullptr;
     QFrame *m_saveBar = nullptr;
+    QPropertyAnimation *m_saveBarSlide = nullptr;
+    bool m_saveBarShown = false;
     QLabel *m_saveCount = nullptr;
     QLabel *m_saveDetail = nullptr;
     QPushButton *m_discard = nullptr;
