@@ -122,6 +122,12 @@ private slots:
         QVERIFY(m_env.fx->waitForSnack("Email copied"));
         clickPart(screen, 0, CredentialsPart::CopyLogin);
         QCOMPARE(QGuiApplication::clipboard()->text(), "kiran.ba");
+
+        // Under 700 pixels the three boxes stack, so the cards grow.
+        const QModelIndex first = screen->model()->index(0);
+        const int wide = screen->view()->visualRect(first).height();
+        m_env.fx->window->resize(600, 900);
+        QVERIFY(QTest::qWaitFor([&] { return screen->view()->visualRect(first).height() > wide; }));
     }
 
     void updateNeedsANewPasswordAndIsSentOnce()

@@ -15,7 +15,23 @@ namespace look = access_look;
 using CredentialModel = AssociateCredentialModel;
 using CredentialPart = AssociateCredentialView::Part;
 
-constexpr int kCardHeight = 132;
+constexpr int kBoxTop = 74;
+constexpr int kBoxHeight = 44;
+constexpr int kBoxGap = 6;
+constexpr int kNarrowWindow = 700;
+
+// Narrow windows stack the three boxes; wider ones set Email and Mobile side by side with
+// Login ID below them.
+int credentialCardHeight(bool stacked)
+{
+    const int rows = stacked ? 3 : 2;
+    return kBoxTop + rows * (kBoxHeight + kBoxGap) + 6;
+}
+
+bool credentialStacked(const QWidget *view)
+{
+    return view && view->window()->width() < kNarrowWindow;
+}
 constexpr int kCardGap = 10;
 constexpr int kButtonWidth = 84;
 constexpr int kButtonHeight = 26;
@@ -47,11 +63,11 @@ QString dashIfEmpty(const QString &s)
 class CredentialDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CredentialDelegate(QWidget *view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return {option.rect.width(), kCardHeight + kCardGap};
+        return {option.rect.width(), credentialCardHeight(credentialStacked(m_view)) + kCardGap};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -93,10 +109,19 @@ public:
         const QList<QPair<QString, int>> boxes{{QStringLiteral("Email"), CredentialModel::EmailRole},
                                                {QStringLiteral("Mobile"), CredentialModel::MobileRole},
                                                {QStringLiteral("Login ID"), CredentialModel::LoginIdRole}};
-        const int boxWidth = (right - (card.left() + 12)) / 3 - 6;
-        int x = card.left() + 12;
-        for (const auto &box : boxes) {
-            const QRect r(x, card.top() + 74, boxWidth, 44);
+        const bool stacked = credentialStacked(m_view);
+        const int boxLeft = card.left() + 12;
+        const int fullWidth = right - boxLeft;
+        const int halfWidth = (fullWidth - kBoxGap) / 2;
+        for (int i = 0; i < boxes.size(); ++i) {
+            QRect r;
+            if (stacked)
+                r = QRect(boxLeft, card.top() + kBoxTop + i * (kBoxHeight + kBoxGap), fullWidth, kBoxHeight);
+            else if (i < 2)
+                r = QRect(boxLeft + i * (halfWidth + kBoxGap), card.top() + kBoxTop, halfWidth, kBoxHeight);
+            else
+                r = QRect(boxLeft, card.top() + kBoxTop + kBoxHeight + kBoxGap, fullWidth, kBoxHeight);
+            const auto &box = boxes.at(i);
             p->setPen(Qt::NoPen);
             p->setBrush(QColor(0xF5, 0xF5, 0xF5));
             p->drawRoundedRect(r, 8, 8);
@@ -109,7 +134,6 @@ public:
                         QFontMetrics(QApplication::font())
                             .elidedText(dashIfEmpty(index.data(box.second).toString()), Qt::ElideRight,
                                         r.width() - 16));
-            x += boxWidth + 6;
         }
 
         const QList<QPair<CredentialPart, QString>> buttons{{CredentialPart::Edit, QStringLiteral("Edit")},
@@ -131,6 +155,9 @@ public:
         }
         p->restore();
     }
+
+private:
+    QWidget *m_view;
 };
 
 } // namespace
@@ -139,6 +166,7 @@ AssociateCredentialView::AssociateCredentialView(QWidget *parent) : QListView(pa
 {
     setObjectName(QStringLiteral("associateList"));
     setItemDelegate(new CredentialDelegate(this));
+    m_stacked = credentialStacked(this);
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -148,6 +176,15 @@ AssociateCredentialView::AssociateCredentialView(QWidget *parent) : QListView(pa
 QRect AssociateCredentialView::partRect(const QModelIndex &index, Part part) const
 {
     return credentialPart(visualRect(index), part);
+}
+
+void AssociateCredentialView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (credentialStacked(this) != m_stacked) {
+        m_stacked = !m_stacked;
+        scheduleDelayedItemsLayout();
+    }
 }
 
 void AssociateCredentialView::mouseReleaseEvent(QMouseEvent *event)
