@@ -24,10 +24,13 @@ struct AccessScreenFixture
     {
         backend = norvane::test::signedInBackend();
         fx = std::make_unique<norvane::test::WindowFixture>();
-        return fx->open(size, [this](Navigator &n) {
-            registerAccessRoutes(n);
-            fx->addBlankRoute("/home");
-        }, "/home");
+        return fx->open(
+            size,
+            [this](Navigator &n) {
+                registerAccessRoutes(n);
+                fx->addBlankRoute("/home");
+            },
+            "/home");
     }
 
     void stop()

@@ -16,8 +16,9 @@ namespace {
 QJsonObject rulesPerm(const QString &code, const QString &category, int order,
                       const QJsonObject &extra = {})
 {
-    QJsonObject o{{"code", code},          {"name", code},       {"category", category},
-                  {"category_label", category.toUpper()}, {"category_order", 1}, {"order", order}};
+    QJsonObject o{{"code", code},         {"name", code},
+                  {"category", category}, {"category_label", category.toUpper()},
+                  {"category_order", 1},  {"order", order}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         o.insert(it.key(), *it);
     return o;
@@ -64,7 +65,8 @@ private slots:
     {
         QFETCH(QJsonObject, record);
         // One bad record fails the whole catalogue, so a half-read list never shows.
-        QVERIFY_THROWS_EXCEPTION(AppError, rulesCatalogue(QJsonArray{rulesPerm("ok", "x", 1), record}));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 rulesCatalogue(QJsonArray{rulesPerm("ok", "x", 1), record}));
     }
 
     void sortsByCategoryOrderThenNameInCodeUnits()
@@ -73,7 +75,8 @@ private slots:
             QJsonObject{{"code", "z"}, {"name", "zeta"}, {"category_order", 1}},
             QJsonObject{{"code", "lower"}, {"name", "alpha"}, {"category_order", 1}, {"order", 5}},
             QJsonObject{{"code", "upper"}, {"name", "Beta"}, {"category_order", 1}, {"order", 5}},
-            QJsonObject{{"code", "first"}, {"name", "first"}, {"category_order", 0.9}, {"order", 7}},
+            QJsonObject{
+                {"code", "first"}, {"name", "first"}, {"category_order", 0.9}, {"order", 7}},
         });
         QStringList codes;
         for (const PermissionEntry &e : all)
@@ -103,7 +106,8 @@ private slots:
     void unknownCodesSurviveAndCountNowhere()
     {
         PermissionEditorState s({"other_portal_code", "view"}, "CRM");
-        s.setCatalogue(rulesCatalogue(QJsonArray{rulesPerm("view", "sales", 1), rulesPerm("edit", "sales", 2)}));
+        s.setCatalogue(rulesCatalogue(
+            QJsonArray{rulesPerm("view", "sales", 1), rulesPerm("edit", "sales", 2)}));
         QCOMPARE(s.tickedTotal(), 1);
         QCOMPARE(s.countFor(std::nullopt), qMakePair(1, 2));
         s.toggle("edit", true);
@@ -158,7 +162,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("first implying code wins, same module")
             << QStringList{"edit", "approve"} << "Included in Approve (team)";
-        QTest::newRow("other module names the carrier") << QStringList{"edit"} << "Included in Edit stuff";
+        QTest::newRow("other module names the carrier")
+            << QStringList{"edit"} << "Included in Edit stuff";
         QTest::newRow("carrier not in catalogue") << QStringList{"ghost"} << "Included";
     }
     void includedText()
@@ -167,20 +172,24 @@ private slots:
         QFETCH(QString, expected);
         PermissionEditorState s(granted, "CRM");
         s.setCatalogue(rulesCatalogue(QJsonArray{
-            rulesPerm("view", "sales", 1,
-                      {{"module", "sales"}, {"implied_by", QJsonArray{"ghost", "approve", "edit"}}}),
+            rulesPerm(
+                "view", "sales", 1,
+                {{"module", "sales"}, {"implied_by", QJsonArray{"ghost", "approve", "edit"}}}),
             rulesPerm("approve", "sales", 2, {{"module", "sales"}, {"action", "approve_team"}}),
-            QJsonObject{{"code", "edit"}, {"name", "Edit stuff"}, {"module", "other"}, {"action", "edit"}}}));
+            QJsonObject{{"code", "edit"},
+                        {"name", "Edit stuff"},
+                        {"module", "other"},
+                        {"action", "edit"}}}));
         QCOMPARE(s.includedIn(*s.find("view")), expected);
     }
 
     void reviewWarnsOnlyForAddedHighRisk()
     {
         PermissionEditorState s({"risky_old", "ghost"}, "LMS");
-        s.setCatalogue(rulesCatalogue(QJsonArray{
-            rulesPerm("risky_old", "x", 1, {{"risk", "high"}, {"name", "Zed"}}),
-            rulesPerm("risky_new", "x", 2, {{"risk", "high"}, {"name", "beta"}}),
-            rulesPerm("calm", "x", 3, {{"name", "Alpha"}})}));
+        s.setCatalogue(rulesCatalogue(
+            QJsonArray{rulesPerm("risky_old", "x", 1, {{"risk", "high"}, {"name", "Zed"}}),
+                       rulesPerm("risky_new", "x", 2, {{"risk", "high"}, {"name", "beta"}}),
+                       rulesPerm("calm", "x", 3, {{"name", "Alpha"}})}));
         s.toggle("risky_old", false);
         s.toggle("ghost", false);
         QCOMPARE(s.highRiskAdded(), 0);
@@ -210,10 +219,12 @@ private slots:
     void modelFoldsGroupsUnlessSearching()
     {
         PermissionEditorState s({}, "CRM");
-        s.setCatalogue(rulesCatalogue(QJsonArray{rulesPerm("a", "sales", 1), rulesPerm("b", "stock", 2),
-                                                 rulesPerm("old", "legacy", 3, {{"enforced", "none"}})}));
+        s.setCatalogue(
+            rulesCatalogue(QJsonArray{rulesPerm("a", "sales", 1), rulesPerm("b", "stock", 2),
+                                      rulesPerm("old", "legacy", 3, {{"enforced", "none"}})}));
         PermissionCatalogueModel model(&s);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.rowCount(), 6);
         s.collapsed.insert("sales");
         model.refresh();
@@ -227,7 +238,9 @@ private slots:
         // A group of legacy entries only offers neither "Grant all" nor "Clear all".
         const QModelIndex legacy = model.index(model.headerRow("legacy"));
         QCOMPARE(legacy.data(PermissionCatalogueModel::GroupActionRole).toString(), QString());
-        QCOMPARE(model.index(model.headerRow("stock")).data(PermissionCatalogueModel::GroupActionRole).toString(),
+        QCOMPARE(model.index(model.headerRow("stock"))
+                     .data(PermissionCatalogueModel::GroupActionRole)
+                     .toString(),
                  "Grant all");
     }
 };

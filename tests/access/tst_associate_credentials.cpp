@@ -1,5 +1,5 @@
-#include "support/norvane_test.h"
 #include "access_screen_fixture.h"
+#include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/navigator.h"
@@ -38,9 +38,17 @@ const QString kCredentialUpdate = QStringLiteral("/api/crm/associate-credentials
 QJsonArray credentialAnswer()
 {
     return QJsonArray{
-        QJsonObject{{"id", 41}, {"ba_code", "BA-0041"}, {"name", "Kiran Shah"}, {"email", "kiran@example.in"},
-                    {"mobile", "+91 98765 43210"}, {"login_id", "kiran.ba"}, {"login_password", "Secr3t!x"}},
-        QJsonObject{{"id", 42}, {"ba_code", "BA-0042"}, {"name", ""}, {"email", QJsonValue::Null},
+        QJsonObject{{"id", 41},
+                    {"ba_code", "BA-0041"},
+                    {"name", "Kiran Shah"},
+                    {"email", "kiran@example.in"},
+                    {"mobile", "+91 98765 43210"},
+                    {"login_id", "kiran.ba"},
+                    {"login_password", "Secr3t!x"}},
+        QJsonObject{{"id", 42},
+                    {"ba_code", "BA-0042"},
+                    {"name", ""},
+                    {"email", QJsonValue::Null},
                     {"login_password", "Other#pw"}},
     };
 }
@@ -55,10 +63,7 @@ class TstAssociateCredentials : public QObject
 
     AccessScreenFixture m_env;
 
-    void signInAs(const QString &role)
-    {
-        await(TokenStorage::updateActiveCrmRole(role, {}));
-    }
+    void signInAs(const QString &role) { await(TokenStorage::updateActiveCrmRole(role, {})); }
 
     AssociateCredentialScreen *openScreen()
     {
@@ -71,7 +76,8 @@ class TstAssociateCredentials : public QObject
         AssociateCredentialView *view = screen->view();
         const QModelIndex index = view->model()->index(row, 0);
         view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->partRect(index, part).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->partRect(index, part).center());
     }
 
 private slots:
@@ -94,11 +100,13 @@ private slots:
         m_env.backend->on("GET", kCredentialList, FakeBackend::json(200, credentialAnswer()));
         auto *screen = openScreen();
         QVERIFY(screen);
-        QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(screen->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         const RecordedRequest sent = m_env.backend->requests("GET", kCredentialList).first();
         QVERIFY(sent.header("Authorization").startsWith("Bearer ey"));
         QCOMPARE(child<QLabel>(screen, "totalAssociates")->text(), "2");
-        QCOMPARE(screen->model()->index(1).data(AssociateCredentialModel::InitialRole).toString(), "A");
+        QCOMPARE(screen->model()->index(1).data(AssociateCredentialModel::InitialRole).toString(),
+                 "A");
 
         // Nothing the list holds or shows carries a password.
         for (int row = 0; row < 2; ++row)
@@ -135,8 +143,8 @@ private slots:
         signInAs("ADMIN");
         m_env.backend->on("GET", kCredentialList, FakeBackend::json(200, credentialAnswer()));
         m_env.backend->onSequence("POST", kCredentialUpdate,
-                              {FakeBackend::json(400, QJsonObject{{"detail", "bad"}}),
-                               FakeBackend::json(201, QJsonObject{{"ok", true}})});
+                                  {FakeBackend::json(400, QJsonObject{{"detail", "bad"}}),
+                                   FakeBackend::json(201, QJsonObject{{"ok", true}})});
         auto *screen = openScreen();
         QVERIFY(screen);
         clickPart(screen, 0, CredentialsPart::Edit);
@@ -176,10 +184,10 @@ private slots:
     {
         signInAs("ADMIN");
         m_env.backend->onSequence("GET", kCredentialList,
-                              {FakeBackend::json(200, credentialAnswer()),
-                               FakeBackend::json(200, QJsonArray{}),
-                               FakeBackend::json(200, QJsonArray{credentialAnswer().first()}),
-                               FakeBackend::json(503, QJsonObject{})});
+                                  {FakeBackend::json(200, credentialAnswer()),
+                                   FakeBackend::json(200, QJsonArray{}),
+                                   FakeBackend::json(200, QJsonArray{credentialAnswer().first()}),
+                                   FakeBackend::json(503, QJsonObject{})});
         auto *screen = openScreen();
         QVERIFY(screen);
         // The older of two overlapping loads answers last and is dropped.
@@ -201,8 +209,9 @@ private slots:
     void failedFirstLoadIsNotAnEmptyList()
     {
         signInAs("ADMIN");
-        m_env.backend->onSequence("GET", kCredentialList,
-                                  {FakeBackend::json(500, QJsonObject{}), FakeBackend::json(200, credentialAnswer())});
+        m_env.backend->onSequence(
+            "GET", kCredentialList,
+            {FakeBackend::json(500, QJsonObject{}), FakeBackend::json(200, credentialAnswer())});
         auto *screen = openScreen();
         QVERIFY(screen);
         auto *error = child<ErrorRetryBlock>(screen, "associateLoadError");
@@ -210,7 +219,8 @@ private slots:
         QCOMPARE(error->message(), "Error: Failed to load data (500)");
         QVERIFY(!child<QLabel>(screen, "noAssociates")->isVisible());
         emit error->retryRequested();
-        QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading() && screen->model()->rowCount() == 2; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !screen->isLoading() && screen->model()->rowCount() == 2; }));
         QVERIFY(!error->isVisible());
 
         // The upload centre is opened by name; this build has no page for it yet.

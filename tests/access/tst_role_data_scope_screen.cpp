@@ -1,5 +1,5 @@
-#include "support/norvane_test.h"
 #include "access_screen_fixture.h"
+#include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/navigator.h"
@@ -27,13 +27,15 @@ const QString kScopeFields = QStringLiteral("/api/auth/scope-fields/");
 const QString kRoleScopes = QStringLiteral("/api/auth/roles/5/data-scopes/");
 const QString kScopeUpdate = QStringLiteral("/api/auth/roles/data-scopes/update/");
 
-const QJsonArray kScopeModelList{QJsonObject{{"model_key", "crm.ShareSale"}, {"label", "Share sales"}},
-                                 QJsonObject{{"model_key", "crm.Payment"}, {"label", "Payments"}}};
+const QJsonArray kScopeModelList{
+    QJsonObject{{"model_key", "crm.ShareSale"}, {"label", "Share sales"}},
+    QJsonObject{{"model_key", "crm.Payment"}, {"label", "Payments"}}};
 
 QJsonObject scopeOf(const QString &model, const QString &context, const QJsonValue &type,
                     const QString &field)
 {
-    return {{"model_key", model}, {"context", context}, {"scope_type", type}, {"field_path", field}};
+    return {
+        {"model_key", model}, {"context", context}, {"scope_type", type}, {"field_path", field}};
 }
 
 } // namespace
@@ -53,7 +55,8 @@ class TstRoleDataScopeScreen : public QObject
 
     RoleDataScopeScreen *openRole()
     {
-        return open({{crm_desk_routes::argRoleId, qint64(5)}, {crm_desk_routes::argSubjectName, " Sales "}});
+        return open({{crm_desk_routes::argRoleId, qint64(5)},
+                     {crm_desk_routes::argSubjectName, " Sales "}});
     }
 
     static DataScopeCardView *card(QWidget *screen, const QString &rowKey)
@@ -68,9 +71,10 @@ class TstRoleDataScopeScreen : public QObject
     {
         m_env.backend->onHandler("GET", kScopeFields, [](const RecordedRequest &r) {
             const QString model = r.query.queryItemValue("model", QUrl::FullyDecoded);
-            return FakeBackend::json(200, QJsonObject{{"fields", model == "crm.Payment"
-                                                                     ? QJsonArray{"recorded_by"}
-                                                                     : QJsonArray{"created_by", "client__owner"}}});
+            return FakeBackend::json(
+                200, QJsonObject{{"fields", model == "crm.Payment"
+                                                ? QJsonArray{"recorded_by"}
+                                                : QJsonArray{"created_by", "client__owner"}}});
         });
     }
 
@@ -81,32 +85,37 @@ private slots:
     void cardsFromModelsAndTheSaveCheck()
     {
         m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
-        m_env.backend->on("GET", kRoleScopes,
-                      FakeBackend::json(200, QJsonArray{scopeOf("crm.ShareSale", "via_client", "OWN", ""),
-                                                        scopeOf("crm.Gone", "default", "ALL", "")}));
+        m_env.backend->on(
+            "GET", kRoleScopes,
+            FakeBackend::json(200, QJsonArray{scopeOf("crm.ShareSale", "via_client", "OWN", ""),
+                                              scopeOf("crm.Gone", "default", "ALL", "")}));
         answerFields();
         m_env.backend->on("POST", kScopeUpdate, FakeBackend::json(200, QJsonObject{}));
         auto *screen = openRole();
         QVERIFY(screen);
         QCOMPARE(child<QLabel>(screen, "scopeTitle")->text(), "Sales Data Scope");
-        QCOMPARE(child<QLabel>(screen, "scopeSubtitle")->text(), "Which records this role's users can see");
+        QCOMPARE(child<QLabel>(screen, "scopeSubtitle")->text(),
+                 "Which records this role's users can see");
         QCOMPARE(screen->cards().size(), 3);
         QCOMPARE(screen->cards().at(0).label, "Share sales — Sales I created");
         QCOMPARE(screen->cards().at(1).label, "Share sales — Sales of my clients");
         // The two share-sale cards share one field request.
         QCOMPARE(m_env.backend->requests("GET", kScopeFields).size(), 2);
-        QCOMPARE(m_env.backend->requests("GET", kScopeFields).first().query.query(QUrl::FullyEncoded),
-                 "model=crm.ShareSale");
+        QCOMPARE(
+            m_env.backend->requests("GET", kScopeFields).first().query.query(QUrl::FullyEncoded),
+            "model=crm.ShareSale");
 
         DataScopeCardView *unset = card(screen, "crm.Payment|default");
         QVERIFY(child<QLabel>(unset, "scopeNote")->isVisible());
-        QCOMPARE(child<QLabel>(unset, "scopeNote")->text(), "Not configured — this role sees all of this data");
+        QCOMPARE(child<QLabel>(unset, "scopeNote")->text(),
+                 "Not configured — this role sees all of this data");
 
         // A stored OWN without a field must get one before saving.
         auto *save = child<QPushButton>(screen, "saveScopes");
         QVERIFY(save->isEnabled());
         click(save);
-        QVERIFY(m_env.fx->waitForSnack("Pick a field for \"Share sales — Sales of my clients\" before saving"));
+        QVERIFY(m_env.fx->waitForSnack(
+            "Pick a field for \"Share sales — Sales of my clients\" before saving"));
         QCOMPARE(m_env.backend->requests("POST", kScopeUpdate).size(), 0);
 
         DataScopeCardView *viaClient = card(screen, "crm.ShareSale|via_client");
@@ -125,7 +134,8 @@ private slots:
         click(save);
         QVERIFY(QTest::qWaitFor([&] { return m_env.closed; }));
         QCOMPARE(m_env.result, QVariant(true));
-        const QJsonObject sent = m_env.backend->requests("POST", kScopeUpdate).first().json().toObject();
+        const QJsonObject sent =
+            m_env.backend->requests("POST", kScopeUpdate).first().json().toObject();
         QCOMPARE(sent.value("role_id").toInt(), 5);
         QCOMPARE(sent.value("scopes").toArray(),
                  (QJsonArray{scopeOf("crm.ShareSale", "default", "ALL", ""),
@@ -146,7 +156,8 @@ private slots:
         m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
         m_env.backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
         answerFields();
-        m_env.backend->on("GET", failing, FakeBackend::json(500, QJsonObject{{"detail", "Scope service down"}}));
+        m_env.backend->on("GET", failing,
+                          FakeBackend::json(500, QJsonObject{{"detail", "Scope service down"}}));
         auto *screen = openRole();
         QVERIFY(screen);
         // Saving now would send an empty list and widen the role to every record.
@@ -173,14 +184,18 @@ private slots:
         m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
         m_env.backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
         answerFields();
-        m_env.backend->on("POST", kScopeUpdate, FakeBackend::json(400, QJsonObject{{"detail", "Role is system"}}));
+        m_env.backend->on("POST", kScopeUpdate,
+                          FakeBackend::json(400, QJsonObject{{"detail", "Role is system"}}));
         auto *screen = openRole();
         QVERIFY(screen);
         click(screen, "saveScopes");
-        QVERIFY(m_env.fx->waitForSnack("Error: Exception: Data scope update failed: Role is system"));
-        QCOMPARE(m_env.backend->requests("POST", kScopeUpdate).first().json()["scopes"].toArray(), QJsonArray{});
+        QVERIFY(
+            m_env.fx->waitForSnack("Error: Exception: Data scope update failed: Role is system"));
+        QCOMPARE(m_env.backend->requests("POST", kScopeUpdate).first().json()["scopes"].toArray(),
+                 QJsonArray{});
         QVERIFY(!m_env.closed);
-        QVERIFY(QTest::qWaitFor([&] { return child<QPushButton>(screen, "saveScopes")->isVisible(); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return child<QPushButton>(screen, "saveScopes")->isVisible(); }));
     }
 
     void personModeHandsTheListBackWithoutTheServer()
@@ -190,7 +205,9 @@ private slots:
         QJsonArray handedBack;
         int saves = 0;
         DataScopeHooks hooks;
-        hooks.load = [] { return QJsonArray{scopeOf("crm.Payment", "default", "OWN", "recorded_by")}; };
+        hooks.load = [] {
+            return QJsonArray{scopeOf("crm.Payment", "default", "OWN", "recorded_by")};
+        };
         hooks.save = [&](QJsonArray list) {
             handedBack = list;
             ++saves;
@@ -198,10 +215,12 @@ private slots:
         auto *screen = open({{crm_desk_routes::argSubjectName, "asha"},
                              {crm_desk_routes::argScopeHooks, QVariant::fromValue(hooks)}});
         QVERIFY(screen);
-        QCOMPARE(child<QLabel>(screen, "scopeSubtitle")->text(), "Which records this person can see");
+        QCOMPARE(child<QLabel>(screen, "scopeSubtitle")->text(),
+                 "Which records this person can see");
         QCOMPARE(child<QLabel>(card(screen, "crm.ShareSale|default"), "scopeNote")->text(),
                  "Not set — follows their role");
-        QCOMPARE(child<QComboBox>(card(screen, "crm.Payment|default"), "ownField")->currentText(), "recorded_by");
+        QCOMPARE(child<QComboBox>(card(screen, "crm.Payment|default"), "ownField")->currentText(),
+                 "recorded_by");
         click(screen, "saveScopes");
         QVERIFY(QTest::qWaitFor([&] { return m_env.closed; }));
         QCOMPARE(saves, 1);

@@ -1,5 +1,5 @@
-#include "support/norvane_test.h"
 #include "access_screen_fixture.h"
+#include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/navigator.h"
@@ -78,7 +78,8 @@ class TstRolePermissionScreen : public QObject
         QVERIFY2(row >= 0, qPrintable(key));
         const QModelIndex index = model->index(row);
         view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->partRect(index, part).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->partRect(index, part).center());
     }
 
     // Opens the review once the save bar has slid in.
@@ -103,18 +104,20 @@ private slots:
     void failedFirstLoadShowsTheFullErrorAndTryAgainRecovers()
     {
         m_env.backend->onSequence("GET", kEditorCatalogue,
-                              {FakeBackend::json(401, QJsonObject{{"detail", "token"}}),
-                               FakeBackend::json(200, editorCatalogue()),
-                               FakeBackend::json(500, QJsonObject{{"detail", "down"}})});
+                                  {FakeBackend::json(401, QJsonObject{{"detail", "token"}}),
+                                   FakeBackend::json(200, editorCatalogue()),
+                                   FakeBackend::json(500, QJsonObject{{"detail", "down"}})});
         auto *screen = openEditor({});
         QVERIFY(screen);
         auto *body = child<QWidget>(screen, "loadError");
         QVERIFY(body->isVisible());
         QCOMPARE(textOf(screen, "loadErrorText"), "Exception: Session expired");
-        QCOMPARE(m_env.backend->requests("GET", kEditorCatalogue).first().query.query(), "portal=CRM");
+        QCOMPARE(m_env.backend->requests("GET", kEditorCatalogue).first().query.query(),
+                 "portal=CRM");
 
         click(screen, "tryAgain");
-        QVERIFY(QTest::qWaitFor([&] { return screen->state().hasCatalogue() && !screen->isLoading(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return screen->state().hasCatalogue() && !screen->isLoading(); }));
         QCOMPARE(textOf(screen, "permissionSubtitle"), "0 of 5 permissions granted");
 
         // A failed reload keeps the list and shows no error.
@@ -155,15 +158,17 @@ private slots:
 
         auto *sheet = openReview(screen);
         QVERIFY(sheet);
-        QCOMPARE(textOf(sheet, "reviewWarning"),
-                 "⚠ 1 high-risk permission being granted -- money, approvals, reversals, bulk data or "
-                 "access control.");
+        QCOMPARE(
+            textOf(sheet, "reviewWarning"),
+            "⚠ 1 high-risk permission being granted -- money, approvals, reversals, bulk data or "
+            "access control.");
         QCOMPARE(child<QPushButton>(sheet, "reviewSave")->text(), "Save 1 change");
         click(sheet, "reviewSave");
 
         QVERIFY(QTest::qWaitFor([&] { return m_env.closed; }));
         QCOMPARE(m_env.result, QVariant(true));
-        const QJsonObject sent = m_env.backend->requests("POST", kEditorUpdate).first().json().toObject();
+        const QJsonObject sent =
+            m_env.backend->requests("POST", kEditorUpdate).first().json().toObject();
         QCOMPARE(sent.value("role_id").toInt(), 7);
         QCOMPARE(sent.value("permissions").toArray(),
                  (QJsonArray{"other_portal_code", "edit_sales", "payment_approval"}));
@@ -173,8 +178,9 @@ private slots:
     void refusedSaveKeepsTheChanges()
     {
         m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
-        m_env.backend->on("POST", kEditorUpdate,
-                      FakeBackend::bytes(500, "<html>Traceback (most recent call last)</html>", "text/html"));
+        m_env.backend->on(
+            "POST", kEditorUpdate,
+            FakeBackend::bytes(500, "<html>Traceback (most recent call last)</html>", "text/html"));
         auto *screen = openEditor({"edit_sales"});
         QVERIFY(screen);
         clickPart(screen, false, "edit_sales", Hit::Tile);
@@ -189,7 +195,8 @@ private slots:
         QVERIFY(!child<QPushButton>(screen, "discardButton")->isEnabled());
         QVERIFY(child<QWidget>(screen, "saveSpinner")->isVisible());
         m_env.backend->release("POST", kEditorUpdate);
-        QVERIFY(m_env.fx->waitForSnack("Error: Exception: Permission update failed: Request failed (500)"));
+        QVERIFY(m_env.fx->waitForSnack(
+            "Error: Exception: Permission update failed: Request failed (500)"));
         QVERIFY(!m_env.fx->snackText().contains("Traceback"));
         QVERIFY(QTest::qWaitFor([&] { return !screen->isSaving(); }));
         QVERIFY(screen->state().isDirty());
@@ -240,9 +247,11 @@ private slots:
 
         clickPart(screen, false, "old_export", Hit::Tile);
         clickPart(screen, true, "payments", Hit::GroupAction); // legacy entry stays as it was
-        QCOMPARE(screen->state().granted(), (QStringList{"payment_approval", "old_export", "payments_menu"}));
+        QCOMPARE(screen->state().granted(),
+                 (QStringList{"payment_approval", "old_export", "payments_menu"}));
         auto *model = child<PermissionCatalogueView>(screen, "permissionCatalogue")->model();
-        const QModelIndex header = model->index(static_cast<PermissionCatalogueModel *>(model)->headerRow("payments"), 0);
+        const QModelIndex header =
+            model->index(static_cast<PermissionCatalogueModel *>(model)->headerRow("payments"), 0);
         QCOMPARE(header.data(PermissionCatalogueModel::GroupActionRole).toString(), "Clear all");
         clickPart(screen, true, "payments", Hit::GroupAction); // clears the legacy entry too
         QVERIFY(screen->state().granted().isEmpty());
@@ -276,8 +285,8 @@ private slots:
         clickPart(screen, false, "payment_approval", Hit::Details);
         QVERIFY(QTest::qWaitFor([&] {
             auto *s = screen->findChild<SheetHost *>();
-            return s && s->isOpen() && s->findChild<QPushButton *>("detailsToggle")
-                   && s->findChild<QPushButton *>("detailsToggle")->text() == "Grant to Sales Lead";
+            return s && s->isOpen() && s->findChild<QPushButton *>("detailsToggle") &&
+                   s->findChild<QPushButton *>("detailsToggle")->text() == "Grant to Sales Lead";
         }));
         sheet = screen->findChild<SheetHost *>();
         QCOMPARE(textOf(sheet, "details:Risk"),

@@ -24,18 +24,29 @@ struct RoleCall
 QMap<QString, RoleCall> roleServiceCalls()
 {
     return {
-        {"permissions", {"GET", "/api/auth/permissions/", [] { await(RoleService::fetchPermissions("HRMS")); }}},
+        {"permissions",
+         {"GET", "/api/auth/permissions/", [] { await(RoleService::fetchPermissions("HRMS")); }}},
         {"update permissions",
          {"POST", "/api/auth/roles/update-permissions/",
-          [] { await(RoleService::updatePermissions(4, {"a", "b"})); }}},
-        {"scope models", {"GET", "/api/auth/scope-models/", [] { await(RoleService::fetchScopeModels()); }}},
+          [] {
+              await(RoleService::updatePermissions(4, {"a", "b"}));
+          }}},
+        {"scope models",
+         {"GET", "/api/auth/scope-models/", [] { await(RoleService::fetchScopeModels()); }}},
         {"scope fields",
-         {"GET", "/api/auth/scope-fields/", [] { await(RoleService::fetchScopeFields("crm.Share Sale+")); }}},
-        {"role scopes", {"GET", "/api/auth/roles/4/data-scopes/", [] { await(RoleService::fetchRoleDataScopes(4)); }}},
+         {"GET", "/api/auth/scope-fields/",
+          [] { await(RoleService::fetchScopeFields("crm.Share Sale+")); }}},
+        {"role scopes",
+         {"GET", "/api/auth/roles/4/data-scopes/",
+          [] { await(RoleService::fetchRoleDataScopes(4)); }}},
         {"update scopes",
          {"POST", "/api/auth/roles/data-scopes/update/",
-          [] { await(RoleService::updateRoleDataScopes(4, QJsonArray{QJsonObject{{"model_key", "m"}}})); }}},
-        {"my roles", {"GET", "/api/auth/my-crm-roles/", [] { await(RoleService::fetchMyCrmRoles()); }}},
+          [] {
+              await(RoleService::updateRoleDataScopes(4,
+                                                      QJsonArray{QJsonObject{{"model_key", "m"}}}));
+          }}},
+        {"my roles",
+         {"GET", "/api/auth/my-crm-roles/", [] { await(RoleService::fetchMyCrmRoles()); }}},
     };
 }
 
@@ -60,7 +71,8 @@ private slots:
         m_backend->on("POST", "/api/auth/roles/update-permissions/", FakeBackend::empty(204));
         await(RoleService::fetchPermissions("HRMS"));
         await(RoleService::fetchPermissions(""));
-        QCOMPARE(await(RoleService::fetchScopeFields("crm.Share Sale+")), QStringList{"created_by"});
+        QCOMPARE(await(RoleService::fetchScopeFields("crm.Share Sale+")),
+                 QStringList{"created_by"});
         await(RoleService::updatePermissions(4, {"a", "b"}));
 
         const auto reqs = m_backend->requests();
@@ -82,18 +94,22 @@ private slots:
         const QByteArray detail = R"({"detail": "Not allowed"})";
         const QByteArray page = "<html><body>Traceback: secret_key=abc</body></html>";
         QTest::newRow("catalogue 401") << "permissions" << 401 << detail << "Session expired";
-        QTest::newRow("catalogue 403") << "permissions" << 403 << detail << "Invalid response: Not allowed";
+        QTest::newRow("catalogue 403")
+            << "permissions" << 403 << detail << "Invalid response: Not allowed";
         QTest::newRow("catalogue not a list") << "permissions" << 200 << QByteArray(R"({"a": 1})")
                                               << "Invalid response: the answer is not a list";
         QTest::newRow("update page body") << "update permissions" << 500 << page
                                           << "Permission update failed: Request failed (500)";
-        QTest::newRow("models") << "scope models" << 500 << detail << "Failed to load scope models: Not allowed";
-        QTest::newRow("fields") << "scope fields" << 404 << detail << "Failed to load scope fields: Not allowed";
-        QTest::newRow("role scopes") << "role scopes" << 500 << detail
-                                     << "Failed to load role data scopes: Not allowed";
-        QTest::newRow("update scopes") << "update scopes" << 400 << detail
-                                       << "Data scope update failed: Not allowed";
-        QTest::newRow("my roles") << "my roles" << 500 << detail << "Failed to load roles: Not allowed";
+        QTest::newRow("models") << "scope models" << 500 << detail
+                                << "Failed to load scope models: Not allowed";
+        QTest::newRow("fields") << "scope fields" << 404 << detail
+                                << "Failed to load scope fields: Not allowed";
+        QTest::newRow("role scopes")
+            << "role scopes" << 500 << detail << "Failed to load role data scopes: Not allowed";
+        QTest::newRow("update scopes")
+            << "update scopes" << 400 << detail << "Data scope update failed: Not allowed";
+        QTest::newRow("my roles") << "my roles" << 500 << detail
+                                  << "Failed to load roles: Not allowed";
     }
     void refusalsReadAsTheUserSeesThem()
     {

@@ -31,6 +31,7 @@ void registerAccessRoutes(Navigator &navigator)
 
     // Sets other people's passwords: administrators only.
     navigator.registerRoute(
-        r::associateCredentials, [](const QVariantMap &) -> QWidget * { return new AssociateCredentialScreen; },
+        r::associateCredentials,
+        [](const QVariantMap &) -> QWidget * { return new AssociateCredentialScreen; },
         Navigator::RouteKind::Page, AccessRight::adminOnly());
 }

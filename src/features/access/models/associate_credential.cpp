@@ -40,8 +40,8 @@ bool AssociateCredential::matches(const QString &query) const
     const QString q = query.trimmed().toLower();
     if (q.isEmpty())
         return true;
-    for (const QString &value : {baCode, name, email.value_or(QString()), mobile.value_or(QString()),
-                                 loginId.value_or(QString())})
+    for (const QString &value : {baCode, name, email.value_or(QString()),
+                                 mobile.value_or(QString()), loginId.value_or(QString())})
         if (value.toLower().contains(q))
             return true;
     return false;

@@ -29,8 +29,10 @@ QList<DataScopeCard> fromModels(const QJsonArray &models)
         const QString key = scopeModelText(o, QStringLiteral("model_key"));
         const QString label = scopeModelText(o, QStringLiteral("label"));
         if (key == kShareSaleModel) {
-            cards.append({key, QStringLiteral("default"), label + QStringLiteral(" — Sales I created")});
-            cards.append({key, QStringLiteral("via_client"), label + QStringLiteral(" — Sales of my clients")});
+            cards.append(
+                {key, QStringLiteral("default"), label + QStringLiteral(" — Sales I created")});
+            cards.append({key, QStringLiteral("via_client"),
+                          label + QStringLiteral(" — Sales of my clients")});
         } else {
             cards.append({key, QStringLiteral("default"), label});
         }
@@ -43,8 +45,8 @@ void applyScopes(QList<DataScopeCard> &cards, const QJsonArray &scopes)
     QHash<QString, QJsonObject> byKey;
     for (const QJsonValue &v : scopes) {
         const QJsonObject o = v.toObject();
-        byKey.insert(o.value(QStringLiteral("model_key")).toString() + QLatin1Char('|')
-                         + o.value(QStringLiteral("context")).toString(),
+        byKey.insert(o.value(QStringLiteral("model_key")).toString() + QLatin1Char('|') +
+                         o.value(QStringLiteral("context")).toString(),
                      o);
     }
     for (DataScopeCard &card : cards) {
@@ -88,10 +90,11 @@ QJsonArray saveList(const QList<DataScopeCard> &cards)
         if (!c.scopeType)
             continue;
         const bool own = *c.scopeType == QLatin1String("OWN");
-        out.append(QJsonObject{{QStringLiteral("model_key"), c.modelKey},
-                               {QStringLiteral("context"), c.context},
-                               {QStringLiteral("scope_type"), *c.scopeType},
-                               {QStringLiteral("field_path"), own ? c.fieldPath.value_or(QString()) : QString()}});
+        out.append(QJsonObject{
+            {QStringLiteral("model_key"), c.modelKey},
+            {QStringLiteral("context"), c.context},
+            {QStringLiteral("scope_type"), *c.scopeType},
+            {QStringLiteral("field_path"), own ? c.fieldPath.value_or(QString()) : QString()}});
     }
     return out;
 }

@@ -82,8 +82,9 @@ QVariant PermissionCatalogueModel::data(const QModelIndex &index, int role) cons
         case Qt::DisplayRole:
             return entries.isEmpty() ? row.key : entries.first()->categoryLabel;
         case CountRole: {
-            const auto on = std::count_if(entries.cbegin(), entries.cend(),
-                                          [this](const PermissionEntry *e) { return m_state->isOn(*e); });
+            const auto on =
+                std::count_if(entries.cbegin(), entries.cend(),
+                              [this](const PermissionEntry *e) { return m_state->isOn(*e); });
             return QStringLiteral("%1/%2").arg(on).arg(entries.size());
         }
         case GroupActionRole: {
@@ -93,8 +94,9 @@ QVariant PermissionCatalogueModel::data(const QModelIndex &index, int role) cons
                     actionable.append(e);
             if (actionable.isEmpty())
                 return QString();
-            const bool allOn = std::all_of(actionable.cbegin(), actionable.cend(),
-                                           [this](const PermissionEntry *e) { return m_state->isOn(*e); });
+            const bool allOn =
+                std::all_of(actionable.cbegin(), actionable.cend(),
+                            [this](const PermissionEntry *e) { return m_state->isOn(*e); });
             return allOn ? QStringLiteral("Clear all") : QStringLiteral("Grant all");
         }
         case FoldedRole:

@@ -27,7 +27,8 @@ public:
     };
     enum RowKind { HeaderRow, TileRow };
 
-    explicit PermissionCatalogueModel(const PermissionEditorState *state, QObject *parent = nullptr);
+    explicit PermissionCatalogueModel(const PermissionEditorState *state,
+                                      QObject *parent = nullptr);
 
     void refresh();
 

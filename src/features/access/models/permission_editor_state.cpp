@@ -3,8 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-PermissionEditorState::PermissionEditorState(const QStringList &permissions,
-                                             const QString &portal)
+PermissionEditorState::PermissionEditorState(const QStringList &permissions, const QString &portal)
     : m_portal(portal.toUpper())
 {
     for (const QString &code : permissions)
@@ -207,8 +206,9 @@ QList<PermissionEditorState::ReviewLine> PermissionEditorState::reviewLines() co
             const PermissionEntry *e = find(c);
             out.append({c, label(c), isAdded, e && e->risk == QLatin1String("high")});
         }
-        std::stable_sort(out.begin(), out.end(),
-                         [](const ReviewLine &a, const ReviewLine &b) { return a.label < b.label; });
+        std::stable_sort(out.begin(), out.end(), [](const ReviewLine &a, const ReviewLine &b) {
+            return a.label < b.label;
+        });
         return out;
     };
     return lines(added(), true) + lines(removed(), false);

@@ -33,7 +33,8 @@ namespace {
 QString credentialErrorText(const std::exception &e)
 {
     const auto *app = dynamic_cast<const AppError *>(&e);
-    return QStringLiteral("Error: ") + AppError::userText(app ? app->message() : QString::fromUtf8(e.what()));
+    return QStringLiteral("Error: ") +
+           AppError::userText(app ? app->message() : QString::fromUtf8(e.what()));
 }
 
 } // namespace
@@ -68,9 +69,10 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
     auto *contentCol = new QVBoxLayout(content);
     auto *summary = new QFrame;
     summary->setObjectName(QStringLiteral("associateSummary"));
-    summary->setStyleSheet(QStringLiteral("#associateSummary{border-radius:12px;background:qlineargradient("
-                                          "x1:0,y1:0,x2:1,y2:0,stop:0 #004B93,stop:1 #1E88E5);}"
-                                          "QLabel{color:white;}"));
+    summary->setStyleSheet(
+        QStringLiteral("#associateSummary{border-radius:12px;background:qlineargradient("
+                       "x1:0,y1:0,x2:1,y2:0,stop:0 #004B93,stop:1 #1E88E5);}"
+                       "QLabel{color:white;}"));
     auto *summaryRow = new QHBoxLayout(summary);
     auto *people = new QLabel;
     people->setPixmap(icons::icon(QStringLiteral("people"), QColor(Qt::white), 28).pixmap(28, 28));
@@ -84,7 +86,8 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
 
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("associateSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search Name, Associate Code, Email, Mobile, Login ID"));
+    m_search->setPlaceholderText(
+        QStringLiteral("Search Name, Associate Code, Email, Mobile, Login ID"));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &AssociateCredentialScreen::filterData);
@@ -113,7 +116,8 @@ AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(
     m_body->addWidget(m_loadError);
     col->addWidget(m_body, 1);
 
-    connect(m_view, &AssociateCredentialView::editRequested, this, [this](int row) { openEditDialog(row); });
+    connect(m_view, &AssociateCredentialView::editRequested, this,
+            [this](int row) { openEditDialog(row); });
     connect(m_view, &AssociateCredentialView::copyRequested, this,
             [this](int row, AssociateCredentialView::Part part) {
                 const AssociateCredential &c = m_model->shown(row);
@@ -236,8 +240,10 @@ QCoro::Task<> AssociateCredentialScreen::openEditDialog(int row)
                     return;
                 *sending = true;
                 updateSave();
-                QCoro::connect(self->updateCredential(id, loginId->text().trimmed(), password->text().trimmed()),
-                               dialogGuard.data(), [dialogGuard, sending, updateSave](bool accepted) {
+                QCoro::connect(self->updateCredential(id, loginId->text().trimmed(),
+                                                      password->text().trimmed()),
+                               dialogGuard.data(),
+                               [dialogGuard, sending, updateSave](bool accepted) {
                                    if (!dialogGuard)
                                        return;
                                    *sending = false;
@@ -250,14 +256,16 @@ QCoro::Task<> AssociateCredentialScreen::openEditDialog(int row)
     co_await nav->showDialog(dialog);
 }
 
-QCoro::Task<bool> AssociateCredentialScreen::updateCredential(qint64 id, QString loginId, QString password)
+QCoro::Task<bool> AssociateCredentialScreen::updateCredential(qint64 id, QString loginId,
+                                                              QString password)
 {
     const QPointer<AssociateCredentialScreen> self(this);
     try {
         co_await AssociateCredentialService::update(id, loginId, password);
         if (!self || !m_live->isLive())
             co_return false;
-        SnackBar::show(this, QStringLiteral("Credentials Updated Successfully"), SnackBar::Kind::Success, 4000);
+        SnackBar::show(this, QStringLiteral("Credentials Updated Successfully"),
+                       SnackBar::Kind::Success, 4000);
         fetchData();
         co_return true;
     } catch (const std::exception &e) {

@@ -31,8 +31,9 @@ RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString s
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size:22px;font-weight:bold;"));
-    auto *subtitle = new QLabel(isPersonMode() ? QStringLiteral("Which records this person can see")
-                                               : QStringLiteral("Which records this role's users can see"));
+    auto *subtitle =
+        new QLabel(isPersonMode() ? QStringLiteral("Which records this person can see")
+                                  : QStringLiteral("Which records this role's users can see"));
     subtitle->setObjectName(QStringLiteral("scopeSubtitle"));
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setStyleSheet(QStringLiteral("color:#757575;font-size:12px;"));
@@ -69,17 +70,19 @@ RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString s
     m_veil->setAttribute(Qt::WA_StyledBackground);
     m_veil->setStyleSheet(QStringLiteral("#scopeVeil{background:rgba(255,255,255,170);}"));
     auto *veilCol = new QVBoxLayout(m_veil);
-    veilCol->addWidget(new AppLoader(40, QColor::fromRgba(access_look::accent)), 0, Qt::AlignCenter);
+    veilCol->addWidget(new AppLoader(40, QColor::fromRgba(access_look::accent)), 0,
+                       Qt::AlignCenter);
 
     m_save = new QPushButton(icons::icon(QStringLiteral("check"), QColor(Qt::white)),
                              QStringLiteral("Save Changes"), this);
     m_save->setObjectName(QStringLiteral("saveScopes"));
     m_save->setFixedSize(200, 56);
-    m_save->setStyleSheet(QStringLiteral("QPushButton{color:white;font-weight:bold;border:none;border-radius:28px;"
-                                         "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,stop:1 %2);}"
-                                         "QPushButton:disabled{background:#BDBDBD;}")
-                             .arg(QColor::fromRgba(access_look::accent).name(),
-                                  QColor::fromRgba(access_look::accentEnd).name()));
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;font-weight:bold;border:none;border-radius:28px;"
+                       "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,stop:1 %2);}"
+                       "QPushButton:disabled{background:#BDBDBD;}")
+            .arg(QColor::fromRgba(access_look::accent).name(),
+                 QColor::fromRgba(access_look::accentEnd).name()));
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     refresh();
     load();
@@ -120,10 +123,11 @@ void RoleDataScopeScreen::rebuildCards()
         auto *view = new DataScopeCardView(isPersonMode());
         view->setProperty("rowKey", m_cards.at(i).rowKey());
         view->setCard(m_cards.at(i));
-        connect(view, &DataScopeCardView::scopeTypeChosen, this, [this, i, view](const QString &type) {
-            m_cards[i].scopeType = type;
-            view->setCard(m_cards.at(i));
-        });
+        connect(view, &DataScopeCardView::scopeTypeChosen, this,
+                [this, i, view](const QString &type) {
+                    m_cards[i].scopeType = type;
+                    view->setCard(m_cards.at(i));
+                });
         connect(view, &DataScopeCardView::fieldChosen, this, [this, i, view](const QString &field) {
             m_cards[i].fieldPath = field;
             view->setCard(m_cards.at(i));
@@ -184,9 +188,10 @@ QCoro::Task<> RoleDataScopeScreen::save()
         co_return;
     const int missing = data_scope_cards::firstMissingField(m_cards);
     if (missing >= 0) {
-        SnackBar::show(this,
-                       QStringLiteral("Pick a field for \"%1\" before saving").arg(m_cards.at(missing).label),
-                       SnackBar::Kind::Error);
+        SnackBar::show(
+            this,
+            QStringLiteral("Pick a field for \"%1\" before saving").arg(m_cards.at(missing).label),
+            SnackBar::Kind::Error);
         co_return;
     }
     const QPointer<RoleDataScopeScreen> self(this);
@@ -203,7 +208,8 @@ QCoro::Task<> RoleDataScopeScreen::save()
         co_await RoleService::updateRoleDataScopes(m_roleId.value_or(0), list);
         if (!self || !m_live->isLive())
             co_return;
-        SnackBar::show(this, QStringLiteral("Data Scope Updated Successfully"), SnackBar::Kind::Success, 4000);
+        SnackBar::show(this, QStringLiteral("Data Scope Updated Successfully"),
+                       SnackBar::Kind::Success, 4000);
         m_busy = false;
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);
@@ -211,7 +217,8 @@ QCoro::Task<> RoleDataScopeScreen::save()
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
-        SnackBar::show(this, QStringLiteral("Error: ") + access_failure::fullText(e), SnackBar::Kind::Error);
+        SnackBar::show(this, QStringLiteral("Error: ") + access_failure::fullText(e),
+                       SnackBar::Kind::Error);
     }
     m_busy = false;
     refresh();

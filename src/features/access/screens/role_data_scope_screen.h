@@ -24,8 +24,8 @@ class RoleDataScopeScreen : public QWidget
 {
     Q_OBJECT
 public:
-    RoleDataScopeScreen(std::optional<qint64> roleId, QString subjectName, DataScopeHooks hooks = {},
-                        QWidget *parent = nullptr);
+    RoleDataScopeScreen(std::optional<qint64> roleId, QString subjectName,
+                        DataScopeHooks hooks = {}, QWidget *parent = nullptr);
     ~RoleDataScopeScreen() override;
 
     bool isLoading() const { return m_busy; }

@@ -64,8 +64,9 @@ QString filterChipStyle(bool active)
 {
     const QString accent = QColor::fromRgba(look::accent).name();
     if (active)
-        return QStringLiteral("QToolButton{background:%1;color:%2;border:1px solid %2;border-radius:14px;"
-                              "padding:4px 10px;}")
+        return QStringLiteral(
+                   "QToolButton{background:%1;color:%2;border:1px solid %2;border-radius:14px;"
+                   "padding:4px 10px;}")
             .arg(look::tint(look::accent, 0.08).name(QColor::HexArgb), accent);
     return QStringLiteral("QToolButton{background:white;color:#424242;border:1px solid #E0E0E0;"
                           "border-radius:14px;padding:4px 10px;}");
@@ -75,8 +76,8 @@ QString filterChipStyle(bool active)
 
 RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStringList permissions,
                                            QString portal, QWidget *parent)
-    : QWidget(parent), m_roleId(roleId), m_roleName(std::move(roleName)),
-      m_portalArg(portal), m_state(std::make_unique<PermissionEditorState>(permissions, portal))
+    : QWidget(parent), m_roleId(roleId), m_roleName(std::move(roleName)), m_portalArg(portal),
+      m_state(std::make_unique<PermissionEditorState>(permissions, portal))
 {
     setObjectName(QStringLiteral("rolePermissionScreen"));
     m_live = new LiveState(this, this);
@@ -105,7 +106,8 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
     headerRow->addLayout(titles, 1);
-    auto *legend = new HeaderIconButton(QStringLiteral("help_outline"), QColor::fromRgba(look::dark));
+    auto *legend =
+        new HeaderIconButton(QStringLiteral("help_outline"), QColor::fromRgba(look::dark));
     legend->setObjectName(QStringLiteral("permissionLegend"));
     legend->setToolTip(QStringLiteral("What the labels mean"));
     connect(legend, &QAbstractButton::clicked, this, [this] { showLegend(); });
@@ -124,9 +126,9 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     tryAgain->setObjectName(QStringLiteral("tryAgain"));
     tryAgain->setFlat(true);
     connect(tryAgain, &QPushButton::clicked, this, [this] { loadPermissions(); });
-    m_body->addWidget(access_panels::emptyState(QStringLiteral("cloud_off"),
-                                                QStringLiteral("Could not load permissions"), {},
-                                                tryAgain, QStringLiteral("loadError"), &m_errorText));
+    m_body->addWidget(access_panels::emptyState(
+        QStringLiteral("cloud_off"), QStringLiteral("Could not load permissions"), {}, tryAgain,
+        QStringLiteral("loadError"), &m_errorText));
     m_body->addWidget(access_panels::emptyState(QStringLiteral("lock_outline"),
                                                 QStringLiteral("No permissions found"), {}, nullptr,
                                                 QStringLiteral("emptyCatalogue")));
@@ -159,9 +161,10 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
             m_state->clearFilters();
             rebuild();
         });
-        return access_panels::emptyState(QStringLiteral("search_off"), QStringLiteral("No permission matches"),
-                                         QStringLiteral("Try another word, or clear the filters."), clear,
-                                         QStringLiteral("noMatches"));
+        return access_panels::emptyState(QStringLiteral("search_off"),
+                                         QStringLiteral("No permission matches"),
+                                         QStringLiteral("Try another word, or clear the filters."),
+                                         clear, QStringLiteral("noMatches"));
     }();
     listColumn->addWidget(m_noMatches);
     m_model = new PermissionCatalogueModel(m_state.get(), this);
@@ -188,7 +191,8 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     // Save bar.
     m_saveBar = new QFrame;
     m_saveBar->setObjectName(QStringLiteral("saveBar"));
-    m_saveBar->setStyleSheet(QStringLiteral("#saveBar{background:white;border-top:1px solid #E0E0E0;}"));
+    m_saveBar->setStyleSheet(
+        QStringLiteral("#saveBar{background:white;border-top:1px solid #E0E0E0;}"));
     auto *barRow = new QHBoxLayout(m_saveBar);
     auto *barTexts = new QVBoxLayout;
     m_saveCount = new QLabel;
@@ -209,10 +213,11 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     });
     m_reviewButton = new QPushButton(QStringLiteral("Review & save"));
     m_reviewButton->setObjectName(QStringLiteral("reviewButton"));
-    m_reviewButton->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;"
-                                                 "border-radius:8px;padding:8px 16px;font-weight:bold;}"
-                                                 "QPushButton:disabled{background:#BDBDBD;}")
-                                      .arg(QColor::fromRgba(look::accent).name()));
+    m_reviewButton->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:white;border:none;"
+                       "border-radius:8px;padding:8px 16px;font-weight:bold;}"
+                       "QPushButton:disabled{background:#BDBDBD;}")
+            .arg(QColor::fromRgba(look::accent).name()));
     connect(m_reviewButton, &QPushButton::clicked, this, [this] { review(); });
     m_saveSpinner = new Spinner(14, 2, QColor(Qt::white), m_reviewButton);
     m_saveSpinner->setObjectName(QStringLiteral("saveSpinner"));
@@ -319,7 +324,8 @@ void RolePermissionScreen::buildToolbar(QVBoxLayout *column)
                            {QStringLiteral("Menu only"), QStringLiteral("menu")},
                            {QStringLiteral("No effect (legacy)"), QStringLiteral("none")}},
                           &PermissionEditorState::enforcement);
-    m_clearFilters = new QPushButton(icons::icon(QStringLiteral("filter_alt_off")), QStringLiteral("Clear"));
+    m_clearFilters =
+        new QPushButton(icons::icon(QStringLiteral("filter_alt_off")), QStringLiteral("Clear"));
     m_clearFilters->setObjectName(QStringLiteral("clearFilters"));
     m_clearFilters->setFlat(true);
     connect(m_clearFilters, &QPushButton::clicked, this, [this] {
@@ -348,7 +354,8 @@ void RolePermissionScreen::buildToolbar(QVBoxLayout *column)
     m_unsavedLink = new QPushButton;
     m_unsavedLink->setObjectName(QStringLiteral("unsavedLink"));
     m_unsavedLink->setFlat(true);
-    m_unsavedLink->setStyleSheet(QStringLiteral("color:%1;text-align:left;").arg(QColor::fromRgba(look::accent).name()));
+    m_unsavedLink->setStyleSheet(
+        QStringLiteral("color:%1;text-align:left;").arg(QColor::fromRgba(look::accent).name()));
     connect(m_unsavedLink, &QPushButton::clicked, this, [this] {
         m_state->status = Status::Changed;
         rebuild();
@@ -401,7 +408,8 @@ void RolePermissionScreen::groupAction(const QString &categoryKey)
 {
     const QModelIndex header = m_model->index(m_model->headerRow(categoryKey));
     const QList<const PermissionEntry *> entries = m_model->groupEntries(categoryKey);
-    if (header.data(PermissionCatalogueModel::GroupActionRole).toString() == QLatin1String("Clear all")) {
+    if (header.data(PermissionCatalogueModel::GroupActionRole).toString() ==
+        QLatin1String("Clear all")) {
         m_state->setMany(entries, false);
     } else {
         QList<const PermissionEntry *> actionable;
@@ -416,10 +424,10 @@ void RolePermissionScreen::groupAction(const QString &categoryKey)
 void RolePermissionScreen::rebuild()
 {
     const int total = int(m_state->all().size());
-    m_subtitle->setText(total > 0 ? QStringLiteral("%1 of %2 permissions granted")
-                                        .arg(m_state->tickedTotal())
-                                        .arg(total)
-                                  : (m_portalArg + QStringLiteral(" permissions")).trimmed());
+    m_subtitle->setText(
+        total > 0
+            ? QStringLiteral("%1 of %2 permissions granted").arg(m_state->tickedTotal()).arg(total)
+            : (m_portalArg + QStringLiteral(" permissions")).trimmed());
     m_reload->setEnabled(!m_loading);
     if (m_loading && !m_received)
         m_body->setCurrentIndex(LoadingPage);
@@ -461,7 +469,8 @@ void RolePermissionScreen::updateToolbar()
         for (const auto &cat : m_state->categories())
             if (c.first && cat.first == *c.first)
                 label = cat.second;
-        c.second->setText(QStringLiteral("%1  %2/%3").arg(label).arg(counts.first).arg(counts.second));
+        c.second->setText(
+            QStringLiteral("%1  %2/%3").arg(label).arg(counts.first).arg(counts.second));
         c.second->setStyleSheet(access_look::chipStyle(m_state->category == c.first));
     }
     for (const auto &c : std::as_const(m_railButtons)) {
@@ -470,20 +479,23 @@ void RolePermissionScreen::updateToolbar()
         for (const auto &cat : m_state->categories())
             if (c.first && cat.first == *c.first)
                 label = cat.second;
-        c.second->setText(QStringLiteral("%1    %2/%3").arg(label).arg(counts.first).arg(counts.second));
+        c.second->setText(
+            QStringLiteral("%1    %2/%3").arg(label).arg(counts.first).arg(counts.second));
         const bool selected = m_state->category == c.first;
-        c.second->setStyleSheet(selected ? QStringLiteral("QPushButton{text-align:left;font-weight:bold;color:%1;"
-                                                          "background:%2;border-radius:8px;padding:6px;}")
-                                               .arg(QColor::fromRgba(look::accent).name(),
-                                                    look::tint(look::accent, 0.08).name(QColor::HexArgb))
-                                         : QStringLiteral("QPushButton{text-align:left;padding:6px;color:%1;}")
-                                               .arg(counts.second == 0 ? QStringLiteral("#BDBDBD")
-                                                                       : QStringLiteral("#424242")));
+        c.second->setStyleSheet(
+            selected ? QStringLiteral("QPushButton{text-align:left;font-weight:bold;color:%1;"
+                                      "background:%2;border-radius:8px;padding:6px;}")
+                           .arg(QColor::fromRgba(look::accent).name(),
+                                look::tint(look::accent, 0.08).name(QColor::HexArgb))
+                     : QStringLiteral("QPushButton{text-align:left;padding:6px;color:%1;}")
+                           .arg(counts.second == 0 ? QStringLiteral("#BDBDBD")
+                                                   : QStringLiteral("#424242")));
     }
     const int n = m_state->changeCount();
     m_unsavedLink->setVisible(n > 0 && m_state->status != Status::Changed);
-    m_unsavedLink->setText(PermissionEditorState::countedChanges(n, QStringLiteral("unsaved change"))
-                           + QStringLiteral(" -- tap to see only those"));
+    m_unsavedLink->setText(
+        PermissionEditorState::countedChanges(n, QStringLiteral("unsaved change")) +
+        QStringLiteral(" -- tap to see only those"));
     updateWide();
 }
 
@@ -491,7 +503,8 @@ void RolePermissionScreen::updateSaveBar()
 {
     const int n = m_state->changeCount();
     slideSaveBar(n > 0);
-    m_saveCount->setText(PermissionEditorState::countedChanges(n, QStringLiteral("unsaved change")));
+    m_saveCount->setText(
+        PermissionEditorState::countedChanges(n, QStringLiteral("unsaved change")));
     QStringList pieces;
     if (const auto added = m_state->added().size())
         pieces << QStringLiteral("+%1 granted").arg(added);
@@ -501,7 +514,8 @@ void RolePermissionScreen::updateSaveBar()
     m_discard->setEnabled(!m_saving);
     m_reviewButton->setEnabled(!m_saving);
     // While saving a small spinner stands where the check icon was.
-    m_reviewButton->setIcon(icons::icon(QStringLiteral("check"), m_saving ? QColor(Qt::transparent) : QColor(Qt::white)));
+    m_reviewButton->setIcon(icons::icon(QStringLiteral("check"),
+                                        m_saving ? QColor(Qt::transparent) : QColor(Qt::white)));
     m_saveSpinner->setVisible(m_saving);
 }
 
@@ -561,7 +575,8 @@ QCoro::Task<> RolePermissionScreen::review()
     const QPointer<RolePermissionScreen> self(this);
     SheetOptions options;
     options.maxHeightFactor = 0.8;
-    SheetHost *sheet = SheetHost::open(this, permission_sheets::reviewSheet(*m_state, m_roleName), options);
+    SheetHost *sheet =
+        SheetHost::open(this, permission_sheets::reviewSheet(*m_state, m_roleName), options);
     const QVariant confirmed = co_await sheet->result();
     if (!self || !m_live->isLive() || !confirmed.toBool())
         co_return;
@@ -587,7 +602,8 @@ QCoro::Task<> RolePermissionScreen::save()
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
-        SnackBar::show(this, QStringLiteral("Error: ") + access_failure::fullText(e), SnackBar::Kind::Error);
+        SnackBar::show(this, QStringLiteral("Error: ") + access_failure::fullText(e),
+                       SnackBar::Kind::Error);
     }
     m_saving = false;
     rebuild();

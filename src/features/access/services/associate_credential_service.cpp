@@ -14,8 +14,9 @@ namespace {
 QCoro::Task<net::Headers> credentialHeaders()
 {
     const std::optional<QString> token = co_await TokenStorage::getAccessToken();
-    co_return net::Headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token.value_or(QString())},
-                           {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    co_return net::Headers{
+        {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token.value_or(QString())},
+        {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
 }
 
 } // namespace
@@ -43,7 +44,8 @@ QCoro::Task<> AssociateCredentialService::update(qint64 id, QString loginId, QSt
                                                       {QStringLiteral("password"), password}})
                                 .toJson(QJsonDocument::Compact);
     const net::Response r = co_await net::post(
-        ApiConfig::api(QStringLiteral("/crm/associate-credentials/update/%1/").arg(id)), headers, body);
+        ApiConfig::api(QStringLiteral("/crm/associate-credentials/update/%1/").arg(id)), headers,
+        body);
     if (!r.isSuccess())
         throw AppError(QStringLiteral("Update failed (%1)").arg(r.status), r.status);
 }

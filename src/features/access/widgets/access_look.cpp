@@ -65,8 +65,9 @@ QString chipStyle(bool selected)
 {
     const QColor a = QColor::fromRgba(accent);
     if (selected)
-        return QStringLiteral("QPushButton,QToolButton{background:%1;color:white;border:1px solid %1;"
-                              "border-radius:14px;padding:4px 12px;}")
+        return QStringLiteral(
+                   "QPushButton,QToolButton{background:%1;color:white;border:1px solid %1;"
+                   "border-radius:14px;padding:4px 12px;}")
             .arg(a.name());
     return QStringLiteral("QPushButton,QToolButton{background:white;color:#424242;border:1px solid "
                           "#E0E0E0;border-radius:14px;padding:4px 12px;}");

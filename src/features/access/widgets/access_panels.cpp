@@ -17,8 +17,8 @@ QWidget *centred(QWidget *widget)
     return panel;
 }
 
-QWidget *emptyState(const QString &icon, const QString &title, const QString &text,
-                    QWidget *action, const QString &objectName, QLabel **textLabel)
+QWidget *emptyState(const QString &icon, const QString &title, const QString &text, QWidget *action,
+                    const QString &objectName, QLabel **textLabel)
 {
     auto *panel = new QWidget;
     panel->setObjectName(objectName);

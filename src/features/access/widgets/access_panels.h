@@ -11,7 +11,7 @@ namespace access_panels {
 QWidget *centred(QWidget *widget);
 // A centred column: a large grey icon, the title, the grey text (left out when empty; its
 // label is given back through textLabel) and the optional action.
-QWidget *emptyState(const QString &icon, const QString &title, const QString &text,
-                    QWidget *action, const QString &objectName, QLabel **textLabel = nullptr);
+QWidget *emptyState(const QString &icon, const QString &title, const QString &text, QWidget *action,
+                    const QString &objectName, QLabel **textLabel = nullptr);
 
 } // namespace access_panels

@@ -70,7 +70,8 @@ public:
         return {option.rect.width(), credentialCardHeight(credentialStacked(m_view)) + kCardGap};
     }
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -103,12 +104,14 @@ public:
         p->setFont(small);
         p->setPen(QColor::fromRgba(look::grey));
         p->drawText(QRect(left, card.top() + 48, right - left, 16), Qt::AlignVCenter,
-                    dashIfEmpty(index.data(CredentialModel::EmailRole).toString()) + QStringLiteral("   ")
-                        + dashIfEmpty(index.data(CredentialModel::MobileRole).toString()));
+                    dashIfEmpty(index.data(CredentialModel::EmailRole).toString()) +
+                        QStringLiteral("   ") +
+                        dashIfEmpty(index.data(CredentialModel::MobileRole).toString()));
 
-        const QList<QPair<QString, int>> boxes{{QStringLiteral("Email"), CredentialModel::EmailRole},
-                                               {QStringLiteral("Mobile"), CredentialModel::MobileRole},
-                                               {QStringLiteral("Login ID"), CredentialModel::LoginIdRole}};
+        const QList<QPair<QString, int>> boxes{
+            {QStringLiteral("Email"), CredentialModel::EmailRole},
+            {QStringLiteral("Mobile"), CredentialModel::MobileRole},
+            {QStringLiteral("Login ID"), CredentialModel::LoginIdRole}};
         const bool stacked = credentialStacked(m_view);
         const int boxLeft = card.left() + 12;
         const int fullWidth = right - boxLeft;
@@ -116,11 +119,14 @@ public:
         for (int i = 0; i < boxes.size(); ++i) {
             QRect r;
             if (stacked)
-                r = QRect(boxLeft, card.top() + kBoxTop + i * (kBoxHeight + kBoxGap), fullWidth, kBoxHeight);
+                r = QRect(boxLeft, card.top() + kBoxTop + i * (kBoxHeight + kBoxGap), fullWidth,
+                          kBoxHeight);
             else if (i < 2)
-                r = QRect(boxLeft + i * (halfWidth + kBoxGap), card.top() + kBoxTop, halfWidth, kBoxHeight);
+                r = QRect(boxLeft + i * (halfWidth + kBoxGap), card.top() + kBoxTop, halfWidth,
+                          kBoxHeight);
             else
-                r = QRect(boxLeft, card.top() + kBoxTop + kBoxHeight + kBoxGap, fullWidth, kBoxHeight);
+                r = QRect(boxLeft, card.top() + kBoxTop + kBoxHeight + kBoxGap, fullWidth,
+                          kBoxHeight);
             const auto &box = boxes.at(i);
             p->setPen(Qt::NoPen);
             p->setBrush(QColor(0xF5, 0xF5, 0xF5));
@@ -132,14 +138,15 @@ public:
             p->setFont(QApplication::font());
             p->drawText(r.adjusted(8, 20, -8, -4), Qt::AlignVCenter,
                         QFontMetrics(QApplication::font())
-                            .elidedText(dashIfEmpty(index.data(box.second).toString()), Qt::ElideRight,
-                                        r.width() - 16));
+                            .elidedText(dashIfEmpty(index.data(box.second).toString()),
+                                        Qt::ElideRight, r.width() - 16));
         }
 
-        const QList<QPair<CredentialPart, QString>> buttons{{CredentialPart::Edit, QStringLiteral("Edit")},
-                                                  {CredentialPart::CopyEmail, QStringLiteral("Email")},
-                                                  {CredentialPart::CopyMobile, QStringLiteral("Mobile")},
-                                                  {CredentialPart::CopyLogin, QStringLiteral("Login")}};
+        const QList<QPair<CredentialPart, QString>> buttons{
+            {CredentialPart::Edit, QStringLiteral("Edit")},
+            {CredentialPart::CopyEmail, QStringLiteral("Email")},
+            {CredentialPart::CopyMobile, QStringLiteral("Mobile")},
+            {CredentialPart::CopyLogin, QStringLiteral("Login")}};
         for (const auto &b : buttons) {
             const QRect r = credentialPart(option.rect, b.first);
             const bool edit = b.first == CredentialPart::Edit;
@@ -148,8 +155,9 @@ public:
             p->drawRoundedRect(r, 6, 6);
             p->setPen(edit ? QColor(Qt::white) : QColor::fromRgba(look::dark));
             p->setFont(icons::font(14));
-            p->drawText(QRect(r.left() + 4, r.top(), 18, r.height()), Qt::AlignCenter,
-                        icons::glyph(edit ? QStringLiteral("edit") : QStringLiteral("content_copy")));
+            p->drawText(
+                QRect(r.left() + 4, r.top(), 18, r.height()), Qt::AlignCenter,
+                icons::glyph(edit ? QStringLiteral("edit") : QStringLiteral("content_copy")));
             p->setFont(small);
             p->drawText(r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, b.second);
         }
@@ -196,7 +204,8 @@ void AssociateCredentialView::mouseReleaseEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(pos);
     if (!index.isValid())
         return;
-    for (Part part : {CredentialPart::Edit, CredentialPart::CopyEmail, CredentialPart::CopyMobile, CredentialPart::CopyLogin}) {
+    for (Part part : {CredentialPart::Edit, CredentialPart::CopyEmail, CredentialPart::CopyMobile,
+                      CredentialPart::CopyLogin}) {
         if (!partRect(index, part).contains(pos))
             continue;
         if (part == CredentialPart::Edit)

@@ -24,15 +24,19 @@ DataScopeCardView::DataScopeCardView(bool personMode, QWidget *parent)
     m_all->setObjectName(QStringLiteral("scopeAll"));
     m_own = new QPushButton(QStringLiteral("Own"));
     m_own->setObjectName(QStringLiteral("scopeOwn"));
-    connect(m_all, &QPushButton::clicked, this, [this] { emit scopeTypeChosen(QStringLiteral("ALL")); });
-    connect(m_own, &QPushButton::clicked, this, [this] { emit scopeTypeChosen(QStringLiteral("OWN")); });
+    connect(m_all, &QPushButton::clicked, this,
+            [this] { emit scopeTypeChosen(QStringLiteral("ALL")); });
+    connect(m_own, &QPushButton::clicked, this,
+            [this] { emit scopeTypeChosen(QStringLiteral("OWN")); });
     top->addWidget(m_all);
     top->addWidget(m_own);
     col->addLayout(top);
-    m_note = new QLabel(personMode ? QStringLiteral("Not set — follows their role")
-                                   : QStringLiteral("Not configured — this role sees all of this data"));
+    m_note =
+        new QLabel(personMode ? QStringLiteral("Not set — follows their role")
+                              : QStringLiteral("Not configured — this role sees all of this data"));
     m_note->setObjectName(QStringLiteral("scopeNote"));
-    m_note->setStyleSheet(QStringLiteral("color:%1;").arg(QColor::fromRgba(access_look::orange).name()));
+    m_note->setStyleSheet(
+        QStringLiteral("color:%1;").arg(QColor::fromRgba(access_look::orange).name()));
     col->addWidget(m_note);
     m_field = new QComboBox;
     m_field->setObjectName(QStringLiteral("ownField"));
@@ -49,9 +53,13 @@ void DataScopeCardView::setCard(const DataScopeCard &card)
 {
     m_label->setText(card.label);
     const QString accent = QColor::fromRgba(access_look::accent).name();
-    setStyleSheet(card.scopeType
-                      ? QStringLiteral("#scopeCard{background:white;border:1.5px solid %1;border-radius:12px;}").arg(accent)
-                      : QStringLiteral("#scopeCard{background:white;border:1px solid #E0E0E0;border-radius:12px;}"));
+    setStyleSheet(
+        card.scopeType
+            ? QStringLiteral(
+                  "#scopeCard{background:white;border:1.5px solid %1;border-radius:12px;}")
+                  .arg(accent)
+            : QStringLiteral(
+                  "#scopeCard{background:white;border:1px solid #E0E0E0;border-radius:12px;}"));
     m_all->setStyleSheet(access_look::chipStyle(card.scopeType == QStringLiteral("ALL")));
     m_own->setStyleSheet(access_look::chipStyle(card.scopeType == QStringLiteral("OWN")));
     m_note->setVisible(!card.scopeType);

@@ -102,8 +102,9 @@ private:
         p->drawRoundedRect(iconBox, 8, 8);
         p->setFont(icons::font(18));
         p->setPen(accent);
-        p->drawText(iconBox, Qt::AlignCenter,
-                    icons::glyph(look::categoryIcon(index.data(CatalogueModel::KeyRole).toString())));
+        p->drawText(
+            iconBox, Qt::AlignCenter,
+            icons::glyph(look::categoryIcon(index.data(CatalogueModel::KeyRole).toString())));
 
         const QString action = index.data(CatalogueModel::GroupActionRole).toString();
         const int right = rect.right() - (action.isEmpty() ? 0 : kActionWidth) - 28;
@@ -113,10 +114,11 @@ private:
         p->setPen(QColor::fromRgba(look::dark));
         const QString count = index.data(CatalogueModel::CountRole).toString();
         const int countWidth = QFontMetrics(f).horizontalAdvance(count) + 12;
-        const QRect labelRect(iconBox.right() + 10, rect.top(), right - iconBox.right() - 10 - countWidth,
-                              rect.height());
-        p->drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
-                    QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight, labelRect.width()));
+        const QRect labelRect(iconBox.right() + 10, rect.top(),
+                              right - iconBox.right() - 10 - countWidth, rect.height());
+        p->drawText(
+            labelRect, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight, labelRect.width()));
         p->setFont(QApplication::font());
         p->setPen(QColor::fromRgba(look::grey));
         p->drawText(QRect(labelRect.right(), rect.top(), countWidth, rect.height()),
@@ -155,8 +157,8 @@ private:
 
         QStyleOptionButton box;
         box.rect = QRect(card.left() + 10, card.top() + kTilePad + 1, 18, 18);
-        box.state = (on ? QStyle::State_On : QStyle::State_Off)
-                    | (locked ? QStyle::State_None : QStyle::State_Enabled);
+        box.state = (on ? QStyle::State_On : QStyle::State_Off) |
+                    (locked ? QStyle::State_None : QStyle::State_Enabled);
         QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p);
 
         const int left = card.left() + kSideBox + 6;
@@ -226,7 +228,8 @@ private:
 
 } // namespace
 
-PermissionCatalogueView::PermissionCatalogueView(const PermissionEditorState *state, QWidget *parent)
+PermissionCatalogueView::PermissionCatalogueView(const PermissionEditorState *state,
+                                                 QWidget *parent)
     : QListView(parent), m_state(state)
 {
     setObjectName(QStringLiteral("permissionCatalogue"));
@@ -261,8 +264,8 @@ PermissionCatalogueView::Hit PermissionCatalogueView::hitAt(const QModelIndex &i
     if (!index.isValid())
         return Hit::None;
     if (catalogueIsHeader(index)) {
-        if (!index.data(CatalogueModel::GroupActionRole).toString().isEmpty()
-            && partRect(index, Hit::GroupAction).contains(pos))
+        if (!index.data(CatalogueModel::GroupActionRole).toString().isEmpty() &&
+            partRect(index, Hit::GroupAction).contains(pos))
             return Hit::GroupAction;
         return Hit::Header;
     }

@@ -35,10 +35,10 @@ QLabel *sheetLabel(const QString &text, const QString &style = {}, const QString
 QLabel *sheetBadge(const QString &text)
 {
     const QColor tone = QColor::fromRgba(look::badgeTone(text));
-    auto *l = sheetLabel(text, QStringLiteral("background:%1;color:%2;font-weight:bold;"
-                                              "border-radius:6px;padding:2px 6px;")
-                                   .arg(look::tint(look::badgeTone(text), 0.10).name(QColor::HexArgb),
-                                        tone.name()));
+    auto *l = sheetLabel(
+        text, QStringLiteral("background:%1;color:%2;font-weight:bold;"
+                             "border-radius:6px;padding:2px 6px;")
+                  .arg(look::tint(look::badgeTone(text), 0.10).name(QColor::HexArgb), tone.name()));
     l->setWordWrap(false);
     return l;
 }
@@ -55,10 +55,11 @@ QPushButton *filledButton(const QString &text, QRgb color, const QString &name)
 {
     auto *b = new QPushButton(text);
     b->setObjectName(name);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
-                                    "padding:10px 16px;font-weight:bold;}"
-                                    "QPushButton:disabled{background:#BDBDBD;}")
-                         .arg(QColor::fromRgba(color).name()));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
+                       "padding:10px 16px;font-weight:bold;}"
+                       "QPushButton:disabled{background:#BDBDBD;}")
+            .arg(QColor::fromRgba(color).name()));
     return b;
 }
 
@@ -83,8 +84,9 @@ QWidget *reviewSheet(const PermissionEditorState &state, const QString &roleName
     col->addWidget(sheetLabel(QStringLiteral("Review changes to ") + roleName,
                               QStringLiteral("font-size:18px;font-weight:bold;"),
                               QStringLiteral("reviewTitle")));
-    col->addWidget(sheetLabel(QStringLiteral("Applies to everyone holding this role, from their next screen."),
-                              QStringLiteral("color:#757575;")));
+    col->addWidget(
+        sheetLabel(QStringLiteral("Applies to everyone holding this role, from their next screen."),
+                   QStringLiteral("color:#757575;")));
     const int highRisk = state.highRiskAdded();
     if (highRisk > 0) {
         col->addWidget(sheetLabel(
@@ -106,9 +108,10 @@ QWidget *reviewSheet(const PermissionEditorState &state, const QString &roleName
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 2, 0, 2);
         auto *icon = new QLabel;
-        icon->setPixmap(icons::icon(line.added ? QStringLiteral("add_circle") : QStringLiteral("remove_circle"),
-                                    QColor::fromRgba(line.added ? look::green : look::red), 20)
-                            .pixmap(20, 20));
+        icon->setPixmap(
+            icons::icon(line.added ? QStringLiteral("add_circle") : QStringLiteral("remove_circle"),
+                        QColor::fromRgba(line.added ? look::green : look::red), 20)
+                .pixmap(20, 20));
         h->addWidget(icon);
         QLabel *label = sheetLabel(line.label, line.added ? QStringLiteral("color:#212121;")
                                                           : QStringLiteral("color:#9E9E9E;"));
@@ -132,8 +135,9 @@ QWidget *reviewSheet(const PermissionEditorState &state, const QString &roleName
     auto *keep = new QPushButton(QStringLiteral("Keep editing"));
     keep->setObjectName(QStringLiteral("reviewKeep"));
     const int n = state.changeCount();
-    QPushButton *save = filledButton(QStringLiteral("Save %1 change%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s")),
-                                     look::accent, QStringLiteral("reviewSave"));
+    QPushButton *save = filledButton(
+        QStringLiteral("Save %1 change%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s")),
+        look::accent, QStringLiteral("reviewSave"));
     QObject::connect(keep, &QPushButton::clicked, content, [content] {
         if (SheetHost *s = SheetHost::of(content))
             s->done(false);
@@ -164,13 +168,15 @@ QWidget *legendSheet(const PermissionEditorState &state)
     if (state.portal() == QLatin1String("CRM")) {
         rows.append({QStringLiteral("Menu only"),
                      QStringLiteral("Only shows a menu; the screen behind it has its own rule.")});
-        rows.append({QStringLiteral("No effect"), QStringLiteral("Legacy code nothing checks any more.")});
+        rows.append(
+            {QStringLiteral("No effect"), QStringLiteral("Legacy code nothing checks any more.")});
         rows.append({QStringLiteral("Admin needs tick"),
                      QStringLiteral("Not automatic for the ADMIN role -- tick it there too.")});
     } else {
-        rows.append({QStringLiteral("Included"),
-                     QStringLiteral("A stronger box already carries this one -- Edit or Approve includes "
-                                    "View -- so it ticks itself and locks.")});
+        rows.append(
+            {QStringLiteral("Included"),
+             QStringLiteral("A stronger box already carries this one -- Edit or Approve includes "
+                            "View -- so it ticks itself and locks.")});
     }
     for (int i = 0; i < rows.size(); ++i) {
         grid->addWidget(sheetBadge(rows.at(i).first), i, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -179,17 +185,21 @@ QWidget *legendSheet(const PermissionEditorState &state)
     col->addLayout(grid);
     QString closing;
     if (state.portal() == QLatin1String("LMS"))
-        closing = QStringLiteral("A role's name grants nothing -- even the ADMIN role gets only what is "
-                                 "ticked here. Which rows a user sees (own / team / all) still follows "
-                                 "their LMS level.");
+        closing =
+            QStringLiteral("A role's name grants nothing -- even the ADMIN role gets only what is "
+                           "ticked here. Which rows a user sees (own / team / all) still follows "
+                           "their LMS level.");
     else if (state.portal() == QLatin1String("HRMS"))
-        closing = QStringLiteral("A role's name grants nothing -- even the ADMIN role gets only what is "
-                                 "ticked here. \"own team\" approvals reach only the holder's branch: "
-                                 "everyone below them in the reporting chain.");
+        closing =
+            QStringLiteral("A role's name grants nothing -- even the ADMIN role gets only what is "
+                           "ticked here. \"own team\" approvals reach only the holder's branch: "
+                           "everyone below them in the reporting chain.");
     else
-        closing = QStringLiteral("Everything else is automatic for the ADMIN role. Which rows a user sees "
-                                 "(own / team / all) is set under Data Scope, not here.");
-    col->addWidget(sheetLabel(closing, QStringLiteral("color:#757575;"), QStringLiteral("legendClosing")));
+        closing = QStringLiteral(
+            "Everything else is automatic for the ADMIN role. Which rows a user sees "
+            "(own / team / all) is set under Data Scope, not here.");
+    col->addWidget(
+        sheetLabel(closing, QStringLiteral("color:#757575;"), QStringLiteral("legendClosing")));
     return content;
 }
 
@@ -245,14 +255,16 @@ PermissionDetailsSheet::PermissionDetailsSheet(const PermissionEditorState *stat
     if (!e->details.isEmpty())
         section(QStringLiteral("lightbulb_outline"), QStringLiteral("Good to know"), e->details);
     if (!e->menus.isEmpty())
-        section(QStringLiteral("menu"), QStringLiteral("Shows these menus"), e->menus.join(QStringLiteral(", ")));
+        section(QStringLiteral("menu"), QStringLiteral("Shows these menus"),
+                e->menus.join(QStringLiteral(", ")));
     if (!e->impliedBy.isEmpty()) {
         QStringList labels;
         for (const QString &c : e->impliedBy)
             labels.append(state->label(c));
-        section(QStringLiteral("link"), QStringLiteral("Comes with"),
-                labels.join(QStringLiteral(", "))
-                    + QStringLiteral(" -- while any of these is ticked, this one is ticked and locked."));
+        section(
+            QStringLiteral("link"), QStringLiteral("Comes with"),
+            labels.join(QStringLiteral(", ")) +
+                QStringLiteral(" -- while any of these is ticked, this one is ticked and locked."));
     }
     QString risk = QStringLiteral("Low -- read-only.");
     if (e->risk == QLatin1String("high"))
@@ -262,14 +274,16 @@ PermissionDetailsSheet::PermissionDetailsSheet(const PermissionEditorState *stat
     section(QStringLiteral("shield"), QStringLiteral("Risk"), risk);
     QString enforced = QStringLiteral("Checked by the server on every request.");
     if (e->enforced == QLatin1String("menu"))
-        enforced = QStringLiteral("Menu only. It shows the menu in the app; the screens behind it apply their own rules.");
+        enforced = QStringLiteral("Menu only. It shows the menu in the app; the screens behind it "
+                                  "apply their own rules.");
     else if (e->enforced == QLatin1String("none"))
         enforced = QStringLiteral("Nothing checks this code any more. Ticking it has no effect.");
     section(QStringLiteral("tune"), QStringLiteral("How it is enforced"), enforced);
     if (e->adminKnown)
         section(QStringLiteral("admin_panel_settings"), QStringLiteral("Admin role"),
                 e->adminExplicit
-                    ? QStringLiteral("NOT automatic -- even the ADMIN role only gets this when it is ticked.")
+                    ? QStringLiteral(
+                          "NOT automatic -- even the ADMIN role only gets this when it is ticked.")
                     : QStringLiteral("The ADMIN role has this automatically."));
     col->addStretch(1);
     scroll->setWidget(body);
@@ -290,11 +304,13 @@ void PermissionDetailsSheet::refresh()
     if (!e || !m_button)
         return;
     const bool on = m_state->isOn(*e);
-    m_button->setText((on ? QStringLiteral("Remove from ") : QStringLiteral("Grant to ")) + m_roleName);
-    m_button->setIcon(icons::icon(on ? QStringLiteral("remove_circle_outline") : QStringLiteral("add"),
-                                  QColor(Qt::white)));
-    m_button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
-                                           "padding:10px;font-weight:bold;}QPushButton:disabled{background:#BDBDBD;}")
-                                .arg(QColor::fromRgba(on ? look::red : look::accent).name()));
+    m_button->setText((on ? QStringLiteral("Remove from ") : QStringLiteral("Grant to ")) +
+                      m_roleName);
+    m_button->setIcon(icons::icon(
+        on ? QStringLiteral("remove_circle_outline") : QStringLiteral("add"), QColor(Qt::white)));
+    m_button->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
+                       "padding:10px;font-weight:bold;}QPushButton:disabled{background:#BDBDBD;}")
+            .arg(QColor::fromRgba(on ? look::red : look::accent).name()));
     m_button->setEnabled(!m_state->isLocked(*e));
 }

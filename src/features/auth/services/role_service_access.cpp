@@ -63,9 +63,9 @@ QCoro::Task<> RoleService::updatePermissions(qint64 roleId, QStringList codes)
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const QJsonObject body{{QStringLiteral("role_id"), roleId},
                            {QStringLiteral("permissions"), QJsonArray::fromStringList(codes)}};
-    const net::Response r = co_await net::post(
-        ApiConfig::api(QStringLiteral("/auth/roles/update-permissions/")), headers,
-        roleAccessBody(body));
+    const net::Response r =
+        co_await net::post(ApiConfig::api(QStringLiteral("/auth/roles/update-permissions/")),
+                           headers, roleAccessBody(body));
     if (!r.isSuccess())
         throwRoleAccessRefusal(QStringLiteral("Permission update failed: "), r);
 }
@@ -84,14 +84,15 @@ QCoro::Task<QJsonArray> RoleService::fetchScopeModels()
 QCoro::Task<QStringList> RoleService::fetchScopeFields(QString modelKey)
 {
     const net::Headers headers = co_await AuthService::getAuthHeaders();
-    const QString path =
-        net::withQuery(QStringLiteral("/auth/scope-fields/"), {{QStringLiteral("model"), modelKey}});
+    const QString path = net::withQuery(QStringLiteral("/auth/scope-fields/"),
+                                        {{QStringLiteral("model"), modelKey}});
     const net::Response r = co_await net::get(ApiConfig::api(path), headers);
     const QString prefix = QStringLiteral("Failed to load scope fields: ");
     if (!r.isSuccess())
         throwRoleAccessRefusal(prefix, r);
     QStringList fields;
-    for (const QJsonValue &v : json::parseObject(r.body).value(QStringLiteral("fields")).toArray()) {
+    for (const QJsonValue &v :
+         json::parseObject(r.body).value(QStringLiteral("fields")).toArray()) {
         if (!v.isString())
             throw AppError(prefix + QStringLiteral("a field is not text"), r.status);
         fields.append(v.toString());
@@ -114,9 +115,9 @@ QCoro::Task<> RoleService::updateRoleDataScopes(qint64 roleId, QJsonArray scopes
 {
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const QJsonObject body{{QStringLiteral("role_id"), roleId}, {QStringLiteral("scopes"), scopes}};
-    const net::Response r = co_await net::post(
-        ApiConfig::api(QStringLiteral("/auth/roles/data-scopes/update/")), headers,
-        roleAccessBody(body));
+    const net::Response r =
+        co_await net::post(ApiConfig::api(QStringLiteral("/auth/roles/data-scopes/update/")),
+                           headers, roleAccessBody(body));
     if (!r.isSuccess())
         throwRoleAccessRefusal(QStringLiteral("Data scope update failed: "), r);
 }
