@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/navigator.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/sheet_host.h"
 #include "features/access/access_routes.h"
 #include "features/access/models/permission_catalogue_model.h"
@@ -143,7 +144,7 @@ private slots:
         m_env.backend->on("POST", kEditorUpdate, FakeBackend::json(200, QJsonObject{{"ok", true}}));
         auto *screen = openEditor({"other_portal_code", "edit_sales"});
         QVERIFY(screen);
-        QCOMPARE(textOf(screen, "permissionTitle"), "Sales Lead");
+        QCOMPARE(child<ElidedLabel>(screen, "permissionTitle")->fullText(), "Sales Lead");
         QCOMPARE(textOf(screen, "permissionSubtitle"), "2 of 5 permissions granted");
         QVERIFY(!child<QWidget>(screen, "saveBar")->isVisible());
 

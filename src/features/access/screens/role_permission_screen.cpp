@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -96,9 +97,8 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
     });
     headerRow->addWidget(back);
     auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(m_roleName);
+    auto *title = new ElidedLabel(m_roleName);
     title->setObjectName(QStringLiteral("permissionTitle"));
-    title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
     m_subtitle = new QLabel;
     m_subtitle->setObjectName(QStringLiteral("permissionSubtitle"));
