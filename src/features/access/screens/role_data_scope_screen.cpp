@@ -208,17 +208,13 @@ QCoro::Task<> RoleDataScopeScreen::save()
         co_await RoleService::updateRoleDataScopes(m_roleId.value_or(0), list);
         if (!self || !m_live->isLive())
             co_return;
-        SnackBar::show(this, QStringLiteral("Data Scope Updated Successfully"),
-                       SnackBar::Kind::Success, 4000);
         m_busy = false;
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this, true);
+        access_failure::closeSaved(this, QStringLiteral("Data Scope Updated Successfully"));
         co_return;
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
-        SnackBar::show(this, QStringLiteral("Error: ") + access_failure::fullText(e),
-                       SnackBar::Kind::Error);
+        access_failure::showSaveError(this, e);
     }
     m_busy = false;
     refresh();

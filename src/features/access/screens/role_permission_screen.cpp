@@ -595,15 +595,12 @@ QCoro::Task<> RolePermissionScreen::save()
         m_state->markSaved();
         m_saving = false;
         rebuild();
-        SnackBar::show(this, QStringLiteral("Permissions updated"), SnackBar::Kind::Success, 4000);
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this, true);
+        access_failure::closeSaved(this, QStringLiteral("Permissions updated"));
         co_return;
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
-        SnackBar::show(this, QStringLiteral("Error: ") + access_failure::fullText(e),
-                       SnackBar::Kind::Error);
+        access_failure::showSaveError(this, e);
     }
     m_saving = false;
     rebuild();
