@@ -6,6 +6,7 @@
 
 #include "features/shell/models/notification_routes.h"
 
+#include <QJsonArray>
 #include <QMetaType>
 #include <QString>
 #include <QVariantMap>
@@ -28,8 +29,19 @@ inline const QString argReportScope = QStringLiteral("reportScope");
 
 // ---- Access control
 inline const QString associateCredentials = QStringLiteral("/associate-creditial");
+// Permission editor of one role: argRoleId (qint64), argRoleName, argPermissions (QStringList),
+// notification_routes::argPortal ("CRM", "LMS" or "HRMS"). Closes with true after a save.
 inline const QString rolePermissions = QStringLiteral("/crm/role-permissions");
+// Data scopes. Role mode: argRoleId and argSubjectName. Person mode: argSubjectName and
+// argScopeHooks (DataScopeHooks); nothing is sent to the server. Closes with true after a save.
 inline const QString dataScopes = QStringLiteral("/crm/data-scopes");
+// The IEPF upload centre that associate credentials lead to.
+inline const QString iepfUploadCentre = QStringLiteral("/crm/iepf/upload");
+inline const QString argRoleId = QStringLiteral("roleId");
+inline const QString argRoleName = QStringLiteral("roleName");
+inline const QString argPermissions = QStringLiteral("permissions");
+inline const QString argSubjectName = QStringLiteral("subjectName");
+inline const QString argScopeHooks = QStringLiteral("scopeHooks");
 
 // ---- Master onboarding forms: argLeadId (qint64), argProduct (client form), argReviewMode,
 // argReviewHooks (review mode only). The form closes with true after a save out of review.
@@ -59,3 +71,12 @@ struct OnboardingReviewHooks
     std::function<QCoro::Task<void>(QString reason)> reject;
 };
 Q_DECLARE_METATYPE(OnboardingReviewHooks)
+
+// Person mode of the data scope page: load gives the person's current scopes, save takes the
+// edited list ({"model_key", "context", "scope_type", "field_path"} objects).
+struct DataScopeHooks
+{
+    std::function<QJsonArray()> load;
+    std::function<void(QJsonArray scopes)> save;
+};
+Q_DECLARE_METATYPE(DataScopeHooks)

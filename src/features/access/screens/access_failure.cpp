@@ -1,0 +1,27 @@
+#include "features/access/screens/access_failure.h"
+
+#include "core/app_error.h"
+#include "core/navigator.h"
+#include "core/widgets/snack_bar.h"
+
+namespace access_failure {
+
+QString fullText(const std::exception &error)
+{
+    const auto *app = dynamic_cast<const AppError *>(&error);
+    return QStringLiteral("Exception: ") + (app ? app->message() : QString::fromUtf8(error.what()));
+}
+
+void showSaveError(QWidget *screen, const std::exception &error)
+{
+    SnackBar::show(screen, QStringLiteral("Error: ") + fullText(error), SnackBar::Kind::Error);
+}
+
+void closeSaved(QWidget *screen, const QString &message)
+{
+    SnackBar::show(screen, message, SnackBar::Kind::Success, 4000);
+    if (Navigator *nav = Navigator::of(screen))
+        nav->closeRoute(screen, true);
+}
+
+} // namespace access_failure

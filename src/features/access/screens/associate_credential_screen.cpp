@@ -1,0 +1,276 @@
+#include "features/access/screens/associate_credential_screen.h"
+
+#include "core/app_error.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/snack_bar.h"
+#include "features/access/models/associate_credential_model.h"
+#include "features/access/services/associate_credential_service.h"
+#include "features/access/widgets/access_look.h"
+#include "features/access/widgets/access_panels.h"
+#include "features/access/widgets/associate_credential_view.h"
+#include "features/shell/models/crm_desk_routes.h"
+#include "features/shell/models/crm_nav.h"
+#include "features/shell/widgets/common_app_bar.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString credentialErrorText(const std::exception &e)
+{
+    const auto *app = dynamic_cast<const AppError *>(&e);
+    return QStringLiteral("Error: ") +
+           AppError::userText(app ? app->message() : QString::fromUtf8(e.what()));
+}
+
+} // namespace
+
+AssociateCredentialScreen::AssociateCredentialScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("associateCredentialScreen"));
+    m_live = new LiveState(this, this);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *upload = new HeaderIconButton(QStringLiteral("upload_file"));
+    upload->setObjectName(QStringLiteral("iepfUpload"));
+    upload->setToolTip(QStringLiteral("IEPF Upload"));
+    connect(upload, &QAbstractButton::clicked, this, &AssociateCredentialScreen::openUploadCentre);
+    CommonAppBar::Options bar;
+    bar.title = QStringLiteral("Associate Credentials");
+    const QPointer<AssociateCredentialScreen> self(this);
+    bar.onRefresh = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->fetchData();
+    };
+    bar.showNotificationBell = true;
+    bar.showCategoryBar = true;
+    bar.trailingActions = {upload};
+    col->addWidget(new CommonAppBar(bar, this));
+
+    m_body = new QStackedWidget;
+    m_body->addWidget(access_panels::centred(new AppLoader(40)));
+    auto *content = new QWidget;
+    auto *contentCol = new QVBoxLayout(content);
+    auto *summary = new QFrame;
+    summary->setObjectName(QStringLiteral("associateSummary"));
+    summary->setStyleSheet(
+        QStringLiteral("#associateSummary{border-radius:12px;background:qlineargradient("
+                       "x1:0,y1:0,x2:1,y2:0,stop:0 #004B93,stop:1 #1E88E5);}"
+                       "QLabel{color:white;}"));
+    auto *summaryRow = new QHBoxLayout(summary);
+    auto *people = new QLabel;
+    people->setPixmap(icons::icon(QStringLiteral("people"), QColor(Qt::white), 28).pixmap(28, 28));
+    summaryRow->addWidget(people);
+    summaryRow->addWidget(new QLabel(QStringLiteral("Total Associates")), 1);
+    m_total = new QLabel(QStringLiteral("0"));
+    m_total->setObjectName(QStringLiteral("totalAssociates"));
+    m_total->setStyleSheet(QStringLiteral("font-size:22px;font-weight:bold;"));
+    summaryRow->addWidget(m_total);
+    contentCol->addWidget(summary);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("associateSearch"));
+    m_search->setPlaceholderText(
+        QStringLiteral("Search Name, Associate Code, Email, Mobile, Login ID"));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, &AssociateCredentialScreen::filterData);
+    contentCol->addWidget(m_search);
+
+    m_listOrEmpty = new QStackedWidget;
+    m_model = new AssociateCredentialModel(this);
+    m_view = new AssociateCredentialView;
+    m_view->setModel(m_model);
+    m_listOrEmpty->addWidget(m_view);
+    auto *emptyHolder = new QWidget;
+    auto *emptyCol = new QVBoxLayout(emptyHolder);
+    emptyCol->addSpacing(200);
+    auto *empty = new QLabel(QStringLiteral("No Data Found"));
+    empty->setObjectName(QStringLiteral("noAssociates"));
+    empty->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    emptyCol->addWidget(empty, 0, Qt::AlignHCenter);
+    emptyCol->addStretch(1);
+    m_listOrEmpty->addWidget(emptyHolder);
+    contentCol->addWidget(m_listOrEmpty, 1);
+    m_body->addWidget(content);
+    // A first load that failed is not an empty list.
+    m_loadError = new ErrorRetryBlock(QString());
+    m_loadError->setObjectName(QStringLiteral("associateLoadError"));
+    connect(m_loadError, &ErrorRetryBlock::retryRequested, this, [this] { fetchData(); });
+    m_body->addWidget(m_loadError);
+    col->addWidget(m_body, 1);
+
+    connect(m_view, &AssociateCredentialView::editRequested, this,
+            [this](int row) { openEditDialog(row); });
+    connect(m_view, &AssociateCredentialView::copyRequested, this,
+            [this](int row, AssociateCredentialView::Part part) {
+                const AssociateCredential &c = m_model->shown(row);
+                using Part = AssociateCredentialView::Part;
+                if (part == Part::CopyEmail)
+                    copyText(c.email.value_or(QString()), QStringLiteral("Email"));
+                else if (part == Part::CopyMobile)
+                    copyText(c.mobile.value_or(QString()), QStringLiteral("Mobile"));
+                else if (part == Part::CopyLogin)
+                    copyText(c.loginId.value_or(QString()), QStringLiteral("Login"));
+            });
+    refresh();
+    fetchData();
+}
+
+AssociateCredentialScreen::~AssociateCredentialScreen() = default;
+
+void AssociateCredentialScreen::refresh()
+{
+    m_body->setCurrentIndex(m_loading ? 0 : (m_loaded ? 1 : 2));
+    m_total->setText(QString::number(m_model->rowCount()));
+    m_listOrEmpty->setCurrentIndex(m_model->rowCount() > 0 ? 0 : 1);
+}
+
+QCoro::Task<> AssociateCredentialScreen::fetchData()
+{
+    const QPointer<AssociateCredentialScreen> self(this);
+    const int generation = m_loads.begin();
+    m_loading = true;
+    refresh();
+    try {
+        QList<AssociateCredential> records = co_await AssociateCredentialService::fetch();
+        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+            co_return;
+        m_model->setRecords(std::move(records));
+        m_model->setFilter(m_search->text());
+        m_loaded = true;
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+            co_return;
+        m_loadError->setMessage(credentialErrorText(e));
+        SnackBar::show(this, credentialErrorText(e), SnackBar::Kind::Error);
+    }
+    m_loading = false;
+    refresh();
+}
+
+void AssociateCredentialScreen::filterData(const QString &text)
+{
+    m_model->setFilter(text);
+    refresh();
+}
+
+void AssociateCredentialScreen::copyText(const QString &value, const QString &label)
+{
+    QGuiApplication::clipboard()->setText(value);
+    if (m_live->isLive())
+        SnackBar::show(this, label + QStringLiteral(" copied"));
+}
+
+void AssociateCredentialScreen::openUploadCentre()
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    if (!nav->hasRoute(crm_desk_routes::iepfUploadCentre)) {
+        showRouteNeedsUpdate(this, crm_desk_routes::iepfUploadCentre);
+        return;
+    }
+    nav->push(crm_desk_routes::iepfUploadCentre);
+}
+
+QCoro::Task<> AssociateCredentialScreen::openEditDialog(int row)
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav || row < 0 || row >= m_model->rowCount())
+        co_return;
+    const AssociateCredential record = m_model->shown(row);
+    const QPointer<AssociateCredentialScreen> self(this);
+
+    auto *dialog = new QDialog;
+    dialog->setObjectName(QStringLiteral("credentialDialog"));
+    dialog->setWindowTitle(QStringLiteral("Update Credentials"));
+    dialog->setFixedWidth(450 + 48);
+    auto *col = new QVBoxLayout(dialog);
+    auto *title = new QLabel(QStringLiteral("Update Credentials"));
+    title->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
+    col->addWidget(title);
+    auto *form = new QFormLayout;
+    auto *loginId = new QLineEdit(record.loginId.value_or(QString()));
+    loginId->setObjectName(QStringLiteral("loginIdField"));
+    auto *password = new QLineEdit;
+    password->setObjectName(QStringLiteral("passwordField"));
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Login ID"), loginId);
+    form->addRow(QStringLiteral("Password"), password);
+    col->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancelCredential"));
+    auto *save = new QPushButton(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("saveCredential"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    col->addLayout(buttons);
+
+    // Save needs a new password, and stays off while an update runs so it is sent once.
+    auto sending = std::make_shared<bool>(false);
+    const auto updateSave = [save, password, sending] {
+        save->setEnabled(!*sending && !password->text().trimmed().isEmpty());
+    };
+    updateSave();
+    connect(password, &QLineEdit::textChanged, dialog, updateSave);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    const QPointer<QDialog> dialogGuard(dialog);
+    connect(save, &QPushButton::clicked, dialog,
+            [self, dialogGuard, loginId, password, sending, updateSave, id = record.id] {
+                if (!self || *sending)
+                    return;
+                *sending = true;
+                updateSave();
+                QCoro::connect(self->updateCredential(id, loginId->text().trimmed(),
+                                                      password->text().trimmed()),
+                               dialogGuard.data(),
+                               [dialogGuard, sending, updateSave](bool accepted) {
+                                   if (!dialogGuard)
+                                       return;
+                                   *sending = false;
+                                   if (accepted)
+                                       dialogGuard->accept();
+                                   else
+                                       updateSave();
+                               });
+            });
+    co_await nav->showDialog(dialog);
+}
+
+QCoro::Task<bool> AssociateCredentialScreen::updateCredential(qint64 id, QString loginId,
+                                                              QString password)
+{
+    const QPointer<AssociateCredentialScreen> self(this);
+    try {
+        co_await AssociateCredentialService::update(id, loginId, password);
+        if (!self || !m_live->isLive())
+            co_return false;
+        SnackBar::show(this, QStringLiteral("Credentials Updated Successfully"),
+                       SnackBar::Kind::Success, 4000);
+        fetchData();
+        co_return true;
+    } catch (const std::exception &e) {
+        if (self && m_live->isLive())
+            SnackBar::show(this, credentialErrorText(e), SnackBar::Kind::Error);
+    }
+    co_return false;
+}

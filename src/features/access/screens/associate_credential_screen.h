@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/load_guard.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class AssociateCredentialModel;
+class AssociateCredentialView;
+class ErrorRetryBlock;
+class LiveState;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+struct AssociateCredential;
+
+// The associates' logins: a searchable list with copy buttons, and setting a login id with a
+// new password. No password is ever read from the list, shown or copied.
+class AssociateCredentialScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AssociateCredentialScreen(QWidget *parent = nullptr);
+    ~AssociateCredentialScreen() override;
+
+    bool isLoading() const { return m_loading; }
+    AssociateCredentialModel *model() const { return m_model; }
+    AssociateCredentialView *view() const { return m_view; }
+
+    QCoro::Task<> fetchData();
+    void filterData(const QString &text);
+    // Opens the edit dialog of the shown row.
+    QCoro::Task<> openEditDialog(int row);
+
+private:
+    void copyText(const QString &value, const QString &label);
+    void refresh();
+    void openUploadCentre();
+    // True when the update was accepted.
+    QCoro::Task<bool> updateCredential(qint64 id, QString loginId, QString password);
+
+    LiveState *m_live = nullptr;
+    LoadGuard m_loads;
+    bool m_loading = true;
+    bool m_loaded = false;
+    AssociateCredentialModel *m_model = nullptr;
+    AssociateCredentialView *m_view = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QStackedWidget *m_listOrEmpty = nullptr;
+    QLabel *m_total = nullptr;
+    QLineEdit *m_search = nullptr;
+    ErrorRetryBlock *m_loadError = nullptr;
+};

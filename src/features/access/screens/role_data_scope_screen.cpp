@@ -1,0 +1,221 @@
+#include "features/access/screens/role_data_scope_screen.h"
+
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/snack_bar.h"
+#include "features/access/screens/access_failure.h"
+#include "features/access/widgets/access_look.h"
+#include "features/access/widgets/data_scope_card_view.h"
+#include "features/auth/services/role_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString subjectName,
+                                         DataScopeHooks hooks, QWidget *parent)
+    : QWidget(parent), m_roleId(roleId), m_subjectName(std::move(subjectName)),
+      m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("roleDataScopeScreen"));
+    m_live = new LiveState(this, this);
+    auto *col = new QVBoxLayout(this);
+    auto *title = new QLabel(m_subjectName + QStringLiteral(" Data Scope"));
+    title->setObjectName(QStringLiteral("scopeTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size:22px;font-weight:bold;"));
+    auto *subtitle =
+        new QLabel(isPersonMode() ? QStringLiteral("Which records this person can see")
+                                  : QStringLiteral("Which records this role's users can see"));
+    subtitle->setObjectName(QStringLiteral("scopeSubtitle"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setStyleSheet(QStringLiteral("color:#757575;font-size:12px;"));
+    col->addWidget(title);
+    col->addWidget(subtitle);
+
+    m_errorBlock = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString());
+    m_errorBlock->setObjectName(QStringLiteral("scopeLoadError"));
+    m_errorBlock->hide();
+    connect(m_errorBlock, &ErrorRetryBlock::retryRequested, this, [this] { load(); });
+    col->addWidget(m_errorBlock);
+
+    m_bodyHolder = new QWidget;
+    auto *bodyCol = new QVBoxLayout(m_bodyHolder);
+    bodyCol->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto *cards = new QWidget;
+    m_cardColumn = new QVBoxLayout(cards);
+    m_cardColumn->setSpacing(12);
+    m_cardColumn->addStretch(1);
+    m_cardColumn->addSpacing(80); // room for the floating save button
+    m_scroll->setWidget(cards);
+    bodyCol->addWidget(m_scroll, 1);
+    m_empty = new QLabel(QStringLiteral("No scopable models found."));
+    m_empty->setObjectName(QStringLiteral("noScopeModels"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    bodyCol->addWidget(m_empty, 1);
+    col->addWidget(m_bodyHolder, 1);
+
+    m_veil = new QWidget(m_bodyHolder);
+    m_veil->setObjectName(QStringLiteral("scopeVeil"));
+    m_veil->setAttribute(Qt::WA_StyledBackground);
+    m_veil->setStyleSheet(QStringLiteral("#scopeVeil{background:rgba(255,255,255,170);}"));
+    auto *veilCol = new QVBoxLayout(m_veil);
+    veilCol->addWidget(new AppLoader(40, QColor::fromRgba(access_look::accent)), 0,
+                       Qt::AlignCenter);
+
+    m_save = new QPushButton(icons::icon(QStringLiteral("check"), QColor(Qt::white)),
+                             QStringLiteral("Save Changes"), this);
+    m_save->setObjectName(QStringLiteral("saveScopes"));
+    m_save->setFixedSize(200, 56);
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;font-weight:bold;border:none;border-radius:28px;"
+                       "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,stop:1 %2);}"
+                       "QPushButton:disabled{background:#BDBDBD;}")
+            .arg(QColor::fromRgba(access_look::accent).name(),
+                 QColor::fromRgba(access_look::accentEnd).name()));
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    refresh();
+    load();
+}
+
+RoleDataScopeScreen::~RoleDataScopeScreen() = default;
+
+void RoleDataScopeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_veil->setGeometry(m_bodyHolder->rect());
+    m_save->move((width() - m_save->width()) / 2, height() - m_save->height() - 16);
+    m_save->raise();
+}
+
+void RoleDataScopeScreen::refresh()
+{
+    const bool showCards = !m_cards.isEmpty() || m_busy;
+    m_scroll->setVisible(showCards);
+    // A failed load is not an empty answer: the error block says so instead.
+    m_empty->setVisible(!showCards && m_error.isEmpty());
+    m_veil->setGeometry(m_bodyHolder->rect());
+    m_veil->setVisible(m_busy);
+    m_veil->raise();
+    m_errorBlock->setMessage(m_error);
+    m_errorBlock->setVisible(!m_error.isEmpty() && !m_busy);
+    m_save->setVisible(!m_busy);
+    m_save->setEnabled(m_complete);
+    m_save->raise();
+}
+
+void RoleDataScopeScreen::rebuildCards()
+{
+    for (DataScopeCardView *v : std::as_const(m_views))
+        v->deleteLater();
+    m_views.clear();
+    for (int i = 0; i < m_cards.size(); ++i) {
+        auto *view = new DataScopeCardView(isPersonMode());
+        view->setProperty("rowKey", m_cards.at(i).rowKey());
+        view->setCard(m_cards.at(i));
+        connect(view, &DataScopeCardView::scopeTypeChosen, this,
+                [this, i, view](const QString &type) {
+                    m_cards[i].scopeType = type;
+                    view->setCard(m_cards.at(i));
+                });
+        connect(view, &DataScopeCardView::fieldChosen, this, [this, i, view](const QString &field) {
+            m_cards[i].fieldPath = field;
+            view->setCard(m_cards.at(i));
+        });
+        m_cardColumn->insertWidget(i, view);
+        m_views.append(view);
+    }
+}
+
+QCoro::Task<> RoleDataScopeScreen::load()
+{
+    const QPointer<RoleDataScopeScreen> self(this);
+    m_busy = true;
+    m_complete = false;
+    m_error.clear();
+    refresh();
+    try {
+        const QJsonArray models = co_await RoleService::fetchScopeModels();
+        if (!self || !m_live->isLive())
+            co_return;
+        QList<DataScopeCard> cards = data_scope_cards::fromModels(models);
+        QJsonArray scopes;
+        if (isPersonMode()) {
+            if (m_hooks.load)
+                scopes = m_hooks.load();
+        } else {
+            scopes = co_await RoleService::fetchRoleDataScopes(m_roleId.value_or(0));
+            if (!self || !m_live->isLive())
+                co_return;
+        }
+        data_scope_cards::applyScopes(cards, scopes);
+        m_cards = cards;
+        rebuildCards();
+        refresh();
+        for (const QString &key : data_scope_cards::modelKeys(m_cards)) {
+            const QStringList fields = co_await RoleService::fetchScopeFields(key);
+            if (!self || !m_live->isLive())
+                co_return;
+            for (int i = 0; i < m_cards.size(); ++i)
+                if (m_cards.at(i).modelKey == key) {
+                    m_cards[i].fields = fields;
+                    m_views.at(i)->setCard(m_cards.at(i));
+                }
+        }
+        m_complete = true;
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive())
+            co_return;
+        m_error = access_failure::fullText(e);
+    }
+    m_busy = false;
+    refresh();
+}
+
+QCoro::Task<> RoleDataScopeScreen::save()
+{
+    if (m_busy || !m_complete)
+        co_return;
+    const int missing = data_scope_cards::firstMissingField(m_cards);
+    if (missing >= 0) {
+        SnackBar::show(
+            this,
+            QStringLiteral("Pick a field for \"%1\" before saving").arg(m_cards.at(missing).label),
+            SnackBar::Kind::Error);
+        co_return;
+    }
+    const QPointer<RoleDataScopeScreen> self(this);
+    m_busy = true;
+    refresh();
+    const QJsonArray list = data_scope_cards::saveList(m_cards);
+    if (isPersonMode()) {
+        m_hooks.save(list);
+        if (Navigator *nav = Navigator::of(this))
+            nav->closeRoute(this, true);
+        co_return;
+    }
+    try {
+        co_await RoleService::updateRoleDataScopes(m_roleId.value_or(0), list);
+        if (!self || !m_live->isLive())
+            co_return;
+        m_busy = false;
+        access_failure::closeSaved(this, QStringLiteral("Data Scope Updated Successfully"));
+        co_return;
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive())
+            co_return;
+        access_failure::showSaveError(this, e);
+    }
+    m_busy = false;
+    refresh();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class AppLoader;
+class HeaderIconButton;
+class LiveState;
+class PermissionCatalogueModel;
+class PermissionCatalogueView;
+class PermissionDetailsSheet;
+class PermissionEditorState;
+class QButtonGroup;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPropertyAnimation;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class Spinner;
+
+// The permission editor of one role of a portal: the portal's catalogue grouped by category,
+// ticks with implied codes locked, a review of the difference, and a save of the explicitly
+// granted codes (codes the catalogue does not list go back unchanged). Closes with true after
+// a save.
+class RolePermissionScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    RolePermissionScreen(qint64 roleId, QString roleName, QStringList permissions, QString portal,
+                         QWidget *parent = nullptr);
+    ~RolePermissionScreen() override;
+
+    const PermissionEditorState &state() const { return *m_state; }
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+
+    QCoro::Task<> loadPermissions();
+    QCoro::Task<> review();
+
+signals:
+    void stateChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildToolbar(QVBoxLayout *column);
+    void buildCategoryControls();
+    void rebuild();
+    void updateToolbar();
+    void updateSaveBar();
+    void toggle(const QString &code, bool on);
+    void groupAction(const QString &categoryKey);
+    void setCategory(const std::optional<QString> &key);
+    void updateWide();
+    // Slides the save bar in or out (200 ms).
+    void slideSaveBar(bool shown);
+    QCoro::Task<> save();
+    QCoro::Task<> onBack();
+    QCoro::Task<bool> confirmDiscard();
+    QCoro::Task<> showDetails(QString code);
+    QCoro::Task<> showLegend();
+
+    qint64 m_roleId;
+    QString m_roleName;
+    QString m_portalArg;
+    std::unique_ptr<PermissionEditorState> m_state;
+    LiveState *m_live = nullptr;
+    bool m_loading = false;
+    bool m_saving = false;
+    bool m_received = false;
+    QString m_error;
+    bool m_wide = false;
+
+    QLabel *m_subtitle = nullptr;
+    HeaderIconButton *m_reload = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QLabel *m_errorText = nullptr;
+    QWidget *m_catalogue = nullptr;
+    QWidget *m_rail = nullptr;
+    QVBoxLayout *m_railItems = nullptr;
+    QWidget *m_chipRow = nullptr;
+    QHBoxLayout *m_chipItems = nullptr;
+    QList<QPair<std::optional<QString>, QPushButton *>> m_chips;
+    QList<QPair<std::optional<QString>, QPushButton *>> m_railButtons;
+    QLineEdit *m_search = nullptr;
+    QButtonGroup *m_segment = nullptr;
+    QToolButton *m_riskChip = nullptr;
+    QToolButton *m_typeChip = nullptr;
+    QPushButton *m_clearFilters = nullptr;
+    QPushButton *m_unsavedLink = nullptr;
+    QWidget *m_noMatches = nullptr;
+    PermissionCatalogueModel *m_model = nullptr;
+    PermissionCatalogueView *m_view = nullptr;
+    QFrame *m_saveBar = nullptr;
+    QPropertyAnimation *m_saveBarSlide = nullptr;
+    bool m_saveBarShown = false;
+    QLabel *m_saveCount = nullptr;
+    QLabel *m_saveDetail = nullptr;
+    QPushButton *m_discard = nullptr;
+    QPushButton *m_reviewButton = nullptr;
+    Spinner *m_saveSpinner = nullptr;
+    QPointer<PermissionDetailsSheet> m_details;
+};

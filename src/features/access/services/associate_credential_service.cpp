@@ -1,0 +1,51 @@
+#include "features/access/services/associate_credential_service.h"
+
+#include "core/api_config.h"
+#include "core/app_error.h"
+#include "core/json.h"
+#include "core/net/net.h"
+#include "core/session/token_storage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QCoro::Task<net::Headers> credentialHeaders()
+{
+    const std::optional<QString> token = co_await TokenStorage::getAccessToken();
+    co_return net::Headers{
+        {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token.value_or(QString())},
+        {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+}
+
+} // namespace
+
+QCoro::Task<QList<AssociateCredential>> AssociateCredentialService::fetch()
+{
+    const net::Headers headers = co_await credentialHeaders();
+    const net::Response r =
+        co_await net::get(ApiConfig::api(QStringLiteral("/crm/associate-credentials/")), headers);
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Failed to load data (%1)").arg(r.status), r.status);
+    const QJsonValue body = json::parse(r.body);
+    if (!body.isArray())
+        throw AppError(QStringLiteral("Failed to load data: the answer is not a list"), r.status);
+    QList<AssociateCredential> out;
+    for (const QJsonValue &v : body.toArray())
+        out.append(AssociateCredential::fromJson(v.toObject()));
+    co_return out;
+}
+
+QCoro::Task<> AssociateCredentialService::update(qint64 id, QString loginId, QString password)
+{
+    const net::Headers headers = co_await credentialHeaders();
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("login_id"), loginId},
+                                                      {QStringLiteral("password"), password}})
+                                .toJson(QJsonDocument::Compact);
+    const net::Response r = co_await net::post(
+        ApiConfig::api(QStringLiteral("/crm/associate-credentials/update/%1/").arg(id)), headers,
+        body);
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Update failed (%1)").arg(r.status), r.status);
+}
