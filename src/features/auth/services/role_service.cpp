@@ -23,3 +23,14 @@ QCoro::Task<QJsonObject> RoleService::setActiveRole(qint64 roleId)
         co_return QJsonObject();
     co_return json::parseObject(r.body);
 }
+
+QCoro::Task<QJsonObject> RoleService::fetchMyCrmRoles()
+{
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    const net::Response r =
+        co_await net::get(ApiConfig::api(QStringLiteral("/auth/my-crm-roles/")), headers);
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Failed to load roles: ") + QString::fromUtf8(r.body),
+                       r.status);
+    co_return json::parseObject(r.body);
+}

@@ -11,4 +11,7 @@ public:
     // "permissions"). A refusal throws AppError with the server's "error", else
     // "Failed to switch role".
     static QCoro::Task<QJsonObject> setActiveRole(qint64 roleId);
+    // GET "/auth/my-crm-roles/": the answer object ("available_roles", "multiple_roles"). A
+    // refusal throws AppError "Failed to load roles: " followed by the answer body.
+    static QCoro::Task<QJsonObject> fetchMyCrmRoles();
 };
