@@ -23,10 +23,22 @@ QColor whiteAt(qreal opacity)
     return theme::color(look::white, opacity);
 }
 
+// The metric rows carry a style sheet, which overrides palettes below them: the colour goes
+// into the label's own sheet.
+QString textColourSheet(const QColor &color)
+{
+    return QStringLiteral("color: rgba(%1, %2, %3, %4); background: transparent;")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
 QLabel *overviewLabel(const QString &text, const QColor &color, int size, int weight,
                       QWidget *parent)
 {
     QLabel *label = theme::plainLabel(text, color, theme::sansFont(size, weight), parent);
+    label->setStyleSheet(textColourSheet(color));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -35,9 +47,7 @@ QLabel *iconLabel(const QString &icon, int size, const QColor &color, QWidget *p
 {
     auto *label = new QLabel(icons::glyph(icon), parent);
     label->setFont(icons::font(size));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    label->setStyleSheet(textColourSheet(color));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -82,7 +92,8 @@ QPushButton *metricRow(const crm_home::OverviewMetric &metric,
     QLabel *icon = iconLabel(metric.icon, 22, whiteAt(1.0), row);
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: rgba(255,255,255,46); border-radius: 12px;"));
+    icon->setStyleSheet(textColourSheet(whiteAt(1.0)) +
+                        QStringLiteral("background: rgba(255,255,255,46); border-radius: 12px;"));
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);

@@ -229,13 +229,14 @@ int TileGrid::heightForWidth(int width) const
 
 QSize TileGrid::sizeHint() const
 {
-    const int w = std::max(width(), m_step);
+    const int w = width() > 0 ? width() : m_step * int(std::max<qsizetype>(m_tiles.size(), 1));
     return {w, heightForWidth(w)};
 }
 
 QSize TileGrid::minimumSizeHint() const
 {
-    return {m_step - look::gridGap, heightForWidth(std::max(width(), m_step))};
+    // The height follows the width given (heightForWidth); before one is given, one row.
+    return {m_step - look::gridGap, m_tiles.isEmpty() ? 0 : m_tileHeight};
 }
 
 void TileGrid::resizeEvent(QResizeEvent *event)
