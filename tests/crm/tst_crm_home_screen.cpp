@@ -280,6 +280,31 @@ private slots:
         QCOMPARE(m_fx.nav->pageRoutes(), QStringList({kHomeRoute}));
     }
 
+    // A page opened over the home before its figures arrive does not leave the home on its
+    // loader: the figures show when the page closes.
+    void loadEndsBehindAnOpenedPage()
+    {
+        m_fx.addBlankRoute(sales_routes::salesList());
+        storeSession(QStringLiteral("ADMIN"), {});
+        m_backend->hold("GET", kStats);
+        m_fx.pushRoute(kHomeRoute);
+        CrmHomeScreen *home = nullptr;
+        QVERIFY(waitUntil([&] {
+            return (home = qobject_cast<CrmHomeScreen *>(m_fx.nav->currentPage())) != nullptr;
+        }));
+        QVERIFY(m_backend->waitForHeld("GET", kStats, 1));
+        QVERIFY(waitUntil([home] { return home->isInitialized(); }));
+        m_fx.pushRoute(sales_routes::salesList());
+        QVERIFY(m_fx.waitForRoute(sales_routes::salesList()));
+        m_backend->release("GET", kStats);
+        QVERIFY(waitUntil([home] { return !home->isLoading(); }));
+        m_fx.nav->pop();
+        QVERIFY(m_fx.waitForRoute(kHomeRoute));
+        QVERIFY(shown(home, "overviewMetric:stocks"));
+        QVERIFY(shown(home, "overviewMetric:stocks")->isVisible());
+        QCOMPARE(shown<MiniStatCard>(home, "miniCard:clients")->value(), QStringLiteral("15"));
+    }
+
     // The LMS target of the portal switch: the four known roles in any case, else why not.
     void lmsSwitchChecksTheRole_data()
     {

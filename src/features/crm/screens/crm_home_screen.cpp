@@ -195,12 +195,14 @@ QWidget *CrmHomeScreen::content() const
 QCoro::Task<> CrmHomeScreen::initialize()
 {
     QPointer<CrmHomeScreen> self(this);
+    // A page opened over the home meanwhile does not stop the home from loading: it is
+    // shown as loaded when that page closes.
     co_await initAll();
-    if (!self || !m_live->isLive())
+    if (!self)
         co_return;
     rebuildContent();
     co_await loadBusinessSummary();
-    if (!self || !m_live->isLive())
+    if (!self)
         co_return;
     m_initialized = true;
     rebuildContent();
@@ -261,7 +263,7 @@ QCoro::Task<> CrmHomeScreen::initUserInfo()
         }
         multiple = roles.size() > 1;
     }
-    if (!self || !m_live->isLive())
+    if (!self)
         co_return;
     m_userName = name.trimmed();
     m_userEmail = email.value_or(QString());
@@ -304,8 +306,7 @@ QCoro::Task<> CrmHomeScreen::load()
             co_return;
     }
     m_loading = false;
-    if (m_live->isLive())
-        rebuildContent();
+    rebuildContent();
     emit loadFinished();
 }
 
