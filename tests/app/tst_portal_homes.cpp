@@ -8,9 +8,6 @@
 
 #include "app/norvane_app.h"
 #include "app/portal_home_screen.h"
-#include "features/crm/screens/crm_home_screen.h"
-#include "features/shell/models/crm_nav.h"
-#include "features/hrms/screens/hrms_home_screen.h"
 #include "app/routes.h"
 #include "core/api_config.h"
 #include "core/async.h"
@@ -20,10 +17,13 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "features/crm/screens/crm_home_screen.h"
+#include "features/hrms/screens/hrms_home_screen.h"
 #include "features/hrms/widgets/hrms_notification_bell.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
 #include "features/lms/widgets/lms_notification_bell.h"
 #include "features/lms/widgets/lms_page_shell.h"
+#include "features/shell/models/crm_nav.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -38,8 +38,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
-#include <QStackedWidget>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace norvane::test;
@@ -365,7 +365,11 @@ private slots:
         });
         CrmHomeScreen *home = openCrmHome();
         QVERIFY(home);
-        home->frame()->appBar()->accountMenu()->findChild<QAction *>("accountMenu:logout")->trigger();
+        home->frame()
+            ->appBar()
+            ->accountMenu()
+            ->findChild<QAction *>("accountMenu:logout")
+            ->trigger();
         QVERIFY(waitUntil([this] { return m_nav->currentRoute() == routes::login; }));
         const auto revokes = m_backend->requests("POST", "/api/auth/logout/");
         QCOMPARE(revokes.size(), 1);

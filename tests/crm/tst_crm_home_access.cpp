@@ -48,7 +48,8 @@ private slots:
         QTest::addColumn<bool>("superUser");
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("no stored role is not ADMIN") << "" << false << QStringList() << QStringList{"Tasks"};
+        QTest::newRow("no stored role is not ADMIN")
+            << "" << false << QStringList() << QStringList{"Tasks"};
         QTest::newRow("admin in lower case is not ADMIN")
             << "admin" << false << QStringList() << QStringList{"Tasks"};
         QTest::newRow("ADMIN without the BA code")
@@ -81,19 +82,16 @@ private slots:
         QTest::addColumn<bool>("anyMetric");
         QTest::addColumn<QStringList>("metrics");
         QTest::addColumn<QStringList>("cards");
-        QTest::newRow("no role, no codes") << "" << QStringList() << false << QStringList()
-                                           << QStringList();
+        QTest::newRow("no role, no codes")
+            << "" << QStringList() << false << QStringList() << QStringList();
         QTest::newRow("ADMIN without codes")
-            << "ADMIN" << QStringList() << true
-            << QStringList{"Stocks", "My Sales", "Due Payments"}
+            << "ADMIN" << QStringList() << true << QStringList{"Stocks", "My Sales", "Due Payments"}
             << QStringList{"Pending Receivables", "Pending Payables", "Total Clients",
                            "Total Vendors"};
-        QTest::newRow("only view_customers")
-            << "RM" << QStringList{"view_customers"} << true << QStringList()
-            << QStringList{"My Clients"};
-        QTest::newRow("only the payments code")
-            << "RM" << QStringList{"view_payments"} << true << QStringList{"Due Payments"}
-            << QStringList();
+        QTest::newRow("only view_customers") << "RM" << QStringList{"view_customers"} << true
+                                             << QStringList() << QStringList{"My Clients"};
+        QTest::newRow("only the payments code") << "RM" << QStringList{"view_payments"} << true
+                                                << QStringList{"Due Payments"} << QStringList();
         QTest::newRow("the singular spelling grants nothing")
             << "RM" << QStringList{"view_payment"} << false << QStringList() << QStringList();
         QTest::newRow("sales and receivables")
@@ -120,9 +118,9 @@ private slots:
 
     void overviewReadsTheStatistics()
     {
-        const QJsonObject stats{{"allocated_products", 12},   {"available_stock", 4500},
-                                {"sales_count", 7},           {"sales_amount", 1234567.5},
-                                {"payment_count", 3},         {"payment_amount", 1500}};
+        const QJsonObject stats{{"allocated_products", 12}, {"available_stock", 4500},
+                                {"sales_count", 7},         {"sales_amount", 1234567.5},
+                                {"payment_count", 3},       {"payment_amount", 1500}};
         const QList<OverviewMetric> metrics = overviewMetrics(Access{"ADMIN", {}, false}, stats);
         QCOMPARE(metrics[0].value, QStringLiteral("12"));
         QCOMPARE(metrics[0].caption, QStringLiteral("4500 available"));
@@ -144,17 +142,17 @@ private slots:
         QTest::addColumn<QJsonObject>("stats");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("none") << QJsonObject{{"approval_pending", 0}} << QStringList();
-        QTest::newRow("one approval") << QJsonObject{{"approval_pending", 1}}
-                                      << QStringList{"1 pending approval"};
-        QTest::newRow("fraction dropped") << QJsonObject{{"approval_pending", 4.7}}
-                                          << QStringList{"4 pending approvals"};
+        QTest::newRow("one approval")
+            << QJsonObject{{"approval_pending", 1}} << QStringList{"1 pending approval"};
+        QTest::newRow("fraction dropped")
+            << QJsonObject{{"approval_pending", 4.7}} << QStringList{"4 pending approvals"};
         QTest::newRow("stamps without amount")
             << QJsonObject{{"stamp_pending", 3}, {"stamp_pending_amount", 0}}
             << QStringList{"3 stamp duty"};
-        QTest::newRow("both")
-            << QJsonObject{{"approval_pending", 2}, {"stamp_pending", 3},
-                           {"stamp_pending_amount", 1500}}
-            << QStringList{"2 pending approvals", "3 stamp duty · ₹1,500.00"};
+        QTest::newRow("both") << QJsonObject{{"approval_pending", 2},
+                                             {"stamp_pending", 3},
+                                             {"stamp_pending_amount", 1500}}
+                              << QStringList{"2 pending approvals", "3 stamp duty · ₹1,500.00"};
     }
 
     void pillsCountApprovalsAndStampDuty()

@@ -80,9 +80,10 @@ class TstCrmHomeScreen : public QObject
         stored().insert(TokenStorage::kEmail, "asha@example.com");
         if (role)
             stored().insert(TokenStorage::kCrmRole, *role);
-        stored().insert(TokenStorage::kPermissions,
-                        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes))
-                                              .toJson(QJsonDocument::Compact)));
+        stored().insert(
+            TokenStorage::kPermissions,
+            QString::fromUtf8(
+                QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact)));
         stored().insert(TokenStorage::kAllowedPortals, R"(["CRM", "LMS"])");
         stored().insert(TokenStorage::kCurrentPortal, "CRM");
     }
@@ -135,10 +136,10 @@ private slots:
                       FakeBackend::json(500, QJsonObject{{"detail", "Totals are down"}}));
         m_backend->on("GET", kClients, FakeBackend::json(200, QJsonObject{{"count", 10}}));
         m_backend->on("GET", kAssociateClients, FakeBackend::json(200, QJsonObject{{"count", 5}}));
-        m_backend->on("GET", kVendors,
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}},
-                                                        QJsonObject{{"id", 2}},
-                                                        QJsonObject{{"id", 3}}}));
+        m_backend->on(
+            "GET", kVendors,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}},
+                                              QJsonObject{{"id", 3}}}));
         m_backend->on("GET", "/api/auth/my-crm-roles/",
                       FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
         const auto routes = [](Navigator &nav) {
@@ -197,8 +198,7 @@ private slots:
         QVERIFY(shown(home, "nothingToShowCard"));
         QVERIFY(!shown(home, "businessOverview"));
         QVERIFY(showsText(home, "Welcome back, Asha Rao", TextMatch::Exact));
-        QVERIFY(showsText(home, "No summary figures are enabled for your role.",
-                          TextMatch::Exact));
+        QVERIFY(showsText(home, "No summary figures are enabled for your role.", TextMatch::Exact));
         QVERIFY(showsText(home, "MEMBER", TextMatch::Exact));
         QCOMPARE(summaryRequestCount(), 0);
         QVERIFY(shown(home, "quickAction:tasks"));
@@ -217,12 +217,13 @@ private slots:
                                               {"id": 3, "name": "RELATIONSHIP_OFFICER"}]})")
                                                  .object()));
         m_backend->on("POST", "/api/auth/set-active-role/",
-                      FakeBackend::json(200, QJsonObject{{"crm_role", "ADMIN"},
-                                                         {"permissions", QJsonArray()}}));
+                      FakeBackend::json(
+                          200, QJsonObject{{"crm_role", "ADMIN"}, {"permissions", QJsonArray()}}));
         CrmHomeScreen *home = openHome();
         QVERIFY(home);
         QVERIFY(home->hasMultipleRoles());
-        QCOMPARE(shown<MiniStatCard>(home, "miniCard:clients")->title(), QStringLiteral("My Clients"));
+        QCOMPARE(shown<MiniStatCard>(home, "miniCard:clients")->title(),
+                 QStringLiteral("My Clients"));
         QVERIFY(!shown(home, "miniCard:vendors"));
         QCOMPARE(m_backend->requests("GET", kVendors).size(), 0);
         const qsizetype statsBefore = m_backend->requests("GET", kStats).size();
@@ -311,11 +312,18 @@ private slots:
         QTest::addColumn<QString>("portals");
         QTest::addColumn<QString>("lmsRole"); // "-" for none stored
         QTest::addColumn<QString>("refusal"); // empty: a screen is given
-        QTest::newRow("tl in lower case") << R"(["CRM","LMS"])" << "tl" << "";
-        QTest::newRow("leading space is unknown")
-            << R"(["CRM","LMS"])" << " TL" << "Unknown LMS role:  TL";
-        QTest::newRow("no role") << R"(["CRM","LMS"])" << "-" << "No LMS role assigned";
-        QTest::newRow("no access") << R"(["CRM"])" << "ADMIN" << "You don't have LMS access";
+        QTest::newRow("tl in lower case") << R"(["CRM","LMS"])"
+                                          << "tl"
+                                          << "";
+        QTest::newRow("leading space is unknown") << R"(["CRM","LMS"])"
+                                                  << " TL"
+                                                  << "Unknown LMS role:  TL";
+        QTest::newRow("no role") << R"(["CRM","LMS"])"
+                                 << "-"
+                                 << "No LMS role assigned";
+        QTest::newRow("no access") << R"(["CRM"])"
+                                   << "ADMIN"
+                                   << "You don't have LMS access";
     }
 
     void lmsSwitchChecksTheRole()
@@ -329,8 +337,7 @@ private slots:
         stored().insert(TokenStorage::kAllowedPortals, portals);
         if (lmsRole != u"-")
             stored().insert(TokenStorage::kLmsRole, lmsRole);
-        const auto &switcher =
-            home->frame()->dockFrame()->floatingDock()->config().portalSwitcher;
+        const auto &switcher = home->frame()->dockFrame()->floatingDock()->config().portalSwitcher;
         QVERIFY(switcher);
         QCOMPARE(switcher->targets.first().portal, QStringLiteral("LMS"));
         const std::optional<QString> target = await(switcher->targets.first().homeBuilder(home));

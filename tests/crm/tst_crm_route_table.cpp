@@ -78,16 +78,17 @@ private slots:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QVariantMap>("args");
         QTest::newRow("sale") << "/sale" << sales_routes::saleForm() << QVariantMap();
-        QTest::newRow("create-sale alias") << "/create-sale" << sales_routes::saleForm()
-                                           << QVariantMap();
-        QTest::newRow("payment-list alias") << "/payment-list" << "/payments-list" << QVariantMap();
+        QTest::newRow("create-sale alias")
+            << "/create-sale" << sales_routes::saleForm() << QVariantMap();
+        QTest::newRow("payment-list alias") << "/payment-list"
+                                            << "/payments-list" << QVariantMap();
         QTest::newRow("sales list, not the margin report")
             << "/sales-list" << sales_routes::salesList() << QVariantMap();
-        QTest::newRow("margin report") << "/reports/margin" << sales_routes::marginReport()
-                                       << QVariantMap();
+        QTest::newRow("margin report")
+            << "/reports/margin" << sales_routes::marginReport() << QVariantMap();
         QTest::newRow("stock") << "/stock" << crm_desk_routes::stockDesk << QVariantMap();
-        QTest::newRow("client approval") << "/client-approval" << nr::onboardingApproval
-                                         << QVariantMap();
+        QTest::newRow("client approval")
+            << "/client-approval" << nr::onboardingApproval << QVariantMap();
         QTest::newRow("associate approval, same screen")
             << "/associate-approval" << nr::onboardingApproval << QVariantMap();
         QTest::newRow("credentials, spelt creditial")
@@ -102,12 +103,12 @@ private slots:
             << "/edit-customer" << nr::onboardingHub
             << QVariantMap{{nr::argDirectOnboarding, false}, {nr::argEditCustomer, true}};
         QTest::newRow("campaign desk is the meetings hub")
-            << "/campaign-desk" << "/meetings-followups"
-            << NavRouteTable::find(kCrm, "/meetings-followups")->args;
-        QTest::newRow("mailbox of the CRM") << "/mailbox" << "/mailbox"
-                                            << QVariantMap{{nr::argPortal, "CRM"}};
-        QTest::newRow("account statement alias") << "/account-statement" << "/statement"
-                                                 << QVariantMap();
+            << "/campaign-desk"
+            << "/meetings-followups" << NavRouteTable::find(kCrm, "/meetings-followups")->args;
+        QTest::newRow("mailbox of the CRM") << "/mailbox"
+                                            << "/mailbox" << QVariantMap{{nr::argPortal, "CRM"}};
+        QTest::newRow("account statement alias") << "/account-statement"
+                                                 << "/statement" << QVariantMap();
     }
 
     void textsMapToTheirScreens()

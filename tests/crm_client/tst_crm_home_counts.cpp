@@ -42,12 +42,12 @@ private slots:
         QTest::addColumn<qint64>("count");
         QTest::newRow("both") << 200 << QJsonObject{{"count", 5}} << 200 << true << qint64(15);
         QTest::newRow("a count missing is 0") << 200 << QJsonObject() << 201 << true << qint64(10);
-        QTest::newRow("clients refused") << 403 << QJsonObject{{"count", 5}} << 200 << false
-                                         << qint64(0);
-        QTest::newRow("associates refused") << 200 << QJsonObject{{"detail", "no"}} << 500
-                                            << false << qint64(0);
-        QTest::newRow("count not a number") << 200 << QJsonObject{{"count", "many"}} << 200
-                                            << false << qint64(0);
+        QTest::newRow("clients refused")
+            << 403 << QJsonObject{{"count", 5}} << 200 << false << qint64(0);
+        QTest::newRow("associates refused")
+            << 200 << QJsonObject{{"detail", "no"}} << 500 << false << qint64(0);
+        QTest::newRow("count not a number")
+            << 200 << QJsonObject{{"count", "many"}} << 200 << false << qint64(0);
     }
 
     void clientCountSumsBothAnswers()
@@ -73,8 +73,9 @@ private slots:
     void vendorCountCountsTheList()
     {
         const QString path = QStringLiteral("/api/crm/crm-vendors/");
-        m_backend->on("GET", path,
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}}}));
+        m_backend->on(
+            "GET", path,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}}}));
         const CrmReply<qint64> counted = await(CRMService::fetchVendorCount());
         QVERIFY(counted.ok);
         QCOMPARE(counted.value, qint64(2));

@@ -56,28 +56,40 @@ QList<QuickAction> quickActions(const Access &access)
 {
     namespace hr = crm_home_routes;
     QList<QuickAction> actions;
-    actions.append({QStringLiteral("tasks"), QStringLiteral("Tasks"), QStringLiteral("task_alt"),
-                    {notification_routes::tasks,
-                     {{notification_routes::argPortal, QStringLiteral("crm")}}}});
+    actions.append(
+        {QStringLiteral("tasks"),
+         QStringLiteral("Tasks"),
+         QStringLiteral("task_alt"),
+         {notification_routes::tasks, {{notification_routes::argPortal, QStringLiteral("crm")}}}});
     if (access.isAdmin())
         actions.append({QStringLiteral("notificationSettings"),
                         QStringLiteral("Notification Settings"),
                         QStringLiteral("notifications_active"),
                         {notification_ui_routes::settings, {}}});
     if (access.isSuperUser || access.hasPermission(QStringLiteral("manage_products")))
-        actions.append({QStringLiteral("productMaster"), QStringLiteral("Product Master"),
-                        QStringLiteral("inventory_2"), {hr::productMaster, {}}});
+        actions.append({QStringLiteral("productMaster"),
+                        QStringLiteral("Product Master"),
+                        QStringLiteral("inventory_2"),
+                        {hr::productMaster, {}}});
     // The code itself: the ADMIN role alone does not show it.
     if (access.permissions.contains(QStringLiteral("view_ba_document_status")))
-        actions.append({QStringLiteral("baDocumentStatus"), QStringLiteral("BA Document Status"),
-                        QStringLiteral("fact_check"), {hr::baDocumentStatus, {}}});
+        actions.append({QStringLiteral("baDocumentStatus"),
+                        QStringLiteral("BA Document Status"),
+                        QStringLiteral("fact_check"),
+                        {hr::baDocumentStatus, {}}});
     if (access.isSuperUser) {
-        actions.append({QStringLiteral("broadcast"), QStringLiteral("Broadcast Message"),
-                        QStringLiteral("campaign"), {hr::broadcast, {}}});
-        actions.append({QStringLiteral("loginAsUser"), QStringLiteral("Login as User"),
-                        QStringLiteral("switch_account"), {hr::impersonation, {}}});
-        actions.append({QStringLiteral("activityMonitor"), QStringLiteral("Activity Monitor"),
-                        QStringLiteral("monitor_heart"), {hr::activityMonitor, {}}});
+        actions.append({QStringLiteral("broadcast"),
+                        QStringLiteral("Broadcast Message"),
+                        QStringLiteral("campaign"),
+                        {hr::broadcast, {}}});
+        actions.append({QStringLiteral("loginAsUser"),
+                        QStringLiteral("Login as User"),
+                        QStringLiteral("switch_account"),
+                        {hr::impersonation, {}}});
+        actions.append({QStringLiteral("activityMonitor"),
+                        QStringLiteral("Activity Monitor"),
+                        QStringLiteral("monitor_heart"),
+                        {hr::activityMonitor, {}}});
     }
     return actions;
 }
@@ -105,19 +117,24 @@ QList<OverviewMetric> overviewMetrics(const Access &access,
     const QJsonObject stats = loaded.value_or(QJsonObject());
     QList<OverviewMetric> metrics;
     if (access.hasPermission(QStringLiteral("view_stock")))
-        metrics.append({QStringLiteral("stocks"), QStringLiteral("inventory"),
-                        QStringLiteral("Stocks"), statText(stats, QStringLiteral("allocated_products")),
-                        statText(stats, QStringLiteral("available_stock")) +
-                            QStringLiteral(" available"),
-                        {crm_desk_routes::stockDesk, {}}});
+        metrics.append(
+            {QStringLiteral("stocks"),
+             QStringLiteral("inventory"),
+             QStringLiteral("Stocks"),
+             statText(stats, QStringLiteral("allocated_products")),
+             statText(stats, QStringLiteral("available_stock")) + QStringLiteral(" available"),
+             {crm_desk_routes::stockDesk, {}}});
     if (access.hasPermission(QStringLiteral("view_sales")))
-        metrics.append({QStringLiteral("sales"), QStringLiteral("trending_up"),
-                        QStringLiteral("My Sales"), statText(stats, QStringLiteral("sales_count")),
+        metrics.append({QStringLiteral("sales"),
+                        QStringLiteral("trending_up"),
+                        QStringLiteral("My Sales"),
+                        statText(stats, QStringLiteral("sales_count")),
                         money(statReal(stats, QStringLiteral("sales_amount"))),
                         {sales_routes::salesList(), {}}});
     if (access.hasPermission(QStringLiteral("create_payment")) ||
         access.hasPermission(kViewPayments))
-        metrics.append({QStringLiteral("duePayments"), QStringLiteral("payments"),
+        metrics.append({QStringLiteral("duePayments"),
+                        QStringLiteral("payments"),
                         QStringLiteral("Due Payments"),
                         statText(stats, QStringLiteral("payment_count")),
                         money(statReal(stats, QStringLiteral("payment_amount"))),
@@ -139,14 +156,18 @@ QList<OverviewPill> overviewPills(const QJsonObject &stats)
         QString text = QString::number(approvals) + QStringLiteral(" pending approval");
         if (approvals != 1)
             text += QLatin1Char('s');
-        pills.append({QStringLiteral("approvals"), QStringLiteral("priority_high"), text,
+        pills.append({QStringLiteral("approvals"),
+                      QStringLiteral("priority_high"),
+                      text,
                       {crm_desk_routes::approvalsInbox, {}}});
     }
     if (stamps > 0) {
         QString text = QString::number(stamps) + QStringLiteral(" stamp duty");
         if (stampAmount > 0)
             text += QStringLiteral(" · ") + money(stampAmount);
-        pills.append({QStringLiteral("stampDuty"), QStringLiteral("approval"), text,
+        pills.append({QStringLiteral("stampDuty"),
+                      QStringLiteral("approval"),
+                      text,
                       {payments_routes::stampSettlement(), {}}});
     }
     return pills;
@@ -184,23 +205,34 @@ QList<MiniCard> miniCards(const Access &access, const SummaryFigures &figures, b
     const SummaryRequests r = summaryRequests(access);
     QList<MiniCard> cards;
     if (r.receivable)
-        cards.append({QStringLiteral("receivables"), QStringLiteral("account_balance_wallet"),
-                      QStringLiteral("Pending Receivables"), shown(figures.receivablePaise, paise),
-                      palette::emerald500, {hr::pendingReceivableSummary, {}}});
+        cards.append({QStringLiteral("receivables"),
+                      QStringLiteral("account_balance_wallet"),
+                      QStringLiteral("Pending Receivables"),
+                      shown(figures.receivablePaise, paise),
+                      palette::emerald500,
+                      {hr::pendingReceivableSummary, {}}});
     if (r.payable)
-        cards.append({QStringLiteral("payables"), QStringLiteral("outbox"),
-                      QStringLiteral("Pending Payables"), shown(figures.payablePaise, paise),
-                      palette::rose500, {hr::pendingPayableSummary, {}}});
+        cards.append({QStringLiteral("payables"),
+                      QStringLiteral("outbox"),
+                      QStringLiteral("Pending Payables"),
+                      shown(figures.payablePaise, paise),
+                      palette::rose500,
+                      {hr::pendingPayableSummary, {}}});
     if (r.clients)
-        cards.append({QStringLiteral("clients"), QStringLiteral("groups"),
-                      access.isAdmin() ? QStringLiteral("Total Clients")
-                                       : QStringLiteral("My Clients"),
-                      shown(figures.clients, count), palette::indigo500,
-                      {hr::customerSearch, {}}});
+        cards.append(
+            {QStringLiteral("clients"),
+             QStringLiteral("groups"),
+             access.isAdmin() ? QStringLiteral("Total Clients") : QStringLiteral("My Clients"),
+             shown(figures.clients, count),
+             palette::indigo500,
+             {hr::customerSearch, {}}});
     if (r.vendors)
-        cards.append({QStringLiteral("vendors"), QStringLiteral("storefront"),
-                      QStringLiteral("Total Vendors"), shown(figures.vendors, count),
-                      palette::sky500, {hr::vendorList, {}}});
+        cards.append({QStringLiteral("vendors"),
+                      QStringLiteral("storefront"),
+                      QStringLiteral("Total Vendors"),
+                      shown(figures.vendors, count),
+                      palette::sky500,
+                      {hr::vendorList, {}}});
     return cards;
 }
 

@@ -5,8 +5,8 @@
 // the split of sales against dues, which summary figures are requested and the mini cards.
 
 #include <QJsonObject>
-#include <QRgb>
 #include <QList>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>

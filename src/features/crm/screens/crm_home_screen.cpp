@@ -125,8 +125,7 @@ std::pair<QColor, QColor> quickActionColours(int index)
 
 } // namespace
 
-CrmHomeScreen::CrmHomeScreen(QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this))
+CrmHomeScreen::CrmHomeScreen(QWidget *parent) : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("crmHome"));
     auto *layout = new QVBoxLayout(this);
@@ -273,8 +272,7 @@ QCoro::Task<> CrmHomeScreen::initUserInfo()
 
     NavDockFrame *dock = m_shell->dockFrame();
     dock->setUserName(m_userName);
-    dock->setRoleLabel(m_roleLabel.isEmpty() ? std::nullopt
-                                             : std::optional<QString>(m_roleLabel));
+    dock->setRoleLabel(m_roleLabel.isEmpty() ? std::nullopt : std::optional<QString>(m_roleLabel));
     std::function<void()> onSwitch;
     if (m_hasMultipleRoles) {
         onSwitch = [self] {
@@ -511,11 +509,12 @@ QWidget *CrmHomeScreen::buildHeader(int, QWidget *parent)
     ring->setObjectName(QStringLiteral("avatarRing"));
     const int radius = narrow ? 18 : 22;
     ring->setFixedSize(2 * radius + 6, 2 * radius + 6);
-    ring->setStyleSheet(QStringLiteral("#avatarRing { border-radius: %1px; background:"
-                                       " qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2,"
-                                       " stop:1 %3); }")
-                            .arg(radius + 3)
-                            .arg(theme::color(look::indigo).name(), theme::color(look::sky).name()));
+    ring->setStyleSheet(
+        QStringLiteral("#avatarRing { border-radius: %1px; background:"
+                       " qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2,"
+                       " stop:1 %3); }")
+            .arg(radius + 3)
+            .arg(theme::color(look::indigo).name(), theme::color(look::sky).name()));
     auto *ringLayout = new QVBoxLayout(ring);
     ringLayout->setContentsMargins(3, 3, 3, 3);
     auto *avatar = new ProfileAvatar(ring);
@@ -533,12 +532,12 @@ QWidget *CrmHomeScreen::buildHeader(int, QWidget *parent)
     texts->addWidget(homeLabel(QStringLiteral("Welcome back,"), look::muted, 13, 500, header));
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    QLabel *name = homeLabel(m_userName.isEmpty() ? QStringLiteral("User") : m_userName,
-                             look::ink, narrow ? 18 : 22, 800, header);
+    QLabel *name = homeLabel(m_userName.isEmpty() ? QStringLiteral("User") : m_userName, look::ink,
+                             narrow ? 18 : 22, 800, header);
     name->setObjectName(QStringLiteral("homeUserName"));
     nameRow->addWidget(name, 0);
-    QLabel *chip = homeLabel(icons::glyph(QStringLiteral("badge")), look::brandBlue, 14, 400,
-                             header);
+    QLabel *chip =
+        homeLabel(icons::glyph(QStringLiteral("badge")), look::brandBlue, 14, 400, header);
     chip->setFont(icons::font(14));
     nameRow->addWidget(chip);
     QLabel *role = homeLabel(m_roleLabel.isEmpty() ? QStringLiteral("MEMBER") : m_roleLabel,
@@ -574,16 +573,16 @@ QWidget *CrmHomeScreen::buildSummaryBlock(int width, QWidget *parent)
             const QJsonValue v = stats.value(QLatin1String(key));
             return v.isDouble() ? v.toDouble() : 0.0;
         };
-        column->addWidget(new BusinessOverviewPanel(
-            metrics, crm_home::overviewPills(stats), real("sales_amount"), real("payment_amount"),
-            width >= look::narrowBelow, opener, block));
+        column->addWidget(new BusinessOverviewPanel(metrics, crm_home::overviewPills(stats),
+                                                    real("sales_amount"), real("payment_amount"),
+                                                    width >= look::narrowBelow, opener, block));
     }
     if (!cards.isEmpty()) {
         auto *grid = new TileGrid(look::miniCardStep, look::miniCardHeight, block);
         grid->setObjectName(QStringLiteral("miniCards"));
         for (const crm_home::MiniCard &card : cards) {
-            auto *tile = new MiniStatCard(card.icon, card.title, card.value,
-                                          theme::color(card.tone));
+            auto *tile =
+                new MiniStatCard(card.icon, card.title, card.value, theme::color(card.tone));
             tile->setObjectName(QStringLiteral("miniCard:") + card.key);
             const crm_home::Target target = card.target;
             connect(tile, &QAbstractButton::clicked, this, [this, target] { open(target); });
@@ -610,10 +609,10 @@ QWidget *CrmHomeScreen::buildNothingToShowCard(QWidget *parent)
     QLabel *heading = homeLabel(title, look::ink, 17, 800, card);
     heading->setObjectName(QStringLiteral("nothingTitle"));
     column->addWidget(heading);
-    QLabel *line = homeLabel(QStringLiteral("No summary figures are enabled for ") +
-                                 (m_roleLabel.isEmpty() ? QStringLiteral("your role") : m_roleLabel) +
-                                 QLatin1Char('.'),
-                             look::ink, 13, 600, card);
+    QLabel *line = homeLabel(
+        QStringLiteral("No summary figures are enabled for ") +
+            (m_roleLabel.isEmpty() ? QStringLiteral("your role") : m_roleLabel) + QLatin1Char('.'),
+        look::ink, 13, 600, card);
     line->setObjectName(QStringLiteral("nothingLine"));
     column->addWidget(line);
     QLabel *paragraph = homeLabel(

@@ -53,8 +53,8 @@ QLabel *iconLabel(const QString &icon, int size, const QColor &color, QWidget *p
 }
 
 // A tappable pill: small white text on 18 % white, a chevron at its end.
-QPushButton *overviewPill(const crm_home::OverviewPill &pill, const BusinessOverviewPanel::Open &open,
-                          QWidget *parent)
+QPushButton *overviewPill(const crm_home::OverviewPill &pill,
+                          const BusinessOverviewPanel::Open &open, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QStringLiteral("overviewPill:") + pill.key);
@@ -82,9 +82,9 @@ QPushButton *metricRow(const crm_home::OverviewMetric &metric,
     row->setCursor(Qt::PointingHandCursor);
     row->setAccessibleName(metric.label);
     row->setFlat(true);
-    row->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: none; border-radius: 14px; }"
-        "QPushButton:hover { background: rgba(255,255,255,30); }"));
+    row->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 14px; }"
+                       "QPushButton:hover { background: rgba(255,255,255,30); }"));
     row->setMinimumHeight(74);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -117,8 +117,8 @@ QFrame *divider(bool vertical, QWidget *parent)
     line->setFixedSize(vertical ? QSize(1, 56) : QSize(QWIDGETSIZE_MAX, 1));
     if (!vertical)
         line->setMinimumWidth(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,%1);")
-                            .arg(int(look::dividerOpacity * 255)));
+    line->setStyleSheet(
+        QStringLiteral("background: rgba(255,255,255,%1);").arg(int(look::dividerOpacity * 255)));
     return line;
 }
 
@@ -130,8 +130,8 @@ QWidget *legendItem(const QString &text, const QColor &dot, QWidget *parent)
     layout->setSpacing(6);
     auto *mark = new QLabel(item);
     mark->setFixedSize(8, 8);
-    mark->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                            .arg(dot.name(QColor::HexArgb)));
+    mark->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg(dot.name(QColor::HexArgb)));
     layout->addWidget(mark);
     layout->addWidget(overviewLabel(text, whiteAt(1.0), 12, 600, item));
     return item;
@@ -186,10 +186,12 @@ BusinessOverviewPanel::BusinessOverviewPanel(const QList<crm_home::OverviewMetri
         auto *legend = new QWidget(this);
         auto *legendFlow = new FlowLayout(legend, 16, 6);
         legendFlow->setContentsMargins(0, 0, 0, 0);
-        legendFlow->addWidget(legendItem(
-            QStringLiteral("Sales ") + currency_format::formatInrSymbol(sales), whiteAt(1.0), legend));
-        legendFlow->addWidget(legendItem(QStringLiteral("Due ") + currency_format::formatInrSymbol(due),
-                                         whiteAt(look::dueDot), legend));
+        legendFlow->addWidget(
+            legendItem(QStringLiteral("Sales ") + currency_format::formatInrSymbol(sales),
+                       whiteAt(1.0), legend));
+        legendFlow->addWidget(
+            legendItem(QStringLiteral("Due ") + currency_format::formatInrSymbol(due),
+                       whiteAt(look::dueDot), legend));
         column->addWidget(legend);
     }
 }

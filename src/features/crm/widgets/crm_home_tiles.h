@@ -44,8 +44,8 @@ class QuickActionTile : public HoverScaleTile
 {
     Q_OBJECT
 public:
-    QuickActionTile(const QString &icon, const QString &label, const QColor &from,
-                    const QColor &to, QWidget *parent = nullptr);
+    QuickActionTile(const QString &icon, const QString &label, const QColor &from, const QColor &to,
+                    QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     QSize sizeHint() const override;

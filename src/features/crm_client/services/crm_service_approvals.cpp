@@ -217,4 +217,3 @@ QCoro::Task<CrmReply<qint64>> CRMService::fetchVendorCount()
         result.value = reply.value.size() + reply.skipped;
     co_return result;
 }
-
