@@ -12,6 +12,7 @@
 #include "features/auth/account_routes.h"
 #include "features/auth/auth_routes.h"
 #include "features/crm/crm_route_table.h"
+#include "features/crm/screens/crm_home_screen.h"
 #include "features/hrms/hrms_route_table.h"
 #include "features/hrms/screens/hrms_home_screen.h"
 #include "features/lms/lms_notification_routes.h"
@@ -69,9 +70,7 @@ NorvaneApp::~NorvaneApp()
 void NorvaneApp::registerRoutes(Navigator &nav)
 {
     nav.registerRoute(routes::splash, [](const QVariantMap &) { return new SplashGate; });
-    nav.registerRoute(routes::crmHome, [](const QVariantMap &) {
-        return new PortalHomeScreen(QStringLiteral("CRM"));
-    });
+    nav.registerRoute(routes::crmHome, [](const QVariantMap &) { return new CrmHomeScreen; });
     registerHrmsHome(nav);
     nav.registerRoute(routes::lmsHome, [](const QVariantMap &) {
         return new PortalHomeScreen(QStringLiteral("LMS"));

@@ -8,7 +8,6 @@
 
 #include "app/norvane_app.h"
 #include "app/portal_home_screen.h"
-#include "features/hrms/screens/hrms_home_screen.h"
 #include "app/routes.h"
 #include "core/api_config.h"
 #include "core/async.h"
@@ -18,10 +17,13 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "features/crm/screens/crm_home_screen.h"
+#include "features/hrms/screens/hrms_home_screen.h"
 #include "features/hrms/widgets/hrms_notification_bell.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
 #include "features/lms/widgets/lms_notification_bell.h"
 #include "features/lms/widgets/lms_page_shell.h"
+#include "features/shell/models/crm_nav.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -36,8 +38,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
-#include <QStackedWidget>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace norvane::test;
@@ -103,6 +105,17 @@ class TstPortalHomes : public QObject
         return home;
     }
 
+    // The CRM home, once role, user, menu and summary have loaded.
+    CrmHomeScreen *openCrmHome()
+    {
+        detach(m_nav->pushAndRemoveAll(routes::crmHome));
+        auto *home = qobject_cast<CrmHomeScreen *>(m_nav->currentPage());
+        if (!home ||
+            !waitUntil([home] { return home->isInitialized() && !home->isLoading(); }, 10000))
+            return nullptr;
+        return home;
+    }
+
     // The HRMS home, once its frame has loaded the identity and menu.
     HrmsHomeScreen *openHrmsHome()
     {
@@ -120,8 +133,8 @@ class TstPortalHomes : public QObject
             HrmsHomeScreen *home = openHrmsHome();
             return {home, home ? home->frame() : nullptr};
         }
-        PortalHomeScreen *home = openHome(route);
-        return {home, home ? qobject_cast<PortalShell *>(home->frame()) : nullptr};
+        CrmHomeScreen *home = openCrmHome();
+        return {home, home ? home->frame() : nullptr};
     }
 
     static RailItem *railItem(QWidget *root, const QString &name)
@@ -162,14 +175,14 @@ private slots:
     }
 
     // The CRM home: the brand bar with the CRM bell and the category bar, the server's menu
-    // in the rail, the account menu, and a body naming the portal and role.
+    // in the rail (every entry reaches the route table), the account menu, and the greeting.
     void crmHomeShowsItsShell()
     {
         storeSession("CRM");
-        PortalHomeScreen *home = openHome(routes::crmHome);
+        CrmHomeScreen *home = openCrmHome();
         QVERIFY(home);
         QVERIFY(crmShellActive);
-        CommonAppBar *bar = home->crmAppBar();
+        CommonAppBar *bar = home->frame()->appBar();
         QVERIFY(bar);
         QCOMPARE(bar->title(), QStringLiteral("CRM Analytics"));
         QVERIFY(bar->notificationBell());
@@ -181,12 +194,13 @@ private slots:
         QCOMPARE(menuRequest.query.queryItemValue("portal"), QStringLiteral("CRM"));
         QVERIFY(railItem(home, "Dashboard"));
         QVERIFY(railItem(home, "Clients"));
-        // No CRM screen is in this build yet: the leaf is offered disabled.
-        QVERIFY(!railItem(home, "Dashboard")->isEnabled());
-        QCOMPARE(home->crmDockFrame()->floatingDock()->config().roleLabel,
+        // A route this build lacks is still offered: choosing it gives the update notice.
+        QVERIFY(railItem(home, "Dashboard")->isEnabled());
+        QCOMPARE(home->frame()->dockFrame()->floatingDock()->config().roleLabel,
                  std::optional<QString>("SALES MANAGER"));
-        QVERIFY(home->crmDockFrame()->floatingDock()->config().portalSwitcher.has_value());
-        QVERIFY(waitForText(home, "Signed in to CRM as Asha Rao · role SALES_MANAGER"));
+        QVERIFY(home->frame()->dockFrame()->floatingDock()->config().portalSwitcher.has_value());
+        QVERIFY(waitForText(home, "Asha Rao"));
+        QVERIFY(waitForText(home, "SALES MANAGER"));
         QVERIFY(!child<QWidget>(home, "menuLoadError")->isVisible());
     }
 
@@ -224,7 +238,8 @@ private slots:
 
     // The CRM and HRMS shells show "Help & Support" in the bar (the CRM's after its bell, the
     // HRMS one after the HRMS bell) and "Ask AI" as the floating button of wide layouts and in
-    // the pill dock of narrow ones, all disabled with their tooltips.
+    // the pill dock of narrow ones. The HRMS ones show disabled with their tooltips; the CRM
+    // home opens them by route name, which gives the update notice until their screens land.
     void helpAndAssistantShowDisabled_data()
     {
         QTest::addColumn<QString>("route");
@@ -242,8 +257,12 @@ private slots:
         auto *toolbar = child<QWidget>(shell->appBar(), "appBarToolbar");
         auto *help = child<HeaderIconButton>(toolbar, "helpSupport");
         QVERIFY(help->isVisible());
-        QVERIFY(!help->isEnabled());
+        QCOMPARE(help->isEnabled(), crm);
         QCOMPARE(help->toolTip(), QStringLiteral("Help & Support"));
+        if (crm) {
+            click(help);
+            QVERIFY(waitForText(m_stack->window(), routeNeedsUpdateText("/support")));
+        }
         QWidget *bell = crm ? static_cast<QWidget *>(shell->appBar()->notificationBell())
                             : static_cast<QWidget *>(qobject_cast<HrmsPageShell *>(shell)->bell());
         QVERIFY(bell->geometry().right() < help->geometry().left());
@@ -253,14 +272,14 @@ private slots:
         AssistantButton *ai = shell->dockFrame()->assistantButton();
         QVERIFY(ai);
         QVERIFY(waitUntil([ai] { return ai->isVisible(); }));
-        QVERIFY(!ai->isEnabled());
+        QCOMPARE(ai->isEnabled(), crm);
         QCOMPARE(ai->toolTip(), QStringLiteral("Ask AI"));
 
         m_stack->resize(800, 800);
         QVERIFY(waitUntil([ai] { return !ai->isVisible(); }));
         auto *dockAi = child<QWidget>(shell->dockFrame()->mobileDock(), "dockAskAi");
         QVERIFY(waitUntil([dockAi] { return dockAi->isVisible(); }));
-        QVERIFY(!dockAi->isEnabled());
+        QCOMPARE(dockAi->isEnabled(), crm);
         QCOMPARE(dockAi->toolTip(), QStringLiteral("Ask AI"));
     }
 
@@ -319,7 +338,7 @@ private slots:
     void crmPortalSwitchOffersTheOtherPortals()
     {
         storeSession("CRM");
-        PortalHomeScreen *home = openHome(routes::crmHome);
+        CrmHomeScreen *home = openCrmHome();
         QVERIFY(home);
         click(home, "railSwitchPortal");
         PortalSwitchButton *button = nullptr;
@@ -333,15 +352,29 @@ private slots:
         QCOMPARE(stored().value(TokenStorage::kCurrentPortal), QStringLiteral("HRMS"));
     }
 
-    // Logout from the account menu clears the session and the CRM shell flag and leaves the
-    // login screen alone.
+    // Logout from the account menu revokes the session on the server, clears it here with the
+    // CRM shell flag and leaves the login screen alone.
     void logoutFromTheAccountMenu()
     {
         storeSession("CRM");
-        PortalHomeScreen *home = openHome(routes::crmHome);
+        const QString refresh = stored().value(TokenStorage::kRefreshToken);
+        QString storedAtRevoke;
+        m_backend->on("POST", "/api/auth/logout/", [&](const RecordedRequest &) {
+            storedAtRevoke = stored().value(TokenStorage::kAccessToken);
+            return FakeBackend::json(205, QJsonObject());
+        });
+        CrmHomeScreen *home = openCrmHome();
         QVERIFY(home);
-        home->crmAppBar()->accountMenu()->findChild<QAction *>("accountMenu:logout")->trigger();
+        home->frame()
+            ->appBar()
+            ->accountMenu()
+            ->findChild<QAction *>("accountMenu:logout")
+            ->trigger();
         QVERIFY(waitUntil([this] { return m_nav->currentRoute() == routes::login; }));
+        const auto revokes = m_backend->requests("POST", "/api/auth/logout/");
+        QCOMPARE(revokes.size(), 1);
+        QCOMPARE(revokes.first().json().toObject().value("refresh").toString(), refresh);
+        QVERIFY(!storedAtRevoke.isEmpty()); // revoked while the session was still stored
         QCOMPARE(m_nav->pageRoutes(), QStringList({routes::login}));
         QVERIFY(!stored().contains(TokenStorage::kAccessToken));
         QVERIFY(!crmShellActive);

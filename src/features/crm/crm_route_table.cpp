@@ -3,15 +3,127 @@
 #include "features/access/access_routes.h"
 #include "features/approvals/approvals_routes.h"
 #include "features/clients/clients_routes.h"
+#include "features/crm/crm_home_routes.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
 #include "features/payments/payments_routes.h"
 #include "features/sales/sales_routes.h"
+#include "features/shell/models/crm_desk_routes.h"
 #include "features/shell/models/nav_route_table.h"
+#include "features/shell/models/notification_routes.h"
 #include "features/shell/screens/notification_screen_routes.h"
 #include "features/stock/stock_routes.h"
 
-#include <QString>
+namespace {
+
+const QString kCrmPortal = QStringLiteral("CRM");
+
+QList<crm_route_table::Row> buildRows()
+{
+    namespace nr = notification_routes;
+    namespace dr = crm_desk_routes;
+    namespace hr = crm_home_routes;
+    using Row = crm_route_table::Row;
+    const auto one = [](const char *text, const QString &route, QVariantMap args = {}) {
+        return Row{{QString::fromLatin1(text)}, route, std::move(args)};
+    };
+    const auto two = [](const char *text, const char *alias, const QString &route,
+                        QVariantMap args = {}) {
+        return Row{{QString::fromLatin1(text), QString::fromLatin1(alias)}, route, std::move(args)};
+    };
+    // The menu's own text where no area names the screen's route otherwise.
+    const auto self = [](const char *text) {
+        const QString t = QString::fromLatin1(text);
+        return Row{{t}, t, {}};
+    };
+    const QVariantMap hub{{nr::argDirectOnboarding, false}, {nr::argEditCustomer, false}};
+    const QVariantMap directHub{{nr::argDirectOnboarding, true}, {nr::argEditCustomer, false}};
+    const QVariantMap editHub{{nr::argDirectOnboarding, false}, {nr::argEditCustomer, true}};
+    const QVariantMap meetings{{nr::argInitialTab, 0},
+                               {QStringLiteral("bucket"), QStringLiteral("ALL")},
+                               {QStringLiteral("meetingsView"), QStringLiteral("upcoming")}};
+    return {
+        one("/buy", purchase_routes::buy()),
+        two("/sale", "/create-sale", sales_routes::saleForm()),
+        two("/payment", "/create-payment", payments_routes::paymentForm()),
+        one("/signed-deal-note-check", sales_routes::signedDealNoteCheck()),
+        one("/journal-entries", nr::journalEntries),
+        one("/transfer-shares", sales_routes::transferShares()),
+        one("/stock", dr::stockDesk),
+        one("/buy-list", purchase_list_routes::buyList()),
+        one("/sales-list", sales_routes::salesList()),
+        two("/payments-list", "/payment-list", payments_routes::paymentList()),
+        one("/approvals", dr::approvalsInbox),
+        one("/buy-approval", purchase_list_routes::approvalQueue()),
+        one("/sales-approval", sales_routes::saleApproval()),
+        one("/payment-approval", payments_routes::paymentApproval()),
+        two("/client-approval", "/associate-approval", nr::onboardingApproval),
+        one("/edit-approval", nr::editApproval),
+        one("/create-vendors", hr::vendorForm),
+        one("/vendors", hr::vendorList),
+        self("/create-products"),
+        self("/products"),
+        one("/customers", hr::customerSearch),
+        one("/onboarding", nr::onboardingHub, hub),
+        one("/direct-onboarding", nr::onboardingHub, directHub),
+        one("/edit-customer", nr::onboardingHub, editHub),
+        one("/mailbox", QStringLiteral("/mailbox"), {{nr::argPortal, QStringLiteral("CRM")}}),
+        two("/users", "/users-hierarchy", QStringLiteral("/users")),
+        self("/hierarchy"),
+        self("/team-report"),
+        self("/client-connect"),
+        two("/meetings-followups", "/campaign-desk", QStringLiteral("/meetings-followups"),
+            meetings),
+        self("/reports/contact-views"),
+        self("/pending-clients"),
+        self("/approved-clients"),
+        self("/rejected-clients"),
+        one("/associate-creditial", dr::associateCredentials),
+        self("/iepf"),
+        one("/recovery/physical-share-sale", nr::physicalShareSale),
+        self("/recovery/case-payment"),
+        one("/recovery/sale-approval", nr::physicalShareSaleApproval),
+        one("/recovery/attach-documents", nr::attachDocuments),
+        one("/recovery/status-update", nr::physicalShareStatusUpdate),
+        one("/recovery/sign-up-list", nr::signUpList),
+        self("/recovery/courier-entry"),
+        self("/recovery/sale-report"),
+        self("/ledger"),
+        two("/statement", "/account-statement", QStringLiteral("/statement")),
+        one("/reports/pending-receivable", hr::pendingReceivableSummary),
+        one("/reports/pending-payable", hr::pendingPayableSummary),
+        self("/reports/ba-payable"),
+        self("/reports/net-margin"),
+        self("/reports/detailed-margin"),
+        self("/reports/management-margin"),
+        one("/reports/margin", sales_routes::marginReport()),
+        self("/reports/day-book"),
+        self("/reports/bank-book"),
+        self("/reports/sale-transfer-share-list"),
+        self("/reports/buy-received-share-list"),
+        self("/reports/delivery-transactions"),
+        self("/reports/receipt-transactions"),
+    };
+}
+
+} // namespace
+
+namespace crm_route_table {
+
+const QList<Row> &rows()
+{
+    static const QList<Row> table = buildRows();
+    return table;
+}
+
+QCoro::Task<> handleRoute(QWidget *context, QString routeText)
+{
+    if (routeText.isEmpty())
+        co_return;
+    co_await NavRouteTable::navigate(context, kCrmPortal, routeText);
+}
+
+} // namespace crm_route_table
 
 void registerCrmRoutes(Navigator &navigator)
 {
@@ -25,30 +137,10 @@ void registerCrmRoutes(Navigator &navigator)
     registerAccessRoutes(navigator);
     registerClientsRoutes(navigator);
 
-    const QString crm = QStringLiteral("CRM");
-    for (const QString &route :
-         {QStringLiteral("/buy"), QStringLiteral("/buy-list"), QStringLiteral("/buy-approval"),
-          QStringLiteral("/crm/notification-settings")})
-        NavRouteTable::add(crm, route, route);
-    const QList<QPair<QString, QString>> sales{
-        {QStringLiteral("/sale"), sales_routes::saleForm()},
-        {QStringLiteral("/create-sale"), sales_routes::saleForm()},
-        {QStringLiteral("/sales-list"), sales_routes::salesList()},
-        {QStringLiteral("/reports/margin"), sales_routes::marginReport()},
-        {QStringLiteral("/sales-approval"), sales_routes::saleApproval()},
-        {QStringLiteral("/signed-deal-note-check"), sales_routes::signedDealNoteCheck()},
-        {QStringLiteral("/transfer-shares"), sales_routes::transferShares()}};
-    for (const auto &[menuRoute, route] : sales)
-        NavRouteTable::add(crm, menuRoute, route);
-    const QList<QPair<QString, QString>> payments{
-        {QStringLiteral("/payment"), payments_routes::paymentForm()},
-        {QStringLiteral("/create-payment"), payments_routes::paymentForm()},
-        {QStringLiteral("/payments-list"), payments_routes::paymentList()},
-        {QStringLiteral("/payment-list"), payments_routes::paymentList()},
-        {QStringLiteral("/payment-approval"), payments_routes::paymentApproval()},
-        {QStringLiteral("/crm/payment-approval"), payments_routes::paymentApproval()},
-        {QStringLiteral("/stamp-settlement"), payments_routes::stampSettlement()},
-        {QStringLiteral("/tds-settlement"), payments_routes::tdsSettlement()}};
-    for (const auto &[menuRoute, route] : payments)
-        NavRouteTable::add(crm, menuRoute, route);
+    // Exactly the table's texts: a text added earlier by another build step does not linger.
+    NavRouteTable::clear(kCrmPortal);
+    for (const crm_route_table::Row &row : crm_route_table::rows()) {
+        for (const QString &text : row.texts)
+            NavRouteTable::add(kCrmPortal, text, row.route, row.args);
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
+#include "features/crm_client/services/crm_service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -75,4 +76,43 @@ QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchAssociates(QStri
     if (!answer.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));
     co_return json::readList<QVariantMap>(answer.toArray(), associateRow);
+}
+
+namespace {
+
+// The "count" of a count answer as a whole number (0 when absent).
+CrmReply<qint64> countOf(const CrmObject &reply)
+{
+    CrmReply<qint64> result;
+    result.takeStatusOf(reply);
+    if (!reply.ok)
+        return result;
+    const QJsonValue count = reply.value.value(QStringLiteral("count"));
+    if (!count.isUndefined() && !count.isNull() && !count.isDouble()) {
+        result.error = QStringLiteral("Unexpected response from the server.");
+        return result;
+    }
+    result.value = static_cast<qint64>(count.toDouble());
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+QCoro::Task<CrmReply<qint64>> ClientService::fetchClientCount()
+{
+    const QString clientsPath = QStringLiteral("/crm/clients/?count=1");
+    const QString associatesPath = QStringLiteral("/crm/associate-clients/?count=1");
+    // Both requests are under way before either answer is read.
+    QCoro::Task<CrmObject> clientsTask = CRMService::getObject(clientsPath);
+    QCoro::Task<CrmObject> associatesTask = CRMService::getObject(associatesPath);
+    const CrmReply<qint64> clients = countOf(co_await clientsTask);
+    const CrmReply<qint64> associates = countOf(co_await associatesTask);
+    if (!clients.ok)
+        co_return clients;
+    if (!associates.ok)
+        co_return associates;
+    CrmReply<qint64> result = clients;
+    result.value = clients.value + associates.value;
+    co_return result;
 }

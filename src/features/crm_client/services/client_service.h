@@ -3,6 +3,7 @@
 // The introducer and associate searches of the client service.
 
 #include "core/json.h"
+#include "features/crm_client/services/crm_result.h"
 
 #include <QList>
 #include <QString>
@@ -25,4 +26,7 @@ public:
     // keys "id", "name" and "ba_code". Refused: AppError "Search associates failed (<status>) "
     // followed by the answer body.
     static QCoro::Task<json::ListResult<QVariantMap>> searchAssociates(QString text);
+    // GET "/crm/clients/?count=1" and "/crm/associate-clients/?count=1" at the same time: the
+    // sum of both answers' "count" (0 when absent). Fails when either count fails.
+    static QCoro::Task<CrmReply<qint64>> fetchClientCount();
 };

@@ -254,6 +254,9 @@ public:
     // allowed; anything else, or an amount beyond any real one, is a failure).
     static QCoro::Task<CrmReply<qint64>> fetchPendingPayableTotal();
     static QCoro::Task<CrmReply<qint64>> fetchPendingReceivableTotal();
+    // GET "/crm/crm-vendors/": the number of vendors of the answer's list (malformed entries
+    // included).
+    static QCoro::Task<CrmReply<qint64>> fetchVendorCount();
 
     // ---- Stock and settlements
 
@@ -395,6 +398,7 @@ private:
     friend class TstCrmServiceReports;
     friend class TstBuyShareScreen;
     friend class DealReversalService;
+    friend class ClientService;
     friend class PaymentService;
     friend class PaymentReversalService;
     friend class PaymentAdminService;

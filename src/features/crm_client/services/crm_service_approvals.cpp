@@ -205,3 +205,15 @@ QCoro::Task<CrmReply<qint64>> CRMService::fetchPendingReceivableTotal()
     const CrmObject reply = co_await getObject(path);
     co_return totalOf(reply);
 }
+
+QCoro::Task<CrmReply<qint64>> CRMService::fetchVendorCount()
+{
+    const QString path = QStringLiteral("/crm/crm-vendors/");
+    const CrmList reply = co_await getList(path);
+    CrmReply<qint64> result;
+    result.takeStatusOf(reply);
+    result.ok = reply.ok;
+    if (reply.ok)
+        result.value = reply.value.size() + reply.skipped;
+    co_return result;
+}

@@ -84,6 +84,7 @@ void PortalShell::setUp(const Setup &setup)
     Q_ASSERT(!m_bar);
     m_builder = setup.builder;
     m_shapeMenu = setup.shapeMenu;
+    m_beforeSignOut = setup.beforeSignOut;
     QPointer<PortalShell> self(this);
     const auto onLogout = [self] {
         if (self)
@@ -242,6 +243,12 @@ QCoro::Task<> PortalShell::logout()
     m_loggingOut = true;
     m_bar->setAccountEnabled(false);
     QString failure;
+    if (m_beforeSignOut) {
+        const auto before = m_beforeSignOut;
+        co_await before();
+        if (!self)
+            co_return;
+    }
     try {
         co_await LogoutService::logout();
     } catch (const std::exception &e) {

@@ -95,6 +95,7 @@ private:
 
     BodyBuilder m_builder;
     std::function<QJsonArray(const QJsonArray &)> m_shapeMenu;
+    std::function<QCoro::Task<>()> m_beforeSignOut;
     LiveState *m_live = nullptr;
     QString m_displayName;
     QString m_email;

@@ -18,4 +18,7 @@ struct PortalShell::Setup
     bool serverMenu = false;
     // The server's menu as the docks get it (entries added or dropped); unchanged when null.
     std::function<QJsonArray(const QJsonArray &)> shapeMenu;
+    // Runs before the local sign-out while the session is still stored (its failure is the
+    // hook's own business).
+    std::function<QCoro::Task<>()> beforeSignOut;
 };
