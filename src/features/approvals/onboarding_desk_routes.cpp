@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "features/approvals/screens/edit_approval_screen.h"
+#include "features/approvals/screens/onboarding_hub_screen.h"
 #include "features/approvals/screens/onboarding_approval_screen.h"
 #include "features/shell/models/crm_desk_routes.h"
 
@@ -23,5 +24,12 @@ void registerOnboardingDeskRoutes(Navigator &navigator)
                                 return new EditApprovalScreen(ok && value > 0
                                                                   ? std::optional<qint64>(value)
                                                                   : std::nullopt);
+                            });
+
+    navigator.registerRoute(notification_routes::onboardingHub,
+                            [](const QVariantMap &args) -> QWidget * {
+                                return new OnboardingHubScreen(
+                                    args.value(notification_routes::argDirectOnboarding).toBool(),
+                                    args.value(notification_routes::argEditCustomer).toBool());
                             });
 }

@@ -173,7 +173,8 @@ OnboardingApprovalScreen::~OnboardingApprovalScreen() = default;
 QCoro::Task<> OnboardingApprovalScreen::start()
 {
     QPointer<OnboardingApprovalScreen> self(this);
-    const bool allowed = co_await onboarding_access::holdsAny(onboarding_access::approverCodes());
+    const QStringList codes = onboarding_access::approverCodes();
+    const bool allowed = co_await onboarding_access::holdsAny(codes);
     if (!self)
         co_return;
     m_checking = false;
@@ -425,8 +426,10 @@ QCoro::Task<> OnboardingApprovalScreen::approve(QJsonObject record, QVariantMap 
     QPointer<OnboardingApprovalScreen> self(this);
     const std::optional<QString> productCode = approvalProductOf(record);
     const QJsonObject further = QJsonObject::fromVariantMap(documentStatus);
-    const CrmReply<QString> answer = co_await CRMService::approveOnboarding(
-        *records::rowId(record), records::rowType(record), productCode, further);
+    const qint64 id = *records::rowId(record);
+    const QString type = records::rowType(record);
+    const CrmReply<QString> answer =
+        co_await CRMService::approveOnboarding(id, type, productCode, further);
     if (!self || !m_live->isLive())
         co_return;
     if (!answer.ok) {
@@ -447,8 +450,9 @@ QCoro::Task<> OnboardingApprovalScreen::reject(QJsonObject record, QString reaso
         co_return;
     QPointer<OnboardingApprovalScreen> self(this);
     const std::optional<QString> productCode = approvalProductOf(record);
-    const CrmOutcome outcome = co_await CRMService::rejectOnboarding(
-        *records::rowId(record), records::rowType(record), productCode, reason);
+    const qint64 id = *records::rowId(record);
+    const QString type = records::rowType(record);
+    const CrmOutcome outcome = co_await CRMService::rejectOnboarding(id, type, productCode, reason);
     if (!self || !m_live->isLive())
         co_return;
     if (!outcome.ok) {
