@@ -13,6 +13,7 @@
 #include "features/approvals/onboarding_approval_look.h"
 #include "features/approvals/widgets/edit_approval_detail_dialog.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
+#include "features/approvals/widgets/onboarding_approval_widgets.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/widgets/common_app_bar.h"
 
@@ -51,10 +52,7 @@ EditApprovalScreen::EditApprovalScreen(std::optional<qint64> editRequestId, QWid
     bar.onRefresh = [this] { return load(); };
     m_bar = new CommonAppBar(std::move(bar), this);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("deskSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search name, code or PAN"));
-    m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    m_search = desk_widgets::searchField(QStringLiteral("Search name, code or PAN"), this);
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(kSearchDelayMs);
     connect(m_search, &QLineEdit::textChanged, m_debounce, qOverload<>(&QTimer::start));
@@ -74,13 +72,7 @@ EditApprovalScreen::EditApprovalScreen(std::optional<qint64> editRequestId, QWid
     m_chipRow->setSpacing(8);
     chipScroll->setWidget(m_chips);
 
-    m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("deskCards"));
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setResizeMode(QListView::Adjust);
+    m_list = desk_widgets::cardList(m_model, m_delegate, this);
     connect(m_delegate, &DeskCardDelegate::cardClicked, this, [this](int n) {
         if (n >= 0 && n < m_rows.size())
             detach(openDetail(json::integer(m_rows.at(n), QStringLiteral("id"))));
@@ -284,9 +276,5 @@ void EditApprovalScreen::snack(const QString &text, bool error)
 {
     if (!m_live->isLive())
         return;
-    SnackBar::Options o;
-    o.kind = error ? SnackBar::Kind::Error : SnackBar::Kind::Success;
-    o.background = look::color(error ? look::red : look::green);
-    o.foreground = Qt::white;
-    SnackBar::show(this, text, o);
+    desk_widgets::snack(this, text, error, tokens::snackDefaultMs);
 }

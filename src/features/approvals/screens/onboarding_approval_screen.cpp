@@ -15,6 +15,7 @@
 #include "features/approvals/models/onboarding_approval_records.h"
 #include "features/approvals/onboarding_approval_look.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
+#include "features/approvals/widgets/onboarding_approval_widgets.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
@@ -39,16 +40,6 @@ enum ApprovalBodyPage { ApprovalListPage, ApprovalEmptyPage, ApprovalRefusedPage
 
 constexpr int kApprovalSnackMs = 4000;
 constexpr int kApprovalWelcomeSnackMs = 7000;
-
-void approvalSnack(QWidget *anchor, const QString &text, bool error, int durationMs)
-{
-    SnackBar::Options o;
-    o.kind = error ? SnackBar::Kind::Error : SnackBar::Kind::Success;
-    o.background = look::color(error ? look::red : look::green);
-    o.foreground = Qt::white;
-    o.durationMs = durationMs;
-    SnackBar::show(anchor, text, o);
-}
 
 // The form of a record's type, with its review arguments.
 QString approvalFormRoute(const QJsonObject &record)
@@ -95,10 +86,7 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
                                        this);
     subtitle->setAlignment(Qt::AlignCenter);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("deskSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search name, PAN or product..."));
-    m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    m_search = desk_widgets::searchField(QStringLiteral("Search name, PAN or product..."), this);
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_query = text;
@@ -110,13 +98,7 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     m_chipRow->setContentsMargins(0, 0, 0, 0);
     m_chipRow->setSpacing(8);
 
-    m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("deskCards"));
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setResizeMode(QListView::Adjust);
+    m_list = desk_widgets::cardList(m_model, m_delegate, this);
     connect(m_delegate, &DeskCardDelegate::buttonClicked, this, [this](int n) { review(n); });
 
     m_empty = theme::plainLabel({}, look::color(look::grey), theme::sansFont(14, theme::weightRegular),
@@ -203,7 +185,7 @@ QCoro::Task<> OnboardingApprovalScreen::load()
         if (answer.ok)
             m_rows = answer.value;
         else
-            approvalSnack(this, QStringLiteral("Error: ") + answer.error, true, kApprovalSnackMs);
+            desk_widgets::snack(this, QStringLiteral("Error: ") + answer.error, true, kApprovalSnackMs);
     }
     setLoading(false);
     emit loadFinished();
@@ -470,10 +452,10 @@ void OnboardingApprovalScreen::decided(const QJsonObject &record, QPointer<QWidg
     refresh();
     if (Navigator *nav = Navigator::of(this); nav && form)
         nav->closeRoute(form, true);
-    approvalSnack(this, text, false, durationMs);
+    desk_widgets::snack(this, text, false, durationMs);
 }
 
 void OnboardingApprovalScreen::showError(const QString &text)
 {
-    approvalSnack(this, text, true, kApprovalSnackMs);
+    desk_widgets::snack(this, text, true, kApprovalSnackMs);
 }

@@ -16,6 +16,7 @@
 #include "features/approvals/onboarding_approval_look.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
 #include "features/approvals/widgets/onboarding_hub_picker.h"
+#include "features/approvals/widgets/onboarding_approval_widgets.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -74,10 +75,7 @@ OnboardingHubScreen::OnboardingHubScreen(bool directOnboarding, bool editCustome
     bar.trailingActions = {direct, edit};
     m_bar = new CommonAppBar(std::move(bar), this);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("deskSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search by name, phone, PAN, product..."));
-    m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    m_search = desk_widgets::searchField(QStringLiteral("Search by name, phone, PAN, product..."), this);
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, &OnboardingHubScreen::setQuery);
 
@@ -162,13 +160,7 @@ QWidget *OnboardingHubScreen::buildTab(Tab tab)
 
     state.model = new DeskCardModel(this);
     state.delegate = new DeskCardDelegate(this);
-    state.list = new QListView(state.pages);
-    state.list->setObjectName(QStringLiteral("deskCards"));
-    state.list->setModel(state.model);
-    state.list->setItemDelegate(state.delegate);
-    state.list->setSelectionMode(QAbstractItemView::NoSelection);
-    state.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    state.list->setResizeMode(QListView::Adjust);
+    state.list = desk_widgets::cardList(state.model, state.delegate, state.pages);
     if (tab == PendingTab) {
         connect(state.delegate, &DeskCardDelegate::buttonClicked, this,
                 [this](int n) { detach(masterOnboard(n)); });
@@ -331,7 +323,7 @@ QCoro::Task<> OnboardingHubScreen::masterOnboard(int n)
     const QJsonValue id = record.value(QStringLiteral("id"));
     const std::optional<qint64> leadId = id.isDouble() ? json::optInteger(id) : std::nullopt;
     if (!nav || !leadId) {
-        SnackBar::show(this, QStringLiteral("Navigation failed"), SnackBar::Kind::Error, kHubSnackMs);
+        desk_widgets::snack(this, QStringLiteral("Navigation failed"), true, kHubSnackMs);
         co_return;
     }
     const QString route = hub::formRouteOf(json::text(record, QStringLiteral("client_type")));

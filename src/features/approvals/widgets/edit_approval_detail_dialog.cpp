@@ -9,6 +9,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "features/approvals/models/edit_approval_rules.h"
 #include "features/approvals/onboarding_approval_look.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
@@ -112,6 +113,9 @@ EditApprovalDetailDialog::EditApprovalDetailDialog(qint64 editRequestId, Snack o
     setStyleSheet(QStringLiteral("#editDetailDialog { background: white; border-radius: 16px; }"));
     setMinimumWidth(320);
     setMaximumWidth(620);
+    DialogBackdropOptions backdrop;
+    backdrop.dismissOnBackdrop = true;
+    DialogBackdrop::setOptions(this, backdrop);
     if (const QScreen *screen = this->screen())
         setMaximumHeight(int(screen->availableGeometry().height() * 0.72));
 
