@@ -8,6 +8,8 @@
 #include "features/approvals/widgets/edit_approval_detail_dialog.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -32,7 +34,7 @@ QJsonObject editSummary(qint64 id, const QJsonObject &overrides = {})
     QJsonObject s{{"id", id},
                   {"status", "PENDING"},
                   {"party_type_label", "Client"},
-                  {"party_code", "CL-00%1"},
+                  {"party_code", QStringLiteral("CL-00%1").arg(id)},
                   {"party_name", QStringLiteral("Party %1").arg(id)},
                   {"changed_fields", QJsonArray{"Email"}},
                   {"requested_by", "Asha"},
@@ -303,8 +305,17 @@ private slots:
                                {FakeBackend::json(409, QJsonObject{}),
                                 FakeBackend::json(200, QJsonObject{})});
         QListView *list = screen->cardList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(0, 0)).center());
+        const QModelIndex row = list->model()->index(0, 0);
+        // A click on the party code copies it and opens nothing.
+        auto *delegate = qobject_cast<DeskCardDelegate *>(list->itemDelegate());
+        const QRect code = delegate->badgeRect(list->visualRect(row), row, 1);
+        QVERIFY(!code.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, code.center());
+        QVERIFY(fx.waitForSnack("Party code copied: CL-009"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "CL-009");
+        QVERIFY(!findChildWidget<QDialog>(fx.window.get(), "editDetailDialog"));
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
         EditApprovalDetailDialog *dialog = editDetailShown();
         QVERIFY(dialog);
         QVERIFY(visibleButton(dialog, "detailApprove"));

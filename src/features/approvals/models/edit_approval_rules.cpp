@@ -68,7 +68,7 @@ DeskCard cardOf(const QJsonObject &summary)
     card.badges << partyBadge(json::text(summary, QStringLiteral("party_type_label")));
     const QString code = json::text(summary, QStringLiteral("party_code")).trimmed();
     if (!code.isEmpty())
-        card.badges.append({code, look::color(look::grey), false});
+        card.badges.append({code, look::color(look::grey), false, QStringLiteral("Party code")});
     card.pill = {status, statusColor(status), true};
     card.title = shown(summary, QStringLiteral("party_name"));
 

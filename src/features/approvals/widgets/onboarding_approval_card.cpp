@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/copyable_code.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -147,6 +148,15 @@ QRect DeskCardDelegate::buttonRect(const QRect &itemRect, const QModelIndex &ind
     return layoutOf(cards.at(slot), slotRect(itemRect, slot)).button;
 }
 
+QRect DeskCardDelegate::badgeRect(const QRect &itemRect, const QModelIndex &index, int badge,
+                                  int slot) const
+{
+    const DeskCardRow cards = index.data(desk_card::CardsRole).value<DeskCardRow>();
+    if (slot < 0 || slot >= cards.size())
+        return {};
+    return layoutOf(cards.at(slot), slotRect(itemRect, slot)).badges.value(badge);
+}
+
 QSize DeskCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const DeskCardRow cards = index.data(desk_card::CardsRole).value<DeskCardRow>();
@@ -287,6 +297,15 @@ bool DeskCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QS
             continue;
         const Layout l = layoutOf(cards.at(slot), area);
         const int number = index.row() * m_columns + slot;
+        const DeskCard &card = cards.at(slot);
+        for (int i = 0; i < card.badges.size(); ++i) {
+            const DeskTag &badge = card.badges.at(i);
+            if (!badge.copyLabel.isEmpty() && l.badges.at(i).contains(at)) {
+                copyable_code::copyCodeToClipboard(const_cast<QWidget *>(option.widget),
+                                                   badge.text, badge.copyLabel);
+                return true;
+            }
+        }
         if (!l.button.isNull() && l.button.contains(at)) {
             if (cards.at(slot).buttonEnabled)
                 emit buttonClicked(number);

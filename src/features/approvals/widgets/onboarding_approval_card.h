@@ -14,9 +14,17 @@
 
 struct DeskTag
 {
+    DeskTag() = default;
+    DeskTag(QString text, QColor color, bool strong = false, QString copyLabel = {})
+        : text(std::move(text)), color(std::move(color)), strong(strong),
+          copyLabel(std::move(copyLabel))
+    {
+    }
+
     QString text;
     QColor color;
     bool strong = false; // filled in the colour's tint and bold; else grey or outlined
+    QString copyLabel;   // a badge with one is copied on a click ("<label> copied: <text>")
 };
 
 struct DeskLine
@@ -69,6 +77,8 @@ public:
 
     // The button of the card in slot of the row shown in itemRect; empty when it has none.
     QRect buttonRect(const QRect &itemRect, const QModelIndex &index, int slot = 0) const;
+    // Badge number badge of that card; empty when it has none.
+    QRect badgeRect(const QRect &itemRect, const QModelIndex &index, int badge, int slot = 0) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
