@@ -1,6 +1,6 @@
+#include "support/await.h"
 #include "support/norvane_test.h"
 #include "tst_onboarding_support.h"
-#include "support/await.h"
 
 #include "features/approvals/models/edit_approval_rules.h"
 #include "features/approvals/models/onboarding_approval_card_model.h"
@@ -46,22 +46,21 @@ QJsonObject editSummary(qint64 id, const QJsonObject &overrides = {})
 
 QJsonObject editDetail(const QJsonObject &overrides = {})
 {
-    QJsonObject d{{"status", "PENDING"},
-                  {"party_type_label", "BA"},
-                  {"party_name", "Ravi Kumar"},
-                  {"party_code", "BA-7"},
-                  {"pan_no", "ABCDE1234F"},
-                  {"onboard_as_label", "Direct Associate"},
-                  {"requested_by", "Asha"},
-                  {"requested_at", "2025-02-01T04:30:00Z"},
-                  {"can_decide", true},
-                  {"is_own", false},
-                  {"changes", QJsonArray{QJsonObject{{"label", "Email"},
-                                                     {"before", "a@x.in"},
-                                                     {"after", "b@x.in"}},
-                                         QJsonObject{{"label", "PAN card"},
-                                                     {"before", ""},
-                                                     {"file_url", "/media/pan.pdf"}}}}};
+    QJsonObject d{
+        {"status", "PENDING"},
+        {"party_type_label", "BA"},
+        {"party_name", "Ravi Kumar"},
+        {"party_code", "BA-7"},
+        {"pan_no", "ABCDE1234F"},
+        {"onboard_as_label", "Direct Associate"},
+        {"requested_by", "Asha"},
+        {"requested_at", "2025-02-01T04:30:00Z"},
+        {"can_decide", true},
+        {"is_own", false},
+        {"changes",
+         QJsonArray{
+             QJsonObject{{"label", "Email"}, {"before", "a@x.in"}, {"after", "b@x.in"}},
+             QJsonObject{{"label", "PAN card"}, {"before", ""}, {"file_url", "/media/pan.pdf"}}}}};
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
         d.insert(it.key(), *it);
     return d;
@@ -156,18 +155,22 @@ private slots:
         QVERIFY(lineTexts(waiting).contains("Waiting: 5 days"));
         QVERIFY(!lineTexts(edit_approval::cardOf(editSummary(1))).join("|").contains("Waiting"));
 
-        const DeskCard rejected = edit_approval::cardOf(
-            editSummary(2, {{"status", "REJECTED"}, {"age_days", 3}, {"reason", "  "},
-                            {"decided_by", "Meena"}, {"requested_by", QJsonValue()}}));
+        const DeskCard rejected =
+            edit_approval::cardOf(editSummary(2, {{"status", "REJECTED"},
+                                                  {"age_days", 3},
+                                                  {"reason", "  "},
+                                                  {"decided_by", "Meena"},
+                                                  {"requested_by", QJsonValue()}}));
         const QStringList lines = lineTexts(rejected);
         QVERIFY(!lines.join("|").contains("Waiting"));
         QVERIFY(lines.contains("Decided by: Meena"));
         QVERIFY(lines.contains("Decided at: —"));
         QVERIFY(lines.contains("Edited by: —"));
         QVERIFY(rejected.band.isEmpty());
-        QCOMPARE(edit_approval::cardOf(editSummary(3, {{"status", "REJECTED"}, {"reason", "Bad PAN"}}))
-                     .band,
-                 "Reason: Bad PAN");
+        QCOMPARE(
+            edit_approval::cardOf(editSummary(3, {{"status", "REJECTED"}, {"reason", "Bad PAN"}}))
+                .band,
+            "Reason: Bad PAN");
 
         QCOMPARE(edit_approval::partyBadge("BA").text, "BA EDIT");
         QVERIFY(edit_approval::partyBadge("BA").color != edit_approval::partyBadge("ba").color);
@@ -189,10 +192,11 @@ private slots:
         QCOMPARE(editQuery(fx.backend->requests("GET", kEdits).last()), "status=ALL");
         QCOMPARE(editMessage(screen), "No edits here yet");
 
-        fx.backend->on("GET", kEdits,
-                       FakeBackend::json(200, QJsonObject{{"can_clients", true},
-                                                          {"can_associates", true},
-                                                          {"results", QJsonArray{editSummary(1)}}}));
+        fx.backend->on(
+            "GET", kEdits,
+            FakeBackend::json(200, QJsonObject{{"can_clients", true},
+                                               {"can_associates", true},
+                                               {"results", QJsonArray{editSummary(1)}}}));
         await(screen->load());
         click(screen, "partyChip:ASSOCIATE");
         QTRY_COMPARE(fx.backend->requests("GET", kEdits).size(), 4);
@@ -232,7 +236,8 @@ private slots:
     void loadFailure()
     {
         fx.setUp({});
-        fx.backend->on("GET", kEdits, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        fx.backend->on("GET", kEdits,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
         auto *screen = fx.push<EditApprovalScreen>(notification_routes::editApproval);
         QVERIFY(screen);
         QCOMPARE(editMessage(screen), "Could not load edits: Server down");
@@ -275,8 +280,10 @@ private slots:
     {
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("not allowed") << "You are not allowed to view this" << "You are not allowed to decide this edit.";
-        QTest::newRow("other") << "Gone" << "Could not load this edit: Gone";
+        QTest::newRow("not allowed") << "You are not allowed to view this"
+                                     << "You are not allowed to decide this edit.";
+        QTest::newRow("other") << "Gone"
+                               << "Could not load this edit: Gone";
     }
     void detailRefused()
     {
@@ -284,7 +291,8 @@ private slots:
         QFETCH(QString, shown);
         fx.setUp({});
         fx.backend->on("GET", kEdits, FakeBackend::json(200, QJsonObject{}));
-        fx.backend->on("GET", kEdits + "5/", FakeBackend::json(403, QJsonObject{{"detail", detail}}));
+        fx.backend->on("GET", kEdits + "5/",
+                       FakeBackend::json(403, QJsonObject{{"detail", detail}}));
         fx.pushRoute(notification_routes::editApproval,
                      {{notification_routes::argEditRequestId, qint64(5)}});
         EditApprovalDetailDialog *dialog = editDetailShown();
@@ -301,9 +309,9 @@ private slots:
         auto *screen = openEdits(QJsonObject{{"results", QJsonArray{editSummary(9)}}});
         QVERIFY(screen);
         fx.backend->on("GET", kEdits + "9/", FakeBackend::json(200, editDetail()));
-        fx.backend->onSequence("POST", kEdits + "9/approve/",
-                               {FakeBackend::json(409, QJsonObject{}),
-                                FakeBackend::json(200, QJsonObject{})});
+        fx.backend->onSequence(
+            "POST", kEdits + "9/approve/",
+            {FakeBackend::json(409, QJsonObject{}), FakeBackend::json(200, QJsonObject{})});
         QListView *list = screen->cardList();
         const QModelIndex row = list->model()->index(0, 0);
         // A click on the party code copies it and opens nothing.

@@ -1,6 +1,6 @@
+#include "support/await.h"
 #include "support/norvane_test.h"
 #include "tst_onboarding_support.h"
-#include "support/await.h"
 
 #include "features/approvals/models/onboarding_approval_card_model.h"
 #include "features/approvals/models/onboarding_approval_records.h"
@@ -74,10 +74,9 @@ class TstOnboardingApproval : public QObject
 
     OnboardingDeskFixture fx;
 
-    OnboardingApprovalScreen *openDesk(const QList<FakeBackend::Response> &answers,
-                                       const QVariantMap &args = {},
-                                       const DeskSession &session = {
-                                           QStringLiteral("SALES"),
+    OnboardingApprovalScreen *
+    openDesk(const QList<FakeBackend::Response> &answers, const QVariantMap &args = {},
+             const DeskSession &session = {QStringLiteral("SALES"),
                                            {QStringLiteral("approve_client_onboarding")}})
     {
         fx.setUp(session);
@@ -92,11 +91,16 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("record");
         QTest::addColumn<QString>("code");
-        QTest::newRow("onboarding type wins") << QJsonObject{{"type", "ASSOCIATE"}, {"onboarding_type", "associate-as client"}} << "ASSOCIATE_AS_CLIENT";
-        QTest::newRow("unknown onboarding type") << QJsonObject{{"onboarding_type", "VENDOR"}} << "CLIENT";
+        QTest::newRow("onboarding type wins")
+            << QJsonObject{{"type", "ASSOCIATE"}, {"onboarding_type", "associate-as client"}}
+            << "ASSOCIATE_AS_CLIENT";
+        QTest::newRow("unknown onboarding type")
+            << QJsonObject{{"onboarding_type", "VENDOR"}} << "CLIENT";
         QTest::newRow("associate row") << QJsonObject{{"type", "ASSOCIATE"}} << "ASSOCIATE";
-        QTest::newRow("associate's client") << QJsonObject{{"type", "CLIENT"}, {"is_associate_client", true}} << "ASSOCIATE_CLIENT";
-        QTest::newRow("flag as text does not count") << QJsonObject{{"is_associate_client", "true"}} << "CLIENT";
+        QTest::newRow("associate's client")
+            << QJsonObject{{"type", "CLIENT"}, {"is_associate_client", true}} << "ASSOCIATE_CLIENT";
+        QTest::newRow("flag as text does not count")
+            << QJsonObject{{"is_associate_client", "true"}} << "CLIENT";
         QTest::newRow("introducer without type") << QJsonObject{{"type", "INTRODUCER"}} << "CLIENT";
     }
     void typeCode()
@@ -129,7 +133,8 @@ private slots:
         QCOMPARE(productsOf(QJsonValue("ul_exclusive"), false), QStringList());
         QCOMPARE(productsOf(QJsonValue("ul_exclusive "), true), QStringList{"UL_EXCLUSIVE"});
 
-        const QJsonObject withProducts = pending("CLIENT", 1, {{"products", QJsonArray{"UL_PRE_IPO"}}});
+        const QJsonObject withProducts =
+            pending("CLIENT", 1, {{"products", QJsonArray{"UL_PRE_IPO"}}});
         QVERIFY(matchesApprovalQuery(withProducts, "  ul_pre "));
         QVERIFY(matchesApprovalQuery(withProducts, "abcde"));
         QVERIFY(!matchesApprovalQuery(withProducts, "pre-ipo shares"));
@@ -143,8 +148,10 @@ private slots:
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<bool>("allowed");
         QTest::newRow("no right") << "SALES" << QStringList{"view_onboarding"} << false;
-        QTest::newRow("client approver") << "SALES" << QStringList{"approve_client_onboarding"} << true;
-        QTest::newRow("associate approver") << "SALES" << QStringList{"approve_associate_onboarding"} << true;
+        QTest::newRow("client approver")
+            << "SALES" << QStringList{"approve_client_onboarding"} << true;
+        QTest::newRow("associate approver")
+            << "SALES" << QStringList{"approve_associate_onboarding"} << true;
         QTest::newRow("admin role") << " admin " << QStringList{} << true;
     }
     void rightCheckedOnEntry()
@@ -165,8 +172,7 @@ private slots:
     // selects its chip, or none when no chip has its code.
     void typeChips()
     {
-        const QJsonArray rows{pending("CLIENT", 1), pending("INTRODUCER", 2),
-                              pending("CLIENT", 3)};
+        const QJsonArray rows{pending("CLIENT", 1), pending("INTRODUCER", 2), pending("CLIENT", 3)};
         auto *screen = openDesk({FakeBackend::json(200, rows)},
                                 {{crm_desk_routes::argOnboardingType, "INTRODUCER"}});
         QVERIFY(screen);
@@ -230,9 +236,11 @@ private slots:
         QVERIFY(client.chips.at(0).strong);
         QVERIFY(!client.chips.at(1).strong);
 
-        const DeskCard associate = OnboardingApprovalScreen::cardOf(
-            pending("ASSOCIATE", 2, {{"product", "UL_PRE_IPO"}, {"submitted_at", QJsonValue()},
-                                     {"lead_name", QJsonValue()}}));
+        const DeskCard associate =
+            OnboardingApprovalScreen::cardOf(pending("ASSOCIATE", 2,
+                                                     {{"product", "UL_PRE_IPO"},
+                                                      {"submitted_at", QJsonValue()},
+                                                      {"lead_name", QJsonValue()}}));
         QCOMPARE(associate.title, "-");
         QCOMPARE(associate.lines.at(0).text, "PAN: ABCDE1234F");
         QCOMPARE(associate.lines.at(1).text, "Came for approval: —");
@@ -248,9 +256,10 @@ private slots:
         const QJsonArray rows{associate, associate, pending("CLIENT", 8, {{"product", "UL_X"}})};
         auto *screen = openDesk({FakeBackend::json(200, rows)});
         QVERIFY(screen);
-        fx.backend->on("POST", "/api/admin/clients/7/approve/",
-                       FakeBackend::json(200, QJsonObject{{"welcome_email",
-                                                           QJsonObject{{"detail", " Mail sent "}}}}));
+        fx.backend->on(
+            "POST", "/api/admin/clients/7/approve/",
+            FakeBackend::json(
+                200, QJsonObject{{"welcome_email", QJsonObject{{"detail", " Mail sent "}}}}));
 
         // A click on the first card's button.
         QListView *list = screen->cardList();
@@ -284,8 +293,8 @@ private slots:
     // an accepted one drops the row.
     void rejectThroughForm()
     {
-        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{pending(
-                                     "CLIENT", 9, {{"product", "UL_PRE_IPO"}})})});
+        auto *screen = openDesk({FakeBackend::json(
+            200, QJsonArray{pending("CLIENT", 9, {{"product", "UL_PRE_IPO"}})})});
         QVERIFY(screen);
         fx.backend->onSequence("POST", "/api/admin/clients/9/reject/",
                                {FakeBackend::json(403, QJsonObject{{"error", "Not yours"}}),

@@ -1,6 +1,6 @@
+#include "support/await.h"
 #include "support/norvane_test.h"
 #include "tst_onboarding_support.h"
-#include "support/await.h"
 
 #include "features/approvals/models/onboarding_approval_card_model.h"
 #include "features/approvals/models/onboarding_hub_rules.h"
@@ -42,12 +42,9 @@ QJsonObject lead(qint64 id, const QJsonObject &overrides = {})
 
 QJsonObject approvedRecord(const QString &name, const QJsonObject &overrides = {})
 {
-    QJsonObject r{{"lead_name", name},
-                  {"pan_no", "ABCDE1234F"},
-                  {"product", "UL_PRE_IPO"},
-                  {"type", "CLIENT"},
-                  {"approved_by", "Meena"},
-                  {"approved_at", "2024-05-02T04:30:00Z"}};
+    QJsonObject r{{"lead_name", name},       {"pan_no", "ABCDE1234F"},
+                  {"product", "UL_PRE_IPO"}, {"type", "CLIENT"},
+                  {"approved_by", "Meena"},  {"approved_at", "2024-05-02T04:30:00Z"}};
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
         r.insert(it.key(), *it);
     return r;
@@ -84,8 +81,8 @@ class TstOnboardingHub : public QObject
 
     OnboardingHubScreen *openHub(const QJsonArray &pendingRows, const QJsonArray &approvedRows,
                                  const QVariantMap &args = {},
-                                 const DeskSession &session = {
-                                     QStringLiteral("SALES"), {QStringLiteral("view_onboarding")}})
+                                 const DeskSession &session = {QStringLiteral("SALES"),
+                                                               {QStringLiteral("view_onboarding")}})
     {
         fx.setUp(session, QSize(1280, 800));
         fx.backend->on("GET", kPendingPath, FakeBackend::json(200, pendingRows));
@@ -124,12 +121,21 @@ private slots:
         QTest::addColumn<QJsonObject>("record");
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("product");
-        QTest::newRow("no type, no product") << QJsonObject{{"id", 1}} << crm_desk_routes::clientOnboardingForm << "UL_PRE_IPO";
-        QTest::newRow("single lower-case product") << QJsonObject{{"client_type", "ASSOCIATE_CLIENT"}, {"product", " ul_exclusive "}} << crm_desk_routes::clientOnboardingForm << "UL_EXCLUSIVE";
-        QTest::newRow("product list") << QJsonObject{{"product", QJsonArray{"", "UL_X", "UL_Y"}}} << crm_desk_routes::clientOnboardingForm << "UL_X";
-        QTest::newRow("associate in lower case") << QJsonObject{{"client_type", "associate"}} << crm_desk_routes::associateOnboardingForm << "UL_PRE_IPO";
-        QTest::newRow("associate as client") << QJsonObject{{"client_type", "ASSOCIATE_AS_CLIENT"}} << crm_desk_routes::associateOnboardingForm << "UL_PRE_IPO";
-        QTest::newRow("introducer") << QJsonObject{{"client_type", "INTRODUCER"}} << crm_desk_routes::introducerOnboardingForm << "UL_PRE_IPO";
+        QTest::newRow("no type, no product")
+            << QJsonObject{{"id", 1}} << crm_desk_routes::clientOnboardingForm << "UL_PRE_IPO";
+        QTest::newRow("single lower-case product")
+            << QJsonObject{{"client_type", "ASSOCIATE_CLIENT"}, {"product", " ul_exclusive "}}
+            << crm_desk_routes::clientOnboardingForm << "UL_EXCLUSIVE";
+        QTest::newRow("product list") << QJsonObject{{"product", QJsonArray{"", "UL_X", "UL_Y"}}}
+                                      << crm_desk_routes::clientOnboardingForm << "UL_X";
+        QTest::newRow("associate in lower case")
+            << QJsonObject{{"client_type", "associate"}} << crm_desk_routes::associateOnboardingForm
+            << "UL_PRE_IPO";
+        QTest::newRow("associate as client")
+            << QJsonObject{{"client_type", "ASSOCIATE_AS_CLIENT"}}
+            << crm_desk_routes::associateOnboardingForm << "UL_PRE_IPO";
+        QTest::newRow("introducer") << QJsonObject{{"client_type", "INTRODUCER"}}
+                                    << crm_desk_routes::introducerOnboardingForm << "UL_PRE_IPO";
     }
     void formAndProduct()
     {
@@ -210,9 +216,9 @@ private slots:
     // One search filters both tabs and each badge counts what is left; empty tabs say why.
     void tabsAndSearch()
     {
-        auto *screen = openHub({lead(1), lead(2, {{"display_name", "Kiran"}})},
-                               {approvedRecord("Kiran Rao")}, {},
-                               {QStringLiteral("SALES"), {"approve_associate_onboarding"}});
+        auto *screen =
+            openHub({lead(1), lead(2, {{"display_name", "Kiran"}})}, {approvedRecord("Kiran Rao")},
+                    {}, {QStringLiteral("SALES"), {"approve_associate_onboarding"}});
         QVERIFY(screen);
         QCOMPARE(hubBadge(screen, "PENDING"), "2");
         QCOMPARE(hubBadge(screen, "APPROVED"), "1");
@@ -247,20 +253,21 @@ private slots:
     // lists, a form closed otherwise reloads nothing.
     void masterOnboard()
     {
-        auto *screen = openHub({lead(11, {{"product", "ul_exclusive"}}),
-                                lead(12, {{"client_type", "INTRODUCER"}})},
-                               {});
+        auto *screen = openHub(
+            {lead(11, {{"product", "ul_exclusive"}}), lead(12, {{"client_type", "INTRODUCER"}})},
+            {});
         QVERIFY(screen);
         QListView *list = screen->cardList(OnboardingHubScreen::PendingTab);
         const QModelIndex row = list->model()->index(0, 0);
-        const QRect button =
-            screen->delegate(OnboardingHubScreen::PendingTab)->buttonRect(list->visualRect(row), row);
+        const QRect button = screen->delegate(OnboardingHubScreen::PendingTab)
+                                 ->buttonRect(list->visualRect(row), row);
         QVERIFY(!button.isEmpty());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
         QTRY_COMPARE(fx.forms->size(), 1);
         QCOMPARE(fx.forms->at(0).route, crm_desk_routes::clientOnboardingForm);
         QCOMPARE(fx.forms->at(0).args.value(notification_routes::argLeadId).toLongLong(), 11);
-        QCOMPARE(fx.forms->at(0).args.value(crm_desk_routes::argProduct).toString(), "UL_EXCLUSIVE");
+        QCOMPARE(fx.forms->at(0).args.value(crm_desk_routes::argProduct).toString(),
+                 "UL_EXCLUSIVE");
         QCOMPARE(fx.forms->at(0).args.value(crm_desk_routes::argReviewMode).toBool(), false);
 
         fx.nav->pop(true);
@@ -291,8 +298,8 @@ private slots:
         QCOMPARE(fx.forms->at(0).args.value(crm_desk_routes::argMode).toString(), "CREATE");
         QCOMPARE(fx.forms->at(0).args.value(crm_desk_routes::argCustomerType).toString(),
                  "ASSOCIATE_AS_CLIENT");
-        QCOMPARE(fx.nav->pageRoutes().mid(1),
-                 (QStringList{notification_routes::onboardingHub, crm_desk_routes::directOnboarding}));
+        QCOMPARE(fx.nav->pageRoutes().mid(1), (QStringList{notification_routes::onboardingHub,
+                                                           crm_desk_routes::directOnboarding}));
 
         fx.nav->pop();
         QTRY_VERIFY(fx.nav->currentPage() == screen);

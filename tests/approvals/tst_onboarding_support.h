@@ -83,11 +83,10 @@ public:
                 registerOnboardingDeskRoutes(n);
                 if (!addForms)
                     return;
-                for (const QString &route :
-                     {crm_desk_routes::clientOnboardingForm,
-                      crm_desk_routes::associateOnboardingForm,
-                      crm_desk_routes::introducerOnboardingForm,
-                      crm_desk_routes::directOnboarding}) {
+                for (const QString &route : {crm_desk_routes::clientOnboardingForm,
+                                             crm_desk_routes::associateOnboardingForm,
+                                             crm_desk_routes::introducerOnboardingForm,
+                                             crm_desk_routes::directOnboarding}) {
                     n.registerRoute(route, [opened, route](const QVariantMap &args) {
                         auto *page = new QWidget;
                         page->setObjectName(QStringLiteral("fakeForm"));

@@ -34,18 +34,19 @@ inline QColor color(QRgb rgb)
 // The page, its search field and its chips.
 inline QString styleSheet(const QString &page)
 {
-    return QStringLiteral("#%1 { background: %2; }"
-                          "QLineEdit#deskSearch { background: white; border: 1px solid %3;"
-                          " border-radius: 10px; padding: 7px 10px; }"
-                          "QPushButton[deskChip=\"true\"] { background: white; border: 1px solid %3;"
-                          " border-radius: 14px; padding: 4px 12px; color: %4; }"
-                          "QPushButton[deskChip=\"true\"]:checked { background: %5; border-color: %6;"
-                          " color: %6; font-weight: bold; }"
-                          "QListView#deskCards { background: transparent; border: none; }")
+    return QStringLiteral(
+               "#%1 { background: %2; }"
+               "QLineEdit#deskSearch { background: white; border: 1px solid %3;"
+               " border-radius: 10px; padding: 7px 10px; }"
+               "QPushButton[deskChip=\"true\"] { background: white; border: 1px solid %3;"
+               " border-radius: 14px; padding: 4px 12px; color: %4; }"
+               "QPushButton[deskChip=\"true\"]:checked { background: %5; border-color: %6;"
+               " color: %6; font-weight: bold; }"
+               "QListView#deskCards { background: transparent; border: none; }")
         .arg(page, QColor::fromRgba(palette::paper).name(),
              QColor::fromRgba(palette::fieldOutline).name(),
-             QColor::fromRgba(palette::gray700).name(),
-             QColor::fromRgba(palette::blue50).name(), QColor::fromRgba(brand).name());
+             QColor::fromRgba(palette::gray700).name(), QColor::fromRgba(palette::blue50).name(),
+             QColor::fromRgba(brand).name());
 }
 
 } // namespace onboarding_look

@@ -75,27 +75,30 @@ DeskCard cardOf(const QJsonObject &summary)
     QStringList names;
     for (const QJsonValue &name : summary.value(QStringLiteral("changed_fields")).toArray())
         names << json::text(name);
-    card.lines.append({QStringLiteral("edit_note"), changeSummary(names), look::color(look::brand)});
-    card.lines.append({QStringLiteral("person"),
-                       QStringLiteral("Edited by: ") + shown(summary, QStringLiteral("requested_by")),
-                       {}});
-    card.lines.append({QStringLiteral("schedule"),
-                       QStringLiteral("Edited at: ") +
-                           shownTime(summary, QStringLiteral("requested_at")),
-                       {}});
+    card.lines.append(
+        {QStringLiteral("edit_note"), changeSummary(names), look::color(look::brand)});
+    card.lines.append(
+        {QStringLiteral("person"),
+         QStringLiteral("Edited by: ") + shown(summary, QStringLiteral("requested_by")),
+         {}});
+    card.lines.append(
+        {QStringLiteral("schedule"),
+         QStringLiteral("Edited at: ") + shownTime(summary, QStringLiteral("requested_at")),
+         {}});
     if (status == QLatin1String("PENDING")) {
         if (const auto days = json::optInteger(summary, QStringLiteral("age_days")))
             card.lines.append({QStringLiteral("hourglass_empty"),
-                               QStringLiteral("Waiting: ") + waitingText(*days), {}});
+                               QStringLiteral("Waiting: ") + waitingText(*days),
+                               {}});
     } else {
-        card.lines.append({QStringLiteral("how_to_reg"),
-                           QStringLiteral("Decided by: ") +
-                               shown(summary, QStringLiteral("decided_by")),
-                           {}});
-        card.lines.append({QStringLiteral("event_available"),
-                           QStringLiteral("Decided at: ") +
-                               shownTime(summary, QStringLiteral("decided_at")),
-                           {}});
+        card.lines.append(
+            {QStringLiteral("how_to_reg"),
+             QStringLiteral("Decided by: ") + shown(summary, QStringLiteral("decided_by")),
+             {}});
+        card.lines.append(
+            {QStringLiteral("event_available"),
+             QStringLiteral("Decided at: ") + shownTime(summary, QStringLiteral("decided_at")),
+             {}});
     }
     const QString reason = json::text(summary, QStringLiteral("reason")).trimmed();
     if (status == QLatin1String("REJECTED") && !reason.isEmpty()) {

@@ -140,8 +140,7 @@ bool matchesApprovalQuery(const QJsonObject &record, const QString &query)
         return true;
     const QStringList fields{
         json::text(record, QStringLiteral("lead_name")),
-        json::text(record, QStringLiteral("pan_no")),
-        json::text(record, QStringLiteral("product")),
+        json::text(record, QStringLiteral("pan_no")), json::text(record, QStringLiteral("product")),
         productsOf(record.value(QStringLiteral("products")), false).join(QLatin1Char(' '))};
     for (const QString &field : fields) {
         if (field.toLower().contains(q))

@@ -126,8 +126,8 @@ DeskCard approvedCard(const QJsonObject &record)
              records::productsOf(record.value(QStringLiteral("product")), true))
             labels << ProductOptions::fullLabel(product);
         const QString shown = labels.join(QStringLiteral(", "));
-        card.subtitle += QStringLiteral("  •  Product: ") +
-                         (shown.isEmpty() ? QStringLiteral("—") : shown);
+        card.subtitle +=
+            QStringLiteral("  •  Product: ") + (shown.isEmpty() ? QStringLiteral("—") : shown);
     }
     card.pill = {OnboardingTypeOptions::label(code), typeColor(code), false};
     if (const QString who = json::text(record, QStringLiteral("assigned_to")); !who.isEmpty())

@@ -78,8 +78,8 @@ EditApprovalScreen::EditApprovalScreen(std::optional<qint64> editRequestId, QWid
             detach(openDetail(json::integer(m_rows.at(n), QStringLiteral("id"))));
     });
 
-    m_message = theme::plainLabel({}, look::color(look::grey), theme::sansFont(14, theme::weightRegular),
-                                  this);
+    m_message = theme::plainLabel({}, look::color(look::grey),
+                                  theme::sansFont(14, theme::weightRegular), this);
     m_message->setObjectName(QStringLiteral("bodyMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
@@ -202,16 +202,16 @@ void EditApprovalScreen::rebuildChips()
                                     .arg(tint.name(QColor::HexArgb), tone.name()));
         }
         // Deferred: the chips are rebuilt, this one with them.
-        connect(chip, &QPushButton::clicked, this, [this, choose] {
-            QMetaObject::invokeMethod(this, choose, Qt::QueuedConnection);
-        });
+        connect(chip, &QPushButton::clicked, this,
+                [this, choose] { QMetaObject::invokeMethod(this, choose, Qt::QueuedConnection); });
         m_chipRow->addWidget(chip);
         chip->show();
     };
-    const QList<QPair<QString, QString>> statuses{{QStringLiteral("PENDING"), QStringLiteral("Pending")},
-                                                  {QStringLiteral("APPROVED"), QStringLiteral("Approved")},
-                                                  {QStringLiteral("REJECTED"), QStringLiteral("Rejected")},
-                                                  {QStringLiteral("ALL"), QStringLiteral("All")}};
+    const QList<QPair<QString, QString>> statuses{
+        {QStringLiteral("PENDING"), QStringLiteral("Pending")},
+        {QStringLiteral("APPROVED"), QStringLiteral("Approved")},
+        {QStringLiteral("REJECTED"), QStringLiteral("Rejected")},
+        {QStringLiteral("ALL"), QStringLiteral("All")}};
     for (const auto &[code, label] : statuses) {
         const QColor tone = code == QLatin1String("ALL") ? look::color(look::brand)
                                                          : edit_approval::statusColor(code);
@@ -225,9 +225,10 @@ void EditApprovalScreen::rebuildChips()
         divider->setFixedHeight(24);
         m_chipRow->addWidget(divider);
         divider->show();
-        const QList<QPair<QString, QString>> parties{{QString(), QStringLiteral("Clients & BAs")},
-                                                     {QStringLiteral("CLIENT"), QStringLiteral("Clients")},
-                                                     {QStringLiteral("ASSOCIATE"), QStringLiteral("BAs")}};
+        const QList<QPair<QString, QString>> parties{
+            {QString(), QStringLiteral("Clients & BAs")},
+            {QStringLiteral("CLIENT"), QStringLiteral("Clients")},
+            {QStringLiteral("ASSOCIATE"), QStringLiteral("BAs")}};
         for (const auto &[code, label] : parties) {
             const QString chosen = code;
             addChip(QStringLiteral("partyChip:") + (code.isEmpty() ? QStringLiteral("ALL") : code),
@@ -261,11 +262,10 @@ QCoro::Task<> EditApprovalScreen::openDetail(qint64 id)
     Navigator *nav = Navigator::of(this);
     if (!nav)
         co_return;
-    auto *dialog = new EditApprovalDetailDialog(
-        id, [self](const QString &text, bool error) {
-            if (self)
-                self->snack(text, error);
-        });
+    auto *dialog = new EditApprovalDetailDialog(id, [self](const QString &text, bool error) {
+        if (self)
+            self->snack(text, error);
+    });
     const int result = co_await nav->showDialog(dialog);
     if (!self || result != QDialog::Accepted)
         co_return;

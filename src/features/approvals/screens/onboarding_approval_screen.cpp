@@ -81,9 +81,9 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     bar.titleColor = look::color(look::brand);
     m_bar = new CommonAppBar(std::move(bar), this);
 
-    auto *subtitle = theme::plainLabel(QStringLiteral("Master onboarding submissions awaiting review"),
-                                       look::color(look::grey), theme::sansFont(12, theme::weightRegular),
-                                       this);
+    auto *subtitle =
+        theme::plainLabel(QStringLiteral("Master onboarding submissions awaiting review"),
+                          look::color(look::grey), theme::sansFont(12, theme::weightRegular), this);
     subtitle->setAlignment(Qt::AlignCenter);
 
     m_search = desk_widgets::searchField(QStringLiteral("Search name, PAN or product..."), this);
@@ -101,8 +101,8 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     m_list = desk_widgets::cardList(m_model, m_delegate, this);
     connect(m_delegate, &DeskCardDelegate::buttonClicked, this, [this](int n) { review(n); });
 
-    m_empty = theme::plainLabel({}, look::color(look::grey), theme::sansFont(14, theme::weightRegular),
-                                this);
+    m_empty = theme::plainLabel({}, look::color(look::grey),
+                                theme::sansFont(14, theme::weightRegular), this);
     m_empty->setObjectName(QStringLiteral("emptyMessage"));
     m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_refusal = theme::plainLabel(AccessRight::refusalMessage(), look::color(look::grey),
@@ -134,8 +134,9 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     m_overlay = new QWidget(content);
     m_overlay->setObjectName(QStringLiteral("loadingOverlay"));
     m_overlay->setAttribute(Qt::WA_StyledBackground, true);
-    m_overlay->setStyleSheet(QStringLiteral("#loadingOverlay { background: rgba(255,255,255,170); }"
-                                            "#loadingCard { background: white; border-radius: 16px; }"));
+    m_overlay->setStyleSheet(
+        QStringLiteral("#loadingOverlay { background: rgba(255,255,255,170); }"
+                       "#loadingCard { background: white; border-radius: 16px; }"));
     auto *overlayLayout = new QVBoxLayout(m_overlay);
     auto *card = new QWidget(m_overlay);
     card->setObjectName(QStringLiteral("loadingCard"));
@@ -185,7 +186,8 @@ QCoro::Task<> OnboardingApprovalScreen::load()
         if (answer.ok)
             m_rows = answer.value;
         else
-            desk_widgets::snack(this, QStringLiteral("Error: ") + answer.error, true, kApprovalSnackMs);
+            desk_widgets::snack(this, QStringLiteral("Error: ") + answer.error, true,
+                                kApprovalSnackMs);
     }
     setLoading(false);
     emit loadFinished();
@@ -287,8 +289,8 @@ void OnboardingApprovalScreen::rebuildChips()
     if (introducers)
         chips.append({QStringLiteral("Introducers"), QStringLiteral("INTRODUCER"), introducers});
     for (const Chip &chip : chips) {
-        auto *button = new QPushButton(QStringLiteral("%1 (%2)").arg(chip.name).arg(chip.count),
-                                       m_chips);
+        auto *button =
+            new QPushButton(QStringLiteral("%1 (%2)").arg(chip.name).arg(chip.count), m_chips);
         button->setObjectName(QStringLiteral("typeChip:") + chip.name);
         button->setProperty("deskChip", true);
         button->setCheckable(true);
@@ -297,8 +299,8 @@ void OnboardingApprovalScreen::rebuildChips()
         const std::optional<QString> value = chip.value;
         connect(button, &QPushButton::clicked, this, [this, value] {
             // Deferred: the chip row is rebuilt, this button with it.
-            QMetaObject::invokeMethod(this, [this, value] { setTypeFilter(value); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, value] { setTypeFilter(value); }, Qt::QueuedConnection);
         });
         m_chipRow->addWidget(button);
         button->show();
@@ -332,8 +334,8 @@ DeskCard OnboardingApprovalScreen::cardOf(const QJsonObject &record)
     const QString date = records::istShortDate(record.value(QStringLiteral("submitted_at")));
     if (!date.isEmpty())
         card.lines.append({QStringLiteral("calendar_today"), QStringLiteral("Date: ") + date, {}});
-    QString pan = QStringLiteral("PAN: ") +
-                  json::text(record, QStringLiteral("pan_no"), QStringLiteral("-"));
+    QString pan =
+        QStringLiteral("PAN: ") + json::text(record, QStringLiteral("pan_no"), QStringLiteral("-"));
     if (ownProduct) {
         const QString label = ProductOptions::fullLabel(product);
         pan += QStringLiteral("  •  Product: ") + (label.isEmpty() ? QStringLiteral("-") : label);
@@ -344,11 +346,10 @@ DeskCard OnboardingApprovalScreen::cardOf(const QJsonObject &record)
         const bool own = ownProduct && item == product;
         card.chips.append({ProductOptions::fullLabel(item), own ? tone : QColor(), own});
     }
-    card.lines.append(
-        {QStringLiteral("schedule"),
-         QStringLiteral("Came for approval: ") +
-             records::istDateTime(record.value(QStringLiteral("submitted_at"))),
-         {}});
+    card.lines.append({QStringLiteral("schedule"),
+                       QStringLiteral("Came for approval: ") +
+                           records::istDateTime(record.value(QStringLiteral("submitted_at"))),
+                       {}});
     card.button = QStringLiteral("Review & Approve");
     card.buttonIcon = QStringLiteral("visibility");
     return card;

@@ -15,8 +15,8 @@
 #include "features/approvals/models/onboarding_hub_rules.h"
 #include "features/approvals/onboarding_approval_look.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
-#include "features/approvals/widgets/onboarding_hub_picker.h"
 #include "features/approvals/widgets/onboarding_approval_widgets.h"
+#include "features/approvals/widgets/onboarding_hub_picker.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -75,7 +75,8 @@ OnboardingHubScreen::OnboardingHubScreen(bool directOnboarding, bool editCustome
     bar.trailingActions = {direct, edit};
     m_bar = new CommonAppBar(std::move(bar), this);
 
-    m_search = desk_widgets::searchField(QStringLiteral("Search by name, phone, PAN, product..."), this);
+    m_search =
+        desk_widgets::searchField(QStringLiteral("Search by name, phone, PAN, product..."), this);
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, &OnboardingHubScreen::setQuery);
 
@@ -122,7 +123,8 @@ OnboardingHubScreen::~OnboardingHubScreen() = default;
 
 bool OnboardingHubScreen::isLoading() const
 {
-    return m_checking || (!m_refused && (m_tabs[PendingTab].loading || m_tabs[ApprovedTab].loading));
+    return m_checking ||
+           (!m_refused && (m_tabs[PendingTab].loading || m_tabs[ApprovedTab].loading));
 }
 
 QWidget *OnboardingHubScreen::buildTab(Tab tab)
@@ -298,8 +300,8 @@ void OnboardingHubScreen::layoutGrid(Tab tab)
     state.model->setColumns(hub::gridColumns(width));
     state.delegate->setColumns(hub::gridColumns(width));
     state.delegate->setButtonBeside(!hub::isCompact(width));
-    state.delegate->setRowWidth(state.list->viewport()->width() > 0 ? state.list->viewport()->width()
-                                                                   : width);
+    state.delegate->setRowWidth(
+        state.list->viewport()->width() > 0 ? state.list->viewport()->width() : width);
     state.list->doItemsLayout();
 }
 

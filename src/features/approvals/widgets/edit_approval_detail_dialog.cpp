@@ -35,15 +35,16 @@ namespace {
 QLabel *editLabel(const QString &text, QRgb color, int size = 13, int weight = theme::weightRegular,
                   QWidget *parent = nullptr)
 {
-    auto *label = theme::plainLabel(text, look::color(color), theme::sansFont(size, weight), parent);
+    auto *label =
+        theme::plainLabel(text, look::color(color), theme::sansFont(size, weight), parent);
     label->setWordWrap(true);
     return label;
 }
 
 QLabel *editTag(const DeskTag &tag, QWidget *parent)
 {
-    auto *label = theme::plainLabel(tag.text, tag.color, theme::sansFont(11, theme::weightBold),
-                                    parent);
+    auto *label =
+        theme::plainLabel(tag.text, tag.color, theme::sansFont(11, theme::weightBold), parent);
     QColor tint = tag.color;
     tint.setAlphaF(0.12);
     label->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 3px 9px;")
@@ -126,8 +127,8 @@ EditApprovalDetailDialog::EditApprovalDetailDialog(qint64 editRequestId, Snack o
     m_titleArea = new QWidget(this);
     auto *titleRow = new QHBoxLayout(m_titleArea);
     titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->addWidget(editLabel(QStringLiteral("Edit"), palette::slate800, 17, theme::weightBold,
-                                  m_titleArea));
+    titleRow->addWidget(
+        editLabel(QStringLiteral("Edit"), palette::slate800, 17, theme::weightBold, m_titleArea));
     layout->addWidget(m_titleArea);
 
     m_errorLabel = editLabel({}, look::red, 13, theme::weightRegular, this);
@@ -227,9 +228,8 @@ void EditApprovalDetailDialog::showDetail()
         delete item->widget();
         delete item;
     }
-    titleRow->addWidget(
-        editTag(rules::partyBadge(json::text(detail, QStringLiteral("party_type_label"))),
-                m_titleArea));
+    titleRow->addWidget(editTag(
+        rules::partyBadge(json::text(detail, QStringLiteral("party_type_label"))), m_titleArea));
     auto *name = editLabel(json::text(detail, QStringLiteral("party_name")), palette::slate800, 16,
                            theme::weightBold, m_titleArea);
     name->setObjectName(QStringLiteral("detailPartyName"));
@@ -266,11 +266,11 @@ QWidget *EditApprovalDetailDialog::body(const QJsonObject &detail)
     factsLine->setObjectName(QStringLiteral("detailFacts"));
     column->addWidget(factsLine);
 
-    auto *edited = editLabel(QStringLiteral("Edited by ") +
-                                 rules::shown(detail, QStringLiteral("requested_by")) +
-                                 QStringLiteral("  ·  ") +
-                                 date_utils::formatIst(detail.value(QStringLiteral("requested_at"))),
-                             palette::gray700, 13, theme::weightRegular, page);
+    auto *edited = editLabel(
+        QStringLiteral("Edited by ") + rules::shown(detail, QStringLiteral("requested_by")) +
+            QStringLiteral("  ·  ") +
+            date_utils::formatIst(detail.value(QStringLiteral("requested_at"))),
+        palette::gray700, 13, theme::weightRegular, page);
     edited->setObjectName(QStringLiteral("detailEdited"));
     column->addWidget(edited);
 
@@ -289,9 +289,9 @@ QWidget *EditApprovalDetailDialog::body(const QJsonObject &detail)
         column->addWidget(editReasonBox(reason, page));
     const QJsonValue own = detail.value(QStringLiteral("is_own"));
     if (status == QLatin1String("PENDING") && own.isBool() && own.toBool()) {
-        auto *note = editLabel(
-            QStringLiteral("This is your own edit -- another approver has to decide it."),
-            palette::amber700, 13, theme::weightMedium, page);
+        auto *note =
+            editLabel(QStringLiteral("This is your own edit -- another approver has to decide it."),
+                      palette::amber700, 13, theme::weightMedium, page);
         note->setObjectName(QStringLiteral("ownEditNote"));
         column->addWidget(note);
     }
@@ -305,8 +305,9 @@ QWidget *EditApprovalDetailDialog::body(const QJsonObject &detail)
     auto *table = new QWidget(page);
     table->setObjectName(QStringLiteral("changesTable"));
     table->setAttribute(Qt::WA_StyledBackground, true);
-    table->setStyleSheet(QStringLiteral("#changesTable { border: 1px solid %1; border-radius: 8px; }")
-                             .arg(look::color(palette::mist).name()));
+    table->setStyleSheet(
+        QStringLiteral("#changesTable { border: 1px solid %1; border-radius: 8px; }")
+            .arg(look::color(palette::mist).name()));
     auto *grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);

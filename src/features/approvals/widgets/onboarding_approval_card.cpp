@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kGap = 12;      // between cards, and round the list
-constexpr int kPad = 14;      // inside a card
-constexpr int kTopLine = 26;  // badges, title and pill
+constexpr int kGap = 12;     // between cards, and round the list
+constexpr int kPad = 14;     // inside a card
+constexpr int kTopLine = 26; // badges, title and pill
 constexpr int kAvatar = 36;
 constexpr int kLine = 20;
 constexpr int kChip = 24;
@@ -134,8 +134,8 @@ DeskCardDelegate::Layout DeskCardDelegate::layoutOf(const DeskCard &card, const 
     l.height = y - rect.top() + kPad;
     if (beside) {
         l.height = std::max(l.height, kButton + kPad * 2);
-        l.button = QRect(right + kPad, rect.top() + (l.height - kButton) / 2, kButtonBesideWidth,
-                         kButton);
+        l.button =
+            QRect(right + kPad, rect.top() + (l.height - kButton) / 2, kButtonBesideWidth, kButton);
     }
     return l;
 }
@@ -223,9 +223,9 @@ void DeskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const QFont titleFont = deskFont(15, theme::weightBold);
         painter->setFont(titleFont);
         painter->setPen(dark);
-        painter->drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(titleFont).elidedText(card.title, Qt::ElideRight,
-                                                             l.title.width()));
+        painter->drawText(
+            l.title, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(titleFont).elidedText(card.title, Qt::ElideRight, l.title.width()));
         const QFont lineFont = deskFont(12);
         painter->setFont(lineFont);
         const QFontMetrics fm(lineFont);
@@ -239,7 +239,8 @@ void DeskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             QRect r = l.lines.at(i);
             const QColor color = line.color.isValid() ? line.color : grey;
             if (!line.icon.isEmpty()) {
-                icons::icon(line.icon, color, 14).paint(painter, QRect(r.left(), r.top() + 3, 14, 14));
+                icons::icon(line.icon, color, 14)
+                    .paint(painter, QRect(r.left(), r.top() + 3, 14, 14));
                 r.setLeft(r.left() + 20);
             }
             painter->setFont(lineFont);
@@ -281,8 +282,8 @@ void DeskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->restore();
 }
 
-bool DeskCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index)
+bool DeskCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
@@ -301,8 +302,8 @@ bool DeskCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QS
         for (int i = 0; i < card.badges.size(); ++i) {
             const DeskTag &badge = card.badges.at(i);
             if (!badge.copyLabel.isEmpty() && l.badges.at(i).contains(at)) {
-                copyable_code::copyCodeToClipboard(const_cast<QWidget *>(option.widget),
-                                                   badge.text, badge.copyLabel);
+                copyable_code::copyCodeToClipboard(const_cast<QWidget *>(option.widget), badge.text,
+                                                   badge.copyLabel);
                 return true;
             }
         }

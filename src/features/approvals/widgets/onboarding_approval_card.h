@@ -18,8 +18,7 @@ struct DeskTag
     DeskTag(QString text, QColor color, bool strong = false, QString copyLabel = {})
         : text(std::move(text)), color(std::move(color)), strong(strong),
           copyLabel(std::move(copyLabel))
-    {
-    }
+    {}
 
     QString text;
     QColor color;

@@ -57,11 +57,12 @@ QPushButton *pickerCard(const QString &code, QWidget *parent)
     card->setObjectName(QStringLiteral("option:") + code);
     card->setCursor(Qt::PointingHandCursor);
     card->setMinimumHeight(76);
-    card->setStyleSheet(QStringLiteral("QPushButton#%1 { background: white; border: 1px solid %2;"
-                                       " border-radius: 12px; text-align: left; }"
-                                       "QPushButton#%1:hover { background: %3; border: 2px solid %4; }")
-                            .arg(card->objectName(), look::color(palette::mist).name(),
-                                 faint.name(QColor::HexArgb), accent.name()));
+    card->setStyleSheet(
+        QStringLiteral("QPushButton#%1 { background: white; border: 1px solid %2;"
+                       " border-radius: 12px; text-align: left; }"
+                       "QPushButton#%1:hover { background: %3; border: 2px solid %4; }")
+            .arg(card->objectName(), look::color(palette::mist).name(), faint.name(QColor::HexArgb),
+                 accent.name()));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -75,11 +76,12 @@ QPushButton *pickerCard(const QString &code, QWidget *parent)
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = theme::plainLabel(OnboardingTypeOptions::label(code), look::color(palette::slate800),
-                                    theme::sansFont(14, theme::weightBold), card);
-    auto *about = theme::plainLabel(OnboardingTypeOptions::description(code),
-                                    look::color(look::grey), theme::sansFont(12, theme::weightRegular),
-                                    card);
+    auto *title =
+        theme::plainLabel(OnboardingTypeOptions::label(code), look::color(palette::slate800),
+                          theme::sansFont(14, theme::weightBold), card);
+    auto *about =
+        theme::plainLabel(OnboardingTypeOptions::description(code), look::color(look::grey),
+                          theme::sansFont(12, theme::weightRegular), card);
     about->setWordWrap(true);
     for (QLabel *label : {title, about}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -88,8 +90,8 @@ QPushButton *pickerCard(const QString &code, QWidget *parent)
     }
     row->addLayout(texts, 1);
     auto *chevron = new QLabel(card);
-    chevron->setPixmap(icons::icon(QStringLiteral("chevron_right"), look::color(look::grey), 20)
-                           .pixmap(20, 20));
+    chevron->setPixmap(
+        icons::icon(QStringLiteral("chevron_right"), look::color(look::grey), 20).pixmap(20, 20));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     chevron->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     row->addWidget(chevron);
@@ -103,7 +105,8 @@ OnboardingHubPicker::OnboardingHubPicker(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("directOnboardingPicker"));
     setWindowTitle(QStringLiteral("Direct Onboarding"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#directOnboardingPicker { background: white; border-radius: 16px; }"));
+    setStyleSheet(
+        QStringLiteral("#directOnboardingPicker { background: white; border-radius: 16px; }"));
     setMaximumWidth(kMaxWidth);
     DialogBackdropOptions options;
     options.dismissOnBackdrop = true;
@@ -115,7 +118,8 @@ OnboardingHubPicker::OnboardingHubPicker(QWidget *parent) : QDialog(parent)
 
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(this);
-    icon->setPixmap(icons::icon(QStringLiteral("person_add"), look::color(look::brand), 24).pixmap(24, 24));
+    icon->setPixmap(
+        icons::icon(QStringLiteral("person_add"), look::color(look::brand), 24).pixmap(24, 24));
     header->addWidget(icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
