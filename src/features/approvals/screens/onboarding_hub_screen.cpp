@@ -182,8 +182,11 @@ QCoro::Task<> OnboardingHubScreen::start(bool directOnboarding, bool editCustome
     if (!allowed) {
         m_refused = true;
         m_main->setCurrentWidget(m_refusal);
-        for (QWidget *action : m_bar->findChildren<HeaderIconButton *>())
-            action->setEnabled(false);
+        for (const QString &name :
+             {QStringLiteral("directOnboardingButton"), QStringLiteral("editCustomerButton")}) {
+            if (auto *action = m_bar->findChild<HeaderIconButton *>(name))
+                action->setEnabled(false);
+        }
         emit loadFinished();
         co_return;
     }
