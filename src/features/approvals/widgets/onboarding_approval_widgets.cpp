@@ -1,0 +1,45 @@
+#include "features/approvals/widgets/onboarding_approval_widgets.h"
+
+#include "core/theme/icons.h"
+#include "core/widgets/snack_bar.h"
+#include "features/approvals/models/onboarding_approval_card_model.h"
+#include "features/approvals/onboarding_approval_look.h"
+#include "features/approvals/widgets/onboarding_approval_card.h"
+
+#include <QLineEdit>
+#include <QListView>
+
+namespace desk_widgets {
+
+QListView *cardList(DeskCardModel *model, DeskCardDelegate *delegate, QWidget *parent)
+{
+    auto *list = new QListView(parent);
+    list->setObjectName(QStringLiteral("deskCards"));
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setResizeMode(QListView::Adjust);
+    return list;
+}
+
+QLineEdit *searchField(const QString &placeholder, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QStringLiteral("deskSearch"));
+    field->setPlaceholderText(placeholder);
+    field->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    return field;
+}
+
+void snack(QWidget *anchor, const QString &text, bool error, int durationMs)
+{
+    SnackBar::Options o;
+    o.kind = error ? SnackBar::Kind::Error : SnackBar::Kind::Success;
+    o.background = onboarding_look::color(error ? onboarding_look::red : onboarding_look::green);
+    o.foreground = Qt::white;
+    o.durationMs = durationMs;
+    SnackBar::show(anchor, text, o);
+}
+
+} // namespace desk_widgets

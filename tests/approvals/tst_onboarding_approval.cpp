@@ -1,0 +1,342 @@
+#include "support/await.h"
+#include "support/norvane_test.h"
+#include "tst_onboarding_support.h"
+
+#include "features/approvals/models/onboarding_approval_card_model.h"
+#include "features/approvals/models/onboarding_approval_records.h"
+#include "features/approvals/screens/onboarding_approval_screen.h"
+#include "features/approvals/widgets/onboarding_approval_card.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+
+using namespace onboarding_test;
+using norvane::test::await;
+using norvane::test::child;
+
+namespace {
+
+const QString kApprovalsPath = QStringLiteral("/api/admin/onboarding-approvals/");
+
+QJsonObject pending(const QString &type, qint64 id, const QJsonObject &overrides = {})
+{
+    QJsonObject r{{"type", type},
+                  {"lead_name", QStringLiteral("Lead %1").arg(id)},
+                  {"pan_no", "ABCDE1234F"},
+                  {"lead_id", 500 + id},
+                  {"submitted_at", "2024-05-01T10:00:00Z"}};
+    if (type == "ASSOCIATE")
+        r.insert("associate_id", id);
+    else if (type == "INTRODUCER")
+        r.insert("introducer_id", id);
+    else
+        r.insert("client_id", id);
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        r.insert(it.key(), *it);
+    return r;
+}
+
+QStringList approvalNames(OnboardingApprovalScreen *screen)
+{
+    QStringList out;
+    for (const QJsonObject &r : screen->visibleRows())
+        out << r.value("lead_name").toString();
+    return out;
+}
+
+QString approvalEmptyText(OnboardingApprovalScreen *screen)
+{
+    auto *label = child<QLabel>(screen, "emptyMessage");
+    return label->isVisible() ? label->text() : QString();
+}
+
+// Names of the type chips shown, the checked one marked with "*".
+QStringList approvalChips(OnboardingApprovalScreen *screen)
+{
+    QStringList out;
+    for (QPushButton *b : screen->findChildren<QPushButton *>()) {
+        if (b->objectName().startsWith("typeChip:") && b->isVisible())
+            out << b->text() + (b->isChecked() ? "*" : "");
+    }
+    return out;
+}
+
+} // namespace
+
+// The onboarding approvals desk: its record readers, the right check on entry, the type chips
+// and search, and the decisions sent through the review form's hooks.
+class TstOnboardingApproval : public QObject
+{
+    Q_OBJECT
+
+    OnboardingDeskFixture fx;
+
+    OnboardingApprovalScreen *
+    openDesk(const QList<FakeBackend::Response> &answers, const QVariantMap &args = {},
+             const DeskSession &session = {QStringLiteral("SALES"),
+                                           {QStringLiteral("approve_client_onboarding")}})
+    {
+        fx.setUp(session);
+        fx.backend->onSequence("GET", kApprovalsPath, answers);
+        return fx.push<OnboardingApprovalScreen>(notification_routes::onboardingApproval, args);
+    }
+
+private slots:
+    void cleanup() { fx.tearDown(); }
+
+    void typeCode_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("onboarding type wins")
+            << QJsonObject{{"type", "ASSOCIATE"}, {"onboarding_type", "associate-as client"}}
+            << "ASSOCIATE_AS_CLIENT";
+        QTest::newRow("unknown onboarding type")
+            << QJsonObject{{"onboarding_type", "VENDOR"}} << "CLIENT";
+        QTest::newRow("associate row") << QJsonObject{{"type", "ASSOCIATE"}} << "ASSOCIATE";
+        QTest::newRow("associate's client")
+            << QJsonObject{{"type", "CLIENT"}, {"is_associate_client", true}} << "ASSOCIATE_CLIENT";
+        QTest::newRow("flag as text does not count")
+            << QJsonObject{{"is_associate_client", "true"}} << "CLIENT";
+        QTest::newRow("introducer without type") << QJsonObject{{"type", "INTRODUCER"}} << "CLIENT";
+    }
+    void typeCode()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QString, code);
+        QCOMPARE(onboarding_records::typeCode(record), code);
+    }
+
+    // India-time texts, ids and keys, products and the search.
+    void recordReaders()
+    {
+        using namespace onboarding_records;
+        QCOMPARE(istDateTime(QJsonValue("2024-05-01T10:00:00Z")), "01 May 2024, 03:30 PM IST");
+        QCOMPARE(istShortDate(QJsonValue("2024-05-01T10:00:00Z")), "01-05-24");
+        QCOMPARE(istDateTime(QJsonValue("2024-05-01T23:00:00+05:30")), "01 May 2024, 11:00 PM IST");
+        QCOMPARE(istDateTime(QJsonValue("soon")), "soon");
+        QCOMPARE(istShortDate(QJsonValue("soon")), "");
+        QCOMPARE(istDateTime(QJsonValue()), "—");
+        QCOMPARE(istDateTime(QJsonValue("")), "—");
+
+        QCOMPARE(rowId(pending("ASSOCIATE", 7, {{"client_id", 9}})), 7);
+        QCOMPARE(rowId(pending("INTRODUCER", 8)), 8);
+        QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", 2.5}}));
+        QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", "12"}}));
+        QCOMPARE(rowKey(pending("CLIENT", 3, {{"product", "UL_PRE_IPO"}})), "CLIENT|3|UL_PRE_IPO");
+
+        QCOMPARE(productsOf(QJsonArray{" ul_pre_ipo", "UL_PRE_IPO", "", 5}, false),
+                 (QStringList{"UL_PRE_IPO", "5"}));
+        QCOMPARE(productsOf(QJsonValue("ul_exclusive"), false), QStringList());
+        QCOMPARE(productsOf(QJsonValue("ul_exclusive "), true), QStringList{"UL_EXCLUSIVE"});
+
+        const QJsonObject withProducts =
+            pending("CLIENT", 1, {{"products", QJsonArray{"UL_PRE_IPO"}}});
+        QVERIFY(matchesApprovalQuery(withProducts, "  ul_pre "));
+        QVERIFY(matchesApprovalQuery(withProducts, "abcde"));
+        QVERIFY(!matchesApprovalQuery(withProducts, "pre-ipo shares"));
+        QVERIFY(matchesApprovalQuery(withProducts, "   "));
+    }
+
+    // Without an approval right nothing is loaded; either right (or the ADMIN role) lets in.
+    void rightCheckedOnEntry_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("no right") << "SALES" << QStringList{"view_onboarding"} << false;
+        QTest::newRow("client approver")
+            << "SALES" << QStringList{"approve_client_onboarding"} << true;
+        QTest::newRow("associate approver")
+            << "SALES" << QStringList{"approve_associate_onboarding"} << true;
+        QTest::newRow("admin role") << " admin " << QStringList{} << true;
+    }
+    void rightCheckedOnEntry()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, allowed);
+        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{pending("CLIENT", 1)})}, {},
+                                {role, permissions});
+        QVERIFY(screen);
+        QCOMPARE(screen->isRefused(), !allowed);
+        QCOMPARE(fx.backend->requests("GET", kApprovalsPath).size(), allowed ? 1 : 0);
+        QCOMPARE(child<QLabel>(screen, "refusalMessage")->isVisible(), !allowed);
+        QCOMPARE(screen->model()->cards().size(), allowed ? 1 : 0);
+    }
+
+    // Chips appear with two types or more and count every loaded row; the initial type filter
+    // selects its chip, or none when no chip has its code.
+    void typeChips()
+    {
+        const QJsonArray rows{pending("CLIENT", 1), pending("INTRODUCER", 2), pending("CLIENT", 3)};
+        auto *screen = openDesk({FakeBackend::json(200, rows)},
+                                {{crm_desk_routes::argOnboardingType, "INTRODUCER"}});
+        QVERIFY(screen);
+        QCOMPARE(approvalChips(screen),
+                 (QStringList{"All (3)", "Clients (2)", "Introducers (1)*"}));
+        QCOMPARE(approvalNames(screen), QStringList{"Lead 2"});
+
+        QTest::mouseClick(child<QPushButton>(screen, "typeChip:All"), Qt::LeftButton);
+        QTRY_COMPARE(approvalNames(screen), (QStringList{"Lead 1", "Lead 2", "Lead 3"}));
+        QCOMPARE(approvalChips(screen).first(), "All (3)*");
+
+        screen->setTypeFilter(QStringLiteral("ASSOCIATE_CLIENT"));
+        QCOMPARE(approvalNames(screen), (QStringList{"Lead 1", "Lead 3"}));
+        QVERIFY(!approvalChips(screen).join(",").contains('*'));
+
+        // Search narrows within the filter; the message quotes the query as typed.
+        child<QLineEdit>(screen, "deskSearch")->setText("Lead 2");
+        QCOMPARE(approvalNames(screen), QStringList());
+        QCOMPARE(approvalEmptyText(screen), "No matches for \"Lead 2\".");
+    }
+
+    void emptyStates()
+    {
+        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{}),
+                                 FakeBackend::json(200, QJsonArray{pending("ASSOCIATE", 4)})});
+        QVERIFY(screen);
+        QCOMPARE(approvalEmptyText(screen), "No pending approvals.");
+        QVERIFY(approvalChips(screen).isEmpty());
+
+        // One type only: no chips, and an initial filter still hides the rows.
+        screen->setTypeFilter(QStringLiteral("CLIENT"));
+        await(screen->load());
+        QCOMPARE(approvalNames(screen), QStringList());
+        QVERIFY(approvalChips(screen).isEmpty());
+        QCOMPARE(approvalEmptyText(screen), "No matches for \"\".");
+    }
+
+    // A failed reload keeps the rows it had and says why.
+    void failedLoadKeepsRows()
+    {
+        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{pending("CLIENT", 1)}),
+                                 FakeBackend::json(500, QJsonObject{{"detail", "boom"}})});
+        QVERIFY(screen);
+        await(screen->load());
+        QVERIFY(fx.waitForSnack("Error: Failed to load pending onboarding approvals"));
+        QCOMPARE(approvalNames(screen), QStringList{"Lead 1"});
+    }
+
+    // The card shows the record as the approver reads it.
+    void card()
+    {
+        const DeskCard client = OnboardingApprovalScreen::cardOf(pending(
+            "CLIENT", 1,
+            {{"product", "UL_PRE_IPO"}, {"products", QJsonArray{"ul_pre_ipo", "UL_EXCLUSIVE"}}}));
+        QCOMPARE(client.pill.text, "Direct Client");
+        QCOMPARE(client.lines.size(), 3);
+        QCOMPARE(client.lines.at(0).text, "Date: 01-05-24");
+        QVERIFY(client.lines.at(1).text.startsWith("PAN: ABCDE1234F  •  Product: "));
+        QCOMPARE(client.lines.at(2).text, "Came for approval: 01 May 2024, 03:30 PM IST");
+        QCOMPARE(client.chips.size(), 2);
+        QVERIFY(client.chips.at(0).strong);
+        QVERIFY(!client.chips.at(1).strong);
+
+        const DeskCard associate =
+            OnboardingApprovalScreen::cardOf(pending("ASSOCIATE", 2,
+                                                     {{"product", "UL_PRE_IPO"},
+                                                      {"submitted_at", QJsonValue()},
+                                                      {"lead_name", QJsonValue()}}));
+        QCOMPARE(associate.title, "-");
+        QCOMPARE(associate.lines.at(0).text, "PAN: ABCDE1234F");
+        QCOMPARE(associate.lines.at(1).text, "Came for approval: —");
+    }
+
+    // Review opens the form by type with the review arguments; its approve hook sends the
+    // decision with the document status, drops every record with the same key, closes the form
+    // and shows the welcome note.
+    void approveThroughForm()
+    {
+        const QJsonObject associate =
+            pending("ASSOCIATE", 7, {{"product", "UL_PRE_IPO"}, {"lead_id", 70}});
+        const QJsonArray rows{associate, associate, pending("CLIENT", 8, {{"product", "UL_X"}})};
+        auto *screen = openDesk({FakeBackend::json(200, rows)});
+        QVERIFY(screen);
+        fx.backend->on(
+            "POST", "/api/admin/clients/7/approve/",
+            FakeBackend::json(
+                200, QJsonObject{{"welcome_email", QJsonObject{{"detail", " Mail sent "}}}}));
+
+        // A click on the first card's button.
+        QListView *list = screen->cardList();
+        const QModelIndex first = list->model()->index(0, 0);
+        const QRect button = screen->delegate()->buttonRect(list->visualRect(first), first);
+        QVERIFY(!button.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+        QTRY_COMPARE(fx.forms->size(), 1);
+        const OpenedForm form = fx.forms->first();
+        QCOMPARE(form.route, crm_desk_routes::associateOnboardingForm);
+        QCOMPARE(form.args.value(notification_routes::argLeadId).toLongLong(), 70);
+        QCOMPARE(form.args.value(crm_desk_routes::argReviewMode).toBool(), true);
+        QVERIFY(!form.args.contains(crm_desk_routes::argProduct));
+
+        const QVariantMap status{{"document_status", "PARTIALLY_COMPLETE"},
+                                 {"missing_documents", QStringList{"PAN"}},
+                                 {"document_remarks", "later"}};
+        await(form.hooks().approve(status));
+        const auto sent = fx.backend->requests("POST", "/api/admin/clients/7/approve/");
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().json().toObject();
+        QCOMPARE(body.value("product").toString(), "ASSOCIATE");
+        QCOMPARE(body.value("document_status").toString(), "PARTIALLY_COMPLETE");
+        QCOMPARE(body.value("missing_documents").toArray(), QJsonArray{"PAN"});
+        QVERIFY(fx.waitForSnack("Approved. Mail sent"));
+        QCOMPARE(approvalNames(screen), QStringList{"Lead 8"});
+        QTRY_VERIFY(form.page.isNull());
+    }
+
+    // The client form gets the record's product; a refused rejection keeps the form and the row;
+    // an accepted one drops the row.
+    void rejectThroughForm()
+    {
+        auto *screen = openDesk({FakeBackend::json(
+            200, QJsonArray{pending("CLIENT", 9, {{"product", "UL_PRE_IPO"}})})});
+        QVERIFY(screen);
+        fx.backend->onSequence("POST", "/api/admin/clients/9/reject/",
+                               {FakeBackend::json(403, QJsonObject{{"error", "Not yours"}}),
+                                FakeBackend::json(200, QJsonObject{})});
+        screen->review(0);
+        QTRY_COMPARE(fx.forms->size(), 1);
+        const OpenedForm form = fx.forms->first();
+        QCOMPARE(form.route, crm_desk_routes::clientOnboardingForm);
+        QCOMPARE(form.args.value(crm_desk_routes::argProduct).toString(), "UL_PRE_IPO");
+
+        await(form.hooks().reject("Blurred PAN"));
+        QVERIFY(fx.waitForSnack("Error: Not yours"));
+        QVERIFY(!form.page.isNull());
+        QCOMPARE(approvalNames(screen), QStringList{"Lead 9"});
+
+        await(form.hooks().reject("Blurred PAN"));
+        QVERIFY(fx.waitForSnack("Rejected"));
+        const auto sent = fx.backend->requests("POST", "/api/admin/clients/9/reject/");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().json().toObject(),
+                 (QJsonObject{{"product", "UL_PRE_IPO"}, {"reason", "Blurred PAN"}}));
+        QCOMPARE(approvalNames(screen), QStringList());
+        QTRY_VERIFY(form.page.isNull());
+    }
+
+    // A record without a usable id sends nothing; one without a lead opens no form.
+    void unusableRecords()
+    {
+        const QJsonObject noId{{"type", "CLIENT"}, {"lead_name", "No id"}, {"lead_id", 3}};
+        const QJsonObject noLead = pending("CLIENT", 4, {{"lead_id", "x"}});
+        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{noId, noLead})});
+        QVERIFY(screen);
+        screen->review(1);
+        QVERIFY(fx.forms->isEmpty());
+        screen->review(0);
+        QTRY_COMPARE(fx.forms->size(), 1);
+        await(fx.forms->first().hooks().approve({}));
+        QVERIFY(fx.waitForSnack("Error: "));
+        for (const RecordedRequest &r : fx.backend->requests())
+            QCOMPARE(r.method, QByteArray("GET"));
+    }
+};
+
+NORVANE_TEST(TstOnboardingApproval)
+#include "tst_onboarding_approval.moc"
