@@ -349,13 +349,13 @@ void StockDashboard::placePanel()
         }
         // The open sheet shows the current selection.
         QWidget *content = m_panelSheet->content();
-        delete m_panel.data();
+        dropPanel();
         m_panel = new StockDetailPanel(*m_selected, m_canManageAll, content);
         content->layout()->addWidget(m_panel);
         wirePanel();
         return;
     }
-    delete m_panel.data();
+    dropPanel();
     if (!m_selected)
         return;
     if (m_area->width() > 1000) {
@@ -366,6 +366,19 @@ void StockDashboard::placePanel()
     } else {
         QTimer::singleShot(0, this, [this] { openNarrowSheet(); });
     }
+}
+
+void StockDashboard::dropPanel()
+{
+    // The panel may be the sender of the signal being handled: it goes once that returns.
+    if (!m_panel)
+        return;
+    m_panel->hide();
+    if (QWidget *holder = m_panel->parentWidget())
+        if (holder->layout())
+            holder->layout()->removeWidget(m_panel);
+    m_panel->deleteLater();
+    m_panel = nullptr;
 }
 
 void StockDashboard::wirePanel()
@@ -520,67 +533,67 @@ StockDashboard::relay(QPointer<StockDashboard> self, std::shared_ptr<QPointer<Sh
     co_return answer;
 }
 
-QCoro::Task<> StockDashboard::openAssign()
+QCoro::Task<bool> StockDashboard::mayMove(std::optional<StockUserAllocation> allocation)
 {
     if (!m_selected)
-        co_return;
+        co_return false;
     QPointer<StockDashboard> self(this);
-    const bool held = co_await holdsRight();
+    bool allowed = co_await holdsRight();
+    // Without the right, only one's own stock moves; allocating needs the right.
+    if (!allowed && allocation)
+        allowed = co_await ownsAllocation(*allocation);
     if (!self || !m_selected)
-        co_return;
-    if (!held) {
+        co_return false;
+    if (!allowed)
         AccessRight::showRefusal(this);
+    co_return allowed;
+}
+
+stock_sheets::UserLookup StockDashboard::userLookup()
+{
+    QPointer<StockDashboard> self(this);
+    return [self](qint64 id) { return self ? self->getUserById(id) : std::nullopt; };
+}
+
+QCoro::Task<> StockDashboard::openAssign()
+{
+    QPointer<StockDashboard> self(this);
+    const std::optional<StockUserAllocation> none;
+    const bool allowed = co_await mayMove(none);
+    if (!allowed || !self)
         co_return;
-    }
     auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::AllocateAction action = [self, sheet](qint64 b, qint64 u, qint64 q,
                                                         std::optional<double> r) {
         return relay(self, sheet, self ? self->allocate(b, u, q, r) : nothing());
     };
-    const auto lookup = [self](qint64 id) {
-        return self ? self->getUserById(id) : std::nullopt;
-    };
-    *sheet = stock_sheets::showAllocationBottomSheet(window(), *m_selected, lookup, action, m_users);
+    *sheet = stock_sheets::showAllocationBottomSheet(window(), *m_selected, userLookup(), action,
+                                                     m_users);
 }
 
 QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
 {
-    if (!m_selected)
-        co_return;
     QPointer<StockDashboard> self(this);
-    const bool held = co_await holdsRight();
-    const bool owner = held ? true : co_await ownsAllocation(allocation);
-    if (!self || !m_selected)
+    const std::optional<StockUserAllocation> own = allocation;
+    const bool allowed = co_await mayMove(own);
+    if (!allowed || !self)
         co_return;
-    if (!owner) {
-        AccessRight::showRefusal(this);
-        co_return;
-    }
     auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::TransferAction action = [self, sheet](qint64 b, qint64 from, qint64 to,
                                                         qint64 q, std::optional<double> r) {
         return relay(self, sheet, self ? self->transferStock(b, from, to, q, r) : nothing());
     };
-    const auto lookup = [self](qint64 id) {
-        return self ? self->getUserById(id) : std::nullopt;
-    };
-    *sheet = stock_sheets::showTransferBottomSheet(window(), *m_selected, allocation, lookup,
+    *sheet = stock_sheets::showTransferBottomSheet(window(), *m_selected, allocation, userLookup(),
                                                    action, m_users);
 }
 
 QCoro::Task<> StockDashboard::openReturn(StockUserAllocation allocation)
 {
-    if (!m_selected)
-        co_return;
     QPointer<StockDashboard> self(this);
-    const bool held = co_await holdsRight();
-    const bool owner = held ? true : co_await ownsAllocation(allocation);
-    if (!self || !m_selected)
+    const std::optional<StockUserAllocation> own = allocation;
+    const bool allowed = co_await mayMove(own);
+    if (!allowed || !self)
         co_return;
-    if (!owner) {
-        AccessRight::showRefusal(this);
-        co_return;
-    }
     auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::ReturnAction action = [self, sheet](qint64 b, qint64 u, qint64 q) {
         return relay(self, sheet, self ? self->returnStock(b, u, q) : nothing());

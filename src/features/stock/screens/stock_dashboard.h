@@ -8,6 +8,7 @@
 #include "core/load_guard.h"
 #include "features/crm_client/services/crm_result.h"
 #include "features/stock/models/stock_models.h"
+#include "features/stock/widgets/stock_action_sheets.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -93,7 +94,12 @@ private:
     // Whether the signed-in user holds "manage_all_stock", asked afresh.
     QCoro::Task<bool> holdsRight();
     QCoro::Task<bool> ownsAllocation(StockUserAllocation allocation);
+    // The entry check of a movement: the right, or for a user's stock its owner; a refusal
+    // is shown.
+    QCoro::Task<bool> mayMove(std::optional<StockUserAllocation> allocation);
+    stock_sheets::UserLookup userLookup();
     void wirePanel();
+    void dropPanel();
     // Awaits a movement started for a sheet; a failure that comes back after the sheet was
     // closed is shown on the desk.
     static QCoro::Task<std::optional<QString>> relay(QPointer<StockDashboard> self,

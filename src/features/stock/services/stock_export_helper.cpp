@@ -140,6 +140,14 @@ void styleRow(XlWorkbook &book, XlWorksheet &ws, int row, int columns, const XlS
         ws.setStyle(row, c, index);
 }
 
+// Encoding that gives nothing is a failure, never an empty file.
+QByteArray encoded(QByteArray bytes)
+{
+    if (bytes.isEmpty())
+        throw AppError(QStringLiteral("Failed to encode Excel file"));
+    return bytes;
+}
+
 } // namespace
 
 
@@ -348,10 +356,7 @@ QByteArray StockExportHelper::buildStockWorkbook(const QList<QJsonObject> &batch
         for (int c = 0; c < 21; ++c)
             batchWs.setStyle(r + 1, c, c == 6 || c == 19 ? dated : plain);
     }
-    const QByteArray bytes = book->toBytes();
-    if (bytes.isEmpty())
-        throw AppError(QStringLiteral("Failed to encode Excel file"));
-    return bytes;
+    return encoded(book->toBytes());
 }
 
 QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<QJsonObject> batches,
@@ -425,10 +430,7 @@ QByteArray StockExportHelper::buildAllocationWorkbook(const QList<QJsonObject> &
     const double widths[] = {18, 14, 16, 22, 14, 14, 14, 16, 12, 14, 12, 14};
     for (int c = 0; c < 12; ++c)
         ws.setColumnWidth(c, widths[c]);
-    const QByteArray bytes = book->toBytes();
-    if (bytes.isEmpty())
-        throw AppError(QStringLiteral("Failed to encode Excel file"));
-    return bytes;
+    return encoded(book->toBytes());
 }
 
 QByteArray StockExportHelper::buildAvailableReport(const QList<QJsonObject> &batches)
@@ -458,8 +460,5 @@ QByteArray StockExportHelper::buildAvailableReport(const QList<QJsonObject> &bat
         totals << textCell(QString());
     totals << textCell(QStringLiteral("TOTAL")) << wholeCell(available) << wholeCell(total);
     sheet.rows.append(totals);
-    const QByteArray bytes = ProExcelExport::buildSheetsBytes({sheet}, QStringLiteral("available_stock"));
-    if (bytes.isEmpty())
-        throw AppError(QStringLiteral("Failed to encode Excel file"));
-    return bytes;
+    return encoded(ProExcelExport::buildSheetsBytes({sheet}, QStringLiteral("available_stock")));
 }
