@@ -3,6 +3,7 @@
 #include "features/stock/stock_theme.h"
 #include "features/stock/widgets/stock_detail_panel.h"
 #include "features/stock/widgets/stock_filter_bar.h"
+#include "features/stock/widgets/stock_table.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -129,6 +130,21 @@ private slots:
         header.setValues(100000, 1, 0);
         QCOMPARE(header.totalsText(),
                  QStringLiteral("1,00,000 batches  ·  1 available  ·  0 allocated"));
+    }
+
+    void userTableIsCompactBelow520()
+    {
+        StockTable table;
+        table.setBatches({}, std::nullopt, false, 3);
+        table.resize(519, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QVERIFY(table.isCompact());
+        table.resize(520, 300);
+        QTest::qWait(0);
+        QVERIFY(!table.isCompact());
+        QCOMPARE(table.footerText(), QStringLiteral("0 batches  ·  of 3"));
+        QVERIFY(table.findChild<QWidget *>("stockEmptyState")->isVisible());
     }
 
     void searchClearButtonShowsWithText()

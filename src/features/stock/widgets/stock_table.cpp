@@ -33,8 +33,7 @@ public:
         p->save();
         const QRect r = option.rect;
         p->fillRect(r, index.data(Qt::BackgroundRole).value<QColor>());
-        const bool compact = !m_model->isRoot() && r.width() > 0 && m_compactPad;
-        const int pad = m_model->isRoot() ? 8 : (compact ? 8 : 14);
+        const int pad = m_model->isRoot() || m_compactPad ? 8 : 14;
         const QRect inner = r.adjusted(pad, 0, -pad, 0);
         const auto kind = CellKind(index.data(StockTableModel::KindRole).toInt());
         const QString text = index.data().toString();
@@ -146,6 +145,7 @@ public:
         return {60, 48};
     }
 
+    // The user table below 520 wide: narrower cell padding.
     bool m_compactPad = false;
 
 private:
@@ -178,7 +178,9 @@ StockTable::StockTable(QWidget *parent) : QWidget(parent)
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("stockTableView"));
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new StockCellDelegate(m_sizes, m_model, m_view));
+    auto *cells = new StockCellDelegate(m_sizes, m_model, m_view);
+    m_view->setItemDelegate(cells);
+    m_cells = cells;
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setShowGrid(false);
@@ -300,6 +302,7 @@ void StockTable::applyUserWidths()
         return;
     const int room = m_view->viewport()->width();
     m_compact = width() < 520;
+    static_cast<StockCellDelegate *>(m_cells)->m_compactPad = m_compact;
     int shares = 0;
     for (const auto &c : m_model->columns())
         shares += c.width;

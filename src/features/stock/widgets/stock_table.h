@@ -50,6 +50,7 @@ private:
 
     StockTableModel *m_model = nullptr;
     QTableView *m_view = nullptr;
+    QObject *m_cells = nullptr; // the cell delegate
     TableColumnSizes *m_sizes = nullptr;
     ResizableHeaderRow *m_rootHeader = nullptr;
     QWidget *m_empty = nullptr;
