@@ -1,8 +1,26 @@
 #include "features/stock/stock_routes.h"
 
 #include "core/navigator.h"
+#include "features/shell/models/crm_desk_routes.h"
+#include "features/stock/screens/allocation_list_screen.h"
+#include "features/stock/screens/available_stock_report_screen.h"
+#include "features/stock/screens/stock_dashboard.h"
+
+#include <QJsonObject>
 
 void registerStockRoutes(Navigator &navigator)
 {
-    Q_UNUSED(navigator);
+    navigator.registerRoute(crm_desk_routes::stockDesk,
+                            [](const QVariantMap &) -> QWidget * { return new StockDashboard; });
+    navigator.registerRoute(notification_routes::allocationList,
+                            [](const QVariantMap &) -> QWidget * {
+                                return new AllocationListScreen;
+                            });
+    navigator.registerRoute(crm_desk_routes::availableStockReport,
+                            [](const QVariantMap &args) -> QWidget * {
+                                const QVariant batches =
+                                    args.value(AvailableStockReportScreen::argBatches());
+                                return new AvailableStockReportScreen(
+                                    batches.value<QList<QJsonObject>>());
+                            });
 }

@@ -262,9 +262,14 @@ public:
 
     // GET "/crm/stock/batches/".
     static QCoro::Task<CrmList> fetchBatchStock();
+    // The same request with its answer left unread (the stock desk reads it off the UI
+    // thread). A refusal's error is the answer's body as it came (the desk reads "error",
+    // "permission" and "role" from it), else "Request failed (<status>)".
+    static QCoro::Task<CrmBody> fetchBatchStockBody();
     // POST "/crm/stock/allocate/" {batch, user, quantity, rate}, "/crm/stock-transfer/"
     // {batch, from_user, to_user, quantity, rate}, "/crm/stock-return/" {batch, user_id,
-    // quantity}: the desk's object as passed, waiting at most 30 s.
+    // quantity}: the desk's object as passed, waiting at most 30 s. The reply's other fields
+    // are kept (a refusal's "error", "permission" and "role").
     static QCoro::Task<CrmOutcome> allocateBatch(QJsonObject allocation);
     static QCoro::Task<CrmOutcome> transferStock(QJsonObject transfer);
     static QCoro::Task<CrmOutcome> returnStock(QJsonObject stockReturn);

@@ -11,22 +11,43 @@ QCoro::Task<CrmList> CRMService::fetchBatchStock()
     co_return co_await getList(path);
 }
 
+QCoro::Task<CrmBody> CRMService::fetchBatchStockBody()
+{
+    const QByteArray method("GET");
+    const QString path = QStringLiteral("/crm/stock/batches/");
+    Exchange x = co_await exchange(method, path, std::nullopt);
+    if (x.response && !x.response->isSuccess()) {
+        CrmBody refused;
+        refused.status = x.response->status;
+        const QString body = QString::fromUtf8(x.response->body).trimmed();
+        refused.error = body.isEmpty() ? refusalText(*x.response, answerRefusal()) : body;
+        co_return refused;
+    }
+    co_return bodyOf(x, answerRefusal());
+}
+
 QCoro::Task<CrmOutcome> CRMService::allocateBatch(QJsonObject allocation)
 {
     const QString path = QStringLiteral("/crm/stock/allocate/");
-    co_return co_await postResult(path, allocation, s_resultTimeout);
+    const QByteArray method("POST");
+    const std::optional<QByteArray> body = jsonBody(allocation);
+    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true);
 }
 
 QCoro::Task<CrmOutcome> CRMService::transferStock(QJsonObject transfer)
 {
     const QString path = QStringLiteral("/crm/stock-transfer/");
-    co_return co_await postResult(path, transfer, s_resultTimeout);
+    const QByteArray method("POST");
+    const std::optional<QByteArray> body = jsonBody(transfer);
+    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true);
 }
 
 QCoro::Task<CrmOutcome> CRMService::returnStock(QJsonObject stockReturn)
 {
     const QString path = QStringLiteral("/crm/stock-return/");
-    co_return co_await postResult(path, stockReturn, s_resultTimeout);
+    const QByteArray method("POST");
+    const std::optional<QByteArray> body = jsonBody(stockReturn);
+    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true);
 }
 
 QCoro::Task<CrmList> CRMService::fetchAllocations()

@@ -1,0 +1,641 @@
+#include "features/stock/screens/stock_dashboard.h"
+
+#include "core/navigator.h"
+#include "core/session/access_right.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
+#include "core/theme/icons.h"
+#include "core/theme/palette.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
+#include "features/crm_client/services/crm_service.h"
+#include "features/sales/sales_routes.h"
+#include "features/shell/models/crm_desk_routes.h"
+#include "features/shell/widgets/notification_category_bar.h"
+#include "features/stock/models/stock_rows.h"
+#include "features/stock/models/stock_table_model.h"
+#include "features/stock/screens/available_stock_report_screen.h"
+#include "features/stock/services/stock_export_helper.h"
+#include "features/stock/stock_theme.h"
+#include "features/stock/widgets/stock_action_sheets.h"
+#include "features/stock/widgets/stock_detail_panel.h"
+#include "features/stock/widgets/stock_filter_bar.h"
+#include "features/stock/widgets/stock_table.h"
+
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <qcoro/qcorofuture.h>
+
+using namespace stock_models;
+
+namespace {
+
+const QString kManageAllStock = QStringLiteral("manage_all_stock");
+
+QString successMessage(const CrmOutcome &outcome, const QString &fallback)
+{
+    const QString message = outcome.message.trimmed();
+    return message.isEmpty() ? fallback : message;
+}
+
+// A refused movement: the server's text, with the right it lacks when it names one.
+QString refusalMessage(const CrmOutcome &outcome, const QString &fallback)
+{
+    const QString message = outcome.message.trimmed();
+    const QString permission = textOf(outcome.reply.value(QStringLiteral("permission"))).trimmed();
+    if (!message.isEmpty() && !permission.isEmpty()) {
+        QJsonObject refusal;
+        refusal.insert(QStringLiteral("error"), message);
+        refusal.insert(QStringLiteral("permission"), permission);
+        refusal.insert(QStringLiteral("role"), outcome.reply.value(QStringLiteral("role")));
+        return readableError(QString::fromUtf8(QJsonDocument(refusal).toJson()));
+    }
+    return message.isEmpty() ? fallback : message;
+}
+
+} // namespace
+
+StockDashboard::StockDashboard(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("stockDashboard"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#stockDashboard { background: %1; }")
+                      .arg(QColor(palette::slate50).name()));
+    m_live = new LiveState(this, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new NotificationCategoryBar(this));
+
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("stockTopBar"));
+    top->setAttribute(Qt::WA_StyledBackground);
+    top->setStyleSheet(QStringLiteral("QWidget#stockTopBar { background: white; border-bottom: "
+                                      "1px solid %1; }")
+                           .arg(QColor(palette::slate200).name()));
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(16, 12, 16, 12);
+    topLayout->setSpacing(12);
+    m_header = new StockDashboardHeader(top);
+    m_filterBar = new StockFilterBar(top);
+    topLayout->addWidget(m_header);
+    topLayout->addWidget(m_filterBar);
+    layout->addWidget(top);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("stockBody"));
+    auto *loading = new QWidget(m_body);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    auto *error = new QWidget(m_body);
+    error->setObjectName(QStringLiteral("stockErrorView"));
+    auto *errorLayout = new QVBoxLayout(error);
+    errorLayout->addStretch(1);
+    auto *errorIcon = new QLabel(icons::glyph(QStringLiteral("error_outline")), error);
+    errorIcon->setFont(icons::font(56));
+    errorIcon->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(palette::red600).name()));
+    errorIcon->setAlignment(Qt::AlignCenter);
+    auto *errorTitle = new QLabel(QStringLiteral("Stock could not be loaded"), error);
+    errorTitle->setAlignment(Qt::AlignCenter);
+    QFont tf = errorTitle->font();
+    tf.setBold(true);
+    tf.setPixelSize(18);
+    errorTitle->setFont(tf);
+    m_errorLabel = new QLabel(error);
+    m_errorLabel->setObjectName(QStringLiteral("stockErrorText"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(StockTheme::slate().name()));
+    auto *retry = new QPushButton(icons::icon(QStringLiteral("refresh"), Qt::white, 18),
+                                  QStringLiteral("Retry"), error);
+    retry->setObjectName(QStringLiteral("stockRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { load(); });
+    for (QWidget *w : {static_cast<QWidget *>(errorIcon), static_cast<QWidget *>(errorTitle),
+                       static_cast<QWidget *>(m_errorLabel)})
+        errorLayout->addWidget(w);
+    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
+    errorLayout->addStretch(1);
+    m_body->addWidget(error);
+
+    m_area = new QWidget(m_body);
+    m_areaLayout = new QHBoxLayout(m_area);
+    m_areaLayout->setSpacing(12);
+    m_table = new StockTable(m_area);
+    m_areaLayout->addWidget(m_table, 1);
+    m_body->addWidget(m_area);
+    layout->addWidget(m_body, 1);
+
+    connect(m_header, &StockDashboardHeader::backRequested, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->closeRoute(this);
+    });
+    connect(m_filterBar, &StockFilterBar::searchChanged, this, [this](const QString &text) {
+        m_search = text;
+        refreshRows();
+    });
+    connect(m_filterBar, &StockFilterBar::filterChanged, this, [this](const QString &key) {
+        m_filter = key;
+        rebuild();
+    });
+    connect(m_filterBar, &StockFilterBar::userChanged, this,
+            [this](const std::optional<QString> &name) {
+                m_userFilter = name;
+                rebuild();
+            });
+    connect(m_filterBar, &StockFilterBar::showSoldOutChanged, this, [this](bool on) {
+        if (m_canManageAll)
+            return;
+        m_showSoldOut = on;
+        rebuild();
+    });
+    connect(m_filterBar, &StockFilterBar::refreshRequested, this, [this] { load(); });
+    connect(m_filterBar, &StockFilterBar::exportRequested, this, [this] { exportWorkbook(); });
+    connect(m_table, &StockTable::batchTapped, this,
+            [this](const StockBatch &batch) { select(batch); });
+
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_filterBar->searchField()->setFocus(Qt::ShortcutFocusReason);
+    });
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
+
+    rebuild();
+    start();
+}
+
+StockDashboard::~StockDashboard()
+{
+    if (m_panelSheet)
+        m_panelSheet->dismiss();
+}
+
+QCoro::Task<> StockDashboard::start()
+{
+    QPointer<StockDashboard> self(this);
+    const bool held = co_await TokenStorage::hasCrmPermission(kManageAllStock);
+    if (!self)
+        co_return;
+    m_canManageAll = held;
+    co_await load();
+    if (!self || !m_live->isLive())
+        co_return;
+    rebuild();
+}
+
+int StockDashboard::page() const
+{
+    return m_body->currentIndex();
+}
+
+StockDetailPanel *StockDashboard::detailPanel() const
+{
+    return m_panel.data();
+}
+
+QCoro::Task<> StockDashboard::load()
+{
+    QPointer<StockDashboard> self(this);
+    const int generation = m_loads.begin();
+    m_loading = true;
+    m_error.reset();
+    rebuild();
+
+    const CrmBody body = co_await CRMService::fetchBatchStockBody();
+    if (!self || !m_loads.isCurrent(generation))
+        co_return;
+    std::optional<QString> failure;
+    StockRows rows;
+    if (!body.ok) {
+        failure = body.error;
+    } else {
+        const QByteArray bytes = body.value;
+        const auto readRows = [bytes] { return stock_rows::read(bytes); };
+        QFuture<StockRows> reading = QtConcurrent::run(readRows);
+        rows = co_await reading;
+        if (!self || !m_loads.isCurrent(generation))
+            co_return;
+        if (!rows.ok)
+            failure = rows.error;
+    }
+    CrmList users;
+    if (!failure) {
+        users = co_await CRMService::fetchCRMUsers();
+        if (!self || !m_loads.isCurrent(generation))
+            co_return;
+        if (!users.ok)
+            failure = users.error;
+    }
+    m_loading = false;
+    if (failure) {
+        m_error = readableError(*failure);
+    } else {
+        m_batches = std::move(rows.batches);
+        m_haystacks = std::move(rows.haystacks);
+        m_users = users.value;
+        if (m_selected) {
+            const std::optional<qint64> id = m_selected->batchId();
+            std::optional<StockBatch> again;
+            for (const QJsonObject &map : std::as_const(m_batches)) {
+                if (id && StockBatch(map).batchId() == id) {
+                    again = StockBatch(map);
+                    break;
+                }
+            }
+            m_selected = again;
+        }
+    }
+    rebuild();
+    emit loadFinished();
+}
+
+QList<StockBatch> StockDashboard::filteredBatches() const
+{
+    StockFilter filter;
+    filter.query = m_search;
+    filter.filter = m_filter;
+    filter.userFilter = m_userFilter;
+    filter.showSoldOut = m_showSoldOut;
+    filter.canManageAll = m_canManageAll;
+    QList<StockBatch> shown;
+    for (qsizetype i = 0; i < m_batches.size(); ++i) {
+        const StockBatch batch(m_batches.at(i));
+        const QString haystack =
+            i < m_haystacks.size() ? m_haystacks.at(i) : batch.searchHaystack();
+        if (passes(batch, filter, haystack))
+            shown.append(batch);
+    }
+    return shown;
+}
+
+qint64 StockDashboard::totalAllocated() const
+{
+    return stock_models::totalAllocated(m_batches);
+}
+
+qint64 StockDashboard::totalAvailable() const
+{
+    return stock_models::totalAvailable(m_batches);
+}
+
+std::optional<QJsonObject> StockDashboard::getUserById(qint64 id) const
+{
+    return userById(m_users, id);
+}
+
+void StockDashboard::rebuild()
+{
+    m_header->setValues(m_batches.size(), totalAvailable(), totalAllocated());
+    QList<StockHeaderAction> actions;
+    actions.append({QStringLiteral("people"),
+                    m_canManageAll ? QStringLiteral("User Allocations")
+                                   : QStringLiteral("My Allocations"),
+                    [this] { pushRoute(notification_routes::allocationList, {}); }});
+    if (m_canManageAll)
+        actions.append({QStringLiteral("assessment"), QStringLiteral("Available Stock Report"),
+                        [this] {
+                            QVariantMap args;
+                            args.insert(AvailableStockReportScreen::argBatches(), QVariant::fromValue(m_batches));
+                            pushRoute(crm_desk_routes::availableStockReport, args);
+                        }});
+    m_header->setActions(actions);
+    m_filterBar->setState(m_canManageAll, m_filter, m_userFilter, m_users, m_showSoldOut);
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_body->setCurrentIndex(m_loading ? LoadingPage : (m_error ? ErrorPage : StockPage));
+    refreshRows();
+}
+
+void StockDashboard::refreshRows()
+{
+    m_table->setBatches(filteredBatches(), m_selected, m_canManageAll, m_batches.size());
+    placePanel();
+}
+
+void StockDashboard::refreshSelection()
+{
+    m_table->model()->setSelectedId(m_selected ? m_selected->batchId() : std::nullopt);
+    placePanel();
+}
+
+void StockDashboard::select(const std::optional<StockBatch> &batch)
+{
+    m_selected = batch;
+    refreshSelection();
+    emit selectionChanged();
+}
+
+void StockDashboard::placePanel()
+{
+    const int inset = m_area->width() >= 700 ? 16 : 8;
+    m_areaLayout->setContentsMargins(inset, inset, inset, inset);
+    if (m_panelSheet) {
+        if (!m_selected) {
+            m_panelSheet->dismiss();
+            return;
+        }
+        // The open sheet shows the current selection.
+        QWidget *content = m_panelSheet->content();
+        dropPanel();
+        m_panel = new StockDetailPanel(*m_selected, m_canManageAll, content);
+        content->layout()->addWidget(m_panel);
+        wirePanel();
+        return;
+    }
+    dropPanel();
+    if (!m_selected)
+        return;
+    if (m_area->width() > 1000) {
+        m_panel = new StockDetailPanel(*m_selected, m_canManageAll, m_area);
+        m_panel->setFixedWidth(440);
+        m_areaLayout->addWidget(m_panel);
+        wirePanel();
+    } else {
+        QTimer::singleShot(0, this, [this] { openNarrowSheet(); });
+    }
+}
+
+void StockDashboard::dropPanel()
+{
+    // The panel may be the sender of the signal being handled: it goes once that returns.
+    if (!m_panel)
+        return;
+    m_panel->hide();
+    if (QWidget *holder = m_panel->parentWidget())
+        if (holder->layout())
+            holder->layout()->removeWidget(m_panel);
+    m_panel->deleteLater();
+    m_panel = nullptr;
+}
+
+void StockDashboard::wirePanel()
+{
+    connect(m_panel, &StockDetailPanel::closeRequested, this, [this] {
+        if (m_panelSheet)
+            m_panelSheet->dismiss();
+        select(std::nullopt);
+    });
+    connect(m_panel, &StockDetailPanel::assignRequested, this, [this] { openAssign(); });
+    connect(m_panel, &StockDetailPanel::sellRequested, this, [this] { sell(); });
+    connect(m_panel, &StockDetailPanel::transferRequested, this,
+            [this](const StockUserAllocation &a) { openTransfer(a); });
+    connect(m_panel, &StockDetailPanel::returnRequested, this,
+            [this](const StockUserAllocation &a) { openReturn(a); });
+}
+
+QCoro::Task<> StockDashboard::openNarrowSheet()
+{
+    if (!m_live->isLive() || !m_selected || m_panelSheet || m_area->width() > 1000)
+        co_return;
+    QPointer<StockDashboard> self(this);
+    auto *content = new QWidget;
+    auto *box = new QVBoxLayout(content);
+    box->setContentsMargins(0, 0, 0, 0);
+    SheetOptions options;
+    options.heightFactor = 0.9;
+    m_panelSheet = SheetHost::open(window(), content, options);
+    placePanel();
+    QPointer<SheetHost> sheet = m_panelSheet;
+    co_await sheet->result();
+    if (!self)
+        co_return;
+    m_panelSheet = nullptr;
+    m_panel = nullptr;
+    if (m_live->isLive() && m_selected)
+        select(std::nullopt);
+}
+
+void StockDashboard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placePanel();
+}
+
+QCoro::Task<std::optional<QString>> StockDashboard::finishAction(CrmOutcome outcome, QString done,
+                                                                 QString failed)
+{
+    if (!outcome.ok)
+        co_return refusalMessage(outcome, failed);
+    QPointer<StockDashboard> self(this);
+    co_await load();
+    if (self && m_live->isLive())
+        SnackBar::show(this, successMessage(outcome, done), SnackBar::Kind::Success);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> StockDashboard::allocate(qint64 batchId, qint64 userId,
+                                                             qint64 quantity,
+                                                             std::optional<double> rate)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("batch"), batchId);
+    body.insert(QStringLiteral("user"), userId);
+    body.insert(QStringLiteral("quantity"), quantity);
+    body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
+    try {
+        const CrmOutcome outcome = co_await CRMService::allocateBatch(body);
+        const QString done = QString::number(quantity) + QStringLiteral(" stock allocated successfully");
+        const QString failed = QStringLiteral("Could not allocate stock. Please try again.");
+        co_return co_await finishAction(outcome, done, failed);
+    } catch (const std::exception &e) {
+        co_return QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<std::optional<QString>> StockDashboard::transferStock(qint64 batchId, qint64 fromUserId,
+                                                                  qint64 toUserId, qint64 quantity,
+                                                                  std::optional<double> rate)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("batch"), batchId);
+    body.insert(QStringLiteral("from_user"), fromUserId);
+    body.insert(QStringLiteral("to_user"), toUserId);
+    body.insert(QStringLiteral("quantity"), quantity);
+    body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
+    try {
+        const CrmOutcome outcome = co_await CRMService::transferStock(body);
+        const QString done =
+            QString::number(quantity) + QStringLiteral(" stock transferred successfully");
+        const QString failed = QStringLiteral("Could not transfer stock. Please try again.");
+        co_return co_await finishAction(outcome, done, failed);
+    } catch (const std::exception &e) {
+        co_return QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<std::optional<QString>> StockDashboard::returnStock(qint64 batchId, qint64 userId,
+                                                                qint64 quantity)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("batch"), batchId);
+    body.insert(QStringLiteral("user_id"), userId);
+    body.insert(QStringLiteral("quantity"), quantity);
+    try {
+        const CrmOutcome outcome = co_await CRMService::returnStock(body);
+        const QString done = QString::number(quantity) + QStringLiteral(" stock returned successfully");
+        const QString failed = QStringLiteral("Could not return stock. Please try again.");
+        co_return co_await finishAction(outcome, done, failed);
+    } catch (const std::exception &e) {
+        co_return QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<bool> StockDashboard::holdsRight()
+{
+    co_return co_await TokenStorage::hasCrmPermission(kManageAllStock);
+}
+
+QCoro::Task<bool> StockDashboard::ownsAllocation(StockUserAllocation allocation)
+{
+    const std::optional<qint64> owner = allocation.userId();
+    if (!owner || *owner <= 0)
+        co_return false;
+    const std::optional<QString> username = co_await TokenStorage::getUsername();
+    const std::optional<QString> display = co_await TokenStorage::getDisplayName();
+    const auto same = [](const std::optional<QString> &a, const QString &b) {
+        return a && !a->trimmed().isEmpty() &&
+               a->trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    if (const auto user = getUserById(*owner)) {
+        const QString login = textOf(user->value(QStringLiteral("username")));
+        if (!login.trimmed().isEmpty())
+            co_return same(username, login);
+    }
+    co_return same(display, allocation.userName()) || same(username, allocation.userName());
+}
+
+QCoro::Task<std::optional<QString>> StockDashboard::nothing()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>>
+StockDashboard::relay(QPointer<StockDashboard> self, std::shared_ptr<QPointer<SheetHost>> sheet,
+                      QCoro::Task<std::optional<QString>> action)
+{
+    const std::optional<QString> answer = co_await std::move(action);
+    // The sheet was closed meanwhile: its failure is shown on the desk.
+    if (answer && self && self->m_live->isLive() && !(*sheet && (*sheet)->isOpen()))
+        SnackBar::show(self, *answer, SnackBar::Kind::Error);
+    co_return answer;
+}
+
+QCoro::Task<bool> StockDashboard::mayMove(std::optional<StockUserAllocation> allocation)
+{
+    if (!m_selected)
+        co_return false;
+    QPointer<StockDashboard> self(this);
+    bool allowed = co_await holdsRight();
+    // Without the right, only one's own stock moves; allocating needs the right.
+    if (!allowed && allocation)
+        allowed = co_await ownsAllocation(*allocation);
+    if (!self || !m_selected)
+        co_return false;
+    if (!allowed)
+        AccessRight::showRefusal(this);
+    co_return allowed;
+}
+
+stock_sheets::UserLookup StockDashboard::userLookup()
+{
+    QPointer<StockDashboard> self(this);
+    return [self](qint64 id) { return self ? self->getUserById(id) : std::nullopt; };
+}
+
+QCoro::Task<> StockDashboard::openAssign()
+{
+    QPointer<StockDashboard> self(this);
+    const std::optional<StockUserAllocation> none;
+    const bool allowed = co_await mayMove(none);
+    if (!allowed || !self)
+        co_return;
+    auto sheet = std::make_shared<QPointer<SheetHost>>();
+    stock_sheets::AllocateAction action = [self, sheet](qint64 b, qint64 u, qint64 q,
+                                                        std::optional<double> r) {
+        return relay(self, sheet, self ? self->allocate(b, u, q, r) : nothing());
+    };
+    *sheet = stock_sheets::showAllocationBottomSheet(window(), *m_selected, userLookup(), action,
+                                                     m_users);
+}
+
+QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
+{
+    QPointer<StockDashboard> self(this);
+    const std::optional<StockUserAllocation> own = allocation;
+    const bool allowed = co_await mayMove(own);
+    if (!allowed || !self)
+        co_return;
+    auto sheet = std::make_shared<QPointer<SheetHost>>();
+    stock_sheets::TransferAction action = [self, sheet](qint64 b, qint64 from, qint64 to,
+                                                        qint64 q, std::optional<double> r) {
+        return relay(self, sheet, self ? self->transferStock(b, from, to, q, r) : nothing());
+    };
+    *sheet = stock_sheets::showTransferBottomSheet(window(), *m_selected, allocation, userLookup(),
+                                                   action, m_users);
+}
+
+QCoro::Task<> StockDashboard::openReturn(StockUserAllocation allocation)
+{
+    QPointer<StockDashboard> self(this);
+    const std::optional<StockUserAllocation> own = allocation;
+    const bool allowed = co_await mayMove(own);
+    if (!allowed || !self)
+        co_return;
+    auto sheet = std::make_shared<QPointer<SheetHost>>();
+    stock_sheets::ReturnAction action = [self, sheet](qint64 b, qint64 u, qint64 q) {
+        return relay(self, sheet, self ? self->returnStock(b, u, q) : nothing());
+    };
+    *sheet = stock_sheets::showReturnBottomSheet(window(), *m_selected, allocation, action);
+}
+
+QCoro::Task<> StockDashboard::sell()
+{
+    if (!m_selected)
+        co_return;
+    QVariantMap args;
+    args.insert(sales_routes::argStockBatch(), m_selected->raw().toVariantMap());
+    QPointer<StockDashboard> self(this);
+    co_await pushRoute(sales_routes::saleForm(), args);
+    if (self)
+        load();
+}
+
+QCoro::Task<> StockDashboard::pushRoute(QString route, QVariantMap args)
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    co_await nav->push(route, args);
+}
+
+QCoro::Task<> StockDashboard::exportWorkbook()
+{
+    if (m_exporting)
+        co_return;
+    QPointer<StockDashboard> self(this);
+    m_exporting = true;
+    m_filterBar->setExportBusy(true);
+    QList<QJsonObject> maps;
+    const QList<StockBatch> shown = filteredBatches();
+    maps.reserve(shown.size());
+    for (const StockBatch &b : shown)
+        maps.append(b.raw());
+    co_await StockExportHelper::exportBatches(this, maps, m_search);
+    if (!self)
+        co_return;
+    m_exporting = false;
+    m_filterBar->setExportBusy(false);
+}

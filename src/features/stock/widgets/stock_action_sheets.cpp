@@ -1,0 +1,353 @@
+#include "features/stock/widgets/stock_action_sheets.h"
+
+#include "core/theme/icons.h"
+#include "core/theme/palette.h"
+#include "core/widgets/sheet_host.h"
+#include "features/stock/stock_theme.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+using namespace stock_models;
+
+namespace {
+
+QLabel *sheetLabel(const QString &text, QWidget *parent, const char *name = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (name)
+        label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QLineEdit *sheetField(const QString &placeholder, QWidget *parent, const char *name)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setPlaceholderText(placeholder);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+SheetHost *openStockSheet(QWidget *context, StockActionSheet::Setup setup)
+{
+    auto *content = new StockActionSheet(std::move(setup));
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("stockSheetScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return SheetHost::open(context, scroll);
+}
+
+} // namespace
+
+namespace stock_sheets {
+
+SheetHost *showAllocationBottomSheet(QWidget *context, const StockBatch &batch,
+                                     UserLookup userById, AllocateAction onAllocate,
+                                     const QList<QJsonObject> &users)
+{
+    StockActionSheet::Setup setup;
+    setup.mode = StockActionSheet::Mode::Allocate;
+    setup.batch = batch;
+    setup.users = users;
+    setup.userById = std::move(userById);
+    setup.onAllocate = std::move(onAllocate);
+    return openStockSheet(context, std::move(setup));
+}
+
+SheetHost *showTransferBottomSheet(QWidget *context, const StockBatch &batch,
+                                   const StockUserAllocation &allocation, UserLookup userById,
+                                   TransferAction onTransfer, const QList<QJsonObject> &users)
+{
+    StockActionSheet::Setup setup;
+    setup.mode = StockActionSheet::Mode::Transfer;
+    setup.batch = batch;
+    setup.allocation = allocation;
+    setup.users = users;
+    setup.userById = std::move(userById);
+    setup.onTransfer = std::move(onTransfer);
+    return openStockSheet(context, std::move(setup));
+}
+
+SheetHost *showReturnBottomSheet(QWidget *context, const StockBatch &batch,
+                                 const StockUserAllocation &allocation, ReturnAction onReturn)
+{
+    StockActionSheet::Setup setup;
+    setup.mode = StockActionSheet::Mode::Return;
+    setup.batch = batch;
+    setup.allocation = allocation;
+    setup.onReturn = std::move(onReturn);
+    return openStockSheet(context, std::move(setup));
+}
+
+} // namespace stock_sheets
+
+StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
+    : QWidget(parent), m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("stockActionSheet"));
+    const Mode mode = m_setup.mode;
+    m_limit = mode == Mode::Allocate ? m_setup.batch.availableForSale()
+                                     : m_setup.allocation.currentStock();
+    m_landing = m_setup.batch.landingRate();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 12, 20, 20);
+    layout->setSpacing(12);
+    auto *handle = new QWidget(this);
+    handle->setFixedSize(60, 5);
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                              .arg(QColor(palette::slate300).name()));
+    layout->addWidget(handle, 0, Qt::AlignHCenter);
+
+    QString title;
+    switch (mode) {
+    case Mode::Allocate:
+        title = QStringLiteral("Assign Stock");
+        break;
+    case Mode::Transfer:
+        title = QStringLiteral("Transfer Stock");
+        break;
+    case Mode::Return:
+        title = QStringLiteral("Return Stock To Entity");
+        break;
+    }
+    QLabel *titleLabel = sheetLabel(title, this, "sheetTitle");
+    QFont titleFont = titleLabel->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    titleLabel->setFont(titleFont);
+    layout->addWidget(titleLabel);
+
+    if (mode == Mode::Allocate) {
+        layout->addWidget(sheetLabel(QStringLiteral("Available: ") + QString::number(m_limit) +
+                                         QStringLiteral("    Landing Rate: ₹") + landingText(),
+                                     this, "sheetInfo"));
+    } else {
+        layout->addWidget(sheetLabel(QStringLiteral("Available Stock : ") +
+                                         QString::number(m_limit),
+                                     this, "sheetInfo"));
+    }
+
+    if (mode != Mode::Return) {
+        const std::optional<qint64> source =
+            mode == Mode::Transfer ? m_setup.allocation.userId() : std::nullopt;
+        m_candidates = candidateIds(m_setup.users, source);
+        m_shown = m_candidates;
+        layout->addWidget(sheetLabel(mode == Mode::Allocate ? QStringLiteral("Select User")
+                                                            : QStringLiteral("Transfer To"),
+                                     this));
+        m_chosenLabel = sheetLabel(QString(), this, "sheetChosenUser");
+        layout->addWidget(m_chosenLabel);
+        m_search = new QLineEdit(this);
+        m_search->setObjectName(QStringLiteral("sheetUserSearch"));
+        m_search->setPlaceholderText(QStringLiteral("Search user..."));
+        layout->addWidget(m_search);
+        m_userList = new QListWidget(this);
+        m_userList->setObjectName(QStringLiteral("sheetUserList"));
+        m_userList->setMaximumHeight(350);
+        layout->addWidget(m_userList);
+        m_searchDelay = new QTimer(this);
+        m_searchDelay->setSingleShot(true);
+        m_searchDelay->setInterval(1000);
+        connect(m_search, &QLineEdit::textChanged, m_searchDelay, qOverload<>(&QTimer::start));
+        connect(m_searchDelay, &QTimer::timeout, this, &StockActionSheet::applySearch);
+        connect(m_userList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+            chooseUser(item->data(Qt::UserRole).toLongLong());
+        });
+        applySearch();
+    }
+
+    layout->addWidget(sheetLabel(QStringLiteral("Quantity"), this));
+    m_quantity = sheetField(QStringLiteral("Quantity"), this, "sheetQuantity");
+    layout->addWidget(m_quantity);
+
+    if (mode != Mode::Return) {
+        const QString rateLabel = mode == Mode::Allocate ? QStringLiteral("Rate (Optional)")
+                                                         : QStringLiteral("Transfer Rate (Optional)");
+        layout->addWidget(sheetLabel(rateLabel, this));
+        m_rate = sheetField(rateLabel, this, "sheetRate");
+        layout->addWidget(m_rate);
+        m_rateError = sheetLabel(QString(), this, "sheetRateError");
+        m_rateError->setStyleSheet(
+            QStringLiteral("color: %1;").arg(QColor(palette::red600).name()));
+        layout->addWidget(m_rateError);
+        connect(m_rate, &QLineEdit::textChanged, this, &StockActionSheet::refresh);
+        if (mode == Mode::Allocate)
+            layout->addWidget(
+                sheetLabel(QStringLiteral("Rate should be equal or greater than landing rate"),
+                           this, "sheetRateHint"));
+    }
+
+    m_error = sheetLabel(QString(), this, "sheetError");
+    m_error->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; color: %2; "
+                                          "font-weight: 600; padding: 10px; border-radius: 10px;")
+                               .arg(QColor(palette::red50).name(), QColor(palette::red600).name()));
+    layout->addWidget(m_error);
+
+    QString button;
+    switch (mode) {
+    case Mode::Allocate:
+        button = QStringLiteral("Allocate Stock");
+        break;
+    case Mode::Transfer:
+        button = QStringLiteral("Transfer");
+        break;
+    case Mode::Return:
+        button = QStringLiteral("Return To Entity");
+        break;
+    }
+    m_submit = new QPushButton(button, this);
+    m_submit->setObjectName(QStringLiteral("sheetSubmit"));
+    if (mode == Mode::Return)
+        m_submit->setIcon(icons::icon(QStringLiteral("undo"), Qt::white));
+    m_submit->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; "
+                                           "border-radius: 10px; padding: 12px; font-weight: 600; }"
+                                           "QPushButton:disabled { background: %2; }")
+                                .arg(StockTheme::blue().name(),
+                                     StockTheme::colorAt(StockTheme::blue(), 0.5).name(QColor::HexArgb)));
+    layout->addWidget(m_submit);
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    refresh();
+}
+
+QString StockActionSheet::landingText() const
+{
+    return shortDecimal(m_landing);
+}
+
+void StockActionSheet::applySearch()
+{
+    if (!m_userList)
+        return;
+    m_shown = matchCandidates(m_setup.users, m_candidates, m_search->text());
+    m_userList->clear();
+    for (qint64 id : m_shown) {
+        const auto user = m_setup.userById ? m_setup.userById(id) : std::nullopt;
+        const QString name = user ? textOf(user->value(QStringLiteral("name"))) : QString();
+        auto *item = new QListWidgetItem(name, m_userList);
+        item->setData(Qt::UserRole, id);
+    }
+}
+
+void StockActionSheet::chooseUser(qint64 id)
+{
+    m_chosen = id;
+    const auto user = m_setup.userById ? m_setup.userById(id) : std::nullopt;
+    if (m_chosenLabel)
+        m_chosenLabel->setText(user ? textOf(user->value(QStringLiteral("name"))) : QString());
+}
+
+QString StockActionSheet::rateError() const
+{
+    if (!m_rate)
+        return {};
+    const TypedRate rate = readTypedRate(m_rate->text());
+    if (rate.invalid)
+        return QStringLiteral("Enter a valid rate");
+    if (rate.value && *rate.value < m_landing)
+        return QStringLiteral("Rate must be >= Landing Rate");
+    return {};
+}
+
+std::optional<QString> StockActionSheet::check() const
+{
+    if (m_setup.mode != Mode::Return && !m_chosen)
+        return QStringLiteral("Please select a user");
+    const qint64 quantity = readTypedQuantity(m_quantity->text());
+    if (quantity <= 0)
+        return QStringLiteral("Enter a valid quantity");
+    if (quantity > m_limit)
+        return QStringLiteral("Only ") + QString::number(m_limit) +
+               QStringLiteral(" stock available");
+    if (m_rate) {
+        const TypedRate rate = readTypedRate(m_rate->text());
+        if (rate.invalid)
+            return QStringLiteral("Enter a valid rate");
+        if (rate.value && *rate.value < m_landing)
+            return QStringLiteral("Rate cannot be less than Landing Rate (₹") + landingText() +
+                   QStringLiteral(")");
+    }
+    // Records without an id cannot be named in a request.
+    if (!m_setup.batch.batchId() || *m_setup.batch.batchId() <= 0)
+        return QStringLiteral("This batch has no id. Reload the stock and try again.");
+    if (m_setup.mode != Mode::Allocate &&
+        (!m_setup.allocation.userId() || *m_setup.allocation.userId() <= 0))
+        return QStringLiteral("This allocation has no user id. Reload the stock and try again.");
+    return std::nullopt;
+}
+
+void StockActionSheet::refresh()
+{
+    if (m_rateError) {
+        const QString error = rateError();
+        m_rateError->setText(error);
+        m_rateError->setVisible(!error.isEmpty());
+    }
+    m_error->setVisible(!m_error->text().isEmpty());
+    m_submit->setEnabled(!m_busy);
+    if (m_busy)
+        m_submit->setText(QStringLiteral("…"));
+}
+
+QCoro::Task<> StockActionSheet::submit()
+{
+    if (m_busy)
+        co_return;
+    if (const auto failed = check()) {
+        m_error->setText(*failed);
+        refresh();
+        co_return;
+    }
+    const QString buttonText = m_submit->text();
+    m_busy = true;
+    m_error->clear();
+    refresh();
+
+    const qint64 batchId = *m_setup.batch.batchId();
+    const qint64 quantity = readTypedQuantity(m_quantity->text());
+    const std::optional<double> rate =
+        m_rate ? readTypedRate(m_rate->text()).value : std::nullopt;
+    QPointer<StockActionSheet> self(this);
+    std::optional<QString> answer;
+    try {
+        switch (m_setup.mode) {
+        case Mode::Allocate:
+            answer = co_await m_setup.onAllocate(batchId, *m_chosen, quantity, rate);
+            break;
+        case Mode::Transfer:
+            answer = co_await m_setup.onTransfer(batchId, *m_setup.allocation.userId(), *m_chosen,
+                                                 quantity, rate);
+            break;
+        case Mode::Return:
+            answer = co_await m_setup.onReturn(batchId, *m_setup.allocation.userId(), quantity);
+            break;
+        }
+    } catch (const std::exception &e) {
+        answer = QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    SheetHost *host = SheetHost::of(this);
+    if (!host || !host->isOpen())
+        co_return;
+    m_busy = false;
+    m_submit->setText(buttonText);
+    if (!answer) {
+        host->done(true);
+        co_return;
+    }
+    m_error->setText(*answer);
+    refresh();
+}

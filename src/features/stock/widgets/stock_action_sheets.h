@@ -1,0 +1,101 @@
+#pragma once
+
+// The three stock movement sheets: allocate part of a batch to a user, transfer a user's stock
+// to another user, return a user's stock to the entity. Each checks its fields, calls the
+// desk's action, shows the action's answer and closes on success (no answer).
+
+#include "features/stock/models/stock_models.h"
+
+#include <QJsonObject>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+class SheetHost;
+
+namespace stock_sheets {
+
+// Answers none on success, else the message to show.
+using Answer = QCoro::Task<std::optional<QString>>;
+using AllocateAction =
+    std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity, std::optional<double> rate)>;
+using TransferAction = std::function<Answer(qint64 batchId, qint64 fromUserId, qint64 toUserId,
+                                            qint64 quantity, std::optional<double> rate)>;
+using ReturnAction = std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity)>;
+using UserLookup = std::function<std::optional<QJsonObject>(qint64 id)>;
+
+// Each opens a bottom sheet over context and returns at once.
+SheetHost *showAllocationBottomSheet(QWidget *context, const StockBatch &batch,
+                                     UserLookup userById, AllocateAction onAllocate,
+                                     const QList<QJsonObject> &users);
+SheetHost *showTransferBottomSheet(QWidget *context, const StockBatch &batch,
+                                   const StockUserAllocation &allocation, UserLookup userById,
+                                   TransferAction onTransfer, const QList<QJsonObject> &users);
+SheetHost *showReturnBottomSheet(QWidget *context, const StockBatch &batch,
+                                 const StockUserAllocation &allocation, ReturnAction onReturn);
+
+} // namespace stock_sheets
+
+// The content of one stock sheet (object name "stockActionSheet").
+class StockActionSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Mode { Allocate, Transfer, Return };
+
+    struct Setup
+    {
+        Mode mode = Mode::Allocate;
+        StockBatch batch;
+        StockUserAllocation allocation; // transfer and return
+        QList<QJsonObject> users;
+        stock_sheets::UserLookup userById;
+        stock_sheets::AllocateAction onAllocate;
+        stock_sheets::TransferAction onTransfer;
+        stock_sheets::ReturnAction onReturn;
+    };
+
+    explicit StockActionSheet(Setup setup, QWidget *parent = nullptr);
+
+    // The candidates shown in the user list (ids), after the search.
+    QList<qint64> shownCandidates() const { return m_shown; }
+    void chooseUser(qint64 id);
+    std::optional<qint64> chosenUser() const { return m_chosen; }
+    bool isBusy() const { return m_busy; }
+    // The first failed check's message, or none.
+    std::optional<QString> check() const;
+    // The live error under the rate field; empty when none.
+    QString rateError() const;
+
+    // Presses the button: checks, then calls the action.
+    QCoro::Task<> submit();
+
+private:
+    void applySearch();
+    void refresh();
+    QString landingText() const;
+
+    Setup m_setup;
+    qint64 m_limit = 0;
+    double m_landing = 0;
+    QList<qint64> m_candidates;
+    QList<qint64> m_shown;
+    std::optional<qint64> m_chosen;
+    bool m_busy = false;
+
+    QLineEdit *m_search = nullptr;
+    QListWidget *m_userList = nullptr;
+    QLabel *m_chosenLabel = nullptr;
+    QLineEdit *m_quantity = nullptr;
+    QLineEdit *m_rate = nullptr;
+    QLabel *m_rateError = nullptr;
+    QLabel *m_error = nullptr;
+    QPushButton *m_submit = nullptr;
+    QTimer *m_searchDelay = nullptr;
+};

@@ -1,0 +1,336 @@
+#include "features/stock/widgets/stock_table.h"
+
+#include "core/theme/icons.h"
+#include "core/theme/palette.h"
+#include "core/widgets/resizable_data_table.h"
+#include "features/stock/models/stock_table_model.h"
+#include "features/stock/stock_theme.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+using CellKind = StockTableModel::CellKind;
+
+// Paints the stock cells: two-line product, availability badge, usage bar, users pill and the
+// chevron; plain text otherwise, a blank root value as a grey dash.
+class StockCellDelegate : public ResizableCell
+{
+public:
+    StockCellDelegate(TableColumnSizes *sizes, const StockTableModel *model, QObject *parent)
+        : ResizableCell(sizes, parent), m_model(model)
+    {}
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        p->save();
+        const QRect r = option.rect;
+        p->fillRect(r, index.data(Qt::BackgroundRole).value<QColor>());
+        const int pad = m_model->isRoot() || m_compactPad ? 8 : 14;
+        const QRect inner = r.adjusted(pad, 0, -pad, 0);
+        const auto kind = CellKind(index.data(StockTableModel::KindRole).toInt());
+        const QString text = index.data().toString();
+        const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        QFont font = option.font;
+        p->setFont(font);
+        p->setPen(QColor(palette::slate800));
+        switch (kind) {
+        case CellKind::Product: {
+            QFont bold = font;
+            bold.setBold(true);
+            p->setFont(bold);
+            const QRect top(inner.left(), r.top() + 4, inner.width(), r.height() / 2 - 2);
+            p->drawText(top, Qt::AlignLeft | Qt::AlignBottom,
+                        QFontMetrics(bold).elidedText(text, Qt::ElideRight, inner.width()));
+            QFont small = font;
+            small.setPixelSize(11);
+            p->setFont(small);
+            p->setPen(StockTheme::slate());
+            const QRect bottom(inner.left(), r.center().y() + 1, inner.width(), r.height() / 2 - 4);
+            p->drawText(bottom, Qt::AlignLeft | Qt::AlignTop,
+                        QFontMetrics(small).elidedText(
+                            index.data(StockTableModel::LongNameRole).toString(), Qt::ElideRight,
+                            inner.width()));
+            break;
+        }
+        case CellKind::Badge: {
+            const QColor tone = StockTheme::availabilityTone(
+                index.data(StockTableModel::AvailableRole).toLongLong());
+            QFont bold = font;
+            bold.setWeight(QFont::ExtraBold);
+            const int w = QFontMetrics(bold).horizontalAdvance(text) + 16;
+            QRect pill(0, r.center().y() - 11, std::min(w, inner.width()), 22);
+            pill.moveLeft(align & Qt::AlignRight ? inner.right() - pill.width() : inner.left());
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(StockTheme::colorAt(tone, 0.10));
+            p->drawRoundedRect(pill, 11, 11);
+            p->setFont(bold);
+            p->setPen(tone);
+            p->drawText(pill, Qt::AlignCenter, text);
+            break;
+        }
+        case CellKind::Usage: {
+            const double usage = index.data(StockTableModel::UsageRole).toDouble();
+            const QRectF track(inner.left(), r.center().y() - 3, 46, 6);
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(QColor(palette::slate200));
+            p->drawRoundedRect(track, 3, 3);
+            const double fill = std::clamp(usage, 0.0, 1.0);
+            if (fill > 0) {
+                p->setBrush(StockTheme::blue());
+                p->drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fill, 6), 3,
+                                   3);
+            }
+            p->setPen(QColor(palette::slate800));
+            p->drawText(QRect(inner.left() + 54, r.top(), inner.width() - 54, r.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter, text);
+            break;
+        }
+        case CellKind::Users: {
+            const int count = index.data(StockTableModel::UserCountRole).toInt();
+            const QColor ink = count > 0 ? StockTheme::blue() : QColor(palette::slate500);
+            const QColor fill = count > 0 ? StockTheme::colorAt(StockTheme::blue(), 0.08)
+                                          : QColor(palette::slate100);
+            const QRect pill(inner.left(), r.center().y() - 11, 48, 22);
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(fill);
+            p->drawRoundedRect(pill, 11, 11);
+            p->setFont(icons::font(14));
+            p->setPen(ink);
+            p->drawText(pill.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                        icons::glyph(QStringLiteral("person")));
+            p->setFont(font);
+            p->drawText(pill.adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+            break;
+        }
+        case CellKind::Chevron: {
+            const bool hover = option.state & QStyle::State_MouseOver;
+            p->setOpacity(hover ? 1.0 : 0.55);
+            p->setFont(icons::font(18));
+            p->setPen(StockTheme::slate());
+            p->drawText(r, Qt::AlignCenter, icons::glyph(QStringLiteral("chevron_right")));
+            break;
+        }
+        case CellKind::Code:
+        case CellKind::Text: {
+            QString shown = text;
+            if (m_model->isRoot() && text.trimmed().isEmpty()) {
+                shown = kind == CellKind::Code ? QStringLiteral("-") : QStringLiteral("—");
+                p->setPen(QColor(palette::slate400));
+            }
+            p->drawText(inner, int(align) | Qt::TextSingleLine,
+                        QFontMetrics(font).elidedText(shown, Qt::ElideRight, inner.width()));
+            break;
+        }
+        }
+        if (index.column() == 0 && index.data(StockTableModel::SelectedRole).toBool())
+            p->fillRect(QRect(r.left(), r.top(), 3, r.height()), StockTheme::blue());
+        p->setPen(QColor(palette::slate100));
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {60, 48};
+    }
+
+    // The user table below 520 wide: narrower cell padding.
+    bool m_compactPad = false;
+
+private:
+    const StockTableModel *m_model;
+};
+
+QList<TableColumn> stockTableColumns()
+{
+    QList<TableColumn> columns;
+    for (const StockTableModel::Column &c : StockTableModel::rootColumns()) {
+        TableColumn column;
+        column.key = c.key;
+        column.label = c.header;
+        column.width = c.width;
+        column.minWidth = 56;
+        column.resizable = c.key != u"actions";
+        columns << column;
+    }
+    return columns;
+}
+
+} // namespace
+
+StockTable::StockTable(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("stockTable"));
+    m_model = new StockTableModel(this);
+    m_sizes = new TableColumnSizes(stockTableColumns(), QString::fromLatin1(kTableId), this);
+
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("stockTableView"));
+    m_view->setModel(m_model);
+    auto *cells = new StockCellDelegate(m_sizes, m_model, m_view);
+    m_view->setItemDelegate(cells);
+    m_cells = cells;
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setShowGrid(false);
+    m_view->setMouseTracking(true);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(48);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    m_rootHeader = new ResizableHeaderRow(m_sizes, m_view);
+    connect(m_rootHeader, &ResizableHeaderRow::sortTapped, this, &StockTable::onSortKey);
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit batchTapped(m_model->batchAt(index.row()));
+    });
+    connect(m_sizes, &TableColumnSizes::changed, this, [this] {
+        if (m_model->isRoot())
+            m_rootHeader->applyWidths();
+    });
+
+    m_empty = new QWidget(this);
+    m_empty->setObjectName(QStringLiteral("stockEmptyState"));
+    auto *emptyLayout = new QVBoxLayout(m_empty);
+    auto *emptyIcon = new QLabel(icons::glyph(QStringLiteral("inbox")), m_empty);
+    emptyIcon->setFont(icons::font(40));
+    auto *emptyTitle = new QLabel(QStringLiteral("No stock batches found"), m_empty);
+    auto *emptyHint = new QLabel(QStringLiteral("Try clearing the search or filters."), m_empty);
+    for (QLabel *l : {emptyIcon, emptyTitle, emptyHint}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setTextFormat(Qt::PlainText);
+        emptyLayout->addWidget(l);
+    }
+
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("stockTableFooter"));
+    auto *footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(12, 6, 12, 6);
+    m_count = new QLabel(footer);
+    m_count->setObjectName(QStringLiteral("stockFooterCount"));
+    m_count->setTextFormat(Qt::RichText);
+    m_hint = new QLabel(QStringLiteral("Drag a column edge to resize · double-click it to reset"),
+                        footer);
+    m_hint->setObjectName(QStringLiteral("stockFooterHint"));
+    m_reset = new ResetColumnWidthsButton(m_sizes, footer);
+    m_reset->setObjectName(QStringLiteral("stockResetWidths"));
+    footerLayout->addWidget(m_count);
+    footerLayout->addStretch(1);
+    footerLayout->addWidget(m_hint);
+    footerLayout->addWidget(m_reset);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_empty);
+    layout->addWidget(footer);
+
+    m_sizes->load();
+    applyForm();
+}
+
+void StockTable::setBatches(const QList<StockBatch> &batches,
+                            const std::optional<StockBatch> &selected, bool isRoot,
+                            qsizetype totalCount)
+{
+    const bool formChanged = isRoot != m_model->isRoot();
+    m_model->setRoot(isRoot);
+    m_model->setBatches(batches);
+    m_model->setSelectedId(selected ? selected->batchId() : std::nullopt);
+    m_total = totalCount;
+    if (formChanged)
+        applyForm();
+    m_empty->setVisible(batches.isEmpty());
+    m_count->setText(footerText().toHtmlEscaped());
+    updateSortIndicator();
+}
+
+QString StockTable::footerText() const
+{
+    const qsizetype shown = m_model->rowCount();
+    QString text = StockTheme::qty(shown) +
+                   (shown == 1 ? QStringLiteral(" batch") : QStringLiteral(" batches"));
+    if (shown != m_total)
+        text += QStringLiteral("  ·  of ") + StockTheme::qty(m_total);
+    return text;
+}
+
+void StockTable::applyForm()
+{
+    const bool root = m_model->isRoot();
+    if (root) {
+        m_view->setHorizontalHeader(m_rootHeader);
+        m_rootHeader->show();
+        m_rootHeader->applyWidths();
+        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        auto *plain = new QHeaderView(Qt::Horizontal, m_view);
+        plain->setSectionsClickable(true);
+        plain->setSortIndicatorShown(true);
+        connect(plain, &QHeaderView::sectionClicked, this, [this](int section) {
+            const auto &cols = m_model->columns();
+            if (section >= 0 && section < cols.size() && cols.at(section).sort)
+                m_model->sortBy(*cols.at(section).sort);
+            updateSortIndicator();
+        });
+        m_view->setHorizontalHeader(plain);
+        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        applyUserWidths();
+    }
+    m_hint->setVisible(root);
+    m_reset->setVisible(root);
+    updateSortIndicator();
+}
+
+void StockTable::applyUserWidths()
+{
+    if (m_model->isRoot())
+        return;
+    const int room = m_view->viewport()->width();
+    m_compact = width() < 520;
+    static_cast<StockCellDelegate *>(m_cells)->m_compactPad = m_compact;
+    int shares = 0;
+    for (const auto &c : m_model->columns())
+        shares += c.width;
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        m_view->setColumnWidth(i, room * m_model->columns().at(i).width / std::max(1, shares));
+}
+
+void StockTable::updateSortIndicator()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(m_model->columnOf(m_model->sortField()),
+                             m_model->ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void StockTable::onSortKey(const QString &key)
+{
+    for (const auto &c : m_model->columns()) {
+        if (c.key == key && c.sort) {
+            m_model->sortBy(*c.sort);
+            updateSortIndicator();
+            return;
+        }
+    }
+}
+
+void StockTable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyUserWidths();
+}

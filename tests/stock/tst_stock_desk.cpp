@@ -1,0 +1,458 @@
+#include "support/norvane_test.h"
+#include "support/window_fixture.h"
+#include "tst_stock_support.h"
+
+#include "core/navigator.h"
+#include "core/widgets/sheet_host.h"
+#include "features/stock/models/stock_table_model.h"
+#include "features/stock/screens/stock_dashboard.h"
+#include "features/stock/stock_routes.h"
+#include "features/stock/widgets/stock_action_sheets.h"
+#include "features/stock/widgets/stock_detail_panel.h"
+#include "features/stock/widgets/stock_filter_bar.h"
+#include "features/stock/widgets/stock_table.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <atomic>
+
+using namespace stock_test;
+
+class TstStockDesk : public QObject
+{
+    Q_OBJECT
+
+    StockSession m_session;
+    norvane::test::WindowFixture m_fx;
+
+    StockDashboard *openDesk(const QJsonArray &batches, QSize size = QSize(1500, 900))
+    {
+        m_session.backend->on("GET", kBatches, FakeBackend::json(200, batches));
+        m_session.backend->on("GET", kUsers, FakeBackend::json(200, stockUsers()));
+        if (!m_fx.open(size, [](Navigator &n) { registerStockRoutes(n); }))
+            return nullptr;
+        m_fx.addBlankRoute(QStringLiteral("/sale"));
+        return m_fx.push<StockDashboard>(QStringLiteral("/stock"));
+    }
+    // Clicks the table's row holding batch id.
+    bool tapBatch(StockDashboard *desk, qint64 id)
+    {
+        QTableView *view = desk->table()->view();
+        auto *model = desk->table()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->data(model->index(r, 0), StockTableModel::BatchIdRole).toLongLong() == id) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->visualRect(model->index(r, 2)).center());
+                return desk->selected().has_value();
+            }
+        }
+        return false;
+    }
+    StockActionSheet *openSheet() const
+    {
+        StockActionSheet *sheet = nullptr;
+        QTest::qWaitFor([&] {
+            for (auto *s : m_fx.window->findChildren<StockActionSheet *>())
+                if (SheetHost::of(s) && SheetHost::of(s)->isOpen())
+                    sheet = s;
+            return sheet != nullptr;
+        });
+        return sheet;
+    }
+    static QString sheetText(StockActionSheet *sheet, const char *name)
+    {
+        auto *label = sheet->findChild<QLabel *>(QLatin1String(name));
+        return label && label->isVisibleTo(sheet) ? label->text() : QString();
+    }
+    static void fill(StockActionSheet *sheet, const char *name, const QString &text)
+    {
+        auto *edit = sheet->findChild<QLineEdit *>(QLatin1String(name));
+        QVERIFY(edit);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    static void pickUser(StockActionSheet *sheet, qint64 id)
+    {
+        auto *list = sheet->findChild<QListWidget *>(QStringLiteral("sheetUserList"));
+        QVERIFY(list);
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(Qt::UserRole).toLongLong() == id) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(i)).center());
+                return;
+            }
+        }
+        QFAIL("user not offered");
+    }
+    void press(StockActionSheet *sheet)
+    {
+        auto *button = sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void clickPanel(StockDashboard *desk, const char *name, int index = 0)
+    {
+        QVERIFY(desk->detailPanel());
+        const auto buttons = desk->detailPanel()->findChildren<QPushButton *>(QLatin1String(name));
+        QVERIFY(buttons.size() > index);
+        QVERIFY(buttons.at(index)->isEnabled());
+        QTest::mouseClick(buttons.at(index), Qt::LeftButton);
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_fx.close();
+        m_session.stop();
+    }
+
+    void allocateRefusesLowRateThenSendsTheBody()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk);
+        QVERIFY(tapBatch(desk, 7));
+        m_session.backend->on("POST", kAllocate, FakeBackend::json(201, QJsonObject{}));
+        clickPanel(desk, "panelAssign");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        pickUser(sheet, 1);
+        fill(sheet, "sheetQuantity", QStringLiteral("50"));
+        fill(sheet, "sheetRate", QStringLiteral("119"));
+        QCOMPARE(sheetText(sheet, "sheetRateError"), QStringLiteral("Rate must be >= Landing Rate"));
+        press(sheet);
+        QCOMPARE(sheetText(sheet, "sheetError"),
+                 QStringLiteral("Rate cannot be less than Landing Rate (₹120.0)"));
+        QCOMPARE(m_session.backend->requests("POST", kAllocate).size(), 0);
+
+        fill(sheet, "sheetRate", QStringLiteral("120"));
+        QVERIFY(sheetText(sheet, "sheetRateError").isEmpty());
+        m_session.backend->hold("POST", kAllocate);
+        press(sheet);
+        QVERIFY(m_session.backend->waitForHeld("POST", kAllocate, 1));
+        QVERIFY(!sheet->findChild<QPushButton *>(QStringLiteral("sheetSubmit"))->isEnabled());
+        press(sheet); // a second press while busy sends nothing
+        m_session.backend->release("POST", kAllocate);
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("50 stock allocated successfully")));
+        const auto sent = m_session.backend->requests("POST", kAllocate);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json(),
+                 (QJsonObject{{"batch", 7}, {"user", 1}, {"quantity", 50}, {"rate", 120}}));
+        QCOMPARE(m_session.backend->requests("GET", kBatches).size(), 2);
+        QVERIFY(!openSheetNow());
+    }
+
+    void sheetChecks_data()
+    {
+        QTest::addColumn<qint64>("user"); // 0: none chosen
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no user before a bad quantity") << qint64(0) << "x" << "" << "Please select a user";
+        QTest::newRow("letters") << qint64(1) << "ab" << "" << "Enter a valid quantity";
+        QTest::newRow("decimal") << qint64(1) << "1.5" << "" << "Enter a valid quantity";
+        QTest::newRow("zero") << qint64(1) << "0" << "" << "Enter a valid quantity";
+        QTest::newRow("above available") << qint64(1) << "51" << "" << "Only 50 stock available";
+        QTest::newRow("rate that is no number is refused")
+            << qint64(1) << "5" << "12a" << "Enter a valid rate";
+    }
+    void sheetChecks()
+    {
+        QFETCH(qint64, user);
+        QFETCH(QString, quantity);
+        QFETCH(QString, rate);
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk && tapBatch(desk, 7));
+        clickPanel(desk, "panelAssign");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        if (user)
+            pickUser(sheet, user);
+        fill(sheet, "sheetQuantity", quantity);
+        fill(sheet, "sheetRate", rate);
+        press(sheet);
+        QTEST(sheetText(sheet, "sheetError"), "message");
+        QCOMPARE(m_session.backend->requests("POST", kAllocate).size(), 0);
+    }
+
+    void refusedMovementShowsTheRightItLacks()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk && tapBatch(desk, 7));
+        m_session.backend->on(
+            "POST", kReturn,
+            FakeBackend::json(403, QJsonObject{{"error", "Not allowed"},
+                                               {"permission", "manage_all_stock"},
+                                               {"role", "SALES"}}));
+        clickPanel(desk, "userReturn");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        fill(sheet, "sheetQuantity", QStringLiteral("30"));
+        press(sheet);
+        QVERIFY(QTest::qWaitFor([&] { return !sheetText(sheet, "sheetError").isEmpty(); }));
+        QCOMPARE(sheetText(sheet, "sheetError"),
+                 QStringLiteral("Not allowed — this screen needs \"manage_all_stock\". Your "
+                                "active role \"SALES\" does not have it. Your stock is safe — "
+                                "switch to a role that can view stock, or ask an admin to grant "
+                                "it."));
+        QCOMPARE(m_session.backend->requests("POST", kReturn).first().json(),
+                 (QJsonObject{{"batch", 7}, {"user_id", 4}, {"quantity", 30}}));
+        QCOMPARE(m_session.backend->requests("GET", kBatches).size(), 1);
+        QVERIFY(SheetHost::of(sheet)->isOpen());
+    }
+
+    void transferLeavesOutTheSourceById()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk && tapBatch(desk, 7));
+        m_session.backend->on("POST", kTransfer,
+                              FakeBackend::json(200, QJsonObject{{"message", " Moved "}}));
+        clickPanel(desk, "userTransfer");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        // Vikram Shah (4) is the source; his namesake 5 stays, inactive 6 never shows.
+        QCOMPARE(sheet->shownCandidates(), (QList<qint64>{1, 5}));
+        pickUser(sheet, 5);
+        fill(sheet, "sheetQuantity", QStringLiteral("31"));
+        press(sheet);
+        QCOMPARE(sheetText(sheet, "sheetError"), QStringLiteral("Only 30 stock available"));
+        fill(sheet, "sheetQuantity", QStringLiteral("30"));
+        press(sheet);
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Moved")));
+        QCOMPARE(m_session.backend->requests("POST", kTransfer).first().json(),
+                 (QJsonObject{{"batch", 7}, {"from_user", 4}, {"to_user", 5}, {"quantity", 30},
+                              {"rate", QJsonValue::Null}}));
+    }
+
+    void missingIdsAreNeverSent()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        QJsonObject noId = batchSeven();
+        noId.remove("batch_id");
+        noId.insert("users", QJsonArray{allocationOf(0, "Vikram Shah", 30)});
+        StockDashboard *desk = openDesk(QJsonArray{noId});
+        QVERIFY(desk);
+        QTableView *view = desk->table()->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(desk->table()->model()->index(0, 2)).center());
+        QVERIFY(desk->selected());
+        clickPanel(desk, "userReturn");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        fill(sheet, "sheetQuantity", QStringLiteral("5"));
+        press(sheet);
+        QVERIFY(sheetText(sheet, "sheetError").contains(QStringLiteral("no id")));
+        QCOMPARE(m_session.backend->requests("POST", kReturn).size(), 0);
+    }
+
+    void failureAfterTheSheetClosedShowsOnTheDesk()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk && tapBatch(desk, 7));
+        m_session.backend->on("POST", kAllocate,
+                              FakeBackend::json(400, QJsonObject{{"message", "Batch locked"}}));
+        m_session.backend->hold("POST", kAllocate);
+        clickPanel(desk, "panelAssign");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        pickUser(sheet, 1);
+        fill(sheet, "sheetQuantity", QStringLiteral("5"));
+        press(sheet);
+        QVERIFY(m_session.backend->waitForHeld("POST", kAllocate, 1));
+        SheetHost::of(sheet)->dismiss();
+        m_session.backend->release("POST", kAllocate);
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Batch locked")));
+    }
+
+    void movementsCheckTheRightAndTheOwner()
+    {
+        // Without "manage_all_stock": no allocation; a transfer only of one's own stock.
+        m_session.start(QStringLiteral("SALES"), {}, QStringLiteral("vikram shah"));
+        QJsonObject mine = batchSeven();
+        mine.insert("users", QJsonArray{allocationOf(4, "Vikram Shah", 30),
+                                        allocationOf(1, "Asha Rao", 5)});
+        StockDashboard *desk = openDesk(QJsonArray{mine});
+        QVERIFY(desk && !desk->canManageAll());
+        QVERIFY(tapBatch(desk, 7));
+        clickPanel(desk, "panelAssign");
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("You don't have permission")));
+        QVERIFY(!openSheetNow());
+        clickPanel(desk, "userTransfer", 1); // Asha Rao's stock
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("You don't have permission")));
+        QVERIFY(!openSheetNow());
+        clickPanel(desk, "userTransfer", 0); // own stock
+        QVERIFY(openSheet());
+    }
+
+    void newestLoadWins()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        auto first = std::make_shared<std::atomic<int>>(0);
+        m_session.backend->hold("GET", kBatches,
+                                [first](const RecordedRequest &) { return (*first)++ == 0; });
+        m_session.backend->on("GET", kUsers, FakeBackend::json(200, stockUsers()));
+        m_session.backend->on("GET", kBatches,
+                              FakeBackend::json(200, QJsonArray{batchSeven({{"batch_id", 8}})}));
+        QVERIFY(m_fx.open(QSize(1500, 900), [](Navigator &n) { registerStockRoutes(n); }));
+        m_fx.pushRoute(QStringLiteral("/stock"));
+        QVERIFY(m_session.backend->waitForHeld("GET", kBatches, 1));
+        auto *desk = qobject_cast<StockDashboard *>(m_fx.nav->currentPage());
+        QVERIFY(desk);
+        QSignalSpy loaded(desk, &StockDashboard::loadFinished);
+        desk->load();
+        QVERIFY(loaded.wait());
+        m_session.backend->on("GET", kBatches,
+                              FakeBackend::json(200, QJsonArray{batchSeven({{"batch_id", 9}})}));
+        m_session.backend->release("GET", kBatches);
+        QVERIFY(m_session.backend->waitForReplies("GET", kBatches, 2));
+        QTest::qWait(0);
+        QCOMPARE(desk->batches().size(), 1);
+        QCOMPARE(StockBatch(desk->batches().first()).batchId(), qint64(8));
+        QVERIFY(!desk->isLoading());
+    }
+
+    void refusedLoadShowsTheComposedError()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        m_session.backend->on("GET", kUsers, FakeBackend::json(200, stockUsers()));
+        m_session.backend->on("GET", kBatches,
+                              FakeBackend::json(403, QJsonObject{{"error", "No stock access"},
+                                                                 {"permission", "view_stock"}}));
+        QVERIFY(m_fx.open(QSize(1500, 900), [](Navigator &n) { registerStockRoutes(n); }));
+        auto *desk = m_fx.push<StockDashboard>(QStringLiteral("/stock"));
+        QVERIFY(desk);
+        QCOMPARE(desk->page(), int(StockDashboard::ErrorPage));
+        QVERIFY(desk->errorText().startsWith(
+            QStringLiteral("No stock access — this screen needs \"view_stock\". Your stock is")));
+        QVERIFY(!desk->errorText().contains(QStringLiteral("active role")));
+        m_session.backend->on("GET", kBatches, FakeBackend::json(200, QJsonArray{batchSeven()}));
+        QSignalSpy loaded(desk, &StockDashboard::loadFinished);
+        QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("stockRetry")),
+                          Qt::LeftButton);
+        QVERIFY(loaded.wait());
+        QCOMPARE(desk->page(), int(StockDashboard::StockPage));
+    }
+
+    void selectionFollowsReloadsByBatchId()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk && tapBatch(desk, 7));
+        auto figure = [desk] {
+            return desk->detailPanel()
+                ->findChild<QLabel *>(QStringLiteral("panelAvailableFigure"))
+                ->text();
+        };
+        QCOMPARE(figure(), QStringLiteral("50/100"));
+        m_session.backend->on(
+            "GET", kBatches,
+            FakeBackend::json(200, QJsonArray{batchSeven({{"qty_available_for_sale", 19}})}));
+        QSignalSpy loaded(desk, &StockDashboard::loadFinished);
+        desk->load();
+        QVERIFY(loaded.wait());
+        QCOMPARE(figure(), QStringLiteral("19/100"));
+        m_session.backend->on("GET", kBatches,
+                              FakeBackend::json(200, QJsonArray{batchSeven({{"batch_id", 8}})}));
+        desk->load();
+        QVERIFY(loaded.wait());
+        QVERIFY(!desk->selected());
+        QTest::qWait(0);
+        QVERIFY(!desk->detailPanel());
+    }
+
+    void sellHandsTheBatchMapAndReloadsAfter()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven({{"selling_rate", 140}})});
+        QVERIFY(desk && tapBatch(desk, 7));
+        clickPanel(desk, "panelSell");
+        QVERIFY(m_fx.waitForRoute(QStringLiteral("/sale")));
+        const QVariantMap batch =
+            Navigator::arguments(m_fx.nav->currentPage()).value("stockBatch").toMap();
+        QCOMPARE(batch.value("product").toString(), QStringLiteral("ORBIT"));
+        QCOMPARE(batch.value("selling_rate").toInt(), 140);
+        QCOMPARE(batch.value("qty_available_for_sale").toInt(), 50);
+        m_fx.nav->pop();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_session.backend->requests("GET", kBatches).size() == 2; }));
+    }
+
+    void narrowLayoutShowsThePanelInASheet()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()}, QSize(900, 800));
+        QVERIFY(desk && tapBatch(desk, 7));
+        QVERIFY(QTest::qWaitFor([&] { return desk->detailPanel() != nullptr; }));
+        SheetHost *sheet = SheetHost::of(desk->detailPanel());
+        QVERIFY(sheet && sheet->isOpen());
+        sheet->dismiss();
+        QVERIFY(QTest::qWaitFor([&] { return !desk->selected(); }));
+    }
+
+    void barsFollowTheRight_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("manager");
+        QTest::newRow("manager") << "ADMIN" << true;
+        QTest::newRow("sales user") << "SALES" << false;
+    }
+    void barsFollowTheRight()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, manager);
+        m_session.start(role);
+        QJsonObject soldOut = batchSeven({{"batch_id", 3}, {"qty_available_for_sale", 0}});
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven(), soldOut});
+        QVERIFY(desk);
+        StockFilterBar *bar = desk->filterBar();
+        QCOMPARE(bar->searchField()->isEnabled(), manager);
+        QCOMPARE(bar->stockTile()->isEnabled(), manager);
+        QCOMPARE(bar->userTile()->isVisibleTo(bar), manager);
+        QCOMPARE(bar->exportButton()->isVisibleTo(bar), manager);
+        auto *toggle = bar->findChild<QPushButton *>(QStringLiteral("stockSoldOutToggle"));
+        QCOMPARE(toggle->isVisibleTo(bar), !manager);
+        QStringList labels;
+        for (auto *b : desk->header()->findChildren<QAbstractButton *>(
+                 QStringLiteral("stockHeaderAction")))
+            labels << b->text();
+        const QStringList expected = manager
+                                         ? QStringList{"User Allocations", "Available Stock Report"}
+                                         : QStringList{"My Allocations"};
+        QCOMPARE(labels, expected);
+        QCOMPARE(desk->table()->model()->rowCount(), manager ? 2 : 1);
+        QCOMPARE(desk->table()->footerText(),
+                 manager ? QStringLiteral("2 batches") : QStringLiteral("1 batch  ·  of 2"));
+        if (!manager) {
+            QTest::mouseClick(toggle, Qt::LeftButton);
+            QCOMPARE(desk->table()->model()->rowCount(), 2);
+        } else {
+            bar->stockTile()->choose(QStringLiteral("stock_zero_pending"));
+            QCOMPARE(desk->table()->model()->rowCount(), 1);
+            QCOMPARE(bar->stockTile()->shownText(), QStringLiteral("Stock 0 Pending"));
+            bar->stockTile()->choose(std::nullopt);
+            QCOMPARE(bar->stockTile()->shownText(), QStringLiteral("All stock"));
+            QCOMPARE(desk->table()->model()->rowCount(), 2);
+        }
+    }
+
+private:
+    bool openSheetNow() const
+    {
+        for (auto *s : m_fx.window->findChildren<StockActionSheet *>())
+            if (SheetHost::of(s) && SheetHost::of(s)->isOpen())
+                return true;
+        return false;
+    }
+};
+NORVANE_TEST(TstStockDesk)
+
+#include "tst_stock_desk.moc"

@@ -1,0 +1,166 @@
+#include "support/norvane_test.h"
+
+#include "features/stock/stock_theme.h"
+#include "features/stock/widgets/stock_detail_panel.h"
+#include "features/stock/widgets/stock_filter_bar.h"
+#include "features/stock/widgets/stock_table.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString widgetsLabel(QWidget *root, const char *name)
+{
+    auto *label = root->findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+class TstStockWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void panelFigures_data()
+    {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tone");
+        QTest::addColumn<bool>("assign");
+        QTest::newRow("sold out") << 0 << true << "0/100" << "Available / Total Stock"
+                                  << StockTheme::availabilityTone(0).name() << false;
+        QTest::newRow("amber") << 19 << false << "19" << "Available Stock"
+                               << StockTheme::availabilityTone(19).name() << true;
+        QTest::newRow("green") << 20 << false << "20" << "Available Stock"
+                               << StockTheme::availabilityTone(20).name() << true;
+    }
+    void panelFigures()
+    {
+        QFETCH(int, available);
+        QFETCH(bool, manager);
+        const StockBatch batch(QJsonObject{{"batch_qty", 100},
+                                           {"qty_available_for_sale", available},
+                                           {"allocated_qty", 30},
+                                           {"sold_qty", 12},
+                                           {"usage_percent", 150},
+                                           {"landing_rate", 120},
+                                           {"cost_to_brevanta", 99.75},
+                                           {"deal_code", ""}});
+        StockDetailPanel panel(batch, manager);
+        QTEST(widgetsLabel(&panel, "panelAvailableFigure"), "figure");
+        QTEST(widgetsLabel(&panel, "panelAvailableCaption"), "caption");
+        QTEST(panel.findChild<QLabel *>("panelAvailableFigure")->property("tone").toString(),
+              "tone");
+        QTEST(panel.findChild<QPushButton *>("panelAssign")->isEnabled(), "assign");
+        QVERIFY(panel.findChild<QPushButton *>("panelSell")->isEnabled());
+        QCOMPARE(widgetsLabel(&panel, "panelUsage"), QStringLiteral("150.00%"));
+        QCOMPARE(panel.findChild<StockProgressBar *>("panelUsageBar")->fill(), 1.0);
+        const auto third = panel.findChild<QWidget *>("panelThird");
+        QCOMPARE(widgetsLabel(third, "metricLabel"),
+                 manager ? QStringLiteral("Allocated") : QStringLiteral("Sold"));
+        QCOMPARE(widgetsLabel(panel.findChild<QWidget *>("panelLanding"), "metricValue"),
+                 QStringLiteral("₹120.0"));
+        QCOMPARE(widgetsLabel(panel.findChild<QWidget *>("panelCost"), "metricValue"),
+                 QStringLiteral("₹99.75"));
+        QVERIFY(!panel.findChild<QWidget *>("panelCopyDeal")); // blank deal code
+        QCOMPARE(widgetsLabel(&panel, "panelUsersHeading"), QStringLiteral("Assigned Users (0)"));
+        QCOMPARE(widgetsLabel(&panel, "panelNoUsers"), QStringLiteral("No assigned users"));
+    }
+
+    void panelUserTiles()
+    {
+        const QJsonArray users{
+            QJsonObject{{"user_name", ""}, {"assigned_qty", 40}, {"sold_qty", 10},
+                        {"current_stock", 0}, {"rate", 12}},
+            QJsonObject{{"user_name", "ravi"}, {"assigned_qty", 10}, {"sold_qty", 12},
+                        {"current_stock", 3}, {"allocated_on", "2024-03-31T20:00:00Z"}}};
+        StockDetailPanel panel(StockBatch(QJsonObject{{"users", users}, {"deal_code", "D-1"}}),
+                               true);
+        const auto tiles = panel.findChildren<QWidget *>("panelUserTile");
+        QCOMPARE(tiles.size(), 2);
+        QCOMPARE(widgetsLabel(tiles.at(0), "userBadge"), QStringLiteral("U"));
+        QCOMPARE(widgetsLabel(tiles.at(0), "userProgress"), QStringLiteral("25.00%"));
+        QVERIFY(!tiles.at(0)->findChild<QPushButton *>("userTransfer")->isEnabled());
+        QVERIFY(!tiles.at(0)->findChild<QPushButton *>("userReturn")->isEnabled());
+        QCOMPARE(widgetsLabel(tiles.at(1), "userBadge"), QStringLiteral("R"));
+        QCOMPARE(widgetsLabel(tiles.at(1), "userProgress"), QStringLiteral("120.00%"));
+        QCOMPARE(tiles.at(1)->findChild<StockProgressBar *>()->fill(), 1.0);
+        QVERIFY(tiles.at(1)->findChild<QPushButton *>("userReturn")->isEnabled());
+        QStringList dates;
+        for (QWidget *info : panel.findChildren<QWidget *>("smallInfo"))
+            if (info->property("label") == QStringLiteral("Allocated On"))
+                dates << widgetsLabel(info, "smallInfoValue");
+        QCOMPARE(dates, (QStringList{"-", "01-04-2024"}));
+        QVERIFY(panel.findChild<QWidget *>("panelCopyDeal"));
+    }
+
+    void barAndHeaderFollowTheirWidth()
+    {
+        StockFilterBar bar;
+        bar.resize(981, 100);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(bar.controlsInSearchRow());
+        bar.resize(980, 100);
+        QTest::qWait(0);
+        QVERIFY(!bar.controlsInSearchRow());
+
+        StockDashboardHeader header;
+        header.setActions({{QStringLiteral("people"), QStringLiteral("My Allocations"), {}}});
+        header.resize(699, 60);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        auto *action = header.findChild<QToolButton *>("stockHeaderAction");
+        QVERIFY(action);
+        QCOMPARE(action->toolTip(), QStringLiteral("My Allocations"));
+        QVERIFY(!header.findChild<QWidget *>("stockHeaderIcon")->isVisible());
+        header.resize(800, 60);
+        QTest::qWait(0);
+        QVERIFY(header.findChild<QWidget *>("stockHeaderIcon")->isVisible());
+        QCOMPARE(header.findChild<QPushButton *>("stockHeaderAction")->text(),
+                 QStringLiteral("My Allocations"));
+        header.setValues(100000, 1, 0);
+        QCOMPARE(header.totalsText(),
+                 QStringLiteral("1,00,000 batches  ·  1 available  ·  0 allocated"));
+    }
+
+    void userTableIsCompactBelow520()
+    {
+        StockTable table;
+        table.setBatches({}, std::nullopt, false, 3);
+        table.resize(519, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QVERIFY(table.isCompact());
+        table.resize(520, 300);
+        QTest::qWait(0);
+        QVERIFY(!table.isCompact());
+        QCOMPARE(table.footerText(), QStringLiteral("0 batches  ·  of 3"));
+        QVERIFY(table.findChild<QWidget *>("stockEmptyState")->isVisible());
+    }
+
+    void searchClearButtonShowsWithText()
+    {
+        StockFilterBar bar;
+        bar.setState(true, QStringLiteral("all"), std::nullopt, {}, false);
+        QSignalSpy changed(&bar, &StockFilterBar::searchChanged);
+        auto *clear = bar.findChild<QToolButton *>("stockClearSearch");
+        QVERIFY(clear->isHidden());
+        bar.searchField()->setText(QStringLiteral("orb"));
+        QVERIFY(!clear->isHidden());
+        clear->click();
+        QVERIFY(clear->isHidden());
+        QCOMPARE(changed.last().first().toString(), QString());
+    }
+};
+NORVANE_TEST(TstStockWidgets)
+
+#include "tst_stock_widgets.moc"

@@ -1,0 +1,302 @@
+#include "support/norvane_test.h"
+#include "support/window_fixture.h"
+#include "support/xlsx_reader.h"
+#include "tst_stock_support.h"
+
+#include "core/app_error.h"
+#include "features/stock/screens/allocation_list_screen.h"
+#include "features/stock/screens/available_stock_report_screen.h"
+#include "features/stock/services/stock_export_helper.h"
+#include "features/stock/stock_routes.h"
+#include "support/fake_file_saver.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace stock_test;
+using norvane::test::XlsxSheet;
+using norvane::test::XlsxWorkbook;
+
+namespace {
+
+const double kApril1 = 45383; // 2024-04-01 as an Excel serial
+
+// Batch 1: sold from its users (3 + 4), landing as text; batch 2: closing 19, landing 0;
+// batch 3: sold beyond its opening stock.
+QList<QJsonObject> workbookBatches()
+{
+    return {
+        QJsonObject{{"product", "ORBIT"}, {"product_long_name", "Orbit Capital"},
+                    {"isin", "INE1"}, {"batch_number", "B-1"}, {"deal_code", "D-1"},
+                    {"buy_code", "ignored"}, {"entity", "Norvane"},
+                    {"batch_date", "2024-03-31T20:00:00Z"}, {"landing_rate", "125.50"},
+                    {"cost_to_brevanta", 140}, {"batch_qty", 100}, {"allocated_qty", 60},
+                    {"entity_available", -5},
+                    {"users",
+                     QJsonArray{QJsonObject{{"user_name", " Asha Rao "}, {"assigned_qty", 40},
+                                            {"sold_qty", 3}, {"current_stock", 37},
+                                            {"allocated_rate", 130},
+                                            {"allocated_on", "2024-03-31T20:00:00Z"}},
+                                QJsonObject{{"user_name", "  "}, {"assigned_qty", 20},
+                                            {"sold_qty", 4}, {"current_stock", 0},
+                                            {"rate", "125.50"}, {"allocated_on", "soon"}},
+                                QJsonObject{{"user_name", "Ravi"}, {"assigned_qty", 5},
+                                            {"sold_qty", 0}, {"current_stock", 5},
+                                            {"rate", 126}}}}},
+        QJsonObject{{"product", "ZETA"}, {"landing_rate", 0}, {"cost_to_brevanta", 10},
+                    {"batch_qty", 19}, {"allocated_qty", 5}, {"sold_qty", 0},
+                    {"users", QJsonArray{QJsonObject{{"user_name", "Ravi"}, {"assigned_qty", 5},
+                                                     {"sold_qty", 2}, {"current_stock", 3},
+                                                     {"rate", 10}}}}},
+        QJsonObject{{"product", "GONE"}, {"landing_rate", 10}, {"cost_to_brevanta", 9},
+                    {"batch_qty", 10}, {"sold_qty", 15.7}, {"allocated_qty", 0}},
+    };
+}
+
+XlsxWorkbook readBook(const QByteArray &bytes)
+{
+    QString error;
+    const auto book = norvane::test::readXlsx(bytes, &error);
+    if (!book)
+        qWarning() << error;
+    return book.value_or(XlsxWorkbook{});
+}
+
+} // namespace
+
+class TstStockWorkbook : public QObject
+{
+    Q_OBJECT
+
+    StockSession m_session;
+    norvane::test::WindowFixture m_fx;
+
+private slots:
+    void cleanup()
+    {
+        m_fx.close();
+        m_session.stop();
+    }
+
+    void batchFiguresAndStatusBands()
+    {
+        const QDateTime now(QDate(2024, 5, 2), QTime(15, 4));
+        const XlsxWorkbook book = readBook(
+            StockExportHelper::buildStockWorkbook(workbookBatches(), QStringLiteral("orb"), now));
+        QCOMPARE(book.sheetNames(),
+                 (QStringList{"Dashboard Summary", "Batch Summary", "User Allocation",
+                              "Completed Allocation", "Sell Transactions", "Analytics",
+                              "Export Metadata"}));
+        for (const XlsxSheet &sheet : book.sheets)
+            for (const auto &cell : sheet.cells)
+                QVERIFY2(cell.formula.isEmpty(), qPrintable(sheet.name));
+
+        const XlsxSheet &batches = *book.sheet("Batch Summary");
+        QCOMPARE(batches.rowTexts(1).size(), 21);
+        QCOMPARE(batches.cell("E2").text, QStringLiteral("D-1"));
+        QCOMPARE(batches.cell("G2").number, kApril1);
+        QCOMPARE(batches.cell("G2").numberFormat, QStringLiteral("dd-mm-yyyy"));
+        QCOMPARE(batches.cell("H2").number, 125.5);
+        struct Row
+        {
+            int row;
+            double sold, available, closing, usage, value, profit;
+            const char *status, *fill;
+        };
+        const Row rows[] = {
+            {2, 7, 0, 93, 60, 93 * 125.5, (140 - 125.5) * 7, "HEALTHY", "FFC8E6C9"},
+            {3, 0, 0, 19, 5.0 / 19 * 100, 0, 0, "LOW STOCK", "FFFFE0B2"},
+            {4, 15, 0, 0, 0, 0, -15, "OUT OF STOCK", "FFFFCDD2"},
+        };
+        for (const Row &r : rows) {
+            const QString n = QString::number(r.row);
+            QCOMPARE(batches.cell("L" + n).number, r.sold);
+            QCOMPARE(batches.cell("M" + n).number, r.available);
+            QCOMPARE(batches.cell("N" + n).number, r.closing);
+            QCOMPARE(batches.cell("O" + n).number, r.usage);
+            QCOMPARE(batches.cell("P" + n).number, r.value);
+            QCOMPARE(batches.cell("Q" + n).number, r.profit);
+            QCOMPARE(batches.cell("U" + n).text, QString::fromLatin1(r.status));
+            for (const char *col : {"A", "K", "U"})
+                QCOMPARE(batches.cell(col + n).fillColor, QString::fromLatin1(r.fill));
+            QCOMPARE(batches.cell("T" + n).fillColor, QString::fromLatin1(r.fill));
+        }
+        QCOMPARE(batches.cell("R2").number, 3.0);
+        QCOMPARE(batches.cell("S2").text, QStringLiteral("Asha Rao, Ravi"));
+        QCOMPARE(batches.cell("T2").number, kApril1);
+
+        const XlsxSheet &active = *book.sheet("User Allocation");
+        QCOMPARE(active.lastRow(), 4); // Asha, Ravi of batch 1; Ravi of batch 2
+        QCOMPARE(active.cell("B2").number, kApril1);
+        QCOMPARE(active.cell("O2").number, 37 * 130.0);
+        QCOMPARE(active.cell("P2").number, (130 - 125.5) * 3);
+        QCOMPARE(active.cell("N2").number, 3.0 / 40 * 100);
+        QCOMPARE(active.cell("Q2").text, QStringLiteral("ACTIVE"));
+        const XlsxSheet &completed = *book.sheet("Completed Allocation");
+        QCOMPARE(completed.lastRow(), 2);
+        QVERIFY(!completed.cell("B2").isNumber()); // unreadable date stays empty
+        QCOMPARE(completed.cell("Q2").text, QStringLiteral("COMPLETED"));
+
+        const XlsxSheet &sells = *book.sheet("Sell Transactions");
+        QCOMPARE(sells.lastRow(), 4);
+        QCOMPARE(sells.cell("J2").number, 3 * 130.0);
+        QCOMPARE(sells.cell("L2").number, (130 - 125.5) / 125.5 * 100);
+        QCOMPARE(sells.cell("M3").text, QStringLiteral("PROFIT")); // rate equals landing
+        QCOMPARE(sells.cell("K3").number, 0.0);
+        QCOMPARE(sells.cell("L4").number, 0.0); // landing rate 0
+
+        const XlsxSheet &dash = *book.sheet("Dashboard Summary");
+        QCOMPARE(dash.cell("A1").text, QStringLiteral("STOCK ERP DASHBOARD SUMMARY"));
+        QVERIFY(dash.cell("A1").bold);
+        QCOMPARE(dash.cell("A3").text, QStringLiteral("Metric"));
+        QCOMPARE(dash.rowTexts(4), (QStringList{"Total Products", "3"}));
+        QCOMPARE(dash.rowTexts(7), (QStringList{"Total Sold Stock", "22"}));
+        QCOMPARE(dash.rowTexts(8), (QStringList{"Total Closing Stock", "112"}));
+        QCOMPARE(dash.rowTexts(9), (QStringList{"Total Profit/Loss", "86.50"}));
+        QCOMPARE(dash.rowTexts(10), (QStringList{"Low Stock Count", "1"}));
+        QCOMPARE(dash.rowTexts(11), (QStringList{"Out Of Stock Count", "1"}));
+        QCOMPARE(dash.cell("B4").isString(), true);
+
+        const XlsxSheet &analytics = *book.sheet("Analytics");
+        QCOMPARE(analytics.cell("B4").number, 86.5);
+        QCOMPARE(analytics.cell("B6").number, 1.0);
+        const XlsxSheet &meta = *book.sheet("Export Metadata");
+        QCOMPARE(meta.cell("B2").text, QStringLiteral("orb"));
+        QCOMPARE(meta.cell("B3").text, QStringLiteral("02 May 2024 03:04 pm"));
+        QCOMPARE(batches.columnWidth(30), 24.0);
+        QCOMPARE(dash.columnWidth(1), 28.0);
+    }
+
+    void emptyExportKeepsTheFixedRows()
+    {
+        const XlsxWorkbook book =
+            readBook(StockExportHelper::buildStockWorkbook({}, {}, QDateTime::currentDateTime()));
+        // The table keeps one blank row under its headers.
+        for (const QString &text : book.sheet("Batch Summary")->rowTexts(2))
+            QVERIFY(text.isEmpty());
+        QCOMPARE(book.sheet("Dashboard Summary")->rowTexts(9),
+                 (QStringList{"Total Profit/Loss", "0.00"}));
+        QCOMPARE(book.sheet("Analytics")->cell("B2").number, 0.0);
+    }
+
+    void badQuantityStopsTheWorkbook()
+    {
+        QJsonObject bad = workbookBatches().first();
+        bad.insert("allocated_qty", 10.5);
+        QVERIFY_THROWS_EXCEPTION(AppError, StockExportHelper::buildStockWorkbook({bad}, {}, {}));
+        bad = workbookBatches().first();
+        bad.insert("users", QJsonObject{});
+        QVERIFY_THROWS_EXCEPTION(AppError, StockExportHelper::buildStockWorkbook({bad}, {}, {}));
+    }
+
+    void lastAllocationIsTheLatestInstant()
+    {
+        const QJsonArray users{QJsonObject{{"allocated_on", "2024-03-01T10:00:00+05:30"}},
+                               QJsonObject{{"allocated_on", QJsonValue::Null}},
+                               QJsonObject{{"allocated_on", "2024-03-31T20:00:00Z"}},
+                               QJsonObject{{"allocated_on", "bad"}}};
+        QCOMPARE(StockExportHelper::lastAllocated(users).date(), QDate(2024, 4, 1));
+        QVERIFY(!StockExportHelper::lastAllocated({}).isValid());
+    }
+
+    void secondExportInTheSameMinuteKeepsTheFirst()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        QVERIFY(m_fx.open());
+        const QList<QJsonObject> batches = workbookBatches();
+        await(StockExportHelper::exportBatches(m_fx.window.get(), batches, {}));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Professional ERP Excel Export Generated")));
+        await(StockExportHelper::exportBatches(m_fx.window.get(), batches, {}));
+        const QDir folder(norvane::test::fakeFileSaver().documentsFolder());
+        const QStringList files = folder.entryList({"ERP_Stock_Report_*.xlsx"}, QDir::Files);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(norvane::test::fakeFileSaver().openedFiles.size(), files.size());
+    }
+
+    void failedExportIsReported()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        QVERIFY(m_fx.open());
+        QJsonObject bad = workbookBatches().first();
+        bad.insert("batch_qty", "lots");
+        await(StockExportHelper::exportBatches(m_fx.window.get(), {bad}, {}));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Failed to export excel")));
+        QVERIFY(norvane::test::fakeFileSaver().openedFiles.isEmpty());
+    }
+
+    void allocationExportWritesTheShownRows()
+    {
+        m_session.start(QStringLiteral("SALES"));
+        m_session.backend->on(
+            "GET", kAllocations,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"user_name", "Asha"},
+                                                          {"available_qty", 0},
+                                                          {"allocated_qty", 5}, {"sold_qty", 5},
+                                                          {"rate", "12.5"},
+                                                          {"allocated_on",
+                                                           "2024-03-31T20:00:00Z"}},
+                                              QJsonObject{{"user_name", "Ravi"},
+                                                          {"available_qty", 4}}}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerStockRoutes(n); }));
+        auto *list = m_fx.push<AllocationListScreen>(QStringLiteral("/crm/stock/allocations"));
+        QVERIFY(list);
+        QCOMPARE(list->title(), QStringLiteral("My Allocations"));
+        QCOMPARE(list->filter(), AllocationFilter::all);
+        list->setFilter(AllocationFilter::soldOut);
+        QCOMPARE(list->summaryTexts(),
+                 (QStringList{"Total Allocated: 5", "Total Sold: 5", "Total Available: 0",
+                              "Rows: 1"}));
+        await(list->exportToExcel());
+        const auto &saves = norvane::test::fakeFileSaver().saves;
+        QCOMPARE(saves.size(), 1);
+        QVERIFY(saves.first().fileName.startsWith(QStringLiteral("user_allocations_")));
+        const XlsxWorkbook book = readBook(saves.first().bytes);
+        const XlsxSheet &sheet = *book.sheet("Allocations");
+        QCOMPARE(sheet.lastRow(), 2);
+        QCOMPARE(sheet.cell("A2").text, QStringLiteral("Asha"));
+        QCOMPARE(sheet.cell("B2").number, kApril1);
+        QCOMPARE(sheet.cell("I2").number, 12.5);
+        QCOMPARE(sheet.cell("A1").fillColor, QStringLiteral("FFE8EAF6"));
+        QCOMPARE(sheet.columnWidth(4), 22.0);
+
+        list->setFilter(AllocationFilter::available);
+        list->searchField()->setText(QStringLiteral("nobody"));
+        await(list->exportToExcel());
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("No data to export")));
+        QCOMPARE(saves.size(), 1);
+    }
+
+    void availableReportDownloadTotalsTheShownRows()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        QVERIFY(m_fx.open());
+        const QList<QJsonObject> batches{
+            {{"entity", "b"}, {"product", "Zeta"}, {"qty_available_for_sale", 20},
+             {"batch_qty", 40}, {"landing_rate", 1234.5}},
+            {{"entity", "A"}, {"product", "Orbit"}, {"qty_available_for_sale", 19},
+             {"batch_qty", 30}, {"buy_code", "B-9"}, {"batch_date", "2024-03-31T20:00:00Z"}},
+            {{"entity", "A"}, {"product", "Sold"}, {"qty_available_for_sale", 0}}};
+        AvailableStockReportScreen report(batches);
+        QCOMPARE(report.summaryText(),
+                 QStringLiteral("39 Available  •  70 Total  •  2 Batches"));
+        QCOMPARE(report.model()->data(report.model()->index(1, 6)).toString(),
+                 QStringLiteral("₹1234.50"));
+        report.searchField()->setText(QStringLiteral("orb"));
+        await(report.exportReport());
+        const auto &saves = norvane::test::fakeFileSaver().saves;
+        QCOMPARE(saves.size(), 1);
+        const XlsxWorkbook book = readBook(saves.first().bytes);
+        const XlsxSheet &sheet = book.sheets.first();
+        QCOMPARE(sheet.rowTexts(2), (QStringList{"1", "A", "Orbit", "", "", "", "B-9", "0",
+                                                 "45383", "19", "30"}));
+        QCOMPARE(sheet.cell("I2").numberFormat, QStringLiteral("dd-mm-yyyy"));
+        QCOMPARE(sheet.cell("I3").text, QStringLiteral("TOTAL"));
+        QCOMPARE(sheet.cell("J3").number, 19.0);
+        QCOMPARE(sheet.cell("K3").number, 30.0);
+    }
+};
+NORVANE_TEST(TstStockWorkbook)
+
+#include "tst_stock_workbook.moc"
