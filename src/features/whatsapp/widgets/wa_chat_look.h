@@ -25,6 +25,9 @@ inline constexpr QRgb windowBannerText = 0xFF7A5A00;
 inline constexpr QRgb scheduledBanner = 0xFFE7F3FF;
 inline constexpr QRgb noteSend = 0xFFB8860B;
 inline constexpr QRgb errorRed = 0xFFD32F2F;
+inline constexpr QRgb errorFill = 0xFFFDECEA;
+inline constexpr QRgb templateSend = 0xFF00B853;
+inline constexpr QRgb disabledFill = 0xFFB0BEC5;
 
 inline constexpr int headerHeight = 60;
 inline constexpr int avatarSize = 40;

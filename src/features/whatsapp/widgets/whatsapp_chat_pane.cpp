@@ -27,7 +27,6 @@
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -45,7 +44,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -976,34 +974,7 @@ QCoro::Task<> WhatsAppChatPane::scheduleText()
 
 QCoro::Task<std::optional<QDateTime>> WhatsAppChatPane::pickWhen()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("waWhenDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *v = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("waWhenDate"));
-    calendar->setMinimumDate(now.date());
-    calendar->setMaximumDate(now.addDays(90).date());
-    calendar->setSelectedDate(now.date());
-    v->addWidget(calendar);
-    auto *time = new QTimeEdit(dialog);
-    time->setObjectName(QStringLiteral("waWhenTime"));
-    time->setDisplayFormat(QStringLiteral("h:mm AP"));
-    const QTime later = now.addSecs(3600).time();
-    time->setTime(QTime(later.hour(), later.minute()));
-    v->addWidget(time);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    v->addWidget(buttons);
-    std::optional<QDateTime> chosen;
-    connect(dialog, &QDialog::accepted, this, [&chosen, calendar, time] {
-        const QTime t = time->time();
-        chosen = QDateTime(calendar->selectedDate(), QTime(t.hour(), t.minute(), 0));
-    });
-    co_await wa_dialog_kit::exec(this, dialog);
-    co_return chosen;
+    return wa_dialog_kit::pickWhen(this);
 }
 
 QCoro::Task<> WhatsAppChatPane::cancelScheduled(qint64 id)
