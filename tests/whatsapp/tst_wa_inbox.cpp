@@ -21,12 +21,13 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTimer>
-#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using norvane::test::await;
 using norvane::test::child;
@@ -442,6 +443,36 @@ private slots:
             waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
         QVERIFY(waitUntil([&] { return backend->requests("GET", kInbox).size() == before + 1; }));
         QVERIFY(inbox->model()->selectedPhone().isEmpty());
+    }
+
+    // A tool whose screen no area registers stays listed but disabled, saying why.
+    void toolsWithoutScreensAreDisabled()
+    {
+        backend->on("GET", kInbox,
+                    FakeBackend::json(200, obj("{'conversations':[],'can_manage_bot':true,"
+                                               "'can_automate':true,'can_insights':true,"
+                                               "'can_ads':true,'can_link':true}")));
+        nav->registerRoute(whatsapp_routes::botFlows,
+                           [](const QVariantMap &) { return new QWidget; });
+        nav->push(notification_routes::whatsAppInbox);
+        QVERIFY(
+            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
+        auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
+        QVERIFY(waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }));
+
+        const QString missing = QStringLiteral("This screen is not available yet.");
+        QVERIFY(child<QWidget>(inbox, "waInboxBot")->isEnabled());
+        auto *tools = child<QToolButton>(inbox, "waInboxTools");
+        QHash<QString, QAction *> actions;
+        for (QAction *a : tools->menu()->actions())
+            actions.insert(a->objectName(), a);
+        QCOMPARE(actions.size(), 5);
+        QVERIFY(actions["bot"]->isEnabled());
+        QVERIFY(actions["link"]->isEnabled());
+        for (const char *name : {"auto", "insights", "ads"}) {
+            QVERIFY2(!actions[name]->isEnabled(), name);
+            QCOMPARE(actions[name]->toolTip(), missing);
+        }
     }
 };
 NORVANE_TEST(TstWaInboxRoutes)

@@ -57,4 +57,6 @@ inline constexpr qreal textPixelSize = 14.2;
 inline constexpr qreal lineHeight = 1.35;
 inline constexpr int smallPixelSize = 11;
 inline constexpr int composerMaxLines = 6;
+// How far the shell's floating buttons keep above the bottom edge to clear the composer.
+inline constexpr int composerClearance = 64;
 } // namespace wa_chat_look

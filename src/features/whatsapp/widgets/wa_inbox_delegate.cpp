@@ -146,7 +146,8 @@ void paintPill(QPainter *p, const Badge &b, const QRect &r, const QFontMetrics &
         x += s + wa_style::pillIconGap;
     }
     p->setPen(b.color);
-    const QRect text(x, r.top(), r.right() - 7 - x, r.height());
+    // The width pillWidth gave the text: everything between the paddings (right() is one short).
+    const QRect text(x, r.top(), r.x() + r.width() - 7 - x, r.height());
     p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                 fm.elidedText(b.text, Qt::ElideRight, text.width()));
 }
