@@ -552,8 +552,14 @@ void WhatsAppInboxScreen::renderChips()
     if (m_model->anyAd())
         chip(Filter::ads, QStringLiteral("ads"), QStringLiteral("From ads"));
     m_chipRow->addStretch();
-    // Room for the chips and, under them, the scroll bar that shows when they do not fit.
-    m_chipScroll->setFixedHeight(m_chips->sizeHint().height() +
+    // Room for the chips and, under them, the scroll bar that shows when they do not fit. The
+    // new chips are not shown yet, so the row's own size hint would leave them out.
+    int chipHeight = 0;
+    for (int i = 0; i < m_chipRow->count(); ++i)
+        if (QWidget *w = m_chipRow->itemAt(i)->widget())
+            chipHeight = std::max(chipHeight, w->sizeHint().height());
+    const QMargins margins = m_chipRow->contentsMargins();
+    m_chipScroll->setFixedHeight(chipHeight + margins.top() + margins.bottom() +
                                  m_chipScroll->horizontalScrollBar()->sizeHint().height());
 }
 
