@@ -53,6 +53,18 @@ QJsonObject listAnswer(const QJsonArray &templates)
     return QJsonObject{{"templates", templates}, {"can_manage", true}, {"can_send", true}};
 }
 
+// A file written in dir, as the file picker gives it.
+platform::PickedFile pickedFile(const QTemporaryDir &dir, const QString &name,
+                                const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the test file");
+    file.close();
+    return norvane::test::FakeFileSelector::fileAt(path);
+}
+
 MetaTemplateSend offerSend()
 {
     MetaTemplateSend s;
@@ -178,14 +190,9 @@ private slots:
     {
         f.backend->on("POST", kSendNow, FakeBackend::json(200, QJsonObject{{"success", true}}));
         QTemporaryDir dir;
-        const QString path = dir.filePath("brochure.pdf");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.4 brochure");
-        file.close();
         MetaTemplateSend s = offerSend();
         s.buttonParams.clear();
-        s.headerFile = norvane::test::FakeFileSelector::fileAt(path);
+        s.headerFile = pickedFile(dir, "brochure.pdf", "%PDF-1.4 brochure");
         QVERIFY(await(MetaTemplateService::sendTemplate(s)).ok);
 
         const RecordedRequest r = f.backend->requests("POST", kSendNow).value(0);
@@ -409,13 +416,7 @@ private slots:
         doc.insert("needs", QJsonObject{{"header_media", "DOCUMENT"}});
         f.backend->on("GET", kList, FakeBackend::json(200, listAnswer({doc})));
         QTemporaryDir dir;
-        const QString path = dir.filePath("price list.pdf");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("%PDF");
-        file.close();
-        norvane::test::fakeFileSelector().nextFiles = {
-            norvane::test::FakeFileSelector::fileAt(path)};
+        norvane::test::fakeFileSelector().nextFiles = {pickedFile(dir, "price list.pdf", "%PDF")};
 
         open();
         pickRow(11);

@@ -188,6 +188,7 @@ QCoro::Task<bool> WaTemplateSendSheet::present(QWidget *context, QString phone, 
                                                bool canSchedule)
 {
     SheetOptions options;
+    options.heightFactor = 0.8; // the list and the form scroll inside
     options.maxHeightFactor = 0.9;
     auto *content = new WaTemplateSendSheet(phone, name, canSchedule, context);
     SheetHost *sheet = SheetHost::open(context, content, options);
@@ -345,10 +346,11 @@ void WaTemplateSendSheet::buildForm()
             chip->setCheckable(true);
             chip->setStyleSheet(
                 QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; "
-                               "padding: 5px 12px; background: white; } "
-                               "QPushButton:checked { background: %2; border-color: %3; }")
+                               "padding: 5px 12px; background: white; color: %4; } "
+                               "QPushButton:checked { background: %2; border-color: %3; "
+                               "color: %3; font-weight: 600; }")
                     .arg(hex(wa_chat_look::headerBorder), hex(wa_chat_look::bubbleOut),
-                         hex(wa_chat_look::senderAgent)));
+                         hex(wa_chat_look::senderAgent), hex(wa_chat_look::chipText)));
             chips->addWidget(chip);
         }
         chips->addStretch();
