@@ -245,6 +245,37 @@ private slots:
         QCOMPARE(r.error, text);
     }
 
+    void sendMediaPostsTheFile_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("sent") << 200 << QByteArray(R"({"success":true})") << "";
+        QTest::newRow("reason") << 400 << QByteArray(R"({"error":"File too large"})")
+                                << "File too large";
+        QTest::newRow("no reason") << 502 << QByteArray("<html>") << "Couldn't send";
+    }
+
+    void sendMediaPostsTheFile()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        const QString path = kBase + "send-media/";
+        f.backend->on("POST", path, FakeBackend::bytes(status, body, "application/json"));
+        QTemporaryDir dir;
+        const WaSendResult r = await(MetaTemplateService::sendMedia(
+            "919876543210", pickedFile(dir, "rates.pdf", "%PDF rates"), "Rates"));
+        QCOMPARE(r.ok, error.isEmpty());
+        QCOMPARE(r.error, error);
+        const RecordedRequest sent = f.backend->requests("POST", path).value(0);
+        QVERIFY(sent.part("phone") && sent.part("caption") && sent.part("file"));
+        QCOMPARE(sent.part("phone")->data, QByteArray("919876543210"));
+        QCOMPARE(sent.part("caption")->data, QByteArray("Rates"));
+        QCOMPARE(sent.part("file")->data, QByteArray("%PDF rates"));
+        QCOMPARE(sent.part("file")->filename, QStringLiteral("rates.pdf"));
+    }
+
     void unreachableServerIsAResult()
     {
         const QString dead = f.backend->baseUrl();

@@ -23,9 +23,9 @@ qint64 tplNeedCount(const QJsonObject &needs, const QString &key)
     return v.toInteger();
 }
 
-// The text of a refused answer: its "error" (its "detail" when "error" is missing or null)
-// when that is a non-empty text, else the fallback with the status in brackets.
-QString tplRefusal(const net::Response &response, const QString &fallback)
+// The server's reason in a refused answer: its "error" (its "detail" when "error" is missing
+// or null) when that is a non-empty text.
+std::optional<QString> tplReason(const net::Response &response)
 {
     if (const auto o = wa_request::objectOf(response)) {
         QJsonValue v = o->value(QStringLiteral("error"));
@@ -34,15 +34,20 @@ QString tplRefusal(const net::Response &response, const QString &fallback)
         if (v.isString() && !v.toString().isEmpty())
             return v.toString();
     }
-    return QStringLiteral("%1 (%2)").arg(fallback).arg(response.status);
+    return std::nullopt;
 }
 
-WaSendResult tplSendResult(const net::Response &response)
+// The reason, else the fallback with the status in brackets.
+QString tplRefusal(const net::Response &response, const QString &fallback)
+{
+    return tplReason(response).value_or(
+        QStringLiteral("%1 (%2)").arg(fallback).arg(response.status));
+}
+
+bool tplSent(const net::Response &response)
 {
     const auto o = wa_request::objectOf(response);
-    if (response.isSuccess() && o && o->value(QStringLiteral("success")) == QJsonValue(true))
-        return {{}, true};
-    return {tplRefusal(response, QStringLiteral("Couldn't send")), false};
+    return response.isSuccess() && o && o->value(QStringLiteral("success")) == QJsonValue(true);
 }
 
 QString tplJsonText(const QJsonValue &v)
@@ -97,7 +102,9 @@ QCoro::Task<WaSendResult> tplPost(MetaTemplateSend r)
         response = co_await wa_request::send(wa_request::kPost, path, payload);
     }
     if (!later)
-        co_return tplSendResult(response);
+        co_return tplSent(response)
+            ? WaSendResult{{}, true}
+            : WaSendResult{tplRefusal(response, QStringLiteral("Couldn't send")), false};
     if (response.isSuccess())
         co_return WaSendResult{{}, true};
     co_return WaSendResult{tplRefusal(response, QStringLiteral("Couldn't schedule")), false};
@@ -194,7 +201,11 @@ QCoro::Task<WaSendResult> MetaTemplateService::sendMedia(QString phone, platform
                                                     {QStringLiteral("caption"), caption}};
         const QList<MultipartFile> files{tplFilePart(QStringLiteral("file"), file)};
         const net::Response response = co_await wa_request::sendMultipart(path, fields, files);
-        co_return tplSendResult(response);
+        if (tplSent(response))
+            co_return WaSendResult{{}, true};
+        // The file dialog says only "Couldn't send" when the server gives no reason.
+        co_return WaSendResult{tplReason(response).value_or(QStringLiteral("Couldn't send")),
+                               false};
     } catch (const std::exception &e) {
         co_return WaSendResult{waFailureText(e), false};
     }
