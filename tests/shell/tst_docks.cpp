@@ -15,6 +15,7 @@
 #include "features/shell/models/active_nav.h"
 #include "features/shell/models/nav_prefs.h"
 #include "features/shell/models/nav_route_table.h"
+#include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/crm_command_palette.h"
 #include "features/shell/widgets/crm_floating_dock.h"
 #include "features/shell/widgets/crm_mobile_dock.h"
@@ -26,9 +27,9 @@
 #include <QAbstractAnimation>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolTip>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace norvane::test;
 using nav_test::visibleChild;
@@ -135,6 +136,25 @@ private slots:
             QCOMPARE(pill.bottom() + 1, 700 - 10);
             QVERIFY(qAbs(pill.center().x() - width / 2) <= 1);
         }
+    }
+
+    // A page may lift the floating "Ask AI" clear of a bar along its own bottom edge; the lift
+    // holds through later layouts.
+    void assistantLiftsClearOfThePageBar()
+    {
+        NavDockConfig c = config();
+        c.assistantButton = true;
+        NavDockFrame *frame = pushDockedPage("docked", c);
+        QVERIFY(frame);
+        m_w->window->resize(1200, 700);
+        QVERIFY(waitUntil(
+            [&] { return frame->width() == 1200 && frame->assistantButton()->isVisible(); }));
+        const int bottom = frame->assistantButton()->geometry().bottom();
+        frame->setAssistantLift(64);
+        QCOMPARE(frame->assistantButton()->geometry().bottom(), bottom - 64);
+        m_w->window->resize(1300, 700);
+        QVERIFY(waitUntil([&] { return frame->width() == 1300; }));
+        QCOMPARE(frame->assistantButton()->geometry().bottom(), bottom - 64);
     }
 
     void mobileFit_data()

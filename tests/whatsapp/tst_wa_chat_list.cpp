@@ -6,7 +6,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -254,21 +253,27 @@ private slots:
         QCOMPARE(wa_chat::firstName(QString()), QString());
     }
 
+    // Scheduled times show in India time, whatever the machine's zone.
     void scheduledText_data()
     {
-        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("sendAt");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("midnight") << QTime(0, 0) << "Scheduled 5/3 12:00 AM: Hi there";
-        QTest::newRow("noon") << QTime(12, 0) << "Scheduled 5/3 12:00 PM: Hi there";
-        QTest::newRow("afternoon") << QTime(14, 7) << "Scheduled 5/3 2:07 PM: Hi there";
+        QTest::newRow("midnight") << "2026-03-04T18:30:00Z"
+                                  << "Scheduled 5/3 12:00 AM: Hi there";
+        QTest::newRow("noon") << "2026-03-05T06:30:00Z"
+                              << "Scheduled 5/3 12:00 PM: Hi there";
+        QTest::newRow("morning") << "2026-03-05T04:30:00Z"
+                                 << "Scheduled 5/3 10:00 AM: Hi there";
+        QTest::newRow("afternoon") << "2026-03-05T14:07:00+05:30"
+                                   << "Scheduled 5/3 2:07 PM: Hi there";
     }
     void scheduledText()
     {
-        QFETCH(QTime, time);
+        QFETCH(QString, sendAt);
         QFETCH(QString, expected);
         WaScheduled s;
         s.preview = QStringLiteral("Hi\nthere");
-        s.sendAt = QDateTime(QDate(2026, 3, 5), time).toUTC().toString(Qt::ISODate);
+        s.sendAt = sendAt;
         QCOMPARE(wa_chat::scheduledText(s), expected);
         s.sendAt = QStringLiteral("later");
         QCOMPARE(wa_chat::scheduledText(s), QStringLiteral("Scheduled : Hi there"));

@@ -21,12 +21,13 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTimer>
-#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using norvane::test::await;
 using norvane::test::child;
@@ -233,6 +234,35 @@ private slots:
         QCOMPARE(wa_inbox_tile::unreadText(99), "99");
         QCOMPARE(wa_inbox_tile::unreadText(100), "99+");
     }
+
+    // A pill as wide as pillWidth makes it shows its whole text; a narrower one cuts it.
+    void pillShowsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("icon");
+        QTest::addColumn<qreal>("points");
+        QTest::newRow("lead") << "Not a lead" << true << 10.5;
+        QTest::newRow("owner") << "Lead · You" << true << 10.5;
+        QTest::newRow("short label") << "Hot" << true << 10.5;
+        QTest::newRow("count") << "+2" << false << 10.5;
+        QTest::newRow("large") << "Callback" << true << 13.0;
+        QTest::newRow("Hindi name") << QString::fromUtf8("आशा") << true << 10.5;
+    }
+    void pillShowsItsWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, icon);
+        QFETCH(qreal, points);
+        QFont font;
+        font.setPointSizeF(points);
+        font.setBold(true);
+        const QFontMetrics fm(font);
+        wa_inbox_tile::Badge b{text, Qt::red, icon ? QStringLiteral("label") : QString()};
+        QCOMPARE(wa_inbox_tile::pillText(b, fm, wa_inbox_tile::pillWidth(b, fm)), text);
+        const QString cut =
+            wa_inbox_tile::pillText(b, fm, wa_inbox_tile::pillWidth(b, fm) - fm.averageCharWidth());
+        QVERIFY2(cut != text, qPrintable(cut));
+    }
 };
 NORVANE_TEST(TstWaInboxList)
 
@@ -269,6 +299,24 @@ private slots:
     {
         window.reset();
         backend.reset();
+    }
+
+    // Every filter chip shows whole inside its row, whatever the row's scroll bar takes.
+    void chipsFitTheirRow()
+    {
+        serve(kInboxJson);
+        WhatsAppInboxScreen *s = openScreen();
+        auto *all = child<QWidget>(s->content(), "waChip_all");
+        QVERIFY(waitUntil([&] { return all->isVisible(); }));
+        auto *row = child<QWidget>(s->content(), "waInboxChips");
+        auto *viewport = row->parentWidget();
+        for (QWidget *chip : row->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!chip->isVisible())
+                continue;
+            const QRect shown = QRect(chip->mapTo(viewport, QPoint(0, 0)), chip->size());
+            QVERIFY2(shown.top() >= 0 && shown.bottom() < viewport->height(),
+                     qPrintable(chip->objectName()));
+        }
     }
 
     void silentReloadKeepsChoices()
@@ -442,6 +490,36 @@ private slots:
             waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
         QVERIFY(waitUntil([&] { return backend->requests("GET", kInbox).size() == before + 1; }));
         QVERIFY(inbox->model()->selectedPhone().isEmpty());
+    }
+
+    // A tool whose screen no area registers stays listed but disabled, saying why.
+    void toolsWithoutScreensAreDisabled()
+    {
+        backend->on("GET", kInbox,
+                    FakeBackend::json(200, obj("{'conversations':[],'can_manage_bot':true,"
+                                               "'can_automate':true,'can_insights':true,"
+                                               "'can_ads':true,'can_link':true}")));
+        nav->registerRoute(whatsapp_routes::botFlows,
+                           [](const QVariantMap &) { return new QWidget; });
+        nav->push(notification_routes::whatsAppInbox);
+        QVERIFY(
+            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
+        auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
+        QVERIFY(waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }));
+
+        const QString missing = QStringLiteral("This screen is not available yet.");
+        QVERIFY(child<QWidget>(inbox, "waInboxBot")->isEnabled());
+        auto *tools = child<QToolButton>(inbox, "waInboxTools");
+        QHash<QString, QAction *> actions;
+        for (QAction *a : tools->menu()->actions())
+            actions.insert(a->objectName(), a);
+        QCOMPARE(actions.size(), 5);
+        QVERIFY(actions["bot"]->isEnabled());
+        QVERIFY(actions["link"]->isEnabled());
+        for (const char *name : {"auto", "insights", "ads"}) {
+            QVERIFY2(!actions[name]->isEnabled(), name);
+            QCOMPARE(actions[name]->toolTip(), missing);
+        }
     }
 };
 NORVANE_TEST(TstWaInboxRoutes)

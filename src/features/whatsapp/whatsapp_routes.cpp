@@ -4,12 +4,15 @@
 #include "features/leads/leads_routes.h"
 #include "features/leads/widgets/lead_chat_dock.h"
 #include "features/shell/models/notification_routes.h"
+#include "features/whatsapp/widgets/wa_send_tools.h"
+#include "features/whatsapp/widgets/wa_template_send_sheet.h"
 #include "features/whatsapp/widgets/whatsapp_chat_pane.h"
 #include "features/whatsapp/widgets/whatsapp_inbox_screen.h"
 #include "features/whatsapp/widgets/whatsapp_thread_screen.h"
 
 void registerWhatsAppPane()
 {
+    TemplateSendSheet::setPresenter(&WaTemplateSendSheet::present);
     lead_chat::setPaneFactory(
         [](const QString &waPhone, const QString &title, bool isLead, QWidget *parent) {
             return static_cast<QWidget *>(new WhatsAppChatPane(waPhone, title, isLead, parent));

@@ -50,6 +50,12 @@ void NavDockFrame::setPortalSwitcher(const std::optional<PortalSwitcher> &switch
     relayout();
 }
 
+void NavDockFrame::setAssistantLift(int lift)
+{
+    m_assistantLift = std::max(0, lift);
+    relayout();
+}
+
 void NavDockFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -75,7 +81,8 @@ void NavDockFrame::relayout()
             const QSize size = m_assistant->sizeHint();
             const QMargins shadow = AssistantButton::shadowMargins();
             m_assistant->setGeometry(w - assistantButtonGap - size.width() + shadow.right(),
-                                     h - assistantButtonGap - size.height() + shadow.bottom(),
+                                     h - assistantButtonGap - m_assistantLift - size.height() +
+                                         shadow.bottom(),
                                      size.width(), size.height());
             m_assistant->show();
             m_assistant->raise();

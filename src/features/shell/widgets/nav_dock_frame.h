@@ -29,6 +29,9 @@ public:
     void setUserName(const QString &userName);
     void setRoleLabel(const std::optional<QString> &roleLabel);
     void setPortalSwitcher(const std::optional<PortalSwitcher> &switcher);
+    // Lifts the floating "Ask AI" this far above its usual place, clear of a bar that the
+    // page keeps along its own bottom edge (a message composer).
+    void setAssistantLift(int lift);
 
 signals:
     void wideChanged(bool wide);
@@ -43,6 +46,7 @@ private:
     CrmFloatingDock *m_floating = nullptr;
     CrmMobileDock *m_mobile = nullptr;
     AssistantButton *m_assistant = nullptr;
+    int m_assistantLift = 0;
     bool m_wide = false;
     bool m_laidOut = false;
 };

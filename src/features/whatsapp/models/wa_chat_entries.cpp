@@ -1,5 +1,7 @@
 #include "features/whatsapp/models/wa_chat_entries.h"
 
+#include "core/utils/date_utils.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -97,7 +99,7 @@ QString scheduledText(const WaScheduled &scheduled)
 {
     QString when;
     if (const auto at = readTime(scheduled.sendAt)) {
-        const QDateTime local = at->toLocalTime();
+        const QDateTime local = date_utils::toIst(*at); // business times are India time
         const int hour = local.time().hour();
         const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
         when = QStringLiteral("%1/%2 %3:%4 %5")

@@ -1,6 +1,7 @@
 #include "features/whatsapp/services/wa_request.h"
 
 #include "core/api_config.h"
+#include "core/net/multipart_request.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonDocument>
@@ -59,6 +60,19 @@ QCoro::Task<net::Response> send(QByteArray method, QString path)
 QCoro::Task<net::Response> send(QByteArray method, QString path, QByteArray payload)
 {
     return sendWith(std::move(method), std::move(path), std::move(payload));
+}
+
+QCoro::Task<net::Response> sendMultipart(QString path, QList<QPair<QString, QString>> fields,
+                                         QList<MultipartFile> files)
+{
+    const net::Headers bearer = co_await AuthService::requireAuthHeaders();
+    MultipartRequest request("POST", QUrl(url(path)));
+    for (auto it = bearer.cbegin(); it != bearer.cend(); ++it)
+        if (it.key().compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) != 0)
+            request.headers().insert(it.key(), it.value());
+    request.fields() = std::move(fields);
+    request.files() = std::move(files);
+    co_return co_await request.send();
 }
 
 std::optional<QJsonObject> objectOf(const net::Response &response)

@@ -13,6 +13,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class MultipartFile;
+
 namespace wa_request {
 
 // The backend base, "/api/whatsapp/" and path.
@@ -35,6 +37,11 @@ inline const QByteArray kPost = QByteArrayLiteral("POST");
 inline const QByteArray kPut = QByteArrayLiteral("PUT");
 inline const QByteArray kPatch = QByteArrayLiteral("PATCH");
 inline const QByteArray kDelete = QByteArrayLiteral("DELETE");
+
+// A multipart POST to url(path) with the bearer header only, the text fields in order and the
+// file parts.
+QCoro::Task<net::Response> sendMultipart(QString path, QList<QPair<QString, QString>> fields,
+                                         QList<MultipartFile> files);
 
 // The answer's body as a JSON object, or none when it is not one.
 std::optional<QJsonObject> objectOf(const net::Response &response);

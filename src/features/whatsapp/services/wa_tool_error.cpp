@@ -15,3 +15,15 @@ QString WaToolError::toString() const
 {
     return firstOf(m_messages);
 }
+
+QString waFailureText(const std::exception &error)
+{
+    QString text;
+    if (const auto *tool = dynamic_cast<const WaToolError *>(&error))
+        text = tool->toString();
+    else if (const auto *app = dynamic_cast<const AppError *>(&error))
+        text = app->message();
+    else
+        text = QString::fromUtf8(error.what());
+    return text.remove(QStringLiteral("Exception: "));
+}

@@ -19,3 +19,7 @@ public:
 private:
     QStringList m_messages;
 };
+
+// The failure's message with every "Exception: " removed: a WaToolError's first message, an
+// AppError's message, else the exception's text.
+QString waFailureText(const std::exception &error);

@@ -19,11 +19,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-struct WaSendResult
-{
-    QString error; // the server's "error_text"; empty when it gave none
-    bool ok = false;
-};
+#include "features/whatsapp/services/wa_send_result.h"
 
 struct WaReplySuggestions
 {

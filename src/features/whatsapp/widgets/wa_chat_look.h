@@ -25,6 +25,9 @@ inline constexpr QRgb windowBannerText = 0xFF7A5A00;
 inline constexpr QRgb scheduledBanner = 0xFFE7F3FF;
 inline constexpr QRgb noteSend = 0xFFB8860B;
 inline constexpr QRgb errorRed = 0xFFD32F2F;
+inline constexpr QRgb errorFill = 0xFFFDECEA;
+inline constexpr QRgb templateSend = 0xFF00B853;
+inline constexpr QRgb disabledFill = 0xFFB0BEC5;
 
 inline constexpr int headerHeight = 60;
 inline constexpr int avatarSize = 40;
@@ -54,4 +57,6 @@ inline constexpr qreal textPixelSize = 14.2;
 inline constexpr qreal lineHeight = 1.35;
 inline constexpr int smallPixelSize = 11;
 inline constexpr int composerMaxLines = 6;
+// How far the shell's floating buttons keep above the bottom edge to clear the composer.
+inline constexpr int composerClearance = 64;
 } // namespace wa_chat_look

@@ -31,9 +31,7 @@ void clearLayout(QLayout *layout)
     }
 }
 
-namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent, const QString &css = {})
+QLabel *plainLabel(const QString &text, QWidget *parent, const QString &css)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -104,6 +102,8 @@ QWidget *spinnerRow(QWidget *parent)
     h->addStretch();
     return row;
 }
+
+namespace {
 
 // The content of the reply suggestions sheet.
 class AiReplyContent : public QWidget

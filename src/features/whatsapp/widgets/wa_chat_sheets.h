@@ -21,6 +21,16 @@ namespace wa_chat_sheets {
 // Deletes every item of layout with its widget.
 void clearLayout(QLayout *layout);
 
+// Pieces the chat's sheets are built of: a word-wrapped plain-text label, an icon and a bold
+// title in a row, a white body with curved top corners, a tappable tile (a title and text cut
+// to lines, none for no limit) and a centred spinner.
+QLabel *plainLabel(const QString &text, QWidget *parent, const QString &css = {});
+QWidget *headerRow(const QString &icon, const QString &title, QWidget *parent);
+QWidget *sheetBody(const QString &name);
+QPushButton *tile(const QString &title, const QString &text, int lines, QWidget *parent,
+                  const QString &fill);
+QWidget *spinnerRow(QWidget *parent);
+
 // Suggested replies for phone; the picked reply, or none when dismissed.
 QCoro::Task<std::optional<QString>> pickAiReply(QWidget *over, QString phone);
 

@@ -7,11 +7,13 @@
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/services/wa_tool_error.h"
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
 
@@ -19,14 +21,7 @@ namespace wa_dialog_kit {
 
 QString failureText(const std::exception &error)
 {
-    QString text;
-    if (const auto *tool = dynamic_cast<const WaToolError *>(&error))
-        text = tool->toString();
-    else if (const auto *app = dynamic_cast<const AppError *>(&error))
-        text = app->message();
-    else
-        text = QString::fromUtf8(error.what());
-    return text.remove(QStringLiteral("Exception: "));
+    return waFailureText(error);
 }
 
 void showFailure(QWidget *anchor, const QString &text)
@@ -78,6 +73,38 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text)
     layout->addWidget(buttons);
     const int result = co_await exec(context, dialog);
     co_return result == QDialog::Accepted;
+}
+
+QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    auto *dialog = new QDialog(context);
+    dialog->setObjectName(QStringLiteral("waWhenDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *v = new QVBoxLayout(dialog);
+    auto *calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("waWhenDate"));
+    calendar->setMinimumDate(now.date());
+    calendar->setMaximumDate(now.addDays(90).date());
+    calendar->setSelectedDate(now.date());
+    v->addWidget(calendar);
+    auto *time = new QTimeEdit(dialog);
+    time->setObjectName(QStringLiteral("waWhenTime"));
+    time->setDisplayFormat(QStringLiteral("h:mm AP"));
+    const QTime later = now.addSecs(3600).time();
+    time->setTime(QTime(later.hour(), later.minute()));
+    v->addWidget(time);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    v->addWidget(buttons);
+    std::optional<QDateTime> chosen;
+    QObject::connect(dialog, &QDialog::accepted, dialog, [&chosen, calendar, time] {
+        const QTime t = time->time();
+        chosen = QDateTime(calendar->selectedDate(), QTime(t.hour(), t.minute(), 0));
+    });
+    co_await exec(context, dialog);
+    co_return chosen;
 }
 
 QString personName(const WaAssignee &person)

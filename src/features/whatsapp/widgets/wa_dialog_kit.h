@@ -3,8 +3,10 @@
 // Small pieces the chat's sheets and dialogs share: the text of a failure, red and green
 // messages, showing a dialog over its window and a "No"/"Yes" question.
 
+#include <QDateTime>
 #include <QString>
 #include <exception>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QDialog;
@@ -27,6 +29,10 @@ QCoro::Task<int> exec(QWidget *context, QDialog *dialog);
 
 // A question with the buttons "No" and "Yes"; true only for "Yes".
 QCoro::Task<bool> confirm(QWidget *context, QString title, QString text);
+
+// A local day (today to 90 days on) and a time (opening one hour ahead), seconds 0; none when
+// cancelled.
+QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context);
 
 // A person's name, or their user name when the name is empty.
 QString personName(const WaAssignee &person);

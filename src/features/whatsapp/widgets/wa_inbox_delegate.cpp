@@ -106,14 +106,6 @@ QFont pillFont(const QFont &base)
     return f;
 }
 
-int pillWidth(const Badge &b, const QFontMetrics &fm)
-{
-    int w = 14 + fm.horizontalAdvance(b.text);
-    if (!b.icon.isEmpty())
-        w += wa_style::pillIconSize + wa_style::pillIconGap;
-    return b.maxWidth > 0 ? std::min(w, b.maxWidth) : w;
-}
-
 // Where each pill of the team line goes, wrapped within width; the height it takes.
 int placePills(const QList<Badge> &pills, const QFontMetrics &fm, int width, QList<QRect> *out)
 {
@@ -146,9 +138,8 @@ void paintPill(QPainter *p, const Badge &b, const QRect &r, const QFontMetrics &
         x += s + wa_style::pillIconGap;
     }
     p->setPen(b.color);
-    const QRect text(x, r.top(), r.right() - 7 - x, r.height());
-    p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                fm.elidedText(b.text, Qt::ElideRight, text.width()));
+    const QRect text(x, r.top(), r.x() + r.width() - 7 - x, r.height());
+    p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, pillText(b, fm, r.width()));
 }
 
 void paintAvatar(QPainter *p, const QRect &box, const QString &name, const QString &key)
@@ -179,6 +170,26 @@ void paintAvatar(QPainter *p, const QRect &box, const QString &name, const QStri
 
 } // namespace
 
+int pillWidth(const Badge &b, const QFontMetrics &fm)
+{
+    int w = 14 + fm.horizontalAdvance(b.text);
+    if (!b.icon.isEmpty())
+        w += wa_style::pillIconSize + wa_style::pillIconGap;
+    return b.maxWidth > 0 ? std::min(w, b.maxWidth) : w;
+}
+
+QString pillText(const Badge &b, const QFontMetrics &fm, int width)
+{
+    int room = width - 14;
+    if (!b.icon.isEmpty())
+        room -= wa_style::pillIconSize + wa_style::pillIconGap;
+    // elidedText measures finer than horizontalAdvance: a text that pillWidth made room for
+    // would lose its last letters to a fraction of a pixel.
+    if (fm.horizontalAdvance(b.text) <= room)
+        return b.text;
+    return fm.elidedText(b.text, Qt::ElideRight, room);
+}
+
 } // namespace wa_inbox_tile
 
 using namespace wa_inbox_tile;
@@ -193,7 +204,9 @@ QSize WaInboxDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
         return {};
     const WaConversation &c = m_model->at(index.row());
     const int textWidth = std::max(80, option.rect.width() - kPad * 3 - kAvatar);
-    const QFontMetrics fm(pillFont(option.font));
+    // Measured on the view itself: a font's size in pixels follows the device's DPI.
+    const QFontMetrics fm = option.widget ? QFontMetrics(pillFont(option.font), option.widget)
+                                          : QFontMetrics(pillFont(option.font));
     const int team = placePills(teamLine(c, m_model->me()), fm, textWidth, nullptr);
     const int height = kPad + kLine1 + kLine2 + kGap + team + kPad;
     return QSize(option.rect.width(), std::max(height, kAvatar + 2 * kPad));
@@ -223,7 +236,7 @@ void WaInboxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     timeFont.setPointSizeF(option.font.pointSizeF() * 0.85);
     timeFont.setWeight(unread > 0 ? QFont::DemiBold : QFont::Normal);
     const QString time = waListTime(c.lastTs, c.lastTimeText());
-    const int timeWidth = QFontMetrics(timeFont).horizontalAdvance(time);
+    const int timeWidth = QFontMetrics(timeFont, painter->device()).horizontalAdvance(time);
     painter->setFont(timeFont);
     painter->setPen(unread > 0 ? QColor(kGreen) : QColor(kGrey));
     painter->drawText(QRect(right - timeWidth, y, timeWidth, kLine1),
@@ -234,7 +247,8 @@ void WaInboxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setPen(QColor(kDark));
     const int titleWidth = right - timeWidth - 8 - left;
     painter->drawText(QRect(left, y, titleWidth, kLine1), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(titleFont).elidedText(c.title(), Qt::ElideRight, titleWidth));
+                      QFontMetrics(titleFont, painter->device())
+                          .elidedText(c.title(), Qt::ElideRight, titleWidth));
     y += kLine1;
 
     // Mark, last message, badges, unread count.
@@ -251,7 +265,7 @@ void WaInboxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         }
     }
     const QFont pf = pillFont(option.font);
-    const QFontMetrics pfm(pf);
+    const QFontMetrics pfm(pf, painter->device());
     int end = right;
     if (unread > 0) {
         const QString count = unreadText(unread);
@@ -280,8 +294,9 @@ void WaInboxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     QString last = c.lastMessage;
     last.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const int lastWidth = std::max(0, end - x);
-    painter->drawText(QRect(x, y, lastWidth, kLine2), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(lastFont).elidedText(last, Qt::ElideRight, lastWidth));
+    painter->drawText(
+        QRect(x, y, lastWidth, kLine2), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(lastFont, painter->device()).elidedText(last, Qt::ElideRight, lastWidth));
     y += kLine2 + kGap;
 
     // Team line.

@@ -12,6 +12,8 @@
 struct WaConversation;
 class WaInboxListModel;
 
+class QFontMetrics;
+
 namespace wa_inbox_tile {
 
 struct Badge
@@ -29,6 +31,11 @@ QList<Badge> messageBadges(const WaConversation &c);
 QList<Badge> teamLine(const WaConversation &c, std::optional<qint64> me);
 // The unread badge's text: the count, "99+" above 99.
 QString unreadText(qint64 unread);
+
+// A pill's width for its text (and icon), at most its maxWidth.
+int pillWidth(const Badge &b, const QFontMetrics &fm);
+// The text a pill of the given width shows: whole when it fits, else cut with an ellipsis.
+QString pillText(const Badge &b, const QFontMetrics &fm, int width);
 
 } // namespace wa_inbox_tile
 

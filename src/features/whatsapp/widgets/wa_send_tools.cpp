@@ -2,13 +2,8 @@
 
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
-#include "core/api_config.h"
-#include "core/app_error.h"
-#include "core/net/multipart_request.h"
-#include "core/session/auth_service.h"
-#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/snack_bar.h"
-#include "features/whatsapp/services/wa_request.h"
+#include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -32,40 +27,6 @@ TemplateSendSheet::Presenter &presenter()
 
 const QStringList kFileTypes{"jpg",  "jpeg", "png", "pdf", "doc", "docx", "xls", "xlsx", "ppt",
                              "pptx", "txt",  "mp4", "3gp", "mp3", "aac",  "ogg", "m4a"};
-
-// The error of a send answer: none when it was sent.
-std::optional<QString> sendError(const net::Response &response)
-{
-    const auto o = wa_request::objectOf(response);
-    if (response.isSuccess() && o && o->value(QStringLiteral("success")) == QJsonValue(true))
-        return std::nullopt;
-    QString text;
-    if (o) {
-        for (const char *key : {"error_text", "error", "detail"}) {
-            const QJsonValue v = o->value(QLatin1String(key));
-            if (v.isString() && !v.toString().isEmpty()) {
-                text = v.toString();
-                break;
-            }
-        }
-    }
-    return text.isEmpty() ? QStringLiteral("Couldn't send") : text;
-}
-
-QCoro::Task<std::optional<QString>> sendMedia(QString phone, QString caption,
-                                              platform::PickedFile file)
-{
-    const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    MultipartRequest request("POST", QUrl(wa_request::url(QStringLiteral("send-media/"))));
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-        if (it.key().compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) != 0)
-            request.headers().insert(it.key(), it.value());
-    request.addField(QStringLiteral("phone"), phone);
-    request.addField(QStringLiteral("caption"), caption);
-    request.addFile(MultipartFile::fromBytes(QStringLiteral("file"), file.data, file.name));
-    const net::Response response = co_await request.send();
-    co_return sendError(response);
-}
 
 } // namespace
 
@@ -145,19 +106,14 @@ QCoro::Task<bool> pickAndSendWhatsAppFile(QWidget *context, QString phone)
         send->setEnabled(false);
         [](QPointer<QDialog> guard, QString phone, QString text, platform::PickedFile file,
            QLabel *error, QPushButton *cancel, QPushButton *send) -> QCoro::Task<> {
-            std::optional<QString> failure;
-            try {
-                failure = co_await sendMedia(phone, text, file);
-            } catch (const AppError &e) {
-                failure = e.message();
-            }
+            const WaSendResult sent = co_await MetaTemplateService::sendMedia(phone, file, text);
             if (!guard)
                 co_return;
-            if (!failure) {
+            if (sent.ok) {
                 guard->accept();
                 co_return;
             }
-            error->setText(*failure);
+            error->setText(sent.error);
             error->show();
             cancel->setEnabled(true);
             send->setEnabled(true);

@@ -1,8 +1,7 @@
 #pragma once
 
-// Sending from a chat what is not free text: an approved template (the sheet comes from the
-// WhatsApp templates area, which installs it with TemplateSendSheet::setPresenter) and a file
-// picked on this machine.
+// Sending from a chat what is not free text: an approved template (the sheet is installed with
+// TemplateSendSheet::setPresenter at start-up) and a file picked on this machine.
 
 #include <QString>
 #include <functional>

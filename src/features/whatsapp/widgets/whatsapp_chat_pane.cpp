@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/session/live_state.h"
+#include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/utils/link_helper.h"
 #include "core/utils/media_auth.h"
@@ -27,7 +28,6 @@
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -45,7 +45,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,11 +69,11 @@ QLabel *paneLabel(QWidget *parent, const QString &name = {})
 }
 
 QToolButton *iconButton(const QString &name, const QString &icon, const QString &tip,
-                        QWidget *parent)
+                        QWidget *parent, const QColor &color = QColor::fromRgba(metaText))
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setIcon(icons::icon(icon, QColor::fromRgba(metaText), 22));
+    b->setIcon(icons::icon(icon, color, 22));
     b->setIconSize(QSize(22, 22));
     b->setToolTip(tip);
     b->setAutoRaise(true);
@@ -100,6 +99,11 @@ QWidget *bannerBar(QRgb fill, const QString &icon, QLabel **text, QPushButton **
         *button = new QPushButton(buttonText, bar);
         (*button)->setFlat(true);
         (*button)->setCursor(Qt::PointingHandCursor);
+        // A text button: the theme's filled look would put white text on the pale bar.
+        (*button)->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: %1; "
+                           "border: none; font-weight: 600; padding: 4px 8px; }")
+                .arg(css(senderAgent)));
         h->addWidget(*button);
     }
     return bar;
@@ -324,13 +328,12 @@ QWidget *WhatsAppChatPane::buildHeader()
     header->setFixedHeight(headerHeight);
     header->setAttribute(Qt::WA_StyledBackground);
     header->setStyleSheet(
-        QStringLiteral("#waHeader { background: %1; border-bottom: 1px solid %2; }")
-            .arg(css(headerFill), css(headerBorder)));
+        QStringLiteral("#waHeader { background: %1; }").arg(css(tokens::brandBlue)));
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(4, 0, 8, 0);
     h->setSpacing(4);
     m_backButton = iconButton(QStringLiteral("waBack"), QStringLiteral("arrow_back"),
-                              QStringLiteral("Back"), header);
+                              QStringLiteral("Back"), header, Qt::white);
     connect(m_backButton, &QToolButton::clicked, this, [this] {
         if (m_back)
             m_back();
@@ -342,7 +345,8 @@ QWidget *WhatsAppChatPane::buildHeader()
     who->setObjectName(QStringLiteral("waWho"));
     who->setFlat(true);
     who->setCursor(Qt::PointingHandCursor);
-    who->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
+    who->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; text-align: left; background: transparent; }"));
     who->setFixedHeight(headerHeight - 4);
     who->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *wh = new QHBoxLayout(who);
@@ -356,7 +360,7 @@ QWidget *WhatsAppChatPane::buildHeader()
     names->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
     m_title = paneLabel(who, QStringLiteral("waTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 15px;"));
+    m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 15px; color: white;"));
     m_title->setMinimumWidth(20);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1);
@@ -366,7 +370,7 @@ QWidget *WhatsAppChatPane::buildHeader()
     titleRow->addWidget(m_botPillHolder);
     names->addLayout(titleRow);
     m_subtitle = paneLabel(who, QStringLiteral("waSubtitle"));
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(metaText)));
+    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 12px;"));
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(m_subtitle);
     wh->addLayout(names, 1);
@@ -385,19 +389,19 @@ QWidget *WhatsAppChatPane::buildHeader()
     connect(m_convertButton, &QPushButton::clicked, this, [this] { detach(openConvert()); });
     h->addWidget(m_convertButton);
     m_convertIcon = iconButton(QStringLiteral("waConvertIcon"), QStringLiteral("person_add"),
-                               QStringLiteral("Convert to lead"), header);
+                               QStringLiteral("Convert to lead"), header, Qt::white);
     connect(m_convertIcon, &QToolButton::clicked, this, [this] { detach(openConvert()); });
     h->addWidget(m_convertIcon);
     QToolButton *refreshButton = iconButton(QStringLiteral("waRefresh"), QStringLiteral("refresh"),
-                                            QStringLiteral("Refresh"), header);
+                                            QStringLiteral("Refresh"), header, Qt::white);
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(true); });
     h->addWidget(refreshButton);
     m_optOutButton = iconButton(QStringLiteral("waOptOut"), QStringLiteral("block"),
-                                QStringLiteral("Mark as opted out (STOP)"), header);
+                                QStringLiteral("Mark as opted out (STOP)"), header, Qt::white);
     connect(m_optOutButton, &QToolButton::clicked, this, [this] { detach(toggleOptOut()); });
     h->addWidget(m_optOutButton);
     m_infoButton = iconButton(QStringLiteral("waInfo"), QStringLiteral("info_outline"),
-                              QStringLiteral("Contact info"), header);
+                              QStringLiteral("Contact info"), header, Qt::white);
     connect(m_infoButton, &QToolButton::clicked, this, [this] { toggleInfo(); });
     h->addWidget(m_infoButton);
     return header;
@@ -564,9 +568,8 @@ void WhatsAppChatPane::render()
     m_convertButton->setVisible(!m_isLead && labelled);
     m_convertIcon->setVisible(!m_isLead && !labelled);
     m_optOutButton->setVisible(!m_thread.optOut.optedOut && !m_loading);
-    m_infoButton->setIcon(
-        m_infoOpen ? icons::icon(QStringLiteral("info"), QColor::fromRgba(wa_style::brand), 22)
-                   : icons::icon(QStringLiteral("info_outline"), QColor::fromRgba(metaText), 22));
+    m_infoButton->setIcon(m_infoOpen ? icons::icon(QStringLiteral("info"), Qt::white, 22)
+                                     : icons::icon(QStringLiteral("info_outline"), Qt::white, 22));
 
     m_teamSlot->setVisible(WaAssignmentBar::hasTeamTools(m_thread) && !m_loading);
 
@@ -976,34 +979,7 @@ QCoro::Task<> WhatsAppChatPane::scheduleText()
 
 QCoro::Task<std::optional<QDateTime>> WhatsAppChatPane::pickWhen()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("waWhenDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *v = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("waWhenDate"));
-    calendar->setMinimumDate(now.date());
-    calendar->setMaximumDate(now.addDays(90).date());
-    calendar->setSelectedDate(now.date());
-    v->addWidget(calendar);
-    auto *time = new QTimeEdit(dialog);
-    time->setObjectName(QStringLiteral("waWhenTime"));
-    time->setDisplayFormat(QStringLiteral("h:mm AP"));
-    const QTime later = now.addSecs(3600).time();
-    time->setTime(QTime(later.hour(), later.minute()));
-    v->addWidget(time);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    v->addWidget(buttons);
-    std::optional<QDateTime> chosen;
-    connect(dialog, &QDialog::accepted, this, [&chosen, calendar, time] {
-        const QTime t = time->time();
-        chosen = QDateTime(calendar->selectedDate(), QTime(t.hour(), t.minute(), 0));
-    });
-    co_await wa_dialog_kit::exec(this, dialog);
-    co_return chosen;
+    return wa_dialog_kit::pickWhen(this);
 }
 
 QCoro::Task<> WhatsAppChatPane::cancelScheduled(qint64 id)

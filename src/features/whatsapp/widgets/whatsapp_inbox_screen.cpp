@@ -7,11 +7,13 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
 #include "features/leads/leads_routes.h"
+#include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/whatsapp/models/wa_inbox_list_model.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/whatsapp_routes.h"
 #include "features/whatsapp/widgets/wa_chat_link_sheet.h"
+#include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "features/whatsapp/widgets/wa_inbox_delegate.h"
 #include "features/whatsapp/widgets/whatsapp_chat_pane.h"
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -101,6 +104,19 @@ QToolButton *toolButton(const QString &name, const QString &icon, const QString 
     return b;
 }
 
+// A tool whose screen no area registers stays in place but disabled, saying so.
+bool routeKnown(const QWidget *from, const QString &route)
+{
+    const Navigator *nav = Navigator::of(from);
+    return nav && nav->hasRoute(route);
+}
+
+template <typename Control> void gateTool(Control *control, bool known, const QString &tip)
+{
+    control->setEnabled(known);
+    control->setToolTip(known ? tip : QStringLiteral("This screen is not available yet."));
+}
+
 QString counted(const QString &text, int count)
 {
     return count >= 1 ? text + QLatin1Char(' ') + QString::number(count) : text;
@@ -161,7 +177,15 @@ WhatsAppInboxScreen::WhatsAppInboxScreen(const QString &phone, QWidget *parent)
     };
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new PortalPageShell(options, this));
+    auto *shell = new PortalPageShell(options, this);
+    root->addWidget(shell);
+    // The open chat's composer runs along the bottom right: the floating "Ask AI" goes above it.
+    const auto liftAssistant = [shell] {
+        if (auto *frame = shell->findChild<NavDockFrame *>())
+            frame->setAssistantLift(wa_chat_look::composerClearance);
+    };
+    connect(shell, &PortalPageShell::framed, this, liftAssistant);
+    liftAssistant();
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kReloadMs);
@@ -314,9 +338,10 @@ QWidget *WhatsAppInboxScreen::buildListPane()
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setFixedHeight(44);
+    m_chipScroll = chipScroll;
     m_chips = new QWidget(chipScroll);
     m_chips->setObjectName(QStringLiteral("waInboxChips"));
+    m_chips->setStyleSheet(waChipRowStyle(m_chips->objectName()));
     m_chipRow = new QHBoxLayout(m_chips);
     m_chipRow->setContentsMargins(12, 4, 12, 4);
     m_chipRow->setSpacing(6);
@@ -379,6 +404,7 @@ QWidget *WhatsAppInboxScreen::emptyChatPanel()
         setUp->setObjectName(QStringLiteral("waInboxSetUpBot"));
         connect(setUp, &QPushButton::clicked, this,
                 [this] { openTool(whatsapp_routes::botFlows, false); });
+        gateTool(setUp, routeKnown(this, whatsapp_routes::botFlows), QString());
         v->addWidget(setUp, 0, Qt::AlignCenter);
     }
     v->addStretch();
@@ -416,28 +442,38 @@ void WhatsAppInboxScreen::render()
 void WhatsAppInboxScreen::renderHeader()
 {
     m_botButton->setVisible(m_mayManageBot);
+    gateTool(m_botButton, routeKnown(this, whatsapp_routes::botFlows),
+             QStringLiteral("Lead bot (auto-reply flows)"));
     m_toolsMenu->clear();
+    m_toolsMenu->setToolTipsVisible(true);
     const auto add = [this](const QString &name, const QString &text, auto run) {
         QAction *action = m_toolsMenu->addAction(text);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    const auto addTool = [this, add](const QString &name, const QString &text, const QString &route,
+                                     bool reloadAfter) {
+        QAction *action =
+            add(name, text, [this, route, reloadAfter] { openTool(route, reloadAfter); });
+        gateTool(action, routeKnown(this, route), QString());
     };
     if (m_mayManageBot)
-        add(QStringLiteral("bot"), QStringLiteral("Bot flows"),
-            [this] { openTool(whatsapp_routes::botFlows, false); });
+        addTool(QStringLiteral("bot"), QStringLiteral("Bot flows"), whatsapp_routes::botFlows,
+                false);
     if (m_mayAutomate)
-        add(QStringLiteral("auto"), QStringLiteral("Auto-replies, hours & AI"),
-            [this] { openTool(whatsapp_routes::automation, true); });
+        addTool(QStringLiteral("auto"), QStringLiteral("Auto-replies, hours & AI"),
+                whatsapp_routes::automation, true);
     if (m_mayInsights)
-        add(QStringLiteral("insights"), QStringLiteral("Insights"),
-            [this] { openTool(whatsapp_routes::insights, false); });
+        addTool(QStringLiteral("insights"), QStringLiteral("Insights"), whatsapp_routes::insights,
+                false);
     if (m_mayLink)
         add(QStringLiteral("link"),
             QStringLiteral("Chat link (%1)").arg(QString::fromLatin1(kLinkHost)),
             [this] { detach(wa_link_sheet::openLinkSheet(this)); });
     if (m_mayAds)
-        add(QStringLiteral("ads"), QStringLiteral("Ad sources (Meta / Google)"),
-            [this] { openTool(whatsapp_routes::adSources, false); });
+        addTool(QStringLiteral("ads"), QStringLiteral("Ad sources (Meta / Google)"),
+                whatsapp_routes::adSources, false);
     m_toolsButton->setVisible(m_mayAutomate || m_mayInsights || m_mayLink || m_mayAds);
 }
 
@@ -516,6 +552,15 @@ void WhatsAppInboxScreen::renderChips()
     if (m_model->anyAd())
         chip(Filter::ads, QStringLiteral("ads"), QStringLiteral("From ads"));
     m_chipRow->addStretch();
+    // Room for the chips and, under them, the scroll bar that shows when they do not fit. The
+    // new chips are not shown yet, so the row's own size hint would leave them out.
+    int chipHeight = 0;
+    for (int i = 0; i < m_chipRow->count(); ++i)
+        if (QWidget *w = m_chipRow->itemAt(i)->widget())
+            chipHeight = std::max(chipHeight, w->sizeHint().height());
+    const QMargins margins = m_chipRow->contentsMargins();
+    m_chipScroll->setFixedHeight(chipHeight + margins.top() + margins.bottom() +
+                                 m_chipScroll->horizontalScrollBar()->sizeHint().height());
 }
 
 void WhatsAppInboxScreen::layoutInbox()

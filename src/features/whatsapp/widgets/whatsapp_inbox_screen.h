@@ -23,6 +23,7 @@ class QMenu;
 class QHBoxLayout;
 class QStackedWidget;
 class QTimer;
+class QScrollArea;
 class QToolButton;
 class WaInboxDelegate;
 class WaInboxListModel;
@@ -112,6 +113,7 @@ private:
     QToolButton *m_toolsButton = nullptr;
     QMenu *m_toolsMenu = nullptr;
     QLineEdit *m_search = nullptr;
+    QScrollArea *m_chipScroll = nullptr;
     QWidget *m_chips = nullptr;
     QHBoxLayout *m_chipRow = nullptr;
     QStackedWidget *m_listStates = nullptr;

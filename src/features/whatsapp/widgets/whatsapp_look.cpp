@@ -290,3 +290,15 @@ void WaAvatar::paintEvent(QPaintEvent *)
     p.setPen(m_color);
     p.drawText(box, Qt::AlignCenter, m_initials);
 }
+
+QString waChipRowStyle(const QString &rowName)
+{
+    return QStringLiteral(
+               "#%1 { background: white; } "
+               "#%1 QPushButton, #%1 QToolButton { background: %2; color: %3; border: none; "
+               "border-radius: 14px; padding: 4px 12px; min-height: 20px; font-size: 13px; } "
+               "#%1 QPushButton:checked { background: %4; color: %5; font-weight: 600; } "
+               "#%1 QToolButton::menu-indicator { image: none; width: 0; }")
+        .arg(rowName, QColor::fromRgba(0xFFF0F2F5).name(), QColor::fromRgba(0xFF54656F).name(),
+             QColor::fromRgba(0xFFD9FDD3).name(), QColor::fromRgba(wa_style::converted).name());
+}

@@ -53,6 +53,10 @@ QString formatWaTime(const QString &time, bool withDate = false);
 QString waPrettyPhone(const QString &phone);
 QString waInitials(const QString &name);
 
+// The style of a row of filter chips (QPushButton and QToolButton children of the row): pale
+// rounded chips, the checked one green.
+QString waChipRowStyle(const QString &rowName);
+
 namespace WaColors {
 inline constexpr std::array<QRgb, 8> avatars{0xFF00A884, 0xFF53BDEB, 0xFFFF7A6B, 0xFFA17FE0,
                                              0xFFFFB02E, 0xFF02A698, 0xFFE26AB6, 0xFF6C8EEF};

@@ -1,0 +1,510 @@
+#include "features/whatsapp/widgets/wa_template_send_sheet.h"
+
+#include "core/theme/icons.h"
+#include "core/widgets/sheet_host.h"
+#include "features/whatsapp/services/meta_template_service.h"
+#include "features/whatsapp/widgets/wa_chat_look.h"
+#include "features/whatsapp/widgets/wa_chat_sheets.h"
+#include "features/whatsapp/widgets/wa_dialog_kit.h"
+#include "platform/file_selector.h"
+#include "platform/platform.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using wa_chat_sheets::plainLabel;
+
+namespace {
+
+QString hex(QRgb rgb)
+{
+    return QColor::fromRgba(rgb).name();
+}
+
+QLabel *sectionLabel(const QString &text, QWidget *parent)
+{
+    return plainLabel(text, parent,
+                      QStringLiteral("color: %1; font-weight: 600; font-size: 12px; "
+                                     "margin-top: 8px;")
+                          .arg(hex(wa_chat_look::metaText)));
+}
+
+QLineEdit *valueField(const QString &name, const QString &hint, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setPlaceholderText(hint);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; "
+                                        "border-radius: 8px; padding: 10px; }")
+                             .arg(hex(wa_chat_look::previewFill), hex(wa_chat_look::headerBorder)));
+    return field;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(hex(wa_chat_look::headerBorder)));
+    return line;
+}
+
+// "5/3 9:05 AM": day, month and hour without leading zeros, the 12-hour clock.
+QString laterText(const QDateTime &at)
+{
+    return QLocale::c().toString(at, QStringLiteral("d/M h:mm AP"));
+}
+
+QStringList headerFileTypes(const QString &kind)
+{
+    if (kind == QLatin1String("IMAGE"))
+        return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
+    if (kind == QLatin1String("VIDEO"))
+        return {QStringLiteral("mp4"), QStringLiteral("3gp")};
+    return {QStringLiteral("pdf")};
+}
+
+} // namespace
+
+WaTemplateSendSheet::WaTemplateSendSheet(QString phone, QString name, bool canSchedule,
+                                         QWidget *context)
+    : m_phone(std::move(phone)), m_name(std::move(name)), m_canSchedule(canSchedule),
+      m_context(context)
+{
+    setObjectName(QStringLiteral("waTemplateSheet"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QWidget *body = wa_chat_sheets::sheetBody(QStringLiteral("waTemplateSheetBody"));
+    outer->addWidget(body);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(16, 12, 16, 16);
+
+    auto *top = new QHBoxLayout;
+    m_back = new QToolButton(body);
+    m_back->setObjectName(QStringLiteral("waTplBack"));
+    m_back->setIcon(icons::icon(QStringLiteral("arrow_back")));
+    m_back->setAutoRaise(true);
+    m_back->hide();
+    top->addWidget(m_back);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    m_title = plainLabel(QStringLiteral("Send approved template"), body,
+                         QStringLiteral("font-weight: 700; font-size: 15px;"));
+    m_title->setObjectName(QStringLiteral("waTplTitle"));
+    titles->addWidget(m_title);
+    titles->addWidget(
+        plainLabel(m_name.isEmpty() ? m_phone : m_name, body,
+                   QStringLiteral("color: %1; font-size: 12px;").arg(hex(wa_chat_look::metaText))));
+    top->addLayout(titles, 1);
+    auto *close = new QToolButton(body);
+    close->setObjectName(QStringLiteral("waTplClose"));
+    close->setIcon(icons::icon(QStringLiteral("close")));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setAutoRaise(true);
+    top->addWidget(close);
+    v->addLayout(top);
+    v->addWidget(divider(body));
+
+    m_pages = new QStackedWidget(body);
+    v->addWidget(m_pages, 1);
+
+    // The template list.
+    auto *listPage = new QWidget(m_pages);
+    auto *lv = new QVBoxLayout(listPage);
+    lv->setContentsMargins(0, 8, 0, 0);
+    m_search = valueField(QStringLiteral("waTplSearch"),
+                          QStringLiteral("Search approved templates"), listPage);
+    m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    lv->addWidget(m_search);
+    auto *listScroll = new QScrollArea(listPage);
+    listScroll->setWidgetResizable(true);
+    listScroll->setFrameShape(QFrame::NoFrame);
+    m_listArea = new QWidget(listScroll);
+    m_listArea->setObjectName(QStringLiteral("waTplList"));
+    m_listLayout = new QVBoxLayout(m_listArea);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(0);
+    listScroll->setWidget(m_listArea);
+    lv->addWidget(listScroll, 1);
+    m_pages->addWidget(listPage);
+
+    // The fill form with its send bar.
+    auto *formPage = new QWidget(m_pages);
+    auto *fv = new QVBoxLayout(formPage);
+    fv->setContentsMargins(0, 0, 0, 0);
+    auto *formScroll = new QScrollArea(formPage);
+    formScroll->setWidgetResizable(true);
+    formScroll->setFrameShape(QFrame::NoFrame);
+    auto *form = new QWidget(formScroll);
+    form->setObjectName(QStringLiteral("waTplForm"));
+    m_formLayout = new QVBoxLayout(form);
+    m_formLayout->setContentsMargins(0, 0, 0, 8);
+    formScroll->setWidget(form);
+    fv->addWidget(formScroll, 1);
+    m_sendErrorLabel =
+        plainLabel({}, formPage,
+                   QStringLiteral("color: %1; background: %2; border-radius: 8px; "
+                                  "padding: 8px;")
+                       .arg(hex(wa_chat_look::errorRed), hex(wa_chat_look::errorFill)));
+    m_sendErrorLabel->setObjectName(QStringLiteral("waTplSendError"));
+    fv->addWidget(m_sendErrorLabel);
+    m_sendButton = new QPushButton(formPage);
+    m_sendButton->setObjectName(QStringLiteral("waTplSend"));
+    m_sendButton->setIcon(icons::icon(QStringLiteral("send"), Qt::white));
+    m_sendButton->setFixedHeight(46);
+    m_sendButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; font-weight: 700; "
+                       "border: none; border-radius: 10px; } "
+                       "QPushButton:disabled { background: %2; }")
+            .arg(hex(wa_chat_look::templateSend), hex(wa_chat_look::disabledFill)));
+    fv->addWidget(m_sendButton);
+    m_pages->addWidget(formPage);
+
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (SheetHost *sheet = SheetHost::of(this))
+            sheet->dismiss();
+    });
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        m_chosen.reset();
+        showList();
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this] { showList(); });
+    connect(m_sendButton, &QPushButton::clicked, this, [this] { send(); });
+
+    showList();
+    load();
+}
+
+WaTemplateSendSheet::~WaTemplateSendSheet() = default;
+
+QCoro::Task<bool> WaTemplateSendSheet::present(QWidget *context, QString phone, QString name,
+                                               bool canSchedule)
+{
+    SheetOptions options;
+    options.heightFactor = 0.8; // the list and the form scroll inside
+    options.maxHeightFactor = 0.9;
+    auto *content = new WaTemplateSendSheet(phone, name, canSchedule, context);
+    SheetHost *sheet = SheetHost::open(context, content, options);
+    const QVariant result = co_await sheet->result();
+    co_return result.toBool();
+}
+
+QCoro::Task<> WaTemplateSendSheet::load()
+{
+    QPointer<WaTemplateSendSheet> self(this);
+    try {
+        const MetaTemplateList answer = co_await MetaTemplateService::list(true);
+        if (!self)
+            co_return;
+        m_templates = answer.templates;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        m_loadError = wa_dialog_kit::failureText(e);
+    }
+    m_loading = false;
+    showList();
+}
+
+void WaTemplateSendSheet::showList()
+{
+    m_back->hide();
+    m_title->setText(QStringLiteral("Send approved template"));
+    m_pages->setCurrentIndex(0);
+    wa_chat_sheets::clearLayout(m_listLayout);
+    m_search->setVisible(!m_loading && !m_loadError);
+    if (m_loading) {
+        m_listLayout->addWidget(wa_chat_sheets::spinnerRow(m_listArea));
+        m_listLayout->addStretch();
+        return;
+    }
+    if (m_loadError) {
+        QLabel *error = plainLabel(*m_loadError, m_listArea,
+                                   QStringLiteral("color: %1;").arg(hex(wa_chat_look::metaText)));
+        error->setObjectName(QStringLiteral("waTplLoadError"));
+        m_listLayout->addWidget(error);
+        m_listLayout->addStretch();
+        return;
+    }
+    const QString query = m_search->text().trimmed().toLower();
+    for (const MetaTemplate &t : std::as_const(m_templates)) {
+        if (!query.isEmpty() && !t.name.toLower().contains(query) &&
+            !t.body.toLower().contains(query))
+            continue;
+        if (m_listLayout->count() > 0)
+            m_listLayout->addWidget(divider(m_listArea));
+        QPushButton *row =
+            wa_chat_sheets::tile(t.name, t.body, 2, m_listArea, QStringLiteral("transparent"));
+        row->setObjectName(QStringLiteral("waTpl_%1").arg(t.id));
+        if (!t.languageLabel.isEmpty()) {
+            QLabel *language = plainLabel(
+                t.languageLabel, row,
+                QStringLiteral("color: %1; font-size: 11px;").arg(hex(wa_chat_look::metaText)));
+            language->setAlignment(Qt::AlignRight);
+            language->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->layout()->addWidget(language);
+            row->setMinimumHeight(row->layout()->sizeHint().height());
+        }
+        const MetaTemplate picked = t;
+        connect(row, &QPushButton::clicked, this, [this, picked] { pick(picked); });
+        m_listLayout->addWidget(row);
+    }
+    if (m_listLayout->count() == 0) {
+        QLabel *empty = plainLabel(
+            QStringLiteral(
+                "No approved templates. Create one under WhatsApp Templates > Meta approved."),
+            m_listArea, QStringLiteral("color: %1;").arg(hex(wa_chat_look::metaText)));
+        empty->setObjectName(QStringLiteral("waTplEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_listLayout->addWidget(empty);
+    }
+    m_listLayout->addStretch();
+}
+
+void WaTemplateSendSheet::pick(const MetaTemplate &tpl)
+{
+    m_chosen = std::make_unique<MetaTemplate>(tpl);
+    m_headerFile.reset();
+    m_sendError.reset();
+    buildForm();
+    m_back->show();
+    m_title->setText(tpl.name);
+    m_pages->setCurrentIndex(1);
+    refreshForm();
+}
+
+void WaTemplateSendSheet::buildForm()
+{
+    wa_chat_sheets::clearLayout(m_formLayout);
+    m_headerValue = nullptr;
+    m_bodyFields.clear();
+    m_linkFields.clear();
+    m_fileButton = nullptr;
+    m_nowChip = nullptr;
+    m_laterChip = nullptr;
+    QWidget *form = m_formLayout->parentWidget();
+    const MetaTemplate &t = *m_chosen;
+    const auto follow = [this](QLineEdit *field) {
+        connect(field, &QLineEdit::textChanged, this, [this] { refreshForm(); });
+    };
+
+    if (t.needsHeaderText >= 1) {
+        m_formLayout->addWidget(sectionLabel(QStringLiteral("Header value {{1}}"), form));
+        m_headerValue =
+            valueField(QStringLiteral("waTplHeaderValue"), QStringLiteral("Header value"), form);
+        m_headerValue->setText(m_name);
+        follow(m_headerValue);
+        m_formLayout->addWidget(m_headerValue);
+    }
+    if (t.needsHeaderMedia) {
+        const QString kind = t.needsHeaderMedia->toLower();
+        m_formLayout->addWidget(sectionLabel(QStringLiteral("Header ") + kind, form));
+        m_fileButton = new QPushButton(form);
+        m_fileButton->setObjectName(QStringLiteral("waTplHeaderFile"));
+        m_fileButton->setIcon(icons::icon(QStringLiteral("attach_file")));
+        connect(m_fileButton, &QPushButton::clicked, this, [this] { pickHeaderFile(); });
+        m_formLayout->addWidget(m_fileButton);
+    }
+    if (t.needsBody > 0) {
+        m_formLayout->addWidget(sectionLabel(QStringLiteral("Values"), form));
+        for (qint64 n = 1; n <= t.needsBody; ++n) {
+            QLineEdit *field = valueField(QStringLiteral("waTplValue%1").arg(n),
+                                          QStringLiteral("{{%1}}").arg(n), form);
+            if (n == 1)
+                field->setText(m_name);
+            follow(field);
+            m_bodyFields.append(field);
+            m_formLayout->addWidget(field);
+        }
+    }
+    for (int position : t.needsUrlButtons) {
+        const MetaTplButton button =
+            position >= 0 && position < t.buttons.size() ? t.buttons.at(position) : MetaTplButton();
+        m_formLayout->addWidget(sectionLabel(
+            QStringLiteral("Link value for '") + button.text + QLatin1Char('\''), form));
+        QLineEdit *field = valueField(QStringLiteral("waTplLink%1").arg(position),
+                                      QStringLiteral("Added at the end of ") + button.url, form);
+        follow(field);
+        m_linkFields.insert(position, field);
+        m_formLayout->addWidget(field);
+    }
+    if (m_canSchedule) {
+        m_formLayout->addWidget(sectionLabel(QStringLiteral("When"), form));
+        auto *chips = new QHBoxLayout;
+        m_nowChip = new QPushButton(QStringLiteral("Send now"), form);
+        m_nowChip->setObjectName(QStringLiteral("waTplNow"));
+        m_laterChip = new QPushButton(form);
+        m_laterChip->setObjectName(QStringLiteral("waTplLater"));
+        for (QPushButton *chip : {m_nowChip, m_laterChip}) {
+            chip->setCheckable(true);
+            chip->setStyleSheet(
+                QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; "
+                               "padding: 5px 12px; background: white; color: %4; } "
+                               "QPushButton:checked { background: %2; border-color: %3; "
+                               "color: %3; font-weight: 600; }")
+                    .arg(hex(wa_chat_look::headerBorder), hex(wa_chat_look::bubbleOut),
+                         hex(wa_chat_look::senderAgent), hex(wa_chat_look::chipText)));
+            chips->addWidget(chip);
+        }
+        chips->addStretch();
+        m_formLayout->addLayout(chips);
+        connect(m_nowChip, &QPushButton::clicked, this, [this] {
+            m_sendAt.reset();
+            refreshForm();
+        });
+        connect(m_laterChip, &QPushButton::clicked, this, [this] { pickLater(); });
+    }
+
+    m_formLayout->addWidget(sectionLabel(QStringLiteral("Preview"), form));
+    auto *bubble = new QFrame(form);
+    bubble->setObjectName(QStringLiteral("waTplPreview"));
+    bubble->setStyleSheet(QStringLiteral("#waTplPreview { background: %1; border-radius: 8px; }")
+                              .arg(hex(wa_chat_look::bubbleOut)));
+    auto *bv = new QVBoxLayout(bubble);
+    bv->setContentsMargins(10, 8, 10, 8);
+    m_previewHeader = plainLabel({}, bubble, QStringLiteral("font-weight: 700;"));
+    m_previewHeader->setObjectName(QStringLiteral("waTplPreviewHeader"));
+    bv->addWidget(m_previewHeader);
+    m_previewBody = plainLabel({}, bubble);
+    m_previewBody->setObjectName(QStringLiteral("waTplPreviewBody"));
+    bv->addWidget(m_previewBody);
+    if (!t.footer.isEmpty())
+        bv->addWidget(plainLabel(
+            t.footer, bubble,
+            QStringLiteral("color: %1; font-size: 12px;").arg(hex(wa_chat_look::metaText))));
+    for (const MetaTplButton &b : t.buttons)
+        bv->addWidget(plainLabel(
+            b.text, bubble,
+            QStringLiteral("color: %1; font-weight: 600;").arg(hex(wa_chat_look::pillText))));
+    m_formLayout->addWidget(bubble);
+    m_formLayout->addStretch();
+}
+
+QStringList WaTemplateSendSheet::bodyValues() const
+{
+    QStringList values;
+    for (const QLineEdit *field : m_bodyFields)
+        values.append(field->text());
+    return values;
+}
+
+QString WaTemplateSendSheet::missing() const
+{
+    if (!m_chosen)
+        return QStringLiteral("Pick a template");
+    for (const QLineEdit *field : m_bodyFields)
+        if (field->text().trimmed().isEmpty())
+            return QStringLiteral("Fill every value");
+    if (m_headerValue && m_headerValue->text().trimmed().isEmpty())
+        return QStringLiteral("Fill the header value");
+    if (m_chosen->needsHeaderMedia && !m_headerFile)
+        return QStringLiteral("Attach the ") + m_chosen->needsHeaderMedia->toLower();
+    for (const QLineEdit *field : m_linkFields)
+        if (field->text().trimmed().isEmpty())
+            return QStringLiteral("Fill the link value");
+    return {};
+}
+
+void WaTemplateSendSheet::refreshForm()
+{
+    if (!m_chosen)
+        return;
+    const MetaTemplate &t = *m_chosen;
+    QString header;
+    if (t.headerFormat == QLatin1String("TEXT"))
+        header = fillTemplate(t.headerText, {m_headerValue ? m_headerValue->text() : QString()});
+    else if (t.headerFormat != QLatin1String("NONE"))
+        header = QStringLiteral("[%1] %2").arg(t.headerFormat.toLower(),
+                                               m_headerFile ? m_headerFile->name : QString());
+    m_previewHeader->setText(header.trimmed());
+    m_previewHeader->setVisible(!header.trimmed().isEmpty());
+    m_previewBody->setText(fillTemplate(t.body, bodyValues()));
+    if (m_fileButton)
+        m_fileButton->setText(m_headerFile ? m_headerFile->name
+                                           : QStringLiteral("Attach ") +
+                                                 t.needsHeaderMedia.value_or(QString()).toLower());
+    if (m_nowChip) {
+        m_nowChip->setChecked(!m_sendAt);
+        m_laterChip->setChecked(m_sendAt.has_value());
+        m_laterChip->setText(m_sendAt ? QStringLiteral("At ") + laterText(*m_sendAt)
+                                      : QStringLiteral("Send later..."));
+    }
+    m_sendErrorLabel->setText(m_sendError.value_or(QString()));
+    m_sendErrorLabel->setVisible(m_sendError.has_value());
+    const QString lack = missing();
+    m_sendButton->setText(!lack.isEmpty() ? lack
+                          : m_sendAt      ? QStringLiteral("Schedule template")
+                                          : QStringLiteral("Send template"));
+    m_sendButton->setEnabled(lack.isEmpty() && !m_sending);
+}
+
+QCoro::Task<> WaTemplateSendSheet::pickHeaderFile()
+{
+    QPointer<WaTemplateSendSheet> self(this);
+    platform::PickOptions options;
+    options.extensions = headerFileTypes(m_chosen->needsHeaderMedia.value_or(QString()));
+    const std::optional<platform::PickedFile> picked =
+        co_await platform::fileSelector().pickFile(options);
+    if (!self || !picked || !m_chosen)
+        co_return;
+    m_headerFile = std::make_unique<platform::PickedFile>(*picked);
+    refreshForm();
+}
+
+QCoro::Task<> WaTemplateSendSheet::pickLater()
+{
+    QPointer<WaTemplateSendSheet> self(this);
+    refreshForm(); // the chip's own click must not change its look
+    const std::optional<QDateTime> when = co_await wa_dialog_kit::pickWhen(this);
+    if (!self || !when)
+        co_return;
+    m_sendAt = when;
+    refreshForm();
+}
+
+QCoro::Task<> WaTemplateSendSheet::send()
+{
+    if (!m_chosen || m_sending || !missing().isEmpty())
+        co_return;
+    QPointer<WaTemplateSendSheet> self(this);
+    m_sending = true;
+    m_sendError.reset();
+    refreshForm();
+
+    MetaTemplateSend request;
+    request.phone = m_phone;
+    request.tpl = *m_chosen;
+    for (const QString &value : bodyValues())
+        request.bodyParams.append(value.trimmed());
+    request.headerParam = m_headerValue ? m_headerValue->text().trimmed() : QString();
+    for (auto it = m_linkFields.cbegin(); it != m_linkFields.cend(); ++it)
+        request.buttonParams.insert(QString::number(it.key()), it.value()->text().trimmed());
+    if (m_headerFile)
+        request.headerFile = *m_headerFile;
+    request.sendAt = m_sendAt;
+    const QString name = m_chosen->name;
+    const bool later = m_sendAt.has_value();
+
+    const WaSendResult result = co_await MetaTemplateService::sendTemplate(request);
+    SheetHost *sheet = self ? SheetHost::of(this) : nullptr;
+    if (!sheet || !sheet->isOpen())
+        co_return;
+    if (result.ok) {
+        QWidget *anchor = m_context ? m_context.data() : window();
+        wa_dialog_kit::showDone(
+            anchor, QStringLiteral("Template '") + name +
+                        (later ? QStringLiteral("' scheduled") : QStringLiteral("' sent")));
+        sheet->done(true);
+        co_return;
+    }
+    m_sending = false;
+    m_sendError = result.error;
+    refreshForm();
+}
