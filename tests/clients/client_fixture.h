@@ -99,6 +99,7 @@ inline QStringList partNames(const RecordedRequest &r)
     QStringList names;
     for (const auto &p : r.parts)
         names.append(p.name);
+    names.sort();
     return names;
 }
 

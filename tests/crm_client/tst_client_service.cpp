@@ -38,11 +38,13 @@ QString clientServiceTempFile(QTemporaryDir &dir, const QString &name, const QBy
     return path;
 }
 
+// The parts sent (the fake backend does not keep their order).
 QStringList partNames(const RecordedRequest &r)
 {
     QStringList names;
     for (const auto &p : r.parts)
         names.append(p.name);
+    names.sort();
     return names;
 }
 
@@ -71,7 +73,7 @@ QList<Sent> clientServiceCalls()
         {"reject as associate", "POST", "/master-onboarding/57/reject/", "",
          QJsonObject{{"reason", "x"}, {"product", "ASSOCIATE"}}, ok,
          [] { return succeeds(ClientService::rejectMasterOnboarding(57, "x", "ASSOCIATE")); }},
-        {"dropdowns", "GET", "/dropdown-options/", "", {}, ok,
+        {"dropdowns", "GET", "/dropdown-options/", "", {}, FakeBackend::json(200, QJsonObject{}),
          [] { return succeeds(ClientService::fetchDropdowns()); }},
         {"banks", "GET", "/banks/", "", {}, list, [] { return succeeds(ClientService::fetchBanks()); }},
         {"users", "GET", "/assignable-users/", "", {}, list,
@@ -308,8 +310,8 @@ private slots:
                                          {"gst_file", ""}};
         QCOMPARE(await(ClientService::saveClientMaster(57, fields, {"UL", "PRE"}, files)), 9);
         const RecordedRequest r = m_backend->requests().first();
-        QCOMPARE(partNames(r), (QStringList{"name", "gst_no", "ba_name", "perm_state_code",
-                                            "comm_address_same", "products", "pan_file"}));
+        QCOMPARE(partNames(r), (QStringList{"ba_name", "comm_address_same", "gst_no", "name",
+                                            "pan_file", "perm_state_code", "products"}));
         QCOMPARE(partText(r, "name"), " Asha ");
         QCOMPARE(partText(r, "gst_no"), QString());
         QCOMPARE(partText(r, "perm_state_code"), "7");
@@ -387,7 +389,7 @@ private slots:
              {"none", QVariant::fromValue(nullptr)}},
             {{"cml_file", cml}, {"pan_file", "/media/pan.pdf"}}));
         const RecordedRequest r = m_backend->requests().first();
-        QCOMPARE(partNames(r), (QStringList{"dob", "count", "blank", "cml_file"}));
+        QCOMPARE(partNames(r), (QStringList{"blank", "cml_file", "count", "dob"}));
         QCOMPARE(partText(r, "dob"), "05/03/1984");
         QCOMPARE(partText(r, "count"), "5");
         QCOMPARE(partText(r, "blank"), "  ");

@@ -93,6 +93,9 @@ ClientOnboardingController::ClientOnboardingController(qint64 leadId, QString pr
       m_reviewMode(reviewMode)
 {
     m_dropdowns = staticDropdowns();
+    const QString code = m_product.trimmed().toUpper();
+    if (!code.isEmpty())
+        m_selectedProducts.append(code);
 }
 
 ClientOnboardingController::~ClientOnboardingController()
@@ -251,9 +254,6 @@ QVariantList ClientOnboardingController::operationExecutiveOptions() const
 
 void ClientOnboardingController::onInit()
 {
-    const QString code = m_product.trimmed().toUpper();
-    if (!code.isEmpty())
-        m_selectedProducts.append(code);
     QCoro::Task<> boot = load();
     Q_UNUSED(boot);
 }
@@ -752,8 +752,10 @@ QCoro::Task<> ClientOnboardingController::loadGeo(Geo list, QString key)
     QStringList items;
     try {
         // Pincodes are looked up by the district as the city.
-        items = pincodes ? co_await VendorService::fetchPincodes(key)
-                         : co_await VendorService::fetchDistricts(key);
+        if (pincodes)
+            items = co_await VendorService::fetchPincodes(key);
+        else
+            items = co_await VendorService::fetchDistricts(key);
     } catch (const std::exception &) {
         items.clear();
     }
