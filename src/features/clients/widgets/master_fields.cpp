@@ -449,8 +449,6 @@ QWidget *formRow(bool wide, const QList<QWidget *> &controls, RowStyle style, QW
         QWidget *w = control ? control : new QWidget(row);
         layout->addWidget(w, 1, sideBySide ? Qt::AlignTop : Qt::Alignment());
     }
-    if (!sideBySide && style == RowStyle::DropPlaceholders)
-        layout->addSpacing(0);
     return row;
 }
 
