@@ -13,6 +13,7 @@
 namespace {
 
 using Ctl = ClientOnboardingController;
+using T = ClientOnboardingController::Text;
 
 QVariantList numbered(const QStringList &labels)
 {
@@ -767,52 +768,51 @@ QCoro::Task<> ClientOnboardingController::loadGeo(Geo list, QString key)
     emit stateChanged();
 }
 
+QCoro::Task<> ClientOnboardingController::changeState(bool permanent, QString state)
+{
+    const auto pick = [permanent](T perm, T comm) { return permanent ? perm : comm; };
+    setText(pick(Text::PermState, Text::CommState), state);
+    setText(pick(Text::PermStateCode, Text::CommStateCode), state_codes::codeFor(state));
+    setText(pick(Text::PermDistrict, Text::CommDistrict), QString());
+    setText(pick(Text::PermCity, Text::CommCity), QString());
+    setText(pick(Text::PermPincode, Text::CommPincode), QString());
+    const Geo districts = permanent ? Geo::PermDistricts : Geo::CommDistricts;
+    m_geo.insert(districts, {});
+    m_geo.insert(permanent ? Geo::PermPincodes : Geo::CommPincodes, {});
+    m_geoLoading.insert(districts, true);
+    emit stateChanged();
+    co_await loadGeo(districts, state);
+}
+
+QCoro::Task<> ClientOnboardingController::changeDistrict(bool permanent, QString district)
+{
+    setText(permanent ? Text::PermDistrict : Text::CommDistrict, district);
+    setText(permanent ? Text::PermCity : Text::CommCity, district);
+    const Geo pincodes = permanent ? Geo::PermPincodes : Geo::CommPincodes;
+    m_geo.insert(pincodes, {});
+    m_geoLoading.insert(pincodes, true);
+    emit stateChanged();
+    co_await loadGeo(pincodes, district);
+}
+
 QCoro::Task<> ClientOnboardingController::onStateChanged(QString state)
 {
-    setText(Text::PermState, state);
-    setText(Text::PermStateCode, state_codes::codeFor(state));
-    setText(Text::PermDistrict, QString());
-    setText(Text::PermCity, QString());
-    setText(Text::PermPincode, QString());
-    m_geo.insert(Geo::PermDistricts, {});
-    m_geo.insert(Geo::PermPincodes, {});
-    m_geoLoading.insert(Geo::PermDistricts, true);
-    emit stateChanged();
-    co_await loadGeo(Geo::PermDistricts, state);
+    co_await changeState(true, state);
 }
 
 QCoro::Task<> ClientOnboardingController::onCommStateChanged(QString state)
 {
-    setText(Text::CommState, state);
-    setText(Text::CommStateCode, state_codes::codeFor(state));
-    setText(Text::CommDistrict, QString());
-    setText(Text::CommCity, QString());
-    setText(Text::CommPincode, QString());
-    m_geo.insert(Geo::CommDistricts, {});
-    m_geo.insert(Geo::CommPincodes, {});
-    m_geoLoading.insert(Geo::CommDistricts, true);
-    emit stateChanged();
-    co_await loadGeo(Geo::CommDistricts, state);
+    co_await changeState(false, state);
 }
 
 QCoro::Task<> ClientOnboardingController::onDistrictChanged(QString district)
 {
-    setText(Text::PermDistrict, district);
-    setText(Text::PermCity, district);
-    m_geo.insert(Geo::PermPincodes, {});
-    m_geoLoading.insert(Geo::PermPincodes, true);
-    emit stateChanged();
-    co_await loadGeo(Geo::PermPincodes, district);
+    co_await changeDistrict(true, district);
 }
 
 QCoro::Task<> ClientOnboardingController::onCommDistrictChanged(QString district)
 {
-    setText(Text::CommDistrict, district);
-    setText(Text::CommCity, district);
-    m_geo.insert(Geo::CommPincodes, {});
-    m_geoLoading.insert(Geo::CommPincodes, true);
-    emit stateChanged();
-    co_await loadGeo(Geo::CommPincodes, district);
+    co_await changeDistrict(false, district);
 }
 
 void ClientOnboardingController::copyPermanentToCommunication()

@@ -173,6 +173,8 @@ private:
     void rememberAssociate(const QVariant &value);
     void applyPinnedAssociate();
     QCoro::Task<> loadGeo(Geo list, QString key);
+    QCoro::Task<> changeState(bool permanent, QString state);
+    QCoro::Task<> changeDistrict(bool permanent, QString district);
     void copyPermanentToCommunication();
     void clearDocuments();
     void setLoading(bool loading);

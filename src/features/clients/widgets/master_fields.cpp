@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -157,9 +158,10 @@ void MasterDropdown::setCodes(const QStringList &codes, const QString &current, 
 {
     m_filling = true;
     m_byId = false;
-    m_combo->clear();
+    QStringList shown;
     for (const QString &code : codes)
-        m_combo->addItem(labels == Labels::CodesAsWords ? codeWords(code) : code, code);
+        shown.append(labels == Labels::CodesAsWords ? codeWords(code) : code);
+    refill(shown, QVariantList(codes.cbegin(), codes.cend()));
     int index = codes.indexOf(current);
     if (index < 0 && unknown == Unknown::FirstCode && !codes.isEmpty())
         index = 0;
@@ -171,7 +173,6 @@ void MasterDropdown::setOptions(const QVariantList &options, std::optional<qint6
 {
     m_filling = true;
     m_byId = true;
-    m_combo->clear();
     // One item per id: the later option's text in the earlier option's place.
     QList<qint64> ids;
     QHash<qint64, QString> texts;
@@ -185,10 +186,28 @@ void MasterDropdown::setOptions(const QVariantList &options, std::optional<qint6
         const QVariant value = m.value(QStringLiteral("value"));
         texts.insert(*id, value.isNull() ? QString() : value.toString());
     }
-    for (qint64 id : ids)
-        m_combo->addItem(texts.value(id), id);
+    QStringList shown;
+    QVariantList data;
+    for (qint64 id : ids) {
+        shown.append(texts.value(id));
+        data.append(id);
+    }
+    refill(shown, data);
     m_combo->setCurrentIndex(current ? m_combo->findData(*current) : -1);
     m_filling = false;
+}
+
+// Replaces the items only when they changed, so that a choice never clears its own list.
+void MasterDropdown::refill(const QStringList &texts, const QVariantList &data)
+{
+    bool same = m_combo->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i)
+        same = m_combo->itemText(i) == texts.at(i) && m_combo->itemData(i) == data.at(i);
+    if (same)
+        return;
+    m_combo->clear();
+    for (int i = 0; i < texts.size(); ++i)
+        m_combo->addItem(texts.at(i), data.at(i));
 }
 
 QString MasterDropdown::currentText() const
@@ -391,11 +410,13 @@ void MasterFileField::tap()
         emit pickRequested();
         return;
     }
-    QMenu menu(this);
+    // The form may rebuild its tiles while the menu is open.
+    QPointer<MasterFileField> self(this);
+    QMenu menu;
     for (const QString &entry : entries)
         menu.addAction(entry);
     const QAction *chosen = menu.exec(m_tile->mapToGlobal(QPoint(0, m_tile->height())));
-    if (chosen)
+    if (chosen && self)
         runEntry(chosen->text());
 }
 

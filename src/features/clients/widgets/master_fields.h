@@ -99,6 +99,8 @@ signals:
     void idChosen(std::optional<qint64> id);
 
 private:
+    void refill(const QStringList &texts, const QVariantList &data);
+
     QComboBox *m_combo = nullptr;
     bool m_byId = false;
     bool m_filling = false;
