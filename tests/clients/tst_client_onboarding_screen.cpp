@@ -10,7 +10,10 @@
 #include "features/clients/widgets/master_fields.h"
 #include "features/shell/models/crm_desk_routes.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -167,6 +170,36 @@ private slots:
         QTRY_VERIFY(approve->isEnabled());
         QCOMPARE(m_backend->requests("POST", client_test::kRecord).size(), 0);
         QCOMPARE(screen->controller()->selectedProducts(), QStringList{"UL_PRE_IPO"});
+    }
+
+    // Reject asks for a reason (one is required) and hands it to the hook trimmed.
+    void reviewRejectsWithReason()
+    {
+        QStringList reasons;
+        OnboardingReviewHooks hooks;
+        hooks.approve = [](QVariantMap) -> QCoro::Task<void> { co_return; };
+        hooks.reject = [&reasons](QString reason) -> QCoro::Task<void> {
+            reasons.append(reason);
+            co_return;
+        };
+        auto *screen = open(true, QVariant::fromValue(hooks));
+        QVERIFY(screen);
+        screen->findChild<QPushButton *>("reviewReject")->click();
+        QDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (w->objectName() == "rejectReasonDialog" && w->isVisible())
+                    dialog = qobject_cast<QDialog *>(w);
+            return dialog != nullptr;
+        }));
+        auto *confirm = dialog->findChild<QPushButton *>("rejectConfirm");
+        confirm->click();
+        QVERIFY(dialog->isVisible());
+        dialog->findChild<QPlainTextEdit *>("rejectReason")->setPlainText("  no cml copy ");
+        confirm->click();
+        QTRY_COMPARE(reasons, QStringList{"no cml copy"});
+        QTRY_VERIFY(screen->findChild<QPushButton *>("reviewApprove")->isEnabled());
+        QCOMPARE(m_backend->requests("POST", client_test::kRecord).size(), 0);
     }
 
     void failedLoadOffersRetry()
