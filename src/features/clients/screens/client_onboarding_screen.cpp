@@ -251,19 +251,15 @@ QCoro::Task<> ClientOnboardingScreen::submit()
         nav->closeRoute(this, true);
 }
 
-QCoro::Task<> ClientOnboardingScreen::approve()
+// Runs one review decision; the bar stays busy until it has ended.
+QCoro::Task<> ClientOnboardingScreen::decide(std::function<QCoro::Task<void>()> decision)
 {
-    if (m_deciding || !m_hooks || !m_hooks->approve)
-        co_return;
     QPointer<ClientOnboardingScreen> self(this);
     m_deciding = true;
     refreshBusy();
-    // The record is approved as its maker saved it: review changes nothing first.
-    const auto approveHook = m_hooks->approve;
-    const QVariantMap noDocumentStatus;
     try {
-        QCoro::Task<void> decision = approveHook(noDocumentStatus);
-        co_await decision;
+        QCoro::Task<void> running = decision();
+        co_await running;
     } catch (const std::exception &e) {
         if (self)
             app_messages::showErrorMessage(e);
@@ -274,27 +270,31 @@ QCoro::Task<> ClientOnboardingScreen::approve()
     refreshBusy();
 }
 
+QCoro::Task<> ClientOnboardingScreen::approve()
+{
+    if (m_deciding || !m_hooks || !m_hooks->approve)
+        co_return;
+    // The record is approved as its maker saved it: review changes nothing first.
+    const auto approveHook = m_hooks->approve;
+    std::function<QCoro::Task<void>()> decision = [approveHook] {
+        return approveHook(QVariantMap());
+    };
+    co_await decide(decision);
+}
+
 QCoro::Task<> ClientOnboardingScreen::rejectReview()
 {
     if (m_deciding || !m_hooks || !m_hooks->reject)
         co_return;
+    const auto rejectHook = m_hooks->reject;
     QPointer<ClientOnboardingScreen> self(this);
-    m_deciding = true;
-    refreshBusy();
-    const std::optional<QString> reason = co_await askRejectReason(this);
-    if (self && reason) {
-        const auto rejectHook = m_hooks->reject;
-        const QString text = *reason;
-        try {
-            QCoro::Task<void> decision = rejectHook(text);
-            co_await decision;
-        } catch (const std::exception &e) {
-            if (self)
-                app_messages::showErrorMessage(e);
+    std::function<QCoro::Task<void>()> decision = [self, rejectHook]() -> QCoro::Task<void> {
+        const std::optional<QString> reason = co_await askRejectReason(self);
+        if (self && reason) {
+            const QString text = *reason;
+            QCoro::Task<void> rejecting = rejectHook(text);
+            co_await rejecting;
         }
-    }
-    if (!self)
-        co_return;
-    m_deciding = false;
-    refreshBusy();
+    };
+    co_await decide(decision);
 }

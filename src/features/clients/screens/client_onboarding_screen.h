@@ -6,6 +6,7 @@
 #include "features/shell/models/crm_desk_routes.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,7 @@ private:
     QCoro::Task<> submit();
     QCoro::Task<> approve();
     QCoro::Task<> rejectReview();
+    QCoro::Task<> decide(std::function<QCoro::Task<void>()> decision);
     void rebuildForm();
     void refreshFrame();
     void refreshBusy();
