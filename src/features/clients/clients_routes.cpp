@@ -1,8 +1,19 @@
 #include "features/clients/clients_routes.h"
 
 #include "core/navigator.h"
+#include "features/clients/screens/client_onboarding_screen.h"
+#include "features/shell/models/crm_desk_routes.h"
 
 void registerClientsRoutes(Navigator &navigator)
 {
-    Q_UNUSED(navigator);
+    navigator.registerRoute(crm_desk_routes::clientOnboardingForm, [](const QVariantMap &args) {
+        const bool review = args.value(crm_desk_routes::argReviewMode).toBool();
+        std::optional<OnboardingReviewHooks> hooks;
+        const QVariant given = args.value(crm_desk_routes::argReviewHooks);
+        if (review && given.canConvert<OnboardingReviewHooks>())
+            hooks = given.value<OnboardingReviewHooks>();
+        return new ClientOnboardingScreen(args.value(notification_routes::argLeadId).toLongLong(),
+                                          args.value(crm_desk_routes::argProduct).toString(),
+                                          review, hooks);
+    });
 }

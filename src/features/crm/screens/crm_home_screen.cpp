@@ -1,5 +1,7 @@
 #include "features/crm/screens/crm_home_screen.h"
 
+#include "core/app_error.h"
+
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/api_client.h"
@@ -308,6 +310,24 @@ QCoro::Task<> CrmHomeScreen::load()
     emit loadFinished();
 }
 
+namespace {
+
+// The client count as a reply: its failure is a figure that failed, not an error of the page.
+QCoro::Task<CrmReply<qint64>> crmHomeClientCount()
+{
+    CrmReply<qint64> reply;
+    try {
+        reply.value = co_await ClientService::fetchClientCount();
+        reply.ok = true;
+    } catch (const AppError &e) {
+        reply.error = e.message();
+        reply.status = e.status();
+    }
+    co_return reply;
+}
+
+} // namespace
+
 QCoro::Task<> CrmHomeScreen::loadBusinessSummary()
 {
     QPointer<CrmHomeScreen> self(this);
@@ -322,7 +342,7 @@ QCoro::Task<> CrmHomeScreen::loadBusinessSummary()
     if (wanted.payable)
         payable.emplace(CRMService::fetchPendingPayableTotal());
     if (wanted.clients)
-        clients.emplace(ClientService::fetchClientCount());
+        clients.emplace(crmHomeClientCount());
     if (wanted.vendors)
         vendors.emplace(CRMService::fetchVendorCount());
     crm_home::SummaryFigures figures;

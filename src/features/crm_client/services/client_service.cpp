@@ -1,29 +1,181 @@
 #include "features/crm_client/services/client_service.h"
+#include "features/crm_client/services/client_service_frame.h"
 
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/json.h"
-#include "core/net/net.h"
+#include "core/net/multipart_request.h"
+#include "core/net/query.h"
 #include "core/session/auth_service.h"
-#include "features/crm_client/services/crm_service.h"
+#include "core/utils/upload_files.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
-#include <QUrl>
-#include <QUrlQuery>
+#include <QJsonDocument>
+
+namespace client_service_frame {
+
+QString url(const QString &path)
+{
+    return ApiConfig::api(path);
+}
+
+QCoro::Task<net::Headers> headers(Content content)
+{
+    net::Headers h = co_await AuthService::getAuthHeaders();
+    if (content == Content::BearerOnly)
+        h.remove(QStringLiteral("Content-Type"));
+    co_return h;
+}
+
+QCoro::Task<net::Response> get(QString path, Content content)
+{
+    const net::Headers h = co_await headers(content);
+    const QString address = url(path);
+    co_return co_await net::get(address, h);
+}
+
+QCoro::Task<net::Response> post(QString path, QJsonObject body)
+{
+    const net::Headers h = co_await headers(Content::Json);
+    const QString address = url(path);
+    const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await net::post(address, h, payload);
+}
+
+QString statusBodyText(const QString &prefix, const net::Response &r)
+{
+    return prefix + QStringLiteral("(%1) ").arg(r.status) + QString::fromUtf8(r.body);
+}
+
+void require(const net::Response &r, const QString &message)
+{
+    if (!r.isSuccess())
+        throw AppError(message, r.status);
+}
+
+QVariantMap objectOf(const net::Response &r)
+{
+    return json::parseObject(r.body).toVariantMap();
+}
+
+QList<QVariantMap> objectRows(const QJsonValue &v)
+{
+    QList<QVariantMap> rows;
+    for (const QJsonValue &item : v.toArray()) {
+        if (item.isObject())
+            rows.append(item.toObject().toVariantMap());
+    }
+    return rows;
+}
+
+QList<QVariantMap> listOf(const net::Response &r)
+{
+    const QJsonValue v = json::parse(r.body);
+    if (!v.isArray())
+        throw AppError(QStringLiteral("Unexpected response from the server."));
+    return objectRows(v);
+}
+
+QString idText(qint64 id)
+{
+    if (id <= 0)
+        throw AppError(QStringLiteral("Invalid record id (%1): nothing was sent.").arg(id));
+    return QString::number(id);
+}
+
+QString customerType(const QString &type)
+{
+    static const QStringList codes{QStringLiteral("CLIENT"), QStringLiteral("ASSOCIATE_CLIENT"),
+                                   QStringLiteral("ASSOCIATE"),
+                                   QStringLiteral("ASSOCIATE_AS_CLIENT"),
+                                   QStringLiteral("INTRODUCER")};
+    const QString code = type.trimmed().toUpper();
+    if (!codes.contains(code))
+        throw AppError(QStringLiteral("Unknown customer type \"%1\": nothing was sent.")
+                           .arg(type.trimmed()));
+    return code;
+}
+
+std::optional<QString> fieldText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (d == static_cast<double>(static_cast<qint64>(d)))
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+void addFields(MultipartRequest &request, const ClientService::Fields &fields,
+               ClientService::Blanks blanks)
+{
+    for (const auto &[name, value] : fields) {
+        const std::optional<QString> text = fieldText(value);
+        if (blanks == ClientService::Blanks::SendEmpty) {
+            request.addField(name, text && !text->trimmed().isEmpty() ? *text : QString());
+            continue;
+        }
+        if (!text || text->trimmed().isEmpty())
+            continue;
+        request.addField(name, *text);
+    }
+}
+
+bool isPickedFile(const QString &value)
+{
+    return !value.isEmpty() && !upload_file_utils::isStoredServerFile(value);
+}
+
+void addPickedFiles(MultipartRequest &request, const ClientService::Files &files)
+{
+    for (const auto &[name, path] : files) {
+        if (!isPickedFile(path))
+            continue;
+        request.addFile(MultipartFile::fromPath(name, path, upload_file_utils::lastPathPart(path),
+                                                QStringLiteral("application/octet-stream")));
+    }
+}
+
+QCoro::Task<net::Response> sendMultipart(MultipartRequest request)
+{
+    const net::Headers h = co_await headers(Content::BearerOnly);
+    for (auto it = h.cbegin(); it != h.cend(); ++it)
+        request.headers().insert(it.key(), it.value());
+    co_return co_await request.send();
+}
+
+// Error-object replies: the reply's "error" when it holds one, else fallback.
+QVariantMap errorObject(const net::Response &r, const QString &fallback)
+{
+    const QJsonValue decoded = r.body.trimmed().isEmpty() ? QJsonValue(QJsonObject())
+                                                          : json::parse(r.body);
+    if (r.isSuccess()) {
+        if (!decoded.isObject())
+            throw AppError(QStringLiteral("Unexpected response from the server."));
+        return decoded.toObject().toVariantMap();
+    }
+    if (decoded.isObject()) {
+        const QJsonValue error = decoded.toObject().value(QStringLiteral("error"));
+        if (!error.isNull() && !error.isUndefined())
+            throw AppError(error.isString() ? error.toString() : json::text(error), r.status);
+    }
+    throw AppError(fallback, r.status);
+}
+
+} // namespace client_service_frame
 
 namespace {
 
-// Every character but the unreserved ones is percent-encoded, "+" included, so that no
-// reader takes it for a blank.
-QString searchUrl(const QString &path, const QString &text)
-{
-    QUrl url(ApiConfig::api(path));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(text)));
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
-}
+namespace csf = client_service_frame;
 
 // Exactly keys of o; a missing key is null.
 QVariantMap searchRow(const QJsonObject &o, const QStringList &keys)
@@ -45,13 +197,17 @@ QVariantMap associateRow(const QJsonObject &o)
     return searchRow(o, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("ba_code")});
 }
 
+QString searchPath(const QString &path, const QString &text)
+{
+    return net::withQuery(path, {{QStringLiteral("q"), text}});
+}
+
 } // namespace
 
 QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchIntroducers(QString text)
 {
-    const net::Headers headers = co_await AuthService::getAuthHeaders();
-    const QString url = searchUrl(QStringLiteral("/introducers/search/"), text);
-    const net::Response r = co_await net::get(url, headers);
+    const net::Response r =
+        co_await csf::get(searchPath(QStringLiteral("/introducers/search/"), text));
     if (!r.isSuccess()) {
         const QString fallback = QStringLiteral("Search introducers failed (%1)").arg(r.status);
         throw AppError(net::errorText(r, fallback), r.status);
@@ -64,55 +220,12 @@ QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchIntroducers(QStr
 
 QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchAssociates(QString text)
 {
-    const net::Headers headers = co_await AuthService::getAuthHeaders();
-    const QString url = searchUrl(QStringLiteral("/associates/search/"), text);
-    const net::Response r = co_await net::get(url, headers);
-    if (!r.isSuccess())
-        throw AppError(QStringLiteral("Search associates failed (%1) %2")
-                           .arg(r.status)
-                           .arg(QString::fromUtf8(r.body)),
-                       r.status);
+    const net::Response r =
+        co_await csf::get(searchPath(QStringLiteral("/associates/search/"), text));
+    csf::require(r, csf::statusBodyText(QStringLiteral("Search associates failed "), r));
     const QJsonValue answer = json::parse(r.body);
     if (!answer.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));
     co_return json::readList<QVariantMap>(answer.toArray(), associateRow);
 }
 
-namespace {
-
-// The "count" of a count answer as a whole number (0 when absent).
-CrmReply<qint64> countOf(const CrmObject &reply)
-{
-    CrmReply<qint64> result;
-    result.takeStatusOf(reply);
-    if (!reply.ok)
-        return result;
-    const QJsonValue count = reply.value.value(QStringLiteral("count"));
-    if (!count.isUndefined() && !count.isNull() && !count.isDouble()) {
-        result.error = QStringLiteral("Unexpected response from the server.");
-        return result;
-    }
-    result.value = static_cast<qint64>(count.toDouble());
-    result.ok = true;
-    return result;
-}
-
-} // namespace
-
-QCoro::Task<CrmReply<qint64>> ClientService::fetchClientCount()
-{
-    const QString clientsPath = QStringLiteral("/crm/clients/?count=1");
-    const QString associatesPath = QStringLiteral("/crm/associate-clients/?count=1");
-    // Both requests are under way before either answer is read.
-    QCoro::Task<CrmObject> clientsTask = CRMService::getObject(clientsPath);
-    QCoro::Task<CrmObject> associatesTask = CRMService::getObject(associatesPath);
-    const CrmReply<qint64> clients = countOf(co_await clientsTask);
-    const CrmReply<qint64> associates = countOf(co_await associatesTask);
-    if (!clients.ok)
-        co_return clients;
-    if (!associates.ok)
-        co_return associates;
-    CrmReply<qint64> result = clients;
-    result.value = clients.value + associates.value;
-    co_return result;
-}

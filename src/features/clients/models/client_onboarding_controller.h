@@ -1,0 +1,221 @@
+#pragma once
+
+// The whole state of one lead's client master form: fields, option lists, the address look-ups,
+// documents and the flags the screen shows. It loads the option lists and the record, keeps the
+// record's people and associate selectable, and validates and saves the record.
+
+#include "features/clients/models/onboarding_form_registry.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QTimer;
+class QWidget;
+
+class ClientOnboardingController : public OnboardingFormController
+{
+    Q_OBJECT
+public:
+    enum class Text {
+        Name, CompanyName, RidavCode, Designation, IntroducerName, ReportingStructure,
+        ContactName, ContactEmail, ContactNumber,
+        PermAddress, PermState, PermStateCode, PermDistrict, PermCity, PermPincode,
+        CommAddress, CommState, CommStateCode, CommDistrict, CommCity, CommPincode,
+        Pan, Aadhaar, Cin, Gst,
+        Branch, AccountHolder, AccountNo, Ifsc,
+        DpName, DpId, DematClientId,
+        AssociateSearch,
+    };
+    Q_ENUM(Text)
+    enum class Id {
+        Occupation, HeardFrom, Bank, Depository, BaName, Associate,
+        Rm, SalesManager, ServiceManager, AccountManager, ReactivationExecutive,
+        OperationExecutive, RecordStatus,
+    };
+    Q_ENUM(Id)
+    enum class Geo { PermStates, PermDistricts, PermPincodes, CommStates, CommDistricts, CommPincodes };
+    Q_ENUM(Geo)
+    enum class DateField { Dob, Incorporation };
+    enum class Notice { Error, Warning };
+
+    ClientOnboardingController(qint64 leadId, QString product, bool reviewMode,
+                               QObject *parent = nullptr);
+    ~ClientOnboardingController() override;
+
+    static QString tagFor(qint64 leadId);
+    // "client_occupation" and "client_heard_from", numbered from 1.
+    static QVariantMap staticDropdowns();
+    static const QStringList &relationLabels();
+    // A relation as one of the labels (case ignored), "SELF" for blank, else as given.
+    static QString relationOption(const QString &value);
+    // An integer, or a text holding one.
+    static std::optional<qint64> toInt(const QVariant &value);
+    // "cml_file" -> "CML FILE".
+    static QString documentLabel(const QString &key);
+
+    void onInit() override;
+    void onClose() override;
+    // Loads the option lists, the states and the record; the retry after a failed load.
+    QCoro::Task<> load();
+
+    qint64 leadId() const { return m_leadId; }
+    QString product() const { return m_product; }
+    bool reviewMode() const { return m_reviewMode; }
+
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+    bool isRejecting() const { return m_rejecting; }
+    bool isSearchingAssociates() const { return m_searchingAssociates; }
+    // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
+    QString loadError() const { return m_loadError; }
+
+    QString leadMobile() const { return m_leadMobile; }
+    QString leadEmail() const { return m_leadEmail; }
+    QString leadAssociateName() const { return m_leadAssociateName; }
+    QString clientType() const { return m_clientType; }
+    QString leadSource() const { return m_leadSource; }
+    QString salesPersonName() const { return m_salesPersonName; }
+    bool isAssociateClient() const { return m_clientType == QLatin1String("ASSOCIATE_CLIENT"); }
+    // The name shown for the client: the full name or the company name by category.
+    QString clientName() const;
+
+    QString text(Text field) const { return m_texts.value(field); }
+    void setText(Text field, const QString &value);
+
+    std::optional<qint64> id(Id field) const { return m_ids.value(field); }
+    void setId(Id field, std::optional<qint64> value);
+
+    QString category() const { return m_category; }
+    QString subCategory() const { return m_subCategory; }
+    bool isIndividual() const { return m_category == QLatin1String("individual"); }
+    void onCategoryChanged(const std::optional<QString> &value);
+    void onSubCategoryChanged(const std::optional<QString> &value);
+
+    std::optional<QDate> date(DateField field) const;
+    void setDate(DateField field, std::optional<QDate> value);
+    QCoro::Task<> pickDate(QWidget *context, DateField field);
+
+    QString relation() const { return m_relation; }
+    void setRelation(const QString &value);
+    QString accountType() const { return m_accountType; }
+    void setAccountType(const QString &value);
+
+    QStringList geo(Geo list) const { return m_geo.value(list); }
+    bool geoLoading(Geo list) const { return m_geoLoading.value(list); }
+    QCoro::Task<> onStateChanged(QString state);
+    QCoro::Task<> onCommStateChanged(QString state);
+    QCoro::Task<> onDistrictChanged(QString district);
+    QCoro::Task<> onCommDistrictChanged(QString district);
+    bool commSame() const { return m_commSame; }
+    void toggleCommSame(bool same);
+
+    QStringList selectedProducts() const { return m_selectedProducts; }
+    QSet<QString> approvedProducts() const { return m_approvedProducts; }
+    void toggleProduct(const QString &code);
+
+    QVariantMap dropdowns() const { return m_dropdowns; }
+    QVariantList options(const QString &key) const;
+    QVariantList operationExecutiveOptions() const;
+
+    QList<QVariantMap> associateResults() const { return m_associateResults; }
+    QList<QVariantMap> knownAssociates() const { return m_knownAssociates; }
+    // The chosen associate's "name (ba_code)", empty when it is not among the known ones.
+    QString chosenAssociateLabel() const;
+    void onAssociateSearchChanged();
+    QCoro::Task<> searchAssociates();
+    void selectAssociate(const QVariantMap &associate);
+
+    // ---- Documents
+    // {"key", "required"} entries for the category and sub-category.
+    QList<QVariantMap> getRequiredFiles() const;
+    QHash<QString, QString> documentFiles() const { return m_documentFiles; }
+    QHash<QString, QString> lmsFiles() const { return m_lmsFiles; }
+    // Whether key holds a file picked on this machine in this form (the only kind read from disk).
+    bool isPickedHere(const QString &key) const { return m_picked.contains(key); }
+    QCoro::Task<> pickDynamicFile(QString key);
+    void setPickedFile(const QString &key, const QString &path);
+    void removeDocument(const QString &key);
+
+    // ---- Saving
+    // Runs the form's field validators; false when one failed. Set by the screen.
+    void setFieldValidator(std::function<bool()> validator) { m_validator = std::move(validator); }
+    // The entries sent, in order (null: no value).
+    QList<QPair<QString, QVariant>> payload() const;
+    QStringList productsToSend() const;
+    QCoro::Task<bool> saveOnly();
+    // Marks a reject as running (the reject itself is the form's).
+    void setRejecting(bool rejecting);
+
+signals:
+    void loadingChanged();
+    void busyChanged();
+    // Any observable value other than the texts changed.
+    void stateChanged();
+    void textChanged(ClientOnboardingController::Text field);
+    void associateSearchChanged();
+    // A message for the user: title and text.
+    void notice(ClientOnboardingController::Notice kind, const QString &title, const QString &text);
+    // A save check or the save request failed.
+    void saveFailed(const QString &message);
+
+private:
+    QCoro::Task<> loadDropdowns();
+    QCoro::Task<> loadStatesAndRecord(QCoro::Task<> *dropdowns);
+    QCoro::Task<> loadRecord(QCoro::Task<> *dropdowns);
+    QCoro::Task<> applyRecord(const QVariantMap &reply);
+    void applyPinnedPeople();
+    void rememberAssociate(const QVariant &value);
+    void applyPinnedAssociate();
+    QCoro::Task<> loadGeo(Geo list, QString key);
+    QCoro::Task<> changeState(bool permanent, QString state);
+    QCoro::Task<> changeDistrict(bool permanent, QString district);
+    void copyPermanentToCommunication();
+    void clearDocuments();
+    void setLoading(bool loading);
+    void fail(const QString &message);
+
+    const qint64 m_leadId;
+    const QString m_product;
+    const bool m_reviewMode;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    quint64 m_loadGeneration = 0;
+    QHash<Geo, quint64> m_geoGeneration;
+    quint64 m_searchGeneration = 0;
+
+    bool m_loading = true;
+    bool m_saving = false;
+    bool m_rejecting = false;
+    bool m_searchingAssociates = false;
+    QString m_loadError;
+
+    QString m_leadMobile, m_leadEmail, m_leadAssociateName, m_clientType, m_leadSource,
+        m_salesPersonName;
+    QHash<Text, QString> m_texts;
+    QHash<Id, std::optional<qint64>> m_ids;
+    QString m_category = QStringLiteral("individual");
+    QString m_subCategory = QStringLiteral("individual");
+    std::optional<QDate> m_dob, m_incorporationDate;
+    QString m_relation = QStringLiteral("SELF");
+    QString m_accountType;
+    QHash<Geo, QStringList> m_geo;
+    QHash<Geo, bool> m_geoLoading;
+    bool m_commSame = false;
+    QStringList m_selectedProducts;
+    QSet<QString> m_approvedProducts;
+    QHash<QString, QString> m_documentFiles;
+    QSet<QString> m_picked;
+    QHash<QString, QString> m_lmsFiles;
+    QVariantMap m_dropdowns;
+    QList<QVariantMap> m_pinnedPeople;
+    std::optional<QVariantMap> m_pinnedAssociate;
+    QList<QVariantMap> m_associateResults;
+    QList<QVariantMap> m_knownAssociates;
+    QTimer *m_searchTimer = nullptr;
+    std::function<bool()> m_validator;
+};

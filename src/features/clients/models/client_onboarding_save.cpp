@@ -1,0 +1,279 @@
+// Documents, checks and saving of the client master form.
+
+#include "features/clients/models/client_onboarding_controller.h"
+
+#include "core/app_error.h"
+#include "core/utils/upload_files.h"
+#include "features/clients/models/pending_clients_queue.h"
+#include "features/crm_client/services/client_service.h"
+
+namespace {
+
+using CT = ClientOnboardingController::Text;
+using CI = ClientOnboardingController::Id;
+
+QVariant idValue(const std::optional<qint64> &v)
+{
+    return v ? QVariant(*v) : QVariant::fromValue(nullptr);
+}
+
+QVariant dateValue(const std::optional<QDate> &d)
+{
+    return d ? QVariant(d->toString(Qt::ISODate)) : QVariant::fromValue(nullptr);
+}
+
+// A state code as its number ("07" goes as 7); none when empty or not a number.
+QVariant stateCodeValue(const QString &code)
+{
+    bool ok = false;
+    const qint64 n = code.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant::fromValue(nullptr);
+}
+
+QVariant unlessEmpty(const QString &text)
+{
+    return text.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(text);
+}
+
+} // namespace
+
+QList<QVariantMap> ClientOnboardingController::getRequiredFiles() const
+{
+    QStringList keys;
+    if (m_category == QLatin1String("individual")) {
+        keys = {"pan_file", "aadhaar_front", "aadhaar_back", "bank_proof", "cml_file"};
+    } else if (m_category == QLatin1String("non_individual") && m_subCategory == QLatin1String("huf")) {
+        keys = {"pan_file", "registration_certificate", "karta_aadhar_front", "karta_aadhar_back",
+                "bank_proof", "cml_file"};
+    } else if (m_category == QLatin1String("non_individual") &&
+               m_subCategory == QLatin1String("partnership")) {
+        keys = {"pan_file", "registration_proof", "bank_proof", "cml_file"};
+    } else if (m_category == QLatin1String("non_individual") &&
+               m_subCategory == QLatin1String("corporation")) {
+        keys = {"pan_file", "address_proof", "incorporation_certificate", "board_resolution",
+                "bank_proof", "cml_file"};
+    } else {
+        keys = {"cml_file"};
+    }
+    keys << "moa_file" << "aoa_file" << "gst_file";
+    QList<QVariantMap> entries;
+    for (const QString &key : keys)
+        entries.append({{QStringLiteral("key"), key},
+                        {QStringLiteral("required"), key == QLatin1String("cml_file")}});
+    return entries;
+}
+
+QCoro::Task<> ClientOnboardingController::pickDynamicFile(QString key)
+{
+    const auto alive = m_alive;
+    const PickedDocument picked = co_await upload_file_utils::pickDocument();
+    if (!*alive || picked.cancelled())
+        co_return;
+    if (picked.error) {
+        emit notice(Notice::Error, QStringLiteral("Error"), *picked.error);
+        co_return;
+    }
+    setPickedFile(key, *picked.path);
+}
+
+void ClientOnboardingController::setPickedFile(const QString &key, const QString &path)
+{
+    m_documentFiles.insert(key, path);
+    m_picked.insert(key);
+    emit stateChanged();
+}
+
+void ClientOnboardingController::removeDocument(const QString &key)
+{
+    m_documentFiles.remove(key);
+    m_picked.remove(key);
+    emit stateChanged();
+}
+
+void ClientOnboardingController::setRejecting(bool rejecting)
+{
+    m_rejecting = rejecting;
+    emit busyChanged();
+}
+
+QStringList ClientOnboardingController::productsToSend() const
+{
+    if (m_reviewMode)
+        return {m_product.trimmed().toUpper()};
+    QStringList out;
+    for (const QString &code : m_selectedProducts) {
+        const QString c = code.trimmed().toUpper();
+        if (!c.isEmpty())
+            out.append(c);
+    }
+    return out;
+}
+
+QList<QPair<QString, QVariant>> ClientOnboardingController::payload() const
+{
+    QList<QPair<QString, QVariant>> p;
+    const auto add = [&p](const char *key, const QVariant &value) {
+        p.append({QString::fromLatin1(key), value});
+    };
+    const QString dpName = text(CT::DpName).trimmed();
+    add("dp_name", dpName);
+    add("lead", m_leadId);
+    add("contact_person_number", m_leadMobile);
+    add("category", m_category);
+    add("sub_category", m_subCategory);
+    // Only the name of the category is sent: the other one is no field of this record.
+    if (isIndividual())
+        add("name", text(CT::Name));
+    if (m_category == QLatin1String("non_individual"))
+        add("company_name", text(CT::CompanyName));
+    add("ridav_code", text(CT::RidavCode));
+    add("designation", text(CT::Designation).trimmed());
+    add("introducer_name", text(CT::IntroducerName).trimmed());
+    add("reporting_structure", text(CT::ReportingStructure).trimmed());
+    add("depository_name", dpName);
+    add("record_status", idValue(id(CI::RecordStatus)));
+    add("dob", dateValue(m_dob));
+    add("incorporation_date", dateValue(m_incorporationDate));
+    add("occupation", idValue(id(CI::Occupation)));
+    add("perm_address", text(CT::PermAddress));
+    add("perm_state", text(CT::PermState));
+    add("perm_state_code", stateCodeValue(text(CT::PermStateCode)));
+    add("comm_state_code", stateCodeValue(text(CT::CommStateCode)));
+    add("comm_state", text(CT::CommState));
+    add("perm_district", text(CT::PermDistrict));
+    add("perm_city", text(CT::PermCity));
+    add("perm_pincode", text(CT::PermPincode));
+    add("comm_address", text(CT::CommAddress));
+    add("comm_district", text(CT::CommDistrict));
+    add("comm_city", text(CT::CommCity));
+    add("comm_pincode", text(CT::CommPincode));
+    add("comm_address_same", m_commSame);
+    add("pan_no", text(CT::Pan));
+    add("aadhaar_no", text(CT::Aadhaar));
+    add("cin_no", text(CT::Cin));
+    add("gst_no", text(CT::Gst));
+    add("bank_name", idValue(id(CI::Bank)));
+    add("account_type", unlessEmpty(m_accountType));
+    add("branch", text(CT::Branch));
+    add("account_holder_name", text(CT::AccountHolder));
+    add("account_no", text(CT::AccountNo));
+    add("dp_id", unlessEmpty(text(CT::DpId)));
+    add("demat_client_id", text(CT::DematClientId));
+    add("ifsc_code", unlessEmpty(text(CT::Ifsc).trimmed().toUpper()));
+    add("depository", idValue(id(CI::Depository)));
+    add("ba_name", idValue(id(CI::BaName)));
+    add("rm_name", idValue(id(CI::Rm)));
+    add("sales_manager", idValue(id(CI::SalesManager)));
+    add("service_manager", idValue(id(CI::ServiceManager)));
+    add("account_manager", idValue(id(CI::AccountManager)));
+    add("reactivation_executive", idValue(id(CI::ReactivationExecutive)));
+    add("operation_executive", idValue(id(CI::OperationExecutive)));
+    add("heard_from", idValue(id(CI::HeardFrom)));
+    add("relation", m_relation);
+    add("contact_name", text(CT::ContactName));
+    add("contact_email", text(CT::ContactEmail));
+    add("contact_number", text(CT::ContactNumber));
+    add("associate_id", idValue(id(CI::Associate)));
+    return p;
+}
+
+QCoro::Task<bool> ClientOnboardingController::saveOnly()
+{
+    const auto alive = m_alive;
+    const auto refuse = [this](const QString &message) {
+        emit saveFailed(message);
+        return false;
+    };
+    if (m_saving || m_loading)
+        co_return false;
+    // Review only decides the record as its maker saved it.
+    if (m_reviewMode)
+        co_return false;
+    if (!m_loadError.isEmpty())
+        co_return refuse(QStringLiteral("The client record did not load. Retry loading it "
+                                        "before saving."));
+    if (m_validator && !m_validator())
+        co_return false;
+    if (isAssociateClient() && !id(Id::Associate))
+        co_return refuse(QStringLiteral("Please select an Associate"));
+    const QStringList products = productsToSend();
+    if (products.isEmpty())
+        co_return refuse(QStringLiteral("Select at least one product"));
+    if (m_commSame)
+        copyPermanentToCommunication();
+    for (const QVariantMap &entry : getRequiredFiles()) {
+        const QString key = entry.value(QStringLiteral("key")).toString();
+        const QString picked = m_documentFiles.value(key);
+        const QString lms = m_lmsFiles.value(key);
+        if (entry.value(QStringLiteral("required")).toBool() && picked.isEmpty() && lms.isEmpty())
+            co_return refuse(documentLabel(key) + QStringLiteral(" is required"));
+        // Only a file picked here is uploaded, so only its type is tested; a stored
+        // reference stays on the server whatever it looks like.
+        if (!picked.isEmpty() && m_picked.contains(key) &&
+            !upload_file_utils::isValidUploadFile(picked))
+            co_return refuse(documentLabel(key) + QStringLiteral(": only ") +
+                             upload_file_utils::allowedUploadLabel() +
+                             QStringLiteral(" files are allowed"));
+    }
+
+    m_saving = true;
+    emit busyChanged();
+    const auto stop = [this, alive](const std::optional<QString> &message) {
+        if (!*alive)
+            return;
+        m_saving = false;
+        emit busyChanged();
+        if (message)
+            emit saveFailed(*message);
+    };
+    // The PAN goes as it was validated: trimmed, in upper case.
+    setText(Text::Pan, text(Text::Pan).trimmed().toUpper());
+    if (!text(Text::Pan).isEmpty() && text(Text::Pan).size() != 10) {
+        stop(QStringLiteral("PAN must be 10 characters"));
+        co_return false;
+    }
+    const qsizetype aadhaar = text(Text::Aadhaar).trimmed().size();
+    if (aadhaar != 0 && aadhaar != 12) {
+        stop(QStringLiteral("Aadhaar must be 12 digits"));
+        co_return false;
+    }
+    const qsizetype dpId = text(Text::DpId).size();
+    if (dpId != 0 && dpId != 8) {
+        stop(QStringLiteral("DP ID must be 8 characters"));
+        co_return false;
+    }
+    const qsizetype clientId = text(Text::DematClientId).size();
+    if (clientId != 0 && clientId != 8) {
+        stop(QStringLiteral("Client ID must be 8 digits"));
+        co_return false;
+    }
+
+    // Only files picked in this form are read from disk and sent; the record's references
+    // are already on the server, whatever they look like.
+    ClientService::Files files;
+    for (const QVariantMap &entry : getRequiredFiles()) {
+        const QString key = entry.value(QStringLiteral("key")).toString();
+        if (m_picked.contains(key) && !m_documentFiles.value(key).isEmpty())
+            files.append({key, m_documentFiles.value(key)});
+    }
+    for (auto it = m_documentFiles.cbegin(); it != m_documentFiles.cend(); ++it) {
+        const bool listed = std::any_of(files.cbegin(), files.cend(),
+                                        [&](const auto &f) { return f.first == it.key(); });
+        if (!listed && m_picked.contains(it.key()) && !it.value().isEmpty())
+            files.append({it.key(), it.value()});
+    }
+    try {
+        co_await ClientService::saveClientMaster(m_leadId, payload(), products, files);
+    } catch (const AppError &e) {
+        stop(e.message());
+        co_return false;
+    } catch (const std::exception &e) {
+        stop(QString::fromUtf8(e.what()));
+        co_return false;
+    }
+    if (!*alive)
+        co_return true;
+    PendingClientsQueue::reloadIfOpen();
+    stop(std::nullopt);
+    co_return true;
+}

@@ -1,0 +1,300 @@
+#include "features/clients/screens/client_onboarding_screen.h"
+
+#include "core/app_error.h"
+#include "core/navigator.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/snack_bar.h"
+#include "features/clients/models/client_onboarding_controller.h"
+#include "features/clients/widgets/client_onboarding_form.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using Ctl = ClientOnboardingController;
+
+// Asks for the reason of a rejection; nothing when cancelled.
+QCoro::Task<std::optional<QString>> askRejectReason(QWidget *context)
+{
+    QPointer<QDialog> dialog = new QDialog(context);
+    dialog->setObjectName(QStringLiteral("rejectReasonDialog"));
+    const recovery_dialogs::Frame frame =
+        recovery_dialogs::buildFrame(dialog, QStringLiteral("Reject onboarding"), nullptr, 400);
+    auto *reason = new QPlainTextEdit(dialog);
+    reason->setObjectName(QStringLiteral("rejectReason"));
+    reason->setPlaceholderText(QStringLiteral("Reason for rejection"));
+    auto *error = new QLabel(dialog);
+    error->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+    error->hide();
+    frame.content->addWidget(reason);
+    frame.content->addWidget(error);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    auto *ok = new QPushButton(QStringLiteral("Reject"), dialog);
+    ok->setObjectName(QStringLiteral("rejectConfirm"));
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(ok);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, reason, error] {
+        if (reason->toPlainText().trimmed().isEmpty()) {
+            error->setText(QStringLiteral("Enter a reason"));
+            error->show();
+            return;
+        }
+        dialog->accept();
+    });
+    const int code = co_await recovery_dialogs::run(dialog);
+    std::optional<QString> result;
+    if (dialog) {
+        if (code == QDialog::Accepted)
+            result = reason->toPlainText().trimmed();
+        dialog->deleteLater();
+    }
+    co_return result;
+}
+
+} // namespace
+
+ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, bool reviewMode,
+                                               std::optional<OnboardingReviewHooks> hooks,
+                                               QWidget *parent)
+    : QWidget(parent), m_leadId(leadId), m_reviewMode(reviewMode), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("clientOnboardingScreen"));
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(48);
+    auto *barRow = new QHBoxLayout(bar);
+    auto *back = new QPushButton(QStringLiteral("←"), bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    m_title = new QLabel(bar);
+    m_title->setObjectName(QStringLiteral("screenTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
+    barRow->addWidget(back);
+    barRow->addWidget(m_title, 1);
+    if (!m_reviewMode) {
+        m_save = new QPushButton(QStringLiteral("Save"), bar);
+        m_save->setObjectName(QStringLiteral("saveButton"));
+        barRow->addWidget(m_save);
+        connect(m_save, &QPushButton::clicked, this, [this] {
+            QCoro::Task<> t = submit();
+            Q_UNUSED(t);
+        });
+    }
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->closeRoute(this);
+    });
+    main->addWidget(bar);
+
+    m_body = new QStackedWidget(this);
+    m_loadingView = new QWidget(m_body);
+    auto *loadingColumn = new QVBoxLayout(m_loadingView);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(new AppLoader(40, {}, m_loadingView), 0, Qt::AlignHCenter);
+    loadingColumn->addSpacing(16);
+    auto *loadingText = new QLabel(QStringLiteral("Loading client data..."), m_loadingView);
+    loadingText->setStyleSheet(QStringLiteral("color:#757575;"));
+    loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
+    loadingColumn->addStretch(1);
+    m_error = new ErrorRetryBlock(m_body);
+    m_error->setObjectName(QStringLiteral("loadError"));
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_body->addWidget(m_loadingView);
+    m_body->addWidget(m_error);
+    m_body->addWidget(m_scroll);
+    main->addWidget(m_body, 1);
+
+    // One controller per lead: one left under the tag is released first.
+    const QString tag = Ctl::tagFor(leadId);
+    m_controller = std::make_shared<Ctl>(leadId, std::move(product), reviewMode);
+    m_controller->setFieldValidator([this] { return !m_form || m_form->validateFields(); });
+    connect(m_controller.get(), &Ctl::loadingChanged, this, &ClientOnboardingScreen::refreshFrame);
+    connect(m_controller.get(), &Ctl::stateChanged, this, [this] {
+        if (!m_controller->isLoading())
+            refreshFrame();
+    });
+    connect(m_controller.get(), &Ctl::busyChanged, this, &ClientOnboardingScreen::refreshBusy);
+    connect(m_controller.get(), &Ctl::saveFailed, this,
+            [](const QString &message) { app_messages::showErrorMessage(message); });
+    connect(m_controller.get(), &Ctl::notice, this,
+            [this](Ctl::Notice kind, const QString &title, const QString &text) {
+                SnackBar::Options options;
+                options.kind = kind == Ctl::Notice::Error ? SnackBar::Kind::Error
+                                                          : SnackBar::Kind::Warning;
+                options.title = title;
+                SnackBar::show(this, text, options);
+            });
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] {
+        QCoro::Task<> reload = m_controller->load();
+        Q_UNUSED(reload);
+    });
+    onboarding_form_registry::put(tag, m_controller);
+    refreshFrame();
+}
+
+ClientOnboardingScreen::~ClientOnboardingScreen()
+{
+    onboarding_form_registry::removeIfOwn(Ctl::tagFor(m_leadId), m_controller.get());
+}
+
+int ClientOnboardingScreen::sideMargin(int width)
+{
+    return pairsSections(width) ? 32 : 16;
+}
+
+bool ClientOnboardingScreen::pairsSections(int width)
+{
+    return width >= 900;
+}
+
+bool ClientOnboardingScreen::twoColumns(int width)
+{
+    const int m = sideMargin(width);
+    const int column = pairsSections(width) ? (width - 2 * m - 20) / 2 : width - 2 * m;
+    return column >= 640;
+}
+
+void ClientOnboardingScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = event->size().width();
+    const int widthClass = (pairsSections(w) ? 2 : 0) + (twoColumns(w) ? 1 : 0);
+    if (m_form && widthClass != m_builtWidthClass)
+        rebuildForm();
+}
+
+void ClientOnboardingScreen::rebuildForm()
+{
+    const int w = width();
+    m_builtWidthClass = (pairsSections(w) ? 2 : 0) + (twoColumns(w) ? 1 : 0);
+    ClientOnboardingForm::Layout layout;
+    layout.pairSections = pairsSections(w);
+    layout.twoColumns = twoColumns(w);
+    layout.margin = sideMargin(w);
+    if (m_form)
+        m_form->deleteLater();
+    m_form = new ClientOnboardingForm(m_controller.get(), layout);
+    connect(m_form, &ClientOnboardingForm::submitRequested, this, [this] {
+        QCoro::Task<> t = submit();
+        Q_UNUSED(t);
+    });
+    connect(m_form, &ClientOnboardingForm::approveRequested, this, [this] {
+        QCoro::Task<> t = approve();
+        Q_UNUSED(t);
+    });
+    connect(m_form, &ClientOnboardingForm::rejectRequested, this, [this] {
+        QCoro::Task<> t = rejectReview();
+        Q_UNUSED(t);
+    });
+    m_scroll->setWidget(m_form);
+    refreshBusy();
+}
+
+void ClientOnboardingScreen::refreshFrame()
+{
+    const Ctl *c = m_controller.get();
+    m_title->setText(c->isAssociateClient() ? QStringLiteral("Associate Client Onboarding")
+                                            : QStringLiteral("Client Onboarding"));
+    const bool failed = !c->isLoading() && !c->loadError().isEmpty();
+    if (c->isLoading()) {
+        m_body->setCurrentWidget(m_loadingView);
+    } else if (failed) {
+        m_error->setMessage(c->loadError());
+        m_body->setCurrentWidget(m_error);
+    } else {
+        if (!m_form)
+            rebuildForm();
+        m_body->setCurrentWidget(m_scroll);
+    }
+    if (m_save)
+        m_save->setVisible(!c->isLoading() && !failed);
+    refreshBusy();
+}
+
+void ClientOnboardingScreen::refreshBusy()
+{
+    const Ctl *c = m_controller.get();
+    if (m_save) {
+        m_save->setEnabled(!c->isSaving() && !c->isRejecting());
+        m_save->setText(c->isSaving() ? QStringLiteral("Saving...") : QStringLiteral("Save"));
+    }
+    if (m_form)
+        m_form->setBusy(c->isSaving(), m_deciding);
+}
+
+QCoro::Task<> ClientOnboardingScreen::submit()
+{
+    QPointer<ClientOnboardingScreen> self(this);
+    const std::shared_ptr<Ctl> controller = m_controller;
+    const bool saved = co_await controller->saveOnly();
+    if (!saved || !self)
+        co_return;
+    app_messages::showSuccessMessage(QStringLiteral("Client submitted successfully!"));
+    if (Navigator *nav = Navigator::of(this))
+        nav->closeRoute(this, true);
+}
+
+// Runs one review decision; the bar stays busy until it has ended.
+QCoro::Task<> ClientOnboardingScreen::decide(std::function<QCoro::Task<void>()> decision)
+{
+    QPointer<ClientOnboardingScreen> self(this);
+    m_deciding = true;
+    refreshBusy();
+    try {
+        QCoro::Task<void> running = decision();
+        co_await running;
+    } catch (const std::exception &e) {
+        if (self)
+            app_messages::showErrorMessage(e);
+    }
+    if (!self)
+        co_return;
+    m_deciding = false;
+    refreshBusy();
+}
+
+QCoro::Task<> ClientOnboardingScreen::approve()
+{
+    if (m_deciding || !m_hooks || !m_hooks->approve)
+        co_return;
+    // The record is approved as its maker saved it: review changes nothing first.
+    const auto approveHook = m_hooks->approve;
+    std::function<QCoro::Task<void>()> decision = [approveHook] {
+        return approveHook(QVariantMap());
+    };
+    co_await decide(decision);
+}
+
+QCoro::Task<> ClientOnboardingScreen::rejectReview()
+{
+    if (m_deciding || !m_hooks || !m_hooks->reject)
+        co_return;
+    const auto rejectHook = m_hooks->reject;
+    QPointer<ClientOnboardingScreen> self(this);
+    std::function<QCoro::Task<void>()> decision = [self, rejectHook]() -> QCoro::Task<void> {
+        const std::optional<QString> reason = co_await askRejectReason(self);
+        if (self && reason) {
+            const QString text = *reason;
+            QCoro::Task<void> rejecting = rejectHook(text);
+            co_await rejecting;
+        }
+    };
+    co_await decide(decision);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// What every ClientService operation shares: addresses, headers, status tests, decoding and the
+// multipart bodies. Private to the client service files.
+
+#include "core/net/net.h"
+#include "features/crm_client/services/client_service.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <optional>
+
+class MultipartRequest;
+
+namespace client_service_frame {
+
+enum class Content { Json, BearerOnly };
+
+// "<base>/api" + path.
+QString url(const QString &path);
+// The bearer header, with the JSON content type unless BearerOnly.
+QCoro::Task<net::Headers> headers(Content content = Content::Json);
+
+// GET / POST path with the headers of content.
+QCoro::Task<net::Response> get(QString path, Content content = Content::Json);
+QCoro::Task<net::Response> post(QString path, QJsonObject body);
+
+// "<prefix>(<status>) <body>", the usual failure text.
+QString statusBodyText(const QString &prefix, const net::Response &r);
+// Throws AppError(message) unless r is 2xx.
+void require(const net::Response &r, const QString &message);
+
+// Decoded bodies; an AppError when the body is not the expected JSON.
+QVariantMap objectOf(const net::Response &r);
+QList<QVariantMap> listOf(const net::Response &r);
+// Replies that may carry {"error"}: the object on 2xx (an empty body gives an empty object);
+// otherwise an AppError with the reply's "error" when it has one, else fallback.
+QVariantMap errorObject(const net::Response &r, const QString &fallback);
+// Rows of a JSON array that are objects (others are skipped).
+QList<QVariantMap> objectRows(const QJsonValue &v);
+
+// An id placed in a path: a whole number above 0, else an AppError and nothing is sent.
+QString idText(qint64 id);
+// A customer type placed in a path: one of the five onboarding codes (trimmed, upper case),
+// else an AppError and nothing is sent.
+QString customerType(const QString &type);
+
+// A field's text form: null gives none; numbers in decimal, flags "true"/"false".
+std::optional<QString> fieldText(const QVariant &value);
+
+// Adds the text fields by the blank rule, then the files that are picked local paths.
+void addFields(MultipartRequest &request, const ClientService::Fields &fields,
+               ClientService::Blanks blanks);
+void addPickedFiles(MultipartRequest &request, const ClientService::Files &files);
+// A file value that is read from disk and sent: not empty, not a stored server file.
+bool isPickedFile(const QString &value);
+
+// Sends a multipart request with the bearer header alone.
+QCoro::Task<net::Response> sendMultipart(MultipartRequest request);
+
+} // namespace client_service_frame

@@ -1,0 +1,112 @@
+// The CRM master records of clients, associates and introducers, and their rejection.
+
+#include "features/crm_client/services/client_service.h"
+#include "features/crm_client/services/client_service_frame.h"
+
+#include "core/app_error.h"
+#include "core/net/multipart_request.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+namespace csfo = client_service_frame;
+
+MultipartRequest onboardingPost(const QString &path)
+{
+    return MultipartRequest("POST", QUrl(csfo::url(path)));
+}
+
+} // namespace
+
+QCoro::Task<QVariantMap> ClientService::fetchClientMaster(qint64 leadId)
+{
+    const QString path = QStringLiteral("/client-master-onboarding/%1/").arg(csfo::idText(leadId));
+    const net::Response r = co_await csfo::get(path);
+    csfo::require(r, csfo::statusBodyText(QStringLiteral("Client master load failed "), r));
+    co_return csfo::objectOf(r);
+}
+
+QCoro::Task<qint64> ClientService::saveClientMaster(qint64 leadId, Fields fields,
+                                                    QStringList products, Files files)
+{
+    MultipartRequest request = onboardingPost(
+        QStringLiteral("/client-master-onboarding/%1/").arg(csfo::idText(leadId)));
+    fields.removeIf([](const auto &f) { return f.first == QLatin1String("products"); });
+    csfo::addFields(request, fields, Blanks::SendEmpty);
+    request.addField(QStringLiteral("products"),
+                     QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(products))
+                                           .toJson(QJsonDocument::Compact)));
+    csfo::addPickedFiles(request, files);
+    const net::Response r = co_await csfo::sendMultipart(std::move(request));
+    csfo::require(r, csfo::statusBodyText(QStringLiteral("Client master save failed "), r));
+    const QVariantMap reply = csfo::objectOf(r);
+    co_return reply.value(QStringLiteral("client_id")).toLongLong();
+}
+
+QCoro::Task<QVariantMap> ClientService::fetchAssociateMaster(qint64 leadId)
+{
+    const QString path = QStringLiteral("/associate-onboarding/%1/").arg(csfo::idText(leadId));
+    const net::Response r = co_await csfo::get(path);
+    csfo::require(r, QStringLiteral("Associate load failed"));
+    co_return csfo::objectOf(r);
+}
+
+QCoro::Task<QVariantMap> ClientService::createAssociate(Fields fields, qint64 leadId)
+{
+    MultipartRequest request =
+        onboardingPost(QStringLiteral("/associate-onboarding/%1/").arg(csfo::idText(leadId)));
+    csfo::addFields(request, fields, Blanks::Skip);
+    const net::Response r = co_await csfo::sendMultipart(std::move(request));
+    csfo::require(r, QStringLiteral("Associate onboarding failed: ") + QString::fromUtf8(r.body));
+    co_return csfo::objectOf(r);
+}
+
+QCoro::Task<QVariantMap>
+ClientService::submitAssociateOnboardingWithFiles(qint64 associateId, QList<QVariantMap> fieldList,
+                                                  Files files)
+{
+    MultipartRequest request = onboardingPost(
+        QStringLiteral("/associate-onboarding-submit/%1/").arg(csfo::idText(associateId)));
+    QJsonArray list;
+    for (const QVariantMap &f : fieldList)
+        list.append(QJsonObject::fromVariantMap(f));
+    request.addField(QStringLiteral("fields"),
+                     QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+    csfo::addPickedFiles(request, files);
+    const net::Response r = co_await csfo::sendMultipart(std::move(request));
+    csfo::require(r, QStringLiteral("Associate submit failed: ") + QString::fromUtf8(r.body));
+    co_return csfo::objectOf(r);
+}
+
+QCoro::Task<QVariantMap> ClientService::fetchIntroducerMaster(qint64 leadId)
+{
+    const QString path = QStringLiteral("/introducer-onboarding/%1/").arg(csfo::idText(leadId));
+    const net::Response r = co_await csfo::get(path);
+    csfo::require(r, csfo::statusBodyText(QStringLiteral("Introducer load failed "), r));
+    co_return csfo::objectOf(r);
+}
+
+QCoro::Task<QVariantMap> ClientService::submitIntroducerOnboarding(qint64 leadId, Fields fields,
+                                                                   Files files)
+{
+    MultipartRequest request =
+        onboardingPost(QStringLiteral("/introducer-onboarding/%1/").arg(csfo::idText(leadId)));
+    csfo::addFields(request, fields, Blanks::Skip);
+    csfo::addPickedFiles(request, files);
+    const net::Response r = co_await csfo::sendMultipart(std::move(request));
+    csfo::require(r, csfo::statusBodyText(QStringLiteral("Introducer submit failed "), r));
+    co_return csfo::objectOf(r);
+}
+
+QCoro::Task<> ClientService::rejectMasterOnboarding(qint64 leadId, QString reason,
+                                                    QString product)
+{
+    QJsonObject body{{QStringLiteral("reason"), reason}};
+    if (!product.isEmpty())
+        body.insert(QStringLiteral("product"), product);
+    const QString path = QStringLiteral("/master-onboarding/%1/reject/").arg(csfo::idText(leadId));
+    const net::Response r = co_await csfo::post(path, body);
+    csfo::require(r, csfo::statusBodyText(QStringLiteral("Reject failed "), r));
+}

@@ -1,0 +1,379 @@
+#include "client_fixture.h"
+#include "support/norvane_test.h"
+
+#include "features/clients/models/client_onboarding_controller.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using norvane::test::await;
+using Ctl = ClientOnboardingController;
+using T = ClientOnboardingController::Text;
+using I = ClientOnboardingController::Id;
+using G = ClientOnboardingController::Geo;
+
+// Loading, pinned people, cascades and saving of the client master controller.
+class TstClientOnboardingController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+    std::unique_ptr<Ctl> loaded(const QString &product = "ul_pre_ipo", bool review = false)
+    {
+        auto c = std::make_unique<Ctl>(57, product, review);
+        QCoro::Task<> start = c->load();
+        await(std::move(start));
+        return c;
+    }
+
+    QStringList failuresOf(Ctl &c, const std::function<void()> &act)
+    {
+        QSignalSpy spy(&c, &Ctl::saveFailed);
+        act();
+        QStringList out;
+        for (const auto &args : spy)
+            out.append(args.first().toString());
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = norvane::test::signedInBackend();
+        client_test::serveMaster(*m_backend);
+    }
+
+    void cleanup()
+    {
+        ServiceLocator::remove<PendingClientsQueue>();
+        m_backend.reset();
+    }
+
+    void appliesRecord()
+    {
+        auto c = loaded();
+        QVERIFY(!c->isLoading());
+        QVERIFY(c->loadError().isEmpty());
+        QCOMPARE(c->text(T::Name), "Asha Verma");
+        QCOMPARE(c->text(T::ContactName), "Asha");
+        QCOMPARE(c->relation(), "Father");
+        QCOMPARE(c->id(I::HeardFrom), 4);
+        QCOMPARE(c->id(I::RecordStatus), 2);
+        QCOMPARE(c->accountType(), "Saving");
+        QCOMPARE(c->text(T::DpName), "CDSL");
+        QCOMPARE(c->text(T::PermStateCode), "07");
+        QCOMPARE(c->text(T::CommStateCode), QString());
+        QCOMPARE(c->geo(G::PermStates), (QStringList{"Delhi", "Goa"}));
+        QCOMPARE(c->geo(G::PermDistricts), QStringList{"New Delhi"});
+        QCOMPARE(c->geo(G::PermPincodes), (QStringList{"110001", "110002"}));
+        QCOMPARE(c->selectedProducts(), QStringList{"UL_PRE_IPO"});
+        QCOMPARE(c->lmsFiles().keys(), QStringList{"cml_file"});
+        QCOMPARE(c->documentFiles().value("aadhaar_front"), "C:\\Windows\\win.ini");
+        QVERIFY(!c->isPickedHere("aadhaar_front"));
+        // Meera (12) is among the users already; the record's people are kept in every list.
+        for (const char *key : {"client_rm", "sales_persons", "client_service_manager",
+                                "client_account_manager", "client_reactivation_executive"})
+            QCOMPARE(c->options(key).size(), 2);
+    }
+
+    void pinsPeopleAndAssociate()
+    {
+        m_backend->on("GET", "/api/assignable-users/", FakeBackend::json(500, QJsonObject{}));
+        QJsonObject record = client_test::masterRecord();
+        QJsonObject lead = record.value("lead").toObject();
+        lead.insert("associate_id", 7);
+        lead.insert("associate", QJsonObject{{"id", 7}, {"name", "Prakash"}, {"ba_code", "BA7"}});
+        lead.insert("client_type", "ASSOCIATE_CLIENT");
+        record.insert("lead", lead);
+        m_backend->on("GET", client_test::kRecord, FakeBackend::json(200, record));
+        auto c = loaded();
+        const QVariantMap person = c->options("client_rm").first().toMap();
+        QCOMPARE(person, (QVariantMap{{"id", 12}, {"name", "Meera Nair"}, {"value", "Meera Nair"}}));
+        QCOMPARE(c->options("sales_persons").size(), 1);
+        QCOMPARE(c->id(I::Associate), 7);
+        QCOMPARE(c->chosenAssociateLabel(), "Prakash (BA7)");
+        QCOMPARE(c->options("client_ba").size(), 2);
+        QCOMPARE(c->options("client_ba").last().toMap().value("value").toString(), "Prakash");
+    }
+
+    void relationOption_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("case") << "father" << "Father";
+        QTest::newRow("empty") << "  " << "SELF";
+        QTest::newRow("unknown kept") << "Cousin" << "Cousin";
+    }
+
+    void relationOption()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        QCOMPARE(Ctl::relationOption(given), expected);
+    }
+
+    void relationById()
+    {
+        QJsonObject client = client_test::storedClient();
+        client.insert("relation", 3);
+        m_backend->on("GET", client_test::kRecord,
+                      FakeBackend::json(200, client_test::masterRecord(client)));
+        QCOMPARE(loaded()->relation(), "Mother");
+    }
+
+    void leadWithoutClient()
+    {
+        m_backend->on("GET", client_test::kRecord,
+                      FakeBackend::json(200, client_test::masterRecord(QJsonObject())));
+        auto c = loaded();
+        QCOMPARE(c->text(T::Name), "Asha");
+        QCOMPARE(c->text(T::ContactNumber), "9876543210");
+        QCOMPARE(c->category(), "individual");
+        QCOMPARE(c->relation(), "SELF");
+        QVERIFY(c->documentFiles().isEmpty());
+        QVERIFY(c->geo(G::PermDistricts).isEmpty());
+        QVERIFY(c->loadError().isEmpty());
+    }
+
+    // Review keeps the opener's product; the record's products are not read.
+    void reviewKeepsOpenerProduct()
+    {
+        QJsonObject record = client_test::masterRecord();
+        record.insert("products", QJsonArray{"a", ""});
+        record.insert("approved_products", QJsonArray{"b"});
+        m_backend->on("GET", client_test::kRecord, FakeBackend::json(200, record));
+        QCOMPARE(loaded(" ul_pre_ipo", true)->selectedProducts(), QStringList{"UL_PRE_IPO"});
+        auto entry = loaded(" ul_pre_ipo", false);
+        QCOMPARE(entry->selectedProducts(), (QStringList{"A", "B"}));
+        entry->toggleProduct("b");
+        QCOMPARE(entry->selectedProducts(), (QStringList{"A", "B"}));
+    }
+
+    // A failed (or partly applied) record shows its error, cannot be saved, and loads again.
+    void failedLoadBlocksSaving()
+    {
+        m_backend->on("GET", client_test::kRecord, FakeBackend::json(500, QJsonObject{}));
+        auto c = std::make_unique<Ctl>(57, "UL", false);
+        QSignalSpy notices(c.get(), &Ctl::notice);
+        await(c->load());
+        QCOMPARE(c->loadError(), "Failed to load client data");
+        QCOMPARE(notices.first().at(2).toString(), "Failed to load client data");
+        QVERIFY(!c->isLoading());
+        QCOMPARE(failuresOf(*c, [&] { QVERIFY(!await(c->saveOnly())); }).size(), 1);
+        QCOMPARE(m_backend->requests("POST", client_test::kRecord).size(), 0);
+
+        QJsonObject bad = client_test::storedClient();
+        bad.insert("pan_no", 42); // a text field holding a number: the record stops there
+        m_backend->on("GET", client_test::kRecord,
+                      FakeBackend::json(200, client_test::masterRecord(bad)));
+        await(c->load());
+        QCOMPARE(c->loadError(), "Failed to load client data");
+
+        m_backend->on("GET", client_test::kRecord,
+                      FakeBackend::json(200, client_test::masterRecord()));
+        await(c->load());
+        QVERIFY(c->loadError().isEmpty());
+    }
+
+    void offlineDropdownsWarning()
+    {
+        m_backend->on("GET", "/api/dropdown-options/", FakeBackend::json(500, QJsonObject{}));
+        m_backend->on("GET", "/api/assignable-users/", FakeBackend::json(500, QJsonObject{}));
+        auto c = std::make_unique<Ctl>(57, "UL", false);
+        QSignalSpy notices(c.get(), &Ctl::notice);
+        await(c->load());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().at(2).toString(), "Using offline dropdowns");
+        QCOMPARE(c->options("client_occupation").size(), 41);
+    }
+
+    void cascades()
+    {
+        auto c = loaded();
+        c->setPickedFile("pan_file", "/tmp/p.pdf");
+        c->onCategoryChanged(std::nullopt);
+        QCOMPARE(c->category(), "individual");
+        c->onCategoryChanged(QStringLiteral("non_individual"));
+        QCOMPARE(c->subCategory(), "huf");
+        QVERIFY(c->documentFiles().isEmpty());
+        QCOMPARE(c->lmsFiles().size(), 1);
+
+        m_backend->on("GET", "/api/crm/geo/districts/", FakeBackend::json(500, QJsonObject{}));
+        await(c->onStateChanged("Goa"));
+        QCOMPARE(c->text(T::PermStateCode), "30");
+        QCOMPARE(c->text(T::PermDistrict), QString());
+        QCOMPARE(c->text(T::PermPincode), QString());
+        QVERIFY(c->geo(G::PermDistricts).isEmpty());
+        QVERIFY(!c->geoLoading(G::PermDistricts));
+        await(c->onDistrictChanged("North Goa"));
+        QCOMPARE(c->text(T::PermCity), "North Goa");
+        QCOMPARE(m_backend->requests("GET", "/api/crm/geo/pincodes/").last().query.toString(),
+                 "city=North Goa");
+
+        // Same address copies all six permanent fields, the state name included.
+        c->toggleCommSame(true);
+        for (const auto &[perm, comm] : {std::pair{T::PermAddress, T::CommAddress},
+                                         std::pair{T::PermState, T::CommState},
+                                         std::pair{T::PermStateCode, T::CommStateCode},
+                                         std::pair{T::PermDistrict, T::CommDistrict},
+                                         std::pair{T::PermCity, T::CommCity},
+                                         std::pair{T::PermPincode, T::CommPincode}})
+            QCOMPARE(c->text(comm), c->text(perm));
+        c->setText(T::CommCity, "Kept");
+        c->toggleCommSame(false);
+        QCOMPARE(c->text(T::CommCity), "Kept");
+    }
+
+    void requiredFiles_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<int>("count");
+        QTest::newRow("individual") << "individual" << "sole_proprietor" << 8;
+        QTest::newRow("huf") << "non_individual" << "huf" << 9;
+        QTest::newRow("partnership") << "non_individual" << "partnership" << 7;
+        QTest::newRow("other") << "non_individual" << "trust" << 4;
+    }
+
+    void requiredFiles()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, sub);
+        QFETCH(int, count);
+        Ctl c(1, {}, false);
+        c.onCategoryChanged(category);
+        c.onSubCategoryChanged(sub);
+        const QList<QVariantMap> files = c.getRequiredFiles();
+        QCOMPARE(files.size(), count);
+        int required = 0;
+        for (const QVariantMap &f : files)
+            required += f.value("required").toBool() ? 1 : 0;
+        QCOMPARE(required, 1);
+        QCOMPARE(files.last().value("key").toString(), "gst_file");
+    }
+
+    // The main save: stored references stay on the server, only the file picked here is read
+    // and sent; the state code goes as a number; PAN and IFSC as validated; an emptied field
+    // is sent empty; the open pending queue reloads after the save.
+    void savesPickedFilesOnly()
+    {
+        auto queue = std::make_shared<client_test::CountingQueue>();
+        ServiceLocator::put<PendingClientsQueue>(queue);
+        QTemporaryDir dir;
+        const QString bank = client_test::writeFile(dir, "bank.pdf", "BANK");
+        auto c = loaded();
+        c->setPickedFile("bank_proof", bank);
+        c->setText(T::Gst, QString());
+        QVERIFY(await(c->saveOnly()));
+        QVERIFY(!c->isSaving());
+        QCOMPARE(queue->reloads.load(), 1);
+        const RecordedRequest r = m_backend->requests("POST", client_test::kRecord).first();
+        for (const char *key : {"pan_file", "aadhaar_front", "aadhaar_back", "bank_proof",
+                                "cml_file", "moa_file", "aoa_file", "gst_file"})
+            QCOMPARE(r.part(key) != nullptr, QByteArray(key) == "bank_proof");
+        QCOMPARE(r.part("bank_proof")->data, QByteArray("BANK"));
+        QCOMPARE(client_test::part(r, "perm_state_code"), "7");
+        QCOMPARE(client_test::part(r, "products"), "[\"UL_PRE_IPO\"]");
+        QCOMPARE(client_test::part(r, "pan_no"), "ABCDE1234F");
+        QCOMPARE(client_test::part(r, "ifsc_code"), "HDFC0001234");
+        QCOMPARE(client_test::part(r, "gst_no"), QString());
+        QCOMPARE(client_test::part(r, "name"), "Asha Verma");
+        QCOMPARE(client_test::part(r, "company_name"), "<absent>");
+        QCOMPARE(client_test::part(r, "lead"), "57");
+        QCOMPARE(c->text(T::Pan), "ABCDE1234F");
+    }
+
+    void saveFailureKeepsQueue()
+    {
+        auto queue = std::make_shared<client_test::CountingQueue>();
+        ServiceLocator::put<PendingClientsQueue>(queue);
+        m_backend->on("POST", client_test::kRecord, FakeBackend::bytes(500, "down", "text/plain"));
+        auto c = loaded();
+        QCOMPARE(failuresOf(*c, [&] { QVERIFY(!await(c->saveOnly())); }),
+                 QStringList{"Client master save failed (500) down"});
+        QCOMPARE(queue->reloads.load(), 0);
+        QVERIFY(!c->isSaving());
+    }
+
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("associate") << "associateClient" << "Please select an Associate";
+        QTest::newRow("product") << "noProduct" << "Select at least one product";
+        QTest::newRow("cml") << "noLmsCml" << "CML FILE is required";
+        QTest::newRow("type") << "exe" << "BANK PROOF: only PDF, JPG, JPEG, PNG, WEBP files are allowed";
+        QTest::newRow("pan") << "pan" << "PAN must be 10 characters";
+        QTest::newRow("aadhaar") << "aadhaar" << "Aadhaar must be 12 digits";
+        QTest::newRow("dp id") << "dpId" << "DP ID must be 8 characters";
+        QTest::newRow("client id") << "clientId" << "Client ID must be 8 digits";
+    }
+
+    void saveChecks()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        QJsonObject record = client_test::masterRecord();
+        if (change == "associateClient") {
+            QJsonObject lead = record.value("lead").toObject();
+            lead.insert("client_type", "ASSOCIATE_CLIENT");
+            record.insert("lead", lead);
+        }
+        if (change == "noProduct")
+            record.insert("products", QJsonArray{});
+        if (change == "noLmsCml") {
+            QJsonObject client = client_test::storedClient();
+            client.remove("lms_files");
+            record.insert("client", client);
+        }
+        m_backend->on("GET", client_test::kRecord, FakeBackend::json(200, record));
+        auto c = loaded(change == "noProduct" ? QString() : QStringLiteral("UL"));
+        if (change == "exe")
+            c->setPickedFile("bank_proof", "/tmp/setup.exe");
+        if (change == "pan")
+            c->setText(T::Pan, "ABCDE123");
+        if (change == "aadhaar")
+            c->setText(T::Aadhaar, "1234");
+        if (change == "dpId")
+            c->setText(T::DpId, "1234567");
+        if (change == "clientId")
+            c->setText(T::DematClientId, "123456789");
+        QCOMPARE(failuresOf(*c, [&] { QVERIFY(!await(c->saveOnly())); }), QStringList{message});
+        QVERIFY(!c->isSaving());
+        QCOMPARE(m_backend->requests("POST", client_test::kRecord).size(), 0);
+    }
+
+    void reviewNeverSaves()
+    {
+        auto c = loaded("UL", true);
+        QVERIFY(!await(c->saveOnly()));
+        QCOMPARE(m_backend->requests("POST", client_test::kRecord).size(), 0);
+    }
+
+    void associateSearch()
+    {
+        m_backend->on("GET", "/api/associates/search/",
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"name", "B&C"}}}));
+        Ctl c(57, {}, false);
+        c.setText(T::AssociateSearch, "  ");
+        await(c.searchAssociates());
+        QCOMPARE(m_backend->requests("GET", "/api/associates/search/").size(), 0);
+        c.setText(T::AssociateSearch, " b&c ");
+        await(c.searchAssociates());
+        QCOMPARE(c.associateResults().size(), 1);
+        QCOMPARE(m_backend->requests("GET", "/api/associates/search/").first().query.queryItemValue(
+                     "q", QUrl::FullyDecoded),
+                 "b&c");
+        m_backend->on("GET", "/api/associates/search/", FakeBackend::json(500, QJsonObject{}));
+        await(c.searchAssociates());
+        QCOMPARE(c.associateResults().size(), 1);
+        QVERIFY(!c.isSearchingAssociates());
+        c.selectAssociate({{"id", "9"}, {"name", "B&C"}, {"ba_code", "BA9"}});
+        QCOMPARE(c.id(I::Associate), 9);
+        QCOMPARE(c.chosenAssociateLabel(), "B&C (BA9)");
+    }
+};
+NORVANE_TEST(TstClientOnboardingController)
+
+#include "tst_client_onboarding_controller.moc"

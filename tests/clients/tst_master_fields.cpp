@@ -1,0 +1,178 @@
+#include "support/norvane_test.h"
+
+#include "features/clients/models/ba_document_status.h"
+#include "features/clients/widgets/ba_document_status_dialog.h"
+#include "features/clients/widgets/master_fields.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace mf = master_fields;
+
+// The master form field controls and the associate document status dialog.
+class TstMasterFields : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dropdownOptions()
+    {
+        mf::MasterDropdown drop(QStringLiteral("Bank"));
+        drop.setOptions({QVariantMap{{"id", 1}, {"value", "A"}}, QVariantMap{{"id", "7"}, {"value", "Seven"}},
+                         QVariantMap{{"id", 1}, {"value", "B"}}},
+                        7);
+        QCOMPARE(drop.combo()->count(), 2);
+        QCOMPARE(drop.combo()->itemText(0), "B");
+        QCOMPARE(drop.currentText(), "Seven");
+        drop.setOptions({QVariantMap{{"id", 1}, {"value", "A"}}}, 99);
+        QCOMPARE(drop.currentText(), QString());
+        QSignalSpy chosen(&drop, &mf::MasterDropdown::idChosen);
+        drop.combo()->activated(0);
+        QCOMPARE(chosen.first().first().value<std::optional<qint64>>(), std::optional<qint64>(1));
+    }
+
+    void dropdownCodes()
+    {
+        mf::MasterDropdown drop(QStringLiteral("Category"));
+        drop.setCodes({"individual", "non_individual"}, "non_individual");
+        QCOMPARE(drop.currentText(), "NON INDIVIDUAL");
+        drop.setCodes({"individual", "sole_proprietor"}, {}, mf::MasterDropdown::Unknown::FirstCode);
+        QCOMPARE(drop.currentText(), "INDIVIDUAL");
+        drop.setCodes({"individual", "sole_proprietor"}, {}, mf::MasterDropdown::Unknown::NoSelection);
+        QCOMPARE(drop.currentText(), QString());
+    }
+
+    void textAndDateAndGeo()
+    {
+        mf::MasterTextField required({QStringLiteral("Name"), {}, {}, 0, false, true});
+        required.setText("   ");
+        QVERIFY(!required.validate());
+        QCOMPARE(required.errorText(), "Required");
+        mf::MasterTextField checked({QStringLiteral("Name"), {}, {}, 0, false, true,
+                                     [](const QString &) { return QString(); }});
+        QVERIFY(checked.validate());
+
+        mf::MasterDateField date(QStringLiteral("Date of Birth"));
+        QCOMPARE(date.shownText(), "Select date");
+        date.setDate(QDate(2001, 1, 9));
+        QCOMPARE(date.shownText(), "09/01/2001");
+
+        mf::MasterGeoDropdown geo(QStringLiteral("District"), mf::MasterGeoDropdown::WhenEmpty::GreyBox,
+                                  [](const QString &v) {
+                                      return v.isEmpty() ? QStringLiteral("Pick one") : QString();
+                                  });
+        geo.setItems({"Pune", "Mumbai", "Pune"}, "Mumbai");
+        QCOMPARE(geo.items(), (QStringList{"Pune", "Mumbai"}));
+        geo.setItems({}, {});
+        QVERIFY(!geo.validate());
+    }
+
+    void fileStatus_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<QString>("lms");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("menu");
+        const int view = int(mf::MasterFileField::StoredStatus::ViewFile);
+        const int http = int(mf::MasterFileField::StoredStatus::HttpViewFile);
+        const QStringList full{"View File", "Replace File", "Remove File"};
+        QTest::newRow("empty") << http << "" << false << "" << "Tap to upload" << QStringList();
+        QTest::newRow("lms copy") << http << "" << false << "/media/l.pdf"
+                                  << "Uploaded at LMS — tap to view"
+                                  << QStringList{"View LMS Copy", "Upload New File"};
+        QTest::newRow("media, associate") << view << "/media/a/p.pdf" << false << "" << "View File"
+                                          << full;
+        QTest::newRow("media, client") << http << "/media/a/p.pdf" << false << "" << "p.pdf" << full;
+        QTest::newRow("http, client") << http << "https://x/p.pdf" << false << "" << "View File"
+                                      << full;
+        QTest::newRow("picked") << view << "/home/u/scan.jpg" << true << "" << "scan.jpg" << full;
+    }
+
+    void fileStatus()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, file);
+        QFETCH(bool, picked);
+        QFETCH(QString, lms);
+        QFETCH(QString, status);
+        QFETCH(QStringList, menu);
+        mf::MasterFileField field({QStringLiteral("PAN FILE"),
+                                   mf::MasterFileField::StoredStatus(style)});
+        field.setFile(file, picked, lms);
+        QCOMPARE(field.statusText(), status);
+        QCOMPARE(field.menuEntries(), menu);
+    }
+
+    void formRows()
+    {
+        QWidget host;
+        auto *field = new QWidget(&host);
+        QWidget *dropped = mf::formRow(true, {field, nullptr}, mf::RowStyle::DropPlaceholders, &host);
+        QCOMPARE(dropped->layout()->count(), 1);
+        auto *other = new QWidget(&host);
+        QWidget *kept = mf::formRow(true, {other, nullptr}, mf::RowStyle::KeepPlaceholders, &host);
+        QCOMPARE(kept->layout()->count(), 2);
+    }
+
+    void statusColors()
+    {
+        QCOMPARE(BaDocumentStatus::color("FULLY_COMPLETE").rgba(), 0xFF388E3C);
+        QCOMPARE(BaDocumentStatus::color("PARTIALLY_COMPLETE").rgba(), 0xFFEF6C00);
+        QCOMPARE(BaDocumentStatus::color("x").rgba(), 0xFF757575);
+    }
+
+    void statusDialogChecks()
+    {
+        BaDocumentStatusDialog dialog({}, {}, "BA Document Status", "Save");
+        dialog.confirm();
+        QCOMPARE(dialog.errorText(), "Select Fully Complete or Partially Complete.");
+        dialog.findChild<QPushButton *>("status_PARTIALLY_COMPLETE")->click();
+        QCOMPARE(dialog.errorText(), QString());
+        dialog.confirm();
+        QCOMPARE(dialog.errorText(), "Select the missing documents or write them in remarks.");
+        dialog.toggleDocument("Other");
+        dialog.confirm();
+        QCOMPARE(dialog.errorText(), "You ticked \"Other\" -- name it in remarks.");
+        dialog.findChild<QPlainTextEdit *>("remarks")->setPlainText(" courier slip ");
+        dialog.confirm();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.statusResult(),
+                 (QVariantMap{{"document_status", "PARTIALLY_COMPLETE"},
+                              {"missing_documents", QStringList{"Other"}},
+                              {"document_remarks", "courier slip"}}));
+    }
+
+    void statusDialogInitial()
+    {
+        BaDocumentStatusDialog dialog({{"document_status", "PARTIALLY_COMPLETE"},
+                                       {"missing_documents", QVariantList{"Stamp paper", "PAN Card"}},
+                                       {"document_remarks", "soon"}},
+                                      {}, "T", "Approve");
+        QVERIFY(dialog.findChild<QPushButton *>("missing_Stamp paper")->isChecked());
+        dialog.confirm();
+        QCOMPARE(dialog.statusResult().value("missing_documents").toStringList(),
+                 (QStringList{"PAN Card", "Stamp paper"}));
+
+        BaDocumentStatusDialog switched({{"document_status", "PARTIALLY_COMPLETE"},
+                                         {"missing_documents", QVariantList{"MOA"}},
+                                         {"document_remarks", "later"}},
+                                        {}, "T", "Save");
+        switched.chooseStatus("FULLY_COMPLETE");
+        switched.confirm();
+        QCOMPARE(switched.statusResult().value("missing_documents").toStringList(), QStringList());
+        QCOMPARE(switched.statusResult().value("document_remarks").toString(), "later");
+
+        BaDocumentStatusDialog unknown({{"document_status", "PENDING"}}, {}, "T", "Save");
+        QVERIFY(!unknown.findChild<QPushButton *>("status_FULLY_COMPLETE")->isChecked());
+        unknown.confirm();
+        QCOMPARE(unknown.statusResult().value("document_status").toString(), "PENDING");
+    }
+};
+NORVANE_TEST(TstMasterFields)
+
+#include "tst_master_fields.moc"
