@@ -80,6 +80,12 @@ class TstStockDesk : public QObject
     {
         auto *list = sheet->findChild<QListWidget *>(QStringLiteral("sheetUserList"));
         QVERIFY(list);
+        if (!list->isVisibleTo(sheet)) {
+            auto *field = sheet->findChild<QPushButton *>(QStringLiteral("sheetUserField"));
+            QVERIFY(field);
+            QTest::mouseClick(field, Qt::LeftButton);
+            QVERIFY(list->isVisibleTo(sheet));
+        }
         for (int i = 0; i < list->count(); ++i) {
             if (list->item(i)->data(Qt::UserRole).toLongLong() == id) {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {},

@@ -5,6 +5,7 @@
 #include "core/widgets/sheet_host.h"
 #include "features/stock/stock_theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,10 +39,64 @@ QLineEdit *sheetField(const QString &placeholder, QWidget *parent, const char *n
     return field;
 }
 
+// Asks for the height of its content, so the sheet takes the room it needs (and scrolls past
+// the sheet's largest height).
+class StockSheetScroll : public QScrollArea
+{
+public:
+    QSize sizeHint() const override
+    {
+        return widget() ? widget()->sizeHint() + QSize(0, 2 * frameWidth())
+                        : QScrollArea::sizeHint();
+    }
+};
+
+QWidget *stockSheetTitle(const QString &text, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto *tile = new QLabel(icons::glyph(QStringLiteral("assignment")), row);
+    tile->setFont(icons::font(20));
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setFixedSize(36, 36);
+    tile->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+                            .arg(QColor(palette::blue50).name(), StockTheme::blue().name()));
+    QLabel *title = sheetLabel(text, row, "sheetTitle");
+    QFont font = title->font();
+    font.setPixelSize(18);
+    font.setBold(true);
+    title->setFont(font);
+    layout->addWidget(tile);
+    layout->addWidget(title, 1);
+    return row;
+}
+
+// A value in large bold type over its label in small grey type.
+QWidget *stockSheetInfo(const QString &label, const QString &value, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    QLabel *v = sheetLabel(value, box);
+    QFont big = v->font();
+    big.setPixelSize(20);
+    big.setBold(true);
+    v->setFont(big);
+    QLabel *l = sheetLabel(label, box);
+    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                         .arg(QColor(palette::slate500).name()));
+    col->addWidget(v);
+    col->addWidget(l);
+    return box;
+}
+
 SheetHost *openStockSheet(QWidget *context, StockActionSheet::Setup setup)
 {
     auto *content = new StockActionSheet(std::move(setup));
-    auto *scroll = new QScrollArea;
+    auto *scroll = new StockSheetScroll;
     scroll->setObjectName(QStringLiteral("stockSheetScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -123,17 +178,22 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
         title = QStringLiteral("Return Stock To Entity");
         break;
     }
-    QLabel *titleLabel = sheetLabel(title, this, "sheetTitle");
-    QFont titleFont = titleLabel->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    titleLabel->setFont(titleFont);
-    layout->addWidget(titleLabel);
+    layout->addWidget(stockSheetTitle(title, this));
 
     if (mode == Mode::Allocate) {
-        layout->addWidget(sheetLabel(QStringLiteral("Available: ") + QString::number(m_limit) +
-                                         QStringLiteral("    Landing Rate: ₹") + landingText(),
-                                     this, "sheetInfo"));
+        auto *info = new QWidget(this);
+        info->setObjectName(QStringLiteral("sheetInfo"));
+        info->setAttribute(Qt::WA_StyledBackground);
+        info->setStyleSheet(QStringLiteral("#sheetInfo { background: %1; border-radius: 12px; }")
+                                .arg(QColor(palette::blue50).name()));
+        auto *halves = new QHBoxLayout(info);
+        halves->setContentsMargins(16, 12, 16, 12);
+        halves->addWidget(stockSheetInfo(QStringLiteral("Available"), QString::number(m_limit), info),
+                          1);
+        halves->addWidget(stockSheetInfo(QStringLiteral("Landing Rate"),
+                                         QStringLiteral("₹") + landingText(), info),
+                          1);
+        layout->addWidget(info);
     } else {
         layout->addWidget(sheetLabel(QStringLiteral("Available Stock : ") +
                                          QString::number(m_limit),
@@ -148,16 +208,38 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
         layout->addWidget(sheetLabel(mode == Mode::Allocate ? QStringLiteral("Select User")
                                                             : QStringLiteral("Transfer To"),
                                      this));
+        // The drop-down: the field shows the chosen user; a tap opens the search and the
+        // candidates under it (at most 350 high), a pick closes them.
+        m_userField = new QPushButton(QStringLiteral("Choose a user"), this);
+        m_userField->setObjectName(QStringLiteral("sheetUserField"));
+        m_userField->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; background: white; color: %1; "
+                           "border: 1px solid %2; border-radius: 10px; padding: 10px 12px; "
+                           "font-weight: 400; }")
+                .arg(QColor(palette::slate500).name(), QColor(palette::slate300).name()));
+        layout->addWidget(m_userField);
         m_chosenLabel = sheetLabel(QString(), this, "sheetChosenUser");
-        layout->addWidget(m_chosenLabel);
-        m_search = new QLineEdit(this);
+        m_chosenLabel->hide();
+        m_userMenu = new QWidget(this);
+        auto *menu = new QVBoxLayout(m_userMenu);
+        menu->setContentsMargins(0, 0, 0, 0);
+        menu->setSpacing(6);
+        m_search = new QLineEdit(m_userMenu);
         m_search->setObjectName(QStringLiteral("sheetUserSearch"));
         m_search->setPlaceholderText(QStringLiteral("Search user..."));
-        layout->addWidget(m_search);
-        m_userList = new QListWidget(this);
+        menu->addWidget(m_search);
+        m_userList = new QListWidget(m_userMenu);
         m_userList->setObjectName(QStringLiteral("sheetUserList"));
-        m_userList->setMaximumHeight(350);
-        layout->addWidget(m_userList);
+        m_userList->setMaximumHeight(350 - 50);
+        menu->addWidget(m_userList);
+        m_userMenu->hide();
+        layout->addWidget(m_userMenu);
+        connect(m_userField, &QPushButton::clicked, this, [this] {
+            m_userMenu->setVisible(!m_userMenu->isVisible());
+            if (m_userMenu->isVisible())
+                m_search->setFocus();
+            updateGeometry();
+        });
         m_searchDelay = new QTimer(this);
         m_searchDelay->setSingleShot(true);
         m_searchDelay->setInterval(1000);
@@ -245,8 +327,16 @@ void StockActionSheet::chooseUser(qint64 id)
 {
     m_chosen = id;
     const auto user = m_setup.userById ? m_setup.userById(id) : std::nullopt;
+    const QString name = user ? textOf(user->value(QStringLiteral("name"))) : QString();
     if (m_chosenLabel)
-        m_chosenLabel->setText(user ? textOf(user->value(QStringLiteral("name"))) : QString());
+        m_chosenLabel->setText(name);
+    if (m_userField) {
+        m_userField->setText(name);
+        m_userField->setStyleSheet(m_userField->styleSheet().replace(
+            QColor(palette::slate500).name(), QColor(palette::slate900).name()));
+    }
+    if (m_userMenu)
+        m_userMenu->hide();
 }
 
 QString StockActionSheet::rateError() const

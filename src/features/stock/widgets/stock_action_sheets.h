@@ -92,6 +92,8 @@ private:
     QLineEdit *m_search = nullptr;
     QListWidget *m_userList = nullptr;
     QLabel *m_chosenLabel = nullptr;
+    QPushButton *m_userField = nullptr;
+    QWidget *m_userMenu = nullptr;
     QLineEdit *m_quantity = nullptr;
     QLineEdit *m_rate = nullptr;
     QLabel *m_rateError = nullptr;

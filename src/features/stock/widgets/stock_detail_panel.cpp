@@ -200,8 +200,10 @@ StockDetailPanel::StockDetailPanel(const StockBatch &batch, bool canManageAll, Q
                                  QStringLiteral("Sell Shares"), foot);
     sell->setObjectName(QStringLiteral("panelSell"));
     sell->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; "
-                                       "padding: 16px; font-weight: 600; background: white; }")
-                            .arg(QColor(palette::slate300).name()));
+                                       "padding: 16px; font-weight: 600; background: white; "
+                                       "color: %2; } QPushButton:hover { background: %3; }")
+                            .arg(QColor(palette::slate300).name(), QColor(palette::slate800).name(),
+                                 QColor(palette::slate100).name()));
     connect(sell, &QPushButton::clicked, this, &StockDetailPanel::sellRequested);
     footRow->addWidget(assign, 1);
     footRow->addWidget(sell, 1);

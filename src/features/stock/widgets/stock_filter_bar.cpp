@@ -248,6 +248,9 @@ StockFilterBar::StockFilterBar(QWidget *parent) : QWidget(parent)
     m_search->setObjectName(QStringLiteral("stockSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search product, ISIN, batch, buy code, user..."));
     m_search->setFrame(false);
+    // The box draws the field; the theme's own border and padding would clip the text.
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
     m_clearSearch = iconButton(QStringLiteral("close"), QStringLiteral("Clear search"), m_searchBox,
                                "stockClearSearch");
     m_clearSearch->hide();
