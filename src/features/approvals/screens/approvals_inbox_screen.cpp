@@ -374,9 +374,9 @@ QWidget *ApprovalsInboxScreen::buildBody()
     m_list->setObjectName(QStringLiteral("inboxRows"));
     m_list->setModel(m_rows);
     m_list->setFrameShape(QFrame::NoFrame);
-    // Room under the last row for the floating "Report" button.
-    m_list->setStyleSheet(
-        QStringLiteral("QListView { background: transparent; padding-bottom: 72px; }"));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMouseTracking(true);

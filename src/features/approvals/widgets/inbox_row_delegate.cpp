@@ -119,6 +119,10 @@ InboxRowGeometry InboxRowGeometry::of(const InboxRowView &view, const QRect &cel
     return g;
 }
 
+namespace {
+constexpr int kInboxRoomUnderLastRow = 72;
+} // namespace
+
 InboxRowDelegate::InboxRowDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), m_view(view)
 {}
 
@@ -217,7 +221,11 @@ QSize InboxRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     Q_UNUSED(option);
     const auto view = index.data(InboxListModel::ViewRole).value<InboxRowView>();
     const int width = qMax(320, m_view->viewport()->width());
-    return QSize(width, InboxRowGeometry::of(view, QRect(0, 0, width, 0)).height);
+    int height = InboxRowGeometry::of(view, QRect(0, 0, width, 0)).height;
+    // Room under the last row for the floating "Report" button.
+    if (index.row() == index.model()->rowCount() - 1)
+        height += kInboxRoomUnderLastRow;
+    return QSize(width, height);
 }
 
 QRect InboxRowDelegate::openRect(const QModelIndex &index) const
