@@ -34,9 +34,19 @@ QColor tint(const QColor &color, qreal alpha)
     return c;
 }
 
+// Measured in the font the tag is painted in (bold when strong), with a little slack: painted
+// text can come out a pixel or two wider than measured.
+QFont deskTagFont(const DeskTag &tag, const QFont &font)
+{
+    QFont f = font;
+    if (tag.strong)
+        f.setWeight(QFont::Bold);
+    return f;
+}
+
 int tagWidth(const DeskTag &tag, const QFont &font)
 {
-    return QFontMetrics(font).horizontalAdvance(tag.text) + 18;
+    return QFontMetrics(deskTagFont(tag, font)).horizontalAdvance(tag.text) + 22;
 }
 
 } // namespace
@@ -207,13 +217,13 @@ void DeskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             painter->setBrush(outlined ? QBrush(Qt::NoBrush) : QBrush(tint(tone, 0.12)));
             painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2.0,
                                      r.height() / 2.0);
-            QFont f = tagFont;
-            if (tag.strong)
-                f.setWeight(QFont::Bold);
+            const QFont f = deskTagFont(tag, tagFont);
             painter->setFont(f);
             painter->setPen(tone);
-            painter->drawText(r.adjusted(9, 0, -9, 0), Qt::AlignCenter,
-                              QFontMetrics(f).elidedText(tag.text, Qt::ElideRight, r.width() - 18));
+            const QRect textRect = r.adjusted(7, 0, -7, 0);
+            painter->drawText(textRect, Qt::AlignCenter,
+                              QFontMetrics(f).elidedText(tag.text, Qt::ElideRight,
+                                                         textRect.width() + 2));
         };
         for (int i = 0; i < card.badges.size(); ++i)
             drawTag(card.badges.at(i), l.badges.at(i), false);
