@@ -1,10 +1,12 @@
 #include "features/clients/screens/client_onboarding_screen.h"
 
+#include "core/widgets/header_icon_button.h"
 #include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/widgets/client_onboarding_form.h"
@@ -79,8 +81,10 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
     auto *bar = new QWidget(this);
     bar->setFixedHeight(48);
     auto *barRow = new QHBoxLayout(bar);
-    auto *back = new QPushButton(QStringLiteral("←"), bar);
+    auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"),
+                                      QColor::fromRgb(0x0F172A), bar);
     back->setObjectName(QStringLiteral("backButton"));
+    back->setToolTip(QStringLiteral("Back"));
     m_title = new QLabel(bar);
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
@@ -95,7 +99,7 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
             Q_UNUSED(t);
         });
     }
-    connect(back, &QPushButton::clicked, this, [this] {
+    connect(back, &QAbstractButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this);
     });
