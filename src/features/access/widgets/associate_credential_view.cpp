@@ -179,6 +179,9 @@ AssociateCredentialView::AssociateCredentialView(QWidget *parent) : QListView(pa
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFrameShape(QFrame::NoFrame);
+    // Cards take the viewport's width; they never scroll sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
 }
 
 QRect AssociateCredentialView::partRect(const QModelIndex &index, Part part) const

@@ -229,6 +229,8 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
     m_cards->setModel(m_model);
     m_cards->setItemDelegate(new AllocationCardDelegate(m_cards));
     m_cards->setUniformItemSizes(true);
+    m_cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cards->setResizeMode(QListView::Adjust);
     m_body->addWidget(m_cards);
     layout->addWidget(m_body, 1);
 
