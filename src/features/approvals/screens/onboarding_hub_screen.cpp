@@ -83,6 +83,9 @@ OnboardingHubScreen::OnboardingHubScreen(bool directOnboarding, bool editCustome
     m_tabWidget = new QTabWidget(this);
     m_tabWidget->setObjectName(QStringLiteral("hubTabs"));
     m_tabWidget->setDocumentMode(true);
+    // Room for the count badge, which shows only once the lists have loaded.
+    m_tabWidget->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { min-width: 140px; padding: 8px 16px; }"));
     for (Tab tab : {PendingTab, ApprovedTab}) {
         m_tabWidget->addTab(buildTab(tab), hubTabName(tab));
         auto *badge = theme::plainLabel({}, look::color(look::brand),
