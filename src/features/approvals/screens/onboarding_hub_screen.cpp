@@ -85,7 +85,11 @@ OnboardingHubScreen::OnboardingHubScreen(bool directOnboarding, bool editCustome
     m_tabWidget->setDocumentMode(true);
     // Room for the count badge, which shows only once the lists have loaded.
     m_tabWidget->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { min-width: 140px; padding: 8px 16px; }"));
+        QStringLiteral("QTabBar::tab { min-width: 140px; padding: 8px 16px; background: transparent; "
+                       "border: none; border-bottom: 2px solid transparent; color: %1; "
+                       "font-weight: 600; }"
+                       "QTabBar::tab:selected { color: %2; border-bottom-color: %2; }")
+            .arg(look::color(palette::slate500).name(), look::color(look::brand).name()));
     for (Tab tab : {PendingTab, ApprovedTab}) {
         m_tabWidget->addTab(buildTab(tab), hubTabName(tab));
         auto *badge = theme::plainLabel({}, look::color(look::brand),

@@ -6,8 +6,36 @@
 #include "features/approvals/onboarding_approval_look.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
+
+namespace {
+
+class DeskViewportWatch : public QObject
+{
+public:
+    DeskViewportWatch(QListView *list, DeskCardDelegate *delegate)
+        : QObject(list), m_list(list), m_delegate(delegate)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && m_delegate) {
+            m_delegate->setRowWidth(m_list->viewport()->width());
+            m_list->doItemsLayout();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListView *m_list;
+    QPointer<DeskCardDelegate> m_delegate;
+};
+
+} // namespace
 
 namespace desk_widgets {
 
@@ -21,6 +49,9 @@ QListView *cardList(DeskCardModel *model, DeskCardDelegate *delegate, QWidget *p
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setResizeMode(QListView::Adjust);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows are measured for the viewport's width, which settles after the screen's own resize
+    // (a scroll bar coming or going): measure again whenever it changes.
+    list->viewport()->installEventFilter(new DeskViewportWatch(list, delegate));
     return list;
 }
 
