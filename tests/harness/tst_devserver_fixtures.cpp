@@ -106,8 +106,8 @@ private slots:
         QTest::addColumn<QStringList>("holds");
         QTest::addColumn<QStringList>("lacks");
 
-        const QStringList crmAdmin{"/buy", "/buy-list", "/buy-approval",
-                                   "/crm/notification-settings"};
+        const QStringList crmAdmin{"/buy", "/buy-list", "/buy-approval", "/client-approval",
+                                   "/stock"};
         const QStringList hrmsAdmin{"/employees", "/leave-approvals", "/payroll"};
         const QStringList employee{"/home", "/attendance", "/leave", "/my-payslips"};
         QTest::newRow("CRM administrator") << QByteArray("crm.admin") << "CRM" << 200 << crmAdmin
