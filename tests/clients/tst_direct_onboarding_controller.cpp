@@ -3,6 +3,9 @@
 
 #include "features/clients/models/direct_onboarding_controller.h"
 
+#include "support/fake_secure_store.h"
+
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -380,6 +383,32 @@ private slots:
         QCOMPARE(choices.at(1).value("label").toString(), "ravi (ravi.s)");
         QCOMPARE(choices.at(2).value("label").toString(), "Meera");
         QCOMPARE(choices.at(1).value("id").toInt(), 2);
+    }
+
+    void panOnlyRule_data()
+    {
+        QTest::addColumn<bool>("superUser");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("panOnly");
+        QTest::newRow("viewer") << false << "RM" << QStringList{"view_onboarding"} << true;
+        QTest::newRow("no permission") << false << "RM" << QStringList{} << false;
+        QTest::newRow("admin role") << false << " admin " << QStringList{"view_onboarding"} << false;
+        QTest::newRow("super user") << true << "RM" << QStringList{"view_onboarding"} << false;
+    }
+
+    void panOnlyRule()
+    {
+        QFETCH(bool, superUser);
+        QFETCH(QString, role);
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, panOnly);
+        auto &store = norvane::test::fakeSecureStore().values;
+        store[TokenStorage::kPermissions] =
+            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(permissions)).toJson());
+        store[TokenStorage::kIsSuperuser] = superUser ? "true" : "false";
+        store[TokenStorage::kCrmRole] = role;
+        QCOMPARE(await(DCtl::searchIsPanOnly()), panOnly);
     }
 
     void customerSearch()
