@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 
+#include "features/clients/models/lms_onboarding_associate_loader.h"
 #include "features/clients/models/lms_onboarding_controller.h"
 #include "features/crm_client/services/client_service.h"
 
@@ -198,6 +199,29 @@ private slots:
         QVERIFY(!c->canSubmit());
         await(c->submit());
         QVERIFY(m_backend->requests("POST", kLmsClientPost).isEmpty());
+    }
+
+    // The associate form: a wrong-kind prefill is an error with a retry; loaded once.
+    void associateLoaderRetriesOnce()
+    {
+        const QString path = "/api/lms/associate/7/";
+        const QJsonObject good{{"lead", QJsonObject{{"name", "Ravi"}, {"client_type", "ASSOCIATE"}}},
+                               {"associate", QJsonObject{{"rm_name", 4}}}};
+        QJsonObject bad = good;
+        bad["associate"] = QJsonObject{{"prefill", QJsonObject{{"name", QJsonArray{"x"}}}}};
+        m_backend->onSequence("GET", path, {FakeBackend::json(200, bad), FakeBackend::json(200, good)});
+        LmsAssociateFormLoader loader(7);
+        await(loader.load());
+        QVERIFY(!loader.loaded());
+        QVERIFY(loader.loadError().contains("name"));
+        QCOMPARE(loader.rmChoices().size(), 1);
+        await(loader.load());
+        QVERIFY(loader.loaded());
+        QCOMPARE(loader.state().rmId, 4);
+        loader.state().name = "Typed";
+        await(loader.load());
+        QCOMPARE(loader.state().name, "Typed");
+        QCOMPARE(m_backend->requests("GET", path).size(), 2);
     }
 };
 

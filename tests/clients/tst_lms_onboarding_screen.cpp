@@ -1,3 +1,5 @@
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/window_fixture.h"
@@ -7,6 +9,7 @@
 #include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_controller.h"
 #include "features/clients/screens/lms_onboarding_screen.h"
+#include "features/clients/widgets/master_fields.h"
 #include "features/leads/widgets/onboarding_type_select.h"
 
 #include <QComboBox>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using norvane::test::await;
@@ -122,6 +126,39 @@ private slots:
         emit screen->findChild<OnboardingTypeSelect *>()->changed("ASSOCIATE");
         QVERIFY(m_fx->waitForRoute(lms_onboarding_routes::associateForm));
         QCOMPARE(m_backend->requests("POST", "/api/lms/onboarding-type/9/").size(), 1);
+    }
+
+    // A picked document goes with its type; after a switch to introducer it is not sent.
+    void pickedDocumentFollowsType()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bank.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+        m_backend->on("POST", "/api/lms/onboarding-type/9/", FakeBackend::json(200, QJsonObject{}));
+        QCoro::Task<QVariant> result = openPage();
+        auto *screen = page();
+        QVERIFY(QTest::qWaitFor([&] { return screen->controller()->loaded(); }));
+        norvane::test::fakeFileSelector().nextFiles = {norvane::test::FakeFileSelector::fileAt(path)};
+        auto *tile = screen->findChild<master_fields::MasterFileField *>("lmsDoc_bank_proof");
+        QVERIFY(tile);
+        emit tile->pickRequested();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return screen->controller()->state().documents.picked.contains("bank_proof"); }));
+        QCOMPARE(screen->controller()->state().uploads().size(), 1);
+
+        emit screen->findChild<OnboardingTypeSelect *>()->changed("INTRODUCER");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return screen->controller()->state().onboardingType == "INTRODUCER"; }));
+        QVERIFY(!screen->findChild<master_fields::MasterFileField *>("lmsDoc_bank_proof"));
+        screen->findChild<QPushButton *>("lmsSubmit")->click();
+        QCOMPARE(await(std::move(result)), QVariant(true));
+        const RecordedRequest post = m_backend->requests("POST", "/api/lms/client/9/").first();
+        QVERIFY(!post.part("bank_proof"));
+        QVERIFY(!post.part("products"));
+        QCOMPARE(post.part("onboarding_type")->data, "INTRODUCER");
     }
 };
 

@@ -171,9 +171,15 @@ private slots:
         QVERIFY(!s.documents.has("pan_card"));
         QVERIFY(!s.documents.has("bank_proof"));
 
+        // Only documents of the current type and category are uploaded.
+        s.documents.picked.insert("registration_proof", "/tmp/r.pdf");
+        s.documents.picked.insert("board_resolution", "/tmp/br.pdf");
+        QCOMPARE(s.uploads().size(), 1);
+        QCOMPARE(s.uploads().first().first, "registration_proof");
         s.onboardingType = "INTRODUCER";
         QCOMPARE(s.requiredFiles().first().key, "pan_card");
         QCOMPARE(s.requiredFiles().size(), 3);
+        QVERIFY(s.uploads().isEmpty());
     }
 
     void clientChecksInOrder()
@@ -199,7 +205,7 @@ private slots:
         s.documents.picked.insert("bank_proof", "/tmp/b.pdf");
         QCOMPARE(s.firstProblem(), QString());
         s.contactNumber = "12345";
-        QCOMPARE(s.firstProblem(), "Enter valid 10 digit number");
+        QCOMPARE(s.firstProblem(), "Contact Number: Enter valid 10 digit number");
         s.products = {"UL_PRE_IPO"}; // contact e-mail and number are then not checked
         s.contactEmail = "nope";
         QCOMPARE(s.firstProblem(), QString());

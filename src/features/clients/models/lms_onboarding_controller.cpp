@@ -1,6 +1,7 @@
 #include "features/clients/models/lms_onboarding_controller.h"
 
 #include "core/app_error.h"
+#include "features/clients/models/lms_onboarding_associate_loader.h"
 #include "features/clients/models/lms_onboarding_choices.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
@@ -10,17 +11,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <exception>
-
-namespace {
-
-QString lmsFailureText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return app->message();
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
 
 LmsOnboardingController::LmsOnboardingController(qint64 leadId, QObject *parent)
     : QObject(parent), m_leadId(leadId),
@@ -44,17 +34,12 @@ QCoro::Task<> LmsOnboardingController::loadRecord()
     m_loading = true;
     m_loadError.clear();
     emit changed();
-    QString error;
-    try {
-        const QVariantMap reply = co_await ClientService::fetchLMSOnboarding(m_leadId);
-        if (!self)
-            co_return;
-        error = m_state.apply(reply);
-    } catch (const std::exception &e) {
-        error = lmsFailureText(e);
-    }
+    QCoro::Task<QVariantMap> request = ClientService::fetchLMSOnboarding(m_leadId);
+    const lms_onboarding_state::Reply reply =
+        co_await lms_onboarding_state::awaitReply(std::move(request));
     if (!self)
         co_return;
+    const QString error = reply.error.isEmpty() ? m_state.apply(reply.value) : reply.error;
     m_loading = false;
     m_loaded = error.isEmpty();
     m_loadError = error;
@@ -66,15 +51,11 @@ QCoro::Task<> LmsOnboardingController::loadRecord()
 QCoro::Task<> LmsOnboardingController::loadUsers()
 {
     QPointer<LmsOnboardingController> self(this);
-    try {
-        const QList<QVariantMap> users = co_await ClientService::fetchCRMUsers();
-        if (!self)
-            co_return;
-        m_rmChoices = lms_onboarding_state::userChoices(users);
-        emit changed();
-    } catch (const std::exception &) {
-        // No choices; the form stays usable.
-    }
+    const auto choices = co_await lms_onboarding_state::fetchUserChoices();
+    if (!self || !choices)
+        co_return;
+    m_rmChoices = *choices;
+    emit changed();
 }
 
 QCoro::Task<> LmsOnboardingController::fetchAssociates()
@@ -125,7 +106,7 @@ QCoro::Task<> LmsOnboardingController::changeType(QString code)
             co_return;
         m_changingType = false;
         emit changed();
-        emit problem(QStringLiteral("Could not change onboarding type: ") + lmsFailureText(e));
+        emit problem(QStringLiteral("Could not change onboarding type: ") + lms_onboarding_state::failureText(e));
     }
 }
 
@@ -186,7 +167,7 @@ QCoro::Task<> LmsOnboardingController::submit()
             }
         }
         const ClientService::Fields fields = m_state.textFields(m_idempotencyKey);
-        const ClientService::Files files = m_state.documents.uploads();
+        const ClientService::Files files = m_state.uploads();
         co_await ClientService::submitLMSOnboarding(m_leadId, m_state.onboardingType, fields,
                                                     files);
         if (!self)
@@ -201,6 +182,6 @@ QCoro::Task<> LmsOnboardingController::submit()
         m_submitting = false;
         m_lastSubmitFailed = true;
         emit changed();
-        emit problem(QStringLiteral("Error: ") + lmsFailureText(e));
+        emit problem(QStringLiteral("Error: ") + lms_onboarding_state::failureText(e));
     }
 }

@@ -362,29 +362,49 @@ QList<LmsDocument> LmsClientFormState::requiredFiles() const
     return out;
 }
 
+ClientService::Files LmsClientFormState::uploads() const
+{
+    QStringList keys;
+    for (const LmsDocument &d : requiredFiles())
+        keys.append(d.key);
+    ClientService::Files out;
+    for (const auto &file : documents.uploads())
+        if (keys.contains(file.first))
+            out.append(file);
+    return out;
+}
+
 QString LmsClientFormState::firstProblem() const
 {
     static const QRegularExpression email(QStringLiteral("^[^@]+@[^@]+\\.[^@]+"));
     const bool introducer = OnboardingTypeOptions::isIntroducer(onboardingType);
-    const QString required = QStringLiteral("This field is required");
-    const QString option = QStringLiteral("Please select an option");
-    if (!introducer && (!category || (!subCategory)))
-        return option;
+    // Field checks name their field: "<label>: <message>".
+    const auto at = [](const char *label, const char *message) {
+        return QStringLiteral("%1: %2").arg(QLatin1String(label), QLatin1String(message));
+    };
+    const char *required = "This field is required";
+    const char *option = "Please select an option";
+    if (!introducer && !category)
+        return at("Category", option);
+    if (!introducer && !subCategory)
+        return at("Sub Category", option);
     if (name.trimmed().isEmpty())
-        return required;
+        return at("Name", required);
     if (!occupation)
-        return QStringLiteral("Please select occupation");
+        return at("Occupation", "Please select occupation");
     if (!heardFrom)
-        return option;
+        return at("How did you hear about us?", option);
     if (contactName.trimmed().isEmpty())
-        return required;
+        return at("Contact Name", required);
     if (!contactOptional()) {
-        if (contactEmail.trimmed().isEmpty() || contactNumber.trimmed().isEmpty())
-            return required;
+        if (contactEmail.trimmed().isEmpty())
+            return at("Contact Email", required);
         if (!email.match(contactEmail).hasMatch())
-            return QStringLiteral("Enter valid email");
+            return at("Contact Email", "Enter valid email");
+        if (contactNumber.trimmed().isEmpty())
+            return at("Contact Number", required);
         if (contactNumber.size() != 10)
-            return QStringLiteral("Enter valid 10 digit number");
+            return at("Contact Number", "Enter valid 10 digit number");
     }
     if (OnboardingTypeOptions::needsAssociate(onboardingType) && !associateId)
         return QStringLiteral("Please select an Associate");

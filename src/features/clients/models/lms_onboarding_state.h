@@ -100,6 +100,8 @@ struct LmsClientFormState
 
     bool contactOptional() const;
     QList<LmsDocument> requiredFiles() const;
+    // Picked files of the documents the current type and category ask for; nothing else.
+    ClientService::Files uploads() const;
     // The first failing check of a submission, in the order the form reports them; empty
     // when it may be sent.
     QString firstProblem() const;
