@@ -1,0 +1,81 @@
+#include "features/clients/models/lms_onboarding_associate_loader.h"
+
+#include "core/app_error.h"
+#include "features/crm_client/services/client_service.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace lms_onboarding_state {
+
+QCoro::Task<std::optional<QList<LmsUserChoice>>> fetchUserChoices()
+{
+    try {
+        const QList<QVariantMap> users = co_await ClientService::fetchCRMUsers();
+        co_return userChoices(users);
+    } catch (const std::exception &) {
+        co_return std::nullopt; // no choices; the form stays usable
+    }
+}
+
+QString failureText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->message();
+    return QString::fromUtf8(e.what());
+}
+
+QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request)
+{
+    try {
+        QVariantMap value = co_await std::move(request);
+        co_return Reply{std::move(value), {}};
+    } catch (const std::exception &e) {
+        co_return Reply{{}, failureText(e)};
+    }
+}
+
+} // namespace lms_onboarding_state
+
+LmsAssociateFormLoader::LmsAssociateFormLoader(qint64 leadId, QObject *parent)
+    : QObject(parent), m_leadId(leadId)
+{
+}
+
+QCoro::Task<> LmsAssociateFormLoader::load()
+{
+    if (m_loaded || m_loading)
+        co_return;
+    QCoro::Task<> users = loadUsers();
+    QCoro::Task<> record = loadRecord();
+    co_await std::move(record);
+    co_await std::move(users);
+}
+
+QCoro::Task<> LmsAssociateFormLoader::loadRecord()
+{
+    QPointer<LmsAssociateFormLoader> self(this);
+    m_loading = true;
+    m_loadError.clear();
+    emit changed();
+    QCoro::Task<QVariantMap> request = ClientService::fetchLMSAssociate(m_leadId);
+    const lms_onboarding_state::Reply reply =
+        co_await lms_onboarding_state::awaitReply(std::move(request));
+    if (!self)
+        co_return;
+    const QString error = reply.error.isEmpty() ? m_state.apply(reply.value) : reply.error;
+    m_loading = false;
+    m_loaded = error.isEmpty();
+    m_loadError = error;
+    emit changed();
+}
+
+QCoro::Task<> LmsAssociateFormLoader::loadUsers()
+{
+    QPointer<LmsAssociateFormLoader> self(this);
+    const auto choices = co_await lms_onboarding_state::fetchUserChoices();
+    if (!self || !choices)
+        co_return;
+    m_rmChoices = *choices;
+    emit changed();
+}

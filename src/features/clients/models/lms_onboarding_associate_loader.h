@@ -1,0 +1,54 @@
+#pragma once
+
+// Start-up of the LMS associate form of a won lead: its record and the relationship-manager
+// choices, loaded side by side. The record is applied once; a failed load, a reply without a
+// lead or a value of the wrong kind leaves an error to show with a retry.
+
+#include "features/clients/models/lms_onboarding_state.h"
+
+#include <QObject>
+#include <exception>
+#include <qcoro/qcorotask.h>
+
+namespace lms_onboarding_state {
+// The assignable users as choices; none when they could not be loaded.
+QCoro::Task<std::optional<QList<LmsUserChoice>>> fetchUserChoices();
+// A record request's reply, or the failure's text for the user.
+struct Reply
+{
+    QVariantMap value;
+    QString error;
+};
+QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request);
+QString failureText(const std::exception &e);
+} // namespace lms_onboarding_state
+
+class LmsAssociateFormLoader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LmsAssociateFormLoader(qint64 leadId, QObject *parent = nullptr);
+
+    LmsAssociateFormState &state() { return m_state; }
+    QList<LmsUserChoice> rmChoices() const { return m_rmChoices; }
+    bool loaded() const { return m_loaded; }
+    bool isLoading() const { return m_loading; }
+    QString loadError() const { return m_loadError; }
+
+    // Loads while nothing was loaded yet (first start, retry).
+    QCoro::Task<> load();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> loadRecord();
+    QCoro::Task<> loadUsers();
+
+    qint64 m_leadId;
+    LmsAssociateFormState m_state;
+    QList<LmsUserChoice> m_rmChoices;
+    bool m_loaded = false;
+    bool m_loading = false;
+    QString m_loadError;
+};

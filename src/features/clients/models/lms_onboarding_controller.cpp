@@ -1,0 +1,187 @@
+#include "features/clients/models/lms_onboarding_controller.h"
+
+#include "core/app_error.h"
+#include "features/clients/models/lms_onboarding_associate_loader.h"
+#include "features/clients/models/lms_onboarding_choices.h"
+#include "features/crm_client/services/client_service.h"
+#include "features/leads/models/onboarding_type_options.h"
+#include "features/leads/services/leads_service.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QUuid>
+#include <exception>
+
+LmsOnboardingController::LmsOnboardingController(qint64 leadId, QObject *parent)
+    : QObject(parent), m_leadId(leadId),
+      m_idempotencyKey(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+QCoro::Task<> LmsOnboardingController::load()
+{
+    if (m_loaded || m_loading)
+        co_return;
+    QCoro::Task<> users = loadUsers();
+    QCoro::Task<> record = loadRecord();
+    co_await std::move(record);
+    co_await std::move(users);
+}
+
+QCoro::Task<> LmsOnboardingController::loadRecord()
+{
+    QPointer<LmsOnboardingController> self(this);
+    m_loading = true;
+    m_loadError.clear();
+    emit changed();
+    QCoro::Task<QVariantMap> request = ClientService::fetchLMSOnboarding(m_leadId);
+    const lms_onboarding_state::Reply reply =
+        co_await lms_onboarding_state::awaitReply(std::move(request));
+    if (!self)
+        co_return;
+    const QString error = reply.error.isEmpty() ? m_state.apply(reply.value) : reply.error;
+    m_loading = false;
+    m_loaded = error.isEmpty();
+    m_loadError = error;
+    emit changed();
+    if (m_loaded && OnboardingTypeOptions::needsAssociate(m_state.onboardingType))
+        co_await fetchAssociates();
+}
+
+QCoro::Task<> LmsOnboardingController::loadUsers()
+{
+    QPointer<LmsOnboardingController> self(this);
+    const auto choices = co_await lms_onboarding_state::fetchUserChoices();
+    if (!self || !choices)
+        co_return;
+    m_rmChoices = *choices;
+    emit changed();
+}
+
+QCoro::Task<> LmsOnboardingController::fetchAssociates()
+{
+    QPointer<LmsOnboardingController> self(this);
+    try {
+        const QList<QJsonObject> rows = co_await LeadsService::fetchOnboardedAssociates();
+        if (!self)
+            co_return;
+        m_state.associates.clear();
+        for (const QJsonObject &row : rows)
+            m_state.associates.append(row.toVariantMap());
+        m_state.applyPinnedAssociate();
+        emit changed();
+    } catch (const std::exception &) {
+        // The chosen associate's name comes from the record or a search.
+    }
+}
+
+QCoro::Task<> LmsOnboardingController::changeType(QString code)
+{
+    if (code == m_state.onboardingType || m_changingType || !m_loaded)
+        co_return;
+    QPointer<LmsOnboardingController> self(this);
+    m_changingType = true;
+    emit changed();
+    try {
+        const QVariantMap reply = co_await ClientService::saveLMSOnboardingType(m_leadId, code);
+        if (!self)
+            co_return;
+        const QVariant saved = reply.value("onboarding_type");
+        const QString type = OnboardingTypeOptions::normalize(
+            saved.isNull() || !saved.isValid() ? code : saved.toString());
+        m_changingType = false;
+        if (OnboardingTypeOptions::isAssociateSide(type)) {
+            emit changed();
+            emit switchToAssociateForm();
+            co_return;
+        }
+        m_state.onboardingType = type;
+        if (!OnboardingTypeOptions::needsAssociate(type))
+            m_state.associateId.reset();
+        emit changed();
+        if (OnboardingTypeOptions::needsAssociate(type))
+            co_await fetchAssociates();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        m_changingType = false;
+        emit changed();
+        emit problem(QStringLiteral("Could not change onboarding type: ") + lms_onboarding_state::failureText(e));
+    }
+}
+
+QCoro::Task<> LmsOnboardingController::searchAssociates(QString text)
+{
+    const QString query = text.trimmed();
+    if (query.isEmpty())
+        co_return;
+    QPointer<LmsOnboardingController> self(this);
+    try {
+        const auto rows = co_await ClientService::searchAssociates(query);
+        if (!self)
+            co_return;
+        m_results = rows.items;
+        emit changed();
+    } catch (const std::exception &) {
+        // The list stays as it was.
+    }
+}
+
+void LmsOnboardingController::chooseAssociate(const QVariantMap &row)
+{
+    const auto id = lms_onboarding_choices::asId(row.value("id"));
+    if (!id)
+        return;
+    m_state.associateId = id;
+    m_state.associates = m_results;
+    m_state.rememberAssociate(row);
+    emit changed();
+}
+
+QCoro::Task<> LmsOnboardingController::submit()
+{
+    if (!canSubmit())
+        co_return;
+    const QString problemText = m_state.firstProblem();
+    if (!problemText.isEmpty()) {
+        emit problem(problemText);
+        co_return;
+    }
+    QPointer<LmsOnboardingController> self(this);
+    m_submitting = true;
+    emit changed();
+    try {
+        if (m_lastSubmitFailed) {
+            // The earlier attempt may have reached the server: ask before sending again.
+            const QVariantMap reply = co_await ClientService::fetchLMSOnboarding(m_leadId);
+            if (!self)
+                co_return;
+            const QString status =
+                lms_onboarding_choices::textOf(reply.value("lead").toMap().value("status"));
+            if (status.toLower() == QLatin1String("pending_onboarding")) {
+                m_submitting = false;
+                m_state.locked = true;
+                emit changed();
+                emit submitted();
+                co_return;
+            }
+        }
+        const ClientService::Fields fields = m_state.textFields(m_idempotencyKey);
+        const ClientService::Files files = m_state.uploads();
+        co_await ClientService::submitLMSOnboarding(m_leadId, m_state.onboardingType, fields,
+                                                    files);
+        if (!self)
+            co_return;
+        m_submitting = false;
+        m_lastSubmitFailed = false;
+        emit changed();
+        emit submitted();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        m_submitting = false;
+        m_lastSubmitFailed = true;
+        emit changed();
+        emit problem(QStringLiteral("Error: ") + lms_onboarding_state::failureText(e));
+    }
+}

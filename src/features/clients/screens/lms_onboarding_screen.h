@@ -1,0 +1,61 @@
+#pragma once
+
+// The LMS client onboarding page of a won lead (client, associate's reference client,
+// introducer). Closes with true after a successful submission; a saved associate-side type
+// hands the lead to the associate form.
+
+#include <QWidget>
+
+class LiveState;
+class LmsOnboardingController;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class ErrorRetryBlock;
+class OnboardingTypeSelect;
+
+class LMSOnboardingScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LMSOnboardingScreen(qint64 leadId, QWidget *parent = nullptr);
+    ~LMSOnboardingScreen() override;
+
+    LmsOnboardingController *controller() const { return m_ctl; }
+
+private:
+    void refresh();
+    void buildForm();
+    void fillForm();
+    void rebuildDocuments();
+    void openAssociateSearch();
+
+    LmsOnboardingController *m_ctl = nullptr;
+    LiveState *m_live = nullptr;
+    QLabel *m_title = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    ErrorRetryBlock *m_error = nullptr;
+    QWidget *m_form = nullptr;
+    QLabel *m_lockBanner = nullptr;
+    OnboardingTypeSelect *m_type = nullptr;
+    QWidget *m_productsCard = nullptr;
+    QWidget *m_categoryRow = nullptr;
+    QComboBox *m_category = nullptr;
+    QComboBox *m_subCategory = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLineEdit *m_name = nullptr;
+    QPushButton *m_associate = nullptr;
+    QComboBox *m_occupation = nullptr;
+    QComboBox *m_heardFrom = nullptr;
+    QComboBox *m_rm = nullptr;
+    QLineEdit *m_contactName = nullptr;
+    QLineEdit *m_contactEmail = nullptr;
+    QLineEdit *m_contactNumber = nullptr;
+    QComboBox *m_relation = nullptr;
+    QVBoxLayout *m_documents = nullptr;
+    QPushButton *m_submit = nullptr;
+    bool m_filling = false;
+};
