@@ -1,6 +1,7 @@
 #include "features/clients/clients_routes.h"
 
 #include "core/navigator.h"
+#include "features/clients/clients_routes_lms.h"
 #include "features/clients/screens/client_onboarding_screen.h"
 #include "features/shell/models/crm_desk_routes.h"
 
@@ -16,4 +17,6 @@ void registerClientsRoutes(Navigator &navigator)
                                           args.value(crm_desk_routes::argProduct).toString(),
                                           review, hooks);
     });
+    // The LMS forms of a won lead, opened from the lead detail.
+    registerLmsOnboardingRoutes(navigator);
 }
