@@ -150,13 +150,19 @@ private slots:
         const XlsxSheet &dash = *book.sheet("Dashboard Summary");
         QCOMPARE(dash.cell("A1").text, QStringLiteral("STOCK ERP DASHBOARD SUMMARY"));
         QVERIFY(dash.cell("A1").bold);
+        QCOMPARE(dash.merges, QStringList{QStringLiteral("A1:D1")});
+        // Plain sheets: no tables, filters or frozen panes.
+        for (const XlsxSheet &sheet : book.sheets) {
+            QVERIFY2(sheet.tables.isEmpty(), qPrintable(sheet.name));
+            QCOMPARE(sheet.frozenRows + sheet.frozenColumns, 0);
+        }
         QCOMPARE(dash.cell("A3").text, QStringLiteral("Metric"));
-        QCOMPARE(dash.rowTexts(4), (QStringList{"Total Products", "3"}));
-        QCOMPARE(dash.rowTexts(7), (QStringList{"Total Sold Stock", "22"}));
-        QCOMPARE(dash.rowTexts(8), (QStringList{"Total Closing Stock", "112"}));
-        QCOMPARE(dash.rowTexts(9), (QStringList{"Total Profit/Loss", "86.50"}));
-        QCOMPARE(dash.rowTexts(10), (QStringList{"Low Stock Count", "1"}));
-        QCOMPARE(dash.rowTexts(11), (QStringList{"Out Of Stock Count", "1"}));
+        QCOMPARE(dash.rowTexts(4).mid(0, 2), (QStringList{"Total Products", "3"}));
+        QCOMPARE(dash.rowTexts(7).mid(0, 2), (QStringList{"Total Sold Stock", "22"}));
+        QCOMPARE(dash.rowTexts(8).mid(0, 2), (QStringList{"Total Closing Stock", "112"}));
+        QCOMPARE(dash.rowTexts(9).mid(0, 2), (QStringList{"Total Profit/Loss", "86.50"}));
+        QCOMPARE(dash.rowTexts(10).mid(0, 2), (QStringList{"Low Stock Count", "1"}));
+        QCOMPARE(dash.rowTexts(11).mid(0, 2), (QStringList{"Out Of Stock Count", "1"}));
         QCOMPARE(dash.cell("B4").isString(), true);
 
         const XlsxSheet &analytics = *book.sheet("Analytics");
@@ -176,7 +182,7 @@ private slots:
         // The table keeps one blank row under its headers.
         for (const QString &text : book.sheet("Batch Summary")->rowTexts(2))
             QVERIFY(text.isEmpty());
-        QCOMPARE(book.sheet("Dashboard Summary")->rowTexts(9),
+        QCOMPARE(book.sheet("Dashboard Summary")->rowTexts(9).mid(0, 2),
                  (QStringList{"Total Profit/Loss", "0.00"}));
         QCOMPARE(book.sheet("Analytics")->cell("B2").number, 0.0);
     }

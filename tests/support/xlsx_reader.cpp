@@ -413,7 +413,9 @@ bool readSheet(const QString &path, const QHash<QString, QByteArray> &entries,
     QXmlStreamReader xml(bytes);
     eachStart(xml, [&] {
         const auto n = xml.name();
-        if (n == QLatin1String("pane")) {
+        if (n == QLatin1String("mergeCell")) {
+            sheet.merges << attr(xml, "ref");
+        } else if (n == QLatin1String("pane")) {
             if (attr(xml, "state").startsWith(QLatin1String("frozen"))) {
                 sheet.frozenColumns = int(attr(xml, "xSplit").toDouble());
                 sheet.frozenRows = int(attr(xml, "ySplit").toDouble());

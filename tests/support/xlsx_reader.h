@@ -65,6 +65,7 @@ struct XlsxSheet
     int frozenRows = 0;
     int frozenColumns = 0;
     QList<XlsxTable> tables;
+    QStringList merges; // merged ranges as written ("A1:D1")
 
     // The cell at a 1-based row and column, or at an address such as "AB12"; empty when none.
     XlsxCell cell(int row, int column) const;

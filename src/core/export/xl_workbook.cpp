@@ -285,6 +285,30 @@ void XlWorksheet::insertRows(int before, int count)
     }
     if (m_freezeRow > before)
         m_freezeRow += count;
+    for (Merge &merge : m_merges) {
+        if (merge.firstRow >= before) {
+            merge.firstRow += count;
+            merge.lastRow += count;
+        } else if (merge.lastRow >= before) {
+            merge.lastRow += count;
+        }
+    }
+}
+
+void XlWorksheet::makePlain()
+{
+    m_tables.clear();
+    m_freezeRow = 0;
+    m_freezeColumn = 0;
+}
+
+void XlWorksheet::mergeCells(const Merge &range)
+{
+    if (range.firstRow < 0 || range.firstColumn < 0 || range.lastRow < range.firstRow ||
+        range.lastColumn < range.firstColumn ||
+        (range.lastRow == range.firstRow && range.lastColumn == range.firstColumn))
+        return;
+    m_merges.append(range);
 }
 
 void XlWorksheet::reserveRows(int count)
@@ -426,6 +450,15 @@ QByteArray XlWorkbook::toBytes() const
 
         for (int r = 0; r < sheet->rowCount(); ++r) {
             const std::vector<XlWorksheet::Cell> &cells = sheet->row(r);
+            for (const XlWorksheet::Merge &merge : sheet->merges()) {
+                if (merge.firstRow != r)
+                    continue;
+                const XlWorksheet::Cell *first = sheet->cell(r, merge.firstColumn);
+                ws.mergeCells(merge,
+                              first && first->kind == XlWorksheet::Kind::Text ? first->text
+                                                                              : QString(),
+                              first ? first->style : 0);
+            }
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 const XlWorksheet::Cell &cell = cells[i];
                 const int c = int(i);
@@ -633,6 +666,16 @@ void XlStreamWorkbook::Sheet::setColumnWidth(int column, double width)
 void XlStreamWorkbook::Sheet::freezePanes(int row, int column)
 {
     worksheet_freeze_panes(m_sheet, lxw_row_t(std::max(row, 0)), lxw_col_t(std::max(column, 0)));
+}
+
+void XlStreamWorkbook::Sheet::mergeCells(const XlWorksheet::Merge &range, const QString &text,
+                                         quint32 style)
+{
+    const char *utf8 = m_book.m_library->utf8(storableText(text));
+    check(worksheet_merge_range(m_sheet, lxw_row_t(range.firstRow),
+                                lxw_col_t(range.firstColumn), lxw_row_t(range.lastRow),
+                                lxw_col_t(range.lastColumn), utf8, m_book.format(style)),
+          "merge");
 }
 
 void XlStreamWorkbook::Sheet::addTable(const XlWorksheet::Table &table)

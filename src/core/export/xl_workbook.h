@@ -112,6 +112,20 @@ public:
     // The table's header cells are the caller's to write, like any other row.
     void addTable(const Table &table);
     const QList<Table> &tables() const { return m_tables; }
+    // A plain sheet: no tables, filters or frozen panes.
+    void makePlain();
+
+    // Cells firstRow..lastRow x firstColumn..lastColumn shown as one, holding the value and
+    // style of the top-left cell.
+    struct Merge
+    {
+        int firstRow = 0;
+        int firstColumn = 0;
+        int lastRow = 0;
+        int lastColumn = 0;
+    };
+    void mergeCells(const Merge &range);
+    const QList<Merge> &merges() const { return m_merges; }
 
     // The Excel serial number of a wall-clock date and time; -1 before 1900-01-01.
     static double excelSerial(const QDateTime &value);
@@ -129,6 +143,7 @@ private:
     int m_freezeRow = 0;
     int m_freezeColumn = 0;
     QList<Table> m_tables;
+    QList<Merge> m_merges;
 };
 
 class XlWorkbook
@@ -193,6 +208,9 @@ public:
         void freezePanes(int row, int column);
         // The table's header cells are the caller's to write, like any other row.
         void addTable(const XlWorksheet::Table &table);
+        // Merges the range, writing text in its top-left cell; call it while writing the
+        // range's first row (rows are streamed in order).
+        void mergeCells(const XlWorksheet::Merge &range, const QString &text, quint32 style);
 
     private:
         friend class XlStreamWorkbook;

@@ -339,9 +339,12 @@ QByteArray StockExportHelper::buildStockWorkbook(const QList<QJsonObject> &batch
     title.fontSize = 18;
     title.hAlign = XlStyle::HAlign::Center;
     dash.setText(0, 0, QStringLiteral("STOCK ERP DASHBOARD SUMMARY"), book->addStyle(title));
+    dash.mergeCells({0, 0, 0, 3});
 
     for (int i = 0; i < book->sheetCount(); ++i) {
         XlWorksheet &ws = book->sheet(i);
+        // Plain sheets: no tables, filters or frozen panes.
+        ws.makePlain();
         const int headerRow = i == 0 ? 2 : 0;
         styleRow(*book, ws, headerRow, sheets.at(i).headers.size(), headerStyle());
         const double width = (i == 0 || i >= 5) ? 28 : 24;
