@@ -100,8 +100,11 @@ QCoro::Task<> AssociateAddressBlock::lookUp(Kind kind, List which, QString key)
     QStringList items;
     try {
         // Pincodes are looked up by the district as the city.
-        items = which == List::Pincodes ? co_await VendorService::fetchPincodes(key)
-                                        : co_await VendorService::fetchDistricts(key);
+        const QString none;
+        QCoro::Task<QStringList> request = which == List::Pincodes
+                                               ? VendorService::fetchPincodes(key, none)
+                                               : VendorService::fetchDistricts(key);
+        items = co_await request;
     } catch (const std::exception &) {
         items.clear();
     }
@@ -125,7 +128,8 @@ QCoro::Task<> AssociateAddressBlock::onStateChanged(Kind kind, QString state)
     // A pincode look-up still running belongs to the old state.
     ++m_generation[slot(kind, List::Pincodes)];
     m_loading.insert(slot(kind, List::Pincodes), false);
-    co_await lookUp(kind, List::Districts, state);
+    QCoro::Task<> districts = lookUp(kind, List::Districts, state);
+    co_await districts;
 }
 
 QCoro::Task<> AssociateAddressBlock::onDistrictChanged(Kind kind, QString district)
@@ -135,7 +139,8 @@ QCoro::Task<> AssociateAddressBlock::onDistrictChanged(Kind kind, QString distri
     if (m_onDistrict == OnDistrict::ClearPincode)
         setText(kind, Part::Pincode, QString());
     m_lists.insert(slot(kind, List::Pincodes), {});
-    co_await lookUp(kind, List::Pincodes, district);
+    QCoro::Task<> pincodes = lookUp(kind, List::Pincodes, district);
+    co_await pincodes;
 }
 
 void AssociateAddressBlock::onPincodeChanged(Kind kind, const QString &pincode)

@@ -286,8 +286,11 @@ void AssociateOnboardingController::setDate(DateField field, std::optional<QDate
 QCoro::Task<> AssociateOnboardingController::pickDate(QWidget *context, DateField field)
 {
     const auto alive = m_alive;
-    const std::optional<QDate> picked = co_await master_date_picker::pick(
-        context, QDate::currentDate(), QDate(1900, 1, 1), QDate(2100, 1, 1));
+    const QDate today = QDate::currentDate();
+    const QDate first(1900, 1, 1);
+    const QDate last(2100, 1, 1);
+    QCoro::Task<std::optional<QDate>> dialog = master_date_picker::pick(context, today, first, last);
+    const std::optional<QDate> picked = co_await dialog;
     if (*alive && picked)
         setDate(field, picked);
 }
@@ -304,7 +307,8 @@ void AssociateOnboardingController::toggleProduct(const QString &code)
 
 QCoro::Task<json::ListResult<QVariantMap>> AssociateOnboardingController::searchIntroducers(QString text)
 {
-    co_return co_await ClientService::searchIntroducers(text);
+    QCoro::Task<json::ListResult<QVariantMap>> search = ClientService::searchIntroducers(text);
+    co_return co_await search;
 }
 
 void AssociateOnboardingController::pickIntroducer(const QVariantMap &row)
@@ -434,7 +438,8 @@ QCoro::Task<> AssociateOnboardingController::loadRecord()
 {
     const auto alive = m_alive;
     try {
-        const QVariantMap reply = co_await ClientService::fetchAssociateMaster(m_leadId);
+        QCoro::Task<QVariantMap> fetch = ClientService::fetchAssociateMaster(m_leadId);
+        const QVariantMap reply = co_await fetch;
         if (!*alive)
             co_return;
         applyRecord(reply);

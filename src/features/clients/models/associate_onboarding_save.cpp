@@ -175,7 +175,8 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
             throw AppError(QStringLiteral("Select at least one product"));
         const ClientService::Blanks blanks =
             m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
-        const QVariantMap created = co_await ClientService::createAssociate(fields, m_leadId, blanks);
+        QCoro::Task<QVariantMap> create = ClientService::createAssociate(fields, m_leadId, blanks);
+        const QVariantMap created = co_await create;
         if (!*alive)
             co_return false;
         // The lead's associate record exists from here on; a retry updates it.
@@ -193,7 +194,10 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
             if (m_picked.contains(key) && !m_files.value(key).isEmpty())
                 files.append({key, m_files.value(key)});
         }
-        co_await ClientService::submitAssociateOnboardingWithFiles(*associateId, buildFields(), files);
+        const QList<QVariantMap> fieldList = buildFields();
+        QCoro::Task<QVariantMap> submit =
+            ClientService::submitAssociateOnboardingWithFiles(*associateId, fieldList, files);
+        co_await submit;
     } catch (const std::exception &e) {
         failure = assocErrorText(e);
     }
@@ -217,7 +221,9 @@ QCoro::Task<bool> AssociateOnboardingController::reject(QString reason)
     emit busyChanged();
     std::optional<QString> failure;
     try {
-        co_await ClientService::rejectMasterOnboarding(m_leadId, reason, QStringLiteral("ASSOCIATE"));
+        const QString product = QStringLiteral("ASSOCIATE");
+        QCoro::Task<> request = ClientService::rejectMasterOnboarding(m_leadId, reason, product);
+        co_await request;
     } catch (const std::exception &e) {
         failure = assocErrorText(e);
     }

@@ -93,8 +93,10 @@ QCoro::Task<> IntroducerOnboardingController::pickDate(QWidget *context)
 {
     const auto alive = m_alive;
     const QDate initial = m_dob.value_or(QDate(1990, 1, 1));
-    const std::optional<QDate> picked = co_await master_date_picker::pick(
-        context, initial, QDate(1900, 1, 1), QDate::currentDate());
+    const QDate first(1900, 1, 1);
+    const QDate today = QDate::currentDate();
+    QCoro::Task<std::optional<QDate>> dialog = master_date_picker::pick(context, initial, first, today);
+    const std::optional<QDate> picked = co_await dialog;
     if (*alive && picked)
         setDob(picked);
 }
@@ -160,7 +162,8 @@ QCoro::Task<> IntroducerOnboardingController::loadRecord()
     const auto alive = m_alive;
     bool preload = false;
     try {
-        const QVariantMap reply = co_await ClientService::fetchIntroducerMaster(m_leadId);
+        QCoro::Task<QVariantMap> fetch = ClientService::fetchIntroducerMaster(m_leadId);
+        const QVariantMap reply = co_await fetch;
         if (!*alive)
             co_return;
         applyRecord(reply);
@@ -275,7 +278,10 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
     try {
         const ClientService::Blanks blanks =
             m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
-        co_await ClientService::submitIntroducerOnboarding(m_leadId, introducerFields(), files, blanks);
+        const QList<QPair<QString, QVariant>> fields = introducerFields();
+        QCoro::Task<QVariantMap> submit =
+            ClientService::submitIntroducerOnboarding(m_leadId, fields, files, blanks);
+        co_await submit;
     } catch (const std::exception &e) {
         failure = introError(e);
     }
@@ -298,7 +304,9 @@ QCoro::Task<bool> IntroducerOnboardingController::reject(QString reason)
     emit busyChanged();
     std::optional<QString> failure;
     try {
-        co_await ClientService::rejectMasterOnboarding(m_leadId, reason, QStringLiteral("INTRODUCER"));
+        const QString product = QStringLiteral("INTRODUCER");
+        QCoro::Task<> request = ClientService::rejectMasterOnboarding(m_leadId, reason, product);
+        co_await request;
     } catch (const std::exception &e) {
         failure = introError(e);
     }
