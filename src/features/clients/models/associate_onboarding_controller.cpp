@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/utils/upload_files.h"
+#include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
 
@@ -152,26 +153,7 @@ QVariantMap AssociateOnboardingController::staticDropdowns()
 
 std::optional<qint64> AssociateOnboardingController::toInt(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return static_cast<qint64>(d);
-        return std::nullopt;
-    }
-    case QMetaType::QString: {
-        bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        return ok ? std::optional<qint64>(n) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
+    return ClientOnboardingController::toInt(value);
 }
 
 QVariantMap AssociateOnboardingController::removeDuplicates(const QVariantMap &lists)
