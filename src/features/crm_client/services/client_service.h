@@ -45,8 +45,10 @@ public:
                                                 QStringList products, Files files);
     // GET "/associate-onboarding/<lead>/".
     static QCoro::Task<QVariantMap> fetchAssociateMaster(qint64 leadId);
-    // Multipart POST "/associate-onboarding/<lead>/" with the fields only (blanks left out).
-    static QCoro::Task<QVariantMap> createAssociate(Fields fields, qint64 leadId);
+    // Multipart POST "/associate-onboarding/<lead>/" with the fields only (blanks left out,
+    // or sent empty when updating a stored record).
+    static QCoro::Task<QVariantMap> createAssociate(Fields fields, qint64 leadId,
+                                                    Blanks blanks = Blanks::Skip);
     // Multipart POST "/associate-onboarding-submit/<associate>/": "fields" holding the JSON
     // list of {"field_id", "value"}, then the picked files.
     static QCoro::Task<QVariantMap> submitAssociateOnboardingWithFiles(qint64 associateId,
@@ -54,9 +56,11 @@ public:
                                                                        Files files);
     // GET "/introducer-onboarding/<lead>/".
     static QCoro::Task<QVariantMap> fetchIntroducerMaster(qint64 leadId);
-    // Multipart POST "/introducer-onboarding/<lead>/": fields (blanks left out), picked files.
+    // Multipart POST "/introducer-onboarding/<lead>/": fields (blanks left out, or sent empty
+    // when updating a stored record), picked files.
     static QCoro::Task<QVariantMap> submitIntroducerOnboarding(qint64 leadId, Fields fields,
-                                                               Files files);
+                                                               Files files,
+                                                               Blanks blanks = Blanks::Skip);
     // POST "/master-onboarding/<lead>/reject/" with {"reason"} and "product" when one is given.
     static QCoro::Task<> rejectMasterOnboarding(qint64 leadId, QString reason,
                                                 QString product = {});

@@ -53,11 +53,12 @@ QCoro::Task<QVariantMap> ClientService::fetchAssociateMaster(qint64 leadId)
     co_return csfo::objectOf(r);
 }
 
-QCoro::Task<QVariantMap> ClientService::createAssociate(Fields fields, qint64 leadId)
+QCoro::Task<QVariantMap> ClientService::createAssociate(Fields fields, qint64 leadId,
+                                                       Blanks blanks)
 {
     MultipartRequest request =
         onboardingPost(QStringLiteral("/associate-onboarding/%1/").arg(csfo::idText(leadId)));
-    csfo::addFields(request, fields, Blanks::Skip);
+    csfo::addFields(request, fields, blanks);
     const net::Response r = co_await csfo::sendMultipart(std::move(request));
     csfo::require(r, QStringLiteral("Associate onboarding failed: ") + QString::fromUtf8(r.body));
     co_return csfo::objectOf(r);
@@ -89,11 +90,11 @@ QCoro::Task<QVariantMap> ClientService::fetchIntroducerMaster(qint64 leadId)
 }
 
 QCoro::Task<QVariantMap> ClientService::submitIntroducerOnboarding(qint64 leadId, Fields fields,
-                                                                   Files files)
+                                                                   Files files, Blanks blanks)
 {
     MultipartRequest request =
         onboardingPost(QStringLiteral("/introducer-onboarding/%1/").arg(csfo::idText(leadId)));
-    csfo::addFields(request, fields, Blanks::Skip);
+    csfo::addFields(request, fields, blanks);
     csfo::addPickedFiles(request, files);
     const net::Response r = co_await csfo::sendMultipart(std::move(request));
     csfo::require(r, csfo::statusBodyText(QStringLiteral("Introducer submit failed "), r));

@@ -1,0 +1,6 @@
+#pragma once
+
+class Navigator;
+
+// The associate and introducer master onboarding forms.
+void registerMasterFormRoutes(Navigator &navigator);

@@ -1,0 +1,73 @@
+#pragma once
+
+// The body of the associate master page: lead chips, products, the data-entry sections, the
+// review card, other settings and the action area. It shows the controller's state and hands
+// every change to it; it keeps no form state of its own.
+
+#include "features/shell/models/crm_desk_routes.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AssociateOnboardingController;
+class OnboardingReviewBar;
+class QBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+class AssociateOnboardingForm : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Layout
+    {
+        bool pairSections = false; // two cards on a line (window at least 900 wide)
+        bool twoColumns = false;   // two fields share a row (card at least 640 wide)
+        int margin = 16;
+    };
+    // hooks: review mode's decisions; none in entry mode.
+    AssociateOnboardingForm(AssociateOnboardingController *controller, const Layout &layout,
+                            std::optional<OnboardingReviewHooks> hooks, QWidget *parent = nullptr);
+
+    // Runs the field validators; scrolls to the first failing one.
+    bool validateFields();
+    void setSaving(bool saving);
+    OnboardingReviewBar *reviewBar() const { return m_reviewBar; }
+
+signals:
+    void submitRequested();
+
+private:
+    using Sync = std::function<void()>;
+    QWidget *leadSection();
+    QWidget *productSection();
+    QWidget *basicSection();
+    QWidget *addressSection();
+    QWidget *bankSection();
+    QWidget *kycSection();
+    void rebuildDocuments();
+    QWidget *contactSection();
+    QWidget *emergencySection();
+    QWidget *loginSection();
+    QWidget *managersSection();
+    QWidget *agreementSection();
+    QWidget *reviewStep();
+    QWidget *statusSection();
+    QWidget *group(const QList<QWidget *> &cards);
+    QWidget *row(const QList<QWidget *> &fields, QWidget *parent);
+    QWidget *fileField(const QString &label, const QString &key, QWidget *parent);
+    void syncAll();
+    void syncTexts();
+
+    AssociateOnboardingController *m_c;
+    Layout m_layout;
+    bool m_review;
+    QList<Sync> m_syncs;
+    QList<Sync> m_textSyncs;
+    QVBoxLayout *m_documents = nullptr;
+    QString m_documentsFor;
+    QList<Sync> m_documentSyncs;
+    QPushButton *m_submit = nullptr;
+    OnboardingReviewBar *m_reviewBar = nullptr;
+};

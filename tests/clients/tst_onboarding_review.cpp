@@ -1,0 +1,255 @@
+#include "associate_fixture.h"
+#include "support/norvane_test.h"
+
+#include "features/clients/models/associate_onboarding_controller.h"
+#include "features/clients/models/introducer_onboarding_controller.h"
+#include "features/clients/screens/associate_onboarding_screen.h"
+#include "features/clients/screens/introducer_onboarding_screen.h"
+#include "features/clients/widgets/associate_onboarding_form.h"
+#include "features/clients/widgets/ba_document_status_dialog.h"
+#include "features/clients/widgets/introducer_onboarding_form.h"
+#include "features/clients/widgets/onboarding_reject_button.h"
+#include "features/clients/widgets/onboarding_review_bar.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <qcoro/qcorosignal.h>
+
+using norvane::test::await;
+
+namespace {
+
+// A decision hook that records its calls and ends only when released.
+struct HeldHook
+{
+    QObject gate;
+    int calls = 0;
+    QVariantMap details;
+    QString reason;
+
+    OnboardingReviewHooks hooks()
+    {
+        OnboardingReviewHooks h;
+        h.approve = [this](QVariantMap m) -> QCoro::Task<void> {
+            ++calls;
+            details = m;
+            co_await qCoro(&gate, &QObject::objectNameChanged);
+        };
+        h.reject = [this](QString r) -> QCoro::Task<void> {
+            ++calls;
+            reason = r;
+            co_return;
+        };
+        return h;
+    }
+    void release() { gate.setObjectName(gate.objectName() + QLatin1Char('x')); }
+};
+
+template <typename Screen> bool waitLoaded(Screen &screen)
+{
+    return QTest::qWaitFor([&] { return !screen.controller()->isLoading(); }, 5000);
+}
+
+QDialog *openDialog(QWidget *root, const QString &name)
+{
+    QDialog *found = nullptr;
+    QTest::qWaitFor([&] {
+        found = root->findChild<QDialog *>(name);
+        return found && found->isVisible();
+    }, 5000);
+    return found;
+}
+
+} // namespace
+
+// Review decisions of the associate and introducer forms, and the entry-mode reject.
+class TstOnboardingReview : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+private slots:
+    void init()
+    {
+        m_backend = norvane::test::signedInBackend();
+        associate_test::serveAssociate(*m_backend);
+        associate_test::serveIntroducer(*m_backend);
+        m_backend->onPrefix("POST", "/api/master-onboarding/", FakeBackend::json(200, QJsonObject{}));
+    }
+
+    void cleanup() { m_backend.reset(); }
+
+    // The status dialog gives the approval exactly its three keys; a double press makes one
+    // approval; nothing is saved, so the products stay as the maker saved them.
+    void associateApprovalCarriesDocumentStatus()
+    {
+        HeldHook hook;
+        AssociateOnboardingScreen screen(58, true, hook.hooks());
+        screen.resize(1000, 800);
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        OnboardingReviewBar *bar = screen.form()->reviewBar();
+        QVERIFY(bar);
+        bar->approveButton()->click();
+        bar->approveButton()->click();
+        auto *dialog = qobject_cast<BaDocumentStatusDialog *>(openDialog(&screen, "baDocumentStatusDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(screen.findChildren<BaDocumentStatusDialog *>().size(), 1);
+        dialog->chooseStatus("PARTIALLY_COMPLETE");
+        dialog->toggleDocument("PAN Card");
+        dialog->confirm();
+        QVERIFY(QTest::qWaitFor([&] { return hook.calls == 1; }, 5000));
+        QVERIFY(bar->isBusy());
+        bar->approveButton()->click();
+        QCOMPARE(hook.calls, 1);
+        QCOMPARE(hook.details.keys(),
+                 (QStringList{"document_remarks", "document_status", "missing_documents"}));
+        QCOMPARE(hook.details.value("document_status").toString(), "PARTIALLY_COMPLETE");
+        QCOMPARE(hook.details.value("missing_documents").toStringList(), QStringList{"PAN Card"});
+        hook.release();
+        QVERIFY(QTest::qWaitFor([&] { return !bar->isBusy(); }, 5000));
+        QCOMPARE(m_backend->requests("POST", associate_test::kAssociate).size(), 0);
+        QCOMPARE(m_backend->requests("POST", associate_test::kSubmit).size(), 0);
+    }
+
+    void cancelledStatusApprovesNothing()
+    {
+        HeldHook hook;
+        AssociateOnboardingScreen screen(58, true, hook.hooks());
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        OnboardingReviewBar *bar = screen.form()->reviewBar();
+        bar->approveButton()->click();
+        QDialog *dialog = openDialog(&screen, "baDocumentStatusDialog");
+        QVERIFY(dialog);
+        dialog->reject();
+        QVERIFY(QTest::qWaitFor([&] { return !bar->isBusy(); }, 5000));
+        QCOMPARE(hook.calls, 0);
+    }
+
+    void introducerApprovalSendsNoDetailsAndNoSave()
+    {
+        HeldHook hook;
+        IntroducerOnboardingScreen screen(59, true, hook.hooks());
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        OnboardingReviewBar *bar = screen.form()->reviewBar();
+        bar->approveButton()->click();
+        QVERIFY(QTest::qWaitFor([&] { return hook.calls == 1; }, 5000));
+        QVERIFY(hook.details.isEmpty());
+        QVERIFY(!bar->approveButton()->isEnabled());
+        hook.release();
+        QVERIFY(QTest::qWaitFor([&] { return !bar->isBusy(); }, 5000));
+        QCOMPARE(m_backend->requests("POST", associate_test::kIntroducer).size(), 0);
+    }
+
+    // A blank reason keeps the dialog open; the reason reaches the hook trimmed.
+    void reviewRejectNeedsReason()
+    {
+        HeldHook hook;
+        IntroducerOnboardingScreen screen(59, true, hook.hooks());
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        screen.form()->reviewBar()->rejectButton()->click();
+        QDialog *dialog = openDialog(&screen, "rejectReasonDialog");
+        QVERIFY(dialog);
+        auto *reason = dialog->findChild<QPlainTextEdit *>("rejectReason");
+        auto *ok = dialog->findChild<QPushButton *>("rejectConfirm");
+        reason->setPlainText("   ");
+        ok->click();
+        QVERIFY(dialog->isVisible());
+        reason->setPlainText("  wrong PAN  ");
+        ok->click();
+        QVERIFY(QTest::qWaitFor([&] { return hook.calls == 1; }, 5000));
+        QCOMPARE(hook.reason, "wrong PAN");
+    }
+
+    // Entry mode: the reason goes to the server with the form's product, and the form's
+    // controller leaves the registry.
+    void entryRejectSendsProduct_data()
+    {
+        QTest::addColumn<bool>("associate");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("associate") << true << "/api/master-onboarding/58/reject/" << "ASSOCIATE" << "58";
+        QTest::newRow("introducer") << false << "/api/master-onboarding/59/reject/" << "INTRODUCER"
+                                    << "introducer_59";
+    }
+
+    void entryRejectSendsProduct()
+    {
+        QFETCH(bool, associate);
+        QFETCH(QString, path);
+        QFETCH(QString, product);
+        QFETCH(QString, tag);
+        std::unique_ptr<QWidget> screen;
+        OnboardingRejectButton *button = nullptr;
+        if (associate) {
+            auto *s = new AssociateOnboardingScreen(58, false);
+            screen.reset(s);
+            QVERIFY(waitLoaded(*s));
+            button = s->rejectButton();
+        } else {
+            auto *s = new IntroducerOnboardingScreen(59, false);
+            screen.reset(s);
+            QVERIFY(waitLoaded(*s));
+            button = s->rejectButton();
+        }
+        screen->show();
+        QVERIFY(onboarding_form_registry::find(tag));
+        button->button()->click();
+        QDialog *dialog = openDialog(screen.get(), "rejectOnboardingDialog");
+        QVERIFY(dialog);
+        auto *ok = dialog->findChild<QPushButton *>("rejectConfirm");
+        QVERIFY(!ok->isEnabled());
+        dialog->findChild<QPlainTextEdit *>("rejectReason")->setPlainText(" not reachable ");
+        QVERIFY(ok->isEnabled());
+        ok->click();
+        QVERIFY(m_backend->waitForRequests("POST", path, 1));
+        const QJsonObject body = m_backend->requests("POST", path).first().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"reason", "not reachable"}, {"product", product}}));
+        QVERIFY(QTest::qWaitFor([&] { return !onboarding_form_registry::find(tag); }, 5000));
+    }
+
+    void failedRejectKeepsFormOpen()
+    {
+        m_backend->onPrefix("POST", "/api/master-onboarding/", FakeBackend::bytes(500, "nope", "text/plain"));
+        AssociateOnboardingScreen screen(58, false);
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        OnboardingRejectButton *button = screen.rejectButton();
+        button->button()->click();
+        QDialog *dialog = openDialog(&screen, "rejectOnboardingDialog");
+        dialog->findChild<QPlainTextEdit *>("rejectReason")->setPlainText("x");
+        dialog->findChild<QPushButton *>("rejectConfirm")->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/master-onboarding/58/reject/", 1));
+        QVERIFY(QTest::qWaitFor([&] { return !button->isBusy(); }, 5000));
+        QVERIFY(button->button()->isEnabled());
+        QVERIFY(!screen.controller()->isRejecting());
+        QVERIFY(onboarding_form_registry::find("58"));
+    }
+
+    void rejectButtonFollowsForm()
+    {
+        QCOMPARE(OnboardingRejectButton::confirmText(QString()),
+                 "This onboarding will be discarded and the lead goes back to LMS as a follow-up.");
+        QCOMPARE(OnboardingRejectButton::confirmText("Kiran"),
+                 "Kiran's onboarding will be discarded and the lead goes back to LMS as a follow-up.");
+        OnboardingRejectButton button([](QString) -> QCoro::Task<bool> { co_return true; });
+        button.setWindowWidth(419);
+        QVERIFY(!button.button()->text().contains("Reject"));
+        button.setWindowWidth(420);
+        QVERIFY(button.button()->text().contains("Reject"));
+        button.setBlocked(true);
+        QVERIFY(!button.button()->isEnabled());
+    }
+};
+
+NORVANE_TEST(TstOnboardingReview)
+
+#include "tst_onboarding_review.moc"
