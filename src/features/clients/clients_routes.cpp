@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "features/clients/clients_routes_lms.h"
+#include "features/clients/clients_routes_masters.h"
 #include "features/clients/screens/client_onboarding_screen.h"
 #include "features/shell/models/crm_desk_routes.h"
 
@@ -17,6 +18,7 @@ void registerClientsRoutes(Navigator &navigator)
                                           args.value(crm_desk_routes::argProduct).toString(),
                                           review, hooks);
     });
+    registerMasterFormRoutes(navigator);
     // The LMS forms of a won lead, opened from the lead detail.
     registerLmsOnboardingRoutes(navigator);
 }
