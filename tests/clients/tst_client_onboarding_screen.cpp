@@ -8,6 +8,7 @@
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/screens/client_onboarding_screen.h"
 #include "features/clients/widgets/master_fields.h"
+#include "features/clients/widgets/onboarding_reject_button.h"
 #include "features/shell/models/crm_desk_routes.h"
 
 #include <QApplication>
@@ -105,6 +106,39 @@ private slots:
         QCOMPARE(await(std::move(result)), QVariant(true));
         QVERIFY(m_fx->waitForSnack("Client submitted successfully!"));
         QCOMPARE(m_backend->requests("POST", client_test::kRecord).size(), 1);
+    }
+
+    // Entry-mode reject sends the lead back to LMS with no product and closes with true.
+    void entryRejectSendsNoProductAndCloses()
+    {
+        const QString path = QStringLiteral("/api/master-onboarding/57/reject/");
+        m_backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        m_fx = std::make_unique<norvane::test::WindowFixture>();
+        QVERIFY(m_fx->open(QSize(1200, 800),
+                           [this](Navigator &n) {
+                               registerClientsRoutes(n);
+                               m_fx->addBlankRoute("/home");
+                           },
+                           "/home"));
+        QCoro::Task<QVariant> result =
+            m_fx->nav->push(crm_desk_routes::clientOnboardingForm, screenArgs(false));
+        auto *screen = m_fx->waitForPage<ClientOnboardingScreen>();
+        QVERIFY(screenLoaded(screen));
+        QVERIFY(screen->rejectButton());
+        screen->rejectButton()->button()->click();
+        QDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QDialog *d : screen->window()->findChildren<QDialog *>())
+                if (d->objectName() == QLatin1String("rejectOnboardingDialog") && d->isVisible())
+                    dialog = d;
+            return dialog != nullptr;
+        }));
+        dialog->findChild<QPlainTextEdit *>("rejectReason")->setPlainText(" not reachable ");
+        dialog->findChild<QPushButton *>("rejectConfirm")->click();
+        QCOMPARE(await(std::move(result)), QVariant(true));
+        const QJsonObject body = m_backend->requests("POST", path).first().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"reason", "not reachable"}}));
+        QVERIFY(m_backend->requests("POST", client_test::kRecord).isEmpty());
     }
 
     void invalidFieldSendsNothing()

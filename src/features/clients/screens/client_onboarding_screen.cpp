@@ -10,6 +10,9 @@
 #include "core/widgets/snack_bar.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/widgets/client_onboarding_form.h"
+#include "features/crm_client/services/client_service.h"
+#include "features/clients/models/pending_clients_queue.h"
+#include "features/clients/widgets/onboarding_reject_button.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QDialog>
@@ -91,6 +94,11 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
     barRow->addWidget(back);
     barRow->addWidget(m_title, 1);
     if (!m_reviewMode) {
+        const OnboardingRejectButton::Reject reject = [this](QString reason) {
+            return rejectEntry(std::move(reason));
+        };
+        m_reject = new OnboardingRejectButton(reject, bar);
+        barRow->addWidget(m_reject);
         m_save = new QPushButton(QStringLiteral("Save"), bar);
         m_save->setObjectName(QStringLiteral("saveButton"));
         barRow->addWidget(m_save);
@@ -235,6 +243,8 @@ void ClientOnboardingScreen::refreshFrame()
 void ClientOnboardingScreen::refreshBusy()
 {
     const Ctl *c = m_controller.get();
+    if (m_reject)
+        m_reject->setBlocked(c->isSaving());
     if (m_save) {
         m_save->setEnabled(!c->isSaving() && !c->isRejecting());
         m_save->setText(c->isSaving() ? QStringLiteral("Saving...") : QStringLiteral("Save"));
@@ -253,6 +263,33 @@ QCoro::Task<> ClientOnboardingScreen::submit()
     app_messages::showSuccessMessage(QStringLiteral("Client submitted successfully!"));
     if (Navigator *nav = Navigator::of(this))
         nav->closeRoute(this, true);
+}
+
+// Sends the lead back to LMS follow-up (a client carries no product); the page closes with true.
+QCoro::Task<bool> ClientOnboardingScreen::rejectEntry(QString reason)
+{
+    QPointer<ClientOnboardingScreen> self(this);
+    const std::shared_ptr<Ctl> controller = m_controller;
+    const qint64 leadId = m_leadId;
+    controller->setRejecting(true);
+    bool done = false;
+    try {
+        QCoro::Task<> request = ClientService::rejectMasterOnboarding(leadId, reason);
+        co_await request;
+        done = true;
+    } catch (const std::exception &e) {
+        app_messages::showErrorMessage(e);
+    }
+    controller->setRejecting(false);
+    if (!done)
+        co_return false;
+    PendingClientsQueue::reloadIfOpen();
+    onboarding_form_registry::removeIfOwn(Ctl::tagFor(leadId), controller.get());
+    if (self) {
+        if (Navigator *nav = Navigator::of(self))
+            nav->closeRoute(self, true);
+    }
+    co_return true;
 }
 
 // Runs one review decision; the bar stays busy until it has ended.

@@ -13,6 +13,7 @@
 class ClientOnboardingController;
 class ClientOnboardingForm;
 class ErrorRetryBlock;
+class OnboardingRejectButton;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -29,6 +30,7 @@ public:
     ~ClientOnboardingScreen() override;
 
     ClientOnboardingController *controller() const { return m_controller.get(); }
+    OnboardingRejectButton *rejectButton() const { return m_reject; }
 
     // Page layout from the window width: the side margin, and whether the sections put two
     // fields on a line.
@@ -41,6 +43,7 @@ protected:
 
 private:
     QCoro::Task<> submit();
+    QCoro::Task<bool> rejectEntry(QString reason);
     QCoro::Task<> approve();
     QCoro::Task<> rejectReview();
     QCoro::Task<> decide(std::function<QCoro::Task<void>()> decision);
@@ -57,6 +60,7 @@ private:
 
     QLabel *m_title = nullptr;
     QPushButton *m_save = nullptr;
+    OnboardingRejectButton *m_reject = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_loadingView = nullptr;
     ErrorRetryBlock *m_error = nullptr;
