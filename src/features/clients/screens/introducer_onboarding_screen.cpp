@@ -7,6 +7,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/clients/models/introducer_onboarding_controller.h"
 #include "features/clients/widgets/introducer_onboarding_form.h"
+#include "features/clients/widgets/master_form_frame.h"
 #include "features/clients/widgets/onboarding_reject_button.h"
 
 #include <QHBoxLayout>
@@ -32,58 +33,27 @@ IntroducerOnboardingScreen::IntroducerOnboardingScreen(qint64 leadId, bool revie
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
 
-    auto *bar = new QWidget(this);
-    bar->setFixedHeight(48);
-    auto *barRow = new QHBoxLayout(bar);
-    auto *back = new QPushButton(QStringLiteral("←"), bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    auto *title = new QLabel(QStringLiteral("Introducer Onboarding"), bar);
-    title->setObjectName(QStringLiteral("screenTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
-    barRow->addWidget(back);
-    barRow->addWidget(title, 1);
-    if (!m_reviewMode) {
-        const OnboardingRejectButton::Reject reject = [this](QString reason) {
-            return rejectEntry(std::move(reason));
-        };
-        m_reject = new OnboardingRejectButton(reject, bar);
-        barRow->addWidget(m_reject);
-        m_save = new QPushButton(QStringLiteral("Save"), bar);
-        m_save->setObjectName(QStringLiteral("saveButton"));
-        m_save->setStyleSheet(QStringLiteral(
-            "QPushButton{background:#2E7D32;color:white;border-radius:6px;padding:4px 12px;}"
-            "QPushButton:disabled{background:#A5D6A7;}"));
-        barRow->addWidget(m_save);
-        connect(m_save, &QPushButton::clicked, this, [this] {
-            QCoro::Task<> t = submit();
-            Q_UNUSED(t);
-        });
-    }
-    connect(back, &QPushButton::clicked, this, [this] {
+    MasterFormFrameSetup setup;
+    setup.title = QStringLiteral("Introducer Onboarding");
+    setup.loadingText = QStringLiteral("Loading introducer data...");
+    setup.reviewMode = m_reviewMode;
+    setup.reject = [this](QString reason) { return rejectEntry(std::move(reason)); };
+    setup.onSave = [this] {
+        QCoro::Task<> t = submit();
+        Q_UNUSED(t);
+    };
+    setup.onBack = [this] {
         onboarding_form_registry::remove(IOC::tagFor(m_leadId));
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this);
-    });
-    main->addWidget(bar);
-
-    m_body = new QStackedWidget(this);
-    m_loadingView = new QWidget(m_body);
-    auto *loadingColumn = new QVBoxLayout(m_loadingView);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new AppLoader(40, {}, m_loadingView), 0, Qt::AlignHCenter);
-    loadingColumn->addSpacing(16);
-    loadingColumn->addWidget(new QLabel(QStringLiteral("Loading introducer data..."), m_loadingView),
-                             0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
-    m_error = new ErrorRetryBlock(m_body);
-    m_error->setObjectName(QStringLiteral("loadError"));
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_scroll);
-    main->addWidget(m_body, 1);
+    };
+    const MasterFormFrame frame = buildMasterFormFrame(this, main, setup);
+    m_reject = frame.reject;
+    m_save = frame.save;
+    m_body = frame.body;
+    m_loadingView = frame.loadingView;
+    m_error = frame.error;
+    m_scroll = frame.scroll;
 
     m_controller = std::make_shared<IOC>(leadId, reviewMode);
     IOC *c = m_controller.get();

@@ -1,0 +1,66 @@
+#include "features/clients/widgets/master_form_frame.h"
+
+#include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
+                                     const MasterFormFrameSetup &setup)
+{
+    MasterFormFrame frame;
+    auto *bar = new QWidget(page);
+    bar->setFixedHeight(48);
+    auto *barRow = new QHBoxLayout(bar);
+    auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"),
+                                      QColor::fromRgb(0x0F172A), bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setToolTip(QStringLiteral("Back"));
+    auto *title = new QLabel(setup.title, bar);
+    title->setObjectName(QStringLiteral("screenTitle"));
+    title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
+    barRow->addWidget(back);
+    barRow->addWidget(title, 1);
+    if (!setup.reviewMode) {
+        frame.reject = new OnboardingRejectButton(setup.reject, bar);
+        barRow->addWidget(frame.reject);
+        frame.save = new QPushButton(QStringLiteral("Save"), bar);
+        frame.save->setObjectName(QStringLiteral("saveButton"));
+        frame.save->setStyleSheet(QStringLiteral(
+            "QPushButton{background:#2E7D32;color:white;border-radius:6px;padding:4px 12px;}"
+            "QPushButton:disabled{background:#A5D6A7;}"));
+        barRow->addWidget(frame.save);
+        if (setup.onSave)
+            QObject::connect(frame.save, &QPushButton::clicked, page, setup.onSave);
+    }
+    if (setup.onBack)
+        QObject::connect(back, &QAbstractButton::clicked, page, setup.onBack);
+    column->addWidget(bar);
+
+    frame.body = new QStackedWidget(page);
+    frame.loadingView = new QWidget(frame.body);
+    auto *loadingColumn = new QVBoxLayout(frame.loadingView);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(new AppLoader(40, {}, frame.loadingView), 0, Qt::AlignHCenter);
+    loadingColumn->addSpacing(16);
+    loadingColumn->addWidget(new QLabel(setup.loadingText, frame.loadingView), 0,
+                             Qt::AlignHCenter);
+    loadingColumn->addStretch(1);
+    frame.error = new ErrorRetryBlock(frame.body);
+    frame.error->setObjectName(QStringLiteral("loadError"));
+    frame.scroll = new QScrollArea(frame.body);
+    frame.scroll->setWidgetResizable(true);
+    frame.scroll->setFrameShape(QFrame::NoFrame);
+    frame.body->addWidget(frame.loadingView);
+    frame.body->addWidget(frame.error);
+    frame.body->addWidget(frame.scroll);
+    column->addWidget(frame.body, 1);
+    return frame;
+}

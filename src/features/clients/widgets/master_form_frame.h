@@ -1,0 +1,41 @@
+#pragma once
+
+// The page frame the associate and introducer master forms share: a 48-high bar (back, title
+// and, in entry mode, the reject and save buttons) over a body that shows the loading view,
+// the load error with retry, or the form in a scroll area.
+
+#include "features/clients/widgets/onboarding_reject_button.h"
+
+#include <QString>
+#include <functional>
+
+class ErrorRetryBlock;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+
+struct MasterFormFrame
+{
+    OnboardingRejectButton *reject = nullptr; // entry mode only
+    QPushButton *save = nullptr;              // entry mode only
+    QStackedWidget *body = nullptr;
+    QWidget *loadingView = nullptr;
+    ErrorRetryBlock *error = nullptr;
+    QScrollArea *scroll = nullptr;
+};
+
+struct MasterFormFrameSetup
+{
+    QString title;
+    QString loadingText;
+    bool reviewMode = false;
+    OnboardingRejectButton::Reject reject;
+    std::function<void()> onBack;
+    std::function<void()> onSave;
+};
+
+// Builds the frame into page's column.
+MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
+                                     const MasterFormFrameSetup &setup);
