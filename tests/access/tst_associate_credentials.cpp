@@ -183,21 +183,27 @@ private slots:
     void failedOrOlderLoadsNeverReplaceTheList()
     {
         signInAs("ADMIN");
+        // Answers go out in the order the handlers run: the first load, the newer load, then
+        // the older one, held until the newer has been answered.
         m_env.backend->onSequence("GET", kCredentialList,
                                   {FakeBackend::json(200, credentialAnswer()),
-                                   FakeBackend::json(200, QJsonArray{}),
                                    FakeBackend::json(200, QJsonArray{credentialAnswer().first()}),
+                                   FakeBackend::json(200, QJsonArray{}),
                                    FakeBackend::json(503, QJsonObject{})});
         auto *screen = openScreen();
         QVERIFY(screen);
-        // The older of two overlapping loads answers last and is dropped.
-        m_env.backend->hold("GET", kCredentialList);
+        QVERIFY(m_env.backend->waitForReplies("GET", kCredentialList, 1));
+        int held = 0;
+        m_env.backend->hold("GET", kCredentialList,
+                            [&held](const RecordedRequest &) { return held++ == 0; });
         screen->fetchData();
         QVERIFY(m_env.backend->waitForHeld("GET", kCredentialList, 1));
-        m_env.backend->release("GET", kCredentialList);
         screen->fetchData();
+        QVERIFY(m_env.backend->waitForReplies("GET", kCredentialList, 2));
+        m_env.backend->release("GET", kCredentialList);
         QVERIFY(m_env.backend->waitForReplies("GET", kCredentialList, 3));
         QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading(); }));
+        QTest::qWait(50);
         QCOMPARE(screen->model()->rowCount(), 1);
 
         screen->fetchData();
