@@ -97,17 +97,9 @@ QCoro::Task<> AssociateAddressBlock::lookUp(Kind kind, List which, QString key)
     const quint64 generation = ++m_generation[slot(kind, which)];
     m_loading.insert(slot(kind, which), true);
     emit changed();
-    QStringList items;
-    try {
-        // Pincodes are looked up by the district as the city.
-        const QString none;
-        QCoro::Task<QStringList> request = which == List::Pincodes
-                                               ? VendorService::fetchPincodes(key, none)
-                                               : VendorService::fetchDistricts(key);
-        items = co_await request;
-    } catch (const std::exception &) {
-        items.clear();
-    }
+    QCoro::Task<QStringList> request =
+        VendorService::fetchAddressChoices(which == List::Pincodes, key);
+    const QStringList items = co_await request;
     // An answer for a choice the user has since changed is dropped.
     if (!*alive || generation != m_generation.value(slot(kind, which)))
         co_return;

@@ -750,16 +750,8 @@ QCoro::Task<> ClientOnboardingController::loadGeo(Geo list, QString key)
     const auto alive = m_alive;
     const quint64 generation = ++m_geoGeneration[list];
     const bool pincodes = list == Geo::PermPincodes || list == Geo::CommPincodes;
-    QStringList items;
-    try {
-        // Pincodes are looked up by the district as the city.
-        if (pincodes)
-            items = co_await VendorService::fetchPincodes(key);
-        else
-            items = co_await VendorService::fetchDistricts(key);
-    } catch (const std::exception &) {
-        items.clear();
-    }
+    QCoro::Task<QStringList> lookup = VendorService::fetchAddressChoices(pincodes, key);
+    const QStringList items = co_await lookup;
     // A newer choice of the same picker wins.
     if (!*alive || generation != m_geoGeneration.value(list))
         co_return;

@@ -377,15 +377,8 @@ QCoro::Task<> DirectOnboardingController::loadGeo(Geo list, QString key)
     m_geoLoading.insert(list, true);
     emit stateChanged();
     const bool pincodes = list == Geo::PermPincodes || list == Geo::CommPincodes;
-    QStringList items;
-    try {
-        if (pincodes)
-            items = co_await VendorService::fetchPincodes(key);
-        else
-            items = co_await VendorService::fetchDistricts(key);
-    } catch (const std::exception &) {
-        items.clear();
-    }
+    QCoro::Task<QStringList> lookup = VendorService::fetchAddressChoices(pincodes, key);
+    const QStringList items = co_await lookup;
     // The list kept belongs to the latest state (or district) picked.
     if (!*alive || generation != m_geoGeneration.value(list))
         co_return;

@@ -101,19 +101,22 @@ QCoro::Task<> DirectOnboardingController::loadDetail()
         const QString permDistrict = text(Text::PermDistrict).trimmed();
         const QString commState = text(Text::CommState).trimmed();
         const QString commDistrict = text(Text::CommDistrict).trimmed();
-        try {
-            if (!permState.isEmpty())
-                m_geo.insert(Geo::PermDistricts, co_await VendorService::fetchDistricts(permState));
-            if (*alive && !permDistrict.isEmpty())
-                m_geo.insert(Geo::PermPincodes, co_await VendorService::fetchPincodes(permDistrict));
-            if (*alive && !commState.isEmpty())
-                m_geo.insert(Geo::CommDistricts, co_await VendorService::fetchDistricts(commState));
-            if (*alive && !commDistrict.isEmpty())
-                m_geo.insert(Geo::CommPincodes, co_await VendorService::fetchPincodes(commDistrict));
-        } catch (const std::exception &) {
+        // Each look-up is a named task: awaiting a call that builds temporaries in place is
+        // miscompiled by GCC 12.
+        const QList<QPair<Geo, QString>> lookups{{Geo::PermDistricts, permState},
+                                                 {Geo::PermPincodes, permDistrict},
+                                                 {Geo::CommDistricts, commState},
+                                                 {Geo::CommPincodes, commDistrict}};
+        for (const auto &[list, key] : lookups) {
+            if (key.isEmpty())
+                continue;
+            const bool pincodes = list == Geo::PermPincodes || list == Geo::CommPincodes;
+            QCoro::Task<QStringList> lookup = VendorService::fetchAddressChoices(pincodes, key);
+            const QStringList items = co_await lookup;
+            if (!*alive)
+                co_return;
+            m_geo.insert(list, items);
         }
-        if (!*alive)
-            co_return;
     }
     m_loading = false;
     emit loadingChanged();

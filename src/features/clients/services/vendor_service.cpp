@@ -57,3 +57,17 @@ QCoro::Task<QStringList> VendorService::fetchPincodes(QString city, QString stat
     const QString path = net::withQuery(QStringLiteral("/crm/geo/pincodes/"), query);
     co_return co_await geoList(path);
 }
+
+QCoro::Task<QStringList> VendorService::fetchAddressChoices(bool pincodes, QString key)
+{
+    try {
+        if (pincodes) {
+            QCoro::Task<QStringList> request = fetchPincodes(key);
+            co_return co_await request;
+        }
+        QCoro::Task<QStringList> request = fetchDistricts(key);
+        co_return co_await request;
+    } catch (const std::exception &) {
+        co_return QStringList();
+    }
+}

@@ -18,4 +18,7 @@ public:
     static QCoro::Task<QStringList> fetchDistricts(QString state);
     // GET "/crm/geo/pincodes/?city=<city>[&state=<state>]"; numbers come back as texts.
     static QCoro::Task<QStringList> fetchPincodes(QString city, QString state = {});
+    // The pincodes of a district (taken as the city) or the districts of a state; an empty
+    // list when the look-up fails (the picker then offers nothing).
+    static QCoro::Task<QStringList> fetchAddressChoices(bool pincodes, QString key);
 };
