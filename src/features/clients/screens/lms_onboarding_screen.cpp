@@ -6,11 +6,12 @@
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
+#include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_choices.h"
 #include "features/clients/models/lms_onboarding_controller.h"
 #include "features/clients/widgets/master_fields.h"
-#include "features/clients/clients_routes_lms.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/widgets/onboarding_type_select.h"
 #include "features/leads/widgets/product_multi_select.h"
@@ -74,9 +75,21 @@ LMSOnboardingScreen::LMSOnboardingScreen(qint64 leadId, QWidget *parent)
 {
     setObjectName(QStringLiteral("lmsOnboardingScreen"));
     auto *outer = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"),
+                                      QColor::fromRgb(0x0F172A), this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setToolTip(QStringLiteral("Back"));
+    connect(back, &QAbstractButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->closeRoute(this);
+    });
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("lmsOnboardingTitle"));
-    outer->addWidget(m_title);
+    m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    bar->addWidget(back);
+    bar->addWidget(m_title, 1);
+    outer->addLayout(bar);
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages, 1);
 
