@@ -172,6 +172,12 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
         auto *b = new QPushButton(chip.second, this);
         b->setObjectName(QStringLiteral("allocChip"));
         b->setCheckable(true);
+        // A choice chip: the chosen filter is tinted, the others outlined.
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { background: white; color: #475569; border: 1px solid #CBD5E1; "
+            "border-radius: 15px; padding: 5px 14px; font-weight: 600; }"
+            "QPushButton:hover:!checked { background: #F1F5F9; }"
+            "QPushButton:checked { background: #DBEAFE; color: #1D4ED8; border-color: #1D4ED8; }"));
         const AllocationFilter f = chip.first;
         connect(b, &QPushButton::clicked, this, [this, f] { setFilter(f); });
         chips->addWidget(b);
