@@ -26,6 +26,7 @@
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
+#include "features/shell/notification_look.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -73,15 +74,10 @@ constexpr QRgb kRegisterLateStat = 0xFFFCA5A5;
 
 QString periodChipSheet()
 {
-    return QStringLiteral(
-               "QPushButton { background: white; color: %1; border: 1px solid %2; "
-               "border-radius: 15px; padding: 5px 12px; font-weight: 600; }"
-               "QPushButton:hover:!checked { background: %3; }"
-               "QPushButton:checked { background: %4; color: %5; border-color: %5; }")
-        .arg(theme::css(hr_look::color(hr_look::slateDark)),
-             theme::css(hr_look::color(hr_look::line)), theme::css(hr_look::color(hr_look::page)),
-             theme::css(QColor::fromRgba(0x1A004B93)),
-             theme::css(hr_look::color(hr_look::brandBlue)));
+    return notif_look::filterChipSheet(
+        QColor::fromRgba(0x1A004B93), hr_look::color(hr_look::brandBlue),
+        hr_look::color(hr_look::white), hr_look::color(hr_look::slateDark),
+        hr_look::color(hr_look::line));
 }
 
 // Header buttons open their menu under themselves.

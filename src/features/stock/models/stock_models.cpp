@@ -1,6 +1,7 @@
 #include "features/stock/models/stock_models.h"
 
 #include "core/json.h"
+#include "core/utils/date_utils.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,8 +75,7 @@ QDateTime parseStockDateText(const QString &raw)
             return {};
         when = day.startOfDay();
     }
-    QDateTime ist = when.toUTC().addSecs(19800);
-    return ist;
+    return date_utils::toIst(when);
 }
 
 QDateTime parseStockDate(const QJsonValue &value)

@@ -10,6 +10,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/shell/notification_look.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/stock/models/stock_models.h"
 #include "features/stock/services/stock_export_helper.h"
@@ -173,11 +174,9 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
         b->setObjectName(QStringLiteral("allocChip"));
         b->setCheckable(true);
         // A choice chip: the chosen filter is tinted, the others outlined.
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton { background: white; color: #475569; border: 1px solid #CBD5E1; "
-            "border-radius: 15px; padding: 5px 14px; font-weight: 600; }"
-            "QPushButton:hover:!checked { background: #F1F5F9; }"
-            "QPushButton:checked { background: #DBEAFE; color: #1D4ED8; border-color: #1D4ED8; }"));
+        b->setStyleSheet(notif_look::filterChipSheet(QColor(0xFFDBEAFE), QColor(0xFF1D4ED8),
+                                                     Qt::white, QColor(0xFF475569),
+                                                     QColor(0xFFCBD5E1)));
         const AllocationFilter f = chip.first;
         connect(b, &QPushButton::clicked, this, [this, f] { setFilter(f); });
         chips->addWidget(b);
