@@ -1,14 +1,19 @@
 #include "support/norvane_test.h"
 
+#include "features/stock/models/stock_models.h"
 #include "features/stock/stock_theme.h"
 #include "features/stock/widgets/stock_detail_panel.h"
 #include "features/stock/widgets/stock_filter_bar.h"
 #include "features/stock/widgets/stock_table.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -130,6 +135,37 @@ private slots:
         header.setValues(100000, 1, 0);
         QCOMPARE(header.totalsText(),
                  QStringLiteral("1,00,000 batches  ·  1 available  ·  0 allocated"));
+    }
+
+    // The deal code's copy icon copies the code and does not open the batch.
+    void dealCodeCopiesFromItsIcon()
+    {
+        StockTable table;
+        const StockBatch batch(QJsonObject{{"batch_id", 7},
+                                           {"product", "ORBIT"},
+                                           {"deal_code", "D-77"},
+                                           {"batch_qty", 100}});
+        table.setBatches({batch}, std::nullopt, true, 1);
+        table.resize(1600, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QTableView *view = table.view();
+        int column = -1;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (view->model()->index(0, c).data().toString() == QLatin1String("D-77"))
+                column = c;
+        QVERIFY(column >= 0);
+        QApplication::clipboard()->clear();
+        QSignalSpy tapped(&table, &StockTable::batchTapped);
+        const QRect cell = view->visualRect(view->model()->index(0, column));
+        const int textWidth = QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("D-77"));
+        const QPoint icon(cell.left() + 8 + textWidth + 4 + 8, cell.center().y());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, icon);
+        QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("D-77"));
+        QCOMPARE(tapped.size(), 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(cell.left() + 10, cell.center().y()));
+        QTRY_COMPARE(tapped.size(), 1);
     }
 
     void userTableIsCompactBelow520()

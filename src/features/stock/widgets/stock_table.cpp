@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/copyable_code.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/stock/models/stock_table_model.h"
 #include "features/stock/stock_theme.h"
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableView>
@@ -17,6 +19,14 @@
 namespace {
 
 using CellKind = StockTableModel::CellKind;
+
+// Where a code cell draws its copy icon: just after the code, inside the cell.
+QRect copyIconRect(const QRect &inner, const QString &code, const QFont &font)
+{
+    const int textWidth = QFontMetrics(font).horizontalAdvance(code);
+    const int left = std::min(inner.left() + textWidth + 4, inner.right() - 16);
+    return QRect(left, inner.center().y() - 8, 16, 16);
+}
 
 // Paints the stock cells: two-line product, availability badge, usage bar, users pill and the
 // chevron; plain text otherwise, a blank root value as a grey dash.
@@ -122,6 +132,20 @@ public:
             break;
         }
         case CellKind::Code:
+            if (!text.trimmed().isEmpty()) {
+                // The code with its copy icon, as the panel's chip shows it.
+                const QRect icon = copyIconRect(inner, text, font);
+                p->drawText(QRect(inner.left(), r.top(), icon.left() - inner.left() - 4,
+                                  r.height()),
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                            QFontMetrics(font).elidedText(text, Qt::ElideRight,
+                                                          icon.left() - inner.left() - 4));
+                p->setFont(icons::font(13));
+                p->setPen(QColor(palette::slate500));
+                p->drawText(icon, Qt::AlignCenter, icons::glyph(QStringLiteral("content_copy")));
+                break;
+            }
+            [[fallthrough]];
         case CellKind::Text: {
             QString shown = text;
             if (m_model->isRoot() && text.trimmed().isEmpty()) {
@@ -145,11 +169,46 @@ public:
         return {60, 48};
     }
 
+    // A press on a code's copy icon copies the code ("Deal code") instead of choosing the row.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress ||
+                           event->type() == QEvent::MouseButtonRelease;
+        if (press && CellKind(index.data(StockTableModel::KindRole).toInt()) == CellKind::Code) {
+            const QString code = index.data().toString();
+            const int pad = m_model->isRoot() || m_compactPad ? 8 : 14;
+            const QRect inner = option.rect.adjusted(pad, 0, -pad, 0);
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!code.trimmed().isEmpty() &&
+                copyIconRect(inner, code, option.font).contains(mouse->position().toPoint())) {
+                if (event->type() == QEvent::MouseButtonPress)
+                    m_copyPressed = true;
+                else
+                    copyable_code::copyCodeToClipboard(const_cast<QWidget *>(option.widget),
+                                                       code, QStringLiteral("Deal code"));
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonPress)
+                m_copyPressed = false;
+        }
+        return ResizableCell::editorEvent(event, model, option, index);
+    }
+
+    // The click that follows a press on a copy icon is the copy's, not the row's.
+    bool takeCopyPress()
+    {
+        const bool pressed = m_copyPressed;
+        m_copyPressed = false;
+        return pressed;
+    }
+
     // The user table below 520 wide: narrower cell padding.
     bool m_compactPad = false;
 
 private:
     const StockTableModel *m_model;
+    bool m_copyPressed = false;
 };
 
 QList<TableColumn> stockTableColumns()
@@ -194,6 +253,8 @@ StockTable::StockTable(QWidget *parent) : QWidget(parent)
     m_rootHeader = new ResizableHeaderRow(m_sizes, m_view);
     connect(m_rootHeader, &ResizableHeaderRow::sortTapped, this, &StockTable::onSortKey);
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (static_cast<StockCellDelegate *>(m_cells)->takeCopyPress())
+            return;
         if (index.isValid())
             emit batchTapped(m_model->batchAt(index.row()));
     });
