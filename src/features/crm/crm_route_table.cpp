@@ -5,8 +5,10 @@
 #include "features/clients/clients_routes.h"
 #include "features/crm/crm_home_routes.h"
 #include "features/deals/purchase_list_routes.h"
+#include "features/meetings/meetings_routes.h"
 #include "features/deals/purchase_routes.h"
 #include "features/payments/payments_routes.h"
+#include "features/recovery/recovery_routes.h"
 #include "features/sales/sales_routes.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/shell/models/nav_route_table.h"
@@ -136,6 +138,8 @@ void registerCrmRoutes(Navigator &navigator)
     registerApprovalsRoutes(navigator);
     registerAccessRoutes(navigator);
     registerClientsRoutes(navigator);
+    registerMeetingsRoutes(navigator);
+    registerRecoveryRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);

@@ -8,6 +8,7 @@
 #include "features/attendance/widgets/punch_location_prompt.h"
 #include "features/auth/auth_routes.h"
 #include "features/hr/screens/my_profile_screen.h"
+#include "features/leave/leave_routes.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -135,6 +136,9 @@ void registerHrmsRoutes(Navigator &navigator)
     registerAttendanceRoutes(navigator);
     registerAttendanceRegisterRoutes(navigator);
     registerAttendanceReportRoutes(navigator);
+    registerLeaveOwnRoutes(navigator);
+    registerLeaveDeskRoutes(navigator);
+    registerLeaveCalendarRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;
