@@ -53,6 +53,7 @@ public:
     std::optional<qint64> recordStatusId() const { return m_recordStatus; }
 
     QString text(Text field) const { return m_texts.value(field); }
+    QString name() const { return text(Text::Name); }
     void setText(Text field, const QString &value);
     std::optional<QDate> dob() const { return m_dob; }
     void setDob(std::optional<QDate> dob);

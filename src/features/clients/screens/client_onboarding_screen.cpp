@@ -1,6 +1,5 @@
 #include "features/clients/screens/client_onboarding_screen.h"
 
-#include "core/widgets/header_icon_button.h"
 #include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/widgets/app_loader.h"
@@ -9,10 +8,11 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/models/client_onboarding_controller.h"
-#include "features/clients/widgets/client_onboarding_form.h"
-#include "features/crm_client/services/client_service.h"
 #include "features/clients/models/pending_clients_queue.h"
+#include "features/clients/widgets/client_onboarding_form.h"
+#include "features/clients/widgets/master_form_frame.h"
 #include "features/clients/widgets/onboarding_reject_button.h"
+#include "features/crm_client/services/client_service.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QDialog>
@@ -84,8 +84,8 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
     auto *bar = new QWidget(this);
     bar->setFixedHeight(48);
     auto *barRow = new QHBoxLayout(bar);
-    auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"),
-                                      QColor::fromRgb(0x0F172A), bar);
+    auto *back =
+        new HeaderIconButton(QStringLiteral("arrow_back_rounded"), QColor::fromRgb(0x0F172A), bar);
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Back"));
     m_title = new QLabel(bar);
@@ -148,8 +148,8 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
     connect(m_controller.get(), &Ctl::notice, this,
             [this](Ctl::Notice kind, const QString &title, const QString &text) {
                 SnackBar::Options options;
-                options.kind = kind == Ctl::Notice::Error ? SnackBar::Kind::Error
-                                                          : SnackBar::Kind::Warning;
+                options.kind =
+                    kind == Ctl::Notice::Error ? SnackBar::Kind::Error : SnackBar::Kind::Warning;
                 options.title = title;
                 SnackBar::show(this, text, options);
             });
@@ -168,26 +168,24 @@ ClientOnboardingScreen::~ClientOnboardingScreen()
 
 int ClientOnboardingScreen::sideMargin(int width)
 {
-    return pairsSections(width) ? 32 : 16;
+    return master_form_width::sideMargin(width);
 }
 
 bool ClientOnboardingScreen::pairsSections(int width)
 {
-    return width >= 900;
+    return master_form_width::pairsSections(width);
 }
 
 bool ClientOnboardingScreen::twoColumns(int width)
 {
-    const int m = sideMargin(width);
-    const int column = pairsSections(width) ? (width - 2 * m - 20) / 2 : width - 2 * m;
-    return column >= 640;
+    return master_form_width::twoColumns(width);
 }
 
 void ClientOnboardingScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int w = event->size().width();
-    const int widthClass = (pairsSections(w) ? 2 : 0) + (twoColumns(w) ? 1 : 0);
+    const int widthClass = master_form_width::widthClass(w);
     if (m_form && widthClass != m_builtWidthClass)
         rebuildForm();
 }
@@ -195,7 +193,7 @@ void ClientOnboardingScreen::resizeEvent(QResizeEvent *event)
 void ClientOnboardingScreen::rebuildForm()
 {
     const int w = width();
-    m_builtWidthClass = (pairsSections(w) ? 2 : 0) + (twoColumns(w) ? 1 : 0);
+    m_builtWidthClass = master_form_width::widthClass(w);
     ClientOnboardingForm::Layout layout;
     layout.pairSections = pairsSections(w);
     layout.twoColumns = twoColumns(w);

@@ -64,3 +64,25 @@ MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
     column->addWidget(frame.body, 1);
     return frame;
 }
+
+int master_form_width::sideMargin(int width)
+{
+    return pairsSections(width) ? 32 : 16;
+}
+
+bool master_form_width::pairsSections(int width)
+{
+    return width >= 900;
+}
+
+bool master_form_width::twoColumns(int width)
+{
+    const int m = sideMargin(width);
+    const int column = pairsSections(width) ? (width - 2 * m - 20) / 2 : width - 2 * m;
+    return column >= 640;
+}
+
+int master_form_width::widthClass(int width)
+{
+    return (pairsSections(width) ? 2 : 0) + (twoColumns(width) ? 1 : 0);
+}

@@ -39,3 +39,13 @@ struct MasterFormFrameSetup
 // Builds the frame into page's column.
 MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
                                      const MasterFormFrameSetup &setup);
+
+// Width rules of the master forms: two section columns from 900 wide, two fields to a row when
+// a card is at least 640 wide.
+namespace master_form_width {
+int sideMargin(int width);
+bool pairsSections(int width);
+bool twoColumns(int width);
+// 0 to 3: changes when either rule flips, so the form is rebuilt only then.
+int widthClass(int width);
+} // namespace master_form_width
