@@ -4,6 +4,7 @@
 #include "features/crm_client/services/client_service.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <exception>
 
 namespace lms_onboarding_state {
@@ -23,6 +24,15 @@ QString failureText(const std::exception &e)
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return app->message();
     return QString::fromUtf8(e.what());
+}
+
+bool onboardingOnRecord(const QVariantMap &reply)
+{
+    static const QStringList sent{QStringLiteral("pending_onboarding"),
+                                  QStringLiteral("pending_approval"),
+                                  QStringLiteral("lms_onboarding"), QStringLiteral("converted")};
+    const QString status = reply.value(QStringLiteral("lead")).toMap().value("status").toString();
+    return sent.contains(status.trimmed().toLower());
 }
 
 QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request)

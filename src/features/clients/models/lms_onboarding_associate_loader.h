@@ -21,6 +21,9 @@ struct Reply
 };
 QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request);
 QString failureText(const std::exception &e);
+// Whether a reloaded record shows the lead's onboarding already sent (its status is one the
+// lead detail no longer offers onboarding for): a resubmit must not send it again.
+bool onboardingOnRecord(const QVariantMap &reply);
 } // namespace lms_onboarding_state
 
 class LmsAssociateFormLoader : public QObject

@@ -156,9 +156,7 @@ QCoro::Task<> LmsOnboardingController::submit()
             const QVariantMap reply = co_await ClientService::fetchLMSOnboarding(m_leadId);
             if (!self)
                 co_return;
-            const QString status =
-                lms_onboarding_choices::textOf(reply.value("lead").toMap().value("status"));
-            if (status.toLower() == QLatin1String("pending_onboarding")) {
+            if (lms_onboarding_state::onboardingOnRecord(reply)) {
                 m_submitting = false;
                 m_state.locked = true;
                 emit changed();
