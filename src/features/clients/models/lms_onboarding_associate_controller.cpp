@@ -7,7 +7,6 @@
 
 #include <QPointer>
 #include <QUuid>
-#include <exception>
 
 LmsAssociateOnboardingController::LmsAssociateOnboardingController(qint64 leadId,
                                                                    QObject *parent)
@@ -61,30 +60,18 @@ QCoro::Task<> LmsAssociateOnboardingController::changeType(QString code)
     QPointer<LmsAssociateOnboardingController> self(this);
     m_changingType = true;
     emit changed();
-    try {
-        const QVariantMap reply = co_await ClientService::saveLMSOnboardingType(m_leadId, code);
-        if (!self)
-            co_return;
-        const QVariant saved = reply.value("onboarding_type");
-        const QString type = OnboardingTypeOptions::normalize(
-            saved.isNull() || !saved.isValid() ? code : saved.toString(),
-            QStringLiteral("ASSOCIATE"));
-        m_changingType = false;
-        if (!OnboardingTypeOptions::isAssociateSide(type)) {
-            emit changed();
-            emit switchToClientForm();
-            co_return;
-        }
-        state().selectedType = type;
-        emit changed();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_changingType = false;
-        emit changed();
-        emit problem(QStringLiteral("Could not change onboarding type: ") +
-                     lms_onboarding_state::failureText(e));
-    }
+    const lms_onboarding_state::SavedType saved =
+        co_await lms_onboarding_state::saveType(m_leadId, code, QStringLiteral("ASSOCIATE"));
+    if (!self)
+        co_return;
+    m_changingType = false;
+    if (saved.error.isEmpty() && OnboardingTypeOptions::isAssociateSide(saved.type))
+        state().selectedType = saved.type;
+    emit changed();
+    if (!saved.error.isEmpty())
+        emit problem(saved.error);
+    else if (!OnboardingTypeOptions::isAssociateSide(saved.type))
+        emit switchToClientForm();
 }
 
 QCoro::Task<> LmsAssociateOnboardingController::submit()
@@ -99,37 +86,18 @@ QCoro::Task<> LmsAssociateOnboardingController::submit()
     QPointer<LmsAssociateOnboardingController> self(this);
     m_submitting = true;
     emit changed();
-    try {
-        if (m_lastSubmitFailed) {
-            // The earlier attempt may have reached the server: ask before sending again.
-            const QVariantMap reply = co_await ClientService::fetchLMSAssociate(m_leadId);
-            if (!self)
-                co_return;
-            if (lms_onboarding_state::onboardingOnRecord(reply)) {
-                m_submitting = false;
-                m_lastSubmitFailed = false;
-                emit changed();
-                emit submitted();
-                co_return;
-            }
-        }
-        const ClientService::Fields fields =
-            lms_associate_form::textFields(state(), m_idempotencyKey);
-        const ClientService::Files files = lms_associate_form::uploads(state());
-        co_await ClientService::submitLMSOnboarding(m_leadId, state().selectedType, fields,
-                                                    files);
-        if (!self)
-            co_return;
-        m_submitting = false;
-        m_lastSubmitFailed = false;
-        emit changed();
+    const ClientService::Fields fields = lms_associate_form::textFields(state(), m_idempotencyKey);
+    const ClientService::Files files = lms_associate_form::uploads(state());
+    const lms_onboarding_state::SubmitOutcome outcome = co_await lms_onboarding_state::submitOnce(
+        m_leadId, m_lastSubmitFailed, &ClientService::fetchLMSAssociate, state().selectedType,
+        fields, files);
+    if (!self)
+        co_return;
+    m_submitting = false;
+    m_lastSubmitFailed = outcome.kind == lms_onboarding_state::SubmitOutcome::Kind::Failed;
+    emit changed();
+    if (m_lastSubmitFailed)
+        emit problem(outcome.error);
+    else
         emit submitted();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_submitting = false;
-        m_lastSubmitFailed = true;
-        emit changed();
-        emit problem(QStringLiteral("Error: ") + lms_onboarding_state::failureText(e));
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/leads/models/onboarding_type_options.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -42,6 +43,39 @@ QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request)
         co_return Reply{std::move(value), {}};
     } catch (const std::exception &e) {
         co_return Reply{{}, failureText(e)};
+    }
+}
+
+QCoro::Task<SavedType> saveType(qint64 leadId, QString code, QString fallback)
+{
+    try {
+        const QVariantMap reply = co_await ClientService::saveLMSOnboardingType(leadId, code);
+        const QVariant saved = reply.value("onboarding_type");
+        co_return SavedType{OnboardingTypeOptions::normalize(
+                                saved.isNull() || !saved.isValid() ? code : saved.toString(),
+                                fallback),
+                            {}};
+    } catch (const std::exception &e) {
+        co_return SavedType{{}, QStringLiteral("Could not change onboarding type: ") +
+                                    failureText(e)};
+    }
+}
+
+QCoro::Task<SubmitOutcome> submitOnce(qint64 leadId, bool recheck, RecordFetch reload,
+                                      QString type, ClientService::Fields fields,
+                                      ClientService::Files files)
+{
+    try {
+        if (recheck) {
+            const QVariantMap record = co_await reload(leadId);
+            if (onboardingOnRecord(record))
+                co_return SubmitOutcome{SubmitOutcome::Kind::OnRecord, {}};
+        }
+        co_await ClientService::submitLMSOnboarding(leadId, type, fields, files);
+        co_return SubmitOutcome{SubmitOutcome::Kind::Sent, {}};
+    } catch (const std::exception &e) {
+        co_return SubmitOutcome{SubmitOutcome::Kind::Failed,
+                                QStringLiteral("Error: ") + failureText(e)};
     }
 }
 
