@@ -2,8 +2,10 @@
 
 #include "core/app_error.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/leads/models/onboarding_type_options.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <exception>
 
 namespace lms_onboarding_state {
@@ -25,6 +27,15 @@ QString failureText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+bool onboardingOnRecord(const QVariantMap &reply)
+{
+    static const QStringList sent{QStringLiteral("pending_onboarding"),
+                                  QStringLiteral("pending_approval"),
+                                  QStringLiteral("lms_onboarding"), QStringLiteral("converted")};
+    const QString status = reply.value(QStringLiteral("lead")).toMap().value("status").toString();
+    return sent.contains(status.trimmed().toLower());
+}
+
 QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request)
 {
     try {
@@ -32,6 +43,39 @@ QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request)
         co_return Reply{std::move(value), {}};
     } catch (const std::exception &e) {
         co_return Reply{{}, failureText(e)};
+    }
+}
+
+QCoro::Task<SavedType> saveType(qint64 leadId, QString code, QString fallback)
+{
+    try {
+        const QVariantMap reply = co_await ClientService::saveLMSOnboardingType(leadId, code);
+        const QVariant saved = reply.value("onboarding_type");
+        co_return SavedType{OnboardingTypeOptions::normalize(
+                                saved.isNull() || !saved.isValid() ? code : saved.toString(),
+                                fallback),
+                            {}};
+    } catch (const std::exception &e) {
+        co_return SavedType{{}, QStringLiteral("Could not change onboarding type: ") +
+                                    failureText(e)};
+    }
+}
+
+QCoro::Task<SubmitOutcome> submitOnce(qint64 leadId, bool recheck, RecordFetch reload,
+                                      QString type, ClientService::Fields fields,
+                                      ClientService::Files files)
+{
+    try {
+        if (recheck) {
+            const QVariantMap record = co_await reload(leadId);
+            if (onboardingOnRecord(record))
+                co_return SubmitOutcome{SubmitOutcome::Kind::OnRecord, {}};
+        }
+        co_await ClientService::submitLMSOnboarding(leadId, type, fields, files);
+        co_return SubmitOutcome{SubmitOutcome::Kind::Sent, {}};
+    } catch (const std::exception &e) {
+        co_return SubmitOutcome{SubmitOutcome::Kind::Failed,
+                                QStringLiteral("Error: ") + failureText(e)};
     }
 }
 

@@ -2,7 +2,8 @@
 
 // Start-up of the LMS associate form of a won lead: its record and the relationship-manager
 // choices, loaded side by side. The record is applied once; a failed load, a reply without a
-// lead or a value of the wrong kind leaves an error to show with a retry.
+// lead or a value of the wrong kind leaves an error to show with a retry. Also the steps both
+// LMS forms share: user choices, type saves and the submission that is never sent twice.
 
 #include "features/clients/models/lms_onboarding_state.h"
 
@@ -21,6 +22,32 @@ struct Reply
 };
 QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request);
 QString failureText(const std::exception &e);
+// Whether a reloaded record shows the lead's onboarding already sent (its status is one the
+// lead detail no longer offers onboarding for): a resubmit must not send it again.
+bool onboardingOnRecord(const QVariantMap &reply);
+
+// A type change saved on the server: the saved code (the reply's, else the chosen one,
+// normalised with fallback), or the failure's text.
+struct SavedType
+{
+    QString type;
+    QString error;
+};
+QCoro::Task<SavedType> saveType(qint64 leadId, QString code, QString fallback);
+
+// One submission of an LMS form. With recheck (an earlier attempt failed and may have reached
+// the server) the lead's record is reloaded first and a lead whose onboarding is on record is
+// not sent again.
+struct SubmitOutcome
+{
+    enum class Kind { Sent, OnRecord, Failed };
+    Kind kind = Kind::Failed;
+    QString error; // "Error: " and the failure's text
+};
+using RecordFetch = QCoro::Task<QVariantMap> (*)(qint64 leadId);
+QCoro::Task<SubmitOutcome> submitOnce(qint64 leadId, bool recheck, RecordFetch reload,
+                                      QString type, ClientService::Fields fields,
+                                      ClientService::Files files);
 } // namespace lms_onboarding_state
 
 class LmsAssociateFormLoader : public QObject

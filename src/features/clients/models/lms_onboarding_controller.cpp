@@ -82,32 +82,27 @@ QCoro::Task<> LmsOnboardingController::changeType(QString code)
     QPointer<LmsOnboardingController> self(this);
     m_changingType = true;
     emit changed();
-    try {
-        const QVariantMap reply = co_await ClientService::saveLMSOnboardingType(m_leadId, code);
-        if (!self)
-            co_return;
-        const QVariant saved = reply.value("onboarding_type");
-        const QString type = OnboardingTypeOptions::normalize(
-            saved.isNull() || !saved.isValid() ? code : saved.toString());
-        m_changingType = false;
-        if (OnboardingTypeOptions::isAssociateSide(type)) {
-            emit changed();
-            emit switchToAssociateForm();
-            co_return;
-        }
-        m_state.onboardingType = type;
-        if (!OnboardingTypeOptions::needsAssociate(type))
-            m_state.associateId.reset();
+    const lms_onboarding_state::SavedType saved =
+        co_await lms_onboarding_state::saveType(m_leadId, code, QStringLiteral("CLIENT"));
+    if (!self)
+        co_return;
+    m_changingType = false;
+    if (!saved.error.isEmpty()) {
         emit changed();
-        if (OnboardingTypeOptions::needsAssociate(type))
-            co_await fetchAssociates();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_changingType = false;
-        emit changed();
-        emit problem(QStringLiteral("Could not change onboarding type: ") + lms_onboarding_state::failureText(e));
+        emit problem(saved.error);
+        co_return;
     }
+    if (OnboardingTypeOptions::isAssociateSide(saved.type)) {
+        emit changed();
+        emit switchToAssociateForm();
+        co_return;
+    }
+    m_state.onboardingType = saved.type;
+    if (!OnboardingTypeOptions::needsAssociate(saved.type))
+        m_state.associateId.reset();
+    emit changed();
+    if (OnboardingTypeOptions::needsAssociate(saved.type))
+        co_await fetchAssociates();
 }
 
 QCoro::Task<> LmsOnboardingController::searchAssociates(QString text)
@@ -150,38 +145,20 @@ QCoro::Task<> LmsOnboardingController::submit()
     QPointer<LmsOnboardingController> self(this);
     m_submitting = true;
     emit changed();
-    try {
-        if (m_lastSubmitFailed) {
-            // The earlier attempt may have reached the server: ask before sending again.
-            const QVariantMap reply = co_await ClientService::fetchLMSOnboarding(m_leadId);
-            if (!self)
-                co_return;
-            const QString status =
-                lms_onboarding_choices::textOf(reply.value("lead").toMap().value("status"));
-            if (status.toLower() == QLatin1String("pending_onboarding")) {
-                m_submitting = false;
-                m_state.locked = true;
-                emit changed();
-                emit submitted();
-                co_return;
-            }
-        }
-        const ClientService::Fields fields = m_state.textFields(m_idempotencyKey);
-        const ClientService::Files files = m_state.uploads();
-        co_await ClientService::submitLMSOnboarding(m_leadId, m_state.onboardingType, fields,
-                                                    files);
-        if (!self)
-            co_return;
-        m_submitting = false;
-        m_lastSubmitFailed = false;
-        emit changed();
+    const ClientService::Fields fields = m_state.textFields(m_idempotencyKey);
+    const ClientService::Files files = m_state.uploads();
+    const lms_onboarding_state::SubmitOutcome outcome = co_await lms_onboarding_state::submitOnce(
+        m_leadId, m_lastSubmitFailed, &ClientService::fetchLMSOnboarding, m_state.onboardingType,
+        fields, files);
+    if (!self)
+        co_return;
+    m_submitting = false;
+    m_lastSubmitFailed = outcome.kind == lms_onboarding_state::SubmitOutcome::Kind::Failed;
+    if (outcome.kind == lms_onboarding_state::SubmitOutcome::Kind::OnRecord)
+        m_state.locked = true;
+    emit changed();
+    if (m_lastSubmitFailed)
+        emit problem(outcome.error);
+    else
         emit submitted();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_submitting = false;
-        m_lastSubmitFailed = true;
-        emit changed();
-        emit problem(QStringLiteral("Error: ") + lms_onboarding_state::failureText(e));
-    }
 }

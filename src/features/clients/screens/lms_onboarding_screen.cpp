@@ -3,14 +3,11 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
-#include "core/utils/upload_files.h"
-#include "core/widgets/app_loader.h"
-#include "core/widgets/error_retry_block.h"
-#include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_choices.h"
 #include "features/clients/models/lms_onboarding_controller.h"
+#include "features/clients/widgets/lms_onboarding_form_kit.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/widgets/onboarding_type_select.h"
@@ -20,41 +17,16 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace lch = lms_onboarding_choices;
 
 namespace {
-
-QComboBox *lmsCombo(const QStringList &items, QWidget *parent, const QString &name)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->addItem(QString());
-    box->addItems(items);
-    return box;
-}
-
-void lmsShowChoice(QComboBox *box, const std::optional<QString> &value)
-{
-    const int at = value ? box->findText(*value) : -1;
-    box->setCurrentIndex(at < 0 ? 0 : at);
-}
-
-std::optional<QString> lmsChoiceOf(const QComboBox *box)
-{
-    const QString text = box->currentText();
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
 
 QString lmsNameLabel(const LmsClientFormState &s)
 {
@@ -75,32 +47,9 @@ LMSOnboardingScreen::LMSOnboardingScreen(qint64 leadId, QWidget *parent)
 {
     setObjectName(QStringLiteral("lmsOnboardingScreen"));
     auto *outer = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"),
-                                      QColor::fromRgb(0x0F172A), this);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QAbstractButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this);
-    });
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("lmsOnboardingTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    bar->addWidget(back);
-    bar->addWidget(m_title, 1);
-    outer->addLayout(bar);
-    m_pages = new QStackedWidget(this);
-    outer->addWidget(m_pages, 1);
-
-    auto *loading = new QWidget(m_pages);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-    m_error = new ErrorRetryBlock(m_pages);
-    m_error->setObjectName(QStringLiteral("lmsLoadError"));
-    m_pages->addWidget(m_error);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(m_ctl->load()); });
+    m_frame = new LmsFormFrame(this);
+    outer->addWidget(m_frame);
+    connect(m_frame, &LmsFormFrame::retryRequested, this, [this] { detach(m_ctl->load()); });
 
     buildForm();
 
@@ -128,11 +77,7 @@ LMSOnboardingScreen::~LMSOnboardingScreen() = default;
 
 void LMSOnboardingScreen::buildForm()
 {
-    auto *scroll = new QScrollArea(m_pages);
-    scroll->setWidgetResizable(true);
-    m_form = new QWidget(scroll);
-    scroll->setWidget(m_form);
-    m_pages->addWidget(scroll);
+    m_form = m_frame->form();
     auto *column = new QVBoxLayout(m_form);
 
     m_lockBanner = new QLabel(QStringLiteral("This onboarding is locked (Pending Approval)"), m_form);
@@ -158,7 +103,7 @@ void LMSOnboardingScreen::buildForm()
     m_categoryRow = new QWidget(m_form);
     auto *catRow = new QHBoxLayout(m_categoryRow);
     catRow->setContentsMargins(0, 0, 0, 0);
-    m_category = lmsCombo(lch::categories(), m_categoryRow, QStringLiteral("lmsCategory"));
+    m_category = lms_form_kit::combo(lch::categories(), m_categoryRow, QStringLiteral("lmsCategory"));
     m_subCategory = new QComboBox(m_categoryRow);
     m_subCategory->setObjectName(QStringLiteral("lmsSubCategory"));
     catRow->addWidget(m_category);
@@ -188,26 +133,24 @@ void LMSOnboardingScreen::buildForm()
     form->addRow(QStringLiteral("Associate *"), m_associate);
     connect(m_associate, &QPushButton::clicked, this, &LMSOnboardingScreen::openAssociateSearch);
 
-    m_occupation = lmsCombo(lch::occupations(), m_form, QStringLiteral("lmsOccupation"));
+    m_occupation = lms_form_kit::combo(lch::occupations(), m_form, QStringLiteral("lmsOccupation"));
     form->addRow(QStringLiteral("Occupation *"), m_occupation);
-    m_heardFrom = lmsCombo(lch::howHeard(), m_form, QStringLiteral("lmsHeardFrom"));
+    m_heardFrom = lms_form_kit::combo(lch::howHeard(), m_form, QStringLiteral("lmsHeardFrom"));
     form->addRow(QStringLiteral("How did you hear about us? *"), m_heardFrom);
     m_rm = new QComboBox(m_form);
     m_rm->setObjectName(QStringLiteral("lmsRm"));
     form->addRow(QStringLiteral("Relationship Manager"), m_rm);
     connect(m_occupation, &QComboBox::currentTextChanged, this, [this] {
         if (!m_filling)
-            m_ctl->state().occupation = lmsChoiceOf(m_occupation);
+            m_ctl->state().occupation = lms_form_kit::choiceOf(m_occupation);
     });
     connect(m_heardFrom, &QComboBox::currentTextChanged, this, [this] {
         if (!m_filling)
-            m_ctl->state().heardFrom = lmsChoiceOf(m_heardFrom);
+            m_ctl->state().heardFrom = lms_form_kit::choiceOf(m_heardFrom);
     });
     connect(m_rm, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_filling)
-            return;
-        const QVariant id = m_rm->currentData();
-        m_ctl->state().rmId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+        if (!m_filling)
+            m_ctl->state().rmId = lms_form_kit::userOf(m_rm);
     });
 
     const auto textField = [this, form](const QString &label, const QString &name,
@@ -228,7 +171,7 @@ void LMSOnboardingScreen::buildForm()
                                 &LmsClientFormState::contactNumber);
     m_contactNumber->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,10}")), m_contactNumber));
-    m_relation = lmsCombo(lch::relations(), m_form, QStringLiteral("lmsRelation"));
+    m_relation = lms_form_kit::combo(lch::relations(), m_form, QStringLiteral("lmsRelation"));
     m_relation->removeItem(0);
     form->addRow(QStringLiteral("Relation *"), m_relation);
     connect(m_relation, &QComboBox::currentTextChanged, this, [this](const QString &t) {
@@ -253,15 +196,11 @@ void LMSOnboardingScreen::refresh()
     if (!m_live->isLive())
         return;
     const LmsClientFormState &s = m_ctl->state();
-    m_title->setText(OnboardingTypeOptions::label(s.onboardingType) +
-                     QStringLiteral(" Onboarding"));
-    if (!m_ctl->loaded()) {
-        m_error->setMessage(m_ctl->loadError());
-        m_error->setRetryEnabled(!m_ctl->isLoading());
-        m_pages->setCurrentIndex(m_ctl->loadError().isEmpty() || m_ctl->isLoading() ? 0 : 1);
+    m_frame->setTitle(OnboardingTypeOptions::label(s.onboardingType) +
+                      QStringLiteral(" Onboarding"));
+    m_frame->showLoad(m_ctl->loaded(), m_ctl->isLoading(), m_ctl->loadError());
+    if (!m_ctl->loaded())
         return;
-    }
-    m_pages->setCurrentIndex(2);
     fillForm();
 }
 
@@ -277,25 +216,20 @@ void LMSOnboardingScreen::fillForm()
     m_productsCard->setVisible(!introducer);
     static_cast<ProductMultiSelect *>(m_productsCard)->setProducts(s.products);
     m_categoryRow->setVisible(!introducer);
-    lmsShowChoice(m_category, s.category);
+    lms_form_kit::showChoice(m_category, s.category);
     m_subCategory->clear();
     m_subCategory->addItem(QString());
     m_subCategory->addItems(lch::subCategories(s.category.value_or(QString())));
-    lmsShowChoice(m_subCategory, s.subCategory);
+    lms_form_kit::showChoice(m_subCategory, s.subCategory);
     m_subCategory->setVisible(s.category.has_value());
     m_nameLabel->setText(lmsNameLabel(s) + QStringLiteral(" *"));
     if (m_name->text() != s.name)
         m_name->setText(s.name);
     m_associate->setVisible(needsAssociate);
     m_associate->setText(s.selectedAssociateName());
-    lmsShowChoice(m_occupation, s.occupation);
-    lmsShowChoice(m_heardFrom, s.heardFrom);
-    m_rm->clear();
-    m_rm->addItem(QString());
-    for (const LmsUserChoice &c : m_ctl->rmChoices())
-        m_rm->addItem(c.label, c.id);
-    const int rmAt = s.rmId ? m_rm->findData(*s.rmId) : -1;
-    m_rm->setCurrentIndex(rmAt < 0 ? 0 : rmAt);
+    lms_form_kit::showChoice(m_occupation, s.occupation);
+    lms_form_kit::showChoice(m_heardFrom, s.heardFrom);
+    lms_form_kit::showUsers(m_rm, m_ctl->rmChoices(), s.rmId);
     for (auto [edit, text] : {std::pair{m_contactName, s.contactName},
                               std::pair{m_contactEmail, s.contactEmail},
                               std::pair{m_contactNumber, s.contactNumber}})
@@ -313,11 +247,7 @@ void LMSOnboardingScreen::fillForm()
 
 void LMSOnboardingScreen::rebuildDocuments()
 {
-    while (QLayoutItem *item = m_documents->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    lms_form_kit::clearLayout(m_documents);
     const LmsClientFormState &s = m_ctl->state();
     if (!s.category && !OnboardingTypeOptions::isIntroducer(s.onboardingType)) {
         auto *note = new QLabel(
@@ -327,16 +257,10 @@ void LMSOnboardingScreen::rebuildDocuments()
         return;
     }
     for (const LmsDocument &doc : s.requiredFiles()) {
-        master_fields::MasterFileField::Options options;
-        options.label = lms_onboarding_state::documentTitle(doc.key) +
-                        (doc.required ? QString() : QStringLiteral(" (Optional)"));
-        options.stored = master_fields::MasterFileField::StoredStatus::UploadedTapTo;
-        options.removeInMenu = false;
-        auto *tile = new master_fields::MasterFileField(options);
-        tile->setObjectName(QStringLiteral("lmsDoc_") + doc.key);
-        const QString picked = s.documents.picked.value(doc.key);
-        tile->setFile(picked.isEmpty() ? s.documents.stored.value(doc.key) : picked,
-                      !picked.isEmpty());
+        auto *tile = lms_form_kit::documentTile(
+            lms_onboarding_state::documentTitle(doc.key) +
+                (doc.required ? QString() : QStringLiteral(" (Optional)")),
+            doc.key, s.documents);
         const QString key = doc.key;
         connect(tile, &master_fields::MasterFileField::removeRequested, this, [this, key] {
             m_ctl->state().documents.picked.remove(key);
@@ -344,19 +268,10 @@ void LMSOnboardingScreen::rebuildDocuments()
             refresh();
         });
         connect(tile, &master_fields::MasterFileField::pickRequested, this, [this, key] {
-            QPointer<LMSOnboardingScreen> self(this);
-            auto pick = [self, key]() -> QCoro::Task<> {
-                const PickedDocument doc = co_await upload_file_utils::pickDocument();
-                if (!self)
-                    co_return;
-                if (doc.path) {
-                    self->m_ctl->state().documents.picked.insert(key, *doc.path);
-                    self->refresh();
-                } else if (doc.error) {
-                    SnackBar::show(self, *doc.error, SnackBar::Kind::Error);
-                }
-            };
-            detach(pick());
+            lms_form_kit::pickDocumentFor(this, [this, key](const QString &path) {
+                m_ctl->state().documents.picked.insert(key, path);
+                refresh();
+            });
         });
         m_documents->addWidget(tile);
     }

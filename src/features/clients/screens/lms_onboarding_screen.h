@@ -12,9 +12,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
-class ErrorRetryBlock;
+class LmsFormFrame;
 class OnboardingTypeSelect;
 
 class LMSOnboardingScreen : public QWidget
@@ -35,9 +34,7 @@ private:
 
     LmsOnboardingController *m_ctl = nullptr;
     LiveState *m_live = nullptr;
-    QLabel *m_title = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LmsFormFrame *m_frame = nullptr;
     QWidget *m_form = nullptr;
     QLabel *m_lockBanner = nullptr;
     OnboardingTypeSelect *m_type = nullptr;

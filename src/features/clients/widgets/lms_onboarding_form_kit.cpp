@@ -1,0 +1,157 @@
+#include "features/clients/widgets/lms_onboarding_form_kit.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/utils/upload_files.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/snack_bar.h"
+#include "features/clients/widgets/master_fields.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+LmsFormFrame::LmsFormFrame(QWidget *page) : QWidget(page), m_page(page)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"),
+                                      QColor::fromRgb(0x0F172A), this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setToolTip(QStringLiteral("Back"));
+    connect(back, &QAbstractButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(m_page))
+            nav->closeRoute(m_page);
+    });
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("lmsOnboardingTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    bar->addWidget(back);
+    bar->addWidget(m_title, 1);
+    outer->addLayout(bar);
+
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages, 1);
+    auto *loading = new QWidget(m_pages);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new AppLoader(40, {}, loading), 0, Qt::AlignCenter);
+    m_pages->addWidget(loading);
+    m_error = new ErrorRetryBlock(m_pages);
+    m_error->setObjectName(QStringLiteral("lmsLoadError"));
+    m_pages->addWidget(m_error);
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, &LmsFormFrame::retryRequested);
+    auto *scroll = new QScrollArea(m_pages);
+    scroll->setWidgetResizable(true);
+    m_form = new QWidget(scroll);
+    scroll->setWidget(m_form);
+    m_pages->addWidget(scroll);
+}
+
+void LmsFormFrame::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void LmsFormFrame::showLoad(bool loaded, bool loading, const QString &error)
+{
+    if (loaded) {
+        m_pages->setCurrentIndex(2);
+        return;
+    }
+    m_error->setMessage(error);
+    m_error->setRetryEnabled(!loading);
+    m_pages->setCurrentIndex(error.isEmpty() || loading ? 0 : 1);
+}
+
+namespace {
+
+// A coroutine function, not a lambda: its arguments live in the coroutine frame for as long as
+// the picker is open.
+QCoro::Task<> lmsKitPick(QPointer<QWidget> context, std::function<void(const QString &)> onPicked)
+{
+    const PickedDocument doc = co_await upload_file_utils::pickDocument();
+    if (!context)
+        co_return;
+    if (doc.path)
+        onPicked(*doc.path);
+    else if (doc.error)
+        SnackBar::show(context, *doc.error, SnackBar::Kind::Error);
+}
+
+} // namespace
+
+namespace lms_form_kit {
+
+QComboBox *combo(const QStringList &items, QWidget *parent, const QString &name)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItem(QString());
+    box->addItems(items);
+    return box;
+}
+
+void showChoice(QComboBox *box, const std::optional<QString> &value)
+{
+    const int at = value ? box->findText(*value) : -1;
+    box->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+std::optional<QString> choiceOf(const QComboBox *box)
+{
+    const QString text = box->currentText();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+void showUsers(QComboBox *box, const QList<LmsUserChoice> &users, std::optional<qint64> id)
+{
+    box->clear();
+    box->addItem(QString());
+    for (const LmsUserChoice &c : users)
+        box->addItem(c.label, c.id);
+    const int at = id ? box->findData(*id) : -1;
+    box->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+std::optional<qint64> userOf(const QComboBox *box)
+{
+    const QVariant id = box->currentData();
+    return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+}
+
+master_fields::MasterFileField *documentTile(const QString &title, const QString &key,
+                                             const LmsDocuments &docs, QWidget *parent)
+{
+    master_fields::MasterFileField::Options options;
+    options.label = title;
+    options.stored = master_fields::MasterFileField::StoredStatus::UploadedTapTo;
+    options.removeInMenu = false;
+    auto *tile = new master_fields::MasterFileField(options, parent);
+    tile->setObjectName(QStringLiteral("lmsDoc_") + key);
+    const QString picked = docs.picked.value(key);
+    tile->setFile(picked.isEmpty() ? docs.stored.value(key) : picked, !picked.isEmpty());
+    return tile;
+}
+
+void pickDocumentFor(QWidget *context, std::function<void(const QString &path)> onPicked)
+{
+    detach(lmsKitPick(QPointer<QWidget>(context), std::move(onPicked)));
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+} // namespace lms_form_kit

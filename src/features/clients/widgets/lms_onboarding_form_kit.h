@@ -1,0 +1,67 @@
+#pragma once
+
+// Pieces both LMS onboarding pages share: the frame (a bar with a back arrow and the title,
+// then the loading indicator, the load error with its retry, or the scrolling form), the
+// drop-down helpers and the document boxes with their picking.
+
+#include "features/clients/models/lms_onboarding_state.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class ErrorRetryBlock;
+class QComboBox;
+class QLabel;
+class QLayout;
+class QStackedWidget;
+
+namespace master_fields {
+class MasterFileField;
+}
+
+class LmsFormFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    // page: the routed page the back arrow closes.
+    explicit LmsFormFrame(QWidget *page);
+
+    QWidget *form() const { return m_form; }
+    void setTitle(const QString &title);
+    // The form once loaded; before that the error (retry offered while not loading) or the
+    // loading indicator.
+    void showLoad(bool loaded, bool loading, const QString &error);
+
+Q_SIGNALS:
+    void retryRequested();
+
+private:
+    QWidget *m_page;
+    QLabel *m_title = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    ErrorRetryBlock *m_error = nullptr;
+    QWidget *m_form = nullptr;
+};
+
+namespace lms_form_kit {
+
+// A drop-down over items with an empty first entry for "nothing chosen".
+QComboBox *combo(const QStringList &items, QWidget *parent, const QString &name);
+void showChoice(QComboBox *box, const std::optional<QString> &value);
+std::optional<QString> choiceOf(const QComboBox *box);
+// The relationship-manager drop-down: users held by id; the id shown only when listed.
+void showUsers(QComboBox *box, const QList<LmsUserChoice> &users, std::optional<qint64> id);
+std::optional<qint64> userOf(const QComboBox *box);
+
+// A document box for key: a picked file wins over the stored one. Stored references are only
+// ever opened through the server.
+master_fields::MasterFileField *documentTile(const QString &title, const QString &key,
+                                             const LmsDocuments &docs, QWidget *parent = nullptr);
+// Lets the user pick one document; a path goes to onPicked while context is still there, a
+// refusal is shown over context.
+void pickDocumentFor(QWidget *context, std::function<void(const QString &path)> onPicked);
+// Deletes every widget of the layout.
+void clearLayout(QLayout *layout);
+
+} // namespace lms_form_kit
