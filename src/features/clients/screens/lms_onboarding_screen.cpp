@@ -67,7 +67,7 @@ LMSOnboardingScreen::LMSOnboardingScreen(qint64 leadId, QWidget *parent)
         SnackBar::show(this, QStringLiteral("Submitted successfully"), SnackBar::Kind::Success,
                        4000);
         if (Navigator *nav = Navigator::of(this))
-            nav->pop(true);
+            nav->closeRoute(this, true);
     });
     refresh();
     detach(m_ctl->load());
