@@ -247,11 +247,14 @@ void DirectOnboardingScreen::buildFormFace(QVBoxLayout *)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     auto *holder = new QWidget;
-    auto *centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(16, 16, 16, 16);
+    m_formMargins = new QHBoxLayout(holder);
+    m_formMargins->setContentsMargins(16, 16, 16, 16);
     m_form = new DirectOnboardingForm(m_ctl.get(), holder);
     m_form->setMaximumWidth(1480);
-    centre->addWidget(m_form);
+    // Centred once the window is wider than the form's 1480.
+    m_formMargins->addStretch(1);
+    m_formMargins->addWidget(m_form, 1000);
+    m_formMargins->addStretch(1);
     m_scroll->setWidget(holder);
     formColumn->addWidget(m_scroll, 1);
 
@@ -311,6 +314,16 @@ void DirectOnboardingScreen::refreshFooter()
                                    Qt::white));
     m_primary->setEnabled(!isLoading() && !saving && !m_ctl->panBoth());
     m_cancel->setEnabled(!saving);
+}
+
+void DirectOnboardingScreen::resizeEvent(QResizeEvent *event)
+{
+    // Side margins: 16 from a 760 wide window, else 8.
+    if (m_formMargins) {
+        const int side = window()->width() >= 760 ? 16 : 8;
+        m_formMargins->setContentsMargins(side, 16, side, 16);
+    }
+    QWidget::resizeEvent(event);
 }
 
 // ---- Leaving

@@ -13,6 +13,7 @@
 class CommonAppBar;
 class DirectOnboardingController;
 class DirectOnboardingForm;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -40,6 +41,9 @@ public:
     // changes, else closes with result.
     void requestLeave(const QVariant &result = {});
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildSearchFace(QVBoxLayout *column);
     void buildFormFace(QVBoxLayout *column);
@@ -64,6 +68,7 @@ private:
     QWidget *m_loadingView = nullptr;
     QWidget *m_formView = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QHBoxLayout *m_formMargins = nullptr;
     DirectOnboardingForm *m_form = nullptr;
     QLabel *m_footerNote = nullptr;
     QPushButton *m_cancel = nullptr;

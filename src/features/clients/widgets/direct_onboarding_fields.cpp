@@ -425,7 +425,7 @@ DirectFileTile::DirectFileTile(DirectOnboardingController *controller, const QSt
     : QFrame(parent), m_ctl(controller), m_key(key), m_label(label)
 {
     setObjectName(QStringLiteral("fileTile_") + key);
-    auto *row = new QHBoxLayout(this);
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     auto *texts = new QVBoxLayout;
     auto *titleRow = new QHBoxLayout;
     const QString suffix = QStringLiteral(" (Optional)");
@@ -447,7 +447,7 @@ DirectFileTile::DirectFileTile(DirectOnboardingController *controller, const QSt
     m_file->setObjectName(QStringLiteral("fileName"));
     m_file->setTextFormat(Qt::PlainText);
     texts->addWidget(m_file);
-    row->addLayout(texts, 1);
+    m_layout->addLayout(texts, 1);
     m_view = new QPushButton(icons::icon(QStringLiteral("visibility")), QStringLiteral("View"), this);
     m_view->setObjectName(QStringLiteral("fileView"));
     m_remove = new QPushButton(icons::icon(QStringLiteral("delete"), QColor(0xD32F2F)),
@@ -455,9 +455,12 @@ DirectFileTile::DirectFileTile(DirectOnboardingController *controller, const QSt
     m_remove->setObjectName(QStringLiteral("fileRemove"));
     m_upload = new QPushButton(this);
     m_upload->setObjectName(QStringLiteral("fileUpload"));
-    row->addWidget(m_view);
-    row->addWidget(m_remove);
-    row->addWidget(m_upload);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_view);
+    buttons->addWidget(m_remove);
+    buttons->addWidget(m_upload);
+    m_layout->addLayout(buttons);
 
     connect(m_view, &QPushButton::clicked, this,
             [this] { detach(m_ctl->previewFile(this, m_key)); });
@@ -488,6 +491,21 @@ DirectFileTile::DirectFileTile(DirectOnboardingController *controller, const QSt
     refresh();
 }
 
+// Title and buttons share a line from 380 wide with a file, 260 without; else the buttons go
+// under the title, to the right.
+void DirectFileTile::resizeEvent(QResizeEvent *event)
+{
+    placeButtons(event->size().width());
+    QFrame::resizeEvent(event);
+}
+
+void DirectFileTile::placeButtons(int width)
+{
+    const bool has = !m_ctl->files().value(m_key).trimmed().isEmpty();
+    const bool oneLine = width >= (has ? 380 : 260);
+    m_layout->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
 QString DirectFileTile::fileText() const
 {
     return m_file->text();
@@ -505,6 +523,7 @@ void DirectFileTile::refresh()
     m_remove->setVisible(has);
     m_upload->setText(has ? QStringLiteral("Replace") : QStringLiteral("Upload"));
     m_upload->setIcon(icons::icon(has ? QStringLiteral("swap_horiz") : QStringLiteral("upload")));
+    placeButtons(width());
     setStyleSheet(has ? QStringLiteral("DirectFileTile{background:#F0FDF4;border:1px solid #22C55E;"
                                        "border-radius:8px;}")
                       : QStringLiteral("DirectFileTile{background:#F8FAFC;border:1px solid #CBD5E1;"

@@ -14,6 +14,7 @@
 #include <optional>
 
 class DirectOnboardingController;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class SearchableDropdown;
@@ -165,10 +166,16 @@ public:
     QString key() const { return m_key; }
     QString fileText() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void placeButtons(int width);
+
     DirectOnboardingController *m_ctl;
     QString m_key;
     QString m_label;
+    QBoxLayout *m_layout = nullptr;
     QLabel *m_file = nullptr;
     QPushButton *m_view = nullptr;
     QPushButton *m_remove = nullptr;
