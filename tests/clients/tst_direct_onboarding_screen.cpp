@@ -1,4 +1,5 @@
 #include "client_fixture.h"
+#include "direct_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
@@ -27,23 +28,9 @@ using DsTx = DirectOnboardingController::Text;
 
 namespace direct_screen_test {
 
-const QString kCreate = QStringLiteral("/api/direct-onboarding/");
-const QString kPan = QStringLiteral("/api/search-pan/");
-
-void serveLookups(FakeBackend &backend)
-{
-    backend.on("GET", "/api/dropdown-options/",
-               FakeBackend::json(200, QJsonObject{
-                   {"client_bank", QJsonArray{QJsonObject{{"id", 1}, {"value", "Zeta Co-op Bank"}}}},
-                   {"record_status", QJsonArray{QJsonObject{{"id", 3}, {"value", "Active"}}}}}));
-    backend.on("GET", "/api/banks/", FakeBackend::json(200, QJsonArray{}));
-    backend.on("GET", "/api/assignable-users/", FakeBackend::json(200, QJsonArray{}));
-    backend.on("GET", "/api/crm/geo/states/",
-               FakeBackend::json(200, QJsonArray{"Maharashtra", "Delhi"}));
-    backend.on("GET", "/api/crm/geo/districts/", FakeBackend::json(200, QJsonArray{"Pune"}));
-    backend.on("GET", "/api/crm/geo/pincodes/", FakeBackend::json(200, QJsonArray{"411001"}));
-    backend.on("POST", kCreate, FakeBackend::json(201, QJsonObject{{"client_code", "CL9"}}));
-}
+using direct_fixture::kCreate;
+using direct_fixture::kPan;
+using direct_fixture::serveLookups;
 
 master_fields::MasterTextField *field(QWidget *screen, const char *name)
 {
@@ -263,6 +250,32 @@ private slots:
         QTest::qWait(50);
         QVERIFY(m_backend->requests("PUT", "/api/direct-edit/ASSOCIATE/8/").isEmpty());
         QCOMPARE(m_fx->nav->currentPage(), screen);
+    }
+
+    // The associate chooser: empty hint, a search, a tapped row becomes the form's associate.
+    void associateChooser()
+    {
+        m_backend->on("GET", "/api/associates/search/",
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"name", "prakash"},
+                                                                    {"ba_code", "BA4"}}}));
+        QCoro::Task<QVariant> result = open("CREATE", "ASSOCIATE_CLIENT");
+        auto *screen = page();
+        QVERIFY(screen);
+        auto *picker = norvane::test::child<QPushButton>(screen, "associatePicker");
+        QCOMPARE(picker->text(), "Select Associate");
+        norvane::test::click(picker);
+        QDialog *dialog = norvane::test::waitForDialog("directAssociateDialog");
+        QVERIFY(dialog);
+        QVERIFY(norvane::test::showsText(dialog, "Search an associate by name or code"));
+        norvane::test::typeText(dialog, "associateSearchField", "pra");
+        norvane::test::click(dialog, "associateSearchButton");
+        QVERIFY(norvane::test::waitForText(dialog, "BA4"));
+        QCOMPARE(m_backend->requests("GET", "/api/associates/search/").first().query.queryItemValue("q"),
+                 "pra");
+        norvane::test::click(dialog, "associateRow");
+        QVERIFY(QTest::qWaitFor([] { return !norvane::test::openDialog("directAssociateDialog"); }));
+        QCOMPARE(picker->text(), "prakash (BA4)");
+        QCOMPARE(screen->controller()->associateId(), std::optional<qint64>(4));
     }
 
     // Untouched: back closes at once. One character: "Discard changes?"; keeping edits stays.
