@@ -1,4 +1,5 @@
 #include "client_fixture.h"
+#include "direct_fixture.h"
 #include "support/norvane_test.h"
 
 #include "features/clients/models/direct_onboarding_controller.h"
@@ -16,27 +17,9 @@ using DId = DirectOnboardingController::Id;
 
 namespace direct_test {
 
-const QString kCreate = QStringLiteral("/api/direct-onboarding/");
-const QString kPan = QStringLiteral("/api/search-pan/");
-
-void serveLookups(FakeBackend &backend)
-{
-    backend.on("GET", "/api/dropdown-options/",
-               FakeBackend::json(200, QJsonObject{
-                   {"client_bank", QJsonArray{QJsonObject{{"id", 1}, {"value", "Zeta Co-op Bank"}}}},
-                   {"occupation", QJsonArray{QJsonObject{{"id", 4}, {"value", "Business"}},
-                                             QJsonObject{{"id", 5}, {"value", " "}}}},
-                   {"operation_exec", QJsonArray{QJsonObject{{"id", 8}, {"value", "Ops"}}}},
-                   {"client_depository", QJsonArray{QJsonObject{{"id", 2}, {"value", "CDSL"}}}}}));
-    backend.on("GET", "/api/banks/", FakeBackend::json(200, QJsonArray{}));
-    backend.on("GET", "/api/assignable-users/",
-               FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 12}, {"name", "Meera"},
-                                                             {"username", "meera"}}}));
-    backend.on("GET", "/api/crm/geo/states/", FakeBackend::json(200, QJsonArray{"Maharashtra"}));
-    backend.on("GET", "/api/crm/geo/districts/", FakeBackend::json(200, QJsonArray{"Pune"}));
-    backend.on("GET", "/api/crm/geo/pincodes/", FakeBackend::json(200, QJsonArray{"411001"}));
-    backend.on("POST", kCreate, FakeBackend::json(201, QJsonObject{{"client_code", "CL9"}}));
-}
+using direct_fixture::kCreate;
+using direct_fixture::kPan;
+using direct_fixture::serveLookups;
 
 std::unique_ptr<DCtl> started(const QString &mode, const QString &type, std::optional<qint64> id)
 {
