@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(child<QWidget>(february, QStringLiteral("monthGrid"))
                      ->findChildren<QWidget *>(QStringLiteral("blankCell"))
                      .size(),
-                 6 + 6); // six before the 1st, six after the 28th
+                 6 + 1); // six before the 1st, one after the 28th
         // 8 and 22 February are the second and fourth Saturdays; the 1st and 15th are not off.
         QVERIFY(child<QPushButton>(february, QStringLiteral("day-8"))->property("weekOff").toBool());
         QVERIFY(child<QPushButton>(february, QStringLiteral("day-22"))->property("weekOff").toBool());

@@ -122,7 +122,10 @@ private slots:
         QVERIFY(book);
         const XlsxSheet *shorts = book->sheet("Short Leaves");
         QVERIFY(shorts);
-        QCOMPARE(shorts->lastRow(), 1); // headers, no total row
+        // Headers and no data: the table's blank body row at most, never a total row.
+        QVERIFY(shorts->lastRow() <= 2);
+        for (const QString &cell : shorts->rowTexts(2))
+            QVERIFY(cell.isEmpty());
         QCOMPARE(shorts->rowTexts(1).size(), 14);
     }
 

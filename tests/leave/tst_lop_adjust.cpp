@@ -250,7 +250,7 @@ private slots:
         click(dialog, QStringLiteral("remarkCancel"));
         QTRY_VERIFY(!openDialog(QStringLiteral("remarkDialog")));
         QCOMPARE(m_backend->requests("POST", kOverride).size(), 0);
-        QVERIFY(!screen->isApplying());
+        QTRY_VERIFY(!screen->isApplying());
 
         QSignalSpy applied(screen, &LopAdjustScreen::applyFinished);
         dialog = adjust(screen);

@@ -9,6 +9,7 @@
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
+#include "features/leave/models/leave_calendar.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -26,15 +27,6 @@ namespace {
 
 constexpr int kBulkCellHeight = 32;
 const QLocale kBulkLocale(QLocale::English);
-
-// Sunday, and the second and fourth Saturday of the month, for the default week-off.
-bool isGreyDay(const QDate &date)
-{
-    if (date.dayOfWeek() == Qt::Sunday)
-        return true;
-    const int ordinal = (date.day() - 1) / 7 + 1;
-    return date.dayOfWeek() == Qt::Saturday && (ordinal == 2 || ordinal == 4);
-}
 
 QPushButton *bulkTextButton(const QString &text, const QString &objectName, const QColor &color)
 {
@@ -225,6 +217,7 @@ void HolidayBulkEditScreen::renderMonth(int month)
     QWidget *fresh = monthSection(month);
     m_months->replaceWidget(old, fresh);
     m_sections[month - 1] = fresh;
+    fresh->show();
     old->hide();
     old->setParent(nullptr);
     old->deleteLater();
@@ -341,11 +334,11 @@ QWidget *HolidayBulkEditScreen::monthGrid(int month)
         auto *cell = new QPushButton(QString::number(day));
         cell->setObjectName(QStringLiteral("day-%1").arg(day));
         cell->setProperty("selected", selected);
-        cell->setProperty("weekOff", isGreyDay(date));
+        cell->setProperty("weekOff", leave_calendar::isWeekOff(date));
         cell->setFixedHeight(kBulkCellHeight);
         cell->setEnabled(!m_saving);
         const QColor text = selected       ? hr_look::color(hr_look::white)
-                            : isGreyDay(date) ? hr_look::color(hr_look::muted)
+                            : leave_calendar::isWeekOff(date) ? hr_look::color(hr_look::muted)
                                            : hr_look::color(hr_look::ink);
         cell->setStyleSheet(
             hr_look::boxSheet(QStringLiteral("QPushButton"),
