@@ -42,12 +42,18 @@ private slots:
         QTest::addColumn<double>("days");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("word");
-        QTest::newRow("whole") << 3.0 << "3" << "days";
-        QTest::newRow("one") << 1.0 << "1" << "day";
-        QTest::newRow("half") << 0.5 << "0.5" << "days";
-        QTest::newRow("one and a half") << 1.5 << "1.5" << "days";
-        QTest::newRow("zero") << 0.0 << "0" << "days";
-        QTest::newRow("nearly one rounds in text only") << 0.99 << "1" << "days";
+        QTest::newRow("whole") << 3.0 << "3"
+                               << "days";
+        QTest::newRow("one") << 1.0 << "1"
+                             << "day";
+        QTest::newRow("half") << 0.5 << "0.5"
+                              << "days";
+        QTest::newRow("one and a half") << 1.5 << "1.5"
+                                        << "days";
+        QTest::newRow("zero") << 0.0 << "0"
+                              << "days";
+        QTest::newRow("nearly one rounds in text only") << 0.99 << "1"
+                                                        << "days";
     }
     void dayCountsAndWords()
     {
@@ -62,10 +68,14 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("upper") << "DRAFT" << "Draft";
-        QTest::newRow("lower") << "paid" << "Paid";
-        QTest::newRow("underscore kept") << "ON_HOLD" << "On_hold";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("upper") << "DRAFT"
+                               << "Draft";
+        QTest::newRow("lower") << "paid"
+                               << "Paid";
+        QTest::newRow("underscore kept") << "ON_HOLD"
+                                         << "On_hold";
     }
     void titleCase()
     {

@@ -58,8 +58,10 @@ private slots:
         const QJsonArray payload = plan.payload();
         QCOMPARE(payload.size(), 3);
         QCOMPARE(payload.at(0).toObject(),
-                 (QJsonObject{{"id", 5}, {"name", "Holi"}, {"date", "2025-03-14"}, {"description", ""}}));
-        QCOMPARE(payload.at(2).toObject().value("description").toString(), QStringLiteral("Lights"));
+                 (QJsonObject{
+                     {"id", 5}, {"name", "Holi"}, {"date", "2025-03-14"}, {"description", ""}}));
+        QCOMPARE(payload.at(2).toObject().value("description").toString(),
+                 QStringLiteral("Lights"));
     }
 
     void openMonthWithNothingDeclared_data()
@@ -105,7 +107,8 @@ private slots:
     {
         QCOMPARE(HolidayBulkPlan::outcome(2025, {{"created", 2}, {"updated", 0}, {"deleted", 1}}),
                  QStringLiteral("2025: 2 added, 1 removed"));
-        QCOMPARE(HolidayBulkPlan::outcome(2025, {{"created", 0}}), QStringLiteral("Nothing to save"));
+        QCOMPARE(HolidayBulkPlan::outcome(2025, {{"created", 0}}),
+                 QStringLiteral("Nothing to save"));
         QCOMPARE(HolidayBulkPlan::selectedText(0), QStringLiteral("0 holidays selected"));
         QCOMPARE(HolidayBulkPlan::selectedText(1), QStringLiteral("1 holiday selected"));
     }
@@ -123,16 +126,20 @@ class TstHolidayBulkEdit : public QObject
     HolidayBulkEditScreen *open(const QList<QJsonObject> &holidays)
     {
         m_fx = std::make_unique<WindowFixture>();
-        if (!m_fx->open({1100, 900}, [](Navigator &n) {
-                registerLeaveCalendarRoutes(n);
-                n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
-            }, "/home"))
+        if (!m_fx->open(
+                {1100, 900},
+                [](Navigator &n) {
+                    registerLeaveCalendarRoutes(n);
+                    n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
+                },
+                "/home"))
             return nullptr;
         QJsonArray list;
         for (const QJsonObject &h : holidays)
             list.append(h);
         return m_fx->push<HolidayBulkEditScreen>(
-            HolidayBulkEditScreen::route(), {{"year", 2025}, {"holidays", QVariant::fromValue(list)}});
+            HolidayBulkEditScreen::route(),
+            {{"year", 2025}, {"holidays", QVariant::fromValue(list)}});
     }
 
 private slots:
@@ -163,17 +170,22 @@ private slots:
                      .size(),
                  6 + 1); // six before the 1st, one after the 28th
         // 8 and 22 February are the second and fourth Saturdays; the 1st and 15th are not off.
-        QVERIFY(child<QPushButton>(february, QStringLiteral("day-8"))->property("weekOff").toBool());
-        QVERIFY(child<QPushButton>(february, QStringLiteral("day-22"))->property("weekOff").toBool());
-        QVERIFY(!child<QPushButton>(february, QStringLiteral("day-15"))->property("weekOff").toBool());
-        QVERIFY(child<QPushButton>(february, QStringLiteral("day-10"))->property("selected").toBool());
+        QVERIFY(
+            child<QPushButton>(february, QStringLiteral("day-8"))->property("weekOff").toBool());
+        QVERIFY(
+            child<QPushButton>(february, QStringLiteral("day-22"))->property("weekOff").toBool());
+        QVERIFY(
+            !child<QPushButton>(february, QStringLiteral("day-15"))->property("weekOff").toBool());
+        QVERIFY(
+            child<QPushButton>(february, QStringLiteral("day-10"))->property("selected").toBool());
     }
 
     void savesTheWholeYearAndKeepsEditsWhenItFails()
     {
-        m_backend->onSequence("POST", kBulk,
-                              {FakeBackend::json(500, QJsonObject{{"error", "Year is locked"}}),
-                               FakeBackend::json(200, QJsonObject{{"created", 1}, {"deleted", 1}})});
+        m_backend->onSequence(
+            "POST", kBulk,
+            {FakeBackend::json(500, QJsonObject{{"error", "Year is locked"}}),
+             FakeBackend::json(200, QJsonObject{{"created", 1}, {"deleted", 1}})});
         auto *screen = open(known());
         QVERIFY(screen);
         click(child<QWidget>(screen, QStringLiteral("month-3")), QStringLiteral("removeRow"));
@@ -202,8 +214,9 @@ private slots:
         QCOMPARE(body.value("delete_ids").toArray(), (QJsonArray{5}));
         const QJsonArray sent = body.value("holidays").toArray();
         QCOMPARE(sent.size(), 3);
-        QCOMPARE(sent.at(2).toObject(),
-                 (QJsonObject{{"name", "Govardhan Puja"}, {"date", "2025-10-21"}, {"description", ""}}));
+        QCOMPARE(
+            sent.at(2).toObject(),
+            (QJsonObject{{"name", "Govardhan Puja"}, {"date", "2025-10-21"}, {"description", ""}}));
         QTRY_COMPARE(m_fx->nav->currentRoute(), QStringLiteral("/home"));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("2025: 1 added, 1 removed")));
     }

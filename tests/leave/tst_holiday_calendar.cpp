@@ -60,10 +60,12 @@ private slots:
     void upcomingAndMonths()
     {
         const QDate today(2025, 8, 15);
-        const QList<QJsonObject> list{
-            holiday(1, "Diwali", "2025-10-20"),          holiday(2, "Today", "2025-08-15T00:00:00Z"),
-            holiday(3, "Past", "2025-08-14"),            holiday(4, "Undated", "someday"),
-            holiday(5, "Earlier in October", "2025-10-02"), QJsonObject{{"name", "Numeric"}, {"date", 20250101}}};
+        const QList<QJsonObject> list{holiday(1, "Diwali", "2025-10-20"),
+                                      holiday(2, "Today", "2025-08-15T00:00:00Z"),
+                                      holiday(3, "Past", "2025-08-14"),
+                                      holiday(4, "Undated", "someday"),
+                                      holiday(5, "Earlier in October", "2025-10-02"),
+                                      QJsonObject{{"name", "Numeric"}, {"date", 20250101}}};
         QCOMPARE(holiday_record::upcomingCount(list, today), 3);
         const auto months = holiday_record::byMonth(list);
         QCOMPARE(months.size(), 2);
@@ -100,7 +102,8 @@ class TstHolidayCalendar : public QObject
     HolidayEditDialog *openAddDialog(HolidayCalendarScreen *screen)
     {
         click(screen, QStringLiteral("addHoliday"));
-        return qobject_cast<HolidayEditDialog *>(waitForDialog(QStringLiteral("holidayEditDialog")));
+        return qobject_cast<HolidayEditDialog *>(
+            waitForDialog(QStringLiteral("holidayEditDialog")));
     }
 
 private slots:
@@ -180,7 +183,8 @@ private slots:
         click(dialog, QStringLiteral("wfSubmit"));
         QVERIFY(saved.wait());
         const QJsonObject body = m_backend->requests("POST", kHolidays).first().json().toObject();
-        QCOMPARE(body, (QJsonObject{{"name", "Diwali"}, {"date", day(10, 20)}, {"description", "Lights"}}));
+        QCOMPARE(body, (QJsonObject{
+                           {"name", "Diwali"}, {"date", day(10, 20)}, {"description", "Lights"}}));
         QTRY_VERIFY(!openDialog(QStringLiteral("holidayEditDialog")));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Holiday added")));
         QCOMPARE(m_backend->requests("GET", kHolidays).size(), 2);
@@ -207,15 +211,18 @@ private slots:
 
     void failedSaveKeepsTheDialog()
     {
-        m_backend->on("GET", kHolidays, FakeBackend::json(200, QJsonArray{holiday(4, "Holi", day(3, 14))}));
-        m_backend->on("PUT", "/api/hrms/holidays/4/",
-                      FakeBackend::json(400, QJsonObject{{"date", QJsonArray{"Already a holiday"}}}));
+        m_backend->on("GET", kHolidays,
+                      FakeBackend::json(200, QJsonArray{holiday(4, "Holi", day(3, 14))}));
+        m_backend->on(
+            "PUT", "/api/hrms/holidays/4/",
+            FakeBackend::json(400, QJsonObject{{"date", QJsonArray{"Already a holiday"}}}));
         auto *screen = open();
         QVERIFY(screen);
         QTRY_VERIFY(screen->mayEdit());
         QSignalSpy saved(screen, &HolidayCalendarScreen::saveFinished);
         screen->openEditor(holiday(4, "Holi", day(3, 14)));
-        auto *dialog = qobject_cast<HolidayEditDialog *>(waitForDialog(QStringLiteral("holidayEditDialog")));
+        auto *dialog =
+            qobject_cast<HolidayEditDialog *>(waitForDialog(QStringLiteral("holidayEditDialog")));
         QVERIFY(dialog);
         QCOMPARE(child<QPushButton>(dialog, QStringLiteral("wfSubmit"))->text(),
                  QStringLiteral("Save changes"));

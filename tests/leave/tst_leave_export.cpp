@@ -41,12 +41,11 @@ QJsonObject registerAnswer()
     return QJsonObject{
         {"requests", QJsonArray{request("Asha", "APPROVED", 3), request("Bina", "PENDING", 2),
                                 request("Chitra", "approved", 1.5)}},
-        {"short_leaves",
-         QJsonArray{QJsonObject{{"username", "dev@x.in"},
-                                {"date", "2025-03-03"},
-                                {"kind", "EARLY_DEPARTURE"},
-                                {"minutes", "90"},
-                                {"status", "ON_HOLD"}}}}};
+        {"short_leaves", QJsonArray{QJsonObject{{"username", "dev@x.in"},
+                                                {"date", "2025-03-03"},
+                                                {"kind", "EARLY_DEPARTURE"},
+                                                {"minutes", "90"},
+                                                {"status", "ON_HOLD"}}}}};
 }
 
 // Excel's serial day number of a date.
@@ -137,7 +136,7 @@ private slots:
         r["status"] = " ";
         const QList<XlCell> row = LeaveExport::registerRows({r}).first();
         QCOMPARE(row.size(), 19);
-        QCOMPARE(row.at(5).text, QString()); // "Paid" from text: empty
+        QCOMPARE(row.at(5).text, QString());  // "Paid" from text: empty
         QCOMPARE(row.at(11).text, QString()); // blank status
         QCOMPARE(row.at(12).text, QStringLiteral("Yes"));
         QVERIFY(!row.at(9).number);
@@ -215,9 +214,9 @@ private slots:
 
     void unnamedEmployeesNumberedInOrderMet()
     {
-        const QList<XlSheet> sheets = LeaveExport::balanceSheets(
-            {QJsonObject{{"employee", 7}}, QJsonObject{{"employee", 8}},
-             QJsonObject{{"employee", 9}, {"employee_code", "E9"}}});
+        const QList<XlSheet> sheets =
+            LeaveExport::balanceSheets({QJsonObject{{"employee", 7}}, QJsonObject{{"employee", 8}},
+                                        QJsonObject{{"employee", 9}, {"employee_code", "E9"}}});
         QStringList titles;
         for (const XlSheet &s : sheets)
             titles << s.title;
@@ -243,7 +242,8 @@ private slots:
         await(LeaveExport::registerWorkbook(&context, registerAnswer(), std::nullopt,
                                             QStringLiteral("Mar 2025")));
         QCOMPARE(saver.saves.size(), 1);
-        QVERIFY(saver.saves.first().fileName.startsWith(QStringLiteral("leave_register_mar_2025_")));
+        QVERIFY(
+            saver.saves.first().fileName.startsWith(QStringLiteral("leave_register_mar_2025_")));
         const auto book = readXlsx(saver.saves.first().bytes);
         QVERIFY(book);
         QCOMPARE(book->sheetNames(), (QStringList{"Leave Register", "Short Leaves"}));

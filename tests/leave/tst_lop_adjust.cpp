@@ -26,7 +26,9 @@ const QString kOverride = QStringLiteral("/api/hrms/attendance/override/");
 
 QJsonObject lopDay(const QString &date, const QJsonValue &adjustable, const QJsonValue &portion = 1)
 {
-    return QJsonObject{{"date", date}, {"adjustable", adjustable}, {"portion", portion},
+    return QJsonObject{{"date", date},
+                       {"adjustable", adjustable},
+                       {"portion", portion},
                        {"reason", "Absent, no leave"}};
 }
 
@@ -46,10 +48,11 @@ QJsonObject answer()
     return QJsonObject{
         {"total_lop_days", 3.5},
         {"employees",
-         QJsonArray{employee(4, "Asha",
-                             QJsonArray{lopDay("2025-03-04", true), lopDay("2025-03-05", true, "0.5"),
-                                        lopDay("2025-03-06", "true")}),
-                    employee("12", "Bina", QJsonArray{lopDay("2025-03-10", true)}, "FINALIZED")}}};
+         QJsonArray{
+             employee(4, "Asha",
+                      QJsonArray{lopDay("2025-03-04", true), lopDay("2025-03-05", true, "0.5"),
+                                 lopDay("2025-03-06", "true")}),
+             employee("12", "Bina", QJsonArray{lopDay("2025-03-10", true)}, "FINALIZED")}}};
 }
 
 } // namespace
@@ -66,7 +69,8 @@ private slots:
         // Only a day whose "adjustable" is exactly true can be ticked.
         QCOMPARE(lop_adjust::adjustableKeys(a),
                  (QList<QString>{"4|2025-03-04", "4|2025-03-05", "12|2025-03-10"}));
-        QSet<QString> picked = lop_adjust::toggledAll({"4|2025-03-04"}, lop_adjust::adjustableKeys(a));
+        QSet<QString> picked =
+            lop_adjust::toggledAll({"4|2025-03-04"}, lop_adjust::adjustableKeys(a));
         QCOMPARE(picked.size(), 3);
         QCOMPARE(lop_adjust::toggledAll(picked, lop_adjust::adjustableKeys(a)), QSet<QString>());
         QCOMPARE(lop_adjust::toggledAll(picked, {}), picked);
@@ -87,8 +91,8 @@ private slots:
         employees[0] = asha;
         employees.removeAt(1);
         later["employees"] = employees;
-        QCOMPARE(lop_adjust::pruned({"4|2025-03-04", "4|2025-03-05", "12|2025-03-10", "4|2025-03-06"},
-                                    later),
+        QCOMPARE(lop_adjust::pruned(
+                     {"4|2025-03-04", "4|2025-03-05", "12|2025-03-10", "4|2025-03-06"}, later),
                  QSet<QString>{"4|2025-03-04"});
     }
 
@@ -108,7 +112,8 @@ private slots:
         QCOMPARE(lop_adjust::outcome({{"updated", 1}}, "Full Day").text,
                  QStringLiteral("1 day set to full day"));
         const auto skipped = lop_adjust::outcome(
-            {{"updated", 2}, {"skipped", QJsonArray{QJsonObject{{"error", "Payroll locked"}}, QJsonObject{}}}},
+            {{"updated", 2},
+             {"skipped", QJsonArray{QJsonObject{{"error", "Payroll locked"}}, QJsonObject{}}}},
             "Absent");
         QVERIFY(skipped.error);
         QCOMPARE(skipped.text, QStringLiteral("2 set, 2 skipped — Payroll locked"));
@@ -173,10 +178,12 @@ private slots:
         click(dialog, QStringLiteral("remarkSubmit"));
         QVERIFY(applied.wait());
         const QJsonObject body = m_backend->requests("POST", kOverride).first().json().toObject();
-        QCOMPARE(body, (QJsonObject{{"days", QJsonArray{QJsonObject{{"employee", 4}, {"date", "2025-03-04"}},
-                                                       QJsonObject{{"employee", 4}, {"date", "2025-03-05"}}}},
-                                    {"status", "HALF_DAY"},
-                                    {"reason", "Loss of pay adjusted for March 2025"}}));
+        QCOMPARE(
+            body,
+            (QJsonObject{{"days", QJsonArray{QJsonObject{{"employee", 4}, {"date", "2025-03-04"}},
+                                             QJsonObject{{"employee", 4}, {"date", "2025-03-05"}}}},
+                         {"status", "HALF_DAY"},
+                         {"reason", "Loss of pay adjusted for March 2025"}}));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("2 days set to half day")));
         QVERIFY(screen->picked().isEmpty());
         QCOMPARE(m_backend->requests("GET", kLop).size(), 2);
@@ -186,7 +193,8 @@ private slots:
     void releasedPayslipWarnsOfAnArrear()
     {
         m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
-        auto *screen = open({{"month", 3}, {"year", 2025}, {"employeeId", 12}, {"employeeName", "Bina"}});
+        auto *screen =
+            open({{"month", 3}, {"year", 2025}, {"employeeId", 12}, {"employeeName", "Bina"}});
         QVERIFY(screen);
         QCOMPARE(m_backend->requests("GET", kLop).first().query.toString(),
                  QStringLiteral("month=3&year=2025&employee=12"));
@@ -194,7 +202,8 @@ private slots:
         QCOMPARE(cards.size(), 2);
         QVERIFY(!findChildWidget(cards.at(0), QStringLiteral("arrearWarning")));
         QVERIFY(findChildWidget(cards.at(1), QStringLiteral("arrearWarning")));
-        QVERIFY(showsText(cards.at(1), QStringLiteral("This month's payslip is already finalized.")));
+        QVERIFY(
+            showsText(cards.at(1), QStringLiteral("This month's payslip is already finalized.")));
         QVERIFY(showsText(cards.at(1), QStringLiteral("FINALIZED")));
         QVERIFY(showsText(screen, QStringLiteral("PERSON")));
     }
@@ -220,12 +229,14 @@ private slots:
         QJsonArray employees = later["employees"].toArray();
         employees.removeAt(1);
         later["employees"] = employees;
-        m_backend->onSequence("GET", kLop, {FakeBackend::json(200, answer()), FakeBackend::json(200, later)});
+        m_backend->onSequence("GET", kLop,
+                              {FakeBackend::json(200, answer()), FakeBackend::json(200, later)});
         auto *screen = open();
         QVERIFY(screen);
         click(screen, QStringLiteral("selectAll"));
         QCOMPARE(screen->picked().size(), 3);
-        QCOMPARE(child<QPushButton>(screen, QStringLiteral("selectAll"))->text(), QStringLiteral("Clear all"));
+        QCOMPARE(child<QPushButton>(screen, QStringLiteral("selectAll"))->text(),
+                 QStringLiteral("Clear all"));
         QSignalSpy loaded(screen, &LopAdjustScreen::loadFinished);
         click(screen, QStringLiteral("reloadAction"));
         QVERIFY(loaded.wait());
@@ -237,10 +248,12 @@ private slots:
     void failuresAndSkippedDays()
     {
         m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
-        m_backend->onSequence("POST", kOverride,
-                              {FakeBackend::json(400, QJsonObject{{"detail", "Month closed"}}),
-                               FakeBackend::json(200, QJsonObject{{"updated", 0},
-                                                                  {"skipped", QJsonArray{QJsonObject{{"error", "Locked day"}}}}})});
+        m_backend->onSequence(
+            "POST", kOverride,
+            {FakeBackend::json(400, QJsonObject{{"detail", "Month closed"}}),
+             FakeBackend::json(
+                 200, QJsonObject{{"updated", 0},
+                                  {"skipped", QJsonArray{QJsonObject{{"error", "Locked day"}}}}})});
         auto *screen = open();
         QVERIFY(screen);
         screen->toggle(QStringLiteral("12|2025-03-10"));
@@ -285,7 +298,8 @@ private slots:
         QSignalSpy loaded(screen, &LopAdjustScreen::loadFinished);
         click(child<QWidget>(screen, QStringLiteral("lopError")), QStringLiteral("wfRetry"));
         QVERIFY(loaded.wait());
-        QVERIFY(showsText(screen, QStringLiteral("March 2025 is paid in full for everyone on the roll.")));
+        QVERIFY(showsText(screen,
+                          QStringLiteral("March 2025 is paid in full for everyone on the roll.")));
     }
 };
 NORVANE_TEST(TstLopAdjust)

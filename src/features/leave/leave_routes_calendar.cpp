@@ -49,10 +49,12 @@ QWidget *bulkEditPage(const QVariantMap &args)
 
 void registerLeaveCalendarRoutes(Navigator &navigator)
 {
-    navigator.registerRoute(leave_routes::holidays(),
-                            [](const QVariantMap &) -> QWidget * { return new HolidayCalendarScreen; });
+    navigator.registerRoute(leave_routes::holidays(), [](const QVariantMap &) -> QWidget * {
+        return new HolidayCalendarScreen;
+    });
     navigator.registerRoute(leave_routes::lopAdjust(), lopAdjustPage);
     // Opened only by the holiday calendar, for users who may edit holidays.
-    navigator.registerRoute(HolidayBulkEditScreen::route(), bulkEditPage, Navigator::RouteKind::Page,
+    navigator.registerRoute(HolidayBulkEditScreen::route(), bulkEditPage,
+                            Navigator::RouteKind::Page,
                             AccessRight::withPermission(QStringLiteral("hrms_holidays_edit")));
 }

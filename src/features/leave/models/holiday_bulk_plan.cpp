@@ -152,6 +152,7 @@ QString HolidayBulkPlan::outcome(int year, const QJsonObject &answer)
 
 QString HolidayBulkPlan::selectedText(int count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" holiday") : QStringLiteral(" holidays")) +
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" holiday") : QStringLiteral(" holidays")) +
            QStringLiteral(" selected");
 }

@@ -128,30 +128,41 @@ QList<XlCell> personCells(const QJsonObject &r)
 
 const QStringList &registerHeaders()
 {
-    static const QStringList headers{
-        "Employee",    "Employee Code", "Department",  "Designation",      "Leave Type",
-        "Paid",        "From Date",     "To Date",     "Days",             "Approved Days",
-        "Day Portion", "Status",        "Backdated",   "Applied On",       "Decided On",
-        "Decided By",  "Approver Remarks", "Reason",   "Unpaid Beyond Cap"};
+    static const QStringList headers{"Employee",         "Employee Code",    "Department",
+                                     "Designation",      "Leave Type",       "Paid",
+                                     "From Date",        "To Date",          "Days",
+                                     "Approved Days",    "Day Portion",      "Status",
+                                     "Backdated",        "Applied On",       "Decided On",
+                                     "Decided By",       "Approver Remarks", "Reason",
+                                     "Unpaid Beyond Cap"};
     return headers;
 }
 
 const QStringList &shortLeaveHeaders()
 {
     static const QStringList headers{
-        "Employee",   "Employee Code", "Department", "Designation", "Date",
-        "Day",        "Kind",          "Minutes",    "Status",      "Applied On",
+        "Employee",   "Employee Code", "Department",       "Designation", "Date",
+        "Day",        "Kind",          "Minutes",          "Status",      "Applied On",
         "Decided On", "Decided By",    "Approver Remarks", "Reason"};
     return headers;
 }
 
 const QStringList &balanceHeaders()
 {
-    static const QStringList headers{"Employee",  "Employee Code",   "Department",
-                                     "Designation", "Year",          "Leave Type",
-                                     "Paid",      "Funded By",       "Allocated",
-                                     "Carried Forward", "Used",      "Balance",
-                                     "Carry Forward Next Year", "Expiring at Year End",
+    static const QStringList headers{"Employee",
+                                     "Employee Code",
+                                     "Department",
+                                     "Designation",
+                                     "Year",
+                                     "Leave Type",
+                                     "Paid",
+                                     "Funded By",
+                                     "Allocated",
+                                     "Carried Forward",
+                                     "Used",
+                                     "Balance",
+                                     "Carry Forward Next Year",
+                                     "Expiring at Year End",
                                      "Still To Take"};
     return headers;
 }
@@ -237,8 +248,9 @@ QList<QList<XlCell>> LeaveExport::shortLeaveRows(const QList<QJsonObject> &short
         const QString kindShown = field(s, "kind_display");
         QList<XlCell> row = personCells(s);
         row << dateCell(s.value(QStringLiteral("date")))
-            << textCell(day.isValid() ? QLocale(QLocale::English).toString(day, QStringLiteral("ddd"))
-                                      : QString())
+            << textCell(day.isValid()
+                            ? QLocale(QLocale::English).toString(day, QStringLiteral("ddd"))
+                            : QString())
             << textCell(kindShown.isEmpty() ? label(s.value(QStringLiteral("kind")), kindTable())
                                             : kindShown)
             << numberCell(numberOf(s.value(QStringLiteral("minutes"))), QStringLiteral("0"))
@@ -302,9 +314,10 @@ QList<XlSheet> LeaveExport::balanceSheets(const QList<QJsonObject> &balances)
             groups.append(Group{});
         }
         Group &group = groups[at];
-        group.title = !name.isEmpty()   ? name
-                      : !code.isEmpty() ? code
-                                        : QStringLiteral("Employee ") + QString::number(groups.size());
+        group.title = !name.isEmpty() ? name
+                      : !code.isEmpty()
+                          ? code
+                          : QStringLiteral("Employee ") + QString::number(groups.size());
         group.rows << balanceRow(b);
     }
     std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) {

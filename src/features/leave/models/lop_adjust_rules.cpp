@@ -93,8 +93,8 @@ QSet<QString> toggledAll(const QSet<QString> &picked, const QList<QString> &keys
     QSet<QString> out = picked;
     if (keys.isEmpty())
         return out;
-    const bool all = std::all_of(keys.begin(), keys.end(),
-                                 [&](const QString &k) { return picked.contains(k); });
+    const bool all =
+        std::all_of(keys.begin(), keys.end(), [&](const QString &k) { return picked.contains(k); });
     for (const QString &k : keys) {
         if (all)
             out.remove(k);
@@ -110,9 +110,9 @@ QJsonArray pickedDays(const QJsonObject &answer, const QSet<QString> &picked)
     for (const QJsonObject &employee : employees(answer))
         for (const QJsonObject &day : days(employee))
             if (picked.contains(key(employee, day)))
-                out.append(QJsonObject{{QStringLiteral("employee"),
-                                        employee.value(QStringLiteral("employee"))},
-                                       {QStringLiteral("date"), dateText(day)}});
+                out.append(QJsonObject{
+                    {QStringLiteral("employee"), employee.value(QStringLiteral("employee"))},
+                    {QStringLiteral("date"), dateText(day)}});
     return out;
 }
 
@@ -129,7 +129,8 @@ QString dayCount(int n)
 
 Outcome outcome(const QJsonObject &answer, const QString &statusLabel)
 {
-    const qint64 updated = qint64(payroll_common::payrollNum(answer.value(QStringLiteral("updated"))));
+    const qint64 updated =
+        qint64(payroll_common::payrollNum(answer.value(QStringLiteral("updated"))));
     const QList<QJsonObject> skipped = objectsOf(answer.value(QStringLiteral("skipped")));
     if (skipped.isEmpty())
         return {dayCount(int(updated)) + QStringLiteral(" set to ") + statusLabel.toLower(), false};

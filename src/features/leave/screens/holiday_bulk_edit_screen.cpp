@@ -180,8 +180,9 @@ QCoro::Task<bool> HolidayBulkEditScreen::confirmDiscard()
     col->setSpacing(12);
     col->addWidget(hr_look::label(QStringLiteral("Discard changes?"), 16,
                                   hr_look::color(hr_look::ink), theme::weightBold));
-    col->addWidget(hr_look::label(QStringLiteral("The holidays you edited have not been saved yet."),
-                                  13, hr_look::color(hr_look::slate)));
+    col->addWidget(
+        hr_look::label(QStringLiteral("The holidays you edited have not been saved yet."), 13,
+                       hr_look::color(hr_look::slate)));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *keep = new QPushButton(QStringLiteral("Keep editing"));
@@ -254,18 +255,19 @@ QWidget *HolidayBulkEditScreen::monthSection(int month)
     title->setObjectName(QStringLiteral("monthHeader"));
     title->setFlat(true);
     title->setStyleSheet(hr_look::textButtonSheet(hr_look::color(hr_look::ink), true));
-    connect(title, &QPushButton::clicked, this, [this, month, open] { setMonthOpen(month, !open); });
+    connect(title, &QPushButton::clicked, this,
+            [this, month, open] { setMonthOpen(month, !open); });
     head->addWidget(title);
     if (!rows.isEmpty()) {
-        auto *count = new WfPill(QString::number(rows.size()), hr_look::color(hr_look::success), {},
-                                 true);
+        auto *count =
+            new WfPill(QString::number(rows.size()), hr_look::color(hr_look::success), {}, true);
         count->setObjectName(QStringLiteral("monthCount"));
         head->addWidget(count);
     }
     head->addStretch();
     if (open && !rows.isEmpty()) {
-        QPushButton *clear =
-            bulkTextButton(QStringLiteral("Clear"), QStringLiteral("clearMonth"), hr_look::color(hr_look::danger));
+        QPushButton *clear = bulkTextButton(QStringLiteral("Clear"), QStringLiteral("clearMonth"),
+                                            hr_look::color(hr_look::danger));
         clear->setEnabled(!m_saving);
         connect(clear, &QPushButton::clicked, this, [this, month] { clearMonth(month); });
         head->addWidget(clear);
@@ -275,7 +277,8 @@ QWidget *HolidayBulkEditScreen::monthSection(int month)
                     hr_look::color(hr_look::slate), 20),
         QString());
     arrow->setFlat(true);
-    connect(arrow, &QPushButton::clicked, this, [this, month, open] { setMonthOpen(month, !open); });
+    connect(arrow, &QPushButton::clicked, this,
+            [this, month, open] { setMonthOpen(month, !open); });
     head->addWidget(arrow);
     col->addLayout(head);
 
@@ -337,14 +340,14 @@ QWidget *HolidayBulkEditScreen::monthGrid(int month)
         cell->setProperty("weekOff", leave_calendar::isWeekOff(date));
         cell->setFixedHeight(kBulkCellHeight);
         cell->setEnabled(!m_saving);
-        const QColor text = selected       ? hr_look::color(hr_look::white)
+        const QColor text = selected                          ? hr_look::color(hr_look::white)
                             : leave_calendar::isWeekOff(date) ? hr_look::color(hr_look::muted)
-                                           : hr_look::color(hr_look::ink);
+                                                              : hr_look::color(hr_look::ink);
         cell->setStyleSheet(
-            hr_look::boxSheet(QStringLiteral("QPushButton"),
-                              selected ? hr_look::color(hr_look::success) : QColor(Qt::transparent),
-                              selected ? hr_look::color(hr_look::success) : hr_look::color(hr_look::line),
-                              1, 8) +
+            hr_look::boxSheet(
+                QStringLiteral("QPushButton"),
+                selected ? hr_look::color(hr_look::success) : QColor(Qt::transparent),
+                selected ? hr_look::color(hr_look::success) : hr_look::color(hr_look::line), 1, 8) +
             QStringLiteral("QPushButton{color:%1;font-weight:%2;}")
                 .arg(text.name())
                 .arg(selected ? 700 : 400));
@@ -368,8 +371,9 @@ QWidget *HolidayBulkEditScreen::namedRow(int month, int index)
     QLabel *day = hr_look::label(QString::number(row.date.day()), 16,
                                  hr_look::color(hr_look::success), theme::weightBold);
     day->setAlignment(Qt::AlignCenter);
-    QLabel *weekday = hr_look::label(kBulkLocale.toString(row.date, QStringLiteral("ddd")).toUpper(),
-                                     10.5, hr_look::color(hr_look::slate), theme::weightSemiBold);
+    QLabel *weekday =
+        hr_look::label(kBulkLocale.toString(row.date, QStringLiteral("ddd")).toUpper(), 10.5,
+                       hr_look::color(hr_look::slate), theme::weightSemiBold);
     weekday->setAlignment(Qt::AlignCenter);
     badge->addWidget(day);
     badge->addWidget(weekday);
@@ -397,8 +401,8 @@ QWidget *HolidayBulkEditScreen::namedRow(int month, int index)
     fields->addWidget(note);
     h->addLayout(fields, 1);
 
-    QPushButton *remove =
-        bulkTextButton(QStringLiteral("Remove"), QStringLiteral("removeRow"), hr_look::color(hr_look::danger));
+    QPushButton *remove = bulkTextButton(QStringLiteral("Remove"), QStringLiteral("removeRow"),
+                                         hr_look::color(hr_look::danger));
     remove->setIcon(icons::icon(QStringLiteral("close"), hr_look::color(hr_look::danger), 16));
     remove->setEnabled(!m_saving);
     connect(remove, &QPushButton::clicked, this,

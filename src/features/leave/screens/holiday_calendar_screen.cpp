@@ -152,8 +152,8 @@ QCoro::Task<> HolidayCalendarScreen::save(HolidayEditDialog *dialogPtr,
     if (existing) {
         id = json::optInteger(existing->value(QStringLiteral("id")));
         if (!id) {
-            workforce_ui::wfSnack(this, QStringLiteral("This holiday has no id; reload and try again."),
-                                  true);
+            workforce_ui::wfSnack(
+                this, QStringLiteral("This holiday has no id; reload and try again."), true);
             co_return;
         }
     }
@@ -255,8 +255,9 @@ void HolidayCalendarScreen::render()
     QList<WfStat> stats;
     if (settled) {
         stats << WfStat{QString::number(m_holidays.size()), QStringLiteral("declared"), {}};
-        stats << WfStat{QString::number(holiday_record::upcomingCount(m_holidays, QDate::currentDate())),
-                        QStringLiteral("still to come"), QColor::fromRgba(kStillToComeTint)};
+        stats << WfStat{
+            QString::number(holiday_record::upcomingCount(m_holidays, QDate::currentDate())),
+            QStringLiteral("still to come"), QColor::fromRgba(kStillToComeTint)};
     }
 
     QWidget *content = nullptr;
@@ -294,9 +295,9 @@ void HolidayCalendarScreen::render()
 
     QList<QWidget *> actions;
     if (m_mayEdit) {
-        HeaderIconButton *all = report_list_pane::headerAction(
-            QStringLiteral("editAllMonths"), QStringLiteral("edit_calendar"),
-            QStringLiteral("Edit all months"));
+        HeaderIconButton *all = report_list_pane::headerAction(QStringLiteral("editAllMonths"),
+                                                               QStringLiteral("edit_calendar"),
+                                                               QStringLiteral("Edit all months"));
         all->setEnabled(yearLoaded());
         connect(all, &QAbstractButton::clicked, this, [this] { openBulkEditor(); });
         actions << all;
@@ -351,9 +352,9 @@ QWidget *HolidayCalendarScreen::yearPanel()
     row->addStretch();
     if (!m_loading && !m_error) {
         const int upcoming = holiday_record::upcomingCount(m_holidays, QDate::currentDate());
-        auto *chip = new WfMetaChip(
-            holiday_record::upcomingChip(upcoming, int(m_holidays.size())), QStringLiteral("event"),
-            upcoming > 0 ? hr_look::color(hr_look::success) : QColor());
+        auto *chip = new WfMetaChip(holiday_record::upcomingChip(upcoming, int(m_holidays.size())),
+                                    QStringLiteral("event"),
+                                    upcoming > 0 ? hr_look::color(hr_look::success) : QColor());
         chip->setObjectName(QStringLiteral("yearChip"));
         row->addWidget(chip);
     }
@@ -422,8 +423,9 @@ QWidget *HolidayCalendarScreen::holidayCard(const QJsonObject &holiday)
     auto *badgeCol = new QVBoxLayout(badge);
     badgeCol->setContentsMargins(0, 6, 0, 6);
     badgeCol->setSpacing(0);
-    QLabel *day = hr_look::label(date.isValid() ? QString::number(date.day()) : QStringLiteral("--"),
-                                 18, tone, theme::weightBold);
+    QLabel *day =
+        hr_look::label(date.isValid() ? QString::number(date.day()) : QStringLiteral("--"), 18,
+                       tone, theme::weightBold);
     day->setObjectName(QStringLiteral("badgeDay"));
     day->setAlignment(Qt::AlignCenter);
     QLabel *month = hr_look::label(
@@ -449,8 +451,8 @@ QWidget *HolidayCalendarScreen::holidayCard(const QJsonObject &holiday)
     row->addLayout(text, 1);
 
     if (!past) {
-        auto *pill = new WfPill(QStringLiteral("Upcoming"), hr_look::color(hr_look::success), {},
-                                true);
+        auto *pill =
+            new WfPill(QStringLiteral("Upcoming"), hr_look::color(hr_look::success), {}, true);
         pill->setObjectName(QStringLiteral("upcomingPill"));
         row->addWidget(pill, 0, Qt::AlignVCenter);
     }
@@ -463,7 +465,8 @@ QWidget *HolidayCalendarScreen::holidayCard(const QJsonObject &holiday)
         menuButton->setObjectName(QStringLiteral("holidayActions"));
         menuButton->setToolTip(QStringLiteral("Actions"));
         menuButton->setAutoRaise(true);
-        menuButton->setIcon(icons::icon(QStringLiteral("more_vert"), hr_look::color(hr_look::slate), 20));
+        menuButton->setIcon(
+            icons::icon(QStringLiteral("more_vert"), hr_look::color(hr_look::slate), 20));
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(menuButton);
         QAction *edit = menu->addAction(QStringLiteral("Edit"));

@@ -19,8 +19,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
-#include <QJsonArray>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -43,7 +43,7 @@ constexpr QRgb kLopPickedFill = 0xFFEFF6FF;
 constexpr QRgb kLopPaidBlue = 0xFF2563EB;
 
 const QStringList kLopStatuses{QStringLiteral("PRESENT"), QStringLiteral("HALF_DAY"),
-                            QStringLiteral("ABSENT")};
+                               QStringLiteral("ABSENT")};
 
 // A row that runs an action when clicked anywhere on it.
 class LopTapRow : public QFrame
@@ -119,7 +119,8 @@ QCoro::Task<> LopAdjustScreen::load()
         m_mayEdit = may;
     }
     try {
-        const QJsonObject answer = co_await HrmsService::fetchLopDays(m_month, m_year, m_employeeId);
+        const QJsonObject answer =
+            co_await HrmsService::fetchLopDays(m_month, m_year, m_employeeId);
         if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
             co_return;
         m_data = answer;
@@ -139,8 +140,7 @@ QCoro::Task<> LopAdjustScreen::load()
 
 void LopAdjustScreen::toggle(const QString &key)
 {
-    if (!m_mayEdit || m_applying || !m_data ||
-        !lop_adjust::adjustableKeys(*m_data).contains(key))
+    if (!m_mayEdit || m_applying || !m_data || !lop_adjust::adjustableKeys(*m_data).contains(key))
         return;
     if (!m_picked.remove(key))
         m_picked.insert(key);
@@ -291,9 +291,9 @@ void LopAdjustScreen::render()
     if (m_mayEdit && !open.isEmpty()) {
         const bool all = std::all_of(open.begin(), open.end(),
                                      [this](const QString &k) { return m_picked.contains(k); });
-        QPushButton *everything = lopTextButton(
-            all ? QStringLiteral("Clear all") : QStringLiteral("Select all"),
-            QStringLiteral("selectAll"), hr_look::color(hr_look::white));
+        QPushButton *everything =
+            lopTextButton(all ? QStringLiteral("Clear all") : QStringLiteral("Select all"),
+                          QStringLiteral("selectAll"), hr_look::color(hr_look::white));
         everything->setEnabled(!m_applying);
         connect(everything, &QPushButton::clicked, this, [this] { toggleEverything(); });
         actions << everything;
@@ -306,8 +306,7 @@ void LopAdjustScreen::render()
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Adjust loss of pay");
-    options.subtitle =
-        m_employeeId ? m_employeeName + QStringLiteral(" • ") + period() : period();
+    options.subtitle = m_employeeId ? m_employeeName + QStringLiteral(" • ") + period() : period();
     options.actions = actions;
     options.stats = stats;
     options.body = new WfContent(body(), false);
@@ -334,8 +333,9 @@ QWidget *LopAdjustScreen::body()
             m_employeeId ? m_employeeName + QStringLiteral(" is paid in full for ") + period() +
                                QStringLiteral(".")
                          : period() + QStringLiteral(" is paid in full for everyone on the roll.");
-        auto *empty = new WfEmpty(QStringLiteral("check_circle"), QStringLiteral("Nothing is docked"),
-                                  text, nullptr, hr_look::color(hr_look::success));
+        auto *empty =
+            new WfEmpty(QStringLiteral("check_circle"), QStringLiteral("Nothing is docked"), text,
+                        nullptr, hr_look::color(hr_look::success));
         empty->setObjectName(QStringLiteral("lopEmpty"));
         return empty;
     }
@@ -382,10 +382,9 @@ QWidget *LopAdjustScreen::employeeCard(const QJsonObject &employee)
     head->setSpacing(10);
     head->addWidget(new WfAvatar(employee, 38));
     head->addWidget(new WfIdentity(employee, 14), 1);
-    auto *unpaid = new WfPill(
-        payrollDays(payrollNum(employee.value(QStringLiteral("lop_days")))) +
-            QStringLiteral(" unpaid"),
-        hr_look::color(hr_look::danger), {}, true);
+    auto *unpaid = new WfPill(payrollDays(payrollNum(employee.value(QStringLiteral("lop_days")))) +
+                                  QStringLiteral(" unpaid"),
+                              hr_look::color(hr_look::danger), {}, true);
     unpaid->setObjectName(QStringLiteral("unpaidPill"));
     head->addWidget(unpaid);
     const QString slip = json::text(employee, QStringLiteral("payslip_status"));
@@ -459,7 +458,8 @@ QWidget *LopAdjustScreen::dayRow(const QJsonObject &employee, const QJsonObject 
         connect(check, &QCheckBox::clicked, this, [this, key] { toggle(key); });
         h->addWidget(check, 0, Qt::AlignTop);
     } else {
-        QLabel *lock = hr_look::iconLabel(QStringLiteral("lock"), 18, hr_look::color(hr_look::muted));
+        QLabel *lock =
+            hr_look::iconLabel(QStringLiteral("lock"), 18, hr_look::color(hr_look::muted));
         lock->setObjectName(QStringLiteral("dayLock"));
         h->addWidget(lock, 0, Qt::AlignTop);
     }
@@ -467,8 +467,7 @@ QWidget *LopAdjustScreen::dayRow(const QJsonObject &employee, const QJsonObject 
     text->setSpacing(2);
     const bool adjustable = lop_adjust::isAdjustable(day);
     QLabel *date = hr_look::label(lop_adjust::dayLabel(json::text(day, QStringLiteral("date"))),
-                                  13.5,
-                                  hr_look::color(adjustable ? hr_look::ink : hr_look::muted),
+                                  13.5, hr_look::color(adjustable ? hr_look::ink : hr_look::muted),
                                   theme::weightSemiBold);
     date->setObjectName(QStringLiteral("dayLabel"));
     text->addWidget(date);
@@ -497,9 +496,9 @@ QWidget *LopAdjustScreen::actionBar()
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(16, 10, 16, 10);
     h->setSpacing(8);
-    QLabel *count = hr_look::label(lop_adjust::dayCount(int(m_picked.size())) +
-                                       QStringLiteral(" picked"),
-                                   13.5, hr_look::color(hr_look::ink), theme::weightSemiBold);
+    QLabel *count =
+        hr_look::label(lop_adjust::dayCount(int(m_picked.size())) + QStringLiteral(" picked"), 13.5,
+                       hr_look::color(hr_look::ink), theme::weightSemiBold);
     count->setObjectName(QStringLiteral("pickedCount"));
     h->addWidget(count, 1);
     for (const QString &code : kLopStatuses) {

@@ -64,8 +64,8 @@ WfFormDialog::Options holidayDialogOptions(bool edit)
 
 HolidayEditDialog::HolidayEditDialog(const std::optional<QJsonObject> &existing, int shownYear,
                                      QWidget *parent)
-    : WfFormDialog(holidayDialogOptions(existing.has_value()), parent), m_edit(existing.has_value()),
-      m_year(shownYear)
+    : WfFormDialog(holidayDialogOptions(existing.has_value()), parent),
+      m_edit(existing.has_value()), m_year(shownYear)
 {
     setObjectName(QStringLiteral("holidayEditDialog"));
     m_name = findChild<QLineEdit *>(QStringLiteral("holidayName"));
@@ -107,8 +107,9 @@ void HolidayEditDialog::setDate(const QDate &date)
 {
     m_date = date;
     const bool chosen = date.isValid();
-    m_dateButton->setText(chosen ? QLocale(QLocale::English).toString(date, QStringLiteral("dddd, d MMM yyyy"))
-                                 : QStringLiteral("Pick a date"));
+    m_dateButton->setText(
+        chosen ? QLocale(QLocale::English).toString(date, QStringLiteral("dddd, d MMM yyyy"))
+               : QStringLiteral("Pick a date"));
     m_dateButton->setStyleSheet(
         hr_look::boxSheet(QStringLiteral("QPushButton"), hr_look::color(hr_look::page),
                           hr_look::color(hr_look::line), 1, 12) +
