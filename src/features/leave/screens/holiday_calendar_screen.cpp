@@ -1,0 +1,491 @@
+#include "features/leave/screens/holiday_calendar_screen.h"
+
+#include "core/app_error.h"
+#include "core/json.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/header_icon_button.h"
+#include "features/attendance/widgets/report_list_pane.h"
+#include "features/hr/models/hrms_permissions.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/workforce_ui.h"
+#include "features/leave/models/holiday_record.h"
+#include "features/leave/screens/holiday_bulk_edit_screen.h"
+#include "features/leave/widgets/holiday_edit_dialog.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHolidayTwoColumnWidth = 880;
+constexpr int kHolidayCellGap = 12;
+constexpr int kHolidayLineGap = 10;
+constexpr int kHolidayBadgeWidth = 48;
+constexpr qreal kHolidayPastOpacity = 0.7;
+constexpr QRgb kStillToComeTint = 0xFFBBF7D0;
+
+QString holidayMonthName(int month, int year)
+{
+    return QLocale(QLocale::English).toString(QDate(year, month, 1), QStringLiteral("MMMM"));
+}
+
+} // namespace
+
+HolidayCalendarScreen::HolidayCalendarScreen(QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this)), m_year(QDate::currentDate().year())
+{
+    setObjectName(QStringLiteral("holidayCalendarScreen"));
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    render();
+    resolvePermissions();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            load();
+    });
+}
+
+bool HolidayCalendarScreen::yearLoaded() const
+{
+    return !m_loading && !m_error && m_loadedYear == m_year;
+}
+
+int HolidayCalendarScreen::columns() const
+{
+    return width() >= kHolidayTwoColumnWidth ? 2 : 1;
+}
+
+void HolidayCalendarScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (yearLoaded() && !m_holidays.isEmpty() && columns() != m_renderedColumns)
+        render();
+}
+
+QCoro::Task<> HolidayCalendarScreen::resolvePermissions()
+{
+    QPointer<HolidayCalendarScreen> self(this);
+    const bool may = co_await Hrms::canEdit(QStringLiteral("holidays"));
+    if (!self || !m_live->isLive())
+        co_return;
+    m_mayEdit = may;
+    render();
+}
+
+QCoro::Task<> HolidayCalendarScreen::load()
+{
+    QPointer<HolidayCalendarScreen> self(this);
+    const int generation = m_loads.begin();
+    const int year = m_year;
+    m_loading = true;
+    m_error.reset();
+    render();
+    try {
+        const QJsonArray answer = co_await HrmsService::fetchHolidays(year);
+        if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
+            co_return;
+        QList<QJsonObject> list;
+        for (const QJsonValue &v : answer)
+            if (v.isObject())
+                list << v.toObject();
+        m_holidays = list;
+        m_loadedYear = year;
+    } catch (const AppError &e) {
+        if (!self || !m_loads.isCurrent(generation))
+            co_return;
+        if (m_live->isLive()) {
+            m_error = AppError::userText(e.message());
+            workforce_ui::wfSnack(this, e.message(), true);
+        }
+    }
+    if (!self || !m_loads.isCurrent(generation) || !m_live->isLive())
+        co_return;
+    m_loading = false;
+    render();
+    emit loadFinished();
+}
+
+void HolidayCalendarScreen::stepYear(int step)
+{
+    m_year += step;
+    load();
+}
+
+QCoro::Task<> HolidayCalendarScreen::openEditor(std::optional<QJsonObject> existing)
+{
+    QPointer<HolidayEditDialog> dialog = new HolidayEditDialog(existing, m_year, this);
+    connect(dialog, &HolidayEditDialog::submitted, this, [this, dialog, existing] {
+        if (dialog)
+            save(dialog, existing);
+    });
+    co_await workforce_ui::wfShowDialog(dialog, this);
+    if (dialog)
+        dialog->deleteLater();
+}
+
+QCoro::Task<> HolidayCalendarScreen::save(HolidayEditDialog *dialogPtr,
+                                          std::optional<QJsonObject> existing)
+{
+    QPointer<HolidayCalendarScreen> self(this);
+    QPointer<HolidayEditDialog> dialog(dialogPtr);
+    const QString name = dialog->name();
+    const QString description = dialog->description();
+    const QDate date = dialog->date();
+    const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+    std::optional<qint64> id;
+    if (existing) {
+        id = json::optInteger(existing->value(QStringLiteral("id")));
+        if (!id) {
+            workforce_ui::wfSnack(
+                this, QStringLiteral("This holiday has no id; reload and try again."), true);
+            co_return;
+        }
+    }
+    dialog->setSaving(true);
+    try {
+        if (id)
+            co_await HrmsService::updateHoliday(*id, name, day, description);
+        else
+            co_await HrmsService::createHoliday(name, day, description);
+    } catch (const AppError &e) {
+        if (self && m_live->isLive())
+            workforce_ui::wfSnack(this, e.message(), true);
+        if (dialog)
+            dialog->setSaving(false);
+        if (self)
+            emit saveFinished();
+        co_return;
+    }
+    if (dialog)
+        dialog->accept();
+    if (!self)
+        co_return;
+    if (m_live->isLive()) {
+        workforce_ui::wfSnack(this, id ? QStringLiteral("Holiday updated")
+                                       : QStringLiteral("Holiday added"));
+        if (date.year() != m_year)
+            m_year = date.year();
+        co_await load();
+    }
+    if (self)
+        emit saveFinished();
+}
+
+QCoro::Task<> HolidayCalendarScreen::deleteHoliday(QJsonObject holiday)
+{
+    QPointer<HolidayCalendarScreen> self(this);
+    const QString message = QStringLiteral("\"") + json::text(holiday, QStringLiteral("name")) +
+                            QStringLiteral("\" will be removed from the calendar. Attendance for "
+                                           "that day will stop being marked as a holiday.");
+    const bool confirmed = co_await workforce_ui::wfConfirmDelete(
+        this, QStringLiteral("Delete this holiday?"), message, QStringLiteral("Delete holiday"));
+    if (!self || !confirmed || !m_live->isLive())
+        co_return;
+    const std::optional<qint64> id = json::optInteger(holiday.value(QStringLiteral("id")));
+    if (!id) {
+        workforce_ui::wfSnack(this, QStringLiteral("This holiday has no id; reload and try again."),
+                              true);
+        co_return;
+    }
+    try {
+        co_await HrmsService::deleteHoliday(*id);
+    } catch (const AppError &e) {
+        if (self && m_live->isLive())
+            workforce_ui::wfSnack(this, e.message(), true);
+        if (self)
+            emit deleteFinished();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (m_live->isLive()) {
+        workforce_ui::wfSnack(this, QStringLiteral("Holiday deleted"));
+        co_await load();
+    }
+    if (self)
+        emit deleteFinished();
+}
+
+QCoro::Task<> HolidayCalendarScreen::openBulkEditor()
+{
+    // Only a year whose list loaded: the editor saves the whole year, so an empty stand-in
+    // for a failed load would read as "no holidays" to the server.
+    if (!m_mayEdit || !yearLoaded())
+        co_return;
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        co_return;
+    QPointer<HolidayCalendarScreen> self(this);
+    QJsonArray list;
+    for (const QJsonObject &h : m_holidays)
+        list.append(h);
+    const QVariantMap args{{QStringLiteral("year"), m_year},
+                           {QStringLiteral("holidays"), QVariant::fromValue(list)}};
+    const QString route = HolidayBulkEditScreen::route();
+    const QVariant result = co_await nav->push(route, args);
+    if (self && m_live->isLive() && result.toBool())
+        co_await load();
+}
+
+void HolidayCalendarScreen::render()
+{
+    if (m_page) {
+        m_page->hide();
+        m_page->setParent(nullptr);
+        m_page->deleteLater();
+    }
+
+    const bool settled = !m_loading && !m_error;
+    QList<WfStat> stats;
+    if (settled) {
+        stats << WfStat{QString::number(m_holidays.size()), QStringLiteral("declared"), {}};
+        stats << WfStat{
+            QString::number(holiday_record::upcomingCount(m_holidays, QDate::currentDate())),
+            QStringLiteral("still to come"), QColor::fromRgba(kStillToComeTint)};
+    }
+
+    QWidget *content = nullptr;
+    if (m_loading) {
+        content = new WfSkeletonList(6, 76);
+    } else if (m_error) {
+        content = new WfError(*m_error, [this] { load(); });
+        content->setObjectName(QStringLiteral("holidayError"));
+    } else if (holiday_record::byMonth(m_holidays).isEmpty()) {
+        QPushButton *plan = nullptr;
+        if (m_mayEdit) {
+            plan = new QPushButton(QStringLiteral("Plan the whole year"));
+            plan->setObjectName(QStringLiteral("planYear"));
+            workforce_ui::wfSecondaryButton(plan, hr_look::color(hr_look::brandBlue));
+            connect(plan, &QPushButton::clicked, this, [this] { openBulkEditor(); });
+        }
+        content = new WfEmpty(
+            QStringLiteral("event_available"),
+            QStringLiteral("No holidays declared for ") + QString::number(m_year),
+            m_mayEdit ? QStringLiteral("Add them one at a time, or lay out the whole year in one "
+                                       "sitting.")
+                      : QStringLiteral("Nothing has been published for this year yet."),
+            plan);
+        content->setObjectName(QStringLiteral("holidayEmpty"));
+    } else {
+        content = monthList();
+    }
+
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(yearPanel());
+    col->addWidget(content, 1);
+
+    QList<QWidget *> actions;
+    if (m_mayEdit) {
+        HeaderIconButton *all = report_list_pane::headerAction(QStringLiteral("editAllMonths"),
+                                                               QStringLiteral("edit_calendar"),
+                                                               QStringLiteral("Edit all months"));
+        all->setEnabled(yearLoaded());
+        connect(all, &QAbstractButton::clicked, this, [this] { openBulkEditor(); });
+        actions << all;
+    }
+    HeaderIconButton *reload = report_list_pane::headerAction(
+        QStringLiteral("reloadAction"), QStringLiteral("refresh"), QStringLiteral("Reload"));
+    reload->setEnabled(!m_loading);
+    connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
+    actions << reload;
+
+    WorkforceScaffold::Options options;
+    options.title = QStringLiteral("Holiday Calendar");
+    options.subtitle = QStringLiteral("The days the company is closed");
+    options.actions = actions;
+    options.stats = stats;
+    options.body = new WfContent(body, false);
+    if (m_mayEdit) {
+        auto *add = new QPushButton(icons::icon(QStringLiteral("add"), Qt::white, 18),
+                                    QStringLiteral("Add holiday"));
+        add->setObjectName(QStringLiteral("addHoliday"));
+        workforce_ui::wfPrimaryButton(add, hr_look::color(hr_look::success));
+        connect(add, &QPushButton::clicked, this, [this] { openEditor(); });
+        options.floatingAction = add;
+    }
+    m_page = new WorkforceScaffold(options);
+    m_root->addWidget(m_page);
+    m_page->show();
+}
+
+QWidget *HolidayCalendarScreen::yearPanel()
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    const auto arrow = [&](const QString &name, const QString &icon, const QString &tip, int step) {
+        auto *b = new QToolButton;
+        b->setObjectName(name);
+        b->setIcon(icons::icon(icon, hr_look::color(hr_look::ink), 20));
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        b->setEnabled(!m_loading);
+        connect(b, &QToolButton::clicked, this, [this, step] { stepYear(step); });
+        return b;
+    };
+    row->addWidget(arrow(QStringLiteral("previousYear"), QStringLiteral("chevron_left"),
+                         QStringLiteral("Previous year"), -1));
+    QLabel *year = hr_look::label(QString::number(m_year), 18, hr_look::color(hr_look::ink),
+                                  theme::weightBold);
+    year->setObjectName(QStringLiteral("shownYear"));
+    row->addWidget(year);
+    row->addWidget(arrow(QStringLiteral("nextYear"), QStringLiteral("chevron_right"),
+                         QStringLiteral("Next year"), 1));
+    row->addStretch();
+    if (!m_loading && !m_error) {
+        const int upcoming = holiday_record::upcomingCount(m_holidays, QDate::currentDate());
+        auto *chip = new WfMetaChip(holiday_record::upcomingChip(upcoming, int(m_holidays.size())),
+                                    QStringLiteral("event"),
+                                    upcoming > 0 ? hr_look::color(hr_look::success) : QColor());
+        chip->setObjectName(QStringLiteral("yearChip"));
+        row->addWidget(chip);
+    }
+    auto *inner = new QWidget;
+    inner->setLayout(row);
+    WfCard::Options o;
+    o.padding = QMargins(12, 8, 16, 8);
+    o.margin = QMargins(16, 12, 16, 4);
+    auto *card = new WfCard(inner, o);
+    card->setObjectName(QStringLiteral("yearPanel"));
+    return card;
+}
+
+QWidget *HolidayCalendarScreen::monthList()
+{
+    const int perLine = columns();
+    m_renderedColumns = perLine;
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("holidayMonths"));
+    auto *col = new QVBoxLayout(list);
+    col->setContentsMargins(16, 12, 16, m_mayEdit ? 96 : 24);
+    col->setSpacing(kHolidayLineGap);
+    for (const holiday_record::MonthGroup &group : holiday_record::byMonth(m_holidays)) {
+        auto *label = new WfSectionLabel(holidayMonthName(group.month, m_year),
+                                         QString::number(group.holidays.size()));
+        label->setObjectName(QStringLiteral("monthLabel"));
+        col->addWidget(label);
+        const int lines = (int(group.holidays.size()) + perLine - 1) / perLine;
+        for (int line = 0; line < lines; ++line) {
+            QList<QWidget *> cells;
+            for (int c = 0; c < perLine; ++c) {
+                const int index = line * perLine + c;
+                cells << (index < group.holidays.size() ? holidayCard(group.holidays.at(index))
+                                                        : nullptr);
+            }
+            col->addWidget(new WfLine(cells, kHolidayCellGap));
+        }
+        col->addSpacing(8);
+    }
+    col->addStretch();
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+QWidget *HolidayCalendarScreen::holidayCard(const QJsonObject &holiday)
+{
+    const QDate date = holiday_record::dateOf(holiday);
+    const bool past = holiday_record::isPast(date, QDate::currentDate());
+    const QColor tone = hr_look::color(past ? hr_look::slate : hr_look::brandBlue);
+    const QLocale english(QLocale::English);
+
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+
+    auto *badge = new QFrame;
+    badge->setFixedWidth(kHolidayBadgeWidth);
+    badge->setObjectName(QStringLiteral("dateBadge"));
+    badge->setStyleSheet(hr_look::boxSheet(QStringLiteral("QFrame#dateBadge"),
+                                           hr_look::at(tone.rgba(), 0.1),
+                                           hr_look::at(tone.rgba(), 0.25), 1, 10));
+    auto *badgeCol = new QVBoxLayout(badge);
+    badgeCol->setContentsMargins(0, 6, 0, 6);
+    badgeCol->setSpacing(0);
+    QLabel *day =
+        hr_look::label(date.isValid() ? QString::number(date.day()) : QStringLiteral("--"), 18,
+                       tone, theme::weightBold);
+    day->setObjectName(QStringLiteral("badgeDay"));
+    day->setAlignment(Qt::AlignCenter);
+    QLabel *month = hr_look::label(
+        date.isValid() ? english.toString(date, QStringLiteral("MMM")).toUpper() : QString(), 10.5,
+        tone, theme::weightSemiBold);
+    month->setAlignment(Qt::AlignCenter);
+    badgeCol->addWidget(day);
+    badgeCol->addWidget(month);
+    row->addWidget(badge);
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    QLabel *name = hr_look::label(json::text(holiday, QStringLiteral("name")), 14.5,
+                                  hr_look::color(hr_look::ink), theme::weightSemiBold);
+    name->setObjectName(QStringLiteral("holidayName"));
+    text->addWidget(name);
+    const QString line = holiday_record::cardLine(holiday);
+    if (!line.isEmpty()) {
+        QLabel *sub = hr_look::label(line, 12.5, hr_look::color(hr_look::slate));
+        sub->setObjectName(QStringLiteral("holidayLine"));
+        text->addWidget(sub);
+    }
+    row->addLayout(text, 1);
+
+    if (!past) {
+        auto *pill =
+            new WfPill(QStringLiteral("Upcoming"), hr_look::color(hr_look::success), {}, true);
+        pill->setObjectName(QStringLiteral("upcomingPill"));
+        row->addWidget(pill, 0, Qt::AlignVCenter);
+    }
+
+    WfCard::Options o;
+    o.padding = QMargins(12, 12, 12, 12);
+    o.accent = tone;
+    if (m_mayEdit) {
+        auto *menuButton = new QToolButton;
+        menuButton->setObjectName(QStringLiteral("holidayActions"));
+        menuButton->setToolTip(QStringLiteral("Actions"));
+        menuButton->setAutoRaise(true);
+        menuButton->setIcon(
+            icons::icon(QStringLiteral("more_vert"), hr_look::color(hr_look::slate), 20));
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(menuButton);
+        QAction *edit = menu->addAction(QStringLiteral("Edit"));
+        edit->setObjectName(QStringLiteral("editHoliday"));
+        QAction *remove = menu->addAction(QStringLiteral("Delete"));
+        remove->setObjectName(QStringLiteral("deleteHoliday"));
+        connect(edit, &QAction::triggered, this, [this, holiday] { openEditor(holiday); });
+        connect(remove, &QAction::triggered, this, [this, holiday] { deleteHoliday(holiday); });
+        menuButton->setMenu(menu);
+        row->addWidget(menuButton, 0, Qt::AlignVCenter);
+        o.onTap = [this, holiday] { openEditor(holiday); };
+    }
+    auto *card = new WfCard(content, o);
+    card->setObjectName(QStringLiteral("holidayCard"));
+    card->setProperty("past", past);
+    if (past) {
+        auto *fade = new QGraphicsOpacityEffect(card);
+        fade->setOpacity(kHolidayPastOpacity);
+        card->setGraphicsEffect(fade);
+    }
+    return card;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The company holidays of one calendar year, month by month, with how many are still to come.
+// Users who may edit holidays add, edit and delete single holidays here or open the year's
+// editor, which is offered only on a year that loaded.
+
+#include "core/load_guard.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class HolidayEditDialog;
+class LiveState;
+class QVBoxLayout;
+
+class HolidayCalendarScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HolidayCalendarScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    const QList<QJsonObject> &holidays() const { return m_holidays; }
+    int year() const { return m_year; }
+    bool mayEdit() const { return m_mayEdit; }
+    // Whether the list on show is the shown year's, loaded without error.
+    bool yearLoaded() const;
+    // Card columns at the current width: 2 from 880 up, else 1.
+    int columns() const;
+
+    QCoro::Task<> load();
+    void stepYear(int step);
+    // Add (no holiday) or edit dialog; its save.
+    QCoro::Task<> openEditor(std::optional<QJsonObject> existing = std::nullopt);
+    // Asks first; deletes and reloads.
+    QCoro::Task<> deleteHoliday(QJsonObject holiday);
+    // The year's editor, only on a year that loaded; reloads when it saved.
+    QCoro::Task<> openBulkEditor();
+
+signals:
+    void loadFinished();
+    void saveFinished();
+    void deleteFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> resolvePermissions();
+    QCoro::Task<> save(HolidayEditDialog *dialog, std::optional<QJsonObject> existing);
+    void render();
+    QWidget *yearPanel();
+    QWidget *monthList();
+    QWidget *holidayCard(const QJsonObject &holiday);
+
+    LiveState *m_live = nullptr;
+    LoadGuard m_loads;
+    QVBoxLayout *m_root = nullptr;
+    QWidget *m_page = nullptr;
+    bool m_loading = true;
+    bool m_mayEdit = false;
+    int m_year = 0;
+    std::optional<int> m_loadedYear; // the year of the list on show after a good load
+    QList<QJsonObject> m_holidays;
+    std::optional<QString> m_error;
+    int m_renderedColumns = 0;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+// Every unpaid day of one payroll month (of everyone, or of one employee) with why it is
+// unpaid, and, for a holder of the attendance edit right, the correction of the ticked days'
+// attendance to full day, half day or absent in one request. Loss of pay itself is the
+// server's figure: the next load shows what follows from the corrected days.
+
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "core/load_guard.h"
+
+class LiveState;
+class QVBoxLayout;
+
+class LopAdjustScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    // employeeId: none for every employee; employeeName is shown only with an id.
+    LopAdjustScreen(int month, int year, std::optional<qint64> employeeId = std::nullopt,
+                    QString employeeName = {}, QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool isApplying() const { return m_applying; }
+    bool mayEdit() const { return m_mayEdit; }
+    std::optional<QString> error() const { return m_error; }
+    const std::optional<QJsonObject> &data() const { return m_data; }
+    const QSet<QString> &picked() const { return m_picked; }
+    QString status() const { return m_status; }
+    QString period() const;
+
+    QCoro::Task<> load();
+    void toggle(const QString &key);
+    void toggleEmployee(const QJsonObject &employee);
+    void toggleEverything();
+    void setStatus(const QString &status);
+    QCoro::Task<> apply();
+
+signals:
+    void loadFinished();
+    void applyFinished();
+
+private:
+    // The remark dialog: the trimmed remark, or none when cancelled.
+    QCoro::Task<std::optional<QString>> askRemarks(int days);
+    void render();
+    QWidget *body();
+    QWidget *employeeCard(const QJsonObject &employee);
+    QWidget *dayRow(const QJsonObject &employee, const QJsonObject &day);
+    QWidget *actionBar();
+    bool canTick(const QJsonObject &day) const;
+
+    LiveState *m_live = nullptr;
+    LoadGuard m_loads;
+    QVBoxLayout *m_root = nullptr;
+    QWidget *m_page = nullptr;
+    int m_month;
+    int m_year;
+    std::optional<qint64> m_employeeId;
+    QString m_employeeName;
+    std::optional<QJsonObject> m_data;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    bool m_mayEdit = false;
+    QSet<QString> m_picked;
+    QString m_status = QStringLiteral("PRESENT");
+    bool m_applying = false;
+};

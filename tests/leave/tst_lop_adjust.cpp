@@ -1,0 +1,306 @@
+#include "leave_calendar_test_support.h"
+#include "support/fake_backend.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "features/leave/leave_routes.h"
+#include "features/leave/models/lop_adjust_rules.h"
+#include "features/leave/screens/lop_adjust_screen.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+
+namespace {
+
+const QString kLop = QStringLiteral("/api/hrms/payroll/lop-days/");
+const QString kOverride = QStringLiteral("/api/hrms/attendance/override/");
+
+QJsonObject lopDay(const QString &date, const QJsonValue &adjustable, const QJsonValue &portion = 1)
+{
+    return QJsonObject{{"date", date},
+                       {"adjustable", adjustable},
+                       {"portion", portion},
+                       {"reason", "Absent, no leave"}};
+}
+
+QJsonObject employee(const QJsonValue &id, const QString &name, const QJsonArray &days,
+                     const QString &slip = {})
+{
+    QJsonObject o{{"employee", id}, {"full_name", name}, {"lop_days", "2.5"}, {"days", days}};
+    if (!slip.isEmpty())
+        o.insert("payslip_status", slip);
+    return o;
+}
+
+// Asha: two adjustable days and a locked one; Bina ("12" as text): one adjustable day, a
+// finalised payslip.
+QJsonObject answer()
+{
+    return QJsonObject{
+        {"total_lop_days", 3.5},
+        {"employees",
+         QJsonArray{
+             employee(4, "Asha",
+                      QJsonArray{lopDay("2025-03-04", true), lopDay("2025-03-05", true, "0.5"),
+                                 lopDay("2025-03-06", "true")}),
+             employee("12", "Bina", QJsonArray{lopDay("2025-03-10", true)}, "FINALIZED")}}};
+}
+
+} // namespace
+
+// Keys, pruning, bulk ticking and the words of the loss-of-pay page.
+class TstLopAdjustRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysAndPicks()
+    {
+        const QJsonObject a = answer();
+        // Only a day whose "adjustable" is exactly true can be ticked.
+        QCOMPARE(lop_adjust::adjustableKeys(a),
+                 (QList<QString>{"4|2025-03-04", "4|2025-03-05", "12|2025-03-10"}));
+        QSet<QString> picked =
+            lop_adjust::toggledAll({"4|2025-03-04"}, lop_adjust::adjustableKeys(a));
+        QCOMPARE(picked.size(), 3);
+        QCOMPARE(lop_adjust::toggledAll(picked, lop_adjust::adjustableKeys(a)), QSet<QString>());
+        QCOMPARE(lop_adjust::toggledAll(picked, {}), picked);
+        // Days in the answer's order, the employee as received.
+        QCOMPARE(lop_adjust::pickedDays(a, {"12|2025-03-10", "4|2025-03-05"}),
+                 (QJsonArray{QJsonObject{{"employee", 4}, {"date", "2025-03-05"}},
+                             QJsonObject{{"employee", "12"}, {"date", "2025-03-10"}}}));
+    }
+
+    void reloadKeepsOnlyDaysStillAdjustable()
+    {
+        QJsonObject later = answer();
+        QJsonArray employees = later["employees"].toArray();
+        QJsonObject asha = employees[0].toObject();
+        QJsonArray days = asha["days"].toArray();
+        days[1] = lopDay("2025-03-05", false);
+        asha["days"] = days;
+        employees[0] = asha;
+        employees.removeAt(1);
+        later["employees"] = employees;
+        QCOMPARE(lop_adjust::pruned(
+                     {"4|2025-03-04", "4|2025-03-05", "12|2025-03-10", "4|2025-03-06"}, later),
+                 QSet<QString>{"4|2025-03-04"});
+    }
+
+    void words()
+    {
+        QCOMPARE(lop_adjust::period({}, 3, 2025), QStringLiteral("March 2025"));
+        QCOMPARE(lop_adjust::period({{"period", "Mar 2025 (1-15)"}}, 3, 2025),
+                 QStringLiteral("Mar 2025 (1-15)"));
+        QCOMPARE(lop_adjust::reason("  ", "March 2025"),
+                 QStringLiteral("Loss of pay adjusted for March 2025"));
+        QCOMPARE(lop_adjust::reason(" Biometric fault ", "March 2025"),
+                 QStringLiteral("Biometric fault"));
+        QCOMPARE(lop_adjust::portionText(QJsonValue("0.5")), QStringLiteral("-0.5 days"));
+        QCOMPARE(lop_adjust::portionText(QJsonValue(1)), QStringLiteral("-1 day"));
+        QCOMPARE(lop_adjust::dayLabel("2025-03-04"), QStringLiteral("Tue 4 Mar"));
+        QCOMPARE(lop_adjust::dayLabel("someday"), QStringLiteral("someday"));
+        QCOMPARE(lop_adjust::outcome({{"updated", 1}}, "Full Day").text,
+                 QStringLiteral("1 day set to full day"));
+        const auto skipped = lop_adjust::outcome(
+            {{"updated", 2},
+             {"skipped", QJsonArray{QJsonObject{{"error", "Payroll locked"}}, QJsonObject{}}}},
+            "Absent");
+        QVERIFY(skipped.error);
+        QCOMPARE(skipped.text, QStringLiteral("2 set, 2 skipped — Payroll locked"));
+    }
+};
+NORVANE_TEST(TstLopAdjustRules)
+
+// The loss-of-pay page against the fake backend.
+class TstLopAdjust : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<WindowFixture> m_fx;
+
+    LopAdjustScreen *open(const QVariantMap &args = {{"month", 3}, {"year", 2025}})
+    {
+        m_fx = std::make_unique<WindowFixture>();
+        if (!m_fx->open({1200, 900}, [](Navigator &n) { registerLeaveCalendarRoutes(n); }))
+            return nullptr;
+        return m_fx->push<LopAdjustScreen>(leave_routes::lopAdjust(), args);
+    }
+
+    QDialog *adjust(LopAdjustScreen *screen)
+    {
+        click(screen, QStringLiteral("adjustButton"));
+        return waitForDialog(QStringLiteral("remarkDialog"));
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        leave_test::grant({"hrms_attendance_edit"});
+    }
+    void cleanup()
+    {
+        m_fx.reset();
+        m_backend.reset();
+    }
+
+    void adjustsTheTickedDaysWithTheDefaultReason()
+    {
+        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        m_backend->on("POST", kOverride, FakeBackend::json(200, QJsonObject{{"updated", 2}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QCOMPARE(m_backend->requests("GET", kLop).first().query.toString(),
+                 QStringLiteral("month=3&year=2025"));
+        QVERIFY(screen->mayEdit());
+        QCOMPARE(screen->findChildren<QCheckBox *>(QStringLiteral("dayCheck")).size(), 3);
+        QCOMPARE(screen->findChildren<QWidget *>(QStringLiteral("dayLock")).size(), 1);
+        // Asha's "All 2", then Half Day.
+        click(screen->findChildren<QPushButton *>(QStringLiteral("employeeToggle")).first());
+        QCOMPARE(screen->picked(), (QSet<QString>{"4|2025-03-04", "4|2025-03-05"}));
+        QVERIFY(showsText(screen, QStringLiteral("2 days picked")));
+        click(screen, QStringLiteral("status-HALF_DAY"));
+        QDialog *dialog = adjust(screen);
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, QStringLiteral("Set 2 days to half day")));
+        QSignalSpy applied(screen, &LopAdjustScreen::applyFinished);
+        click(dialog, QStringLiteral("remarkSubmit"));
+        QVERIFY(applied.wait());
+        const QJsonObject body = m_backend->requests("POST", kOverride).first().json().toObject();
+        QCOMPARE(
+            body,
+            (QJsonObject{{"days", QJsonArray{QJsonObject{{"employee", 4}, {"date", "2025-03-04"}},
+                                             QJsonObject{{"employee", 4}, {"date", "2025-03-05"}}}},
+                         {"status", "HALF_DAY"},
+                         {"reason", "Loss of pay adjusted for March 2025"}}));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("2 days set to half day")));
+        QVERIFY(screen->picked().isEmpty());
+        QCOMPARE(m_backend->requests("GET", kLop).size(), 2);
+        QCOMPARE(screen->status(), QStringLiteral("HALF_DAY"));
+    }
+
+    void releasedPayslipWarnsOfAnArrear()
+    {
+        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        auto *screen =
+            open({{"month", 3}, {"year", 2025}, {"employeeId", 12}, {"employeeName", "Bina"}});
+        QVERIFY(screen);
+        QCOMPARE(m_backend->requests("GET", kLop).first().query.toString(),
+                 QStringLiteral("month=3&year=2025&employee=12"));
+        const auto cards = screen->findChildren<QWidget *>(QStringLiteral("employeeCard"));
+        QCOMPARE(cards.size(), 2);
+        QVERIFY(!findChildWidget(cards.at(0), QStringLiteral("arrearWarning")));
+        QVERIFY(findChildWidget(cards.at(1), QStringLiteral("arrearWarning")));
+        QVERIFY(
+            showsText(cards.at(1), QStringLiteral("This month's payslip is already finalized.")));
+        QVERIFY(showsText(cards.at(1), QStringLiteral("FINALIZED")));
+        QVERIFY(showsText(screen, QStringLiteral("PERSON")));
+    }
+
+    void readOnlyWithoutTheAttendanceRight()
+    {
+        leave_test::grant({"hrms_attendance_view"});
+        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(!screen->mayEdit());
+        QCOMPARE(screen->findChildren<QCheckBox *>(QStringLiteral("dayCheck")).size(), 0);
+        QVERIFY(!findChildWidget(screen, QStringLiteral("selectAll")));
+        screen->toggleEverything();
+        screen->toggle(QStringLiteral("4|2025-03-04"));
+        QVERIFY(screen->picked().isEmpty());
+        QVERIFY(showsText(screen, QStringLiteral("needs the attendance edit grant")));
+    }
+
+    void reloadPrunesAndSelectAllTogglesBack()
+    {
+        QJsonObject later = answer();
+        QJsonArray employees = later["employees"].toArray();
+        employees.removeAt(1);
+        later["employees"] = employees;
+        m_backend->onSequence("GET", kLop,
+                              {FakeBackend::json(200, answer()), FakeBackend::json(200, later)});
+        auto *screen = open();
+        QVERIFY(screen);
+        click(screen, QStringLiteral("selectAll"));
+        QCOMPARE(screen->picked().size(), 3);
+        QCOMPARE(child<QPushButton>(screen, QStringLiteral("selectAll"))->text(),
+                 QStringLiteral("Clear all"));
+        QSignalSpy loaded(screen, &LopAdjustScreen::loadFinished);
+        click(screen, QStringLiteral("reloadAction"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->picked(), (QSet<QString>{"4|2025-03-04", "4|2025-03-05"}));
+        click(screen, QStringLiteral("selectAll"));
+        QVERIFY(screen->picked().isEmpty());
+    }
+
+    void failuresAndSkippedDays()
+    {
+        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        m_backend->onSequence(
+            "POST", kOverride,
+            {FakeBackend::json(400, QJsonObject{{"detail", "Month closed"}}),
+             FakeBackend::json(
+                 200, QJsonObject{{"updated", 0},
+                                  {"skipped", QJsonArray{QJsonObject{{"error", "Locked day"}}}}})});
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->toggle(QStringLiteral("12|2025-03-10"));
+        // Cancelling the remark sends nothing.
+        QDialog *dialog = adjust(screen);
+        QVERIFY(dialog);
+        click(dialog, QStringLiteral("remarkCancel"));
+        QTRY_VERIFY(!openDialog(QStringLiteral("remarkDialog")));
+        QCOMPARE(m_backend->requests("POST", kOverride).size(), 0);
+        QTRY_VERIFY(!screen->isApplying());
+
+        QSignalSpy applied(screen, &LopAdjustScreen::applyFinished);
+        dialog = adjust(screen);
+        QVERIFY(dialog);
+        typeText(dialog, QStringLiteral("remarkField"), QStringLiteral("  Biometric outage "));
+        click(dialog, QStringLiteral("remarkSubmit"));
+        QVERIFY(applied.wait());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Month closed")));
+        QCOMPARE(screen->picked(), QSet<QString>{"12|2025-03-10"});
+        const QJsonObject body = m_backend->requests("POST", kOverride).first().json().toObject();
+        QCOMPARE(body.value("remarks").toString(), QStringLiteral("Biometric outage"));
+        QCOMPARE(body.value("reason").toString(), QStringLiteral("Biometric outage"));
+        QCOMPARE(body.value("status").toString(), QStringLiteral("PRESENT"));
+
+        dialog = adjust(screen);
+        QVERIFY(dialog);
+        click(dialog, QStringLiteral("remarkSubmit"));
+        QVERIFY(applied.wait());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("0 set, 1 skipped — Locked day")));
+        QVERIFY(screen->picked().isEmpty());
+    }
+
+    void failedLoadShowsTheErrorAndNothingIsDocked()
+    {
+        m_backend->onSequence("GET", kLop,
+                              {FakeBackend::json(500, QJsonObject{{"error", "Payroll offline"}}),
+                               FakeBackend::json(200, QJsonObject{{"employees", QJsonArray{}}})});
+        auto *screen = open();
+        QVERIFY(screen);
+        QCOMPARE(screen->error(), std::optional<QString>(QStringLiteral("Payroll offline")));
+        QVERIFY(!findChildWidget(screen, QStringLiteral("lopEmpty")));
+        QSignalSpy loaded(screen, &LopAdjustScreen::loadFinished);
+        click(child<QWidget>(screen, QStringLiteral("lopError")), QStringLiteral("wfRetry"));
+        QVERIFY(loaded.wait());
+        QVERIFY(showsText(screen,
+                          QStringLiteral("March 2025 is paid in full for everyone on the roll.")));
+    }
+};
+NORVANE_TEST(TstLopAdjust)
+#include "tst_lop_adjust.moc"
