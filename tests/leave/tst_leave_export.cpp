@@ -7,7 +7,7 @@
 #include "support/xlsx_reader.h"
 
 #include "core/export/pro_excel_export.h"
-#include "features/leave/models/leave_export.h"
+#include "features/attendance/services/leave_export.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

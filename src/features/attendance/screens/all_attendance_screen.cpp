@@ -997,7 +997,7 @@ QCoro::Task<> AllAttendanceScreen::exportMonth(QString kind, QDate month)
                 co_await HrmsService::fetchLeaveRegister(m_employeeId, range.from, range.to);
             if (!self)
                 co_return;
-            QString scope;
+            std::optional<QString> scope;
             if (m_employeeId) {
                 for (const QJsonObject &e : std::as_const(m_employees))
                     if (registerWholeId(e.value(QStringLiteral("id"))) == m_employeeId)
