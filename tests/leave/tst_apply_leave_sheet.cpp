@@ -127,6 +127,8 @@ private slots:
         QFETCH(QString, panel);
         open(balance.isNull() ? std::nullopt : std::optional<QJsonValue>(balance));
         pickRange(QDate(2027, 2, 1), to);
+        QCOMPARE(findChildWidget<QPushButton>(m_sheet.get(), "fromField")->text(),
+                 QStringLiteral("1 Feb 2027"));
         QCOMPARE(text("leaveDaysChip"), chip);
         QCOMPARE(text("partUnpaidPanel"), panel);
         QCOMPARE(text("leaveLimitLine"), QString());

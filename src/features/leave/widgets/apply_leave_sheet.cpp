@@ -186,8 +186,12 @@ ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent) : QWidget(parent)
     foot->show();
     column->addWidget(foot);
 
+    column->addStretch();
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("applyLeaveScroll"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, #applyLeaveForm { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(form);

@@ -102,7 +102,7 @@ QPushButton *dateField(const QString &objectName)
 
 QString dateFieldText(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("d MMM y")) : QStringLiteral("Select");
+    return date.isValid() ? date.toString(QStringLiteral("d MMM yyyy")) : QStringLiteral("Select");
 }
 
 QPlainTextEdit *reasonField(const QString &objectName, const QString &hint)

@@ -30,7 +30,7 @@ QVBoxLayout *frame(QWidget *sheet, const QString &title, QWidget *trailing = nul
 QLabel *note(const QString &objectName, Tone tone);
 // A caption over a field.
 QLabel *caption(const QString &text);
-// A field button showing "Select" or the date as "d MMM y".
+// A field button showing "Select" or the date ("5 Mar 2025").
 QPushButton *dateField(const QString &objectName);
 QString dateFieldText(const QDate &date);
 // A two-line reason field with its caption.
