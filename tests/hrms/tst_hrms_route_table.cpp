@@ -103,7 +103,8 @@ private slots:
         QVERIFY(!NavRouteTable::isAvailable(kPortal, "/my-profile"));
         registerHrmsRoutes(*m_w->nav);
         QVERIFY(NavRouteTable::isAvailable(kPortal, "/my-profile"));
-        QVERIFY(!NavRouteTable::isAvailable(kPortal, "/leave"));
+        QVERIFY(NavRouteTable::isAvailable(kPortal, "/leave"));
+        QVERIFY(!NavRouteTable::isAvailable(kPortal, "/payroll")); // no payroll screen yet
     }
 
     // Closing an opened page runs the return callback once; without one nothing runs.

@@ -9,6 +9,7 @@
 #include "features/auth/auth_routes.h"
 #include "features/hr/screens/my_profile_screen.h"
 #include "features/leave/leave_routes.h"
+#include "features/leave/widgets/apply_leave_sheet.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -143,6 +144,7 @@ void registerHrmsRoutes(Navigator &navigator)
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;
     hooks.missedCheckouts = &MissedCheckoutDialog::promptIfAny;
+    hooks.applyLeave = &apply_leave_sheet::showApplyLeaveSheet;
     hrms_home::setHooks(hooks);
 }
 

@@ -1,8 +1,10 @@
 #include "features/leave/leave_routes.h"
 
 #include "core/navigator.h"
+#include "features/leave/screens/leave_screen.h"
 
 void registerLeaveOwnRoutes(Navigator &navigator)
 {
-    Q_UNUSED(navigator);
+    navigator.registerRoute(leave_routes::leave(),
+                            [](const QVariantMap &) -> QWidget * { return new LeaveScreen; });
 }

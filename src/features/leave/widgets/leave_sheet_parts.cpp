@@ -1,0 +1,193 @@
+#include "features/leave/widgets/leave_sheet_parts.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/theme/theme_css.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/sheet_host.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/leave/models/leave_calendar.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace leave_sheet {
+
+namespace {
+constexpr QRgb kAmberInk = 0xFFB26A00;
+constexpr QRgb kAmberFill = 0xFFFFF7E6;
+constexpr QRgb kAmberBorder = 0xFFFFD591;
+} // namespace
+
+QVBoxLayout *frame(QWidget *sheet, const QString &title, QWidget *trailing)
+{
+    sheet->setAttribute(Qt::WA_StyledBackground);
+    sheet->setStyleSheet(sheet->styleSheet() +
+                         hr_look::boxSheet(QLatin1Char('#') + sheet->objectName(),
+                                           hr_look::color(hr_look::white), Qt::transparent, 0, 20));
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(20, 10, 20, 20);
+    column->setSpacing(12);
+    auto *handle = new QWidget;
+    handle->setFixedSize(40, 4);
+    handle->setAttribute(Qt::WA_StyledBackground);
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                              .arg(theme::css(hr_look::color(hr_look::line))));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+    auto *head = new QHBoxLayout;
+    auto *heading = hr_look::label(title, 18, hr_look::ink, theme::weightBold);
+    heading->setObjectName(QStringLiteral("sheetTitle"));
+    head->addWidget(heading, 1);
+    if (trailing)
+        head->addWidget(trailing);
+    column->addLayout(head);
+    return column;
+}
+
+QLabel *note(const QString &objectName, Tone tone)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(
+        hr_look::font(12.5, tone == Tone::Plain ? theme::weightRegular : theme::weightMedium));
+    switch (tone) {
+    case Tone::Plain:
+        label->setStyleSheet(
+            QStringLiteral("color: %1;").arg(theme::css(hr_look::color(hr_look::slate))));
+        break;
+    case Tone::Amber:
+        label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid"
+                                            " %3; border-radius: 10px; padding: 8px 10px; }")
+                                 .arg(theme::css(QColor::fromRgba(kAmberInk)),
+                                      theme::css(QColor::fromRgba(kAmberFill)),
+                                      theme::css(QColor::fromRgba(kAmberBorder))));
+        break;
+    case Tone::Red:
+        label->setStyleSheet(
+            QStringLiteral("color: %1;").arg(theme::css(hr_look::color(hr_look::danger))));
+        break;
+    }
+    label->hide();
+    return label;
+}
+
+QLabel *caption(const QString &text)
+{
+    return hr_look::label(text, 12, hr_look::slate, theme::weightSemiBold);
+}
+
+QPushButton *dateField(const QString &objectName)
+{
+    auto *field = new QPushButton(QStringLiteral("Select"));
+    field->setObjectName(objectName);
+    field->setCursor(Qt::PointingHandCursor);
+    field->setMinimumHeight(42);
+    field->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px;"
+                                        " background: %1; border: 1px solid %2;"
+                                        " border-radius: 12px; color: %3; }")
+                             .arg(theme::css(hr_look::color(hr_look::page)),
+                                  theme::css(hr_look::color(hr_look::line)),
+                                  theme::css(hr_look::color(hr_look::ink))));
+    return field;
+}
+
+QString dateFieldText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("d MMM yyyy")) : QStringLiteral("Select");
+}
+
+QPlainTextEdit *reasonField(const QString &objectName, const QString &hint)
+{
+    auto *field = new QPlainTextEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    field->setTabChangesFocus(true);
+    const int line = field->fontMetrics().lineSpacing();
+    field->setFixedHeight(2 * line + 22);
+    field->setStyleSheet(hr_look::fieldSheet(QStringLiteral("QPlainTextEdit")));
+    return field;
+}
+
+QPushButton *submitButton()
+{
+    auto *button = new QPushButton(QStringLiteral("Submit request"));
+    button->setObjectName(QStringLiteral("submitRequest"));
+    workforce_ui::wfPrimaryButton(button);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void setSubmitting(QPushButton *button, bool submitting)
+{
+    button->setEnabled(!submitting);
+    button->setText(submitting ? QStringLiteral("Submitting…") : QStringLiteral("Submit request"));
+}
+
+QString failureText(const std::exception &error)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&error))
+        return AppError::userText(app->message());
+    return AppError::userText(QString::fromUtf8(error.what()));
+}
+
+QList<int> yearsOf(const QDate &from, const QDate &to)
+{
+    QList<int> years;
+    if (!from.isValid())
+        return years;
+    const int last = to.isValid() && to.year() > from.year() ? to.year() : from.year();
+    for (int y = from.year(); y <= last; ++y)
+        years.append(y);
+    return years;
+}
+
+QDate today()
+{
+    return date_utils::todayIst();
+}
+
+QCoro::Task<bool> open(QWidget *context, QWidget *sheet, std::function<QCoro::Task<>()> load)
+{
+    if (!context) {
+        delete sheet;
+        co_return false;
+    }
+    SheetHost::Options options;
+    options.maxHeightFactor = 1.0;
+    QPointer<SheetHost> host = SheetHost::open(context->window(), sheet, options);
+    detach(load());
+    const QVariant result = co_await host->result();
+    co_return result.toBool();
+}
+
+} // namespace leave_sheet
+
+QCoro::Task<> LeaveHolidayYears::ensure(QList<int> years)
+{
+    QPointer<LeaveHolidayYears> self(this);
+    for (int year : std::as_const(years)) {
+        if (m_years.contains(year))
+            continue;
+        try {
+            const std::optional<int> which = year;
+            const QJsonArray list = co_await HrmsService::fetchHolidays(which);
+            if (!self)
+                co_return;
+            m_keys.unite(leave_calendar::holidayKeysFrom(list));
+            m_years.insert(year);
+            emit loaded();
+        } catch (const std::exception &) {
+            if (!self)
+                co_return;
+        }
+    }
+}

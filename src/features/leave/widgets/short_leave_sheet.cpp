@@ -1,0 +1,266 @@
+#include "features/leave/widgets/short_leave_sheet.h"
+
+#include "core/async.h"
+#include "core/theme/theme_css.h"
+#include "core/widgets/sheet_host.h"
+#include "features/attendance/widgets/attendance_date_dialogs.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/leave/models/leave_calendar.h"
+#include "features/leave/models/leave_visuals.h"
+#include "features/leave/widgets/leave_sheet_parts.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using leave_sheet::Tone;
+
+namespace {
+
+const QString kShortLate = QStringLiteral("LATE_ARRIVAL");
+const QString kShortEarly = QStringLiteral("EARLY_DEPARTURE");
+constexpr int kEarliestDaysBackShort = 7;
+const QDate kLatestShortPick(2100, 1, 1);
+
+QPushButton *shortChoiceButton(const QString &objectName, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(objectName);
+    b->setCheckable(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 7px 12px; border-radius: 10px;"
+                                    " border: 1px solid %1; background: %2; color: %3; }"
+                                    "QPushButton:checked { background: %4; color: white;"
+                                    " border-color: %4; }")
+                         .arg(theme::css(hr_look::color(hr_look::line)),
+                              theme::css(hr_look::color(hr_look::white)),
+                              theme::css(hr_look::color(hr_look::ink)),
+                              theme::css(hr_look::color(hr_look::brandBlue))));
+    return b;
+}
+
+} // namespace
+
+const QList<int> &ShortLeaveSheet::lengths()
+{
+    static const QList<int> all{15, 30, 45, 60, 90, 120};
+    return all;
+}
+
+ShortLeaveSheet::ShortLeaveSheet(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("shortLeaveSheet"));
+    m_holidays = new LeaveHolidayYears(this);
+    connect(m_holidays, &LeaveHolidayYears::loaded, this, [this] { refresh(); });
+    QVBoxLayout *column = leave_sheet::frame(this, QStringLiteral("Short Leave"));
+    auto *intro = leave_sheet::note(QStringLiteral("shortLeaveIntro"), Tone::Plain);
+    intro->setText(QStringLiteral("Emergency use only. Doesn't touch your leave balance."));
+    intro->show();
+    column->addWidget(intro);
+
+    auto *kinds = new QHBoxLayout;
+    kinds->setSpacing(6);
+    m_kinds = new QButtonGroup(this);
+    for (const auto &[code, text] :
+         QList<std::pair<QString, QString>>{{kShortLate, QStringLiteral("Arrive late")},
+                                            {kShortEarly, QStringLiteral("Leave early")}}) {
+        QPushButton *b = shortChoiceButton(QStringLiteral("kind_") + code, text);
+        m_kinds->addButton(b);
+        kinds->addWidget(b, 1);
+        connect(b, &QPushButton::clicked, this, [this, code] { setKind(code); });
+    }
+    column->addLayout(kinds);
+
+    column->addWidget(leave_sheet::caption(QStringLiteral("Date")));
+    m_dateField = leave_sheet::dateField(QStringLiteral("shortLeaveDate"));
+    connect(m_dateField, &QPushButton::clicked, this, [this] { detach(choose()); });
+    column->addWidget(m_dateField);
+    m_dayOffLine = leave_sheet::note(QStringLiteral("dayOffLine"), Tone::Red);
+    m_dayOffLine->setText(QStringLiteral("That date is a weekly off or holiday."));
+    column->addWidget(m_dayOffLine);
+
+    m_lengthCaption = leave_sheet::caption({});
+    m_lengthCaption->setObjectName(QStringLiteral("lengthCaption"));
+    column->addWidget(m_lengthCaption);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    m_lengths = new QButtonGroup(this);
+    for (int length : lengths()) {
+        QPushButton *b = shortChoiceButton(QStringLiteral("length_%1").arg(length),
+                                           leave_visuals::shortLeaveLength(length));
+        m_lengths->addButton(b, length);
+        chips->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, length] { setMinutes(length); });
+    }
+    chips->addStretch();
+    column->addLayout(chips);
+    auto *allowed = leave_sheet::note(QStringLiteral("lengthLimit"), Tone::Plain);
+    allowed->setText(QStringLiteral("Up to 2 hr allowed."));
+    allowed->show();
+    column->addWidget(allowed);
+
+    column->addWidget(leave_sheet::caption(QStringLiteral("Reason")));
+    m_reason = leave_sheet::reasonField(QStringLiteral("shortLeaveReason"),
+                                        QStringLiteral("What's the emergency?"));
+    column->addWidget(m_reason);
+    m_errorLine = leave_sheet::note(QStringLiteral("shortLeaveError"), Tone::Red);
+    column->addWidget(m_errorLine);
+    m_submit = leave_sheet::submitButton();
+    connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
+    column->addWidget(m_submit);
+    auto *foot = leave_sheet::note(QStringLiteral("approverFoot"), Tone::Plain);
+    foot->setText(QStringLiteral("Goes to your approver for review."));
+    foot->setAlignment(Qt::AlignHCenter);
+    foot->show();
+    column->addWidget(foot);
+    refresh();
+}
+
+bool ShortLeaveSheet::isDayOff() const
+{
+    return m_date.isValid() && (leave_calendar::isWeekOff(m_date, m_weekOffDay) ||
+                                m_holidays->keys().contains(leave_calendar::dayKey(m_date)));
+}
+
+void ShortLeaveSheet::refresh()
+{
+    for (QAbstractButton *b : m_kinds->buttons())
+        b->setChecked(b->objectName() == QStringLiteral("kind_") + m_kind);
+    for (QAbstractButton *b : m_lengths->buttons())
+        b->setChecked(m_lengths->id(b) == m_minutes);
+    m_dateField->setText(leave_sheet::dateFieldText(m_date));
+    m_dayOffLine->setVisible(isDayOff());
+    m_lengthCaption->setText(m_kind == kShortLate ? QStringLiteral("Arriving late by")
+                                                  : QStringLiteral("Leaving early by"));
+    m_errorLine->setVisible(!m_error.isEmpty());
+    m_errorLine->setText(m_error);
+    leave_sheet::setSubmitting(m_submit, m_submitting);
+}
+
+QCoro::Task<> ShortLeaveSheet::load()
+{
+    QPointer<ShortLeaveSheet> self(this);
+    co_await ensureHolidays();
+    if (!self)
+        co_return;
+    std::optional<int> weekOff;
+    try {
+        const QJsonObject profile = co_await HrmsService::fetchMyProfile();
+        weekOff = leave_calendar::weekOffDayFrom(profile.value(QLatin1String("week_off_day")));
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    m_weekOffDay = weekOff;
+    refresh();
+    emit loaded();
+}
+
+QCoro::Task<> ShortLeaveSheet::ensureHolidays()
+{
+    // This year's holidays, and those of the chosen date's year.
+    QList<int> years{leave_sheet::today().year()};
+    if (m_date.isValid())
+        years.append(m_date.year());
+    co_await m_holidays->ensure(years);
+}
+
+QSet<int> ShortLeaveSheet::holidayYears() const
+{
+    return m_holidays->years();
+}
+
+QCoro::Task<> ShortLeaveSheet::choose()
+{
+    QPointer<ShortLeaveSheet> self(this);
+    const QDate today = leave_sheet::today();
+    const QDate initial = m_date.isValid() ? m_date : today;
+    const QDate first = today.addDays(-kEarliestDaysBackShort);
+    const QString help = QStringLiteral("Date");
+    const AttendanceDayDialog::Allowed anyDay;
+    const std::optional<QDate> picked =
+        co_await attendance_dates::pickDay(this, initial, first, kLatestShortPick, help, anyDay);
+    if (self && picked)
+        pickDate(*picked);
+}
+
+void ShortLeaveSheet::pickDate(const QDate &date)
+{
+    m_date = date;
+    refresh();
+    detach(ensureHolidays());
+}
+
+void ShortLeaveSheet::setKind(const QString &kind)
+{
+    if (kind == kShortLate || kind == kShortEarly)
+        m_kind = kind;
+    refresh();
+}
+
+void ShortLeaveSheet::setMinutes(int minutes)
+{
+    if (lengths().contains(minutes))
+        m_minutes = minutes;
+    refresh();
+}
+
+QCoro::Task<> ShortLeaveSheet::submit()
+{
+    if (m_submitting)
+        co_return;
+    QPointer<ShortLeaveSheet> self(this);
+    co_await ensureHolidays();
+    if (!self || m_submitting)
+        co_return;
+    if (!m_date.isValid())
+        m_error = QStringLiteral("Pick the date.");
+    else if (isDayOff())
+        m_error = QStringLiteral("That date is a weekly off or holiday.");
+    else if (m_reason->toPlainText().trimmed().isEmpty())
+        m_error = QStringLiteral("Short leave is for emergencies — give a reason.");
+    else
+        m_error.clear();
+    if (!m_error.isEmpty()) {
+        refresh();
+        co_return;
+    }
+    m_submitting = true;
+    refresh();
+    const QString date = leave_calendar::dayKey(m_date);
+    const QString kind = m_kind;
+    const int minutes = m_minutes;
+    const QString reason = m_reason->toPlainText().trimmed();
+    QString failure;
+    try {
+        co_await HrmsService::applyShortLeave(date, kind, minutes, reason);
+    } catch (const std::exception &error) {
+        failure = leave_sheet::failureText(error);
+    }
+    if (!self)
+        co_return;
+    m_submitting = false;
+    m_error = failure;
+    refresh();
+    if (!failure.isEmpty())
+        co_return;
+    emit submitted();
+    if (SheetHost *host = SheetHost::of(this))
+        host->done(true);
+}
+
+namespace apply_short_leave_sheet {
+
+QCoro::Task<bool> showApplyShortLeaveSheet(QWidget *context)
+{
+    auto *sheet = new ShortLeaveSheet;
+    const std::function<QCoro::Task<>()> load = [sheet] { return sheet->load(); };
+    co_return co_await leave_sheet::open(context, sheet, load);
+}
+
+} // namespace apply_short_leave_sheet

@@ -1,0 +1,237 @@
+#include "support/norvane_test.h"
+
+#include "leave_test_types.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "leave_own_backend.h"
+
+#include "features/hr/widgets/workforce_ui.h"
+#include "features/leave/leave_routes.h"
+#include "features/leave/models/leave_visuals.h"
+#include "features/leave/screens/leave_screen.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using leave_own_test::hrms;
+using namespace norvane::test;
+
+namespace {
+
+const int Y = QDate::currentDate().year();
+
+QString day(int year, int month, int d)
+{
+    return QDate(year, month, d).toString(Qt::ISODate);
+}
+
+QJsonArray requests(const QString &firstStatus)
+{
+    return QJsonArray{QJsonObject{{"id", 1},
+                                  {"leave_type_name", "Annual Leave"},
+                                  {"from_date", day(Y, 3, 3)},
+                                  {"to_date", day(Y, 3, 5)},
+                                  {"days", 3},
+                                  {"status", firstStatus},
+                                  {"unpaid_on_approval", 1},
+                                  {"reason", " Wedding "}},
+                      QJsonObject{{"id", 2},
+                                  {"leave_type_name", "Emergency Leave"},
+                                  {"from_date", day(Y, 3, 10)},
+                                  {"to_date", day(Y, 3, 10)},
+                                  {"days", "1.0"},
+                                  {"status", "APPROVED"},
+                                  {"approver_name", "Meera"}},
+                      QJsonObject{{"id", 3},
+                                  {"leave_type_name", "Sick Leave"},
+                                  {"from_date", day(Y, 3, 12)},
+                                  {"to_date", day(Y, 3, 13)},
+                                  {"days", 0.5},
+                                  {"day_portion", "FIRST_HALF"},
+                                  {"status", "APPROVED"}},
+                      QJsonObject{{"id", 4},
+                                  {"leave_type_name", "Annual Leave"},
+                                  {"from_date", day(Y - 1, 12, 30) + "T00:00:00Z"},
+                                  {"to_date", day(Y, 1, 2)},
+                                  {"days", 3},
+                                  {"status", "APPROVED"}}};
+}
+
+QJsonArray balances()
+{
+    return QJsonArray{QJsonObject{{"leave_type", 1},
+                                  {"leave_type_name", "Annual Leave"},
+                                  {"allocated", 18},
+                                  {"used", "4"},
+                                  {"balance", 14},
+                                  {"funded_by_name", ""}},
+                      QJsonObject{{"leave_type", 3},
+                                  {"leave_type_name", "Emergency Leave"},
+                                  {"has_quota", false},
+                                  {"used", 1},
+                                  {"funded_by_name", "Annual Leave"}}};
+}
+
+} // namespace
+
+// The own leave page: its period, rows, filter, withdrawing and failures.
+class TstLeaveScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    WindowFixture m_fx;
+
+    LeaveScreen *open()
+    {
+        m_backend = signedInBackend();
+        m_backend->on("GET", hrms("/leave-balances/me/"), FakeBackend::json(200, balances()));
+        m_backend->onSequence("GET", hrms("/leave-requests/"),
+                              {FakeBackend::json(200, requests("PENDING")),
+                               FakeBackend::json(200, requests("CANCELLED"))});
+        m_backend->on("GET", hrms("/short-leaves/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7},
+                                                                    {"date", day(Y, 3, 18)},
+                                                                    {"minutes", "90"},
+                                                                    {"status", "PENDING"}}}));
+        m_backend->on("GET", hrms("/employees/me/"),
+                      FakeBackend::json(200, QJsonObject{{"date_of_joining", "2019-04-01"}}));
+        m_backend->on("POST", hrms("/leave-requests/1/cancel/"),
+                      FakeBackend::json(200, QJsonObject{}));
+        if (!m_fx.open(QSize(1300, 900), [](Navigator &n) { registerLeaveOwnRoutes(n); }))
+            return nullptr;
+        return m_fx.push<LeaveScreen>(leave_routes::leave());
+    }
+    static QStringList rowTexts(LeaveScreen *screen, const QString &name)
+    {
+        QStringList out;
+        for (auto *row : screen->findChildren<LeaveRow *>()) {
+            if (auto *l = row->findChild<QLabel *>(name))
+                out << l->text();
+        }
+        return out;
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_fx.close();
+        m_backend.reset();
+    }
+
+    void periodRowsAndStats()
+    {
+        LeaveScreen *screen = open();
+        QVERIFY(screen);
+        screen->setMonth(3);
+        // Newest first; a half day shows its date alone, 0.5 day and its portion; "1.0" is a day.
+        QCOMPARE(rowTexts(screen, "leaveRowDate"),
+                 QStringList({"12 Mar", "10 Mar", "3 – 5 Mar", "18 Mar"}));
+        QCOMPARE(rowTexts(screen, "leaveRowLength"),
+                 QStringList({"0.5 day", "1 day", "3 days", "1h 30m"}));
+        QCOMPARE(rowTexts(screen, "leaveRowSubtitle"),
+                 QStringList({"  ·  Half Day", "  ·  from Annual Leave"}));
+        QCOMPARE(rowTexts(screen, "leaveRowNote"),
+                 QStringList({"Once approved: 2 days paid, 1 day unpaid (LWP) — unpaid days come "
+                              "off your salary."}));
+        // Days taken leave out the pool-funded type; both pending records await a decision.
+        QWidget *strip = screen->findChild<WorkforceScaffold *>()->statStrip();
+        QVERIFY(strip);
+        QTRY_COMPARE(visibleTexts(strip),
+                     QStringList({"4", QStringLiteral("DAYS TAKEN IN %1").arg(Y), "2",
+                                  "AWAITING A DECISION"}));
+    }
+
+    void requestAcrossTheYearEnd()
+    {
+        LeaveScreen *screen = open();
+        QVERIFY(screen);
+        screen->setMonth(1);
+        QCOMPARE(rowTexts(screen, "leaveRowDate"),
+                 QStringList({QStringLiteral("30 Dec %1 – 2 Jan %2").arg(Y - 1).arg(Y)}));
+        screen->setYear(Y - 1);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->month(), 1); // a new year keeps the month
+        QCOMPARE(screen->periodRequests().size(), 0);
+        screen->setMonth(12);
+        QCOMPARE(screen->periodRequests().size(), 1);
+        QCOMPARE(screen->periodRequests().first().toObject().value("id").toInt(), 4);
+    }
+
+    // Withdrawing the last pending request under the Pending filter reloads, keeps the filter,
+    // drops the Pending tab and says there is none.
+    void withdrawUnderFilter()
+    {
+        LeaveScreen *screen = open();
+        QVERIFY(screen);
+        screen->setMonth(3);
+        QVERIFY(findChildWidget<QPushButton>(screen, "filter_ALL"));
+        QCOMPARE(findChildWidget<QPushButton>(screen, "filter_PENDING")->text(),
+                 QStringLiteral("Pending 1"));
+        QCOMPARE(findChildWidget<QPushButton>(screen, "filter_APPROVED")->text(),
+                 QStringLiteral("Approved 2"));
+        click(screen, QStringLiteral("filter_PENDING"));
+        QCOMPARE(screen->visibleRequests().size(), 1);
+        click(screen, QStringLiteral("withdrawLeave_1"));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Leave request cancelled")));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/leave-requests/"), 2));
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->filter(), QStringLiteral("PENDING"));
+        QVERIFY(!findChildWidget<QPushButton>(screen, "filter_PENDING"));
+        QVERIFY(waitForText(screen, QStringLiteral("No pending requests in Mar %1.").arg(Y)));
+    }
+
+    // A failed list keeps what was shown and says why; a failed withdrawal reloads nothing.
+    void failures()
+    {
+        LeaveScreen *screen = open();
+        QVERIFY(screen);
+        m_backend->on("GET", hrms("/leave-balances/me/"),
+                      FakeBackend::json(500, QJsonObject{{"error", "Balances are down"}}));
+        m_backend->on("POST", hrms("/leave-requests/1/cancel/"),
+                      FakeBackend::json(409, QJsonObject{{"detail", "Already decided"}}));
+        screen->setYear(Y - 1);
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Balances are down")));
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setYear(Y);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setMonth(3);
+        QCOMPARE(screen->periodRequests().size(), 3); // kept from the first load
+        const int loads = m_backend->requests("GET", hrms("/leave-requests/")).size();
+        click(screen, QStringLiteral("withdrawLeave_1"));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Already decided")));
+        QCOMPARE(m_backend->requests("GET", hrms("/leave-requests/")).size(), loads);
+        QVERIFY(findChildWidget<QPushButton>(screen, "withdrawLeave_1")->isEnabled());
+    }
+
+    void yearOptions_data()
+    {
+        QTest::addColumn<std::optional<int>>("joinYear");
+        QTest::addColumn<QList<int>>("withLeave");
+        QTest::addColumn<int>("newest");
+        QTest::addColumn<int>("oldest");
+        QTest::newRow("nothing known") << std::optional<int>() << QList<int>() << 2026 << 2021;
+        QTest::newRow("joined 1990") << std::optional<int>(1990) << QList<int>() << 2026 << 1996;
+        QTest::newRow("leave in 2027")
+            << std::optional<int>(2024) << QList<int>{2027} << 2027 << 2024;
+        QTest::newRow("leave before joining")
+            << std::optional<int>(2024) << QList<int>{2019} << 2026 << 2019;
+    }
+    void yearOptions()
+    {
+        QFETCH(std::optional<int>, joinYear);
+        QFETCH(QList<int>, withLeave);
+        QFETCH(int, newest);
+        QFETCH(int, oldest);
+        const QList<int> years = LeaveScreen::yearOptions(
+            2026, 2026, joinYear, QSet<int>(withLeave.begin(), withLeave.end()));
+        QCOMPARE(years.first(), newest);
+        QCOMPARE(years.last(), oldest);
+        QCOMPARE(years.size(), newest - oldest + 1);
+    }
+};
+NORVANE_TEST(TstLeaveScreen)
+
+#include "tst_leave_screen.moc"
