@@ -74,7 +74,7 @@ QList<crm_route_table::Row> buildRows()
         self("/hierarchy"),
         self("/team-report"),
         self("/client-connect"),
-        two("/meetings-followups", "/campaign-desk", QStringLiteral("/meetings-followups"),
+        two("/meetings-followups", "/campaign-desk", meetings_routes::overview(),
             meetings),
         self("/reports/contact-views"),
         self("/pending-clients"),
