@@ -221,6 +221,36 @@ private slots:
         QCOMPARE(m_backend->requests("GET", kMeetingsPath).size(), before + 1);
     }
 
+    // A click on a row opens it; a click on its Start runs the action instead.
+    void rowClicksReachTheirTargets()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1, {{"can_manage", true}})}));
+        int started = 0;
+        meetings_list_hooks::RowActions hooks;
+        hooks.start = [&started](QWidget *, CrmMeeting) -> QCoro::Task<bool> {
+            ++started;
+            co_return false;
+        };
+        hooks.complete = hooks.start;
+        meetings_list_hooks::setRowActions(hooks);
+        CrmMeetingsListController c;
+        CrmMeetingsListView view(&c, false);
+        view.resize(700, 500);
+        view.show();
+        await(c.refreshList());
+        QSignalSpy opened(&view, &CrmMeetingsListView::openRequested);
+        QListView *list = view.listView();
+        const QRect row = list->visualRect(view.model()->index(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(30, 30));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().value<CrmMeeting>().id, 1);
+        // Start sits at the right of the meta line.
+        const QPoint start(row.right() - 12 - 47, row.top() + 10 + 44 + 13);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, start);
+        QVERIFY(waitUntil([&] { return started == 1; }));
+        QCOMPARE(opened.size(), 1);
+    }
+
     void menuAndRemoveFromCampaign()
     {
         m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1)}));
