@@ -151,6 +151,27 @@ private slots:
         QCOMPARE(crmMeetingRowFacts(m, false, false, now).note, QString());
     }
 
+    void buttonsMoveUnderTheMetaLine_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("join");
+        QTest::addColumn<bool>("action");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("both, 300") << 300 << true << true << true;
+        QTest::newRow("both, 400") << 400 << true << true << false;
+        QTest::newRow("Start alone, 240") << 240 << false << true << false;
+        QTest::newRow("Join alone, 239") << 239 << true << false << true;
+        QTest::newRow("no buttons") << 100 << false << false << false;
+    }
+    void buttonsMoveUnderTheMetaLine()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, join);
+        QFETCH(bool, action);
+        QFETCH(bool, below);
+        QCOMPARE(crmMeetingButtonsBelow(width, join, action), below);
+    }
+
     void viewsTable()
     {
         QCOMPARE(crmMeetingViews(false).first().key, QStringLiteral("today"));

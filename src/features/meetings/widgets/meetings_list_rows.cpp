@@ -99,3 +99,10 @@ CrmMeetingRowFacts crmMeetingRowFacts(const CrmMeeting &m, bool canFilter, bool 
     f.hasMenu = m.canManage;
     return f;
 }
+
+bool crmMeetingButtonsBelow(int contentWidth, bool canJoin, bool hasAction)
+{
+    if (!canJoin && !hasAction)
+        return false;
+    return contentWidth < (canJoin && hasAction ? 380 : 240);
+}

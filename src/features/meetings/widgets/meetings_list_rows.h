@@ -55,6 +55,10 @@ struct CrmMeetingRowFacts
     bool hasMenu = false;
 };
 
+// Whether a row's buttons go under its meta line: its content column is narrower than 380 px
+// with Join and an action, or than 240 px with one button.
+bool crmMeetingButtonsBelow(int contentWidth, bool canJoin, bool hasAction);
+
 // canFilter: the list's user may look at other people's meetings (owner shown);
 // inCampaign: the list belongs to one campaign (no campaign chip).
 CrmMeetingRowFacts crmMeetingRowFacts(const CrmMeeting &meeting, bool canFilter, bool inCampaign,

@@ -52,7 +52,21 @@ struct MeetingRowRects
     QRect more;
     QRect join;
     QRect action;
+    bool buttonsBelow = false;
+    int noteTop = 0;
 };
+
+// The content column of a row in a list cell of the given width.
+int meetingContentWidth(int cellWidth)
+{
+    return cellWidth - 12 - 54 - 11 - 12;
+}
+
+bool meetingButtonsBelow(int cellWidth, const CrmMeetingsListModel::Item &item)
+{
+    return crmMeetingButtonsBelow(meetingContentWidth(cellWidth), item.facts.canJoin,
+                                  !item.facts.action.isEmpty());
+}
 
 MeetingRowRects meetingRowRects(const QRect &cell, const CrmMeetingsListModel::Item &item)
 {
@@ -64,7 +78,8 @@ MeetingRowRects meetingRowRects(const QRect &cell, const CrmMeetingsListModel::I
                       inner.height());
     if (item.facts.hasMenu)
         r.more = QRect(r.content.right() - 27, r.content.top(), 28, 24);
-    const int buttonsTop = r.content.top() + 44;
+    r.buttonsBelow = meetingButtonsBelow(cell.width(), item);
+    const int buttonsTop = r.content.top() + (r.buttonsBelow ? 78 : 44);
     int right = r.content.right();
     if (!item.facts.action.isEmpty()) {
         r.action = QRect(right - 95, buttonsTop, 96, 26);
@@ -72,6 +87,7 @@ MeetingRowRects meetingRowRects(const QRect &cell, const CrmMeetingsListModel::I
     }
     if (item.facts.canJoin)
         r.join = QRect(right - 69, buttonsTop, 70, 26);
+    r.noteTop = r.content.top() + (r.buttonsBelow ? 108 : 74);
     return r;
 }
 
@@ -103,8 +119,8 @@ void drawMeetingButton(QPainter *p, const QRect &rect, const QString &text, cons
 class MeetingRowDelegate : public QStyledItemDelegate
 {
 public:
-    MeetingRowDelegate(CrmMeetingsListModel *model, QObject *parent)
-        : QStyledItemDelegate(parent), m_model(model)
+    MeetingRowDelegate(CrmMeetingsListModel *model, QListView *view)
+        : QStyledItemDelegate(view), m_model(model), m_view(view)
     {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -112,8 +128,9 @@ public:
         const auto &item = m_model->item(index.row());
         if (item.kind == CrmMeetingsListModel::Kind::Header)
             return {option.rect.width(), kHeaderHeight};
-        return {option.rect.width(),
-                kRowHeight + (item.facts.note.isEmpty() ? 0 : kNoteHeight) + kRowGap};
+        const int width = m_view->viewport()->width();
+        return {option.rect.width(), kRowHeight + (meetingButtonsBelow(width, item) ? 34 : 0) +
+                                         (item.facts.note.isEmpty() ? 0 : kNoteHeight) + kRowGap};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,
@@ -207,10 +224,11 @@ private:
                     p->fontMetrics().elidedText(f.withLine, Qt::ElideRight, with.width()));
 
         // Meta line, left of the buttons.
-        const int metaRight = (r.join.isValid()     ? r.join.left()
-                               : r.action.isValid() ? r.action.left()
-                                                    : r.content.right() + 8) -
-                              8;
+        int metaRight = r.content.right();
+        if (!r.buttonsBelow && r.join.isValid())
+            metaRight = r.join.left() - 8;
+        else if (!r.buttonsBelow && r.action.isValid())
+            metaRight = r.action.left() - 8;
         QStringList meta;
         if (!f.campaign.isEmpty())
             meta.append(QStringLiteral("⚑ ") + f.campaign);
@@ -251,6 +269,7 @@ private:
     }
 
     CrmMeetingsListModel *m_model;
+    QListView *m_view;
 };
 
 QLabel *meetingsLabel(const QString &name, QWidget *parent)
@@ -322,6 +341,8 @@ CrmMeetingsListView::CrmMeetingsListView(CrmMeetingsListController *controller, 
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    // Rows are laid out again at a new width: their buttons may move under the meta line.
+    m_list->setResizeMode(QListView::Adjust);
     m_list->viewport()->installEventFilter(this);
     m_list->viewport()->setMouseTracking(true);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
