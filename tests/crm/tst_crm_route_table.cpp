@@ -5,10 +5,12 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "features/crm/crm_route_table.h"
+#include "features/meetings/meetings_routes.h"
 #include "features/sales/sales_routes.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/models/nav_route_table.h"
+#include "features/meetings/meetings_routes.h"
 #include "features/shell/models/notification_routes.h"
 
 #include <QSet>
@@ -64,7 +66,7 @@ private slots:
                 ++texts;
             }
         }
-        QCOMPARE(crm_route_table::rows().size(), 59);
+        QCOMPARE(crm_route_table::rows().size(), 60);
         QCOMPARE(texts, 66);
         // Only the table's texts are known: earlier ad-hoc texts are gone.
         QVERIFY(!NavRouteTable::find(kCrm, "/crm/payment-approval"));
@@ -102,6 +104,9 @@ private slots:
         QTest::newRow("edit customer")
             << "/edit-customer" << nr::onboardingHub
             << QVariantMap{{nr::argDirectOnboarding, false}, {nr::argEditCustomer, true}};
+        QTest::newRow("meetings menu opens the meetings page")
+            << "/meetings-followups" << meetings_routes::overview()
+            << NavRouteTable::find(kCrm, "/campaign-desk")->args;
         QTest::newRow("campaign desk is the meetings hub")
             << "/campaign-desk"
             << "/meetings-followups" << NavRouteTable::find(kCrm, "/meetings-followups")->args;

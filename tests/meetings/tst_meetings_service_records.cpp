@@ -8,6 +8,7 @@
 #include "features/meetings/models/meeting_party.h"
 #include "features/meetings/models/meeting_records.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -275,6 +276,26 @@ private slots:
             CrmPartyDirectoryPage::fromJson(recordsJson(R"({"has_more":1,"counts":{"client":2}})"));
         QVERIFY(!dir.hasMore);
         QCOMPARE(dir.counts.value("client"), 2);
+    }
+
+    // The development backend's pages read whole, so the flows can be clicked through.
+    void devFixturesRead()
+    {
+        const QString dir = QStringLiteral(NORVANE_FIXTURES_DIR
+                                           "/../../tools/devserver/fixtures/crm/meetings_list/");
+        for (const char *view : {"upcoming", "today", "in_progress", "overdue", "completed",
+                                 "cancelled", "all_campaign"}) {
+            QFile file(dir + QStringLiteral("page_%1.json").arg(QLatin1String(view)));
+            QVERIFY2(file.open(QIODevice::ReadOnly), view);
+            const CrmMeetingPage page =
+                CrmMeetingPage::fromJson(QJsonDocument::fromJson(file.readAll()).object());
+            QVERIFY2(!page.meetings.isEmpty(), view);
+        }
+        QFile options(dir + QStringLiteral("employee_options.json"));
+        QVERIFY(options.open(QIODevice::ReadOnly));
+        QVERIFY(
+            CrmMeetingEmployeeOptions::fromJson(QJsonDocument::fromJson(options.readAll()).object())
+                .canFilter);
     }
 
     void contactViewReport()

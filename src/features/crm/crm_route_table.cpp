@@ -5,8 +5,8 @@
 #include "features/clients/clients_routes.h"
 #include "features/crm/crm_home_routes.h"
 #include "features/deals/purchase_list_routes.h"
-#include "features/meetings/meetings_routes.h"
 #include "features/deals/purchase_routes.h"
+#include "features/meetings/meetings_routes.h"
 #include "features/payments/payments_routes.h"
 #include "features/recovery/recovery_routes.h"
 #include "features/sales/sales_routes.h"
@@ -74,8 +74,9 @@ QList<crm_route_table::Row> buildRows()
         self("/hierarchy"),
         self("/team-report"),
         self("/client-connect"),
-        two("/meetings-followups", "/campaign-desk", QStringLiteral("/meetings-followups"),
-            meetings),
+        // The plain meetings page until the meetings hub exists; the campaign desk stays the hub's.
+        one("/meetings-followups", meetings_routes::overview(), meetings),
+        one("/campaign-desk", QStringLiteral("/meetings-followups"), meetings),
         self("/reports/contact-views"),
         self("/pending-clients"),
         self("/approved-clients"),

@@ -9,17 +9,6 @@ using namespace meeting_json;
 
 namespace {
 
-template <typename T> QList<T> aiObjects(const QJsonObject &o, const QString &key)
-{
-    QList<T> out;
-    for (const QJsonValue &v : list(o, key)) {
-        if (!v.isObject())
-            fail(key, QStringLiteral("holds a non-object"));
-        out.append(T::fromJson(v.toObject()));
-    }
-    return out;
-}
-
 QString aiTextOr(const QJsonValue &v, const QString &whenEmpty)
 {
     const QString s = CrmAiDraft::s(v);
@@ -74,9 +63,9 @@ CrmAiDraft CrmAiDraft::fromJson(const QJsonObject &o)
     if (party.isObject())
         d.party = CrmAiParty::fromJson(party.toObject());
     d.partyQuery = s(o.value(QStringLiteral("party_query")));
-    d.partyCandidates = aiObjects<CrmAiParty>(o, QStringLiteral("party_candidates"));
+    d.partyCandidates = objects<CrmAiParty>(o, QStringLiteral("party_candidates"));
     d.warnings = texts(o, QStringLiteral("warnings"));
-    d.clashes = aiObjects<CrmAiClash>(o, QStringLiteral("clashes"));
+    d.clashes = objects<CrmAiClash>(o, QStringLiteral("clashes"));
 
     const QJsonObject m = o.value(QStringLiteral("meeting")).toObject();
     d.title = s(m.value(QStringLiteral("title")));
@@ -99,7 +88,7 @@ CrmAiDraft CrmAiDraft::fromJson(const QJsonObject &o)
     d.meetingLink = s(m.value(QStringLiteral("meeting_link")));
     d.location = s(m.value(QStringLiteral("location")));
     d.agenda = s(m.value(QStringLiteral("agenda")));
-    d.attendees = aiObjects<CrmMeetingAttendee>(m, QStringLiteral("attendees"));
+    d.attendees = objects<CrmMeetingAttendee>(m, QStringLiteral("attendees"));
     d.externalAttendees = s(m.value(QStringLiteral("external_attendees")));
     const QJsonValue campaign = m.value(QStringLiteral("campaign"));
     if (campaign.isObject())
@@ -148,10 +137,10 @@ CrmBriefing CrmBriefing::fromJson(const QJsonObject &o)
     CrmBriefing b;
     b.headline = anyText(o, QStringLiteral("headline"));
     b.fromAi = anyText(o, QStringLiteral("source")) == QLatin1String("ai");
-    b.todayMeetings = aiObjects<CrmBriefingMeeting>(o, QStringLiteral("today_meetings"));
-    b.overdueMeetings = aiObjects<CrmBriefingMeeting>(o, QStringLiteral("overdue_meetings"));
-    b.followupsToday = aiObjects<CrmBriefingFollowUp>(o, QStringLiteral("followups_today"));
-    b.followupsOverdue = aiObjects<CrmBriefingFollowUp>(o, QStringLiteral("followups_overdue"));
+    b.todayMeetings = objects<CrmBriefingMeeting>(o, QStringLiteral("today_meetings"));
+    b.overdueMeetings = objects<CrmBriefingMeeting>(o, QStringLiteral("overdue_meetings"));
+    b.followupsToday = objects<CrmBriefingFollowUp>(o, QStringLiteral("followups_today"));
+    b.followupsOverdue = objects<CrmBriefingFollowUp>(o, QStringLiteral("followups_overdue"));
     return b;
 }
 
@@ -188,7 +177,7 @@ CrmAskResult CrmAskResult::fromJson(const QString &question, const QJsonObject &
         a.groups.append({anyText(g, QStringLiteral("label")),
                          static_cast<int>(cut(g, QStringLiteral("count")))});
     }
-    a.rows = aiObjects<CrmAskRow>(o, QStringLiteral("rows"));
+    a.rows = objects<CrmAskRow>(o, QStringLiteral("rows"));
     a.notes = texts(o, QStringLiteral("notes"));
     return a;
 }

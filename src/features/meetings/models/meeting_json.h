@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,17 @@ std::optional<QDate> day(const QJsonValue &v);
 // A list member: missing or null gives an empty list; another type throws.
 QJsonArray list(const QJsonObject &o, const QString &key);
 QStringList texts(const QJsonObject &o, const QString &key);
+// A list member of objects, each read by T::fromJson; anything else in it throws.
+template <typename T> QList<T> objects(const QJsonObject &o, const QString &key)
+{
+    QList<T> out;
+    for (const QJsonValue &v : list(o, key)) {
+        if (!v.isObject())
+            fail(key, QStringLiteral("holds a non-object"));
+        out.append(T::fromJson(v.toObject()));
+    }
+    return out;
+}
 // Each member cut to a whole number, null as 0.
 QMap<QString, int> counts(const QJsonValue &v, const QString &key);
 

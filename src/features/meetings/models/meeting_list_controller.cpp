@@ -62,9 +62,10 @@ CrmMeetingQuery CrmMeetingsListController::queryFor(int page) const
     return q;
 }
 
-void CrmMeetingsListController::showError(const QString &message)
+void CrmMeetingsListController::showError(const std::exception &error)
 {
-    QString text = message;
+    const auto *app = dynamic_cast<const AppError *>(&error);
+    QString text = app ? app->message() : QString::fromUtf8(error.what());
     text.remove(QStringLiteral("Exception: "));
     emit errorRaised(text);
 }
@@ -89,10 +90,8 @@ QCoro::Task<> CrmMeetingsListController::refreshList()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        if (m_requestSeq == ticket) {
-            const auto *app = dynamic_cast<const AppError *>(&e);
-            showError(app ? app->message() : QString::fromUtf8(e.what()));
-        }
+        if (m_requestSeq == ticket)
+            showError(e);
     }
     if (m_requestSeq == ticket) {
         m_loading = false;
@@ -122,10 +121,8 @@ QCoro::Task<> CrmMeetingsListController::loadMore()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        if (m_requestSeq == ticket) {
-            const auto *app = dynamic_cast<const AppError *>(&e);
-            showError(app ? app->message() : QString::fromUtf8(e.what()));
-        }
+        if (m_requestSeq == ticket)
+            showError(e);
     }
     m_loadingMore = false;
     emit changed();

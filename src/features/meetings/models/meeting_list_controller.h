@@ -11,6 +11,7 @@
 #include "features/meetings/models/meeting_records.h"
 
 #include <QObject>
+#include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -84,7 +85,7 @@ signals:
 private:
     QCoro::Task<> loadEmployees();
     void startRefresh();
-    void showError(const QString &message);
+    void showError(const std::exception &error);
 
     std::optional<qint64> m_fixedCampaignId;
     QString m_when = QStringLiteral("upcoming");

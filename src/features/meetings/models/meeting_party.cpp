@@ -13,17 +13,6 @@ QString partyTrimmed(const QJsonObject &o, const QString &key)
     return anyText(o, key).trimmed();
 }
 
-template <typename T> QList<T> partyObjects(const QJsonObject &o, const QString &key)
-{
-    QList<T> out;
-    for (const QJsonValue &v : list(o, key)) {
-        if (!v.isObject())
-            fail(key, QStringLiteral("holds a non-object"));
-        out.append(T::fromJson(v.toObject()));
-    }
-    return out;
-}
-
 } // namespace
 
 CrmPartyProfile CrmPartyProfile::fromJson(const QJsonObject &o)
@@ -75,7 +64,7 @@ CrmMeetingEmployeeOptions CrmMeetingEmployeeOptions::fromJson(const QJsonObject 
     CrmMeetingEmployeeOptions opts;
     opts.canFilter = isTrue(o, QStringLiteral("can_filter"));
     opts.wholeOrg = isTrue(o, QStringLiteral("whole_org"));
-    opts.employees = partyObjects<CrmMeetingEmployee>(o, QStringLiteral("employees"));
+    opts.employees = objects<CrmMeetingEmployee>(o, QStringLiteral("employees"));
     return opts;
 }
 
@@ -127,8 +116,8 @@ CrmContactViewReport CrmContactViewReport::fromJson(const QJsonObject &o)
 {
     CrmContactViewReport report;
     report.totals = counts(o.value(QStringLiteral("totals")), QStringLiteral("totals"));
-    report.viewers = partyObjects<CrmContactViewer>(o, QStringLiteral("viewers"));
-    report.rows = partyObjects<CrmContactViewRow>(o, QStringLiteral("rows"));
+    report.viewers = objects<CrmContactViewer>(o, QStringLiteral("viewers"));
+    report.rows = objects<CrmContactViewRow>(o, QStringLiteral("rows"));
     const auto count = optCut(o, QStringLiteral("count"));
     if (count)
         report.count = static_cast<int>(*count);

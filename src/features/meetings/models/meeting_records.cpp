@@ -31,11 +31,7 @@ CrmMeeting CrmMeeting::fromJson(const QJsonObject &o)
     m.location = text(o, QStringLiteral("location"));
     m.notes = text(o, QStringLiteral("notes"));
     m.agenda = text(o, QStringLiteral("agenda"));
-    for (const QJsonValue &v : list(o, QStringLiteral("attendee_details"))) {
-        if (!v.isObject())
-            fail(QStringLiteral("attendee_details"), QStringLiteral("holds a non-object"));
-        m.attendeeDetails.append(CrmMeetingAttendee::fromJson(v.toObject()));
-    }
+    m.attendeeDetails = objects<CrmMeetingAttendee>(o, QStringLiteral("attendee_details"));
     m.externalAttendees = text(o, QStringLiteral("external_attendees"));
     m.cancelReason = text(o, QStringLiteral("cancel_reason"));
     m.cancelledAt = optDate(o, QStringLiteral("cancelled_at"));
@@ -109,11 +105,7 @@ CrmTimelineEntry CrmTimelineEntry::fromJson(const QJsonObject &o)
 CrmMeetingPage CrmMeetingPage::fromJson(const QJsonObject &o)
 {
     CrmMeetingPage page;
-    for (const QJsonValue &v : list(o, QStringLiteral("results"))) {
-        if (!v.isObject())
-            fail(QStringLiteral("results"), QStringLiteral("holds a non-object"));
-        page.meetings.append(CrmMeeting::fromJson(v.toObject()));
-    }
+    page.meetings = objects<CrmMeeting>(o, QStringLiteral("results"));
     page.count = static_cast<int>(cut(o, QStringLiteral("count"), 0));
     const QJsonValue next = o.value(QStringLiteral("next"));
     page.hasMore = !next.isNull() && !next.isUndefined();

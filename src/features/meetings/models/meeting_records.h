@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -113,6 +114,8 @@ struct CrmFollowUp
 
     static CrmFollowUp fromJson(const QJsonObject &o);
 };
+
+Q_DECLARE_METATYPE(CrmMeeting)
 
 // The follow-up channels in the order the forms offer them.
 QStringList crmFollowUpChannels();

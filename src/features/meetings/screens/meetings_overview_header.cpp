@@ -1,0 +1,393 @@
+#include "features/meetings/screens/meetings_overview_header.h"
+
+#include "core/theme/icons.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "features/meetings/models/meeting_list_controller.h"
+#include "features/meetings/models/meeting_views.h"
+#include "features/meetings/screens/meetings_overview_pickers.h"
+#include "features/meetings/widgets/meetings_filter_employee.h"
+#include "features/meetings/widgets/meetings_list_rows.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QString crmCampaignFilterText(const QList<CrmCampaign> &campaigns,
+                              const std::optional<QString> &filter)
+{
+    if (!filter)
+        return QStringLiteral("All campaigns");
+    if (*filter == QLatin1String("none"))
+        return QStringLiteral("Not in a campaign");
+    for (const CrmCampaign &c : campaigns)
+        if (QString::number(c.id) == *filter)
+            return c.name;
+    return QStringLiteral("Campaign");
+}
+
+std::optional<CrmMeetingPeriod> crmPeriodOfChoice(const QString &choice, const QDate &today)
+{
+    if (choice == QLatin1String("week"))
+        return CrmMeetingPeriod::thisWeek(today);
+    if (choice == QLatin1String("this_month"))
+        return CrmMeetingPeriod::month(today.year(), today.month());
+    if (choice == QLatin1String("last_month")) {
+        const QDate previous = QDate(today.year(), today.month(), 1).addMonths(-1);
+        return CrmMeetingPeriod::month(previous.year(), previous.month());
+    }
+    return std::nullopt;
+}
+
+bool crmPeriodChoiceChecked(const QString &choice, const std::optional<CrmMeetingPeriod> &period,
+                            const QDate &today)
+{
+    if (choice == QLatin1String("__any__"))
+        return !period;
+    if (!period)
+        return false;
+    if (choice == QLatin1String("week"))
+        return period->kind() == QLatin1String("week");
+    if (choice == QLatin1String("this_month"))
+        return period->isThisMonth(today);
+    if (choice == QLatin1String("last_month"))
+        return period->isLastMonth(today);
+    if (choice == QLatin1String("month"))
+        return period->kind() == QLatin1String("month") && !period->isThisMonth(today) &&
+               !period->isLastMonth(today);
+    if (choice == QLatin1String("range"))
+        return period->kind() == QLatin1String("range");
+    return false;
+}
+
+namespace {
+
+QToolButton *overviewToggle(const QString &name, const QString &text, QButtonGroup *group, int id,
+                            QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setCheckable(true);
+    b->setMinimumHeight(30);
+    group->addButton(b, id);
+    return b;
+}
+
+QToolButton *overviewFilterButton(const QString &name, const QString &tooltip, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(tooltip);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setMinimumHeight(36);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+}
+
+QToolButton *overviewClearButton(const QString &name, const QString &tooltip, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(tooltip);
+    b->setIcon(icons::icon(QStringLiteral("close")));
+    b->setAutoRaise(true);
+    return b;
+}
+
+QWidget *overviewPair(QWidget *button, QWidget *clear, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(button, 1);
+    row->addWidget(clear);
+    return box;
+}
+
+} // namespace
+
+CrmMeetingsOverview::CrmMeetingsOverview(CrmMeetingsListController *controller, bool wide,
+                                         const QString &title, const QString &subtitle,
+                                         QWidget *trailing, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_wide(wide)
+{
+    setObjectName(QStringLiteral("crmMeetingsOverview"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(wide ? 10 : 8);
+
+    auto *heading = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("overviewTitle"));
+    m_title->setStyleSheet(
+        QStringLiteral("font-size:%1px;font-weight:700;color:#1E293B;").arg(wide ? 18 : 22));
+    m_subtitle = new QLabel(this);
+    m_subtitle->setObjectName(QStringLiteral("overviewSubtitle"));
+    m_subtitle->setStyleSheet(QStringLiteral("color:#64748B;"));
+    m_subtitle->setWordWrap(!wide);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    heading->addLayout(texts, 1);
+    if (trailing)
+        heading->addWidget(trailing, 0, Qt::AlignBottom);
+    layout->addLayout(heading);
+    setHeading(title, subtitle);
+
+    m_tiles = new QGridLayout;
+    m_tiles->setSpacing(wide ? 10 : 8);
+    const QList<CrmMeetingView> views = crmMeetingViews(controller->fixedCampaignId().has_value());
+    const int columns = wide ? static_cast<int>(views.size()) : 3;
+    for (int i = 0; i < views.size(); ++i) {
+        const CrmMeetingView view = views.at(i);
+        auto *tile = new QToolButton(this);
+        tile->setObjectName(QStringLiteral("kpi_") + view.key);
+        tile->setCheckable(true);
+        tile->setToolTip(view.caption);
+        tile->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        tile->setIcon(icons::icon(view.icon, QColor::fromRgba(view.color), 18));
+        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        tile->setMinimumHeight(wide ? 56 : 44);
+        tile->setProperty("viewKey", view.key);
+        connect(tile, &QToolButton::clicked, this, [this, key = view.key] {
+            m_controller->setWhen(key);
+            sync();
+        });
+        m_tiles->addWidget(tile, i / columns, i % columns);
+        m_tileButtons.append(tile);
+    }
+    layout->addLayout(m_tiles);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("meetingsSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search meeting, client or associate"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(36);
+    connect(m_search, &QLineEdit::textEdited, controller, &CrmMeetingsListController::setSearch);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // The clear button empties the field without an edit.
+        if (text.isEmpty() && !m_controller->search().isEmpty())
+            m_controller->setSearch(text);
+    });
+
+    m_employee = new CrmEmployeeFilter(this);
+    m_employee->setOnChanged([this](std::optional<qint64> id) { m_controller->setEmployee(id); });
+
+    m_campaign =
+        overviewFilterButton(QStringLiteral("campaignFilter"), QStringLiteral("Campaign"), this);
+    m_campaignClear = overviewClearButton(QStringLiteral("campaignFilterClear"),
+                                          QStringLiteral("All campaigns"), this);
+    connect(m_campaign, &QToolButton::clicked, this, &CrmMeetingsOverview::showCampaignMenu);
+    connect(m_campaignClear, &QToolButton::clicked, this,
+            [this] { chooseCampaign(QStringLiteral("__all__")); });
+    QWidget *campaignBox = overviewPair(m_campaign, m_campaignClear, this);
+    campaignBox->setVisible(!controller->fixedCampaignId());
+
+    m_period = overviewFilterButton(QStringLiteral("periodFilter"), QStringLiteral("Period"), this);
+    m_periodClear =
+        overviewClearButton(QStringLiteral("periodFilterClear"), QStringLiteral("Any date"), this);
+    connect(m_period, &QToolButton::clicked, this, &CrmMeetingsOverview::showPeriodMenu);
+    connect(m_periodClear, &QToolButton::clicked, this,
+            [this] { choosePeriod(QStringLiteral("__any__")); });
+    QWidget *periodBox = overviewPair(m_period, m_periodClear, this);
+
+    auto *toggles = new QWidget(this);
+    auto *toggleRow = new QHBoxLayout(toggles);
+    toggleRow->setContentsMargins(0, 0, 0, 0);
+    toggleRow->setSpacing(2);
+    m_meetingType = new QButtonGroup(this);
+    m_partyType = new QButtonGroup(this);
+    toggleRow->addWidget(overviewToggle(QStringLiteral("typeAll"), QStringLiteral("All"),
+                                        m_meetingType, 0, toggles));
+    toggleRow->addWidget(overviewToggle(QStringLiteral("typeOnline"), QStringLiteral("Online"),
+                                        m_meetingType, 1, toggles));
+    toggleRow->addWidget(overviewToggle(QStringLiteral("typeOffline"), QStringLiteral("Offline"),
+                                        m_meetingType, 2, toggles));
+    toggleRow->addSpacing(8);
+    toggleRow->addWidget(
+        overviewToggle(QStringLiteral("partyAll"), QStringLiteral("All"), m_partyType, 0, toggles));
+    toggleRow->addWidget(overviewToggle(QStringLiteral("partyClients"), QStringLiteral("Clients"),
+                                        m_partyType, 1, toggles));
+    toggleRow->addWidget(overviewToggle(QStringLiteral("partyAssociates"),
+                                        QStringLiteral("Associates"), m_partyType, 2, toggles));
+    toggleRow->addStretch(1);
+    m_meetingType->button(1)->setIcon(icons::icon(QStringLiteral("videocam")));
+    m_meetingType->button(2)->setIcon(icons::icon(QStringLiteral("place")));
+    connect(m_meetingType, &QButtonGroup::idClicked, this, [this](int id) {
+        static const QList<std::optional<QString>> values{std::nullopt, QStringLiteral("ONLINE"),
+                                                          QStringLiteral("OFFLINE")};
+        m_controller->setMeetingType(values.at(id));
+    });
+    connect(m_partyType, &QButtonGroup::idClicked, this, [this](int id) {
+        static const QList<std::optional<QString>> values{std::nullopt, QStringLiteral("client"),
+                                                          QStringLiteral("associate")};
+        m_controller->setPartyType(values.at(id));
+    });
+
+    if (wide) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        m_search->setFixedWidth(300);
+        row->addWidget(m_search);
+        for (QWidget *w : {static_cast<QWidget *>(m_employee), campaignBox, periodBox}) {
+            w->setFixedWidth(250);
+            row->addWidget(w);
+        }
+        row->addWidget(toggles, 1);
+        layout->addLayout(row);
+    } else {
+        for (QWidget *w : {static_cast<QWidget *>(m_search), static_cast<QWidget *>(m_employee),
+                           campaignBox, periodBox, toggles})
+            layout->addWidget(w);
+    }
+    connect(controller, &CrmMeetingsListController::changed, this, &CrmMeetingsOverview::sync);
+    sync();
+}
+
+void CrmMeetingsOverview::setHeading(const QString &title, const QString &subtitle)
+{
+    m_title->setText(title);
+    m_subtitle->setText(subtitle);
+    m_title->setVisible(!title.isEmpty());
+    m_subtitle->setVisible(!title.isEmpty() && !subtitle.isEmpty());
+}
+
+void CrmMeetingsOverview::sync()
+{
+    const QMap<QString, int> &counts = m_controller->counts();
+    const QList<CrmMeetingView> views =
+        crmMeetingViews(m_controller->fixedCampaignId().has_value());
+    for (int i = 0; i < m_tileButtons.size(); ++i) {
+        const CrmMeetingView &view = views.at(i);
+        const QString value = counts.contains(view.key) ? QString::number(counts.value(view.key))
+                                                        : QStringLiteral("–");
+        m_tileButtons.at(i)->setText(value + QStringLiteral("  ") + view.label);
+        m_tileButtons.at(i)->setChecked(m_controller->when() == view.key);
+    }
+    m_employee->setVisible(m_controller->canFilterEmployees());
+    m_employee->setState(m_controller->employees(), m_controller->wholeOrg(), true,
+                         m_controller->employeeId());
+
+    const auto campaign = m_controller->campaign();
+    m_campaign->setText(crmCampaignFilterText(m_controller->campaigns(), campaign));
+    QColor flag(0xFF64748B);
+    if (campaign)
+        for (const CrmCampaign &c : m_controller->campaigns())
+            if (QString::number(c.id) == *campaign)
+                flag = QColor::fromRgba(crmCampaignPriorityColor(c.priority));
+    m_campaign->setIcon(icons::icon(QStringLiteral("flag"), flag));
+    m_campaignClear->setVisible(campaign.has_value());
+
+    const auto period = m_controller->period();
+    m_period->setText(period ? period->label() : QStringLiteral("Any date"));
+    m_period->setIcon(icons::icon(QStringLiteral("calendar_month"),
+                                  period ? QColor(0xFF004B93) : QColor(0xFF64748B)));
+    m_periodClear->setVisible(period.has_value());
+
+    const auto type = m_controller->meetingType();
+    m_meetingType->button(!type ? 0 : *type == QLatin1String("ONLINE") ? 1 : 2)->setChecked(true);
+    const auto party = m_controller->partyType();
+    m_partyType->button(!party ? 0 : *party == QLatin1String("client") ? 1 : 2)->setChecked(true);
+}
+
+void CrmMeetingsOverview::chooseCampaign(const QString &value)
+{
+    if (value == QLatin1String("__all__"))
+        m_controller->setCampaign(std::nullopt);
+    else
+        m_controller->setCampaign(value);
+    sync();
+}
+
+void CrmMeetingsOverview::showCampaignMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("campaignMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setMinimumWidth(240);
+    menu->setMaximumHeight(420);
+    const auto current = m_controller->campaign();
+    const auto add = [&](const QString &value, const QString &label, const QColor &color,
+                         bool checked, const QString &trailing = {}) {
+        QAction *a =
+            menu->addAction(icons::icon(QStringLiteral("flag"), color, 16),
+                            trailing.isEmpty() ? label : label + QStringLiteral("   ") + trailing);
+        a->setCheckable(true);
+        a->setChecked(checked);
+        connect(a, &QAction::triggered, this, [this, value] { chooseCampaign(value); });
+    };
+    add(QStringLiteral("__all__"), QStringLiteral("All campaigns"), QColor(0xFF64748B), !current);
+    add(QStringLiteral("none"), QStringLiteral("Not in a campaign"), QColor(0xFF64748B),
+        current == QStringLiteral("none"));
+    if (!m_controller->campaigns().isEmpty())
+        menu->addSeparator();
+    for (const CrmCampaign &c : m_controller->campaigns())
+        add(QString::number(c.id), c.name, QColor::fromRgba(crmCampaignPriorityColor(c.priority)),
+            current == QString::number(c.id), QString::number(c.meetingCount));
+    menu->popup(m_campaign->mapToGlobal(QPoint(0, m_campaign->height())));
+}
+
+void CrmMeetingsOverview::showPeriodMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("periodMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setMinimumWidth(240);
+    const QDate today = CrmMeetingPeriod::todayInIndia();
+    const auto period = m_controller->period();
+    const auto add = [&](const QString &value, const QString &label) {
+        QAction *a = menu->addAction(label);
+        a->setCheckable(true);
+        a->setChecked(crmPeriodChoiceChecked(value, period, today));
+        connect(a, &QAction::triggered, this, [this, value] { choosePeriod(value); });
+    };
+    add(QStringLiteral("__any__"), QStringLiteral("Any date"));
+    menu->addSeparator();
+    add(QStringLiteral("week"), QStringLiteral("This week"));
+    add(QStringLiteral("this_month"), QStringLiteral("This month"));
+    add(QStringLiteral("last_month"), QStringLiteral("Last month"));
+    menu->addSeparator();
+    add(QStringLiteral("month"), QStringLiteral("Choose a month…"));
+    add(QStringLiteral("range"), QStringLiteral("Date range…"));
+    menu->popup(m_period->mapToGlobal(QPoint(0, m_period->height())));
+}
+
+void CrmMeetingsOverview::choosePeriod(const QString &choice)
+{
+    const QDate today = CrmMeetingPeriod::todayInIndia();
+    const auto period = m_controller->period();
+    if (choice == QLatin1String("month")) {
+        const QDate initial =
+            period && period->kind() == QLatin1String("month") ? period->from() : today;
+        auto *dialog = new CrmMeetingsMonthPicker(initial, QDate(2024, 1, 1),
+                                                  QDate(today.year() + 1, 12, 1), this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QDialog::accepted, this, [this, dialog] {
+            const QDate picked = dialog->picked();
+            m_controller->setPeriod(CrmMeetingPeriod::month(picked.year(), picked.month()));
+            sync();
+        });
+        DialogBackdrop::present(dialog, this);
+        return;
+    }
+    if (choice == QLatin1String("range")) {
+        auto *dialog = new CrmMeetingsRangePicker(
+            QDate(2024, 1, 1), QDate(today.year() + 2, 12, 31), period ? period->from() : QDate(),
+            period ? period->to() : QDate(), this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QDialog::accepted, this, [this, dialog] {
+            m_controller->setPeriod(CrmMeetingPeriod::range(dialog->from(), dialog->to()));
+            sync();
+        });
+        DialogBackdrop::present(dialog, this);
+        return;
+    }
+    m_controller->setPeriod(crmPeriodOfChoice(choice, today));
+    sync();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The header above a meetings list: an optional page heading, one KPI tile per view with the
+// server's count (a tap switches the view), and the filters: search, employee, campaign,
+// period, meeting type and party type. Works on a CrmMeetingsListController.
+
+#include "features/meetings/models/meeting_campaign.h"
+#include "features/meetings/models/meeting_period.h"
+
+#include <QWidget>
+#include <optional>
+
+class CrmEmployeeFilter;
+class CrmMeetingsListController;
+class QButtonGroup;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// The campaign filter's text: "All campaigns", "Not in a campaign", the campaign's name, or
+// "Campaign" for one that is not among the loaded ones.
+QString crmCampaignFilterText(const QList<CrmCampaign> &campaigns,
+                              const std::optional<QString> &filter);
+// The period of a menu choice ("week", "this_month", "last_month"); none otherwise.
+std::optional<CrmMeetingPeriod> crmPeriodOfChoice(const QString &choice, const QDate &today);
+// Whether the menu entry shows checked for the period.
+bool crmPeriodChoiceChecked(const QString &choice, const std::optional<CrmMeetingPeriod> &period,
+                            const QDate &today);
+
+class CrmMeetingsOverview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CrmMeetingsOverview(CrmMeetingsListController *controller, bool wide, const QString &title = {},
+                        const QString &subtitle = {}, QWidget *trailing = nullptr,
+                        QWidget *parent = nullptr);
+
+    void setHeading(const QString &title, const QString &subtitle);
+    // Runs the period menu's choice (the dialogs' choices included).
+    void choosePeriod(const QString &choice);
+    void chooseCampaign(const QString &value);
+
+private:
+    void sync();
+    void showCampaignMenu();
+    void showPeriodMenu();
+
+    CrmMeetingsListController *m_controller;
+    bool m_wide;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QGridLayout *m_tiles = nullptr;
+    QList<QToolButton *> m_tileButtons;
+    QLineEdit *m_search = nullptr;
+    CrmEmployeeFilter *m_employee = nullptr;
+    QToolButton *m_campaign = nullptr;
+    QToolButton *m_campaignClear = nullptr;
+    QToolButton *m_period = nullptr;
+    QToolButton *m_periodClear = nullptr;
+    QButtonGroup *m_meetingType = nullptr;
+    QButtonGroup *m_partyType = nullptr;
+};

@@ -1,0 +1,444 @@
+#include "support/crm_service_fixture.h"
+#include "support/fake_platform.h"
+#include "support/fake_url_launcher.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "tst_meetings_service_support.h"
+
+#include "core/async.h"
+#include "features/leads/models/product_options.h"
+#include "features/meetings/meetings_routes.h"
+#include "features/meetings/models/meeting_list_controller.h"
+#include "features/meetings/screens/meetings_overview_header.h"
+#include "features/meetings/screens/meetings_overview_pickers.h"
+#include "features/meetings/screens/meetings_overview_screen.h"
+#include "features/meetings/widgets/meetings_filter_employee.h"
+#include "features/meetings/widgets/meetings_filter_product.h"
+#include "features/meetings/widgets/meetings_list_hooks.h"
+#include "features/meetings/widgets/meetings_list_model.h"
+#include "features/meetings/widgets/meetings_list_view.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QToolButton>
+
+using namespace crm_test;
+using namespace norvane::test;
+
+namespace {
+
+const QString kMeetingsPath = QStringLiteral("/api/crm/meetings/");
+const QString kCampaignsPath = QStringLiteral("/api/crm/meeting-campaigns/");
+const QString kOptionsPath = QStringLiteral("/api/crm/meetings/employee-options/");
+
+QJsonObject viewMeeting(int id, const QJsonObject &extra = {})
+{
+    // Tomorrow at noon, so it is neither overdue nor today.
+    const QDateTime at(QDate::currentDate().addDays(1), QTime(12, 0));
+    return meetings_test::meetingJson(id, at, extra);
+}
+
+FakeBackend::Response viewPage(const QJsonArray &results, const QJsonObject &counts = {})
+{
+    return FakeBackend::json(200, QJsonObject{{"results", results},
+                                              {"count", static_cast<int>(results.size())},
+                                              {"counts", counts}});
+}
+
+CrmEmployeeFilter *employeeFilterOf(QWidget *root)
+{
+    return root->findChild<CrmEmployeeFilter *>(QStringLiteral("employeeFilter"));
+}
+
+} // namespace
+
+class TstMeetingsListView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+private slots:
+    void init()
+    {
+        installFakePlatform();
+        m_backend = std::make_unique<FakeBackend>();
+        startSession(*m_backend);
+        m_backend->on("GET", kCampaignsPath, FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", kOptionsPath, FakeBackend::json(200, QJsonObject{}));
+        meetings_list_hooks::setRowActions({});
+    }
+
+    void cleanup()
+    {
+        meetings_list_hooks::setRowActions({});
+        m_backend->releaseAll();
+        endSession();
+        m_backend.reset();
+    }
+
+    // The page as the menu opens it: heading, KPI tiles, grouped rows; a tile switches view.
+    void overviewPageShowsAndSwitches()
+    {
+        m_backend->on("GET", kMeetingsPath,
+                      viewPage({viewMeeting(1), viewMeeting(2, {{"status", "COMPLETED"}})},
+                               {{"upcoming", 2}, {"today", 0}}));
+        WindowFixture fx;
+        QVERIFY(fx.open(QSize(1200, 800), [](Navigator &n) { registerMeetingsListRoutes(n); }));
+        auto *screen = fx.push<MeetingsOverviewScreen>(meetings_routes::overview());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->controller()->loading(); }));
+        QCOMPARE(child<QLabel>(screen, "meetingsHeading")->text(),
+                 QStringLiteral("Upcoming meetings"));
+        QCOMPARE(child<QLabel>(screen, "meetingsCount")->text(), QStringLiteral("2"));
+        QCOMPARE(child<QLabel>(screen, "overviewTitle")->text(), QStringLiteral("My Meetings"));
+        QVERIFY(child<QToolButton>(screen, "kpi_upcoming")->isChecked());
+        QVERIFY(child<QToolButton>(screen, "kpi_overdue")->text().startsWith(QStringLiteral("–")));
+        QVERIFY(!employeeFilterOf(screen)->isVisibleTo(screen));
+        QVERIFY(!screen->findChild<QWidget *>("campaignFilter")->isHidden());
+        const CrmMeetingsListModel *model = screen->listView()->model();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->item(0).label, QStringLiteral("Tomorrow"));
+        QCOMPARE(model->item(0).count, 2);
+
+        click(screen, "kpi_today");
+        QVERIFY(m_backend->waitForRequests("GET", kMeetingsPath, 2));
+        QCOMPARE(m_backend->requests("GET", kMeetingsPath).last().query.queryItemValue("when"),
+                 QStringLiteral("today"));
+        QCOMPARE(child<QLabel>(screen, "meetingsHeading")->text(),
+                 QStringLiteral("Today meetings"));
+    }
+
+    void emptyStatesSayWhy()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({}));
+        CrmMeetingsListController c;
+        CrmMeetingsListView view(&c, false);
+        c.setPeriod(CrmMeetingPeriod::month(2026, 3));
+        QVERIFY(waitUntil([&] { return !c.loading(); }));
+        QCOMPARE(child<QLabel>(&view, "meetingsEmptyTitle")->text(),
+                 QStringLiteral("No upcoming meetings"));
+        QCOMPARE(child<QLabel>(&view, "meetingsEmptyMessage")->text(),
+                 QStringLiteral("Nothing in Mar 2026. Try another period."));
+        c.setPeriod(std::nullopt);
+        QVERIFY(waitUntil(
+            [&] { return m_backend->requests("GET", kMeetingsPath).size() == 2 && !c.loading(); }));
+        QCOMPARE(child<QLabel>(&view, "meetingsEmptyMessage")->text(),
+                 QStringLiteral("Try another filter, or schedule a meeting."));
+
+        CrmMeetingsListController campaign(12);
+        CrmMeetingsListView campaignView(&campaign, false);
+        campaign.onInit();
+        QVERIFY(waitUntil([&] { return !campaign.loading(); }));
+        QCOMPARE(child<QLabel>(&campaignView, "meetingsEmptyTitle")->text(),
+                 QStringLiteral("No meetings in this campaign yet"));
+        QCOMPARE(child<QLabel>(&campaignView, "meetingsEmptyMessage")->text(),
+                 QStringLiteral("Add meetings to this campaign, or schedule one."));
+    }
+
+    // During a reload the old rows stay with the thin bar; the badge reads "Loading…".
+    void reloadKeepsRowsWithTheBar()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1)}));
+        CrmMeetingsListController c;
+        CrmMeetingsListView view(&c, false);
+        view.show();
+        await(c.refreshList());
+        m_backend->hold("GET", kMeetingsPath);
+        detach(c.refreshList());
+        QCOMPARE(child<QLabel>(&view, "meetingsCount")->text(), QStringLiteral("Loading…"));
+        QVERIFY(child<QWidget>(&view, "meetingsReloadBar")->isVisible());
+        QCOMPARE(view.model()->meetingCount(), 1);
+        m_backend->on("GET", kMeetingsPath, viewPage({}));
+        m_backend->release("GET", kMeetingsPath);
+        QVERIFY(waitUntil([&] { return !c.loading(); }));
+        QVERIFY(!child<QWidget>(&view, "meetingsReloadBar")->isVisible());
+        QCOMPARE(view.model()->meetingCount(), 0);
+        QVERIFY(child<QLabel>(&view, "meetingsEmptyTitle")->isVisible());
+    }
+
+    void modelIsSound()
+    {
+        CrmMeetingsListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        CrmMeeting a;
+        a.id = 1;
+        a.scheduledDatetime = QDateTime::currentDateTime().addDays(-3);
+        CrmMeeting b = a;
+        b.id = 2;
+        b.scheduledDatetime = QDateTime::currentDateTime().addDays(2);
+        model.setMeetings({a, b}, false, false, false);
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.item(0).label, QStringLiteral("Overdue"));
+        model.setHighlight(2, {1});
+        QVERIFY(model.item(1).busy);
+        QVERIFY(model.item(3).selected);
+    }
+
+    // Start and Complete run the detail side's actions, once per meeting at a time, then the
+    // list reloads and the embedder hears of it; without those actions no button shows.
+    void rowActionsRunThroughTheHook()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1, {{"can_manage", true}})}));
+        CrmMeetingsListController c;
+        CrmMeetingsListView view(&c, false);
+        await(c.refreshList());
+        QCOMPARE(view.model()->item(1).facts.action, QString());
+
+        int started = 0;
+        meetings_list_hooks::RowActions hooks;
+        hooks.start = [&started](QWidget *, CrmMeeting m) -> QCoro::Task<bool> {
+            ++started;
+            co_return m.id == 1;
+        };
+        hooks.complete = [](QWidget *, CrmMeeting) -> QCoro::Task<bool> { co_return false; };
+        meetings_list_hooks::setRowActions(hooks);
+        await(c.refreshList());
+        QCOMPARE(view.model()->item(1).facts.action, QStringLiteral("Start"));
+
+        int changed = 0;
+        view.setOnChanged([&changed]() -> QCoro::Task<> {
+            ++changed;
+            co_return;
+        });
+        const int before = static_cast<int>(m_backend->requests("GET", kMeetingsPath).size());
+        const CrmMeeting meeting = view.model()->item(1).meeting;
+        await(view.runStart(meeting));
+        QCOMPARE(started, 1);
+        QCOMPARE(changed, 1);
+        QCOMPARE(m_backend->requests("GET", kMeetingsPath).size(), before + 1);
+
+        // Nothing changed: no reload, no callback.
+        await(view.runComplete(meeting));
+        QCOMPARE(changed, 1);
+        QCOMPARE(m_backend->requests("GET", kMeetingsPath).size(), before + 1);
+    }
+
+    // A click on a row opens it; a click on its Start runs the action instead.
+    void rowClicksReachTheirTargets()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1, {{"can_manage", true}})}));
+        int started = 0;
+        meetings_list_hooks::RowActions hooks;
+        hooks.start = [&started](QWidget *, CrmMeeting) -> QCoro::Task<bool> {
+            ++started;
+            co_return false;
+        };
+        hooks.complete = hooks.start;
+        meetings_list_hooks::setRowActions(hooks);
+        CrmMeetingsListController c;
+        CrmMeetingsListView view(&c, false);
+        view.resize(700, 500);
+        view.show();
+        await(c.refreshList());
+        QSignalSpy opened(&view, &CrmMeetingsListView::openRequested);
+        QListView *list = view.listView();
+        const QRect row = list->visualRect(view.model()->index(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(30, 30));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().value<CrmMeeting>().id, 1);
+        // Start sits at the right of the meta line.
+        const QPoint start(row.right() - 12 - 47, row.top() + 10 + 44 + 13);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, start);
+        QVERIFY(waitUntil([&] { return started == 1; }));
+        QCOMPARE(opened.size(), 1);
+    }
+
+    void menuAndRemoveFromCampaign()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1)}));
+        m_backend->on("POST", "/api/crm/meetings/move-campaign/",
+                      FakeBackend::json(200, QJsonObject{{"moved", 1}}));
+        CrmMeetingsListController c;
+        WindowFixture fx;
+        QVERIFY(fx.open());
+        auto *view = new CrmMeetingsListView(&c, false, fx.window.get());
+        CrmMeeting m;
+        m.id = 1;
+        m.canManage = true;
+        QCOMPARE(view->menuEntries(m), QStringList{"Open details"});
+        m.campaign = 4;
+        QCOMPARE(view->menuEntries(m), QStringList({"Open details", "Remove from campaign"}));
+        m.canManage = false;
+        QVERIFY(view->menuEntries(m).isEmpty());
+
+        int changed = 0;
+        view->setOnChanged([&changed]() -> QCoro::Task<> {
+            ++changed;
+            co_return;
+        });
+        await(view->removeFromCampaign(m));
+        const auto moves = m_backend->requests("POST", "/api/crm/meetings/move-campaign/");
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves.first().json()["campaign"], QJsonValue(QJsonValue::Null));
+        QVERIFY(fx.waitForSnack("Taken out of the campaign"));
+        QCOMPARE(m_backend->requests("GET", kMeetingsPath).size(), 1);
+        QCOMPARE(m_backend->requests("GET", kCampaignsPath).size(), 1);
+        QCOMPARE(changed, 1);
+
+        m_backend->on("POST", "/api/crm/meetings/move-campaign/",
+                      FakeBackend::json(403, QJsonObject{{"detail", "Exception: Not yours"}}));
+        await(view->removeFromCampaign(m));
+        QVERIFY(fx.waitForSnack("Not yours"));
+        QVERIFY(!fx.snackText().contains("Exception"));
+        QCOMPARE(changed, 1);
+    }
+
+    // Join hands only web links to the system.
+    void joinOpensOnlyWebLinks()
+    {
+        CrmMeetingsListController c;
+        WindowFixture fx;
+        QVERIFY(fx.open());
+        CrmMeetingsListView view(&c, false, fx.window.get());
+        CrmMeeting m;
+        m.meetingLink = QStringLiteral("https://meet.example/abc");
+        view.join(m);
+        m.meetingLink = QStringLiteral("file:///etc/passwd");
+        view.join(m);
+        QCOMPARE(fakeUrlLauncher().opened, QList<QUrl>{QUrl("https://meet.example/abc")});
+    }
+
+    void employeeFilterTexts()
+    {
+        QList<CrmMeetingEmployee> people;
+        CrmMeetingEmployee me{1, "Asha", QStringLiteral("Manager"), 0, true, 3};
+        CrmMeetingEmployee lead{2, "Ravi", QStringLiteral("Team Lead"), 1, false, 2};
+        CrmMeetingEmployee exec{3, "Meena", QStringLiteral("Executive"), 2, false, 0};
+        people << me << lead << exec;
+        QCOMPARE(crmEmployeeFilterText(people, true, true, std::nullopt),
+                 QStringLiteral("All employees"));
+        QCOMPARE(crmEmployeeFilterText(people, false, true, 99),
+                 QStringLiteral("My team (everyone)"));
+        QCOMPARE(crmEmployeeFilterText(people, false, true, 1), QStringLiteral("Asha (me)"));
+        QCOMPARE(crmEmployeeFilterText(people, false, true, 2), QStringLiteral("Ravi + team"));
+        QCOMPARE(crmEmployeeFilterText(people, false, false, 2), QStringLiteral("Ravi"));
+        QCOMPARE(crmEmployeeMatches(people, " team "), QList<int>{1});
+
+        CrmEmployeeFilter filter;
+        filter.setState(people, false, true, 99);
+        QVERIFY(child<QWidget>(&filter, "employeeFilterClear")->isHidden());
+        filter.setState(people, false, true, 3);
+        QVERIFY(!child<QWidget>(&filter, "employeeFilterClear")->isHidden());
+
+        CrmEmployeePickerDialog dialog(people, crmEmployeeScopeLabel(false), 3);
+        QCOMPARE(dialog.rowTexts().first(), QStringLiteral("My team (everyone)"));
+        QCOMPARE(dialog.rowTexts().size(), 4);
+        child<QLineEdit>(&dialog, "employeeSearch")->setText("executive");
+        QCOMPARE(dialog.rowTexts().size(), 1);
+        QVERIFY(dialog.rowTexts().first().startsWith("Meena"));
+        child<QLineEdit>(&dialog, "employeeSearch")->setText("zz");
+        QVERIFY(dialog.rowTexts().isEmpty());
+        QVERIFY(!child<QWidget>(&dialog, "employeeNoMatch")->isHidden());
+        child<QLineEdit>(&dialog, "employeeSearch")->clear();
+        dialog.pickRow(0);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.choice().has_value());
+    }
+
+    void productFilter()
+    {
+        QCOMPARE(CrmProductFilter::labelOf({}), QStringLiteral("All products"));
+        QCOMPARE(CrmProductFilter::labelOf({"abc_def"}), QStringLiteral("Abc Def"));
+        const QList<ProductCategoryGroup> categories = ProductOptions::categories();
+        QVERIFY(!categories.isEmpty());
+        const ProductCategoryGroup &category = categories.first();
+        QCOMPARE(CrmProductFilter::labelOf({category.code}),
+                 category.label + QStringLiteral(" (all)"));
+
+        QStringList products;
+        for (const ProductPlatformGroup &p : category.platforms)
+            for (const ProductOption &o : p.options)
+                products.append(o.code);
+        QVERIFY(products.size() >= 2);
+        CrmProductPicks picks({"RETIRED_X"});
+        picks.toggleProduct(products.at(1));
+        picks.toggleProduct(products.at(0));
+        QCOMPARE(picks.ordered(), QStringList({products.at(0), products.at(1), "RETIRED_X"}));
+        picks.toggleCategory(category.code);
+        QCOMPARE(picks.ordered(), QStringList({category.code, "RETIRED_X"}));
+        picks.toggleCategory(category.code);
+        QCOMPARE(picks.ordered(), QStringList{"RETIRED_X"});
+        CrmProductPickerDialog dialog({});
+        QCOMPARE(child<QPushButton>(&dialog, "productApply")->text(), QStringLiteral("Show all"));
+        QVERIFY(dialog.result().isEmpty());
+    }
+
+    void campaignAndPeriodMenus()
+    {
+        CrmCampaign q4;
+        q4.id = 4;
+        q4.name = QStringLiteral("Q4 push");
+        QCOMPARE(crmCampaignFilterText({q4}, std::nullopt), QStringLiteral("All campaigns"));
+        QCOMPARE(crmCampaignFilterText({q4}, QStringLiteral("none")),
+                 QStringLiteral("Not in a campaign"));
+        QCOMPARE(crmCampaignFilterText({q4}, QStringLiteral("4")), QStringLiteral("Q4 push"));
+        QCOMPARE(crmCampaignFilterText({q4}, QStringLiteral("9")), QStringLiteral("Campaign"));
+
+        const QDate january(2026, 1, 20);
+        const auto last = crmPeriodOfChoice("last_month", january);
+        QCOMPARE(last->from(), QDate(2025, 12, 1));
+        QVERIFY(crmPeriodChoiceChecked("last_month", last, january));
+        QVERIFY(!crmPeriodChoiceChecked("month", last, january));
+        QVERIFY(crmPeriodChoiceChecked("month", CrmMeetingPeriod::month(2025, 6), january));
+        QVERIFY(crmPeriodChoiceChecked("__any__", std::nullopt, january));
+        QVERIFY(!crmPeriodOfChoice("__any__", january));
+
+        CrmMeetingsMonthPicker picker(QDate(2024, 3, 1), QDate(2024, 1, 1), QDate(2027, 12, 1));
+        QVERIFY(!child<QToolButton>(&picker, "previousYear")->isEnabled());
+        QVERIFY(child<QToolButton>(&picker, "nextYear")->isEnabled());
+        picker.setYear(2027);
+        QVERIFY(!child<QToolButton>(&picker, "nextYear")->isEnabled());
+        QVERIFY(picker.isPickable(12));
+        picker.setYear(2023);
+        QVERIFY(!picker.isPickable(12));
+        picker.setYear(2025);
+        picker.pick(7);
+        QCOMPARE(picker.picked(), QDate(2025, 7, 1));
+    }
+
+    // A campaign filter naming a campaign no longer loaded still filters.
+    void overviewFiltersDriveTheQuery()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({}));
+        m_backend->on(
+            "GET", kOptionsPath,
+            FakeBackend::json(
+                200,
+                QJsonObject{{"can_filter", true},
+                            {"employees", QJsonArray{QJsonObject{{"id", 5}, {"name", "Ravi"}}}}}));
+        CrmMeetingsListController c;
+        CrmMeetingsOverview overview(&c, false);
+        overview.show();
+        c.onInit();
+        QVERIFY(waitUntil([&] { return c.canFilterEmployees() && !c.loading(); }));
+        QVERIFY(!employeeFilterOf(&overview)->isHidden());
+        overview.chooseCampaign(QStringLiteral("9"));
+        QCOMPARE(child<QToolButton>(&overview, "campaignFilter")->text(),
+                 QStringLiteral("Campaign"));
+        overview.choosePeriod(QStringLiteral("week"));
+        click(&overview, "typeOffline");
+        click(&overview, "partyClients");
+        QVERIFY(m_backend->waitForReplies("GET", kMeetingsPath, 5));
+        QUrlQuery q;
+        for (const RecordedRequest &r : m_backend->requests("GET", kMeetingsPath))
+            if (r.query.queryItemValue("party_type") == "client")
+                q = r.query;
+        QCOMPARE(q.queryItemValue("campaign"), QStringLiteral("9"));
+        QCOMPARE(q.queryItemValue("meeting_type"), QStringLiteral("OFFLINE"));
+        QCOMPARE(q.queryItemValue("party_type"), QStringLiteral("client"));
+        QVERIFY(q.hasQueryItem("date_from"));
+        QVERIFY(!child<QToolButton>(&overview, "periodFilterClear")->isHidden());
+    }
+};
+
+NORVANE_TEST(TstMeetingsListView)
+
+#include "tst_meetings_list_view.moc"
