@@ -66,7 +66,8 @@ private slots:
 
     void startOnAnotherDayIsRefusedWithoutReadingTheLocation()
     {
-        const CrmMeeting m = meetingOf({{"scheduled_datetime", scheduledIn(1)}, {"meeting_type", "OFFLINE"}});
+        const CrmMeeting m =
+            meetingOf({{"scheduled_datetime", scheduledIn(1)}, {"meeting_type", "OFFLINE"}});
         QVERIFY(!await(CrmMeetingActions::start(fx->window.get(), m)));
         QCOMPARE(fx->snackText(), QStringLiteral("Meeting can start only on scheduled date"));
         QCOMPARE(fakeLocation().positionRequests, 0);
@@ -77,8 +78,8 @@ private slots:
     void inPersonWithLocationOffAsksAndCancelSendsNothing()
     {
         fakeLocation().serviceEnabled = false;
-        Background<bool> start(CrmMeetingActions::start(fx->window.get(),
-                                                        meetingOf({{"meeting_type", "OFFLINE"}})));
+        Background<bool> start(
+            CrmMeetingActions::start(fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}})));
         QDialog *ask = waitForDialog("mtgTurnOnLocation");
         QVERIFY(ask);
         QVERIFY(showsText(ask, "Turn on location"));
@@ -96,13 +97,14 @@ private slots:
     {
         fakePermissions().status[platform::Permissions::Permission::Location] =
             platform::Permissions::Status::PermanentlyDenied;
-        Background<bool> start(CrmMeetingActions::start(fx->window.get(),
-                                                        meetingOf({{"meeting_type", "OFFLINE"}})));
+        Background<bool> start(
+            CrmMeetingActions::start(fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}})));
         QDialog *ask = waitForDialog("mtgTurnOnLocation");
         QVERIFY(ask);
         QVERIFY(showsText(ask, "Allow location"));
         QVERIFY(showsText(ask, "Location permission is blocked in device settings"));
-        QCOMPARE(child<QPushButton>(ask, "mtgLocationSettings")->text(), QStringLiteral("App settings"));
+        QCOMPARE(child<QPushButton>(ask, "mtgLocationSettings")->text(),
+                 QStringLiteral("App settings"));
         // Allowed meanwhile: Try again captures afresh and goes on to the confirmation.
         fakePermissions().status[platform::Permissions::Permission::Location] =
             platform::Permissions::Status::Granted;
@@ -129,12 +131,13 @@ private slots:
     void confirmedPlaceIsSentAsCoordinatesAndMapLink()
     {
         fakeLocation().nextPosition = FakeLocation::at(28.5, 77.25, 12.4);
-        Background<bool> start(CrmMeetingActions::start(fx->window.get(),
-                                                        meetingOf({{"meeting_type", "OFFLINE"}})));
+        Background<bool> start(
+            CrmMeetingActions::start(fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}})));
         QDialog *confirm = waitForDialog("mtgConfirmLocation");
         QVERIFY(confirm);
         QVERIFY(showsText(confirm, "Start meeting here?"));
-        QCOMPARE(child<QLabel>(confirm, "mtgLocationCoords")->text(), QStringLiteral("28.50000, 77.25000"));
+        QCOMPARE(child<QLabel>(confirm, "mtgLocationCoords")->text(),
+                 QStringLiteral("28.50000, 77.25000"));
         QVERIFY(showsText(confirm, "Location captured (±12 m)"));
         click(confirm, "mtgLocationConfirm");
         QVERIFY(waitUntil([&] { return start.done(); }));
@@ -162,8 +165,8 @@ private slots:
         auto last = FakeLocation::at(19.07, 72.87, 40);
         last.timestamp = QDateTime::currentDateTimeUtc().addSecs(-ageSecs);
         fakeLocation().lastKnown = last;
-        Background<bool> start(CrmMeetingActions::start(fx->window.get(),
-                                                        meetingOf({{"meeting_type", "OFFLINE"}})));
+        Background<bool> start(
+            CrmMeetingActions::start(fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}})));
         QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
         if (confirmShown) {
             QVERIFY(openDialog("mtgConfirmLocation"));
@@ -182,13 +185,14 @@ private slots:
     void completionWithAiSummaryOpensFollowUpPrefilled()
     {
         const QDate next = QDate::currentDate().addDays(4);
-        backend->on("POST", "/api/crm/meetings/41/ai-summary/",
-                    FakeBackend::json(200, QJsonObject{{"summary", "Wants the deck"},
-                                                       {"action_items", QJsonArray{"Send deck"}},
-                                                       {"next_followup",
-                                                        QJsonObject{{"date", next.toString(Qt::ISODate)},
-                                                                    {"channel", "WHATSAPP"},
-                                                                    {"reason", "share the deck"}}}}));
+        backend->on(
+            "POST", "/api/crm/meetings/41/ai-summary/",
+            FakeBackend::json(
+                200, QJsonObject{{"summary", "Wants the deck"},
+                                 {"action_items", QJsonArray{"Send deck"}},
+                                 {"next_followup", QJsonObject{{"date", next.toString(Qt::ISODate)},
+                                                               {"channel", "WHATSAPP"},
+                                                               {"reason", "share the deck"}}}}));
         fakeLocation().nextPosition = FakeLocation::at(28.5, 77.25, 12);
         Background<bool> complete(CrmMeetingActions::complete(
             fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}, {"status", "IN_PROGRESS"}})));
@@ -207,7 +211,8 @@ private slots:
         QVERIFY(waitUntil([&] { return complete.done(); }));
         QVERIFY(complete.result());
         const QJsonObject body = backend->requests("POST", kComplete).first().json().toObject();
-        QCOMPARE(body.value("notes").toString(), QStringLiteral("Wants the deck\n\nAction items:\n• Send deck"));
+        QCOMPARE(body.value("notes").toString(),
+                 QStringLiteral("Wants the deck\n\nAction items:\n• Send deck"));
         QCOMPARE(body.value("end_latitude").toDouble(), 28.5);
         CrmFollowUpFormSheet *sheet = nullptr;
         QVERIFY(waitUntil([&] {
@@ -222,8 +227,8 @@ private slots:
 
     void completionWithoutTidyOpensNoFollowUp()
     {
-        Background<bool> complete(CrmMeetingActions::complete(
-            fx->window.get(), meetingOf({{"status", "IN_PROGRESS"}})));
+        Background<bool> complete(
+            CrmMeetingActions::complete(fx->window.get(), meetingOf({{"status", "IN_PROGRESS"}})));
         QDialog *dialog = waitForDialog("completeMeetingDialog");
         QVERIFY(dialog);
         click(dialog, "completeContinue");
@@ -234,18 +239,24 @@ private slots:
         click(waitForDialog("mtgConfirmLocation"), "mtgLocationConfirm");
         QVERIFY(waitUntil([&] { return complete.done(); }));
         QVERIFY(complete.result());
-        QCOMPARE(backend->requests("POST", kComplete).first().json().toObject().value("notes").toString(),
+        QCOMPARE(backend->requests("POST", kComplete)
+                     .first()
+                     .json()
+                     .toObject()
+                     .value("notes")
+                     .toString(),
                  QStringLiteral("Went well"));
         QVERIFY(!fx->window->findChild<CrmFollowUpFormSheet *>());
     }
 
     void tidyFailureAndUndo()
     {
-        backend->onSequence("POST", "/api/crm/meetings/41/ai-summary/",
-                            {FakeBackend::json(400, QJsonObject{{"error", "AI is busy"}}),
-                             FakeBackend::json(200, QJsonObject{{"summary", "Tidy"},
-                                                                {"next_followup",
-                                                                 QJsonObject{{"date", "2026-3"}}}})});
+        backend->onSequence(
+            "POST", "/api/crm/meetings/41/ai-summary/",
+            {FakeBackend::json(400, QJsonObject{{"error", "AI is busy"}}),
+             FakeBackend::json(200,
+                               QJsonObject{{"summary", "Tidy"},
+                                           {"next_followup", QJsonObject{{"date", "2026-3"}}}})});
         Background<bool> complete(CrmMeetingActions::complete(fx->window.get(), meetingOf()));
         QDialog *dialog = waitForDialog("completeMeetingDialog");
         click(dialog, "completeTidy");
@@ -254,14 +265,18 @@ private slots:
         typeText(dialog, "completeNotes", "rough");
         click(dialog, "completeTidy");
         QVERIFY(waitUntil([&] { return showsText(dialog, "AI is busy"); }));
-        QCOMPARE(child<QPlainTextEdit>(dialog, "completeNotes")->toPlainText(), QStringLiteral("rough"));
+        QCOMPARE(child<QPlainTextEdit>(dialog, "completeNotes")->toPlainText(),
+                 QStringLiteral("rough"));
         click(dialog, "completeTidy");
-        QVERIFY(waitUntil([&] { return child<QPushButton>(dialog, "completeTidy")->text() == "Tidy again"; }));
+        QVERIFY(waitUntil(
+            [&] { return child<QPushButton>(dialog, "completeTidy")->text() == "Tidy again"; }));
         // A date of two parts gives no suggestion.
         QVERIFY(!child<QWidget>(dialog, "completeSuggestion")->isVisible());
         click(dialog, "completeUndo");
-        QCOMPARE(child<QPlainTextEdit>(dialog, "completeNotes")->toPlainText(), QStringLiteral("rough"));
-        QCOMPARE(child<QPushButton>(dialog, "completeTidy")->text(), QStringLiteral("Tidy up with AI"));
+        QCOMPARE(child<QPlainTextEdit>(dialog, "completeNotes")->toPlainText(),
+                 QStringLiteral("rough"));
+        QCOMPARE(child<QPushButton>(dialog, "completeTidy")->text(),
+                 QStringLiteral("Tidy up with AI"));
         click(dialog, "completeCancel");
         QVERIFY(waitUntil([&] { return complete.done(); }));
         QVERIFY(!complete.result());
@@ -275,21 +290,24 @@ private slots:
         summary.channel = "SMOKE";
         const CrmAiDraft draft = CrmMeetingActions::followUpDraft(meetingOf(), summary);
         QCOMPARE(draft.channel, QStringLiteral("CALL"));
-        QCOMPARE(draft.note, QStringLiteral("Meeting \"Portfolio review\": Fine\nNext: Follow up."));
+        QCOMPARE(draft.note,
+                 QStringLiteral("Meeting \"Portfolio review\": Fine\nNext: Follow up."));
     }
 
     void cancelSendsReasonAndNamesWhoWasTold()
     {
-        backend->on("POST", kCancel,
-                    FakeBackend::json(200, QJsonObject{{"emailed_to", QJsonArray{"a@x.in", "b@x.in"}}}));
+        backend->on(
+            "POST", kCancel,
+            FakeBackend::json(200, QJsonObject{{"emailed_to", QJsonArray{"a@x.in", "b@x.in"}}}));
         Background<bool> cancel(CrmMeetingActions::cancel(fx->window.get(), meetingOf()));
         QDialog *dialog = waitForDialog("cancelMeetingDialog");
         QVERIFY(dialog);
         click(dialog, "cancelConfirm");
         QVERIFY(waitUntil([&] { return cancel.done(); }));
         QVERIFY(cancel.result());
-        QCOMPARE(backend->requests("POST", kCancel).first().json().toObject().value("reason").toString(),
-                 QString());
+        QCOMPARE(
+            backend->requests("POST", kCancel).first().json().toObject().value("reason").toString(),
+            QString());
         QCOMPARE(fx->snackText(),
                  QStringLiteral("Meeting cancelled. Cancellation emailed to a@x.in, b@x.in"));
 
@@ -306,10 +324,15 @@ private slots:
         QTest::addColumn<bool>("systemOpens");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("no scheme") << " meet.example.com/x " << true << "https://meet.example.com/x" << "";
-        QTest::newRow("blank") << "   " << true << "" << "";
-        QTest::newRow("system refuses") << "https://zoom.example/j/1" << false << "https://zoom.example/j/1" << "Could not open the link";
-        QTest::newRow("not a web link") << "file:///etc/passwd" << true << "" << "Could not open the link";
+        QTest::newRow("no scheme") << " meet.example.com/x " << true << "https://meet.example.com/x"
+                                   << "";
+        QTest::newRow("blank") << "   " << true << ""
+                               << "";
+        QTest::newRow("system refuses")
+            << "https://zoom.example/j/1" << false << "https://zoom.example/j/1"
+            << "Could not open the link";
+        QTest::newRow("not a web link") << "file:///etc/passwd" << true << ""
+                                        << "Could not open the link";
     }
     void openLink()
     {

@@ -37,8 +37,8 @@ class TstMeetingDetail : public QObject
         backend->on("GET", kMeeting, FakeBackend::json(200, meeting));
         fx = std::make_unique<WindowFixture>();
         fx->open(size, [](Navigator &n) { registerMeetingsDetailRoutes(n); });
-        auto *screen = fx->push<CrmMeetingDetailScreen>(
-            meetings_routes::detail(), {{meetings_routes::argMeetingId, 41}});
+        auto *screen = fx->push<CrmMeetingDetailScreen>(meetings_routes::detail(),
+                                                        {{meetings_routes::argMeetingId, 41}});
         if (screen)
             waitUntil([&] { return !screen->isLoading(); });
         return screen;
@@ -83,9 +83,10 @@ private slots:
 
     void overdueMeetingStillOffersStartWhichRefuses()
     {
-        auto *screen = open(meetingJson({{"scheduled_datetime",
-                                          QDateTime::currentDateTime().addDays(-1).toString(Qt::ISODate)},
-                                         {"meeting_type", "OFFLINE"}, {"location", "Pune"}}));
+        auto *screen = open(meetingJson(
+            {{"scheduled_datetime", QDateTime::currentDateTime().addDays(-1).toString(Qt::ISODate)},
+             {"meeting_type", "OFFLINE"},
+             {"location", "Pune"}}));
         QCOMPARE(child<QLabel>(screen, "detailStatus")->text(), QStringLiteral("Overdue"));
         QVERIFY(!findChildWidget<QPushButton>(screen, "detailJoin"));
         click(screen, "detailStart");
@@ -97,10 +98,12 @@ private slots:
     void startReloadsThenTellsTheOpener()
     {
         backend->on("POST", "/api/crm/meetings/41/start/", FakeBackend::json(200, QJsonObject{}));
-        QSignalSpy changed(MeetingChangeNotifier::instance(), &MeetingChangeNotifier::meetingChanged);
+        QSignalSpy changed(MeetingChangeNotifier::instance(),
+                           &MeetingChangeNotifier::meetingChanged);
         fakeLocation().serviceEnabled = false; // online: goes on without a place
         auto *screen = open(meetingJson());
-        backend->on("GET", kMeeting, FakeBackend::json(200, meetingJson({{"status", "IN_PROGRESS"}})));
+        backend->on("GET", kMeeting,
+                    FakeBackend::json(200, meetingJson({{"status", "IN_PROGRESS"}})));
         click(screen, "detailStart");
         QVERIFY(waitUntil([&] { return changed.size() == 1; }));
         QCOMPARE(changed.first().first().toLongLong(), 41);
@@ -127,14 +130,16 @@ private slots:
                  QStringLiteral("https://www.google.com/maps?q=28.5,77.25"));
         // Stored text without coordinates stays text, whatever it starts with.
         QVERIFY(!findChildWidget<QPushButton>(screen, "detailEndPlace"));
-        QCOMPARE(child<QLabel>(screen, "detailEndPlace")->text(), QStringLiteral("http://typed.example/y"));
+        QCOMPARE(child<QLabel>(screen, "detailEndPlace")->text(),
+                 QStringLiteral("http://typed.example/y"));
         QCOMPARE(child<QLabel>(screen, "detailDuration")->text(), QStringLiteral("1 h 5 min"));
         QVERIFY(!findChildWidget<QWidget>(screen, "detailActionBar"));
     }
 
     void venueMapSearchIsEncoded()
     {
-        auto *screen = open(meetingJson({{"meeting_type", "OFFLINE"}, {"location", "A&B Tower, #3 + 4"}}));
+        auto *screen =
+            open(meetingJson({{"meeting_type", "OFFLINE"}, {"location", "A&B Tower, #3 + 4"}}));
         click(screen, "detailVenueMap");
         QCOMPARE(fakeUrlLauncher().opened.size(), 1);
         const QUrl url = fakeUrlLauncher().opened.first();
@@ -164,9 +169,11 @@ private slots:
 
     void inviteResendShowsAddressesWithoutReload()
     {
-        backend->on("POST", "/api/crm/meetings/41/send-invite/",
-                    FakeBackend::json(200, QJsonObject{{"recipients", QJsonArray{"a@x.in", "b@x.in"}}}));
-        auto *screen = open(meetingJson({{"invite_sent_at", "2026-01-11T04:30:00Z"}, {"invite_sent_to", "a@x.in"}}));
+        backend->on(
+            "POST", "/api/crm/meetings/41/send-invite/",
+            FakeBackend::json(200, QJsonObject{{"recipients", QJsonArray{"a@x.in", "b@x.in"}}}));
+        auto *screen = open(meetingJson(
+            {{"invite_sent_at", "2026-01-11T04:30:00Z"}, {"invite_sent_to", "a@x.in"}}));
         auto *send = child<QPushButton>(screen, "detailInviteSend");
         QCOMPARE(send->text(), QStringLiteral("RESEND INVITE"));
         send->click();
@@ -176,7 +183,8 @@ private slots:
 
     void removeFromCampaign()
     {
-        backend->on("POST", "/api/crm/meetings/move-campaign/", FakeBackend::json(200, QJsonObject{{"moved", 1}}));
+        backend->on("POST", "/api/crm/meetings/move-campaign/",
+                    FakeBackend::json(200, QJsonObject{{"moved", 1}}));
         auto *screen = open(meetingJson({{"campaign", 3}, {"campaign_name", "Diwali"}}));
         backend->on("GET", kMeeting, FakeBackend::json(200, meetingJson()));
         click(screen, "detailCampaignRemove");

@@ -84,8 +84,9 @@ private slots:
     {
         backend = signedInBackend();
         backend->on("GET", kCampaigns, FakeBackend::json(200, activeCampaigns()));
-        backend->on("POST", kMeetings,
-                    FakeBackend::json(201, meetingJson({{"invite_queued_to", QJsonArray{"asha@x.in"}}})));
+        backend->on(
+            "POST", kMeetings,
+            FakeBackend::json(201, meetingJson({{"invite_queued_to", QJsonArray{"asha@x.in"}}})));
         fx = std::make_unique<WindowFixture>();
         QVERIFY(fx->open(QSize(1000, 800)));
     }
@@ -121,7 +122,8 @@ private slots:
         QCOMPARE(body.contains("meeting_link"), type == "ONLINE");
         QCOMPARE(body.contains("location"), type == "OFFLINE");
         if (type == "ONLINE")
-            QCOMPARE(body.value("meeting_link").toString(), QStringLiteral("https://meet.example.com/abc"));
+            QCOMPARE(body.value("meeting_link").toString(),
+                     QStringLiteral("https://meet.example.com/abc"));
         else
             QCOMPARE(body.value("location").toString(), QStringLiteral("Andheri office"));
         QCOMPARE(body.value("attendees").toArray(), QJsonArray());
@@ -139,12 +141,19 @@ private slots:
         QTest::addColumn<bool>("time");
         QTest::addColumn<QString>("message");
         const int tomorrow = 86400;
-        QTest::newRow("no title") << "  " << 0 << "l" << "" << tomorrow << true << "Title and date/time are required";
-        QTest::newRow("no date") << "T" << 0 << "l" << "" << 0 << false << "Title and date/time are required";
-        QTest::newRow("date without time") << "T" << 0 << "l" << "" << tomorrow << false << "Title and date/time are required";
-        QTest::newRow("online without link") << "T" << 0 << " " << "v" << tomorrow << true << "Meeting link required";
-        QTest::newRow("in person without venue") << "T" << 1 << "l" << "" << tomorrow << true << "Location required";
-        QTest::newRow("earlier today") << "T" << 0 << "l" << "" << -120 << true << "Pick a time later than now";
+        QTest::newRow("no title") << "  " << 0 << "l"
+                                  << "" << tomorrow << true << "Title and date/time are required";
+        QTest::newRow("no date") << "T" << 0 << "l"
+                                 << "" << 0 << false << "Title and date/time are required";
+        QTest::newRow("date without time")
+            << "T" << 0 << "l"
+            << "" << tomorrow << false << "Title and date/time are required";
+        QTest::newRow("online without link") << "T" << 0 << " "
+                                             << "v" << tomorrow << true << "Meeting link required";
+        QTest::newRow("in person without venue") << "T" << 1 << "l"
+                                                 << "" << tomorrow << true << "Location required";
+        QTest::newRow("earlier today") << "T" << 0 << "l"
+                                       << "" << -120 << true << "Pick a time later than now";
     }
     void refusesBeforeSending()
     {
@@ -188,8 +197,9 @@ private slots:
 
     void serverFailureKeepsTheFormOpen()
     {
-        backend->on("POST", kMeetings,
-                    FakeBackend::json(400, QJsonObject{{"scheduled_datetime", QJsonArray{"Clash"}}}));
+        backend->on(
+            "POST", kMeetings,
+            FakeBackend::json(400, QJsonObject{{"scheduled_datetime", QJsonArray{"Clash"}}}));
         std::unique_ptr<Background<bool>> task;
         CrmMeetingFormSheet *sheet = openForm(task);
         fill(sheet, "ONLINE");
@@ -197,7 +207,8 @@ private slots:
         QVERIFY(fx->waitForSnack("Clash"));
         QVERIFY(!task->done());
         QVERIFY(child<QWidget>(sheet, "meetingSubmit")->isEnabled());
-        QCOMPARE(child<QLineEdit>(sheet, "meetingTitle")->text(), QStringLiteral(" Portfolio review "));
+        QCOMPARE(child<QLineEdit>(sheet, "meetingTitle")->text(),
+                 QStringLiteral(" Portfolio review "));
     }
 
     void campaignIsSentOnlyWhileItShows_data()
@@ -248,13 +259,37 @@ private slots:
         QVERIFY(waitUntil([&] { return showsText(sheet, "Only you"); }));
     }
 
+    void impossibleDraftDateIsNeverRolledOver_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("30 February") << "2027-02-30";
+        QTest::newRow("month 13") << "2025-13-40";
+    }
+    void impossibleDraftDateIsNeverRolledOver()
+    {
+        QFETCH(QString, date);
+        const CrmAiDraft draft = CrmAiDraft::fromJson(
+            {{"kind", "meeting"},
+             {"meeting", QJsonObject{{"title", "Review"}, {"date", date}, {"time", "10:00"}}}});
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task, {}, draft);
+        QVERIFY(showsText(sheet, "Pick the date."));
+        QCOMPARE(child<MtgPickerField>(sheet, "meetingDate")->text(), QStringLiteral("Date"));
+        typeText(sheet, "meetingLink", "https://meet.example.com/x");
+        click(sheet, "meetingSubmit");
+        QCOMPARE(fx->snackText(), QStringLiteral("Title and date/time are required"));
+        QCOMPARE(backend->requests("POST", kMeetings).size(), 0);
+    }
+
     void attendeePicker()
     {
-        backend->on("GET", "/api/crm/meetings/attendee-options/",
-                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Meera Shah"}},
-                                                      QJsonObject{{"id", 2}, {"name", "Kabir"}}}));
+        backend->on(
+            "GET", "/api/crm/meetings/attendee-options/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Meera Shah"}},
+                                              QJsonObject{{"id", 2}, {"name", "Kabir"}}}));
         AttendeePickerDialog dialog({{9, "Old"}, {2, "K"}, {9, "Old name"}});
-        QVERIFY(waitUntil([&] { return child<QListWidget>(&dialog, "attendeeList")->count() == 2; }));
+        QVERIFY(
+            waitUntil([&] { return child<QListWidget>(&dialog, "attendeeList")->count() == 2; }));
         QCOMPARE(child<QLabel>(&dialog, "attendeeCount")->text(), QStringLiteral("2 selected"));
         typeText(&dialog, "attendeeSearch", "  MEERA ");
         QCOMPARE(child<QListWidget>(&dialog, "attendeeList")->count(), 1);
@@ -274,7 +309,8 @@ private slots:
 
     void attendeePickerLoadFailure()
     {
-        backend->on("GET", "/api/crm/meetings/attendee-options/", FakeBackend::json(500, QJsonObject{}));
+        backend->on("GET", "/api/crm/meetings/attendee-options/",
+                    FakeBackend::json(500, QJsonObject{}));
         AttendeePickerDialog dialog({{3, "Asha"}});
         dialog.show();
         QVERIFY(waitUntil([&] { return showsText(&dialog, "Could not load staff"); }));
@@ -293,8 +329,9 @@ private slots:
     {
         QFETCH(QString, pill);
         QFETCH(int, days);
-        backend->on("POST", kFollowUps,
-                    FakeBackend::json(201, QJsonObject{{"id", 3}, {"created_at", "2026-01-01T00:00:00Z"}}));
+        backend->on(
+            "POST", kFollowUps,
+            FakeBackend::json(201, QJsonObject{{"id", 3}, {"created_at", "2026-01-01T00:00:00Z"}}));
         Background<bool> task(meeting_forms::logFollowUp(fx->window.get(), "associate", 8, "Kiran",
                                                          nothingToRefresh));
         auto *sheet = fx->window->findChild<CrmFollowUpFormSheet *>();
@@ -351,10 +388,11 @@ private slots:
 
     void followUpClosesAsSavedWhenTheRefreshFails()
     {
-        backend->on("POST", kFollowUps,
-                    FakeBackend::json(201, QJsonObject{{"id", 3}, {"created_at", "2026-01-01T00:00:00Z"}}));
-        Background<bool> task(meeting_forms::logFollowUp(fx->window.get(), "client", 5, "Asha",
-                                                         failingRefresh));
+        backend->on(
+            "POST", kFollowUps,
+            FakeBackend::json(201, QJsonObject{{"id", 3}, {"created_at", "2026-01-01T00:00:00Z"}}));
+        Background<bool> task(
+            meeting_forms::logFollowUp(fx->window.get(), "client", 5, "Asha", failingRefresh));
         auto *sheet = fx->window->findChild<CrmFollowUpFormSheet *>();
         typeText(sheet, "followUpNote", "Spoke");
         click(sheet, "followUpSubmit");

@@ -47,11 +47,21 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("fy") << int(Kind::Fy) << "FY 2025-26 · Apr 2025 – Mar 2026" << "fy" << "2025";
-        QTest::newRow("quarter") << int(Kind::Quarter) << "Q4 FY 2025-26 · Jan–Mar" << "q" << "4";
-        QTest::newRow("half") << int(Kind::Half) << "H2 FY 2025-26 · Oct–Mar" << "h" << "2";
-        QTest::newRow("month") << int(Kind::Month) << "February 2026" << "month" << "2";
-        QTest::newRow("week") << int(Kind::Week) << "9 Feb – 15 Feb 2026" << "date" << "2026-02-15";
+        QTest::newRow("fy") << int(Kind::Fy) << "FY 2025-26 · Apr 2025 – Mar 2026"
+                            << "fy"
+                            << "2025";
+        QTest::newRow("quarter") << int(Kind::Quarter) << "Q4 FY 2025-26 · Jan–Mar"
+                                 << "q"
+                                 << "4";
+        QTest::newRow("half") << int(Kind::Half) << "H2 FY 2025-26 · Oct–Mar"
+                              << "h"
+                              << "2";
+        QTest::newRow("month") << int(Kind::Month) << "February 2026"
+                               << "month"
+                               << "2";
+        QTest::newRow("week") << int(Kind::Week) << "9 Feb – 15 Feb 2026"
+                              << "date"
+                              << "2026-02-15";
     }
     void anchorLabelsAndQuery()
     {
@@ -84,11 +94,16 @@ private slots:
         QTest::addColumn<QDate>("anchor");
         QTest::addColumn<int>("delta");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("month from 31 Jan") << int(Kind::Month) << QDate(2026, 1, 31) << 1 << QDate(2026, 2, 1);
-        QTest::newRow("month back over new year") << int(Kind::Month) << QDate(2026, 1, 10) << -1 << QDate(2025, 12, 1);
-        QTest::newRow("week keeps weekday") << int(Kind::Week) << QDate(2026, 2, 18) << 1 << QDate(2026, 2, 25);
-        QTest::newRow("quarter over year end") << int(Kind::Quarter) << QDate(2025, 11, 20) << 1 << QDate(2026, 2, 1);
-        QTest::newRow("half back") << int(Kind::Half) << QDate(2026, 2, 15) << -1 << QDate(2025, 8, 1);
+        QTest::newRow("month from 31 Jan")
+            << int(Kind::Month) << QDate(2026, 1, 31) << 1 << QDate(2026, 2, 1);
+        QTest::newRow("month back over new year")
+            << int(Kind::Month) << QDate(2026, 1, 10) << -1 << QDate(2025, 12, 1);
+        QTest::newRow("week keeps weekday")
+            << int(Kind::Week) << QDate(2026, 2, 18) << 1 << QDate(2026, 2, 25);
+        QTest::newRow("quarter over year end")
+            << int(Kind::Quarter) << QDate(2025, 11, 20) << 1 << QDate(2026, 2, 1);
+        QTest::newRow("half back")
+            << int(Kind::Half) << QDate(2026, 2, 15) << -1 << QDate(2025, 8, 1);
         QTest::newRow("fy") << int(Kind::Fy) << QDate(2026, 2, 15) << 1 << QDate(2027, 2, 1);
     }
     void stepping()
@@ -156,10 +171,14 @@ private slots:
         QTest::newRow("no preview") << false << QJsonObject() << false << false << false;
         QTest::newRow("still counting") << true << good << true << false << false;
         QTest::newRow("error held") << true << good << false << true << false;
-        QTest::newRow("too many") << true << QJsonObject{{"meetings", 9}, {"too_many", true}} << false << false << false;
-        QTest::newRow("too_many as text is not true") << true << QJsonObject{{"meetings", 9}, {"too_many", "true"}} << false << false << true;
-        QTest::newRow("nothing in period") << true << QJsonObject{{"meetings", 0}, {"followups", 0}} << false << false << false;
-        QTest::newRow("counts missing") << true << QJsonObject{{"period_label", "x"}} << false << false << false;
+        QTest::newRow("too many") << true << QJsonObject{{"meetings", 9}, {"too_many", true}}
+                                  << false << false << false;
+        QTest::newRow("too_many as text is not true")
+            << true << QJsonObject{{"meetings", 9}, {"too_many", "true"}} << false << false << true;
+        QTest::newRow("nothing in period")
+            << true << QJsonObject{{"meetings", 0}, {"followups", 0}} << false << false << false;
+        QTest::newRow("counts missing")
+            << true << QJsonObject{{"period_label", "x"}} << false << false << false;
     }
     void downloadNeedsAUsablePreview()
     {
@@ -167,7 +186,8 @@ private slots:
         QFETCH(QJsonObject, preview);
         QFETCH(bool, counting);
         QFETCH(bool, error);
-        const std::optional<QJsonObject> p = held ? std::optional<QJsonObject>(preview) : std::nullopt;
+        const std::optional<QJsonObject> p =
+            held ? std::optional<QJsonObject>(preview) : std::nullopt;
         QTEST(meeting_report::canDownload(p, counting, false, error), "enabled");
         if (held)
             QVERIFY(!meeting_report::canDownload(p, counting, true, error));
@@ -185,14 +205,22 @@ private slots:
     {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("plain") << "Meetings_FY2025.xlsx" << "Meetings_FY2025.xlsx";
-        QTest::newRow("climbing path and program") << "..\\x.exe" << "x.xlsx";
-        QTest::newRow("unix path") << "../../etc/report.sh" << "report.xlsx";
-        QTest::newRow("no extension") << "Team report" << "Team report.xlsx";
-        QTest::newRow("odd characters") << "a<b>:c|d?.xlsx" << "abcd.xlsx";
-        QTest::newRow("empty") << "" << "Meetings_FollowUps.xlsx";
-        QTest::newRow("only dots") << "..." << "Meetings_FollowUps.xlsx";
-        QTest::newRow("trailing separator") << "reports/" << "Meetings_FollowUps.xlsx";
+        QTest::newRow("plain") << "Meetings_FY2025.xlsx"
+                               << "Meetings_FY2025.xlsx";
+        QTest::newRow("climbing path and program") << "..\\x.exe"
+                                                   << "x.xlsx";
+        QTest::newRow("unix path") << "../../etc/report.sh"
+                                   << "report.xlsx";
+        QTest::newRow("no extension") << "Team report"
+                                      << "Team report.xlsx";
+        QTest::newRow("odd characters") << "a<b>:c|d?.xlsx"
+                                        << "abcd.xlsx";
+        QTest::newRow("empty") << ""
+                               << "Meetings_FollowUps.xlsx";
+        QTest::newRow("only dots") << "..."
+                                   << "Meetings_FollowUps.xlsx";
+        QTest::newRow("trailing separator") << "reports/"
+                                            << "Meetings_FollowUps.xlsx";
     }
     void workbookName()
     {

@@ -67,8 +67,11 @@ private slots:
 
     void downloadSavesAPlainWorkbookName()
     {
-        auto *sheet = openSheet({{"meetings", 2}, {"followups", 1}, {"filename", "..\\x.exe"},
-                                 {"period_label", "FY 2025-26"}, {"scope_label", "Everyone"}});
+        auto *sheet = openSheet({{"meetings", 2},
+                                 {"followups", 1},
+                                 {"filename", "..\\x.exe"},
+                                 {"period_label", "FY 2025-26"},
+                                 {"scope_label", "Everyone"}});
         QVERIFY(showsText(sheet, "2 meetings · 1 follow-up"));
         QVERIFY(showsText(sheet, "Everyone"));
         backend->on("GET", kExport, FakeBackend::bytes(200, "PK\x03\x04workbook"));
@@ -86,9 +89,11 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("preview");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("too many") << QJsonObject{{"meetings", 9000}, {"too_many", true}}
-                                  << "Too many rows for one file – pick a shorter period or fewer people.";
-        QTest::newRow("nothing") << QJsonObject{{"meetings", 0}, {"followups", 0}} << "Nothing in this period.";
+        QTest::newRow("too many")
+            << QJsonObject{{"meetings", 9000}, {"too_many", true}}
+            << "Too many rows for one file – pick a shorter period or fewer people.";
+        QTest::newRow("nothing") << QJsonObject{{"meetings", 0}, {"followups", 0}}
+                                 << "Nothing in this period.";
     }
     void downloadNeedsAPreviewWithRows()
     {
@@ -101,7 +106,8 @@ private slots:
 
     void previewErrorDisablesDownload()
     {
-        backend->on("GET", kPreview, FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
+        backend->on("GET", kPreview,
+                    FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
         auto *sheet = new CrmMeetingReportSheet(people());
         SheetHost::open(fx->window.get(), sheet);
         QVERIFY(waitUntil([&] { return showsText(sheet, "Could not build the report"); }));

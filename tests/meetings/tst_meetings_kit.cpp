@@ -1,7 +1,10 @@
-#include "support/norvane_test.h"
 #include "support/await.h"
+#include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
+#include "tst_meeting_support.h"
+
+#include "features/meetings/models/meeting_records.h"
 
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
@@ -25,8 +28,10 @@ private slots:
         QTest::addColumn<bool>("overdue");
         QTest::addColumn<QString>("label");
         QTest::addColumn<uint>("color");
-        QTest::newRow("scheduled of yesterday") << "SCHEDULED" << true << "Overdue" << uint(mtg::red);
-        QTest::newRow("in progress") << "IN_PROGRESS" << false << "In progress" << uint(mtg::violet);
+        QTest::newRow("scheduled of yesterday")
+            << "SCHEDULED" << true << "Overdue" << uint(mtg::red);
+        QTest::newRow("in progress")
+            << "IN_PROGRESS" << false << "In progress" << uint(mtg::violet);
         QTest::newRow("completed") << "COMPLETED" << false << "Completed" << uint(mtg::green);
         QTest::newRow("cancelled") << "CANCELLED" << false << "Cancelled" << uint(mtg::muted);
         QTest::newRow("scheduled") << "SCHEDULED" << false << "Scheduled" << uint(mtg::sky);
@@ -42,16 +47,42 @@ private slots:
         QCOMPARE(style.color.rgba(), QRgb(color));
     }
 
+    void statusStyleOfAMeeting_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("scheduled yesterday") << "SCHEDULED" << -1 << "Overdue";
+        QTest::newRow("cancelled yesterday") << "CANCELLED" << -1 << "Cancelled";
+        QTest::newRow("in progress yesterday") << "IN_PROGRESS" << -1 << "In progress";
+        QTest::newRow("scheduled tomorrow") << "SCHEDULED" << 1 << "Scheduled";
+    }
+    void statusStyleOfAMeeting()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, days);
+        const CrmMeeting m = CrmMeeting::fromJson(meeting_test::meetingJson(
+            {{"status", status},
+             {"scheduled_datetime",
+              QDateTime::currentDateTime().addDays(days).toString(Qt::ISODate)}}));
+        QTEST(meetingStatusStyle(m).label, "label");
+    }
+
     void priorityStyle_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("label");
         QTest::addColumn<uint>("color");
-        QTest::newRow("high") << "HIGH" << "High" << uint(mtg::red);
-        QTest::newRow("low") << "LOW" << "Low" << uint(mtg::sky);
-        QTest::newRow("medium") << "MEDIUM" << "Medium" << uint(mtg::amber);
-        QTest::newRow("empty") << "" << "Medium" << uint(mtg::amber);
-        QTest::newRow("lower case is not high") << "high" << "Medium" << uint(mtg::amber);
+        QTest::newRow("high") << "HIGH"
+                              << "High" << uint(mtg::red);
+        QTest::newRow("low") << "LOW"
+                             << "Low" << uint(mtg::sky);
+        QTest::newRow("medium") << "MEDIUM"
+                                << "Medium" << uint(mtg::amber);
+        QTest::newRow("empty") << ""
+                               << "Medium" << uint(mtg::amber);
+        QTest::newRow("lower case is not high") << "high"
+                                                << "Medium" << uint(mtg::amber);
     }
     void priorityStyle()
     {
@@ -102,7 +133,8 @@ private slots:
 
     void kpiTileValue()
     {
-        MtgKpiTile tile("event", "Today", "On today's calendar", QVariant(), QColor(Qt::blue), false);
+        MtgKpiTile tile("event", "Today", "On today's calendar", QVariant(), QColor(Qt::blue),
+                        false);
         QCOMPARE(tile.valueText(), QStringLiteral("–"));
         tile.setValue(12);
         QCOMPARE(tile.valueText(), QStringLiteral("12"));
@@ -136,16 +168,16 @@ private slots:
         QTest::addColumn<bool>("hasHour");
         QTest::addColumn<bool>("hasMinute");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("follow-up never asks for a date") << "followup" << false << false << false
-                                                         << QStringList{"Check the number"};
+        QTest::newRow("follow-up never asks for a date")
+            << "followup" << false << false << false << QStringList{"Check the number"};
         QTest::newRow("meeting without a date")
             << "meeting" << false << false << false
             << QStringList{"Check the number", "Pick the date."};
         QTest::newRow("meeting with only an hour")
             << "meeting" << true << true << false
             << QStringList{"Check the number", "Pick the time."};
-        QTest::newRow("complete meeting") << "meeting" << true << true << true
-                                          << QStringList{"Check the number"};
+        QTest::newRow("complete meeting")
+            << "meeting" << true << true << true << QStringList{"Check the number"};
     }
     void aiNoticeLines()
     {
@@ -171,7 +203,8 @@ private slots:
         QCOMPARE(CrmAiNotice::issueLines(draft),
                  (QStringList{"You already have \"Review\" at 10:30 AM.",
                               "You already have \"Lunch\" at 02:15 PM."}));
-        QVERIFY(norvane::test::showsText(&notice, "Filled in from your note. Check it before saving."));
+        QVERIFY(
+            norvane::test::showsText(&notice, "Filled in from your note. Check it before saving."));
     }
 
     void appBarAlwaysHasDivider()

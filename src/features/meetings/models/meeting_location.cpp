@@ -37,9 +37,9 @@ QString coordinateLink(double latitude, double longitude)
 
 QString venueSearchLink(const QString &venue)
 {
-    return net::withQuery(mapService() + QStringLiteral("/search/"),
-                          {{QStringLiteral("api"), QStringLiteral("1")},
-                           {QStringLiteral("query"), venue.trimmed()}});
+    return net::withQuery(
+        mapService() + QStringLiteral("/search/"),
+        {{QStringLiteral("api"), QStringLiteral("1")}, {QStringLiteral("query"), venue.trimmed()}});
 }
 
 bool isFresh(const QDateTime &timestamp, const QDateTime &now)

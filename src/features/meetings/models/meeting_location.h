@@ -25,7 +25,8 @@ inline constexpr qint64 kFreshSeconds = 120;
 bool isFresh(const QDateTime &timestamp, const QDateTime &now = QDateTime::currentDateTimeUtc());
 // "Last known location is 5 min old" (minutes, hours or days); the age of an unknown time
 // reads "Last known location is of unknown age".
-QString staleNote(const QDateTime &timestamp, const QDateTime &now = QDateTime::currentDateTimeUtc());
+QString staleNote(const QDateTime &timestamp,
+                  const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 // Where a stored place opens: the coordinate link when both coordinates are known; never the
 // stored text itself. Empty when there is nothing to open.

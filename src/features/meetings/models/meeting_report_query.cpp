@@ -37,9 +37,8 @@ std::optional<ReportQuery> MeetingReportChoice::query() const
     }
     if (employeeId) {
         q.append({QStringLiteral("employee"), QString::number(*employeeId)});
-        q.append({QStringLiteral("include_team"), includeTeam && pickedTeamSize >= 1
-                                                       ? QStringLiteral("1")
-                                                       : QStringLiteral("0")});
+        q.append({QStringLiteral("include_team"),
+                  includeTeam && pickedTeamSize >= 1 ? QStringLiteral("1") : QStringLiteral("0")});
     }
     if (!status.isEmpty())
         q.append({QStringLiteral("status"), status});
@@ -61,7 +60,8 @@ int countOf(const QJsonObject &preview, const QString &key)
 
 QString plural(int n, const QString &word)
 {
-    return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
+    return QString::number(n) + QLatin1Char(' ') + word +
+           (n == 1 ? QString() : QStringLiteral("s"));
 }
 } // namespace
 

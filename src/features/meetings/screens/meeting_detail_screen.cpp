@@ -37,13 +37,7 @@ QColor detailColor(QRgb rgb)
 
 QLabel *detailText(const QString &text, const QString &style, const QString &name = {})
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
+    return crm_meetings_ui::plainLabel(text, style, name);
 }
 
 QString valueStyle()
@@ -58,16 +52,12 @@ QString mutedStyle(const QString &size = QStringLiteral("11.5"))
         .arg(size, mtg::css(detailColor(mtg::muted)));
 }
 
-QString detailError(const std::exception &e)
+// A panel named name with a section title (icon and capitals); its rows go into *rows.
+MtgPanel *detailPanel(const QString &name, QVBoxLayout **rows, const QString &icon,
+                      const QString &title)
 {
-    if (auto *app = dynamic_cast<const AppError *>(&e))
-        return crm_meetings_ui::cleanError(app->message());
-    return crm_meetings_ui::cleanError(QString::fromUtf8(e.what()));
-}
-
-// A panel with a section title (icon and capitals) and a column for its rows.
-QVBoxLayout *detailPanel(MtgPanel *panel, const QString &icon, const QString &title)
-{
+    auto *panel = new MtgPanel(12);
+    panel->setObjectName(name);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -76,13 +66,14 @@ QVBoxLayout *detailPanel(MtgPanel *panel, const QString &icon, const QString &ti
     auto *iconLabel = new QLabel;
     iconLabel->setPixmap(icons::icon(icon, detailColor(mtg::muted), 14).pixmap(14, 14));
     head->addWidget(iconLabel);
-    head->addWidget(detailText(title.toUpper(),
-                               QStringLiteral("font-size:10.5px;font-weight:bold;color:%1;"
-                                              "border:none;")
-                                   .arg(mtg::css(detailColor(mtg::muted)))),
-                    1);
+    head->addWidget(
+        detailText(title.toUpper(), QStringLiteral("font-size:10.5px;font-weight:bold;color:%1;"
+                                                   "border:none;")
+                                        .arg(mtg::css(detailColor(mtg::muted)))),
+        1);
     column->addLayout(head);
-    return column;
+    *rows = column;
+    return panel;
 }
 
 void detailRow(QVBoxLayout *column, const QString &label, QWidget *value, const QString &name = {})
@@ -219,7 +210,7 @@ QCoro::Task<> CrmMeetingDetailScreen::load()
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
-        m_error = detailError(e);
+        m_error = crm_meetings_ui::errorText(e);
     }
     m_loading = false;
     rebuild();
@@ -265,11 +256,11 @@ void CrmMeetingDetailScreen::rebuild()
     }
     if (!m_meeting) {
         column->addStretch();
-        QString text = m_loading ? QStringLiteral("Loading…")
+        QString text = m_loading           ? QStringLiteral("Loading…")
                        : m_error.isEmpty() ? QStringLiteral("Meeting not found")
                                            : m_error;
-        auto *state = detailText(text, mutedStyle(QStringLiteral("13")),
-                                 QStringLiteral("detailState"));
+        auto *state =
+            detailText(text, mutedStyle(QStringLiteral("13")), QStringLiteral("detailState"));
         state->setAlignment(Qt::AlignCenter);
         column->addWidget(state);
         column->addStretch();
@@ -326,10 +317,10 @@ void CrmMeetingDetailScreen::rebuild()
         for (QWidget *p : left + right)
             column->addWidget(p);
     }
-    column->addWidget(detailText(
-        QStringLiteral("Scheduled by ") + m.createdByName.value_or(QStringLiteral("-")) +
-            QStringLiteral(" on ") + date_utils::formatIst(m.createdAt),
-        mutedStyle(), QStringLiteral("detailFooter")));
+    column->addWidget(detailText(QStringLiteral("Scheduled by ") +
+                                     m.createdByName.value_or(QStringLiteral("-")) +
+                                     QStringLiteral(" on ") + date_utils::formatIst(m.createdAt),
+                                 mutedStyle(), QStringLiteral("detailFooter")));
     column->addStretch();
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(scrollY);
@@ -350,38 +341,38 @@ QWidget *CrmMeetingDetailScreen::header(const CrmMeeting &m)
     auto *box = new QLabel;
     box->setFixedSize(36, 36);
     box->setAlignment(Qt::AlignCenter);
-    box->setStyleSheet(QStringLiteral("background:%1;border-radius:8px;border:none;")
-                           .arg(mtg::css(tone, 0.08)));
-    box->setPixmap(icons::icon(online ? QStringLiteral("videocam") : QStringLiteral("place"), tone,
-                               19)
-                       .pixmap(19, 19));
+    box->setStyleSheet(
+        QStringLiteral("background:%1;border-radius:8px;border:none;").arg(mtg::css(tone, 0.08)));
+    box->setPixmap(
+        icons::icon(online ? QStringLiteral("videocam") : QStringLiteral("place"), tone, 19)
+            .pixmap(19, 19));
     row->addWidget(box, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(detailText(m.title, QStringLiteral("font-size:15px;font-weight:bold;"
-                                                           "border:none;color:%1;")
-                                                .arg(mtg::css(detailColor(mtg::ink))),
+    titleRow->addWidget(detailText(m.title,
+                                   QStringLiteral("font-size:15px;font-weight:bold;"
+                                                  "border:none;color:%1;")
+                                       .arg(mtg::css(detailColor(mtg::ink))),
                                    QStringLiteral("detailTitle")),
                         1);
-    const MeetingStatusStyle status = meetingStatusStyle(m.status, m.isOverdue());
+    const MeetingStatusStyle status = meetingStatusStyle(m);
     auto *pill = mtg_kit::pill(status.label, status.color);
     pill->setObjectName(QStringLiteral("detailStatus"));
     titleRow->addWidget(pill, 0, Qt::AlignTop);
     texts->addLayout(titleRow);
     auto *metaRow = new QHBoxLayout;
     metaRow->setSpacing(10);
-    metaRow->addWidget(mtg_kit::meta(m.client ? QStringLiteral("person") : QStringLiteral("group"),
-                                     m.partyName() + QStringLiteral(" (") +
-                                         (m.client ? QStringLiteral("Client")
-                                                   : QStringLiteral("Associate")) +
-                                         QStringLiteral(")"),
-                                     280));
-    metaRow->addWidget(mtg_kit::meta(QStringLiteral("schedule"),
-                                     date_utils::formatIst(m.scheduledDatetime,
-                                                           QStringLiteral("d MMM, hh:mm a")),
-                                     200));
+    metaRow->addWidget(
+        mtg_kit::meta(m.client ? QStringLiteral("person") : QStringLiteral("group"),
+                      m.partyName() + QStringLiteral(" (") +
+                          (m.client ? QStringLiteral("Client") : QStringLiteral("Associate")) +
+                          QStringLiteral(")"),
+                      280));
+    metaRow->addWidget(mtg_kit::meta(
+        QStringLiteral("schedule"),
+        date_utils::formatIst(m.scheduledDatetime, QStringLiteral("d MMM, hh:mm a")), 200));
     metaRow->addStretch();
     texts->addLayout(metaRow);
     row->addLayout(texts, 1);
@@ -400,14 +391,15 @@ QWidget *CrmMeetingDetailScreen::header(const CrmMeeting &m)
 
 QWidget *CrmMeetingDetailScreen::campaign(const CrmMeeting &m)
 {
-    auto *panel = new MtgPanel(12);
-    panel->setObjectName(QStringLiteral("detailCampaign"));
-    QVBoxLayout *column = detailPanel(panel, QStringLiteral("flag"), QStringLiteral("Campaign"));
+    QVBoxLayout *column = nullptr;
+    MtgPanel *panel = detailPanel(QStringLiteral("detailCampaign"), &column, QStringLiteral("flag"),
+                                  QStringLiteral("Campaign"));
     auto *row = new QHBoxLayout;
     const bool inCampaign = m.campaignName && !m.campaignName->isEmpty();
     if (inCampaign)
-        row->addWidget(mtg_kit::campaignChip(*m.campaignName, m.campaignPriority.value_or(QString())),
-                       0, Qt::AlignLeft);
+        row->addWidget(
+            mtg_kit::campaignChip(*m.campaignName, m.campaignPriority.value_or(QString())), 0,
+            Qt::AlignLeft);
     else
         row->addWidget(detailText(QStringLiteral("Not in a campaign"),
                                   mutedStyle(QStringLiteral("12.5")),
@@ -440,11 +432,11 @@ QWidget *CrmMeetingDetailScreen::campaign(const CrmMeeting &m)
 
 QWidget *CrmMeetingDetailScreen::whenWhere(const CrmMeeting &m)
 {
-    auto *panel = new MtgPanel(12);
-    panel->setObjectName(QStringLiteral("detailWhenWhere"));
     const bool online = m.isOnline();
-    QVBoxLayout *column =
-        detailPanel(panel, online ? QStringLiteral("videocam") : QStringLiteral("place"),
+    QVBoxLayout *column = nullptr;
+    MtgPanel *panel =
+        detailPanel(QStringLiteral("detailWhenWhere"), &column,
+                    online ? QStringLiteral("videocam") : QStringLiteral("place"),
                     online ? QStringLiteral("Online meeting") : QStringLiteral("Offline meeting"));
     detailRow(column, QStringLiteral("When"),
               date_utils::formatIst(m.scheduledDatetime, QStringLiteral("EEE, d MMM y · hh:mm a")),
@@ -483,7 +475,8 @@ QWidget *CrmMeetingDetailScreen::whenWhere(const CrmMeeting &m)
             map->setAutoRaise(true);
             map->setIcon(icons::icon(QStringLiteral("map"), detailColor(mtg::brandBlue), 16));
             const QString target = meeting_location::venueSearchLink(m.location);
-            connect(map, &QToolButton::clicked, this, [target] { link_helper::openWebLink(target); });
+            connect(map, &QToolButton::clicked, this,
+                    [target] { link_helper::openWebLink(target); });
             row->addWidget(map);
         }
         detailRow(column, QStringLiteral("Location"), value);
@@ -493,10 +486,9 @@ QWidget *CrmMeetingDetailScreen::whenWhere(const CrmMeeting &m)
 
 QWidget *CrmMeetingDetailScreen::people(const CrmMeeting &m)
 {
-    auto *panel = new MtgPanel(12);
-    panel->setObjectName(QStringLiteral("detailPeople"));
-    QVBoxLayout *column = detailPanel(panel, QStringLiteral("group"),
-                                      QStringLiteral("Who is attending"));
+    QVBoxLayout *column = nullptr;
+    MtgPanel *panel = detailPanel(QStringLiteral("detailPeople"), &column, QStringLiteral("group"),
+                                  QStringLiteral("Who is attending"));
     detailRow(column, m.client ? QStringLiteral("Client") : QStringLiteral("Associate"),
               m.partyName());
     detailRow(column, QStringLiteral("Organiser"), m.createdByName.value_or(QStringLiteral("-")));
@@ -523,9 +515,9 @@ QWidget *CrmMeetingDetailScreen::people(const CrmMeeting &m)
 
 QWidget *CrmMeetingDetailScreen::invite(const CrmMeeting &m)
 {
-    auto *panel = new MtgPanel(12);
-    panel->setObjectName(QStringLiteral("detailInvite"));
-    QVBoxLayout *column = detailPanel(panel, QStringLiteral("email"), QStringLiteral("Invite email"));
+    QVBoxLayout *column = nullptr;
+    MtgPanel *panel = detailPanel(QStringLiteral("detailInvite"), &column, QStringLiteral("email"),
+                                  QStringLiteral("Invite email"));
     if (!m.inviteSentAt) {
         column->addWidget(detailText(QStringLiteral("Not emailed yet -- nobody had an email "
                                                     "address on file, or it is still sending."),
@@ -550,9 +542,9 @@ QWidget *CrmMeetingDetailScreen::invite(const CrmMeeting &m)
 
 QWidget *CrmMeetingDetailScreen::progress(const CrmMeeting &m)
 {
-    auto *panel = new MtgPanel(12);
-    panel->setObjectName(QStringLiteral("detailLog"));
-    QVBoxLayout *column = detailPanel(panel, QStringLiteral("timer"), QStringLiteral("Meeting log"));
+    QVBoxLayout *column = nullptr;
+    MtgPanel *panel = detailPanel(QStringLiteral("detailLog"), &column, QStringLiteral("timer"),
+                                  QStringLiteral("Meeting log"));
     if (m.startedAt)
         detailRow(column, QStringLiteral("Started"), date_utils::formatIst(*m.startedAt));
     if (!m.startLocation.isEmpty())
@@ -574,9 +566,8 @@ QWidget *CrmMeetingDetailScreen::progress(const CrmMeeting &m)
 QWidget *CrmMeetingDetailScreen::textCard(const QString &name, const QString &icon,
                                           const QString &title, const QString &text)
 {
-    auto *panel = new MtgPanel(12);
-    panel->setObjectName(name);
-    QVBoxLayout *column = detailPanel(panel, icon, title);
+    QVBoxLayout *column = nullptr;
+    MtgPanel *panel = detailPanel(name, &column, icon, title);
     auto *body = detailText(text, QStringLiteral("font-size:13px;border:none;color:%1;")
                                       .arg(mtg::css(detailColor(mtg::ink))));
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -618,8 +609,7 @@ QWidget *CrmMeetingDetailScreen::actionBar(const CrmMeeting &m)
         cancel->setObjectName(QStringLiteral("detailCancel"));
         crm_meetings_ui::mtgOutlinedButton(cancel, detailColor(mtg::redAccent));
         cancel->setEnabled(!m_busy);
-        connect(cancel, &QPushButton::clicked, this,
-                [this] { run(&CrmMeetingActions::cancel); });
+        connect(cancel, &QPushButton::clicked, this, [this] { run(&CrmMeetingActions::cancel); });
         auto *start = new QPushButton(icons::icon(QStringLiteral("play_arrow"), Qt::white, 16),
                                       QStringLiteral("Start"));
         start->setObjectName(QStringLiteral("detailStart"));
@@ -684,7 +674,7 @@ QCoro::Task<> CrmMeetingDetailScreen::run(Action action)
             co_await afterChange();
     } catch (const std::exception &e) {
         if (self)
-            crm_meetings_ui::snack(this, detailError(e));
+            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e));
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -706,7 +696,7 @@ QCoro::Task<> CrmMeetingDetailScreen::resendInvite()
                                              sent.join(QStringLiteral(", ")));
     } catch (const std::exception &e) {
         if (self)
-            crm_meetings_ui::snack(this, detailError(e));
+            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e));
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -742,7 +732,7 @@ QCoro::Task<> CrmMeetingDetailScreen::moveCampaign(bool remove)
             co_await afterChange();
     } catch (const std::exception &e) {
         if (self && m_live->isLive())
-            crm_meetings_ui::snack(this, detailError(e));
+            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e));
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -766,14 +756,14 @@ void CrmMeetingDetailScreen::openAiMessage(const CrmMeeting &m)
     if (!nav)
         return;
     QPointer<CrmMeetingDetailScreen> self(this);
-    QCoro::connect(nav->push(meeting_detail_links::aiMessage(),
-                             {{QStringLiteral("partyType"), partyTypeOf(m)},
-                              {QStringLiteral("partyId"), partyIdOf(m)},
-                              {QStringLiteral("partyName"), m.partyName()},
-                              {QStringLiteral("meetingId"), m.id},
-                              {QStringLiteral("meetingTitle"), m.title}}),
-                   this, [this](const QVariant &changed) {
-                       if (changed.toBool() && m_onChanged)
-                           m_onChanged();
-                   });
+    QCoro::connect(
+        nav->push(meeting_detail_links::aiMessage(), {{QStringLiteral("partyType"), partyTypeOf(m)},
+                                                      {QStringLiteral("partyId"), partyIdOf(m)},
+                                                      {QStringLiteral("partyName"), m.partyName()},
+                                                      {QStringLiteral("meetingId"), m.id},
+                                                      {QStringLiteral("meetingTitle"), m.title}}),
+        this, [this](const QVariant &changed) {
+            if (changed.toBool() && m_onChanged)
+                m_onChanged();
+        });
 }

@@ -36,11 +36,20 @@ signals:
 // controls that lead there are hidden while they are not.
 namespace meeting_detail_links {
 // Args: partyType, partyId, partyName, mayWork.
-inline QString partyTimeline() { return QStringLiteral("/crm/parties/timeline"); }
+inline QString partyTimeline()
+{
+    return QStringLiteral("/crm/parties/timeline");
+}
 // Args: partyType, partyId, partyName, meetingId, meetingTitle. A true result means changed.
-inline QString aiMessage() { return QStringLiteral("/crm/meetings/ai-message"); }
+inline QString aiMessage()
+{
+    return QStringLiteral("/crm/meetings/ai-message");
+}
 // Args: campaignId (absent for none), meetingIds. A true result means moved.
-inline QString campaignPicker() { return QStringLiteral("/crm/meeting-campaigns/move"); }
+inline QString campaignPicker()
+{
+    return QStringLiteral("/crm/meeting-campaigns/move");
+}
 } // namespace meeting_detail_links
 
 class CrmMeetingDetailScreen : public QWidget

@@ -49,8 +49,8 @@ AttendeePickerDialog::AttendeePickerDialog(const QList<CrmMeetingAttendee> &init
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("attendeeMessage"));
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setStyleSheet(QStringLiteral("font-size:11.5px;color:%1;")
-                                 .arg(mtg::css(QColor::fromRgba(mtg::muted))));
+    m_message->setStyleSheet(
+        QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(QColor::fromRgba(mtg::muted))));
     column->addWidget(m_message, 1);
     column->addWidget(m_list, 1);
     auto *footer = new QHBoxLayout;

@@ -34,16 +34,6 @@ protected:
     }
 };
 
-QLabel *completeLabel(const QString &name, const QString &style)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
-}
-
 } // namespace
 
 QString followUpChannelLabel(const QString &code)
@@ -70,12 +60,13 @@ CompleteMeetingDialog::CompleteMeetingDialog(qint64 meetingId, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 14);
     column->setSpacing(8);
-    auto *title = completeLabel(QStringLiteral("completeTitle"),
-                                QStringLiteral("font-size:16px;font-weight:bold;"));
+    auto *title = crm_meetings_ui::namedLabel(QStringLiteral("completeTitle"),
+                                              QStringLiteral("font-size:16px;font-weight:bold;"));
     title->setText(QStringLiteral("Complete Meeting"));
     column->addWidget(title);
-    auto *label = completeLabel(QString(), QStringLiteral("font-size:12.5px;color:%1;")
-                                               .arg(mtg::css(QColor::fromRgba(mtg::muted))));
+    auto *label = crm_meetings_ui::namedLabel(
+        QString(),
+        QStringLiteral("font-size:12.5px;color:%1;").arg(mtg::css(QColor::fromRgba(mtg::muted))));
     label->setText(QStringLiteral("Meeting notes *"));
     column->addWidget(label);
     m_notes = new QPlainTextEdit;
@@ -86,8 +77,8 @@ CompleteMeetingDialog::CompleteMeetingDialog(qint64 meetingId, QWidget *parent)
         m_notes, QStringLiteral("What was discussed, decisions, next steps -- rough notes in any "
                                 "language are fine"));
     column->addWidget(m_notes);
-    m_missing = completeLabel(QStringLiteral("completeMissing"),
-                              QStringLiteral("font-size:11.5px;color:%1;").arg(red));
+    m_missing = crm_meetings_ui::namedLabel(QStringLiteral("completeMissing"),
+                                            QStringLiteral("font-size:11.5px;color:%1;").arg(red));
     m_missing->setText(QStringLiteral("Add a note to complete the meeting"));
     m_missing->hide();
     column->addWidget(m_missing);
@@ -103,8 +94,8 @@ CompleteMeetingDialog::CompleteMeetingDialog(qint64 meetingId, QWidget *parent)
     aiRow->addWidget(m_undo);
     aiRow->addStretch();
     column->addLayout(aiRow);
-    m_aiMessage = completeLabel(QStringLiteral("completeAiMessage"),
-                                QStringLiteral("font-size:11.5px;color:%1;").arg(red));
+    m_aiMessage = crm_meetings_ui::namedLabel(
+        QStringLiteral("completeAiMessage"), QStringLiteral("font-size:11.5px;color:%1;").arg(red));
     column->addWidget(m_aiMessage);
 
     auto *panel = new SuggestionPanel;
@@ -121,11 +112,12 @@ CompleteMeetingDialog::CompleteMeetingDialog(qint64 meetingId, QWidget *parent)
     panel->box = m_tick;
     sRow->addWidget(m_tick, 0, Qt::AlignTop);
     auto *sTexts = new QVBoxLayout;
-    m_suggestionText = completeLabel(QStringLiteral("completeSuggestionText"),
-                                     QStringLiteral("font-size:12.5px;font-weight:600;"));
-    m_reason = completeLabel(QStringLiteral("completeReason"),
-                             QStringLiteral("font-size:11.5px;color:%1;")
-                                 .arg(mtg::css(QColor::fromRgba(mtg::muted))));
+    m_suggestionText =
+        crm_meetings_ui::namedLabel(QStringLiteral("completeSuggestionText"),
+                                    QStringLiteral("font-size:12.5px;font-weight:600;"));
+    m_reason = crm_meetings_ui::namedLabel(
+        QStringLiteral("completeReason"),
+        QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(QColor::fromRgba(mtg::muted))));
     sTexts->addWidget(m_suggestionText);
     sTexts->addWidget(m_reason);
     sRow->addLayout(sTexts, 1);
@@ -156,7 +148,7 @@ void CompleteMeetingDialog::refresh()
 {
     m_notes->setEnabled(!m_tidying);
     m_tidy->setEnabled(!m_tidying);
-    m_tidy->setText(m_tidying ? QStringLiteral("Tidying...")
+    m_tidy->setText(m_tidying   ? QStringLiteral("Tidying...")
                     : m_summary ? QStringLiteral("Tidy again")
                                 : QStringLiteral("Tidy up with AI"));
     m_tidy->setIcon(m_tidying ? QIcon()
@@ -204,9 +196,7 @@ QCoro::Task<> CompleteMeetingDialog::tidy()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        const auto *app = dynamic_cast<const AppError *>(&e);
-        m_aiMessage->setText(crm_meetings_ui::cleanError(app ? app->message()
-                                                             : QString::fromUtf8(e.what())));
+        m_aiMessage->setText(crm_meetings_ui::errorText(e));
     }
     m_tidying = false;
     refresh();

@@ -17,7 +17,7 @@ class QPushButton;
 
 struct CompleteMeetingResult
 {
-    QString notes; // trimmed, never empty
+    QString notes;                       // trimmed, never empty
     std::optional<CrmAiSummary> summary; // only with a next date and the box ticked
 };
 
@@ -28,7 +28,7 @@ public:
     explicit CompleteMeetingDialog(qint64 meetingId, QWidget *parent = nullptr);
 
     // Set once CONTINUE closed the dialog.
-    std::optional<CompleteMeetingResult> result() const { return m_result; }
+    std::optional<CompleteMeetingResult> outcome() const { return m_result; }
 
     QCoro::Task<> tidy();
     void undo();

@@ -32,9 +32,8 @@ struct ChannelRow
 };
 
 constexpr ChannelRow kChannels[] = {
-    {"CALL", "Call", "call"},          {"WHATSAPP", "WhatsApp", "chat"},
-    {"MESSAGE", "Message", "sms"},     {"EMAIL", "Email", "email"},
-    {"VISIT", "Visit", "place"},       {"OTHER", "Other", "more_horiz"},
+    {"CALL", "Call", "call"},    {"WHATSAPP", "WhatsApp", "chat"}, {"MESSAGE", "Message", "sms"},
+    {"EMAIL", "Email", "email"}, {"VISIT", "Visit", "place"},      {"OTHER", "Other", "more_horiz"},
 };
 
 QString pillCss(bool selected, bool filled)
@@ -64,13 +63,6 @@ void clearFlow(QWidget *box)
     }
 }
 
-QString followUpError(const std::exception &e)
-{
-    if (auto *app = dynamic_cast<const AppError *>(&e))
-        return crm_meetings_ui::cleanError(app->message());
-    return crm_meetings_ui::cleanError(QString::fromUtf8(e.what()));
-}
-
 QDate followUpToday()
 {
     return QDate::currentDate();
@@ -91,13 +83,8 @@ CrmFollowUpFormSheet::CrmFollowUpFormSheet(QString partyType, qint64 partyId, QS
     outer->setSpacing(0);
     outer->addWidget(new MtgSheetHeader(QStringLiteral("add_comment"),
                                         QStringLiteral("Log follow-up"), partyName));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(0);
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = crm_meetings_ui::sheetBody(&column, 0);
     if (draft) {
         column->addWidget(new CrmAiNotice(aiNoticeOf(*draft)));
         column->addSpacing(12);
@@ -119,24 +106,10 @@ CrmFollowUpFormSheet::CrmFollowUpFormSheet(QString partyType, qint64 partyId, QS
     new FlowLayout(m_dates, 6, 6);
     column->addWidget(m_dates);
     column->addStretch();
-    scroll->setWidget(body);
     outer->addWidget(scroll, 1);
-
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 10, 16, 10);
-    footer->setSpacing(6);
-    footer->addStretch();
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
-    m_cancel->setObjectName(QStringLiteral("followUpCancel"));
-    crm_meetings_ui::mtgTextButton(m_cancel);
-    m_submit = new QPushButton(icons::icon(QStringLiteral("check"), Qt::white, 16),
-                               QStringLiteral("Save follow-up"));
-    m_submit->setObjectName(QStringLiteral("followUpSubmit"));
-    crm_meetings_ui::mtgFilledButton(m_submit);
-    m_submit->setFixedHeight(mtg::formButtonHeight);
-    footer->addWidget(m_cancel);
-    footer->addWidget(m_submit);
-    outer->addLayout(footer);
+    outer->addLayout(crm_meetings_ui::formFooter(
+        &m_cancel, &m_submit, QStringLiteral("followUpCancel"), QStringLiteral("followUpSubmit"),
+        QStringLiteral("Save follow-up")));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (SheetHost *sheet = SheetHost::of(this))
             sheet->dismiss();
@@ -177,10 +150,10 @@ void CrmFollowUpFormSheet::refreshChannels()
     for (const ChannelRow &row : kChannels) {
         const QString value = QString::fromLatin1(row.value);
         const bool on = value == m_channel;
-        auto *chip = new QPushButton(
-            icons::icon(QString::fromLatin1(row.icon),
-                        on ? QColor(Qt::white) : QColor::fromRgba(mtg::muted), 15),
-            QString::fromLatin1(row.label));
+        auto *chip =
+            new QPushButton(icons::icon(QString::fromLatin1(row.icon),
+                                        on ? QColor(Qt::white) : QColor::fromRgba(mtg::muted), 15),
+                            QString::fromLatin1(row.label));
         chip->setObjectName(QStringLiteral("channel_") + value);
         chip->setFixedHeight(30);
         chip->setCheckable(true);
@@ -200,7 +173,8 @@ void CrmFollowUpFormSheet::refreshNextDate()
         const char *name;
         const char *label;
         int days;
-    } quick[] = {{"nextTomorrow", "Tomorrow", 1}, {"nextIn3Days", "In 3 days", 3},
+    } quick[] = {{"nextTomorrow", "Tomorrow", 1},
+                 {"nextIn3Days", "In 3 days", 3},
                  {"nextWeek", "Next week", 7}};
     bool quickPicked = false;
     for (const auto &q : quick) {
@@ -213,9 +187,8 @@ void CrmFollowUpFormSheet::refreshNextDate()
         pill->setCheckable(true);
         pill->setChecked(on);
         pill->setStyleSheet(pillCss(on, false));
-        connect(pill, &QPushButton::clicked, this, [this, date, on] {
-            setNextDate(on ? std::nullopt : std::optional<QDate>(date));
-        });
+        connect(pill, &QPushButton::clicked, this,
+                [this, date, on] { setNextDate(on ? std::nullopt : std::optional<QDate>(date)); });
         m_dates->layout()->addWidget(pill);
     }
     const bool picked = m_next && !quickPicked;
@@ -286,7 +259,7 @@ QCoro::Task<> CrmFollowUpFormSheet::save()
         co_await CrmMeetingsService::createFollowUp(channel, note, next, clientId, associateId);
     } catch (const std::exception &e) {
         if (self && m_live->isLive()) {
-            crm_meetings_ui::snack(this, followUpError(e), 4000);
+            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e), 4000);
             setSaving(false);
         }
         co_return;
@@ -299,7 +272,7 @@ QCoro::Task<> CrmFollowUpFormSheet::save()
         try {
             co_await onSaved();
         } catch (const std::exception &e) {
-            refreshError = followUpError(e);
+            refreshError = crm_meetings_ui::errorText(e);
         }
     }
     if (!self)
@@ -308,10 +281,10 @@ QCoro::Task<> CrmFollowUpFormSheet::save()
     if (SheetHost *sheet = SheetHost::of(this))
         sheet->done(true);
     if (window && !refreshError.isEmpty())
-        crm_meetings_ui::snack(window,
-                               QStringLiteral("Follow-up saved. The list could not be refreshed: ") +
-                                   refreshError,
-                               4000);
+        crm_meetings_ui::snack(
+            window,
+            QStringLiteral("Follow-up saved. The list could not be refreshed: ") + refreshError,
+            4000);
 }
 
 namespace meeting_forms {

@@ -26,22 +26,6 @@ CrmMeetingActions::PartyRefresher &partyRefresher()
     return refresher;
 }
 
-QString actionError(const std::exception &e)
-{
-    if (auto *app = dynamic_cast<const AppError *>(&e))
-        return crm_meetings_ui::cleanError(app->message());
-    return crm_meetings_ui::cleanError(QString::fromUtf8(e.what()));
-}
-
-CrmMeetingPlace placeOf(const MeetingPlace &place)
-{
-    CrmMeetingPlace out;
-    out.latitude = place.latitude;
-    out.longitude = place.longitude;
-    out.location = place.location;
-    return out;
-}
-
 QDialog *cancelDialog()
 {
     auto *dialog = new QDialog;
@@ -100,11 +84,11 @@ QCoro::Task<bool> CrmMeetingActions::start(QWidget *context, CrmMeeting meeting)
     if (!place || !ctx)
         co_return false;
     try {
-        const CrmMeetingPlace sent = placeOf(*place);
+        const CrmMeetingPlace sent = *place;
         co_await CrmMeetingsService::startMeeting(meeting.id, sent);
     } catch (const std::exception &e) {
         if (ctx)
-            crm_meetings_ui::snack(ctx, actionError(e));
+            crm_meetings_ui::snack(ctx, crm_meetings_ui::errorText(e));
         co_return false;
     }
     if (ctx)
@@ -117,9 +101,9 @@ QCoro::Task<bool> CrmMeetingActions::complete(QWidget *context, CrmMeeting meeti
     QPointer<QWidget> ctx(context);
     QPointer<CompleteMeetingDialog> dialog = new CompleteMeetingDialog(meeting.id, context);
     const int answer = co_await crm_meetings_ui::showDialog(dialog, context, false);
-    if (answer != QDialog::Accepted || !dialog || !dialog->result() || !ctx)
+    if (answer != QDialog::Accepted || !dialog || !dialog->outcome() || !ctx)
         co_return false;
-    const CompleteMeetingResult result = *dialog->result();
+    const CompleteMeetingResult result = *dialog->outcome();
     const QString word = QStringLiteral("Complete");
     const bool required = !meeting.isOnline();
     QWidget *where = ctx;
@@ -127,11 +111,11 @@ QCoro::Task<bool> CrmMeetingActions::complete(QWidget *context, CrmMeeting meeti
     if (!place || !ctx)
         co_return false;
     try {
-        const CrmMeetingPlace sent = placeOf(*place);
+        const CrmMeetingPlace sent = *place;
         co_await CrmMeetingsService::completeMeeting(meeting.id, sent, result.notes);
     } catch (const std::exception &e) {
         if (ctx)
-            crm_meetings_ui::snack(ctx, actionError(e));
+            crm_meetings_ui::snack(ctx, crm_meetings_ui::errorText(e));
         co_return false;
     }
     if (ctx) {
@@ -159,7 +143,7 @@ QCoro::Task<bool> CrmMeetingActions::cancel(QWidget *context, CrmMeeting meeting
         emailed = co_await CrmMeetingsService::cancelMeeting(meeting.id, reason);
     } catch (const std::exception &e) {
         if (ctx)
-            crm_meetings_ui::snack(ctx, actionError(e));
+            crm_meetings_ui::snack(ctx, crm_meetings_ui::errorText(e));
         co_return false;
     }
     if (ctx)

@@ -20,11 +20,7 @@ namespace {
 
 QLabel *locText(const QString &text, const QString &style)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
+    return crm_meetings_ui::plainLabel(text, style);
 }
 
 QString inkStyle(bool semiBold)
@@ -95,7 +91,8 @@ MtgDialog::MtgDialog(const QString &icon, const QColor &color, const QString &ti
     auto *box = new QLabel;
     box->setFixedSize(32, 32);
     box->setAlignment(Qt::AlignCenter);
-    box->setStyleSheet(QStringLiteral("background:%1;border-radius:8px;").arg(mtg::css(color, 0.12)));
+    box->setStyleSheet(
+        QStringLiteral("background:%1;border-radius:8px;").arg(mtg::css(color, 0.12)));
     box->setPixmap(icons::icon(icon, color, 18).pixmap(18, 18));
     head->addWidget(box);
     auto *titleLabel = locText(title, QStringLiteral("font-size:15px;font-weight:bold;color:%1;")
@@ -127,18 +124,18 @@ MtgDialog *turnOnDialog(const PunchLocation &capture, const QString &actionWord)
 {
     const bool denied = capture.source.value_or(QString()) == QLatin1String("DENIED");
     const QString note = capture.locationNote.value_or(QString());
-    auto *noteLabel = locText(note.isEmpty() ? QStringLiteral("Your location could not be read.")
-                                             : note,
-                              inkStyle(true));
+    auto *noteLabel = locText(
+        note.isEmpty() ? QStringLiteral("Your location could not be read.") : note, inkStyle(true));
     noteLabel->setObjectName(QStringLiteral("mtgLocationNote"));
     auto *how = locText(denied ? QStringLiteral("Allow location for this app, then tap Try again.")
                                : QStringLiteral("Switch on location (GPS), then tap Try again."),
                         inkStyle(false));
-    auto *why = locText(QStringLiteral("An in-person meeting records where it was held, so it "
-                                       "cannot be %1 without your location.")
-                            .arg(actionWord == QLatin1String("Start") ? QStringLiteral("started")
-                                                                      : QStringLiteral("completed")),
-                        mutedStyle());
+    auto *why =
+        locText(QStringLiteral("An in-person meeting records where it was held, so it "
+                               "cannot be %1 without your location.")
+                    .arg(actionWord == QLatin1String("Start") ? QStringLiteral("started")
+                                                              : QStringLiteral("completed")),
+                mutedStyle());
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("mtgLocationCancel"));
     crm_meetings_ui::mtgTextButton(cancel);
@@ -165,9 +162,9 @@ MtgDialog *confirmDialog(const PunchLocation &capture, const QString &actionWord
     const double lat = capture.lat.value_or(0);
     const double lng = capture.lng.value_or(0);
     auto *label = locText(capture.label(), inkStyle(true));
-    auto *coords = locText(QString::number(lat, 'f', 5) + QStringLiteral(", ") +
-                               QString::number(lng, 'f', 5),
-                           mutedStyle());
+    auto *coords =
+        locText(QString::number(lat, 'f', 5) + QStringLiteral(", ") + QString::number(lng, 'f', 5),
+                mutedStyle());
     coords->setObjectName(QStringLiteral("mtgLocationCoords"));
     auto *map = new QPushButton(QStringLiteral("View on Google Maps"));
     map->setObjectName(QStringLiteral("mtgLocationMap"));
@@ -195,8 +192,8 @@ MtgDialog *confirmDialog(const PunchLocation &capture, const QString &actionWord
 
 } // namespace meeting_location_capture
 
-QCoro::Task<std::optional<MeetingPlace>> captureMeetingLocation(QWidget *context,
-                                                                QString actionWord, bool required)
+QCoro::Task<std::optional<CrmMeetingPlace>>
+captureMeetingLocation(QWidget *context, QString actionWord, bool required)
 {
     QPointer<QWidget> ctx(context);
     for (;;) {
@@ -211,14 +208,14 @@ QCoro::Task<std::optional<MeetingPlace>> captureMeetingLocation(QWidget *context
             const int answer = co_await crm_meetings_ui::showDialog(confirm, ctx, true);
             if (answer != QDialog::Accepted || !ctx)
                 co_return std::nullopt;
-            MeetingPlace place;
+            CrmMeetingPlace place;
             place.latitude = capture.lat;
             place.longitude = capture.lng;
             place.location = meeting_location::coordinateLink(*capture.lat, *capture.lng);
             co_return place;
         }
         if (!required)
-            co_return MeetingPlace{};
+            co_return CrmMeetingPlace{};
         if (!contextShown(ctx))
             co_return std::nullopt;
         MtgDialog *ask = meeting_location_capture::turnOnDialog(capture, actionWord);

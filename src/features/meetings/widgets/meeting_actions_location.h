@@ -4,6 +4,8 @@
 // capture, a request to turn on or allow location when an in-person meeting has none, and the
 // confirmation of the captured place.
 
+#include "features/meetings/services/crm_meetings_service.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QList>
@@ -13,15 +15,6 @@
 
 class QAbstractButton;
 struct PunchLocation;
-
-// The place handed to the start and complete calls: all three set, or all none when no
-// location was required and none could be read.
-struct MeetingPlace
-{
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<QString> location; // the web map link of the coordinates
-};
 
 // The dialog frame of the location questions: tinted icon and bold title, the body, then the
 // actions: up to two in a right-aligned row, more in a full-width column, the last on top.
@@ -46,7 +39,9 @@ MtgDialog *confirmDialog(const PunchLocation &capture, const QString &actionWord
 
 } // namespace meeting_location_capture
 
-// None when the user gave up or context went away; otherwise the place (see MeetingPlace).
-// actionWord is "Start" or "Complete"; required for every meeting that is not ONLINE.
-QCoro::Task<std::optional<MeetingPlace>> captureMeetingLocation(QWidget *context,
-                                                                QString actionWord, bool required);
+// None when the user gave up or context went away; otherwise the place: latitude, longitude
+// and the web map link of the two, or all three none when no location was required and none
+// could be read. actionWord is "Start" or "Complete"; required for every meeting that is not
+// ONLINE.
+QCoro::Task<std::optional<CrmMeetingPlace>>
+captureMeetingLocation(QWidget *context, QString actionWord, bool required);

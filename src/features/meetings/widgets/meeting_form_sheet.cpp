@@ -34,13 +34,6 @@ const QString kRequired = QStringLiteral("Title and date/time are required");
 const QString kPast = QStringLiteral("Pick a time later than now");
 constexpr int kFormSnackMs = 4000;
 
-QString formText(const std::exception &e)
-{
-    if (auto *app = dynamic_cast<const AppError *>(&e))
-        return crm_meetings_ui::cleanError(app->message());
-    return crm_meetings_ui::cleanError(QString::fromUtf8(e.what()));
-}
-
 // A panel that runs a function when tapped outside its own buttons.
 class TapPanel : public QFrame
 {
@@ -79,19 +72,14 @@ CrmMeetingFormSheet::CrmMeetingFormSheet(QString partyType, qint64 partyId, QStr
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *header = new MtgSheetHeader(
-        QStringLiteral("event_available"), QStringLiteral("Schedule meeting"),
-        QStringLiteral("with ") + m_partyName + QStringLiteral(" · ") +
-            (client ? QStringLiteral("Client") : QStringLiteral("Associate")));
+    auto *header =
+        new MtgSheetHeader(QStringLiteral("event_available"), QStringLiteral("Schedule meeting"),
+                           QStringLiteral("with ") + m_partyName + QStringLiteral(" · ") +
+                               (client ? QStringLiteral("Client") : QStringLiteral("Associate")));
     outer->addWidget(header);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(0);
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = crm_meetings_ui::sheetBody(&column, 0);
     auto block = [column](QWidget *label, QWidget *field, int gapAfter = 12) {
         if (label)
             column->addWidget(label);
@@ -107,14 +95,14 @@ CrmMeetingFormSheet::CrmMeetingFormSheet(QString partyType, qint64 partyId, QStr
     m_title = formLine(QStringLiteral("meetingTitle"), QStringLiteral("e.g. Portfolio review"));
     block(mtg_kit::fieldLabel(QStringLiteral("Title")), m_title);
 
-    m_typeToggle = new MtgToggle({{QStringLiteral("ONLINE"), QStringLiteral("Online"),
-                                   QStringLiteral("videocam"), {}},
-                                  {QStringLiteral("OFFLINE"), QStringLiteral("In person"),
-                                   QStringLiteral("place"), {}}},
-                                 m_meetingType, true);
+    m_typeToggle = new MtgToggle(
+        {{QStringLiteral("ONLINE"), QStringLiteral("Online"), QStringLiteral("videocam"), {}},
+         {QStringLiteral("OFFLINE"), QStringLiteral("In person"), QStringLiteral("place"), {}}},
+        m_meetingType, true);
     m_typeToggle->setObjectName(QStringLiteral("meetingType"));
     block(mtg_kit::fieldLabel(QStringLiteral("Meeting type")), m_typeToggle, 8);
-    m_link = formLine(QStringLiteral("meetingLink"), QStringLiteral("Google Meet / Zoom / Teams link"));
+    m_link =
+        formLine(QStringLiteral("meetingLink"), QStringLiteral("Google Meet / Zoom / Teams link"));
     m_link->addAction(icons::icon(QStringLiteral("link"), QColor::fromRgba(mtg::muted), 18),
                       QLineEdit::LeadingPosition);
     m_location = formLine(QStringLiteral("meetingVenue"),
@@ -165,28 +153,14 @@ CrmMeetingFormSheet::CrmMeetingFormSheet(QString partyType, qint64 partyId, QStr
     m_inviteNote = new QLabel;
     m_inviteNote->setObjectName(QStringLiteral("meetingInviteNote"));
     m_inviteNote->setWordWrap(true);
-    m_inviteNote->setStyleSheet(QStringLiteral("font-size:11.5px;color:%1;")
-                                    .arg(mtg::css(QColor::fromRgba(mtg::muted))));
+    m_inviteNote->setStyleSheet(
+        QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(QColor::fromRgba(mtg::muted))));
     column->addWidget(m_inviteNote);
     column->addStretch();
-    scroll->setWidget(body);
     outer->addWidget(scroll, 1);
-
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 10, 16, 10);
-    footer->setSpacing(6);
-    footer->addStretch();
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
-    m_cancel->setObjectName(QStringLiteral("meetingCancel"));
-    crm_meetings_ui::mtgTextButton(m_cancel);
-    m_submit = new QPushButton(icons::icon(QStringLiteral("check"), Qt::white, 16),
-                               QStringLiteral("Schedule meeting"));
-    m_submit->setObjectName(QStringLiteral("meetingSubmit"));
-    crm_meetings_ui::mtgFilledButton(m_submit);
-    m_submit->setFixedHeight(mtg::formButtonHeight);
-    footer->addWidget(m_cancel);
-    footer->addWidget(m_submit);
-    outer->addLayout(footer);
+    outer->addLayout(crm_meetings_ui::formFooter(
+        &m_cancel, &m_submit, QStringLiteral("meetingCancel"), QStringLiteral("meetingSubmit"),
+        QStringLiteral("Schedule meeting")));
 
     connect(m_typeToggle, &MtgToggle::changed, this, [this](const QVariant &v) {
         if (QWidget *focused = focusWidget())
@@ -234,12 +208,12 @@ void CrmMeetingFormSheet::setMeetingType(const QString &type)
     m_typeToggle->setSelected(type);
     m_link->setVisible(online);
     m_location->setVisible(!online);
-    m_inviteNote->setText(QStringLiteral("An invite with the date, time and %1 is emailed to the %2 "
-                                         "and everyone attending.")
-                              .arg(online ? QStringLiteral("link") : QStringLiteral("venue"),
-                                   m_partyType == QLatin1String("client")
-                                       ? QStringLiteral("client")
-                                       : QStringLiteral("associate")));
+    m_inviteNote->setText(
+        QStringLiteral("An invite with the date, time and %1 is emailed to the %2 "
+                       "and everyone attending.")
+            .arg(online ? QStringLiteral("link") : QStringLiteral("venue"),
+                 m_partyType == QLatin1String("client") ? QStringLiteral("client")
+                                                        : QStringLiteral("associate")));
 }
 
 void CrmMeetingFormSheet::setWhen(const QDate &day, std::optional<QTime> time)
@@ -364,8 +338,8 @@ void CrmMeetingFormSheet::refreshAttendees()
         delete item;
     }
     auto *groupIcon = new QLabel;
-    groupIcon->setPixmap(icons::icon(QStringLiteral("group"), QColor::fromRgba(mtg::muted), 18)
-                             .pixmap(18, 18));
+    groupIcon->setPixmap(
+        icons::icon(QStringLiteral("group"), QColor::fromRgba(mtg::muted), 18).pixmap(18, 18));
     flow->addWidget(groupIcon);
     if (m_attendees.isEmpty()) {
         auto *only = new QLabel(QStringLiteral("Only you"));
@@ -379,10 +353,10 @@ void CrmMeetingFormSheet::refreshAttendees()
         chip->setObjectName(QStringLiteral("attendeeChip%1").arg(a.id));
         chip->setText(a.name + QStringLiteral("  ✕"));
         chip->setToolTip(QStringLiteral("Remove"));
-        chip->setStyleSheet(QStringLiteral("QToolButton{font-size:12px;background:%1;border:1px "
-                                           "solid %2;border-radius:4px;padding:2px 6px;}")
-                                .arg(mtg::css(QColor::fromRgba(mtg::page)),
-                                     mtg::css(QColor::fromRgba(mtg::line))));
+        chip->setStyleSheet(
+            QStringLiteral("QToolButton{font-size:12px;background:%1;border:1px "
+                           "solid %2;border-radius:4px;padding:2px 6px;}")
+                .arg(mtg::css(QColor::fromRgba(mtg::page)), mtg::css(QColor::fromRgba(mtg::line))));
         const qint64 id = a.id;
         connect(chip, &QToolButton::clicked, this, [this, id] {
             QList<CrmMeetingAttendee> kept;
@@ -474,7 +448,7 @@ QCoro::Task<> CrmMeetingFormSheet::save()
         created = co_await CrmMeetingsService::createMeeting(meeting);
     } catch (const std::exception &e) {
         if (self && m_live->isLive()) {
-            crm_meetings_ui::snack(this, formText(e), kFormSnackMs);
+            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e), kFormSnackMs);
             setSaving(false);
         }
         co_return;
@@ -487,7 +461,7 @@ QCoro::Task<> CrmMeetingFormSheet::save()
         try {
             co_await onSaved();
         } catch (const std::exception &e) {
-            refreshError = formText(e);
+            refreshError = crm_meetings_ui::errorText(e);
         }
     }
     QString message = created.inviteQueuedTo.isEmpty()

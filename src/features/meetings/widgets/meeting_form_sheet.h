@@ -96,5 +96,4 @@ QCoro::Task<bool> scheduleMeeting(QWidget *context, QString partyType, qint64 pa
                                   std::optional<qint64> campaignId = {},
                                   std::optional<CrmAiDraft> draft = {});
 
-
 } // namespace meeting_forms

@@ -30,7 +30,8 @@ using fy_period::Kind;
 constexpr int kPreviewDelayMs = 300;
 constexpr int kWideToggleWidth = 460;
 
-const QList<Kind> kKinds{Kind::Custom, Kind::Week, Kind::Month, Kind::Quarter, Kind::Half, Kind::Fy};
+const QList<Kind> kKinds{Kind::Custom,  Kind::Week, Kind::Month,
+                         Kind::Quarter, Kind::Half, Kind::Fy};
 
 QList<MtgOption> periodOptions(bool narrow)
 {
@@ -40,13 +41,6 @@ QList<MtgOption> periodOptions(bool narrow)
     for (int i = 0; i < kKinds.size(); ++i)
         options.append({int(kKinds[i]), narrow ? tight[i] : wide[i], {}, {}});
     return options;
-}
-
-QString reportError(const std::exception &e)
-{
-    if (auto *app = dynamic_cast<const AppError *>(&e))
-        return crm_meetings_ui::cleanError(app->message());
-    return crm_meetings_ui::cleanError(QString::fromUtf8(e.what()));
 }
 
 QComboBox *filterCombo(const QString &name, const QList<QPair<QString, QString>> &items)
@@ -62,17 +56,8 @@ QComboBox *filterCombo(const QString &name, const QList<QPair<QString, QString>>
 
 QString dayText(const QDate &date)
 {
-    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(date, QStringLiteral("d MMM yyyy"));
-}
-
-QLabel *reportLabel(const QString &name, const QString &style)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
+    return QLocale(QLocale::English, QLocale::UnitedKingdom)
+        .toString(date, QStringLiteral("d MMM yyyy"));
 }
 
 } // namespace
@@ -89,8 +74,8 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
         if (m_pending)
             fetchPreview(*m_pending, m_request);
     });
-    const QString muted = QStringLiteral("font-size:11.5px;color:%1;")
-                              .arg(mtg::css(QColor::fromRgba(mtg::muted)));
+    const QString muted =
+        QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(QColor::fromRgba(mtg::muted)));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -99,13 +84,8 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
                                         QStringLiteral("Download Excel"),
                                         QStringLiteral("Meetings & follow-ups, month-wise for "
                                                        "longer periods")));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(8);
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = crm_meetings_ui::sheetBody(&column, 8);
 
     column->addWidget(mtg_kit::fieldLabel(QStringLiteral("Period")));
     m_period = new MtgToggle(periodOptions(false), int(m_choice.kind), true);
@@ -130,21 +110,21 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
     m_stepper = new QWidget;
     auto *stepRow = new QHBoxLayout(m_stepper);
     stepRow->setContentsMargins(0, 0, 0, 0);
-    auto *previous = new QPushButton(icons::icon(QStringLiteral("chevron_left"),
-                                                 QColor::fromRgba(mtg::brandBlue), 18),
-                                     QStringLiteral("Previous"));
+    auto *previous = new QPushButton(
+        icons::icon(QStringLiteral("chevron_left"), QColor::fromRgba(mtg::brandBlue), 18),
+        QStringLiteral("Previous"));
     previous->setObjectName(QStringLiteral("reportPrevious"));
     crm_meetings_ui::mtgTextButton(previous, QColor::fromRgba(mtg::brandBlue));
-    m_periodLabel = reportLabel(QStringLiteral("reportPeriodLabel"),
-                                QStringLiteral("font-size:13px;font-weight:600;"));
+    m_periodLabel = crm_meetings_ui::namedLabel(QStringLiteral("reportPeriodLabel"),
+                                                QStringLiteral("font-size:13px;font-weight:600;"));
     m_periodLabel->setAlignment(Qt::AlignCenter);
     m_periodLabel->setWordWrap(false);
     m_current = new QPushButton(QStringLiteral("Current"));
     m_current->setObjectName(QStringLiteral("reportCurrent"));
     crm_meetings_ui::mtgTextButton(m_current, QColor::fromRgba(mtg::brandBlue));
-    auto *next = new QPushButton(icons::icon(QStringLiteral("chevron_right"),
-                                             QColor::fromRgba(mtg::brandBlue), 18),
-                                 QStringLiteral("Next"));
+    auto *next = new QPushButton(
+        icons::icon(QStringLiteral("chevron_right"), QColor::fromRgba(mtg::brandBlue), 18),
+        QStringLiteral("Next"));
     next->setObjectName(QStringLiteral("reportNext"));
     next->setLayoutDirection(Qt::RightToLeft);
     crm_meetings_ui::mtgTextButton(next, QColor::fromRgba(mtg::brandBlue));
@@ -158,14 +138,18 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
     connect(m_current, &QPushButton::clicked, this, [this] { setAnchor(QDate::currentDate()); });
 
     column->addWidget(mtg_kit::fieldLabel(QStringLiteral("Filter by date")));
-    m_basis = new MtgToggle({{QStringLiteral("scheduled"), QStringLiteral("Scheduled date"),
-                              QStringLiteral("event"), {}},
-                             {QStringLiteral("created"), QStringLiteral("Created date"),
-                              QStringLiteral("edit_calendar"), {}}},
+    m_basis = new MtgToggle({{QStringLiteral("scheduled"),
+                              QStringLiteral("Scheduled date"),
+                              QStringLiteral("event"),
+                              {}},
+                             {QStringLiteral("created"),
+                              QStringLiteral("Created date"),
+                              QStringLiteral("edit_calendar"),
+                              {}}},
                             m_choice.dateBasis, true);
     m_basis->setObjectName(QStringLiteral("reportBasis"));
     column->addWidget(m_basis);
-    m_basisNote = reportLabel(QStringLiteral("reportBasisNote"), muted);
+    m_basisNote = crm_meetings_ui::namedLabel(QStringLiteral("reportBasisNote"), muted);
     column->addWidget(m_basisNote);
     connect(m_basis, &MtgToggle::changed, this, [this](const QVariant &v) {
         m_choice.dateBasis = v.toString();
@@ -190,7 +174,7 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
         count();
     });
     column->addWidget([&] {
-        auto *l = reportLabel(QString(), muted);
+        auto *l = crm_meetings_ui::namedLabel(QString(), muted);
         l->setText(QStringLiteral("Each meeting counts under whoever booked it, each follow-up "
                                   "under whoever logged it."));
         return l;
@@ -208,13 +192,18 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
     auto *filters = new QVBoxLayout(m_filters);
     filters->setContentsMargins(0, 0, 0, 0);
     auto *pair = new QHBoxLayout;
-    m_status = filterCombo(QStringLiteral("reportStatus"),
-                           {{"SCHEDULED", "Scheduled"}, {"IN_PROGRESS", "In progress"},
-                            {"COMPLETED", "Completed"}, {"CANCELLED", "Cancelled"}});
-    m_mode = filterCombo(QStringLiteral("reportMode"), {{"ONLINE", "Online"}, {"OFFLINE", "Offline"}});
-    m_channel = filterCombo(QStringLiteral("reportChannel"),
-                            {{"CALL", "Call"}, {"WHATSAPP", "WhatsApp"}, {"MESSAGE", "Message"},
-                             {"EMAIL", "Email"}, {"VISIT", "Visit"}, {"OTHER", "Other"}});
+    m_status = filterCombo(QStringLiteral("reportStatus"), {{"SCHEDULED", "Scheduled"},
+                                                            {"IN_PROGRESS", "In progress"},
+                                                            {"COMPLETED", "Completed"},
+                                                            {"CANCELLED", "Cancelled"}});
+    m_mode =
+        filterCombo(QStringLiteral("reportMode"), {{"ONLINE", "Online"}, {"OFFLINE", "Offline"}});
+    m_channel = filterCombo(QStringLiteral("reportChannel"), {{"CALL", "Call"},
+                                                              {"WHATSAPP", "WhatsApp"},
+                                                              {"MESSAGE", "Message"},
+                                                              {"EMAIL", "Email"},
+                                                              {"VISIT", "Visit"},
+                                                              {"OTHER", "Other"}});
     auto labelled = [](const QString &label, QWidget *field) {
         auto *box = new QWidget;
         auto *c = new QVBoxLayout(box);
@@ -242,18 +231,21 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
     panel->setObjectName(QStringLiteral("reportPreview"));
     auto *previewColumn = new QVBoxLayout(panel);
     previewColumn->setContentsMargins(0, 0, 0, 0);
-    m_counts = reportLabel(QStringLiteral("reportCounts"),
-                           QStringLiteral("font-size:13px;font-weight:bold;border:none;"));
-    m_periodLine = reportLabel(QStringLiteral("reportPeriodLine"), muted + "border:none;");
-    m_scopeLine = reportLabel(QStringLiteral("reportScopeLine"), muted + "border:none;");
-    m_verdict = reportLabel(QStringLiteral("reportVerdict"), QStringLiteral("font-size:12px;border:none;"));
+    m_counts =
+        crm_meetings_ui::namedLabel(QStringLiteral("reportCounts"),
+                                    QStringLiteral("font-size:13px;font-weight:bold;border:none;"));
+    m_periodLine =
+        crm_meetings_ui::namedLabel(QStringLiteral("reportPeriodLine"), muted + "border:none;");
+    m_scopeLine =
+        crm_meetings_ui::namedLabel(QStringLiteral("reportScopeLine"), muted + "border:none;");
+    m_verdict = crm_meetings_ui::namedLabel(QStringLiteral("reportVerdict"),
+                                            QStringLiteral("font-size:12px;border:none;"));
     previewColumn->addWidget(m_counts);
     previewColumn->addWidget(m_periodLine);
     previewColumn->addWidget(m_scopeLine);
     previewColumn->addWidget(m_verdict);
     column->addWidget(panel);
     column->addStretch();
-    scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
     auto *footer = new QHBoxLayout;
@@ -392,7 +384,7 @@ QCoro::Task<> CrmMeetingReportSheet::fetchPreview(ReportQuery query, int request
         if (!self || !m_live->isLive() || request != m_request)
             co_return;
         m_preview.reset();
-        m_error = reportError(e);
+        m_error = crm_meetings_ui::errorText(e);
     }
     m_counting = false;
     refresh();
@@ -417,7 +409,7 @@ QCoro::Task<> CrmMeetingReportSheet::download()
         }
     } catch (const std::exception &e) {
         if (self && m_live->isLive())
-            crm_meetings_ui::snack(this, reportError(e));
+            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e));
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -429,7 +421,8 @@ QCoro::Task<> CrmMeetingReportSheet::loadEmployees()
 {
     QPointer<CrmMeetingReportSheet> self(this);
     try {
-        const CrmMeetingEmployeeOptions options = co_await CrmMeetingsService::fetchEmployeeOptions();
+        const CrmMeetingEmployeeOptions options =
+            co_await CrmMeetingsService::fetchEmployeeOptions();
         if (!self || !m_live->isLive())
             co_return;
         m_employees = options.employees;
@@ -482,9 +475,9 @@ void CrmMeetingReportSheet::refresh()
         m_team->setText(QStringLiteral("Include their team (%1 under them)").arg(person->teamSize));
     m_moreFilters->setText(m_filtersShown ? QStringLiteral("Fewer filters")
                                           : QStringLiteral("More filters"));
-    m_moreFilters->setIcon(icons::icon(m_filtersShown ? QStringLiteral("expand_less")
-                                                      : QStringLiteral("expand_more"),
-                                       QColor::fromRgba(mtg::brandBlue), 16));
+    m_moreFilters->setIcon(
+        icons::icon(m_filtersShown ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                    QColor::fromRgba(mtg::brandBlue), 16));
     m_filters->setVisible(m_filtersShown);
 
     const QString red = QStringLiteral("color:%1;").arg(mtg::css(QColor::fromRgba(mtg::red)));

@@ -27,10 +27,7 @@ QColor kitColor(QRgb rgb)
 
 QLabel *kitLabel(const QString &text, const QString &style)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(style);
-    return label;
+    return crm_meetings_ui::plainLabel(text, style, {}, false);
 }
 
 QLabel *kitIcon(const QString &name, const QColor &color, int size)
@@ -59,8 +56,9 @@ MtgPanel::MtgPanel(int padding, QWidget *parent, const QColor &fill, const QColo
 
 MtgCard::MtgCard(int padding, QWidget *parent) : QFrame(parent)
 {
-    setStyleSheet(QStringLiteral("MtgCard{background:white;border:1px solid %1;border-radius:16px;}")
-                      .arg(mtg::css(kitColor(mtg::line))));
+    setStyleSheet(
+        QStringLiteral("MtgCard{background:white;border:1px solid %1;border-radius:16px;}")
+            .arg(mtg::css(kitColor(mtg::line))));
     setContentsMargins(padding, padding, padding, padding);
 }
 
@@ -68,11 +66,11 @@ namespace mtg_kit {
 
 QLabel *pill(const QString &label, const QColor &color)
 {
-    auto *p = kitLabel(label, QStringLiteral("font-size:9.5px;font-weight:bold;letter-spacing:0.4px;"
-                                             "color:%1;background:%2;border:1px solid %3;"
-                                             "border-radius:4px;padding:2px 6px;")
-                                  .arg(mtg::css(color), mtg::css(color, 0.10),
-                                       mtg::css(color, 0.25)));
+    auto *p =
+        kitLabel(label, QStringLiteral("font-size:9.5px;font-weight:bold;letter-spacing:0.4px;"
+                                       "color:%1;background:%2;border:1px solid %3;"
+                                       "border-radius:4px;padding:2px 6px;")
+                            .arg(mtg::css(color), mtg::css(color, 0.10), mtg::css(color, 0.25)));
     p->setObjectName(QStringLiteral("mtgPill"));
     return p;
 }
@@ -88,9 +86,9 @@ QWidget *priorityBadge(const QString &priorityCode)
     row->setContentsMargins(8, 2, 8, 2);
     row->setSpacing(4);
     row->addWidget(kitIcon(style.icon, style.color, 13));
-    row->addWidget(kitLabel(style.label + QStringLiteral(" priority"),
-                            QStringLiteral("font-size:11px;font-weight:bold;color:%1;")
-                                .arg(mtg::css(style.color))));
+    row->addWidget(kitLabel(
+        style.label + QStringLiteral(" priority"),
+        QStringLiteral("font-size:11px;font-weight:bold;color:%1;").arg(mtg::css(style.color))));
     return box;
 }
 
@@ -107,8 +105,9 @@ QWidget *campaignChip(const QString &name, const QString &priorityCode)
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(4);
     row->addWidget(kitIcon(QStringLiteral("flag"), style.color, 12));
-    auto *text = kitLabel(name, QStringLiteral("font-size:11px;font-weight:600;color:%1;")
-                                    .arg(mtg::css(style.color)));
+    auto *text = kitLabel(
+        name,
+        QStringLiteral("font-size:11px;font-weight:600;color:%1;").arg(mtg::css(style.color)));
     text->setObjectName(QStringLiteral("mtgCampaignChipName"));
     row->addWidget(text, 1);
     return box;
@@ -120,19 +119,20 @@ QWidget *sectionHeader(const QString &title, const QVariant &count, const QColor
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(kitLabel(title.toUpper(),
-                            capsStyle(color.isValid() ? color : kitColor(mtg::muted))));
+    row->addWidget(
+        kitLabel(title.toUpper(), capsStyle(color.isValid() ? color : kitColor(mtg::muted))));
     if (count.isValid() && !count.isNull())
-        row->addWidget(kitLabel(count.toString(), QStringLiteral("font-size:10.5px;color:%1;")
-                                                      .arg(mtg::css(kitColor(mtg::muted)))));
+        row->addWidget(kitLabel(
+            count.toString(),
+            QStringLiteral("font-size:10.5px;color:%1;").arg(mtg::css(kitColor(mtg::muted)))));
     row->addStretch();
     return box;
 }
 
 QWidget *fieldLabel(const QString &text)
 {
-    auto *label = kitLabel(text.toUpper(), capsStyle(kitColor(mtg::muted)) +
-                                               QStringLiteral("margin-bottom:6px;"));
+    auto *label = kitLabel(text.toUpper(),
+                           capsStyle(kitColor(mtg::muted)) + QStringLiteral("margin-bottom:6px;"));
     return label;
 }
 
@@ -143,8 +143,9 @@ QWidget *meta(const QString &icon, const QString &text, int maxWidth)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     row->addWidget(kitIcon(icon, kitColor(mtg::muted), 13));
-    auto *label = kitLabel(QString(), QStringLiteral("font-size:11.5px;color:%1;")
-                                          .arg(mtg::css(kitColor(mtg::muted))));
+    auto *label =
+        kitLabel(QString(),
+                 QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(kitColor(mtg::muted))));
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, maxWidth));
     label->setToolTip(text);
     label->setMaximumWidth(maxWidth);
@@ -176,8 +177,9 @@ QWidget *empty(const QString &icon, const QString &title, const QString &message
     column->addWidget(titleLabel);
     if (!message.isEmpty()) {
         column->addSpacing(4);
-        auto *text = kitLabel(message, QStringLiteral("font-size:11.5px;color:%1;")
-                                           .arg(mtg::css(kitColor(mtg::muted))));
+        auto *text = kitLabel(
+            message,
+            QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(kitColor(mtg::muted))));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         column->addWidget(text);
@@ -337,8 +339,8 @@ MtgSheetHeader::MtgSheetHeader(const QString &icon, const QString &title, const 
                                            .arg(mtg::css(kitColor(mtg::ink))));
     titleLabel->setObjectName(QStringLiteral("mtgSheetTitle"));
     texts->addWidget(titleLabel);
-    auto *sub = kitLabel(subtitle, QStringLiteral("font-size:11.5px;color:%1;")
-                                       .arg(mtg::css(kitColor(mtg::muted))));
+    auto *sub = kitLabel(
+        subtitle, QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(kitColor(mtg::muted))));
     sub->setObjectName(QStringLiteral("mtgSheetSubtitle"));
     texts->addWidget(sub);
     row->addLayout(texts, 1);
@@ -374,8 +376,8 @@ MtgKpiTile::MtgKpiTile(const QString &icon, const QString &label, const QString 
     auto *iconBox = new QLabel;
     iconBox->setFixedSize(box, box);
     iconBox->setAlignment(Qt::AlignCenter);
-    iconBox->setStyleSheet(QStringLiteral("background:%1;border:none;border-radius:8px;")
-                               .arg(mtg::css(color, 0.12)));
+    iconBox->setStyleSheet(
+        QStringLiteral("background:%1;border:none;border-radius:8px;").arg(mtg::css(color, 0.12)));
     iconBox->setPixmap(icons::icon(icon, color, iconSize).pixmap(iconSize, iconSize));
     m_value = kitLabel(QString(), QStringLiteral("font-size:%1px;font-weight:800;border:none;"
                                                  "color:%2;")
@@ -419,8 +421,7 @@ QString MtgKpiTile::valueText() const
 
 void MtgKpiTile::setValue(const QVariant &value)
 {
-    m_value->setText(value.isValid() && !value.isNull() ? value.toString()
-                                                         : QStringLiteral("–"));
+    m_value->setText(value.isValid() && !value.isNull() ? value.toString() : QStringLiteral("–"));
 }
 
 void MtgKpiTile::setSelected(bool selected)
@@ -508,7 +509,8 @@ QStringList CrmAiNotice::issueLines(const AiNoticeDraft &draft)
     QStringList lines = draft.warnings;
     for (const auto &clash : draft.clashes)
         lines << QStringLiteral("You already have \"%1\" at %2.")
-                     .arg(clash.first, date_utils::formatIst(clash.second, QStringLiteral("hh:mm a")));
+                     .arg(clash.first,
+                          date_utils::formatIst(clash.second, QStringLiteral("hh:mm a")));
     if (draft.kind == QLatin1String("meeting")) {
         if (!draft.hasDate)
             lines << QStringLiteral("Pick the date.");
@@ -542,8 +544,8 @@ CrmAiNotice::CrmAiNotice(const AiNoticeDraft &draft, QWidget *parent) : QFrame(p
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         row->addWidget(kitIcon(QStringLiteral("error_outline"), amber, 13));
-        auto *text = kitLabel(line, QStringLiteral("font-size:12px;border:none;color:%1;")
-                                        .arg(mtg::css(amber)));
+        auto *text = kitLabel(
+            line, QStringLiteral("font-size:12px;border:none;color:%1;").arg(mtg::css(amber)));
         text->setWordWrap(true);
         row->addWidget(text, 1);
         column->addLayout(row);

@@ -1,5 +1,8 @@
 #include "features/meetings/widgets/meetings_look.h"
 
+#include "features/meetings/models/meeting_records.h"
+
+#include "core/app_error.h"
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/sheet_host.h"
@@ -7,12 +10,14 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QPointer>
-#include <qcoro/qcorosignal.h>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
 
 namespace mtg {
 
@@ -38,6 +43,11 @@ MeetingStatusStyle meetingStatusStyle(const QString &status, bool overdue)
     if (status == QLatin1String("CANCELLED"))
         return {QColor::fromRgba(mtg::muted), QStringLiteral("Cancelled")};
     return {QColor::fromRgba(mtg::sky), QStringLiteral("Scheduled")};
+}
+
+MeetingStatusStyle meetingStatusStyle(const CrmMeeting &meeting)
+{
+    return meetingStatusStyle(meeting.status, meeting.isOverdue());
 }
 
 CampaignPriorityStyle CampaignPriorityStyle::of(const QString &code)
@@ -137,8 +147,8 @@ QWidget *mtgAppBar(const QString &title, const QString &subtitle, QWidget *leadi
     auto *titleLabel = new QLabel(title);
     titleLabel->setObjectName(QStringLiteral("mtgAppBarTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setStyleSheet(
-        QStringLiteral("font-size:15px;font-weight:bold;color:%1;").arg(mtg::css(QColor::fromRgba(mtg::ink))));
+    titleLabel->setStyleSheet(QStringLiteral("font-size:15px;font-weight:bold;color:%1;")
+                                  .arg(mtg::css(QColor::fromRgba(mtg::ink))));
     titles->addStretch();
     titles->addWidget(titleLabel);
     if (!subtitle.isEmpty()) {
@@ -196,6 +206,56 @@ void snack(QWidget *context, const QString &text, int durationMs)
 QString cleanError(const QString &text)
 {
     return QString(text).remove(QStringLiteral("Exception: "));
+}
+
+QLabel *plainLabel(const QString &text, const QString &style, const QString &objectName, bool wrap)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setStyleSheet(style);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+QString errorText(const std::exception &error)
+{
+    if (auto *app = dynamic_cast<const AppError *>(&error))
+        return cleanError(app->message());
+    return cleanError(QString::fromUtf8(error.what()));
+}
+
+QScrollArea *sheetBody(QVBoxLayout **column, int spacing)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    *column = new QVBoxLayout(body);
+    (*column)->setContentsMargins(16, 12, 16, 12);
+    (*column)->setSpacing(spacing);
+    scroll->setWidget(body);
+    return scroll;
+}
+
+QHBoxLayout *formFooter(QPushButton **cancel, QPushButton **submit, const QString &cancelName,
+                        const QString &submitName, const QString &submitText)
+{
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 10, 16, 10);
+    footer->setSpacing(6);
+    footer->addStretch();
+    *cancel = new QPushButton(QStringLiteral("Cancel"));
+    (*cancel)->setObjectName(cancelName);
+    mtgTextButton(*cancel);
+    *submit = new QPushButton(icons::icon(QStringLiteral("check"), Qt::white, 16), submitText);
+    (*submit)->setObjectName(submitName);
+    mtgFilledButton(*submit);
+    (*submit)->setFixedHeight(mtg::formButtonHeight);
+    footer->addWidget(*cancel);
+    footer->addWidget(*submit);
+    return footer;
 }
 
 } // namespace crm_meetings_ui

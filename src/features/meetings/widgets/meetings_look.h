@@ -9,10 +9,17 @@
 #include <QVariant>
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 
+struct CrmMeeting;
 class QAbstractButton;
 class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace mtg {
@@ -49,6 +56,7 @@ struct MeetingStatusStyle
 
 // First match wins: overdue, IN_PROGRESS, COMPLETED, CANCELLED, else "Scheduled".
 MeetingStatusStyle meetingStatusStyle(const QString &status, bool overdue);
+MeetingStatusStyle meetingStatusStyle(const CrmMeeting &meeting);
 
 struct CampaignPriorityStyle
 {
@@ -90,5 +98,23 @@ void snack(QWidget *context, const QString &text, int durationMs = 4000);
 
 // The error's text with every "Exception: " removed.
 QString cleanError(const QString &text);
+// A plain-text label (never rich text) with its style, wrapping unless told.
+QLabel *plainLabel(const QString &text, const QString &style, const QString &objectName = {},
+                   bool wrap = true);
+// An empty plain-text label found by its objectName, filled later.
+inline QLabel *namedLabel(const QString &objectName, const QString &style)
+{
+    return plainLabel(QString(), style, objectName);
+}
+// A failure's message for the user (an AppError's message), cleaned as above.
+QString errorText(const std::exception &error);
+
+// The scrolling body of a meetings sheet (16 px at the sides, 12 px at top and bottom); the
+// column to fill is handed back.
+QScrollArea *sheetBody(QVBoxLayout **column, int spacing);
+// The footer of a meetings form: a muted "Cancel" and, 6 px after it, the filled submit button
+// with a check icon.
+QHBoxLayout *formFooter(QPushButton **cancel, QPushButton **submit, const QString &cancelName,
+                        const QString &submitName, const QString &submitText);
 
 } // namespace crm_meetings_ui
