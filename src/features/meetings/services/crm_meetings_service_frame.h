@@ -1,0 +1,24 @@
+#pragma once
+
+// Helpers shared by the meetings client's source files; private to them.
+
+#include "features/meetings/services/crm_meetings_service.h"
+
+#include <QJsonArray>
+
+namespace crm_meetings_frame {
+
+// Appends key=value when the value is given.
+void addOpt(CrmMeetingsService::Query &q, const QString &key, const std::optional<QString> &value);
+void addOpt(CrmMeetingsService::Query &q, const QString &key, const std::optional<qint64> &value);
+void addOpt(CrmMeetingsService::Query &q, const QString &key, const std::optional<QDate> &value);
+// "yyyy-MM-dd", or JSON null.
+QJsonValue dayOrNull(const std::optional<QDate> &day);
+QJsonValue orNull(const std::optional<double> &v);
+QJsonValue orNull(const std::optional<QString> &v);
+QJsonValue orNull(const std::optional<qint64> &v);
+// Each element of a list answer that must hold objects.
+QList<QJsonObject> objectsOf(const QJsonValue &v, const QString &what);
+[[noreturn]] void badShape(const QString &what);
+
+} // namespace crm_meetings_frame
