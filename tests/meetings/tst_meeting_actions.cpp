@@ -26,19 +26,19 @@ using meeting_test::meetingJson;
 
 namespace {
 
-CrmMeeting meetingOf(const QJsonObject &overrides = {})
+CrmMeeting actionMeeting(const QJsonObject &overrides = {})
 {
     return CrmMeeting::fromJson(meetingJson(overrides));
 }
 
-QString scheduledIn(int days)
+QString actionScheduledIn(int days)
 {
     return QDateTime::currentDateTime().addDays(days).toString(Qt::ISODate);
 }
 
-const QString kStart = QStringLiteral("/api/crm/meetings/41/start/");
-const QString kComplete = QStringLiteral("/api/crm/meetings/41/complete/");
-const QString kCancel = QStringLiteral("/api/crm/meetings/41/cancel/");
+const QString kActionStart = QStringLiteral("/api/crm/meetings/41/start/");
+const QString kActionComplete = QStringLiteral("/api/crm/meetings/41/complete/");
+const QString kActionCancel = QStringLiteral("/api/crm/meetings/41/cancel/");
 
 } // namespace
 
@@ -55,8 +55,8 @@ private slots:
         backend = signedInBackend();
         fx = std::make_unique<WindowFixture>();
         QVERIFY(fx->open(QSize(1000, 760)));
-        backend->on("POST", kStart, FakeBackend::json(200, QJsonObject{}));
-        backend->on("POST", kComplete, FakeBackend::json(200, QJsonObject{}));
+        backend->on("POST", kActionStart, FakeBackend::json(200, QJsonObject{}));
+        backend->on("POST", kActionComplete, FakeBackend::json(200, QJsonObject{}));
     }
     void cleanup()
     {
@@ -66,8 +66,8 @@ private slots:
 
     void startOnAnotherDayIsRefusedWithoutReadingTheLocation()
     {
-        const CrmMeeting m =
-            meetingOf({{"scheduled_datetime", scheduledIn(1)}, {"meeting_type", "OFFLINE"}});
+        const CrmMeeting m = actionMeeting(
+            {{"scheduled_datetime", actionScheduledIn(1)}, {"meeting_type", "OFFLINE"}});
         QVERIFY(!await(CrmMeetingActions::start(fx->window.get(), m)));
         QCOMPARE(fx->snackText(), QStringLiteral("Meeting can start only on scheduled date"));
         QCOMPARE(fakeLocation().positionRequests, 0);
@@ -78,8 +78,8 @@ private slots:
     void inPersonWithLocationOffAsksAndCancelSendsNothing()
     {
         fakeLocation().serviceEnabled = false;
-        Background<bool> start(
-            CrmMeetingActions::start(fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}})));
+        Background<bool> start(CrmMeetingActions::start(
+            fx->window.get(), actionMeeting({{"meeting_type", "OFFLINE"}})));
         QDialog *ask = waitForDialog("mtgTurnOnLocation");
         QVERIFY(ask);
         QVERIFY(showsText(ask, "Turn on location"));
@@ -90,15 +90,15 @@ private slots:
         click(ask, "mtgLocationCancel");
         QVERIFY(waitUntil([&] { return start.done(); }));
         QVERIFY(!start.result());
-        QCOMPARE(backend->requests("POST", kStart).size(), 0);
+        QCOMPARE(backend->requests("POST", kActionStart).size(), 0);
     }
 
     void blockedPermissionOffersAppSettingsAndRetries()
     {
         fakePermissions().status[platform::Permissions::Permission::Location] =
             platform::Permissions::Status::PermanentlyDenied;
-        Background<bool> start(
-            CrmMeetingActions::start(fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}})));
+        Background<bool> start(CrmMeetingActions::start(
+            fx->window.get(), actionMeeting({{"meeting_type", "OFFLINE"}})));
         QDialog *ask = waitForDialog("mtgTurnOnLocation");
         QVERIFY(ask);
         QVERIFY(showsText(ask, "Allow location"));
@@ -113,15 +113,15 @@ private slots:
         click(openDialog("mtgConfirmLocation"), "mtgLocationCancel");
         QVERIFY(waitUntil([&] { return start.done(); }));
         QVERIFY(!start.result());
-        QCOMPARE(backend->requests("POST", kStart).size(), 0);
+        QCOMPARE(backend->requests("POST", kActionStart).size(), 0);
     }
 
     void onlineWithoutLocationStartsWithoutPlace()
     {
         fakeLocation().serviceEnabled = false;
-        QVERIFY(await(CrmMeetingActions::start(fx->window.get(), meetingOf())));
+        QVERIFY(await(CrmMeetingActions::start(fx->window.get(), actionMeeting())));
         QVERIFY(!openDialog());
-        const QJsonObject body = backend->requests("POST", kStart).first().json().toObject();
+        const QJsonObject body = backend->requests("POST", kActionStart).first().json().toObject();
         QVERIFY(body.value("start_latitude").isNull());
         QVERIFY(body.value("start_longitude").isNull());
         QVERIFY(body.value("start_location").isNull());
@@ -131,8 +131,8 @@ private slots:
     void confirmedPlaceIsSentAsCoordinatesAndMapLink()
     {
         fakeLocation().nextPosition = FakeLocation::at(28.5, 77.25, 12.4);
-        Background<bool> start(
-            CrmMeetingActions::start(fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}})));
+        Background<bool> start(CrmMeetingActions::start(
+            fx->window.get(), actionMeeting({{"meeting_type", "OFFLINE"}})));
         QDialog *confirm = waitForDialog("mtgConfirmLocation");
         QVERIFY(confirm);
         QVERIFY(showsText(confirm, "Start meeting here?"));
@@ -142,7 +142,7 @@ private slots:
         click(confirm, "mtgLocationConfirm");
         QVERIFY(waitUntil([&] { return start.done(); }));
         QVERIFY(start.result());
-        const QJsonObject body = backend->requests("POST", kStart).first().json().toObject();
+        const QJsonObject body = backend->requests("POST", kActionStart).first().json().toObject();
         QCOMPARE(body.value("start_latitude").toDouble(), 28.5);
         QCOMPARE(body.value("start_longitude").toDouble(), 77.25);
         QCOMPARE(body.value("start_location").toString(),
@@ -165,8 +165,8 @@ private slots:
         auto last = FakeLocation::at(19.07, 72.87, 40);
         last.timestamp = QDateTime::currentDateTimeUtc().addSecs(-ageSecs);
         fakeLocation().lastKnown = last;
-        Background<bool> start(
-            CrmMeetingActions::start(fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}})));
+        Background<bool> start(CrmMeetingActions::start(
+            fx->window.get(), actionMeeting({{"meeting_type", "OFFLINE"}})));
         QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
         if (confirmShown) {
             QVERIFY(openDialog("mtgConfirmLocation"));
@@ -179,7 +179,7 @@ private slots:
             click(ask, "mtgLocationCancel");
         }
         QVERIFY(waitUntil([&] { return start.done(); }));
-        QCOMPARE(backend->requests("POST", kStart).size(), 0);
+        QCOMPARE(backend->requests("POST", kActionStart).size(), 0);
     }
 
     void completionWithAiSummaryOpensFollowUpPrefilled()
@@ -195,7 +195,8 @@ private slots:
                                                                {"reason", "share the deck"}}}}));
         fakeLocation().nextPosition = FakeLocation::at(28.5, 77.25, 12);
         Background<bool> complete(CrmMeetingActions::complete(
-            fx->window.get(), meetingOf({{"meeting_type", "OFFLINE"}, {"status", "IN_PROGRESS"}})));
+            fx->window.get(),
+            actionMeeting({{"meeting_type", "OFFLINE"}, {"status", "IN_PROGRESS"}})));
         QDialog *dialog = waitForDialog("completeMeetingDialog");
         QVERIFY(dialog);
         typeText(dialog, "completeNotes", "deck chahiye, call thursday");
@@ -210,7 +211,8 @@ private slots:
         click(confirm, "mtgLocationConfirm");
         QVERIFY(waitUntil([&] { return complete.done(); }));
         QVERIFY(complete.result());
-        const QJsonObject body = backend->requests("POST", kComplete).first().json().toObject();
+        const QJsonObject body =
+            backend->requests("POST", kActionComplete).first().json().toObject();
         QCOMPARE(body.value("notes").toString(),
                  QStringLiteral("Wants the deck\n\nAction items:\n• Send deck"));
         QCOMPARE(body.value("end_latitude").toDouble(), 28.5);
@@ -227,8 +229,8 @@ private slots:
 
     void completionWithoutTidyOpensNoFollowUp()
     {
-        Background<bool> complete(
-            CrmMeetingActions::complete(fx->window.get(), meetingOf({{"status", "IN_PROGRESS"}})));
+        Background<bool> complete(CrmMeetingActions::complete(
+            fx->window.get(), actionMeeting({{"status", "IN_PROGRESS"}})));
         QDialog *dialog = waitForDialog("completeMeetingDialog");
         QVERIFY(dialog);
         click(dialog, "completeContinue");
@@ -239,7 +241,7 @@ private slots:
         click(waitForDialog("mtgConfirmLocation"), "mtgLocationConfirm");
         QVERIFY(waitUntil([&] { return complete.done(); }));
         QVERIFY(complete.result());
-        QCOMPARE(backend->requests("POST", kComplete)
+        QCOMPARE(backend->requests("POST", kActionComplete)
                      .first()
                      .json()
                      .toObject()
@@ -257,7 +259,7 @@ private slots:
              FakeBackend::json(200,
                                QJsonObject{{"summary", "Tidy"},
                                            {"next_followup", QJsonObject{{"date", "2026-3"}}}})});
-        Background<bool> complete(CrmMeetingActions::complete(fx->window.get(), meetingOf()));
+        Background<bool> complete(CrmMeetingActions::complete(fx->window.get(), actionMeeting()));
         QDialog *dialog = waitForDialog("completeMeetingDialog");
         click(dialog, "completeTidy");
         QVERIFY(showsText(dialog, "Type a few rough notes first, in any language."));
@@ -280,7 +282,7 @@ private slots:
         click(dialog, "completeCancel");
         QVERIFY(waitUntil([&] { return complete.done(); }));
         QVERIFY(!complete.result());
-        QCOMPARE(backend->requests("POST", kComplete).size(), 0);
+        QCOMPARE(backend->requests("POST", kActionComplete).size(), 0);
     }
 
     void followUpNoteWithoutReason()
@@ -288,7 +290,7 @@ private slots:
         CrmAiSummary summary;
         summary.summary = "Fine";
         summary.channel = "SMOKE";
-        const CrmAiDraft draft = CrmMeetingActions::followUpDraft(meetingOf(), summary);
+        const CrmAiDraft draft = CrmMeetingActions::followUpDraft(actionMeeting(), summary);
         QCOMPARE(draft.channel, QStringLiteral("CALL"));
         QCOMPARE(draft.note,
                  QStringLiteral("Meeting \"Portfolio review\": Fine\nNext: Follow up."));
@@ -297,25 +299,29 @@ private slots:
     void cancelSendsReasonAndNamesWhoWasTold()
     {
         backend->on(
-            "POST", kCancel,
+            "POST", kActionCancel,
             FakeBackend::json(200, QJsonObject{{"emailed_to", QJsonArray{"a@x.in", "b@x.in"}}}));
-        Background<bool> cancel(CrmMeetingActions::cancel(fx->window.get(), meetingOf()));
+        Background<bool> cancel(CrmMeetingActions::cancel(fx->window.get(), actionMeeting()));
         QDialog *dialog = waitForDialog("cancelMeetingDialog");
         QVERIFY(dialog);
         click(dialog, "cancelConfirm");
         QVERIFY(waitUntil([&] { return cancel.done(); }));
         QVERIFY(cancel.result());
-        QCOMPARE(
-            backend->requests("POST", kCancel).first().json().toObject().value("reason").toString(),
-            QString());
+        QCOMPARE(backend->requests("POST", kActionCancel)
+                     .first()
+                     .json()
+                     .toObject()
+                     .value("reason")
+                     .toString(),
+                 QString());
         QCOMPARE(fx->snackText(),
                  QStringLiteral("Meeting cancelled. Cancellation emailed to a@x.in, b@x.in"));
 
-        Background<bool> back(CrmMeetingActions::cancel(fx->window.get(), meetingOf()));
+        Background<bool> back(CrmMeetingActions::cancel(fx->window.get(), actionMeeting()));
         click(waitForDialog("cancelMeetingDialog"), "cancelBack");
         QVERIFY(waitUntil([&] { return back.done(); }));
         QVERIFY(!back.result());
-        QCOMPARE(backend->requests("POST", kCancel).size(), 1);
+        QCOMPARE(backend->requests("POST", kActionCancel).size(), 1);
     }
 
     void openLink_data()

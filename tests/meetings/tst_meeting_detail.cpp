@@ -22,7 +22,7 @@ using namespace norvane::test;
 using meeting_test::meetingJson;
 
 namespace {
-const QString kMeeting = QStringLiteral("/api/crm/meetings/41/");
+const QString kDetailPath = QStringLiteral("/api/crm/meetings/41/");
 }
 
 class TstMeetingDetail : public QObject
@@ -34,7 +34,7 @@ class TstMeetingDetail : public QObject
 
     CrmMeetingDetailScreen *open(const QJsonObject &meeting, QSize size = QSize(1000, 800))
     {
-        backend->on("GET", kMeeting, FakeBackend::json(200, meeting));
+        backend->on("GET", kDetailPath, FakeBackend::json(200, meeting));
         fx = std::make_unique<WindowFixture>();
         fx->open(size, [](Navigator &n) { registerMeetingsDetailRoutes(n); });
         auto *screen = fx->push<CrmMeetingDetailScreen>(meetings_routes::detail(),
@@ -92,7 +92,7 @@ private slots:
         click(screen, "detailStart");
         QVERIFY(fx->waitForSnack("Meeting can start only on scheduled date"));
         QCOMPARE(fakeLocation().positionRequests, 0);
-        QCOMPARE(backend->requests("GET", kMeeting).size(), 1); // no reload after a refusal
+        QCOMPARE(backend->requests("GET", kDetailPath).size(), 1); // no reload after a refusal
     }
 
     void startReloadsThenTellsTheOpener()
@@ -102,12 +102,12 @@ private slots:
                            &MeetingChangeNotifier::meetingChanged);
         fakeLocation().serviceEnabled = false; // online: goes on without a place
         auto *screen = open(meetingJson());
-        backend->on("GET", kMeeting,
+        backend->on("GET", kDetailPath,
                     FakeBackend::json(200, meetingJson({{"status", "IN_PROGRESS"}})));
         click(screen, "detailStart");
         QVERIFY(waitUntil([&] { return changed.size() == 1; }));
         QCOMPARE(changed.first().first().toLongLong(), 41);
-        QCOMPARE(backend->requests("GET", kMeeting).size(), 2);
+        QCOMPARE(backend->requests("GET", kDetailPath).size(), 2);
         QVERIFY(waitUntil([&] { return findChildWidget<QPushButton>(screen, "detailComplete"); }));
         QVERIFY(!findChildWidget<QPushButton>(screen, "detailStart"));
         QVERIFY(!screen->isBusy());
@@ -162,9 +162,10 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(QString, notes);
-        auto *screen = open(meetingJson({{"notes", notes}}));
-        screen->resize(width, 700);
-        QTEST(screen->twoColumns(), "two");
+        QFETCH(bool, two);
+        auto *screen = open(meetingJson({{"notes", notes}}), QSize(width, 700));
+        QVERIFY(waitUntil([&] { return screen->width() == width; }));
+        QVERIFY(waitUntil([&] { return screen->twoColumns() == two; }));
     }
 
     void inviteResendShowsAddressesWithoutReload()
@@ -178,7 +179,7 @@ private slots:
         QCOMPARE(send->text(), QStringLiteral("RESEND INVITE"));
         send->click();
         QVERIFY(fx->waitForSnack("Invite emailed to a@x.in, b@x.in"));
-        QCOMPARE(backend->requests("GET", kMeeting).size(), 1);
+        QCOMPARE(backend->requests("GET", kDetailPath).size(), 1);
     }
 
     void removeFromCampaign()
@@ -186,7 +187,7 @@ private slots:
         backend->on("POST", "/api/crm/meetings/move-campaign/",
                     FakeBackend::json(200, QJsonObject{{"moved", 1}}));
         auto *screen = open(meetingJson({{"campaign", 3}, {"campaign_name", "Diwali"}}));
-        backend->on("GET", kMeeting, FakeBackend::json(200, meetingJson()));
+        backend->on("GET", kDetailPath, FakeBackend::json(200, meetingJson()));
         click(screen, "detailCampaignRemove");
         QVERIFY(waitUntil([&] { return findChildWidget<QLabel>(screen, "detailNoCampaign"); }));
         QList<RecordedRequest> posts;
@@ -199,7 +200,8 @@ private slots:
 
     void failedFirstLoadShowsTheError()
     {
-        backend->on("GET", kMeeting, FakeBackend::json(404, QJsonObject{{"detail", "Not found."}}));
+        backend->on("GET", kDetailPath,
+                    FakeBackend::json(404, QJsonObject{{"detail", "Not found."}}));
         fx = std::make_unique<WindowFixture>();
         fx->open(QSize(900, 700), [](Navigator &n) { registerMeetingsDetailRoutes(n); });
         auto *screen = fx->push<CrmMeetingDetailScreen>(meetings_routes::detail(),

@@ -25,11 +25,11 @@ using meeting_test::meetingJson;
 
 namespace {
 
-const QString kMeetings = QStringLiteral("/api/crm/meetings/");
-const QString kCampaigns = QStringLiteral("/api/crm/meeting-campaigns/");
-const QString kFollowUps = QStringLiteral("/api/crm/followups/");
+const QString kFormMeetings = QStringLiteral("/api/crm/meetings/");
+const QString kFormCampaigns = QStringLiteral("/api/crm/meeting-campaigns/");
+const QString kFormFollowUps = QStringLiteral("/api/crm/followups/");
 
-QJsonArray activeCampaigns()
+QJsonArray formActiveCampaigns()
 {
     return {QJsonObject{{"id", 5}, {"name", "Diwali outreach"}, {"priority", "HIGH"}}};
 }
@@ -62,8 +62,8 @@ class TstMeetingForm : public QObject
         task = std::make_unique<Background<bool>>(meeting_forms::scheduleMeeting(
             fx->window.get(), "client", 5, "Asha Rao", onSaved, campaignId, draft));
         auto *sheet = fx->window->findChild<CrmMeetingFormSheet *>();
-        backend->waitForRequests("GET", kCampaigns, 1);
-        waitUntil([&] { return backend->replyCount("GET", kCampaigns) >= 1; });
+        backend->waitForRequests("GET", kFormCampaigns, 1);
+        waitUntil([&] { return backend->replyCount("GET", kFormCampaigns) >= 1; });
         QCoreApplication::processEvents();
         return sheet;
     }
@@ -83,9 +83,9 @@ private slots:
     void init()
     {
         backend = signedInBackend();
-        backend->on("GET", kCampaigns, FakeBackend::json(200, activeCampaigns()));
+        backend->on("GET", kFormCampaigns, FakeBackend::json(200, formActiveCampaigns()));
         backend->on(
-            "POST", kMeetings,
+            "POST", kFormMeetings,
             FakeBackend::json(201, meetingJson({{"invite_queued_to", QJsonArray{"asha@x.in"}}})));
         fx = std::make_unique<WindowFixture>();
         QVERIFY(fx->open(QSize(1000, 800)));
@@ -112,7 +112,7 @@ private slots:
         click(sheet, "meetingSubmit");
         QVERIFY(waitUntil([&] { return task->done(); }));
         QVERIFY(task->result());
-        const QList<RecordedRequest> posts = backend->requests("POST", kMeetings);
+        const QList<RecordedRequest> posts = backend->requests("POST", kFormMeetings);
         QCOMPARE(posts.size(), 1);
         const QJsonObject body = posts.first().json().toObject();
         QCOMPARE(body.value("client").toInt(), 5);
@@ -178,7 +178,7 @@ private slots:
         }
         click(sheet, "meetingSubmit");
         QTEST(fx->snackText(), "message");
-        QCOMPARE(backend->requests("POST", kMeetings).size(), 0);
+        QCOMPARE(backend->requests("POST", kFormMeetings).size(), 0);
         QVERIFY(!task->done());
     }
 
@@ -190,7 +190,7 @@ private slots:
         click(sheet, "meetingSubmit");
         QVERIFY(waitUntil([&] { return task->done(); }));
         QVERIFY(task->result());
-        QCOMPARE(backend->requests("POST", kMeetings).size(), 1);
+        QCOMPARE(backend->requests("POST", kFormMeetings).size(), 1);
         QVERIFY(fx->snackText().contains("list is down"));
         QVERIFY(!fx->snackText().contains("Exception: "));
     }
@@ -198,7 +198,7 @@ private slots:
     void serverFailureKeepsTheFormOpen()
     {
         backend->on(
-            "POST", kMeetings,
+            "POST", kFormMeetings,
             FakeBackend::json(400, QJsonObject{{"scheduled_datetime", QJsonArray{"Clash"}}}));
         std::unique_ptr<Background<bool>> task;
         CrmMeetingFormSheet *sheet = openForm(task);
@@ -228,7 +228,7 @@ private slots:
         fill(sheet, "ONLINE");
         click(sheet, "meetingSubmit");
         QVERIFY(waitUntil([&] { return task->done(); }));
-        const QJsonObject body = backend->requests("POST", kMeetings).first().json().toObject();
+        const QJsonObject body = backend->requests("POST", kFormMeetings).first().json().toObject();
         QFETCH(int, sent);
         QCOMPARE(body.value("campaign").toInt(), sent);
         QCOMPARE(body.contains("campaign"), sent != 0);
@@ -278,7 +278,7 @@ private slots:
         typeText(sheet, "meetingLink", "https://meet.example.com/x");
         click(sheet, "meetingSubmit");
         QCOMPARE(fx->snackText(), QStringLiteral("Title and date/time are required"));
-        QCOMPARE(backend->requests("POST", kMeetings).size(), 0);
+        QCOMPARE(backend->requests("POST", kFormMeetings).size(), 0);
     }
 
     void attendeePicker()
@@ -330,7 +330,7 @@ private slots:
         QFETCH(QString, pill);
         QFETCH(int, days);
         backend->on(
-            "POST", kFollowUps,
+            "POST", kFormFollowUps,
             FakeBackend::json(201, QJsonObject{{"id", 3}, {"created_at", "2026-01-01T00:00:00Z"}}));
         Background<bool> task(meeting_forms::logFollowUp(fx->window.get(), "associate", 8, "Kiran",
                                                          nothingToRefresh));
@@ -339,7 +339,7 @@ private slots:
         typeText(sheet, "followUpNote", "   ");
         click(sheet, "followUpSubmit");
         QCOMPARE(fx->snackText(), QStringLiteral("Note is required"));
-        QCOMPARE(backend->requests("POST", kFollowUps).size(), 0);
+        QCOMPARE(backend->requests("POST", kFormFollowUps).size(), 0);
         typeText(sheet, "followUpNote", " Discussed renewal ");
         click(sheet, "channel_EMAIL");
         if (!pill.isEmpty())
@@ -347,7 +347,8 @@ private slots:
         click(sheet, "followUpSubmit");
         QVERIFY(waitUntil([&] { return task.done(); }));
         QVERIFY(task.result());
-        const QJsonObject body = backend->requests("POST", kFollowUps).first().json().toObject();
+        const QJsonObject body =
+            backend->requests("POST", kFormFollowUps).first().json().toObject();
         QCOMPARE(body.value("associate").toInt(), 8);
         QVERIFY(!body.contains("client"));
         QCOMPARE(body.value("channel").toString(), QStringLiteral("EMAIL"));
@@ -389,7 +390,7 @@ private slots:
     void followUpClosesAsSavedWhenTheRefreshFails()
     {
         backend->on(
-            "POST", kFollowUps,
+            "POST", kFormFollowUps,
             FakeBackend::json(201, QJsonObject{{"id", 3}, {"created_at", "2026-01-01T00:00:00Z"}}));
         Background<bool> task(
             meeting_forms::logFollowUp(fx->window.get(), "client", 5, "Asha", failingRefresh));
@@ -398,7 +399,7 @@ private slots:
         click(sheet, "followUpSubmit");
         QVERIFY(waitUntil([&] { return task.done(); }));
         QVERIFY(task.result());
-        QCOMPARE(backend->requests("POST", kFollowUps).size(), 1);
+        QCOMPARE(backend->requests("POST", kFormFollowUps).size(), 1);
         QVERIFY(fx->snackText().contains("list is down"));
     }
 };

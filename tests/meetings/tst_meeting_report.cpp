@@ -9,7 +9,7 @@
 using fy_period::Kind;
 
 namespace {
-QString valueOf(const ReportQuery &query, const QString &key)
+QString reportValueOf(const ReportQuery &query, const QString &key)
 {
     for (const auto &pair : query)
         if (pair.first == key)
@@ -74,10 +74,10 @@ private slots:
         const auto query = choice.query();
         QVERIFY(query);
         QCOMPARE(query->first().second, fy_period::kindName(Kind(kind)));
-        QCOMPARE(valueOf(*query, "date_basis"), QStringLiteral("scheduled"));
+        QCOMPARE(reportValueOf(*query, "date_basis"), QStringLiteral("scheduled"));
         QFETCH(QString, key);
-        QTEST(valueOf(*query, key), "value");
-        QCOMPARE(valueOf(*query, "employee"), QStringLiteral("<absent>"));
+        QTEST(reportValueOf(*query, key), "value");
+        QCOMPARE(reportValueOf(*query, "employee"), QStringLiteral("<absent>"));
     }
 
     void firstQuarterOfTheYear()
@@ -123,8 +123,8 @@ private slots:
         choice.to = QDate(2026, 3, 1); // before From: kept as chosen
         const auto query = choice.query();
         QVERIFY(query);
-        QCOMPARE(valueOf(*query, "from"), QStringLiteral("2026-03-05"));
-        QCOMPARE(valueOf(*query, "to"), QStringLiteral("2026-03-01"));
+        QCOMPARE(reportValueOf(*query, "from"), QStringLiteral("2026-03-05"));
+        QCOMPARE(reportValueOf(*query, "to"), QStringLiteral("2026-03-01"));
     }
 
     void employeeAndFilters_data()
@@ -154,9 +154,9 @@ private slots:
             keys << p.first;
         QCOMPARE(keys, (QStringList{"period", "date_basis", "year", "month", "employee",
                                     "include_team", "status", "channel"}));
-        QCOMPARE(valueOf(query, "month"), QStringLiteral("3"));
-        QCOMPARE(valueOf(query, "employee"), QStringLiteral("17"));
-        QTEST(valueOf(query, "include_team"), "includeTeam");
+        QCOMPARE(reportValueOf(query, "month"), QStringLiteral("3"));
+        QCOMPARE(reportValueOf(query, "employee"), QStringLiteral("17"));
+        QTEST(reportValueOf(query, "include_team"), "includeTeam");
     }
 
     void downloadNeedsAUsablePreview_data()

@@ -20,10 +20,10 @@
 using namespace norvane::test;
 
 namespace {
-const QString kPreview = QStringLiteral("/api/crm/meetings-followups/report/");
-const QString kExport = QStringLiteral("/api/crm/meetings-followups/report/export/");
+const QString kSheetPreview = QStringLiteral("/api/crm/meetings-followups/report/");
+const QString kSheetExport = QStringLiteral("/api/crm/meetings-followups/report/export/");
 
-QList<CrmMeetingEmployee> people()
+QList<CrmMeetingEmployee> sheetPeople()
 {
     CrmMeetingEmployee lead;
     lead.id = 4;
@@ -45,8 +45,8 @@ class TstMeetingReportSheet : public QObject
 
     CrmMeetingReportSheet *openSheet(const QJsonObject &preview)
     {
-        backend->on("GET", kPreview, FakeBackend::json(200, preview));
-        auto *sheet = new CrmMeetingReportSheet(people());
+        backend->on("GET", kSheetPreview, FakeBackend::json(200, preview));
+        auto *sheet = new CrmMeetingReportSheet(sheetPeople());
         SheetHost::open(fx->window.get(), sheet);
         waitUntil([&] { return sheet->preview().has_value(); });
         return sheet;
@@ -74,14 +74,14 @@ private slots:
                                  {"scope_label", "Everyone"}});
         QVERIFY(showsText(sheet, "2 meetings · 1 follow-up"));
         QVERIFY(showsText(sheet, "Everyone"));
-        backend->on("GET", kExport, FakeBackend::bytes(200, "PK\x03\x04workbook"));
+        backend->on("GET", kSheetExport, FakeBackend::bytes(200, "PK\x03\x04workbook"));
         QVERIFY(child<QPushButton>(sheet, "reportDownload")->isEnabled());
         click(sheet, "reportDownload");
         QVERIFY(waitUntil([&] { return !fakeFileSaver().saves.isEmpty(); }));
         QCOMPARE(fakeFileSaver().saves.first().fileName, QStringLiteral("x.xlsx"));
         QVERIFY(fakeFileSaver().openedFiles.size() == 1);
         QVERIFY(fakeFileSaver().openedFiles.first().endsWith(".xlsx"));
-        const QUrlQuery sent = backend->requests("GET", kExport).first().query;
+        const QUrlQuery sent = backend->requests("GET", kSheetExport).first().query;
         QCOMPARE(sent.queryItemValue("period"), QStringLiteral("fy"));
     }
 
@@ -106,9 +106,9 @@ private slots:
 
     void previewErrorDisablesDownload()
     {
-        backend->on("GET", kPreview,
+        backend->on("GET", kSheetPreview,
                     FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
-        auto *sheet = new CrmMeetingReportSheet(people());
+        auto *sheet = new CrmMeetingReportSheet(sheetPeople());
         SheetHost::open(fx->window.get(), sheet);
         QVERIFY(waitUntil([&] { return showsText(sheet, "Could not build the report"); }));
         QVERIFY(!sheet->canDownload());
@@ -118,14 +118,14 @@ private slots:
     void customPeriodWaitsForBothDates()
     {
         auto *sheet = openSheet({{"meetings", 1}});
-        const int before = backend->requests("GET", kPreview).size();
+        const int before = backend->requests("GET", kSheetPreview).size();
         sheet->setKind(fy_period::Kind::Custom);
         QVERIFY(showsText(sheet, "Pick both dates to see what the file will hold."));
         QVERIFY(!sheet->canDownload());
         sheet->setCustomFrom(QDate(2026, 3, 5));
         sheet->setCustomTo(QDate(2026, 3, 1));
-        QVERIFY(backend->waitForRequests("GET", kPreview, before + 1));
-        const QUrlQuery sent = backend->requests("GET", kPreview).last().query;
+        QVERIFY(backend->waitForRequests("GET", kSheetPreview, before + 1));
+        const QUrlQuery sent = backend->requests("GET", kSheetPreview).last().query;
         QCOMPARE(sent.queryItemValue("from"), QStringLiteral("2026-03-05"));
         QCOMPARE(sent.queryItemValue("to"), QStringLiteral("2026-03-01"));
         // A later From clears To again.
@@ -136,15 +136,15 @@ private slots:
     void quickChangesSendOneRequestAndTheNewestAnswerWins()
     {
         auto *sheet = openSheet({{"meetings", 1}});
-        const int before = backend->requests("GET", kPreview).size();
-        backend->on("GET", kPreview, [](const RecordedRequest &r) {
+        const int before = backend->requests("GET", kSheetPreview).size();
+        backend->on("GET", kSheetPreview, [](const RecordedRequest &r) {
             const QString kind = r.query.queryItemValue("period");
             return FakeBackend::json(200, QJsonObject{{"meetings", kind == "month" ? 7 : 3}});
         });
         sheet->setKind(fy_period::Kind::Quarter);
         sheet->setKind(fy_period::Kind::Month);
         QVERIFY(waitUntil([&] { return sheet->canDownload(); }));
-        QCOMPARE(backend->requests("GET", kPreview).size(), before + 1);
+        QCOMPARE(backend->requests("GET", kSheetPreview).size(), before + 1);
         QCOMPARE(sheet->preview()->value("meetings").toInt(), 7);
     }
 

@@ -122,6 +122,7 @@ private slots:
             tiles << new MtgKpiTile("event", QString::number(i), "c", i, QColor(Qt::red), false);
         MtgKpiGrid grid(tiles, 8);
         grid.resize(300, grid.heightForWidth(300));
+        grid.show();
         QCOMPARE(grid.columns(), 2);
         QCOMPARE(tiles[3]->x(), tiles[1]->x());
         QVERIFY(tiles[3]->y() > tiles[1]->y());

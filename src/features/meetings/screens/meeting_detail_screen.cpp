@@ -40,13 +40,13 @@ QLabel *detailText(const QString &text, const QString &style, const QString &nam
     return crm_meetings_ui::plainLabel(text, style, name);
 }
 
-QString valueStyle()
+QString detailValueStyle()
 {
     return QStringLiteral("font-size:13px;font-weight:500;color:%1;border:none;")
         .arg(mtg::css(detailColor(mtg::ink)));
 }
 
-QString mutedStyle(const QString &size = QStringLiteral("11.5"))
+QString detailMuted(const QString &size = QStringLiteral("11.5"))
 {
     return QStringLiteral("font-size:%1px;color:%2;border:none;")
         .arg(size, mtg::css(detailColor(mtg::muted)));
@@ -79,7 +79,7 @@ MtgPanel *detailPanel(const QString &name, QVBoxLayout **rows, const QString &ic
 void detailRow(QVBoxLayout *column, const QString &label, QWidget *value, const QString &name = {})
 {
     auto *row = new QHBoxLayout;
-    auto *l = detailText(label, mutedStyle());
+    auto *l = detailText(label, detailMuted());
     l->setFixedWidth(84);
     row->addWidget(l, 0, Qt::AlignTop);
     row->addWidget(value, 1);
@@ -91,7 +91,7 @@ void detailRow(QVBoxLayout *column, const QString &label, QWidget *value, const 
 void detailRow(QVBoxLayout *column, const QString &label, const QString &value,
                const QString &name = {})
 {
-    detailRow(column, label, detailText(value, valueStyle()), name);
+    detailRow(column, label, detailText(value, detailValueStyle()), name);
 }
 
 QPushButton *linkButton(const QString &text)
@@ -260,7 +260,7 @@ void CrmMeetingDetailScreen::rebuild()
                        : m_error.isEmpty() ? QStringLiteral("Meeting not found")
                                            : m_error;
         auto *state =
-            detailText(text, mutedStyle(QStringLiteral("13")), QStringLiteral("detailState"));
+            detailText(text, detailMuted(QStringLiteral("13")), QStringLiteral("detailState"));
         state->setAlignment(Qt::AlignCenter);
         column->addWidget(state);
         column->addStretch();
@@ -320,13 +320,15 @@ void CrmMeetingDetailScreen::rebuild()
     column->addWidget(detailText(QStringLiteral("Scheduled by ") +
                                      m.createdByName.value_or(QStringLiteral("-")) +
                                      QStringLiteral(" on ") + date_utils::formatIst(m.createdAt),
-                                 mutedStyle(), QStringLiteral("detailFooter")));
+                                 detailMuted(), QStringLiteral("detailFooter")));
     column->addStretch();
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(scrollY);
     m_bar = actionBar(m);
-    if (m_bar)
+    if (m_bar) {
         m_barHolder->addWidget(m_bar);
+        m_bar->show();
+    }
 }
 
 QWidget *CrmMeetingDetailScreen::header(const CrmMeeting &m)
@@ -402,7 +404,7 @@ QWidget *CrmMeetingDetailScreen::campaign(const CrmMeeting &m)
             Qt::AlignLeft);
     else
         row->addWidget(detailText(QStringLiteral("Not in a campaign"),
-                                  mutedStyle(QStringLiteral("12.5")),
+                                  detailMuted(QStringLiteral("12.5")),
                                   QStringLiteral("detailNoCampaign")));
     row->addStretch();
     if (m.canManage) {
@@ -446,7 +448,7 @@ QWidget *CrmMeetingDetailScreen::whenWhere(const CrmMeeting &m)
     row->setContentsMargins(0, 0, 0, 0);
     if (online) {
         if (m.meetingLink.trimmed().isEmpty()) {
-            row->addWidget(detailText(QStringLiteral("-"), valueStyle()));
+            row->addWidget(detailText(QStringLiteral("-"), detailValueStyle()));
         } else {
             auto *link = linkButton(m.meetingLink);
             link->setObjectName(QStringLiteral("detailLink"));
@@ -466,7 +468,7 @@ QWidget *CrmMeetingDetailScreen::whenWhere(const CrmMeeting &m)
         detailRow(column, QStringLiteral("Link"), value);
     } else {
         row->addWidget(detailText(m.location.isEmpty() ? QStringLiteral("-") : m.location,
-                                  valueStyle(), QStringLiteral("detailVenue")),
+                                  detailValueStyle(), QStringLiteral("detailVenue")),
                        1);
         if (!m.location.trimmed().isEmpty()) {
             auto *map = new QToolButton;
@@ -521,7 +523,7 @@ QWidget *CrmMeetingDetailScreen::invite(const CrmMeeting &m)
     if (!m.inviteSentAt) {
         column->addWidget(detailText(QStringLiteral("Not emailed yet -- nobody had an email "
                                                     "address on file, or it is still sending."),
-                                     mutedStyle(QStringLiteral("12.5"))));
+                                     detailMuted(QStringLiteral("12.5"))));
     } else {
         detailRow(column, QStringLiteral("Sent to"), m.inviteSentTo);
         detailRow(column, QStringLiteral("Sent on"), date_utils::formatIst(*m.inviteSentAt),
@@ -581,7 +583,7 @@ QWidget *CrmMeetingDetailScreen::locationValue(const QString &place, std::option
     // Only coordinates open a map; stored text is never opened, whatever it starts with.
     const QString target = meeting_location::placeTarget(lat, lng);
     if (target.isEmpty())
-        return detailText(place, valueStyle());
+        return detailText(place, detailValueStyle());
     const bool isLink = place.trimmed().startsWith(QLatin1String("http"), Qt::CaseInsensitive);
     auto *b = linkButton(isLink ? QStringLiteral("View on Google Map") : place);
     connect(b, &QPushButton::clicked, this, [target] { link_helper::openWebLink(target); });

@@ -23,14 +23,14 @@ QLabel *locText(const QString &text, const QString &style)
     return crm_meetings_ui::plainLabel(text, style);
 }
 
-QString inkStyle(bool semiBold)
+QString locInk(bool semiBold)
 {
     return QStringLiteral("font-size:12.5px;color:%1;%2")
         .arg(mtg::css(QColor::fromRgba(mtg::ink)),
              semiBold ? QStringLiteral("font-weight:600;") : QString());
 }
 
-QString mutedStyle()
+QString locMuted()
 {
     return QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(QColor::fromRgba(mtg::muted)));
 }
@@ -125,17 +125,17 @@ MtgDialog *turnOnDialog(const PunchLocation &capture, const QString &actionWord)
     const bool denied = capture.source.value_or(QString()) == QLatin1String("DENIED");
     const QString note = capture.locationNote.value_or(QString());
     auto *noteLabel = locText(
-        note.isEmpty() ? QStringLiteral("Your location could not be read.") : note, inkStyle(true));
+        note.isEmpty() ? QStringLiteral("Your location could not be read.") : note, locInk(true));
     noteLabel->setObjectName(QStringLiteral("mtgLocationNote"));
     auto *how = locText(denied ? QStringLiteral("Allow location for this app, then tap Try again.")
                                : QStringLiteral("Switch on location (GPS), then tap Try again."),
-                        inkStyle(false));
+                        locInk(false));
     auto *why =
         locText(QStringLiteral("An in-person meeting records where it was held, so it "
                                "cannot be %1 without your location.")
                     .arg(actionWord == QLatin1String("Start") ? QStringLiteral("started")
                                                               : QStringLiteral("completed")),
-                mutedStyle());
+                locMuted());
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("mtgLocationCancel"));
     crm_meetings_ui::mtgTextButton(cancel);
@@ -161,10 +161,10 @@ MtgDialog *confirmDialog(const PunchLocation &capture, const QString &actionWord
 {
     const double lat = capture.lat.value_or(0);
     const double lng = capture.lng.value_or(0);
-    auto *label = locText(capture.label(), inkStyle(true));
+    auto *label = locText(capture.label(), locInk(true));
     auto *coords =
         locText(QString::number(lat, 'f', 5) + QStringLiteral(", ") + QString::number(lng, 'f', 5),
-                mutedStyle());
+                locMuted());
     coords->setObjectName(QStringLiteral("mtgLocationCoords"));
     auto *map = new QPushButton(QStringLiteral("View on Google Maps"));
     map->setObjectName(QStringLiteral("mtgLocationMap"));
