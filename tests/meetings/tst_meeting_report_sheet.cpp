@@ -5,12 +5,16 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "features/meetings/meetings_routes.h"
 #include "features/meetings/widgets/meeting_report_sheet.h"
 #include "features/meetings/widgets/meetings_kit.h"
 
 #include "core/widgets/sheet_host.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -159,6 +163,27 @@ private slots:
         sheet->setEmployee(6);
         QVERIFY(!team->isVisible());
         QCOMPARE(valueOf(*sheet->choice().query(), "include_team"), QStringLiteral("0"));
+    }
+
+    void reportRouteOpensTheSheetWithTheServersEmployees()
+    {
+        backend->on("GET", kSheetPreview, FakeBackend::json(200, QJsonObject{{"meetings", 1}}));
+        backend->on("GET", "/api/crm/meetings/employee-options/",
+                    FakeBackend::json(
+                        200, QJsonObject{{"employees",
+                                          QJsonArray{QJsonObject{
+                                              {"id", 4}, {"name", "Neha"}, {"team_size", 2}}}}}));
+        fx->close();
+        fx = std::make_unique<WindowFixture>();
+        QVERIFY(fx->open(QSize(1000, 800), [](Navigator &n) { registerMeetingsDetailRoutes(n); }));
+        fx->pushRoute(meetings_routes::report());
+        QDialog *dialog = waitForDialog();
+        QVERIFY(dialog);
+        auto *sheet = dialog->findChild<CrmMeetingReportSheet *>();
+        QVERIFY(sheet);
+        QVERIFY(waitUntil([&] { return child<QComboBox>(sheet, "reportEmployee")->count() == 2; }));
+        click(sheet, "mtgSheetClose");
+        QVERIFY(waitUntil([] { return openDialog() == nullptr; }));
     }
 
 private:
