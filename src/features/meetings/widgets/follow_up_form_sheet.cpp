@@ -1,0 +1,302 @@
+#include "features/meetings/widgets/follow_up_form_sheet.h"
+
+#include "features/meetings/services/crm_meetings_service.h"
+#include "features/meetings/widgets/meetings_kit.h"
+#include "features/meetings/widgets/meetings_kit_ai.h"
+#include "features/meetings/widgets/meetings_look.h"
+
+#include "features/attendance/widgets/attendance_pickers.h"
+
+#include "core/app_error.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/sheet_host.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ChannelRow
+{
+    const char *value;
+    const char *label;
+    const char *icon;
+};
+
+constexpr ChannelRow kChannels[] = {
+    {"CALL", "Call", "call"},    {"WHATSAPP", "WhatsApp", "chat"}, {"MESSAGE", "Message", "sms"},
+    {"EMAIL", "Email", "email"}, {"VISIT", "Visit", "place"},      {"OTHER", "Other", "more_horiz"},
+};
+
+QString pillCss(bool selected, bool filled)
+{
+    const QColor brand = QColor::fromRgba(mtg::brandBlue);
+    if (selected)
+        return QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;"
+                              "border-radius:6px;padding:0 10px;font-size:12.5px;"
+                              "font-weight:600;}")
+            .arg(filled ? mtg::css(brand) : mtg::css(brand, 0.08),
+                 filled ? QStringLiteral("white") : mtg::css(brand), mtg::css(brand));
+    return QStringLiteral("QPushButton{background:white;color:%1;border:1px solid %2;"
+                          "border-radius:6px;padding:0 10px;font-size:12.5px;font-weight:500;}")
+        .arg(mtg::css(QColor::fromRgba(mtg::ink)), mtg::css(QColor::fromRgba(mtg::line)));
+}
+
+void clearFlow(QWidget *box)
+{
+    while (QLayoutItem *item = box->layout()->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // Possibly the button being clicked: out of sight and of findChild now, gone later.
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QDate followUpToday()
+{
+    return QDate::currentDate();
+}
+
+} // namespace
+
+CrmFollowUpFormSheet::CrmFollowUpFormSheet(QString partyType, qint64 partyId, QString partyName,
+                                           FollowUpSavedCallback onSaved,
+                                           std::optional<CrmAiDraft> draft, QWidget *parent)
+    : QWidget(parent), m_partyType(std::move(partyType)), m_partyId(partyId),
+      m_onSaved(std::move(onSaved)), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("followUpFormSheet"));
+    setMaximumWidth(560);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new MtgSheetHeader(QStringLiteral("add_comment"),
+                                        QStringLiteral("Log follow-up"), partyName));
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = crm_meetings_ui::sheetBody(&column, 0);
+    if (draft) {
+        column->addWidget(new CrmAiNotice(aiNoticeOf(*draft)));
+        column->addSpacing(12);
+    }
+    column->addWidget(mtg_kit::fieldLabel(QStringLiteral("Contacted via")));
+    m_channels = new QWidget;
+    new FlowLayout(m_channels, 6, 6);
+    column->addWidget(m_channels);
+    column->addSpacing(14);
+    column->addWidget(mtg_kit::fieldLabel(QStringLiteral("What was discussed?")));
+    m_note = new QPlainTextEdit;
+    m_note->setObjectName(QStringLiteral("followUpNote"));
+    m_note->setFixedHeight(84);
+    crm_meetings_ui::mtgInputDecoration(m_note, QStringLiteral("Short note on the conversation"));
+    column->addWidget(m_note);
+    column->addSpacing(14);
+    column->addWidget(mtg_kit::fieldLabel(QStringLiteral("Next follow-up (optional)")));
+    m_dates = new QWidget;
+    new FlowLayout(m_dates, 6, 6);
+    column->addWidget(m_dates);
+    column->addStretch();
+    outer->addWidget(scroll, 1);
+    outer->addLayout(crm_meetings_ui::formFooter(
+        &m_cancel, &m_submit, QStringLiteral("followUpCancel"), QStringLiteral("followUpSubmit"),
+        QStringLiteral("Save follow-up")));
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (SheetHost *sheet = SheetHost::of(this))
+            sheet->dismiss();
+    });
+    connect(m_submit, &QPushButton::clicked, this, [this] { save(); });
+
+    if (draft) {
+        for (const ChannelRow &row : kChannels)
+            if (draft->channel == QLatin1String(row.value))
+                m_channel = draft->channel;
+        m_note->setPlainText(draft->note);
+        m_next = draft->nextFollowupDate;
+    }
+    refreshChannels();
+    refreshNextDate();
+}
+
+QString CrmFollowUpFormSheet::note() const
+{
+    return m_note->toPlainText();
+}
+
+void CrmFollowUpFormSheet::setChannel(const QString &channel)
+{
+    m_channel = channel;
+    refreshChannels();
+}
+
+void CrmFollowUpFormSheet::setNextDate(std::optional<QDate> date)
+{
+    m_next = date;
+    refreshNextDate();
+}
+
+void CrmFollowUpFormSheet::refreshChannels()
+{
+    clearFlow(m_channels);
+    for (const ChannelRow &row : kChannels) {
+        const QString value = QString::fromLatin1(row.value);
+        const bool on = value == m_channel;
+        auto *chip =
+            new QPushButton(icons::icon(QString::fromLatin1(row.icon),
+                                        on ? QColor(Qt::white) : QColor::fromRgba(mtg::muted), 15),
+                            QString::fromLatin1(row.label));
+        chip->setObjectName(QStringLiteral("channel_") + value);
+        chip->setFixedHeight(30);
+        chip->setCheckable(true);
+        chip->setChecked(on);
+        chip->setStyleSheet(pillCss(on, true));
+        connect(chip, &QPushButton::clicked, this, [this, value] { setChannel(value); });
+        m_channels->layout()->addWidget(chip);
+    }
+}
+
+void CrmFollowUpFormSheet::refreshNextDate()
+{
+    clearFlow(m_dates);
+    const QDate today = followUpToday();
+    const struct
+    {
+        const char *name;
+        const char *label;
+        int days;
+    } quick[] = {{"nextTomorrow", "Tomorrow", 1},
+                 {"nextIn3Days", "In 3 days", 3},
+                 {"nextWeek", "Next week", 7}};
+    bool quickPicked = false;
+    for (const auto &q : quick) {
+        const QDate date = today.addDays(q.days);
+        const bool on = m_next == date;
+        quickPicked = quickPicked || on;
+        auto *pill = new QPushButton(QString::fromLatin1(q.label));
+        pill->setObjectName(QString::fromLatin1(q.name));
+        pill->setFixedHeight(30);
+        pill->setCheckable(true);
+        pill->setChecked(on);
+        pill->setStyleSheet(pillCss(on, false));
+        connect(pill, &QPushButton::clicked, this,
+                [this, date, on] { setNextDate(on ? std::nullopt : std::optional<QDate>(date)); });
+        m_dates->layout()->addWidget(pill);
+    }
+    const bool picked = m_next && !quickPicked;
+    auto *pick = new QPushButton(
+        icons::icon(QStringLiteral("calendar_today"),
+                    picked ? QColor::fromRgba(mtg::brandBlue) : QColor::fromRgba(mtg::muted), 15),
+        picked ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                     .toString(*m_next, QStringLiteral("d MMM yyyy"))
+               : QStringLiteral("Pick date"));
+    pick->setObjectName(QStringLiteral("nextPick"));
+    pick->setFixedHeight(30);
+    pick->setCheckable(true);
+    pick->setChecked(picked);
+    pick->setStyleSheet(pillCss(picked, false));
+    connect(pick, &QPushButton::clicked, this, [this] { pickDate(); });
+    m_dates->layout()->addWidget(pick);
+    if (m_next) {
+        auto *clear = new QPushButton(QStringLiteral("Clear"));
+        clear->setObjectName(QStringLiteral("nextClear"));
+        crm_meetings_ui::mtgTextButton(clear);
+        connect(clear, &QPushButton::clicked, this, [this] { setNextDate(std::nullopt); });
+        m_dates->layout()->addWidget(clear);
+    }
+}
+
+QCoro::Task<> CrmFollowUpFormSheet::pickDate()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QPointer<CrmFollowUpFormSheet> self(this);
+    const QDate today = followUpToday();
+    const QDate initial = m_next.value_or(today);
+    const QDate last(2100, 1, 1);
+    const QString help;
+    const auto picked = co_await attendance_pickers::pickDate(this, initial, today, last, help);
+    if (!self || !m_live->isLive() || !picked)
+        co_return;
+    setNextDate(*picked);
+}
+
+void CrmFollowUpFormSheet::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_submit->setEnabled(!saving);
+    m_cancel->setEnabled(!saving);
+}
+
+QCoro::Task<> CrmFollowUpFormSheet::save()
+{
+    if (m_saving)
+        co_return;
+    const QString note = m_note->toPlainText().trimmed();
+    if (note.isEmpty()) {
+        crm_meetings_ui::snack(this, QStringLiteral("Note is required"), 4000);
+        co_return;
+    }
+    const bool client = m_partyType == QLatin1String("client");
+    QPointer<CrmFollowUpFormSheet> self(this);
+    QPointer<QWidget> window = this->window();
+    setSaving(true);
+    try {
+        const std::optional<qint64> clientId =
+            client ? std::optional<qint64>(m_partyId) : std::nullopt;
+        const std::optional<qint64> associateId =
+            client ? std::nullopt : std::optional<qint64>(m_partyId);
+        const QString channel = m_channel;
+        const std::optional<QDate> next = m_next;
+        co_await CrmMeetingsService::createFollowUp(channel, note, next, clientId, associateId);
+    } catch (const std::exception &e) {
+        if (self && m_live->isLive()) {
+            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e), 4000);
+            setSaving(false);
+        }
+        co_return;
+    }
+    // Logged on the server: close as saved even when the opener's refresh fails, so a second
+    // tap cannot log it twice.
+    QString refreshError;
+    FollowUpSavedCallback onSaved = m_onSaved; // outlives the sheet while it runs
+    if (onSaved) {
+        try {
+            co_await onSaved();
+        } catch (const std::exception &e) {
+            refreshError = crm_meetings_ui::errorText(e);
+        }
+    }
+    if (!self)
+        co_return;
+    setSaving(false);
+    if (SheetHost *sheet = SheetHost::of(this))
+        sheet->done(true);
+    if (window && !refreshError.isEmpty())
+        crm_meetings_ui::snack(
+            window,
+            QStringLiteral("Follow-up saved. The list could not be refreshed: ") + refreshError,
+            4000);
+}
+
+namespace meeting_forms {
+
+QCoro::Task<bool> logFollowUp(QWidget *context, QString partyType, qint64 partyId,
+                              QString partyName, FollowUpSavedCallback onSaved,
+                              std::optional<CrmAiDraft> draft)
+{
+    auto *sheet = new CrmFollowUpFormSheet(std::move(partyType), partyId, std::move(partyName),
+                                           std::move(onSaved), std::move(draft));
+    const QVariant result = co_await crm_meetings_ui::showMtgSheet(context, sheet);
+    co_return result.toBool();
+}
+
+} // namespace meeting_forms

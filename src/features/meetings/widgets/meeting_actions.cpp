@@ -1,0 +1,203 @@
+#include "features/meetings/widgets/meeting_actions.h"
+
+#include "features/meetings/services/crm_meetings_service.h"
+#include "features/meetings/widgets/complete_meeting_dialog.h"
+#include "features/meetings/widgets/follow_up_form_sheet.h"
+#include "features/meetings/widgets/meeting_actions_location.h"
+#include "features/meetings/widgets/meetings_look.h"
+
+#include "core/app_error.h"
+#include "core/utils/link_helper.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+CrmMeetingActions::PartyRefresher &partyRefresher()
+{
+    static CrmMeetingActions::PartyRefresher refresher;
+    return refresher;
+}
+
+QDialog *cancelDialog()
+{
+    auto *dialog = new QDialog;
+    dialog->setObjectName(QStringLiteral("cancelMeetingDialog"));
+    dialog->setFixedWidth(400);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(20, 18, 20, 14);
+    auto *title = new QLabel(QStringLiteral("Cancel Meeting"));
+    title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
+    column->addWidget(title);
+    auto *reason = new QPlainTextEdit;
+    reason->setObjectName(QStringLiteral("cancelReason"));
+    reason->setFixedHeight(60);
+    crm_meetings_ui::mtgInputDecoration(reason, QStringLiteral("Reason (optional)"));
+    column->addWidget(reason);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *back = new QPushButton(QStringLiteral("BACK"));
+    back->setObjectName(QStringLiteral("cancelBack"));
+    crm_meetings_ui::mtgTextButton(back);
+    auto *confirm = new QPushButton(QStringLiteral("CANCEL MEETING"));
+    confirm->setObjectName(QStringLiteral("cancelConfirm"));
+    crm_meetings_ui::mtgTextButton(confirm, QColor::fromRgba(mtg::redAccent));
+    row->addWidget(back);
+    row->addWidget(confirm);
+    column->addLayout(row);
+    QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    return dialog;
+}
+
+QCoro::Task<> refreshParty(QString partyType, qint64 partyId)
+{
+    CrmMeetingActions::PartyRefresher refresher = partyRefresher();
+    if (refresher)
+        co_await refresher(partyType, partyId);
+}
+
+} // namespace
+
+void CrmMeetingActions::setPartyRefresher(PartyRefresher refresher)
+{
+    partyRefresher() = std::move(refresher);
+}
+
+QCoro::Task<bool> CrmMeetingActions::start(QWidget *context, CrmMeeting meeting)
+{
+    QPointer<QWidget> ctx(context);
+    if (!meeting.isScheduledToday()) {
+        crm_meetings_ui::snack(context, QStringLiteral("Meeting can start only on scheduled date"));
+        co_return false;
+    }
+    const QString word = QStringLiteral("Start");
+    const bool required = !meeting.isOnline();
+    const auto place = co_await captureMeetingLocation(context, word, required);
+    if (!place || !ctx)
+        co_return false;
+    try {
+        const CrmMeetingPlace sent = *place;
+        co_await CrmMeetingsService::startMeeting(meeting.id, sent);
+    } catch (const std::exception &e) {
+        if (ctx)
+            crm_meetings_ui::snack(ctx, crm_meetings_ui::errorText(e));
+        co_return false;
+    }
+    if (ctx)
+        crm_meetings_ui::snack(ctx, QStringLiteral("Meeting started"));
+    co_return true;
+}
+
+QCoro::Task<bool> CrmMeetingActions::complete(QWidget *context, CrmMeeting meeting)
+{
+    QPointer<QWidget> ctx(context);
+    QPointer<CompleteMeetingDialog> dialog = new CompleteMeetingDialog(meeting.id, context);
+    const int answer = co_await crm_meetings_ui::showDialog(dialog, context, false);
+    if (answer != QDialog::Accepted || !dialog || !dialog->outcome() || !ctx)
+        co_return false;
+    const CompleteMeetingResult result = *dialog->outcome();
+    const QString word = QStringLiteral("Complete");
+    const bool required = !meeting.isOnline();
+    QWidget *where = ctx;
+    const auto place = co_await captureMeetingLocation(where, word, required);
+    if (!place || !ctx)
+        co_return false;
+    try {
+        const CrmMeetingPlace sent = *place;
+        co_await CrmMeetingsService::completeMeeting(meeting.id, sent, result.notes);
+    } catch (const std::exception &e) {
+        if (ctx)
+            crm_meetings_ui::snack(ctx, crm_meetings_ui::errorText(e));
+        co_return false;
+    }
+    if (ctx) {
+        crm_meetings_ui::snack(ctx, QStringLiteral("Meeting completed"));
+        if (result.summary)
+            openFollowUp(ctx, meeting, *result.summary);
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> CrmMeetingActions::cancel(QWidget *context, CrmMeeting meeting)
+{
+    QPointer<QWidget> ctx(context);
+    QPointer<QDialog> dialog = cancelDialog();
+    dialog->setParent(context, dialog->windowFlags());
+    const int answer = co_await crm_meetings_ui::showDialog(dialog, context, true);
+    QString reason;
+    if (dialog)
+        if (auto *field = dialog->findChild<QPlainTextEdit *>(QStringLiteral("cancelReason")))
+            reason = field->toPlainText().trimmed();
+    if (answer != QDialog::Accepted || !ctx)
+        co_return false;
+    QStringList emailed;
+    try {
+        emailed = co_await CrmMeetingsService::cancelMeeting(meeting.id, reason);
+    } catch (const std::exception &e) {
+        if (ctx)
+            crm_meetings_ui::snack(ctx, crm_meetings_ui::errorText(e));
+        co_return false;
+    }
+    if (ctx)
+        crm_meetings_ui::snack(ctx, emailed.isEmpty()
+                                        ? QStringLiteral("Meeting cancelled")
+                                        : QStringLiteral("Meeting cancelled. Cancellation emailed "
+                                                         "to ") +
+                                              emailed.join(QStringLiteral(", ")));
+    co_return true;
+}
+
+void CrmMeetingActions::openLink(QWidget *context, const QString &link)
+{
+    QString text = link.trimmed();
+    if (text.isEmpty())
+        return;
+    if (!text.contains(QStringLiteral("://")))
+        text.prepend(QStringLiteral("https://"));
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || !link_helper::openWebLink(url))
+        crm_meetings_ui::snack(context, QStringLiteral("Could not open the link"));
+}
+
+void CrmMeetingActions::copy(QWidget *context, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    if (context)
+        crm_meetings_ui::snack(context, QStringLiteral("Link copied"));
+}
+
+CrmAiDraft CrmMeetingActions::followUpDraft(const CrmMeeting &meeting, const CrmAiSummary &summary)
+{
+    CrmAiDraft draft;
+    draft.kind = QStringLiteral("followup");
+    draft.channel = meeting.isOnline() ? QStringLiteral("CALL") : QStringLiteral("VISIT");
+    QString next = QStringLiteral("Next: ") + followUpChannelLabel(summary.channel);
+    if (!summary.reason.isEmpty())
+        next += QStringLiteral(" - ") + summary.reason;
+    next += QLatin1Char('.');
+    draft.note = QStringLiteral("Meeting \"") + meeting.title + QStringLiteral("\": ") +
+                 summary.summary + QLatin1Char('\n') + next;
+    draft.nextFollowupDate = summary.nextFollowupDate;
+    return draft;
+}
+
+void CrmMeetingActions::openFollowUp(QWidget *context, CrmMeeting meeting, CrmAiSummary summary)
+{
+    const bool client = meeting.client.has_value();
+    const QString partyType = client ? QStringLiteral("client") : QStringLiteral("associate");
+    const qint64 partyId = meeting.client.value_or(meeting.associate.value_or(0));
+    FollowUpSavedCallback onSaved = [partyType, partyId] {
+        return refreshParty(partyType, partyId);
+    };
+    // Opened without waiting: the completion is already done.
+    meeting_forms::logFollowUp(context, partyType, partyId, meeting.partyName(), onSaved,
+                               followUpDraft(meeting, summary));
+}

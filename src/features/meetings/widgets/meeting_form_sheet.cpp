@@ -1,0 +1,494 @@
+#include "features/meetings/widgets/meeting_form_sheet.h"
+
+#include "features/meetings/services/crm_meetings_service.h"
+#include "features/meetings/widgets/attendee_picker_dialog.h"
+#include "features/meetings/widgets/meetings_kit.h"
+#include "features/meetings/widgets/meetings_kit_ai.h"
+#include "features/meetings/widgets/meetings_look.h"
+
+#include "features/attendance/widgets/attendance_pickers.h"
+
+#include "core/app_error.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/time_picker_dialog.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRequired = QStringLiteral("Title and date/time are required");
+const QString kPast = QStringLiteral("Pick a time later than now");
+constexpr int kFormSnackMs = 4000;
+
+// A panel that runs a function when tapped outside its own buttons.
+class TapPanel : public QFrame
+{
+public:
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && onTap)
+            onTap();
+        QFrame::mouseReleaseEvent(event);
+    }
+};
+
+QLineEdit *formLine(const QString &name, const QString &hint)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(name);
+    crm_meetings_ui::mtgInputDecoration(field, hint);
+    return field;
+}
+
+} // namespace
+
+CrmMeetingFormSheet::CrmMeetingFormSheet(QString partyType, qint64 partyId, QString partyName,
+                                         MeetingSavedCallback onSaved,
+                                         std::optional<qint64> campaignId,
+                                         std::optional<CrmAiDraft> draft, QWidget *parent)
+    : QWidget(parent), m_partyType(std::move(partyType)), m_partyId(partyId),
+      m_partyName(std::move(partyName)), m_onSaved(std::move(onSaved)),
+      m_live(new LiveState(this, this)), m_campaignId(campaignId)
+{
+    setObjectName(QStringLiteral("meetingFormSheet"));
+    const bool client = m_partyType == QLatin1String("client");
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *header =
+        new MtgSheetHeader(QStringLiteral("event_available"), QStringLiteral("Schedule meeting"),
+                           QStringLiteral("with ") + m_partyName + QStringLiteral(" · ") +
+                               (client ? QStringLiteral("Client") : QStringLiteral("Associate")));
+    outer->addWidget(header);
+
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = crm_meetings_ui::sheetBody(&column, 0);
+    auto block = [column](QWidget *label, QWidget *field, int gapAfter = 12) {
+        if (label)
+            column->addWidget(label);
+        column->addWidget(field);
+        column->addSpacing(gapAfter);
+    };
+
+    if (draft) {
+        auto *notice = new CrmAiNotice(aiNoticeOf(*draft));
+        block(nullptr, notice);
+    }
+
+    m_title = formLine(QStringLiteral("meetingTitle"), QStringLiteral("e.g. Portfolio review"));
+    block(mtg_kit::fieldLabel(QStringLiteral("Title")), m_title);
+
+    m_typeToggle = new MtgToggle(
+        {{QStringLiteral("ONLINE"), QStringLiteral("Online"), QStringLiteral("videocam"), {}},
+         {QStringLiteral("OFFLINE"), QStringLiteral("In person"), QStringLiteral("place"), {}}},
+        m_meetingType, true);
+    m_typeToggle->setObjectName(QStringLiteral("meetingType"));
+    block(mtg_kit::fieldLabel(QStringLiteral("Meeting type")), m_typeToggle, 8);
+    m_link =
+        formLine(QStringLiteral("meetingLink"), QStringLiteral("Google Meet / Zoom / Teams link"));
+    m_link->addAction(icons::icon(QStringLiteral("link"), QColor::fromRgba(mtg::muted), 18),
+                      QLineEdit::LeadingPosition);
+    m_location = formLine(QStringLiteral("meetingVenue"),
+                          QStringLiteral("Venue, e.g. client's office, Andheri"));
+    m_location->addAction(icons::icon(QStringLiteral("place"), QColor::fromRgba(mtg::muted), 18),
+                          QLineEdit::LeadingPosition);
+    column->addWidget(m_link);
+    column->addWidget(m_location);
+    column->addSpacing(12);
+
+    auto *when = new QWidget;
+    auto *whenRow = new QHBoxLayout(when);
+    whenRow->setContentsMargins(0, 0, 0, 0);
+    whenRow->setSpacing(8);
+    m_date = new MtgPickerField(QStringLiteral("calendar_today"), QStringLiteral("Date"), true);
+    m_date->setObjectName(QStringLiteral("meetingDate"));
+    m_time = new MtgPickerField(QStringLiteral("schedule"), QStringLiteral("Time"), true);
+    m_time->setObjectName(QStringLiteral("meetingTime"));
+    whenRow->addWidget(m_date, 3);
+    whenRow->addWidget(m_time, 2);
+    block(mtg_kit::fieldLabel(QStringLiteral("When")), when);
+
+    m_campaign = new QComboBox;
+    m_campaign->setObjectName(QStringLiteral("meetingCampaign"));
+    crm_meetings_ui::mtgInputDecoration(m_campaign);
+    block(mtg_kit::fieldLabel(QStringLiteral("Campaign (optional)")), m_campaign);
+
+    m_agenda = new QPlainTextEdit;
+    m_agenda->setObjectName(QStringLiteral("meetingAgenda"));
+    m_agenda->setFixedHeight(64);
+    crm_meetings_ui::mtgInputDecoration(m_agenda, QStringLiteral("What the meeting is about"));
+    block(mtg_kit::fieldLabel(QStringLiteral("Agenda (optional)")), m_agenda);
+
+    auto *attendees = new TapPanel;
+    attendees->setObjectName(QStringLiteral("meetingAttendees"));
+    attendees->setCursor(Qt::PointingHandCursor);
+    attendees->setMinimumHeight(36);
+    attendees->setStyleSheet(crm_meetings_ui::panelCss(QStringLiteral("#meetingAttendees")));
+    attendees->onTap = [this] { pickAttendees(); };
+    m_attendeePanel = attendees;
+    new FlowLayout(m_attendeePanel, 4, 4);
+    block(mtg_kit::fieldLabel(QStringLiteral("Attending from our side")), m_attendeePanel);
+
+    m_external = formLine(QStringLiteral("meetingExternal"),
+                          QStringLiteral("e.g. Mr. Rao (CA), client's son"));
+    block(mtg_kit::fieldLabel(QStringLiteral("Other attendees (optional)")), m_external);
+
+    m_inviteNote = new QLabel;
+    m_inviteNote->setObjectName(QStringLiteral("meetingInviteNote"));
+    m_inviteNote->setWordWrap(true);
+    m_inviteNote->setStyleSheet(
+        QStringLiteral("font-size:11.5px;color:%1;").arg(mtg::css(QColor::fromRgba(mtg::muted))));
+    column->addWidget(m_inviteNote);
+    column->addStretch();
+    outer->addWidget(scroll, 1);
+    outer->addLayout(crm_meetings_ui::formFooter(
+        &m_cancel, &m_submit, QStringLiteral("meetingCancel"), QStringLiteral("meetingSubmit"),
+        QStringLiteral("Schedule meeting")));
+
+    connect(m_typeToggle, &MtgToggle::changed, this, [this](const QVariant &v) {
+        if (QWidget *focused = focusWidget())
+            focused->clearFocus();
+        setMeetingType(v.toString());
+    });
+    connect(m_date, &MtgPickerField::tapped, this, [this] { pickDate(); });
+    connect(m_time, &MtgPickerField::tapped, this, [this] { pickTime(); });
+    connect(m_campaign, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        const QVariant id = m_campaign->itemData(index);
+        m_campaignId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+        refreshCampaigns();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { closeSheet({}); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { save(); });
+
+    if (draft) {
+        m_title->setText(draft->title);
+        if (draft->meetingType && !draft->meetingType->isEmpty())
+            m_meetingType = *draft->meetingType;
+        m_link->setText(draft->meetingLink);
+        m_location->setText(draft->location);
+        m_agenda->setPlainText(draft->agenda);
+        m_external->setText(draft->externalAttendees);
+        m_attendees = draft->attendees;
+        if (const auto at = draft->scheduledDatetime())
+            m_scheduled = *at;
+        m_timeChosen = draft->date && draft->hour && draft->minute;
+        if (draft->campaignId)
+            m_campaignId = draft->campaignId;
+    }
+    setMeetingType(m_meetingType);
+    refreshWhen();
+    refreshCampaigns();
+    refreshAttendees();
+    loadCampaigns();
+}
+
+CrmMeetingFormSheet::~CrmMeetingFormSheet() = default;
+
+void CrmMeetingFormSheet::setMeetingType(const QString &type)
+{
+    m_meetingType = type;
+    const bool online = type == QLatin1String("ONLINE");
+    m_typeToggle->setSelected(type);
+    m_link->setVisible(online);
+    m_location->setVisible(!online);
+    m_inviteNote->setText(
+        QStringLiteral("An invite with the date, time and %1 is emailed to the %2 "
+                       "and everyone attending.")
+            .arg(online ? QStringLiteral("link") : QStringLiteral("venue"),
+                 m_partyType == QLatin1String("client") ? QStringLiteral("client")
+                                                        : QStringLiteral("associate")));
+}
+
+void CrmMeetingFormSheet::setWhen(const QDate &day, std::optional<QTime> time)
+{
+    QTime at = time ? *time : (m_scheduled ? m_scheduled->time() : QTime(0, 0));
+    at = QTime(at.hour(), at.minute());
+    m_scheduled = QDateTime(day, at);
+    if (time)
+        m_timeChosen = true;
+    refreshWhen();
+}
+
+void CrmMeetingFormSheet::refreshWhen()
+{
+    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    if (m_scheduled)
+        m_date->setText(locale.toString(m_scheduled->date(), QStringLiteral("ddd, d MMM yyyy")),
+                        false);
+    else
+        m_date->setText(QStringLiteral("Date"), true);
+    if (m_scheduled && m_timeChosen)
+        m_time->setText(QLocale(QLocale::English, QLocale::UnitedStates)
+                            .toString(m_scheduled->time(), QStringLiteral("hh:mm AP")),
+                        false);
+    else
+        m_time->setText(QStringLiteral("Time"), true);
+}
+
+QCoro::Task<> CrmMeetingFormSheet::pickDate()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QPointer<CrmMeetingFormSheet> self(this);
+    const QDate today = QDate::currentDate();
+    const QDate initial = m_scheduled ? m_scheduled->date() : today;
+    const QDate last(2100, 1, 1);
+    const QString help;
+    const auto picked = co_await attendance_pickers::pickDate(this, initial, today, last, help);
+    if (!self || !m_live->isLive() || !picked)
+        co_return;
+    setWhen(*picked, std::nullopt);
+    if (!m_timeChosen)
+        co_await pickTime();
+}
+
+QCoro::Task<> CrmMeetingFormSheet::pickTime()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QPointer<CrmMeetingFormSheet> self(this);
+    const QTime initial = m_timeChosen && m_scheduled ? m_scheduled->time() : QTime::currentTime();
+    const auto picked = co_await time_picker::pickTime(this, initial);
+    if (!self || !m_live->isLive() || !picked)
+        co_return;
+    setWhen(m_scheduled ? m_scheduled->date() : QDate::currentDate(), *picked);
+}
+
+QCoro::Task<> CrmMeetingFormSheet::loadCampaigns()
+{
+    QPointer<CrmMeetingFormSheet> self(this);
+    try {
+        QList<CrmCampaign> campaigns = co_await CrmMeetingsService::fetchCampaigns();
+        if (!self || !m_live->isLive())
+            co_return;
+        m_campaigns = campaigns;
+    } catch (...) {
+        if (!self || !m_live->isLive())
+            co_return;
+    }
+    m_campaignsLoaded = true;
+    // A campaign that is not among the active ones would show as "Not in a campaign": clear it
+    // so that what is sent is what shows.
+    if (m_campaignId && !campaignToSend())
+        m_campaignId.reset();
+    refreshCampaigns();
+}
+
+std::optional<qint64> CrmMeetingFormSheet::campaignToSend() const
+{
+    if (!m_campaignId)
+        return std::nullopt;
+    for (const CrmCampaign &c : m_campaigns)
+        if (c.id == *m_campaignId)
+            return m_campaignId;
+    return std::nullopt;
+}
+
+void CrmMeetingFormSheet::refreshCampaigns()
+{
+    const QSignalBlocker block(m_campaign);
+    m_campaign->clear();
+    m_campaign->addItem(QStringLiteral("Not in a campaign"));
+    int current = 0;
+    for (const CrmCampaign &c : m_campaigns) {
+        const CampaignPriorityStyle style = CampaignPriorityStyle::of(c.priority);
+        m_campaign->addItem(icons::icon(style.icon, style.color, 15),
+                            c.name + QStringLiteral("  ·  ") + style.label, c.id);
+        if (m_campaignId && c.id == *m_campaignId)
+            current = m_campaign->count() - 1;
+    }
+    m_campaign->setCurrentIndex(current);
+    m_campaign->setToolTip(m_campaigns.isEmpty() ? QStringLiteral("No campaigns yet")
+                                                 : QStringLiteral("Not in a campaign"));
+}
+
+void CrmMeetingFormSheet::setAttendees(const QList<CrmMeetingAttendee> &attendees)
+{
+    m_attendees = attendees;
+    refreshAttendees();
+}
+
+void CrmMeetingFormSheet::refreshAttendees()
+{
+    QLayout *flow = m_attendeePanel->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // Possibly the chip being clicked: out of sight and of findChild now, gone later.
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    auto *groupIcon = new QLabel;
+    groupIcon->setPixmap(
+        icons::icon(QStringLiteral("group"), QColor::fromRgba(mtg::muted), 18).pixmap(18, 18));
+    flow->addWidget(groupIcon);
+    if (m_attendees.isEmpty()) {
+        auto *only = new QLabel(QStringLiteral("Only you"));
+        only->setObjectName(QStringLiteral("attendeesOnlyYou"));
+        only->setStyleSheet(QStringLiteral("border:none;color:%1;font-size:12.5px;")
+                                .arg(mtg::css(QColor::fromRgba(mtg::muted))));
+        flow->addWidget(only);
+    }
+    for (const CrmMeetingAttendee &a : m_attendees) {
+        auto *chip = new QToolButton;
+        chip->setObjectName(QStringLiteral("attendeeChip%1").arg(a.id));
+        chip->setText(a.name + QStringLiteral("  ✕"));
+        chip->setToolTip(QStringLiteral("Remove"));
+        chip->setStyleSheet(
+            QStringLiteral("QToolButton{font-size:12px;background:%1;border:1px "
+                           "solid %2;border-radius:4px;padding:2px 6px;}")
+                .arg(mtg::css(QColor::fromRgba(mtg::page)), mtg::css(QColor::fromRgba(mtg::line))));
+        const qint64 id = a.id;
+        connect(chip, &QToolButton::clicked, this, [this, id] {
+            QList<CrmMeetingAttendee> kept;
+            for (const CrmMeetingAttendee &x : m_attendees)
+                if (x.id != id)
+                    kept.append(x);
+            setAttendees(kept);
+        });
+        flow->addWidget(chip);
+    }
+    auto *edit = new QLabel(m_attendees.isEmpty() ? QStringLiteral("Add") : QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("attendeesEdit"));
+    edit->setStyleSheet(QStringLiteral("border:none;color:%1;font-size:12.5px;font-weight:600;")
+                            .arg(mtg::css(QColor::fromRgba(mtg::brandBlue))));
+    flow->addWidget(edit);
+}
+
+QCoro::Task<> CrmMeetingFormSheet::pickAttendees()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QPointer<CrmMeetingFormSheet> self(this);
+    QPointer<AttendeePickerDialog> dialog = new AttendeePickerDialog(m_attendees, this);
+    const int answer = co_await crm_meetings_ui::showDialog(dialog, this, true);
+    if (!self || !m_live->isLive() || answer != QDialog::Accepted || !dialog)
+        co_return;
+    setAttendees(dialog->selection());
+}
+
+void CrmMeetingFormSheet::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_submit->setEnabled(!saving);
+    m_cancel->setEnabled(!saving);
+    m_submit->setText(saving ? QStringLiteral("Scheduling…") : QStringLiteral("Schedule meeting"));
+}
+
+void CrmMeetingFormSheet::closeSheet(const QVariant &result)
+{
+    if (SheetHost *sheet = SheetHost::of(this))
+        sheet->done(result);
+}
+
+QCoro::Task<> CrmMeetingFormSheet::save()
+{
+    if (m_saving)
+        co_return;
+    const QString title = m_title->text().trimmed();
+    if (title.isEmpty() || !m_scheduled || !m_timeChosen) {
+        crm_meetings_ui::snack(this, kRequired, kFormSnackMs);
+        co_return;
+    }
+    const bool online = m_meetingType == QLatin1String("ONLINE");
+    if (online && m_link->text().trimmed().isEmpty()) {
+        crm_meetings_ui::snack(this, QStringLiteral("Meeting link required"), kFormSnackMs);
+        co_return;
+    }
+    if (!online && m_location->text().trimmed().isEmpty()) {
+        crm_meetings_ui::snack(this, QStringLiteral("Location required"), kFormSnackMs);
+        co_return;
+    }
+    if (*m_scheduled < QDateTime::currentDateTime()) {
+        crm_meetings_ui::snack(this, kPast, kFormSnackMs);
+        co_return;
+    }
+    CrmNewMeeting meeting;
+    if (m_partyType == QLatin1String("client"))
+        meeting.client = m_partyId;
+    else
+        meeting.associate = m_partyId;
+    meeting.title = title;
+    meeting.meetingType = m_meetingType;
+    meeting.scheduled = *m_scheduled;
+    if (online)
+        meeting.meetingLink = m_link->text().trimmed();
+    else
+        meeting.location = m_location->text().trimmed();
+    meeting.agenda = m_agenda->toPlainText().trimmed();
+    for (const CrmMeetingAttendee &a : m_attendees)
+        meeting.attendees.append(a.id);
+    meeting.externalAttendees = m_external->text().trimmed();
+    meeting.campaign = campaignToSend();
+
+    QPointer<CrmMeetingFormSheet> self(this);
+    QPointer<QWidget> window = this->window();
+    setSaving(true);
+    CrmMeeting created;
+    try {
+        created = co_await CrmMeetingsService::createMeeting(meeting);
+    } catch (const std::exception &e) {
+        if (self && m_live->isLive()) {
+            crm_meetings_ui::snack(this, crm_meetings_ui::errorText(e), kFormSnackMs);
+            setSaving(false);
+        }
+        co_return;
+    }
+    // The meeting exists now: whatever the refresh does, the sheet closes as saved so that a
+    // second tap cannot create it twice.
+    QString refreshError;
+    MeetingSavedCallback onSaved = m_onSaved; // outlives the sheet while it runs
+    if (onSaved) {
+        try {
+            co_await onSaved();
+        } catch (const std::exception &e) {
+            refreshError = crm_meetings_ui::errorText(e);
+        }
+    }
+    QString message = created.inviteQueuedTo.isEmpty()
+                          ? QStringLiteral("Meeting scheduled. No email address on file, so no "
+                                           "invite was sent.")
+                          : QStringLiteral("Meeting scheduled. Invite emailed to ") +
+                                created.inviteQueuedTo.join(QStringLiteral(", "));
+    if (!refreshError.isEmpty())
+        message += QStringLiteral(" The list could not be refreshed: ") + refreshError;
+    if (!self)
+        co_return; // closed by the user meanwhile: nothing more is shown
+    setSaving(false);
+    closeSheet(true);
+    if (window)
+        crm_meetings_ui::snack(window, message, kFormSnackMs);
+}
+
+namespace meeting_forms {
+
+QCoro::Task<bool> scheduleMeeting(QWidget *context, QString partyType, qint64 partyId,
+                                  QString partyName, MeetingSavedCallback onSaved,
+                                  std::optional<qint64> campaignId, std::optional<CrmAiDraft> draft)
+{
+    auto *sheet = new CrmMeetingFormSheet(std::move(partyType), partyId, std::move(partyName),
+                                          std::move(onSaved), campaignId, std::move(draft));
+    const QVariant result = co_await crm_meetings_ui::showMtgSheet(context, sheet);
+    co_return result.toBool();
+}
+
+} // namespace meeting_forms

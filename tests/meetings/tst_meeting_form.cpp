@@ -1,0 +1,408 @@
+#include "support/norvane_test.h"
+
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+#include "tst_meeting_support.h"
+
+#include "features/meetings/widgets/attendee_picker_dialog.h"
+#include "features/meetings/widgets/follow_up_form_sheet.h"
+#include "features/meetings/widgets/meeting_form_sheet.h"
+#include "features/meetings/widgets/meetings_kit.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using meeting_test::Background;
+using meeting_test::meetingJson;
+
+namespace {
+
+const QString kFormMeetings = QStringLiteral("/api/crm/meetings/");
+const QString kFormCampaigns = QStringLiteral("/api/crm/meeting-campaigns/");
+const QString kFormFollowUps = QStringLiteral("/api/crm/followups/");
+
+QJsonArray formActiveCampaigns()
+{
+    return {QJsonObject{{"id", 5}, {"name", "Diwali outreach"}, {"priority", "HIGH"}}};
+}
+
+QCoro::Task<> nothingToRefresh()
+{
+    co_return;
+}
+
+QCoro::Task<> failingRefresh()
+{
+    throw AppError(QStringLiteral("Exception: list is down"));
+    co_return;
+}
+
+} // namespace
+
+class TstMeetingForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<WindowFixture> fx;
+
+    CrmMeetingFormSheet *openForm(std::unique_ptr<Background<bool>> &task,
+                                  std::optional<qint64> campaignId = {},
+                                  std::optional<CrmAiDraft> draft = {},
+                                  MeetingSavedCallback onSaved = nothingToRefresh)
+    {
+        task = std::make_unique<Background<bool>>(meeting_forms::scheduleMeeting(
+            fx->window.get(), "client", 5, "Asha Rao", onSaved, campaignId, draft));
+        auto *sheet = fx->window->findChild<CrmMeetingFormSheet *>();
+        backend->waitForRequests("GET", kFormCampaigns, 1);
+        waitUntil([&] { return backend->replyCount("GET", kFormCampaigns) >= 1; });
+        QCoreApplication::processEvents();
+        return sheet;
+    }
+
+    static void fill(CrmMeetingFormSheet *sheet, const QString &type)
+    {
+        typeText(sheet, "meetingTitle", " Portfolio review ");
+        typeText(sheet, "meetingLink", " https://meet.example.com/abc ");
+        child<MtgToggle>(sheet, "meetingType")->segment(1)->click();
+        typeText(sheet, "meetingVenue", " Andheri office ");
+        if (type == "ONLINE")
+            child<MtgToggle>(sheet, "meetingType")->segment(0)->click();
+        sheet->setWhen(QDate::currentDate().addDays(1), QTime(10, 30));
+    }
+
+private slots:
+    void init()
+    {
+        backend = signedInBackend();
+        backend->on("GET", kFormCampaigns, FakeBackend::json(200, formActiveCampaigns()));
+        backend->on(
+            "POST", kFormMeetings,
+            FakeBackend::json(201, meetingJson({{"invite_queued_to", QJsonArray{"asha@x.in"}}})));
+        fx = std::make_unique<WindowFixture>();
+        QVERIFY(fx->open(QSize(1000, 800)));
+    }
+    void cleanup()
+    {
+        fx.reset();
+        backend.reset();
+    }
+
+    void typeDecidesLinkOrVenue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("online") << "ONLINE";
+        QTest::newRow("in person") << "OFFLINE";
+    }
+    void typeDecidesLinkOrVenue()
+    {
+        QFETCH(QString, type);
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task);
+        QVERIFY(sheet);
+        fill(sheet, type);
+        click(sheet, "meetingSubmit");
+        QVERIFY(waitUntil([&] { return task->done(); }));
+        QVERIFY(task->result());
+        const QList<RecordedRequest> posts = backend->requests("POST", kFormMeetings);
+        QCOMPARE(posts.size(), 1);
+        const QJsonObject body = posts.first().json().toObject();
+        QCOMPARE(body.value("client").toInt(), 5);
+        QVERIFY(!body.contains("associate"));
+        QCOMPARE(body.value("title").toString(), QStringLiteral("Portfolio review"));
+        QCOMPARE(body.value("meeting_type").toString(), type);
+        QCOMPARE(body.contains("meeting_link"), type == "ONLINE");
+        QCOMPARE(body.contains("location"), type == "OFFLINE");
+        if (type == "ONLINE")
+            QCOMPARE(body.value("meeting_link").toString(),
+                     QStringLiteral("https://meet.example.com/abc"));
+        else
+            QCOMPARE(body.value("location").toString(), QStringLiteral("Andheri office"));
+        QCOMPARE(body.value("attendees").toArray(), QJsonArray());
+        QVERIFY(!body.contains("campaign"));
+        QCOMPARE(fx->snackText(), QStringLiteral("Meeting scheduled. Invite emailed to asha@x.in"));
+    }
+
+    void refusesBeforeSending_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("type"); // segment
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("venue");
+        QTest::addColumn<int>("addSecs"); // from now; 0 = no date
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<QString>("message");
+        const int tomorrow = 86400;
+        QTest::newRow("no title") << "  " << 0 << "l"
+                                  << "" << tomorrow << true << "Title and date/time are required";
+        QTest::newRow("no date") << "T" << 0 << "l"
+                                 << "" << 0 << false << "Title and date/time are required";
+        QTest::newRow("date without time")
+            << "T" << 0 << "l"
+            << "" << tomorrow << false << "Title and date/time are required";
+        QTest::newRow("online without link") << "T" << 0 << " "
+                                             << "v" << tomorrow << true << "Meeting link required";
+        QTest::newRow("in person without venue") << "T" << 1 << "l"
+                                                 << "" << tomorrow << true << "Location required";
+        QTest::newRow("earlier today") << "T" << 0 << "l"
+                                       << "" << -120 << true << "Pick a time later than now";
+    }
+    void refusesBeforeSending()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, type);
+        QFETCH(QString, link);
+        QFETCH(QString, venue);
+        QFETCH(int, addSecs);
+        QFETCH(bool, time);
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task);
+        typeText(sheet, "meetingTitle", title);
+        typeText(sheet, "meetingLink", link);
+        child<MtgToggle>(sheet, "meetingType")->segment(type)->click();
+        if (type == 1)
+            typeText(sheet, "meetingVenue", venue);
+        if (addSecs != 0) {
+            const QDateTime at = QDateTime::currentDateTime().addSecs(addSecs);
+            if (at.date() != QDate::currentDate() && addSecs < 0)
+                QSKIP("too close to midnight for an earlier-today case");
+            sheet->setWhen(at.date(), time ? std::optional<QTime>(at.time()) : std::nullopt);
+        }
+        click(sheet, "meetingSubmit");
+        QTEST(fx->snackText(), "message");
+        QCOMPARE(backend->requests("POST", kFormMeetings).size(), 0);
+        QVERIFY(!task->done());
+    }
+
+    void closesAsSavedWhenTheRefreshFails()
+    {
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task, {}, {}, failingRefresh);
+        fill(sheet, "ONLINE");
+        click(sheet, "meetingSubmit");
+        QVERIFY(waitUntil([&] { return task->done(); }));
+        QVERIFY(task->result());
+        QCOMPARE(backend->requests("POST", kFormMeetings).size(), 1);
+        QVERIFY(fx->snackText().contains("list is down"));
+        QVERIFY(!fx->snackText().contains("Exception: "));
+    }
+
+    void serverFailureKeepsTheFormOpen()
+    {
+        backend->on(
+            "POST", kFormMeetings,
+            FakeBackend::json(400, QJsonObject{{"scheduled_datetime", QJsonArray{"Clash"}}}));
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task);
+        fill(sheet, "ONLINE");
+        click(sheet, "meetingSubmit");
+        QVERIFY(fx->waitForSnack("Clash"));
+        QVERIFY(!task->done());
+        QVERIFY(child<QWidget>(sheet, "meetingSubmit")->isEnabled());
+        QCOMPARE(child<QLineEdit>(sheet, "meetingTitle")->text(),
+                 QStringLiteral(" Portfolio review "));
+    }
+
+    void campaignIsSentOnlyWhileItShows_data()
+    {
+        QTest::addColumn<qint64>("preset");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("sent"); // 0: none
+        QTest::newRow("active campaign") << qint64(5) << "Diwali outreach  ·  High" << 5;
+        QTest::newRow("not among the active ones") << qint64(77) << "Not in a campaign" << 0;
+    }
+    void campaignIsSentOnlyWhileItShows()
+    {
+        QFETCH(qint64, preset);
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task, preset);
+        QTEST(child<QComboBox>(sheet, "meetingCampaign")->currentText(), "shown");
+        fill(sheet, "ONLINE");
+        click(sheet, "meetingSubmit");
+        QVERIFY(waitUntil([&] { return task->done(); }));
+        const QJsonObject body = backend->requests("POST", kFormMeetings).first().json().toObject();
+        QFETCH(int, sent);
+        QCOMPARE(body.value("campaign").toInt(), sent);
+        QCOMPARE(body.contains("campaign"), sent != 0);
+    }
+
+    void draftPrefillsAndStillAsksForTheTime()
+    {
+        CrmAiDraft draft;
+        draft.kind = "meeting";
+        draft.title = "Review";
+        draft.meetingType = "OFFLINE";
+        draft.location = "Pune";
+        draft.date = QDate::currentDate().addDays(2);
+        draft.hour = 15;
+        draft.attendees = {{7, "Meera"}};
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task, {}, draft);
+        QVERIFY(showsText(sheet, "Pick the time."));
+        QCOMPARE(child<MtgPickerField>(sheet, "meetingTime")->text(), QStringLiteral("Time"));
+        QVERIFY(child<MtgPickerField>(sheet, "meetingDate")->text() != QStringLiteral("Date"));
+        QCOMPARE(sheet->scheduled()->time(), QTime(15, 0));
+        QVERIFY(child<QWidget>(sheet, "meetingVenue")->isVisible());
+        click(sheet, "meetingSubmit");
+        QCOMPARE(fx->snackText(), QStringLiteral("Title and date/time are required"));
+        // Removing the chip leaves no attendee.
+        click(sheet, "attendeeChip7");
+        QVERIFY(sheet->attendees().isEmpty());
+        QVERIFY(waitUntil([&] { return showsText(sheet, "Only you"); }));
+    }
+
+    void impossibleDraftDateIsNeverRolledOver_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("30 February") << "2027-02-30";
+        QTest::newRow("month 13") << "2025-13-40";
+    }
+    void impossibleDraftDateIsNeverRolledOver()
+    {
+        QFETCH(QString, date);
+        const CrmAiDraft draft = CrmAiDraft::fromJson(
+            {{"kind", "meeting"},
+             {"meeting", QJsonObject{{"title", "Review"}, {"date", date}, {"time", "10:00"}}}});
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task, {}, draft);
+        QVERIFY(showsText(sheet, "Pick the date."));
+        QCOMPARE(child<MtgPickerField>(sheet, "meetingDate")->text(), QStringLiteral("Date"));
+        typeText(sheet, "meetingLink", "https://meet.example.com/x");
+        click(sheet, "meetingSubmit");
+        QCOMPARE(fx->snackText(), QStringLiteral("Title and date/time are required"));
+        QCOMPARE(backend->requests("POST", kFormMeetings).size(), 0);
+    }
+
+    void attendeePicker()
+    {
+        backend->on(
+            "GET", "/api/crm/meetings/attendee-options/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Meera Shah"}},
+                                              QJsonObject{{"id", 2}, {"name", "Kabir"}}}));
+        AttendeePickerDialog dialog({{9, "Old"}, {2, "K"}, {9, "Old name"}});
+        QVERIFY(
+            waitUntil([&] { return child<QListWidget>(&dialog, "attendeeList")->count() == 2; }));
+        QCOMPARE(child<QLabel>(&dialog, "attendeeCount")->text(), QStringLiteral("2 selected"));
+        typeText(&dialog, "attendeeSearch", "  MEERA ");
+        QCOMPARE(child<QListWidget>(&dialog, "attendeeList")->count(), 1);
+        typeText(&dialog, "attendeeSearch", "   ");
+        QCOMPARE(child<QListWidget>(&dialog, "attendeeList")->count(), 2);
+        dialog.toggle({2, "Kabir"});
+        dialog.toggle({1, "Meera Shah"});
+        dialog.toggle({2, "Kabir"});
+        QList<qint64> ids;
+        for (const auto &a : dialog.selection())
+            ids << a.id;
+        QCOMPARE(ids, (QList<qint64>{9, 1, 2}));
+        QCOMPARE(dialog.selection().first().name, QStringLiteral("Old name"));
+        typeText(&dialog, "attendeeSearch", "zz");
+        QVERIFY(showsText(&dialog, "No results"));
+    }
+
+    void attendeePickerLoadFailure()
+    {
+        backend->on("GET", "/api/crm/meetings/attendee-options/",
+                    FakeBackend::json(500, QJsonObject{}));
+        AttendeePickerDialog dialog({{3, "Asha"}});
+        dialog.show();
+        QVERIFY(waitUntil([&] { return showsText(&dialog, "Could not load staff"); }));
+        QCOMPARE(dialog.selection().size(), 1);
+    }
+
+    void followUpSaves_data()
+    {
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<int>("days"); // -1: no date
+        QTest::newRow("no next date") << "" << -1;
+        QTest::newRow("tomorrow") << "nextTomorrow" << 1;
+        QTest::newRow("next week") << "nextWeek" << 7;
+    }
+    void followUpSaves()
+    {
+        QFETCH(QString, pill);
+        QFETCH(int, days);
+        backend->on(
+            "POST", kFormFollowUps,
+            FakeBackend::json(201, QJsonObject{{"id", 3}, {"created_at", "2026-01-01T00:00:00Z"}}));
+        Background<bool> task(meeting_forms::logFollowUp(fx->window.get(), "associate", 8, "Kiran",
+                                                         nothingToRefresh));
+        auto *sheet = fx->window->findChild<CrmFollowUpFormSheet *>();
+        QVERIFY(sheet);
+        typeText(sheet, "followUpNote", "   ");
+        click(sheet, "followUpSubmit");
+        QCOMPARE(fx->snackText(), QStringLiteral("Note is required"));
+        QCOMPARE(backend->requests("POST", kFormFollowUps).size(), 0);
+        typeText(sheet, "followUpNote", " Discussed renewal ");
+        click(sheet, "channel_EMAIL");
+        if (!pill.isEmpty())
+            click(sheet, pill);
+        click(sheet, "followUpSubmit");
+        QVERIFY(waitUntil([&] { return task.done(); }));
+        QVERIFY(task.result());
+        const QJsonObject body =
+            backend->requests("POST", kFormFollowUps).first().json().toObject();
+        QCOMPARE(body.value("associate").toInt(), 8);
+        QVERIFY(!body.contains("client"));
+        QCOMPARE(body.value("channel").toString(), QStringLiteral("EMAIL"));
+        QCOMPARE(body.value("note").toString(), QStringLiteral("Discussed renewal"));
+        QCOMPARE(body.contains("next_followup_date"), days >= 0);
+        if (days >= 0)
+            QCOMPARE(body.value("next_followup_date").toString(),
+                     QDate::currentDate().addDays(days).toString(Qt::ISODate));
+    }
+
+    void followUpDatePills()
+    {
+        CrmAiDraft draft;
+        draft.kind = "followup";
+        draft.channel = "FAX";
+        draft.note = "Call back";
+        CrmFollowUpFormSheet sheet("client", 5, "Asha", nothingToRefresh, draft);
+        QCOMPARE(sheet.channel(), QStringLiteral("CALL"));
+        QCOMPARE(sheet.note(), QStringLiteral("Call back"));
+        click(&sheet, "nextIn3Days");
+        QCOMPARE(sheet.nextDate(), std::optional<QDate>(QDate::currentDate().addDays(3)));
+        click(&sheet, "nextIn3Days");
+        QCOMPARE(sheet.nextDate(), std::nullopt);
+        sheet.setNextDate(QDate::currentDate().addDays(10));
+        QVERIFY(child<QPushButton>(&sheet, "nextPick")->isChecked());
+        QVERIFY(child<QPushButton>(&sheet, "nextPick")->text() != QStringLiteral("Pick date"));
+        click(&sheet, "nextClear");
+        QCOMPARE(sheet.nextDate(), std::nullopt);
+        sheet.setNextDate(QDate::currentDate().addDays(1));
+        QVERIFY(child<QPushButton>(&sheet, "nextTomorrow")->isChecked());
+        QCOMPARE(child<QPushButton>(&sheet, "nextPick")->text(), QStringLiteral("Pick date"));
+
+        draft.channel = "VISIT";
+        CrmFollowUpFormSheet visit("client", 5, "Asha", nothingToRefresh, draft);
+        QCOMPARE(visit.channel(), QStringLiteral("VISIT"));
+        QVERIFY(child<QPushButton>(&visit, "channel_VISIT")->isChecked());
+    }
+
+    void followUpClosesAsSavedWhenTheRefreshFails()
+    {
+        backend->on(
+            "POST", kFormFollowUps,
+            FakeBackend::json(201, QJsonObject{{"id", 3}, {"created_at", "2026-01-01T00:00:00Z"}}));
+        Background<bool> task(
+            meeting_forms::logFollowUp(fx->window.get(), "client", 5, "Asha", failingRefresh));
+        auto *sheet = fx->window->findChild<CrmFollowUpFormSheet *>();
+        typeText(sheet, "followUpNote", "Spoke");
+        click(sheet, "followUpSubmit");
+        QVERIFY(waitUntil([&] { return task.done(); }));
+        QVERIFY(task.result());
+        QCOMPARE(backend->requests("POST", kFormFollowUps).size(), 1);
+        QVERIFY(fx->snackText().contains("list is down"));
+    }
+};
+
+NORVANE_TEST(TstMeetingForm)
+#include "tst_meeting_form.moc"
