@@ -123,6 +123,13 @@ private slots:
         QVERIFY(shortMinutesAllowed(15) && shortMinutesAllowed(120));
     }
 
+    void balanceBar()
+    {
+        QCOMPARE(balanceBarWeights(12, 3, 3), (QList<int>{250, 250, 500}));
+        QCOMPARE(balanceBarWeights(12, 15, 2), (QList<int>{1000, 0, 0})); // over-used fills it
+        QCOMPARE(balanceBarWeights(3, 1, 0), (QList<int>{333, 0, 667}));
+    }
+
     void historyLines()
     {
         QCOMPARE(allocationHistoryLine(QJsonObject{{"before_allocated", 12},

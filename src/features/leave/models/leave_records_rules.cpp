@@ -172,6 +172,17 @@ QString statusOptionLine(const QString &status, bool isShort)
     return QStringLiteral("Back into the approval queue for a fresh decision.");
 }
 
+QList<int> balanceBarWeights(double allocated, double used, double pending)
+{
+    if (allocated <= 0)
+        return {0, 0, 1000};
+    const double taken = std::clamp(used / allocated, 0.0, 1.0);
+    const double withPending = std::clamp((used + pending) / allocated, 0.0, 1.0);
+    const int t = int(std::lround(taken * 1000));
+    const int p = int(std::lround((withPending - taken) * 1000));
+    return {t, p, 1000 - t - p};
+}
+
 QString allocationHistoryLine(const QJsonObject &change)
 {
     QString actor = json::text(change, QStringLiteral("actor_username"));

@@ -73,6 +73,10 @@ QList<int> minuteOptions(int current);
 // The line under a status option for a leave request or a short leave.
 QString statusOptionLine(const QString &status, bool isShort);
 
+// The taken, pending and free parts of a quota in thousandths (they sum to 1000), each held
+// within the quota.
+QList<int> balanceBarWeights(double allocated, double used, double pending);
+
 // ---- History.
 // "12 → 14 allocated · hr.admin, 5 Mar 2026 · Carry forward".
 QString allocationHistoryLine(const QJsonObject &change);

@@ -34,6 +34,8 @@
 #include <QListView>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,6 +48,12 @@
 #include <cmath>
 
 namespace {
+
+LeaveRecordsScreen::RegisterExport &registerExport()
+{
+    static LeaveRecordsScreen::RegisterExport hook;
+    return hook;
+}
 
 constexpr int kTableMinWidth = 820;
 constexpr int kTileWidth = 168;
@@ -112,6 +120,40 @@ QWidget *emptyBox(const QString &message, QWidget *action = nullptr)
     return w;
 }
 
+// The taken, pending and free parts of a quota as one rounded bar.
+class BalanceBar : public QWidget
+{
+public:
+    BalanceBar(const QList<int> &weights, const QColor &accent) : m_weights(weights), m_accent(accent)
+    {
+        setObjectName(QStringLiteral("balanceBar"));
+        setFixedHeight(6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 3, 3);
+        p.setClipPath(clip);
+        const qreal alphas[] = {1.0, 0.38, 0.10};
+        qreal x = 0;
+        for (int i = 0; i < 3; ++i) {
+            const qreal w = width() * m_weights.value(i) / 1000.0;
+            QColor c = m_accent;
+            c.setAlphaF(alphas[i]);
+            p.fillRect(QRectF(x, 0, w, height()), c);
+            x += w;
+        }
+    }
+
+private:
+    QList<int> m_weights;
+    QColor m_accent;
+};
+
 QString errorText(const std::exception &e)
 {
     if (const auto *app = dynamic_cast<const AppError *>(&e))
@@ -143,23 +185,17 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
     auto *searchRow = new QHBoxLayout;
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("employeeSearch"));
-    m_search->setClearButtonEnabled(true);
     m_search->installEventFilter(this);
     m_ghost = new GhostTextController(m_search);
     attachGhostCompletion(m_search, m_ghost, [this] { onSearchChanged(m_search->text()); });
     connect(m_search, &QLineEdit::textEdited, this, &LeaveRecordsScreen::onSearchChanged);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) {
-        // The field's clear button returns to the landing.
-        if (t.isEmpty() && m_employeeId && !m_search->isModified())
-            clearEmployee();
-    });
     searchRow->addWidget(m_search, 1);
-    auto *clear = new QToolButton;
-    clear->setObjectName(QStringLiteral("clearEmployee"));
-    clear->setText(QStringLiteral("✕"));
-    clear->setToolTip(QStringLiteral("Clear"));
-    connect(clear, &QToolButton::clicked, this, [this] { clearEmployee(); });
-    searchRow->addWidget(clear);
+    m_clear = new QToolButton;
+    m_clear->setObjectName(QStringLiteral("clearEmployee"));
+    m_clear->setText(QStringLiteral("✕"));
+    m_clear->setToolTip(QStringLiteral("Clear"));
+    connect(m_clear, &QToolButton::clicked, this, [this] { clearEmployee(); });
+    searchRow->addWidget(m_clear);
     panelCol->addLayout(searchRow);
     m_suggestionModel = new QStringListModel(this);
     m_suggestions = new QListView;
@@ -168,6 +204,8 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
     m_suggestions->setUniformItemSizes(true);
     m_suggestions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_suggestions->setMaximumHeight(260);
+    // Clicking a suggestion leaves the focus in the field, so leaving the field closes the list.
+    m_suggestions->setFocusPolicy(Qt::NoFocus);
     m_suggestions->hide();
     connect(m_suggestions, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (index.row() < m_matches.size())
@@ -231,6 +269,27 @@ QCoro::Task<> LeaveRecordsScreen::start()
         co_return;
     loadEmployees();
     loadRegister();
+}
+
+void LeaveRecordsScreen::setRegisterExport(RegisterExport hook)
+{
+    registerExport() = std::move(hook);
+}
+
+QCoro::Task<> LeaveRecordsScreen::exportRegister()
+{
+    RegisterExport run = registerExport();
+    if (!run || !m_register || m_registerLoading)
+        co_return;
+    QPointer<LeaveRecordsScreen> self(this);
+    const QJsonObject answer = *m_register;
+    const QDate month = m_registerMonth;
+    try {
+        co_await run(this, answer, month);
+    } catch (const std::exception &e) {
+        if (self)
+            msg(errorText(e), true);
+    }
 }
 
 QList<LeaveRegisterRow> LeaveRecordsScreen::registerRows() const
@@ -636,12 +695,25 @@ void LeaveRecordsScreen::refreshSuggestions()
         lines << QStringLiteral("No employee matches that search");
     m_suggestionModel->setStringList(lines);
     m_suggestions->setVisible(m_showSuggestions);
+    // The chosen look while the field names a listed employee.
+    bool chosen = false;
+    for (const QJsonObject &e : std::as_const(m_employees))
+        chosen = chosen || (m_employeeId && json::optInteger(e.value(QStringLiteral("id"))) == m_employeeId);
+    m_search->setStyleSheet(
+        chosen ? QStringLiteral("QLineEdit{border:1px solid %1;background:#EEF4FF;}")
+                     .arg(QColor::fromRgba(hr_look::brandBlue).name())
+               : QString());
+    m_clear->setVisible(chosen || !m_search->text().isEmpty() || m_employeeId);
 }
 
 bool LeaveRecordsScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_search && event->type() == QEvent::MouseButtonPress && m_search->isEnabled()) {
         m_showSuggestions = true;
+        refreshSuggestions();
+    } else if (watched == m_search && event->type() == QEvent::FocusOut && m_showSuggestions) {
+        m_ghost->setGhost({});
+        m_showSuggestions = false;
         refreshSuggestions();
     }
     return QWidget::eventFilter(watched, event);
@@ -779,6 +851,13 @@ QWidget *LeaveRecordsScreen::registerMonthBar()
     if (m_registerMonth.year() == today.year() && m_registerMonth.month() == today.month())
         row->addWidget(text(QStringLiteral("This month"), colorCss(hr_look::brandBlue)));
     row->addStretch();
+    if (registerExport()) {
+        auto *excel = new QPushButton(QStringLiteral("Export"));
+        excel->setObjectName(QStringLiteral("exportRegister"));
+        excel->setEnabled(!m_registerLoading && m_register.has_value());
+        connect(excel, &QPushButton::clicked, this, [this] { exportRegister(); });
+        row->addWidget(excel);
+    }
     for (auto [icon, tip, step] : {std::tuple{QStringLiteral("‹"), QStringLiteral("Previous month"), -1},
                                    std::tuple{QStringLiteral("›"), QStringLiteral("Next month"), 1}}) {
         auto *b = new QToolButton;
@@ -1071,6 +1150,9 @@ QWidget *LeaveRecordsScreen::balancesCard()
             parts << leave_calendar::formatDays(pending) + QStringLiteral(" pending");
         lines->addWidget(text(parts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate),
                               QStringLiteral("balanceLine")));
+        if (quota && allocated > 0)
+            lines->addWidget(new BalanceBar(leave_records::balanceBarWeights(allocated, used, pending),
+                                            leave_visuals::leaveAccentFor(name)));
         for (const QJsonValue &change : b.value(QStringLiteral("adjustments")).toArray())
             lines->addWidget(text(leave_records::allocationHistoryLine(change.toObject()),
                                   colorCss(hr_look::muted), QStringLiteral("allocationHistory")));

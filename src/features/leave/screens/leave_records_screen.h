@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -33,6 +34,12 @@ class LeaveRecordsScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // Writes the register workbook of a loaded month; the export button shows only while one
+    // is set (the leave export is wired at start-up).
+    using RegisterExport =
+        std::function<QCoro::Task<>(QWidget *context, QJsonObject registerAnswer, QDate month)>;
+    static void setRegisterExport(RegisterExport hook);
+
     explicit LeaveRecordsScreen(QWidget *parent = nullptr);
 
     bool canEdit() const { return m_canEdit; }
@@ -76,6 +83,7 @@ public:
     void stepMonth(int months);
     void openFromRegister(const LeaveRegisterRow &row);
 
+    QCoro::Task<> exportRegister();
     QCoro::Task<> editAllocation(QJsonObject balanceRow);
     QCoro::Task<> changeStatus(QJsonObject record, bool isShort);
     QCoro::Task<> revise(QJsonObject request);
@@ -117,6 +125,7 @@ private:
     LiveState *m_live = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;
     QToolButton *m_reload = nullptr;
+    QToolButton *m_clear = nullptr;
     QLineEdit *m_search = nullptr;
     GhostTextController *m_ghost = nullptr;
     QListView *m_suggestions = nullptr;
