@@ -14,26 +14,26 @@ namespace leave_approval {
 
 namespace {
 
-QString text(const QJsonObject &o, const char *key, const QString &fallback = {})
+QString apText(const QJsonObject &o, const char *key, const QString &fallback = {})
 {
     return json::text(o, QLatin1String(key), fallback);
 }
 
-double days(const QJsonObject &o)
+double apDays(const QJsonObject &o)
 {
     return leave_record::number(o.value(QStringLiteral("days")));
 }
 
 // The days value as the server sent it ("2.0" stays "2.0").
-QString daysAsSent(const QJsonObject &o)
+QString apDaysAsSent(const QJsonObject &o)
 {
     const QJsonValue v = o.value(QStringLiteral("days"));
     return v.isString() ? v.toString() : json::text(v);
 }
 
-QString overflowName(const QJsonObject &o)
+QString apOverflowName(const QJsonObject &o)
 {
-    const QString name = text(o, "unpaid_overflow_of_name");
+    const QString name = apText(o, "unpaid_overflow_of_name");
     return name.isEmpty() ? QStringLiteral("emergency leave") : name;
 }
 
@@ -68,7 +68,7 @@ bool isBackdated(const QJsonObject &entry)
 
 bool waitingOnPayDecision(const QJsonObject &entry)
 {
-    return !isShort(entry) && !text(entry, "unpaid_overflow_of_name").isEmpty();
+    return !isShort(entry) && !apText(entry, "unpaid_overflow_of_name").isEmpty();
 }
 
 bool splitsOnApproval(const QJsonObject &entry)
@@ -79,12 +79,12 @@ bool splitsOnApproval(const QJsonObject &entry)
 Ask ask(const QJsonObject &entry)
 {
     if (isShort(entry))
-        return {text(entry, "kind_display", QStringLiteral("Short leave")),
+        return {apText(entry, "kind_display", QStringLiteral("Short leave")),
                 leave_records::shortDate(entry.value(QStringLiteral("date"))),
                 minutesLabel(entry.value(QStringLiteral("minutes")))};
-    const QString title = text(entry, "leave_type_name", QStringLiteral("Leave"));
-    const QString portion = text(entry, "day_portion", QStringLiteral("FULL"));
-    const double n = days(entry);
+    const QString title = apText(entry, "leave_type_name", QStringLiteral("Leave"));
+    const QString portion = apText(entry, "day_portion", QStringLiteral("FULL"));
+    const double n = apDays(entry);
     if (portion != u"FULL") {
         const QJsonValue date = entry.value(QStringLiteral("date"));
         const QJsonValue day = date.isUndefined() || date.isNull()
@@ -92,7 +92,7 @@ Ask ask(const QJsonObject &entry)
                                    : date;
         return {title, leave_records::shortDate(day),
                 leave_calendar::formatDays(n) + QStringLiteral(" day · ")
-                    + text(entry, "day_portion_display", QStringLiteral("Half Day"))};
+                    + apText(entry, "day_portion_display", QStringLiteral("Half Day"))};
     }
     return {title,
             leave_visuals::leaveDateRangeLabel(entry.value(QStringLiteral("from_date")),
@@ -155,7 +155,7 @@ QString PaidDays::unpaidText() const
 PaidDays paidDaysFor(const QJsonObject &entry)
 {
     PaidDays p;
-    p.total = std::max(0.0, days(entry));
+    p.total = std::max(0.0, apDays(entry));
     p.step = p.total >= 1 ? 1 : p.total;
     const double unpaid = leave_record::number(entry.value(QStringLiteral("unpaid_on_approval")));
     // Kept within the request: a server figure past the length must not offer negative days.
@@ -166,7 +166,7 @@ PaidDays paidDaysFor(const QJsonObject &entry)
 QString paidDaysText(const QJsonObject &entry, const PaidDays &chooser)
 {
     return leave_calendar::daysText(chooser.total) + QStringLiteral(" of ")
-           + text(entry, "leave_type_name", QStringLiteral("this leave")) + QStringLiteral(" for ")
+           + apText(entry, "leave_type_name", QStringLiteral("this leave")) + QStringLiteral(" for ")
            + payName(entry, QStringLiteral("them"))
            + QStringLiteral(". Paid days come out of their paid balance — or raise their "
                             "allocation, if there is none left. The rest go in as unpaid leave.");
@@ -176,14 +176,14 @@ QString payName(const QJsonObject &entry, const QString &fallback)
 {
     QString name = person_name::personName(entry);
     if (name.isEmpty())
-        name = text(entry, "employee_code").trimmed();
+        name = apText(entry, "employee_code").trimmed();
     return name.isEmpty() ? fallback : name;
 }
 
 QString approveAsPaidMessage(const QJsonObject &entry)
 {
     const QString name = payName(entry, QStringLiteral("this employee"));
-    return daysAsSent(entry) + QStringLiteral(" day(s) of ") + overflowName(entry)
+    return apDaysAsSent(entry) + QStringLiteral(" day(s) of ") + apOverflowName(entry)
            + QStringLiteral(" for ") + name
            + QStringLiteral(" went past what the policy pays outright. Approving them as paid "
                             "takes them out of ")
@@ -194,7 +194,7 @@ QString approveAsPaidMessage(const QJsonObject &entry)
 
 QString makePaidMessage(const QJsonObject &entry)
 {
-    return daysAsSent(entry) + QStringLiteral(" day(s) of ") + overflowName(entry)
+    return apDaysAsSent(entry) + QStringLiteral(" day(s) of ") + apOverflowName(entry)
            + QStringLiteral(" for ") + payName(entry, QStringLiteral("this employee"))
            + QStringLiteral(" were approved as unpaid. Paying for them takes the days out of "
                             "their paid balance instead — or raises their allocation to cover "

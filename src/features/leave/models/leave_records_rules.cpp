@@ -14,19 +14,19 @@ namespace leave_records {
 
 namespace {
 
-QString fd(double days)
+QString lrDays(double days)
 {
     return leave_calendar::formatDays(days);
 }
 
-double num(const QJsonValue &value)
+double lrNum(const QJsonValue &value)
 {
     return leave_record::number(value);
 }
 
-QString fdOf(const QJsonValue &value)
+QString lrDaysOfValue(const QJsonValue &value)
 {
-    return fd(num(value));
+    return lrDays(lrNum(value));
 }
 
 } // namespace
@@ -68,16 +68,16 @@ Outcome allocationOutcome(const AllocationChange &change, const QString &typed)
     if (!total)
         return {QStringLiteral("Type the total the year should grant."), false};
     if (*total < change.used)
-        return {fd(change.used)
+        return {lrDays(change.used)
                     + QStringLiteral(" day(s) have already been taken, so the year can't grant "
                                      "only ")
-                    + fd(*total) + QStringLiteral("."),
+                    + lrDays(*total) + QStringLiteral("."),
                 true};
-    QString text = fd(*total - change.used) + QStringLiteral(" day(s) left to take");
+    QString text = lrDays(*total - change.used) + QStringLiteral(" day(s) left to take");
     if (*total == change.current)
         text += QStringLiteral(", unchanged.");
     else
-        text += QStringLiteral(", was ") + fd(change.current - change.used) + QStringLiteral(".");
+        text += QStringLiteral(", was ") + lrDays(change.current - change.used) + QStringLiteral(".");
     return {text, false};
 }
 
@@ -89,7 +89,7 @@ std::optional<QString> stepAllocation(const QString &typed, double delta)
     const double next = *total + delta;
     if (next < 0)
         return std::nullopt;
-    return fd(next);
+    return lrDays(next);
 }
 
 AllocationResult checkAllocation(const AllocationChange &change, const QString &typed,
@@ -104,14 +104,14 @@ AllocationResult checkAllocation(const AllocationChange &change, const QString &
     if (*total == change.current)
         return {QStringLiteral("That is what it is already allocated."), {}, {}};
     if (*total < change.used)
-        return {fd(change.used)
+        return {lrDays(change.used)
                     + QStringLiteral(
                         " day(s) have already been taken. Revise or cancel those leaves first."),
                 {},
                 {}};
     if (reason.trimmed().isEmpty())
         return {QStringLiteral("Say why the allocation is changing."), {}, {}};
-    return {{}, fd(*total), reason.trimmed()};
+    return {{}, lrDays(*total), reason.trimmed()};
 }
 
 double revisionMaxDays(const QDate &from, const QDate &to, const QString &portion)
@@ -133,10 +133,10 @@ RevisionResult checkRevisionDays(const QString &typed, const std::optional<QDate
     const double max = revisionMaxDays(*from, *to, portion);
     const std::optional<double> days = typedDays(typed);
     if (!days || *days < 0 || *days > max || !isHalfDayStep(*days))
-        return {QStringLiteral("Days to charge go from 0 to ") + fd(max)
+        return {QStringLiteral("Days to charge go from 0 to ") + lrDays(max)
                     + QStringLiteral(", in half days."),
                 std::nullopt};
-    return {{}, fd(*days)};
+    return {{}, lrDays(*days)};
 }
 
 bool shortMinutesAllowed(int minutes)
@@ -189,8 +189,8 @@ QString allocationHistoryLine(const QJsonObject &change)
     if (!change.contains(QStringLiteral("actor_username"))
         || change.value(QStringLiteral("actor_username")).isNull())
         actor = QStringLiteral("someone");
-    QString line = fd(num(change.value(QStringLiteral("before_allocated")))) + QStringLiteral(" → ")
-                   + fd(num(change.value(QStringLiteral("after_allocated"))))
+    QString line = lrDays(lrNum(change.value(QStringLiteral("before_allocated")))) + QStringLiteral(" → ")
+                   + lrDays(lrNum(change.value(QStringLiteral("after_allocated"))))
                    + QStringLiteral(" allocated · ") + actor + QStringLiteral(", ")
                    + shortDate(change.value(QStringLiteral("created_at")));
     const QString remarks = json::text(change, QStringLiteral("remarks")).trimmed();
@@ -210,10 +210,10 @@ QString adjustmentLine(const QJsonObject &entry)
     if (text(before, "status") != text(after, "status"))
         changes << leave_visuals::leaveStatusLabel(text(before, "status")) + QStringLiteral(" → ")
                        + leave_visuals::leaveStatusLabel(text(after, "status"));
-    const double daysBefore = num(before.value(QStringLiteral("days")));
-    const double daysAfter = num(after.value(QStringLiteral("days")));
+    const double daysBefore = lrNum(before.value(QStringLiteral("days")));
+    const double daysAfter = lrNum(after.value(QStringLiteral("days")));
     if (daysBefore != daysAfter)
-        changes << fd(daysBefore) + QStringLiteral(" → ") + fd(daysAfter)
+        changes << lrDays(daysBefore) + QStringLiteral(" → ") + lrDays(daysAfter)
                        + QStringLiteral(" day(s)");
     if (text(before, "from_date") != text(after, "from_date")
         || text(before, "to_date") != text(after, "to_date"))

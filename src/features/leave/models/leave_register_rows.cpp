@@ -16,17 +16,17 @@ namespace leave_register {
 
 namespace {
 
-QString text(const QJsonObject &o, const char *key, const QString &fallback = {})
+QString rgText(const QJsonObject &o, const char *key, const QString &fallback = {})
 {
     return json::text(o, QLatin1String(key), fallback);
 }
 
-std::optional<qint64> employeeOf(const QJsonObject &o)
+std::optional<qint64> rgEmployeeOf(const QJsonObject &o)
 {
     return json::optInteger(o.value(QStringLiteral("employee")));
 }
 
-QString monthText(const QDate &month)
+QString rgMonthText(const QDate &month)
 {
     return QLocale::c().toString(month, QStringLiteral("MMMM yyyy"));
 }
@@ -42,7 +42,7 @@ QString personSub(const QJsonObject &person)
 {
     QStringList parts;
     for (const char *key : {"employee_code", "employee_department"}) {
-        const QString v = text(person, key).trimmed();
+        const QString v = rgText(person, key).trimmed();
         if (!v.isEmpty())
             parts << v;
     }
@@ -51,14 +51,14 @@ QString personSub(const QJsonObject &person)
 
 QString decisionComment(const QJsonObject &record)
 {
-    const QString remarks = text(record, "approver_remarks").trimmed();
+    const QString remarks = rgText(record, "approver_remarks").trimmed();
     const QJsonValue name = record.value(QStringLiteral("approver_name"));
-    const QString by = (name.isUndefined() || name.isNull() ? text(record, "approver_username")
+    const QString by = (name.isUndefined() || name.isNull() ? rgText(record, "approver_username")
                                                              : json::text(name))
                            .trimmed();
     if (!remarks.isEmpty())
         return by.isEmpty() ? remarks : remarks + QStringLiteral(" — ") + by;
-    const QString status = text(record, "status");
+    const QString status = rgText(record, "status");
     if (by.isEmpty() || status.isEmpty() || status == u"PENDING")
         return {};
     return leave_visuals::leaveStatusLabel(status) + QStringLiteral(" by ") + by;
@@ -73,20 +73,20 @@ QString initial(const QString &value)
 LeaveRegisterRow rowOfRequest(const QJsonObject &r)
 {
     LeaveRegisterRow row;
-    row.employeeId = employeeOf(r);
-    row.status = text(r, "status");
+    row.employeeId = rgEmployeeOf(r);
+    row.status = rgText(r, "status");
     row.name = personName(r);
     row.sub = personSub(r);
-    row.from = text(r, "from_date");
-    row.to = text(r, "to_date");
-    row.type = text(r, "leave_type_name", QStringLiteral("Leave"));
-    const QString portion = text(r, "day_portion");
+    row.from = rgText(r, "from_date");
+    row.to = rgText(r, "to_date");
+    row.type = rgText(r, "leave_type_name", QStringLiteral("Leave"));
+    const QString portion = rgText(r, "day_portion");
     if (!portion.isEmpty() && portion != u"FULL") {
         const QJsonValue display = r.value(QStringLiteral("day_portion_display"));
         row.note = display.isUndefined() || display.isNull() ? QStringLiteral("Half day")
                                                              : json::text(display);
     }
-    row.reason = text(r, "reason").trimmed();
+    row.reason = rgText(r, "reason").trimmed();
     row.comment = decisionComment(r);
     const double days = leave_record::number(r.value(QStringLiteral("days")));
     row.duration = leave_calendar::formatDays(days);
@@ -97,15 +97,15 @@ LeaveRegisterRow rowOfRequest(const QJsonObject &r)
 LeaveRegisterRow rowOfShortLeave(const QJsonObject &s)
 {
     LeaveRegisterRow row;
-    row.employeeId = employeeOf(s);
-    row.status = text(s, "status");
+    row.employeeId = rgEmployeeOf(s);
+    row.status = rgText(s, "status");
     row.name = personName(s);
     row.sub = personSub(s);
-    row.from = text(s, "date");
+    row.from = rgText(s, "date");
     row.to = row.from;
     row.type = QStringLiteral("Short Leave");
-    row.note = text(s, "kind_display");
-    row.reason = text(s, "reason").trimmed();
+    row.note = rgText(s, "kind_display");
+    row.reason = rgText(s, "reason").trimmed();
     row.comment = decisionComment(s);
     row.duration = QString::number(qRound64(leave_record::number(s.value(QStringLiteral("minutes")))));
     row.unit = QStringLiteral("minutes");
@@ -155,12 +155,12 @@ QString heading(const QString &status, const QDate &month)
     const QString what = status == u"ALL"
                              ? QStringLiteral("Leave")
                              : leave_visuals::leaveStatusLabel(status) + QStringLiteral(" leave");
-    return what + QStringLiteral(" in ") + monthText(month);
+    return what + QStringLiteral(" in ") + rgMonthText(month);
 }
 
 QString emptyText(const QString &status, const QString &employeeName, const QDate &month)
 {
-    const QString m = monthText(month);
+    const QString m = rgMonthText(month);
     if (status != u"ALL") {
         const QString label = leave_visuals::leaveStatusLabel(status).toLower();
         if (!employeeName.isEmpty())

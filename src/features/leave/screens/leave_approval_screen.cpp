@@ -38,7 +38,7 @@ constexpr int kGap = 12;
 constexpr QRgb kViolet = 0xFF7C3AED;
 constexpr QRgb kAmber = 0xFFF59E0B;
 
-QString errorText(const std::exception &e)
+QString asErrorText(const std::exception &e)
 {
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return AppError::userText(app->message());
@@ -55,7 +55,7 @@ QColor accentOf(const QJsonObject &entry)
     return leave_visuals::leaveAccentFor(rules::ask(entry).title);
 }
 
-QLabel *plain(const QString &text, const QString &style = {}, const QString &name = {})
+QLabel *asPlain(const QString &text, const QString &style = {}, const QString &name = {})
 {
     auto *l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
@@ -89,10 +89,10 @@ QWidget *askBlock(const QString &icon, const rules::Ask &a, const QColor &accent
     auto *row = new QHBoxLayout(w);
     row->addWidget(leave_visuals::leaveIconChip(icon, accent));
     auto *texts = new QVBoxLayout;
-    texts->addWidget(plain(a.title, QStringLiteral("font-weight:700;"), QStringLiteral("askTitle")));
-    texts->addWidget(plain(a.subtitle, QStringLiteral("color:grey;"), QStringLiteral("askSubtitle")));
+    texts->addWidget(asPlain(a.title, QStringLiteral("font-weight:700;"), QStringLiteral("askTitle")));
+    texts->addWidget(asPlain(a.subtitle, QStringLiteral("color:grey;"), QStringLiteral("askSubtitle")));
     row->addLayout(texts, 1);
-    row->addWidget(plain(a.figure,
+    row->addWidget(asPlain(a.figure,
                          QStringLiteral("color:%1;font-weight:700;").arg(accent.name()),
                          QStringLiteral("askFigure")));
     return w;
@@ -191,7 +191,7 @@ QCoro::Task<> LeaveApprovalScreen::load()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        m_error = errorText(e);
+        m_error = asErrorText(e);
         if (m_live->isLive())
             workforce_ui::wfSnack(this, *m_error, true);
     }
@@ -217,7 +217,7 @@ QCoro::Task<> LeaveApprovalScreen::act(qint64 key, std::function<QCoro::Task<QSt
         ok = true;
     } catch (const std::exception &e) {
         if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, errorText(e), true);
+            workforce_ui::wfSnack(this, asErrorText(e), true);
     }
     if (!self)
         co_return;
@@ -480,7 +480,7 @@ QWidget *LeaveApprovalScreen::queueCard(const QJsonObject &entry)
                             a, accent));
     const QString reason = leave_record::trimmed(entry, QStringLiteral("reason"));
     if (!reason.isEmpty())
-        col->addWidget(plain(reason));
+        col->addWidget(asPlain(reason));
     auto *chips = new QHBoxLayout;
     chips->addWidget(new WfMetaChip(rules::appliedLabel(entry), QStringLiteral("schedule")));
     if (const auto waiting = rules::waitingLabel(entry, QDateTime::currentDateTimeUtc()))
@@ -553,7 +553,7 @@ QWidget *LeaveApprovalScreen::unpaidCard(const QJsonObject &entry)
     col->addWidget(askBlock(leave_visuals::leaveIconFor(title), a, amber));
     const QString reason = leave_record::trimmed(entry, QStringLiteral("reason"));
     if (!reason.isEmpty())
-        col->addWidget(plain(reason));
+        col->addWidget(asPlain(reason));
     col->addWidget(new WfNote(QStringLiteral("Past the days paid outright — approved unpaid, so "
                                              "docked from pay unless you pay for them."),
                               WfTone::Info, QStringLiteral("info")));

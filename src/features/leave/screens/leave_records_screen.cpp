@@ -73,7 +73,7 @@ QList<QJsonObject> objects(const QJsonArray &a)
     return out;
 }
 
-QLabel *text(const QString &t, const QString &style = {}, const QString &name = {})
+QLabel *rsText(const QString &t, const QString &style = {}, const QString &name = {})
 {
     auto *l = new QLabel(t);
     l->setTextFormat(Qt::PlainText);
@@ -99,10 +99,10 @@ QWidget *sectionHeader(const QString &title, std::optional<int> count, const QSt
     QString line = title.toUpper();
     if (count)
         line += QStringLiteral("  ") + QString::number(*count);
-    col->addWidget(text(line, QStringLiteral("font-weight:700;letter-spacing:0.5px;"),
+    col->addWidget(rsText(line, QStringLiteral("font-weight:700;letter-spacing:0.5px;"),
                         QStringLiteral("sectionTitle")));
     if (!note.isEmpty())
-        col->addWidget(text(note, colorCss(hr_look::muted)));
+        col->addWidget(rsText(note, colorCss(hr_look::muted)));
     return w;
 }
 
@@ -111,7 +111,7 @@ QWidget *emptyBox(const QString &message, QWidget *action = nullptr)
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("emptyBox"));
     auto *col = new QVBoxLayout(w);
-    auto *l = text(message, colorCss(hr_look::slate), QStringLiteral("emptyText"));
+    auto *l = rsText(message, colorCss(hr_look::slate), QStringLiteral("emptyText"));
     l->setAlignment(Qt::AlignCenter);
     col->addWidget(l);
     if (action)
@@ -154,7 +154,7 @@ private:
     QColor m_accent;
 };
 
-QString errorText(const std::exception &e)
+QString rsErrorText(const std::exception &e)
 {
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return AppError::userText(app->message());
@@ -288,7 +288,7 @@ QCoro::Task<> LeaveRecordsScreen::exportRegister()
         co_await run(this, answer, month);
     } catch (const std::exception &e) {
         if (self)
-            msg(errorText(e), true);
+            msg(rsErrorText(e), true);
     }
 }
 
@@ -336,7 +336,7 @@ QCoro::Task<> LeaveRecordsScreen::loadEmployees()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        msg(errorText(e), true);
+        msg(rsErrorText(e), true);
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -368,7 +368,7 @@ QCoro::Task<> LeaveRecordsScreen::loadRecord()
     } catch (const std::exception &e) {
         if (!self || !m_recordLoads.isCurrent(gen))
             co_return;
-        msg(errorText(e), true);
+        msg(rsErrorText(e), true);
     }
     if (!m_live->isLive())
         co_return;
@@ -395,7 +395,7 @@ QCoro::Task<> LeaveRecordsScreen::loadRegister()
         if (!self || !m_registerLoads.isCurrent(gen))
             co_return;
         m_register.reset();
-        msg(errorText(e), true);
+        msg(rsErrorText(e), true);
     }
     if (!m_live->isLive())
         co_return;
@@ -548,7 +548,7 @@ QCoro::Task<> LeaveRecordsScreen::sendCorrection(std::function<QCoro::Task<>()> 
         ok = true;
     } catch (const std::exception &e) {
         if (self)
-            msg(errorText(e), true);
+            msg(rsErrorText(e), true);
     }
     if (!self)
         co_return;
@@ -845,11 +845,11 @@ QWidget *LeaveRecordsScreen::registerMonthBar()
     bar->setObjectName(QStringLiteral("monthBar"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(text(QLocale::c().toString(m_registerMonth, QStringLiteral("MMMM yyyy")),
+    row->addWidget(rsText(QLocale::c().toString(m_registerMonth, QStringLiteral("MMMM yyyy")),
                         QStringLiteral("font-weight:600;"), QStringLiteral("monthLabel")));
     const QDate today = date_utils::todayIst();
     if (m_registerMonth.year() == today.year() && m_registerMonth.month() == today.month())
-        row->addWidget(text(QStringLiteral("This month"), colorCss(hr_look::brandBlue)));
+        row->addWidget(rsText(QStringLiteral("This month"), colorCss(hr_look::brandBlue)));
     row->addStretch();
     if (registerExport()) {
         auto *excel = new QPushButton(QStringLiteral("Export"));
@@ -1020,9 +1020,9 @@ QWidget *LeaveRecordsScreen::employeeView()
         banner->setObjectName(QStringLiteral("banner"));
         auto *row = new QHBoxLayout(banner);
         const QString name = leave_records::displayName(person);
-        row->addWidget(text(leave_register::initial(name), QStringLiteral("font-weight:700;")));
+        row->addWidget(rsText(leave_register::initial(name), QStringLiteral("font-weight:700;")));
         auto *who = new QVBoxLayout;
-        who->addWidget(text(name, QStringLiteral("font-weight:700;font-size:15px;"),
+        who->addWidget(rsText(name, QStringLiteral("font-weight:700;font-size:15px;"),
                             QStringLiteral("bannerName")));
         QStringList facts;
         const auto fact = [&](const char *key, const char *fallback) {
@@ -1039,9 +1039,9 @@ QWidget *LeaveRecordsScreen::employeeView()
         if (!json::text(person, QStringLiteral("date_of_joining")).trimmed().isEmpty())
             facts << QStringLiteral("Joined ")
                          + leave_records::shortDate(person.value(QStringLiteral("date_of_joining")));
-        who->addWidget(text(facts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate)));
+        who->addWidget(rsText(facts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate)));
         row->addLayout(who, 1);
-        row->addWidget(text(leave_records::periodLabel(m_year, m_month, m_day),
+        row->addWidget(rsText(leave_records::periodLabel(m_year, m_month, m_day),
                             colorCss(hr_look::brandBlue), QStringLiteral("periodPill")));
         col->addWidget(banner);
     }
@@ -1094,11 +1094,11 @@ QWidget *LeaveRecordsScreen::summaryTiles()
         auto *tile = new QWidget;
         tile->setObjectName(QStringLiteral("tile_") + tiles[i].title);
         auto *tcol = new QVBoxLayout(tile);
-        tcol->addWidget(text(tiles[i].title.toUpper(), colorCss(hr_look::slate)));
-        tcol->addWidget(text(tiles[i].value,
+        tcol->addWidget(rsText(tiles[i].title.toUpper(), colorCss(hr_look::slate)));
+        tcol->addWidget(rsText(tiles[i].value,
                              colorCss(tiles[i].tone) + QStringLiteral("font-size:20px;font-weight:700;"),
                              QStringLiteral("tileValue")));
-        tcol->addWidget(text(tiles[i].caption, colorCss(hr_look::muted)));
+        tcol->addWidget(rsText(tiles[i].caption, colorCss(hr_look::muted)));
         grid->addWidget(tile, i / columns, i % columns);
     }
     return w;
@@ -1141,24 +1141,24 @@ QWidget *LeaveRecordsScreen::balancesCard()
         row->addWidget(leave_visuals::leaveIconChip(leave_visuals::leaveIconFor(name),
                                                     leave_visuals::leaveAccentFor(name)));
         auto *lines = new QVBoxLayout;
-        lines->addWidget(text(name, QStringLiteral("font-weight:600;")));
+        lines->addWidget(rsText(name, QStringLiteral("font-weight:600;")));
         QStringList parts{leave_calendar::formatDays(used) + QStringLiteral(" taken")};
         if (quota)
             parts << QStringLiteral("of ") + leave_calendar::formatDays(allocated)
                          + QStringLiteral(" allocated");
         if (pending > 0)
             parts << leave_calendar::formatDays(pending) + QStringLiteral(" pending");
-        lines->addWidget(text(parts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate),
+        lines->addWidget(rsText(parts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate),
                               QStringLiteral("balanceLine")));
         if (quota && allocated > 0)
             lines->addWidget(new BalanceBar(leave_records::balanceBarWeights(allocated, used, pending),
                                             leave_visuals::leaveAccentFor(name)));
         for (const QJsonValue &change : b.value(QStringLiteral("adjustments")).toArray())
-            lines->addWidget(text(leave_records::allocationHistoryLine(change.toObject()),
+            lines->addWidget(rsText(leave_records::allocationHistoryLine(change.toObject()),
                                   colorCss(hr_look::muted), QStringLiteral("allocationHistory")));
         row->addLayout(lines, 1);
         if (quota)
-            row->addWidget(text(leave_calendar::formatDays(left) + QStringLiteral("\nleft"),
+            row->addWidget(rsText(leave_calendar::formatDays(left) + QStringLiteral("\nleft"),
                                 colorCss(leave_visuals::leaveAccentFor(name).rgba())));
         if (b.value(QStringLiteral("allocation_editable")).toBool() && m_canEdit) {
             auto *change = new QToolButton;
@@ -1174,11 +1174,11 @@ QWidget *LeaveRecordsScreen::balancesCard()
     }
     if (quotaRows >= 2) {
         auto *totals = new QHBoxLayout;
-        totals->addWidget(text(leave_calendar::formatDays(allocSum)
+        totals->addWidget(rsText(leave_calendar::formatDays(allocSum)
                                    + QStringLiteral(" allocated  ·  ")
                                    + leave_calendar::formatDays(usedSum) + QStringLiteral(" used"),
                                {}, QStringLiteral("balanceTotals")));
-        totals->addWidget(text(leave_calendar::formatDays(leftSum) + QStringLiteral(" left"),
+        totals->addWidget(rsText(leave_calendar::formatDays(leftSum) + QStringLiteral(" left"),
                                colorCss(hr_look::brandBlue) + QStringLiteral("font-weight:700;")));
         col->addLayout(totals);
     }

@@ -20,7 +20,7 @@
 
 namespace {
 
-QLabel *line(const QString &text, const QString &style, const QString &name = {})
+QLabel *cpLine(const QString &text, const QString &style, const QString &name = {})
 {
     auto *l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
@@ -30,13 +30,13 @@ QLabel *line(const QString &text, const QString &style, const QString &name = {}
     return l;
 }
 
-QString capitalised(const QString &name)
+QString cpCapitalised(const QString &name)
 {
     return name.isEmpty() ? QStringLiteral("—") : name.left(1).toUpper() + name.mid(1);
 }
 
 // The tappable part of a row; a press opens the detail while the row is not busy.
-class TapArea : public QWidget
+class CpTapArea : public QWidget
 {
 public:
     std::function<void()> onTap;
@@ -67,9 +67,9 @@ LeaveApprovalsCardPanel::LeaveApprovalsCardPanel(const QJsonArray &requests, Dec
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout;
-    head->addWidget(line(QStringLiteral("Pending Leave Approvals"), QStringLiteral("font-weight:700;")));
+    head->addWidget(cpLine(QStringLiteral("Pending Leave Approvals"), QStringLiteral("font-weight:700;")));
     head->addStretch();
-    head->addWidget(line(QString::number(requests.size()),
+    head->addWidget(cpLine(QString::number(requests.size()),
                          QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::warning).name()),
                          QStringLiteral("countPill")));
     col->addLayout(head);
@@ -95,36 +95,36 @@ void LeaveApprovalsCardPanel::rebuild()
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("request_%1").arg(id));
         auto *col = new QVBoxLayout(row);
-        auto *tap = new TapArea;
+        auto *tap = new CpTapArea;
         tap->setObjectName(QStringLiteral("openDetail"));
         if (!busy)
             tap->onTap = [this, r] { detach(openDetail(r)); };
         auto *top = new QHBoxLayout(tap);
         top->setContentsMargins(0, 0, 0, 0);
         const QString name = person_name::personName(r);
-        top->addWidget(line(leave_register::initial(name), QStringLiteral("font-weight:700;")));
+        top->addWidget(cpLine(leave_register::initial(name), QStringLiteral("font-weight:700;")));
         auto *who = new QVBoxLayout;
-        who->addWidget(line(capitalised(name), QStringLiteral("font-weight:600;")));
+        who->addWidget(cpLine(cpCapitalised(name), QStringLiteral("font-weight:600;")));
         const QString email = person_name::personEmail(r);
         if (!email.isEmpty())
-            who->addWidget(line(email, QStringLiteral("color:grey;")));
-        who->addWidget(line(summaryLine(r), QStringLiteral("color:grey;"), QStringLiteral("summary")));
+            who->addWidget(cpLine(email, QStringLiteral("color:grey;")));
+        who->addWidget(cpLine(summaryLine(r), QStringLiteral("color:grey;"), QStringLiteral("summary")));
         top->addLayout(who, 1);
-        top->addWidget(line(QStringLiteral("›"), {}));
+        top->addWidget(cpLine(QStringLiteral("›"), {}));
         col->addWidget(tap);
         const QString reason = json::text(r, QStringLiteral("reason"));
         if (!reason.isEmpty())
-            col->addWidget(line(reason, {}));
+            col->addWidget(cpLine(reason, {}));
         const QString amber = QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::warning).name());
         const QString overflow = json::text(r, QStringLiteral("unpaid_overflow_of_name"));
         if (!overflow.isEmpty())
-            col->addWidget(line(overflow
+            col->addWidget(cpLine(overflow
                                     + QStringLiteral(" past the days paid outright — approving "
                                                      "leaves them unpaid; root can pay for them "
                                                      "from Leave Approvals."),
                                 amber));
         if (const auto note = leave_calendar::unpaidOnApprovalNote(r, false))
-            col->addWidget(line(*note, amber, QStringLiteral("unpaidNote")));
+            col->addWidget(cpLine(*note, amber, QStringLiteral("unpaidNote")));
         auto *buttons = new QHBoxLayout;
         for (const bool approve : {false, true}) {
             auto *b = new QPushButton(approve ? (busy ? QStringLiteral("…") : QStringLiteral("Approve"))

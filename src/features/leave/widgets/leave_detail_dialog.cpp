@@ -21,7 +21,7 @@
 
 namespace {
 
-QLabel *plain(const QString &text, const QString &style = {}, const QString &name = {})
+QLabel *ddPlain(const QString &text, const QString &style = {}, const QString &name = {})
 {
     auto *l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
@@ -31,18 +31,18 @@ QLabel *plain(const QString &text, const QString &style = {}, const QString &nam
     return l;
 }
 
-QString capitalised(const QString &t)
+QString ddCapitalised(const QString &t)
 {
     return t.isEmpty() ? t : t.left(1).toUpper() + t.mid(1);
 }
 
-QString figure(const QJsonValue &v)
+QString ddFigure(const QJsonValue &v)
 {
     return leave_calendar::formatDays(v.isDouble() ? v.toDouble() : 0);
 }
 
 // The applicant's balance of the type, or the pool that funds it.
-QWidget *balanceCard(const QJsonObject &b, bool isPool)
+QWidget *ddBalanceCard(const QJsonObject &b, bool isPool)
 {
     auto *w = new QWidget;
     w->setObjectName(isPool ? QStringLiteral("poolCard") : QStringLiteral("balanceCard"));
@@ -55,15 +55,15 @@ QWidget *balanceCard(const QJsonObject &b, bool isPool)
     const QJsonValue year = b.value(QStringLiteral("year"));
     if (!year.isUndefined() && !year.isNull())
         caption += QStringLiteral(" · ") + json::text(year);
-    col->addWidget(plain(caption, QStringLiteral("color:grey;"), QStringLiteral("balanceCaption")));
+    col->addWidget(ddPlain(caption, QStringLiteral("color:grey;"), QStringLiteral("balanceCaption")));
     auto *stats = new QHBoxLayout;
     const auto stat = [&](const QString &label, const QJsonValue &v, QRgb tone) {
         auto *box = new QVBoxLayout;
-        box->addWidget(plain(figure(v),
+        box->addWidget(ddPlain(ddFigure(v),
                              QStringLiteral("font-size:18px;font-weight:700;color:%1;")
                                  .arg(QColor::fromRgba(tone).name()),
                              QStringLiteral("stat_") + label));
-        box->addWidget(plain(label, QStringLiteral("color:grey;")));
+        box->addWidget(ddPlain(label, QStringLiteral("color:grey;")));
         stats->addLayout(box);
     };
     if (quota) {
@@ -78,7 +78,7 @@ QWidget *balanceCard(const QJsonObject &b, bool isPool)
 }
 
 // The approver's decision or remark.
-QWidget *remarksCard(const QJsonObject &r, const QString &status)
+QWidget *ddRemarksCard(const QJsonObject &r, const QString &status)
 {
     const QString remarks = json::text(r, QStringLiteral("approver_remarks")).trimmed();
     const QJsonValue nameValue = r.value(QStringLiteral("approver_name"));
@@ -100,7 +100,7 @@ QWidget *remarksCard(const QJsonObject &r, const QString &status)
     QString heading = word;
     if (!approver.isEmpty())
         heading += (word == u"Note" ? QStringLiteral(" from ") : QStringLiteral(" by "))
-                   + capitalised(approver);
+                   + ddCapitalised(approver);
     if (word != u"Note") {
         const QString at = date_utils::formatIst(r.value(QStringLiteral("decided_on")));
         if (!at.isEmpty())
@@ -111,10 +111,10 @@ QWidget *remarksCard(const QJsonObject &r, const QString &status)
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("remarksCard"));
     auto *col = new QVBoxLayout(w);
-    col->addWidget(plain(heading, QStringLiteral("font-weight:700;color:%1;").arg(tone.name()),
+    col->addWidget(ddPlain(heading, QStringLiteral("font-weight:700;color:%1;").arg(tone.name()),
                          QStringLiteral("remarksHeading")));
     if (!remarks.isEmpty())
-        col->addWidget(plain(remarks));
+        col->addWidget(ddPlain(remarks));
     return w;
 }
 
@@ -144,20 +144,20 @@ LeaveDetailDialog::LeaveDetailDialog(const QJsonObject &r, Decide decide, QWidge
                               .arg(QColor::fromRgba(hr_look::brandBlue).name()));
     auto *head = new QHBoxLayout(header);
     const QString name = person_name::personName(r);
-    head->addWidget(plain(leave_register::initial(name), QStringLiteral("font-weight:700;")));
+    head->addWidget(ddPlain(leave_register::initial(name), QStringLiteral("font-weight:700;")));
     auto *who = new QVBoxLayout;
-    who->addWidget(plain(name.isEmpty() ? QStringLiteral("Leave request") : capitalised(name),
+    who->addWidget(ddPlain(name.isEmpty() ? QStringLiteral("Leave request") : ddCapitalised(name),
                          QStringLiteral("font-weight:700;"), QStringLiteral("detailName")));
     const QString email = person_name::personEmail(r);
     if (!email.isEmpty())
-        who->addWidget(plain(email));
+        who->addWidget(ddPlain(email));
     QString codeLine = json::text(r, QStringLiteral("employee_code"));
     const QString designation = json::text(r, QStringLiteral("employee_designation"));
     if (!designation.isEmpty())
         codeLine += QStringLiteral(" · ") + designation;
-    who->addWidget(plain(codeLine));
+    who->addWidget(ddPlain(codeLine));
     head->addLayout(who, 1);
-    head->addWidget(plain(capitalised(status.toLower()), {}, QStringLiteral("statusChip")));
+    head->addWidget(ddPlain(ddCapitalised(status.toLower()), {}, QStringLiteral("statusChip")));
     col->addWidget(header);
 
     const auto t = [&](const char *key) { return json::text(r, QLatin1String(key)); };
@@ -199,18 +199,18 @@ LeaveDetailDialog::LeaveDetailDialog(const QJsonObject &r, Decide decide, QWidge
     auto *bodyCol = new QVBoxLayout(body);
     auto *grid = new QGridLayout;
     for (int i = 0; i < m_rows.size(); ++i) {
-        auto *label = plain(m_rows[i].first, QStringLiteral("color:grey;"));
+        auto *label = ddPlain(m_rows[i].first, QStringLiteral("color:grey;"));
         label->setFixedWidth(92);
         grid->addWidget(label, i, 0, Qt::AlignTop);
-        grid->addWidget(plain(m_rows[i].second, {}, QStringLiteral("row_") + m_rows[i].first), i, 1);
+        grid->addWidget(ddPlain(m_rows[i].second, {}, QStringLiteral("row_") + m_rows[i].first), i, 1);
     }
     bodyCol->addLayout(grid);
-    if (QWidget *remarks = remarksCard(r, status))
+    if (QWidget *remarks = ddRemarksCard(r, status))
         bodyCol->addWidget(remarks);
     if (r.value(QStringLiteral("applicant_balance")).isObject())
-        bodyCol->addWidget(balanceCard(r.value(QStringLiteral("applicant_balance")).toObject(), false));
+        bodyCol->addWidget(ddBalanceCard(r.value(QStringLiteral("applicant_balance")).toObject(), false));
     if (r.value(QStringLiteral("funding_balance")).isObject())
-        bodyCol->addWidget(balanceCard(r.value(QStringLiteral("funding_balance")).toObject(), true));
+        bodyCol->addWidget(ddBalanceCard(r.value(QStringLiteral("funding_balance")).toObject(), true));
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-QLabel *greyLabel(const QString &text, const QString &name = {})
+QLabel *ocGreyLabel(const QString &text, const QString &name = {})
 {
     auto *l = new QLabel(text);
     l->setObjectName(name);
@@ -87,13 +87,13 @@ LeaveOverrideCard::LeaveOverrideCard(const Fields &fields, QWidget *parent)
     title->setStyleSheet(QStringLiteral("font-size:14px;font-weight:600;"));
     titles->addWidget(title);
     titles->addWidget(
-        greyLabel(fields.dateLabel + QStringLiteral("  ·  ") + fields.lengthLabel,
+        ocGreyLabel(fields.dateLabel + QStringLiteral("  ·  ") + fields.lengthLabel,
                   QStringLiteral("cardDates")));
     top->addLayout(titles, 1);
     top->addWidget(leave_visuals::leaveStatusPill(fields.status), 0, Qt::AlignTop);
     col->addLayout(top);
     if (!fields.reason.isEmpty())
-        col->addWidget(greyLabel(fields.reason));
+        col->addWidget(ocGreyLabel(fields.reason));
     if (fields.note) {
         auto *note = new QLabel(*fields.note);
         note->setObjectName(QStringLiteral("cardNote"));
@@ -105,7 +105,7 @@ LeaveOverrideCard::LeaveOverrideCard(const Fields &fields, QWidget *parent)
     if (LeaveDecisionNote *decision = LeaveDecisionNote::of(fields.record))
         col->addWidget(decision);
     for (const QString &line : fields.history)
-        col->addWidget(greyLabel(QStringLiteral("↻ ") + line, QStringLiteral("historyLine")));
+        col->addWidget(ocGreyLabel(QStringLiteral("↻ ") + line, QStringLiteral("historyLine")));
     if (!fields.actions.isEmpty()) {
         auto *row = new QHBoxLayout;
         row->addStretch();
