@@ -24,11 +24,6 @@ double lrNum(const QJsonValue &value)
     return leave_record::number(value);
 }
 
-QString lrDaysOfValue(const QJsonValue &value)
-{
-    return lrDays(lrNum(value));
-}
-
 } // namespace
 
 std::optional<double> typedDays(const QString &text)

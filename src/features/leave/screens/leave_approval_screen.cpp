@@ -15,6 +15,7 @@
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_request.h"
 #include "features/leave/models/leave_visuals.h"
+#include "features/leave/widgets/leave_override_form.h"
 #include "features/leave/widgets/leave_approval_paid_days_dialog.h"
 
 #include <QDateTime>
@@ -37,13 +38,6 @@ constexpr int kTwoColumnWidth = 1100;
 constexpr int kGap = 12;
 constexpr QRgb kViolet = 0xFF7C3AED;
 constexpr QRgb kAmber = 0xFFF59E0B;
-
-QString asErrorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return QString::fromUtf8(e.what());
-}
 
 QColor accentOf(const QJsonObject &entry)
 {
@@ -191,7 +185,7 @@ QCoro::Task<> LeaveApprovalScreen::load()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        m_error = asErrorText(e);
+        m_error = leave_override_form::failureText(e);
         if (m_live->isLive())
             workforce_ui::wfSnack(this, *m_error, true);
     }
@@ -217,7 +211,7 @@ QCoro::Task<> LeaveApprovalScreen::act(qint64 key, std::function<QCoro::Task<QSt
         ok = true;
     } catch (const std::exception &e) {
         if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, asErrorText(e), true);
+            workforce_ui::wfSnack(this, leave_override_form::failureText(e), true);
     }
     if (!self)
         co_return;

@@ -17,6 +17,7 @@
 #include "features/leave/models/leave_register_model.h"
 #include "features/leave/models/leave_request.h"
 #include "features/leave/models/leave_visuals.h"
+#include "features/leave/widgets/leave_override_form.h"
 #include "features/leave/widgets/leave_override_card.h"
 #include "features/leave/widgets/leave_override_revise_dialog.h"
 #include "features/leave/widgets/leave_override_short_dialog.h"
@@ -154,13 +155,6 @@ private:
     QColor m_accent;
 };
 
-QString rsErrorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
@@ -288,7 +282,7 @@ QCoro::Task<> LeaveRecordsScreen::exportRegister()
         co_await run(this, answer, month);
     } catch (const std::exception &e) {
         if (self)
-            msg(rsErrorText(e), true);
+            msg(leave_override_form::failureText(e), true);
     }
 }
 
@@ -336,7 +330,7 @@ QCoro::Task<> LeaveRecordsScreen::loadEmployees()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        msg(rsErrorText(e), true);
+        msg(leave_override_form::failureText(e), true);
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -368,7 +362,7 @@ QCoro::Task<> LeaveRecordsScreen::loadRecord()
     } catch (const std::exception &e) {
         if (!self || !m_recordLoads.isCurrent(gen))
             co_return;
-        msg(rsErrorText(e), true);
+        msg(leave_override_form::failureText(e), true);
     }
     if (!m_live->isLive())
         co_return;
@@ -395,7 +389,7 @@ QCoro::Task<> LeaveRecordsScreen::loadRegister()
         if (!self || !m_registerLoads.isCurrent(gen))
             co_return;
         m_register.reset();
-        msg(rsErrorText(e), true);
+        msg(leave_override_form::failureText(e), true);
     }
     if (!m_live->isLive())
         co_return;
@@ -548,7 +542,7 @@ QCoro::Task<> LeaveRecordsScreen::sendCorrection(std::function<QCoro::Task<>()> 
         ok = true;
     } catch (const std::exception &e) {
         if (self)
-            msg(rsErrorText(e), true);
+            msg(leave_override_form::failureText(e), true);
     }
     if (!self)
         co_return;

@@ -4,6 +4,7 @@
 #include "features/hr/widgets/hr_look.h"
 #include "features/leave/models/leave_records_rules.h"
 #include "features/leave/widgets/leave_override_date_field.h"
+#include "features/leave/widgets/leave_override_form.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -66,24 +67,10 @@ LeaveOverrideReviseDialog::LeaveOverrideReviseDialog(const QJsonObject &request,
     m_days = new QLineEdit;
     m_days->setObjectName(QStringLiteral("reviseDays"));
     col->addWidget(m_days);
-    auto *help =
-        new QLabel(QStringLiteral("Blank counts the working days in the range. A number "
-                                  "overrides it."));
-    help->setWordWrap(true);
-    help->setStyleSheet(QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::slate).name()));
-    col->addWidget(help);
-    col->addWidget(new QLabel(QStringLiteral("Reason (the employee is told this)")));
-    m_remarks = new QPlainTextEdit;
-    m_remarks->setObjectName(QStringLiteral("reviseReason"));
-    m_remarks->setFixedHeight(56);
-    col->addWidget(m_remarks);
-    m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("reviseError"));
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(
-        QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::danger).name()));
-    m_error->hide();
-    col->addWidget(m_error);
+    col->addWidget(leave_override_form::helpLine(
+        QStringLiteral("Blank counts the working days in the range. A number overrides it.")));
+    m_remarks = leave_override_form::addReasonField(col, QStringLiteral("reviseReason"));
+    m_error = leave_override_form::addErrorLine(col, QStringLiteral("reviseError"));
 
     connect(m_fromEdit, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!m_refreshing)
@@ -139,7 +126,7 @@ void LeaveOverrideReviseDialog::setPortion(const QString &portion)
 
 QString LeaveOverrideReviseDialog::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return leave_override_form::errorOf(m_error);
 }
 
 void LeaveOverrideReviseDialog::save()
@@ -150,11 +137,9 @@ void LeaveOverrideReviseDialog::save()
     QString error = days.error;
     if (error.isEmpty() && reason.isEmpty())
         error = QStringLiteral("Say why this leave is being revised.");
-    if (!error.isEmpty()) {
-        m_error->setText(error);
-        m_error->show();
+    leave_override_form::setError(m_error, error);
+    if (!error.isEmpty())
         return;
-    }
     m_result = Result{m_from->toString(Qt::ISODate), m_to->toString(Qt::ISODate), m_portion,
                       days.days, reason};
     accept();
@@ -174,13 +159,6 @@ void LeaveOverrideReviseDialog::refresh()
 QCoro::Task<std::optional<LeaveOverrideReviseDialog::Result>>
 LeaveOverrideReviseDialog::ask(QWidget *context, QJsonObject request)
 {
-    QPointer<LeaveOverrideReviseDialog> dialog = new LeaveOverrideReviseDialog(request, context);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
-    std::optional<Result> result;
-    if (dialog) {
-        if (answer == QDialog::Accepted)
-            result = dialog->result();
-        dialog->deleteLater();
-    }
-    co_return result;
+    auto *dialog = new LeaveOverrideReviseDialog(request, context);
+    co_return co_await leave_override_form::ask(dialog, context);
 }

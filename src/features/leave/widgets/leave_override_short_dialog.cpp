@@ -6,6 +6,7 @@
 #include "features/leave/models/leave_request.h"
 #include "features/leave/models/leave_visuals.h"
 #include "features/leave/widgets/leave_override_date_field.h"
+#include "features/leave/widgets/leave_override_form.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -73,21 +74,9 @@ LeaveOverrideShortDialog::LeaveOverrideShortDialog(const QJsonObject &s, QWidget
     }
     chips->addStretch();
     col->addLayout(chips);
-    auto *limit = new QLabel(QStringLiteral("Up to 2 hr allowed."));
-    limit->setStyleSheet(QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::slate).name()));
-    col->addWidget(limit);
-    col->addWidget(new QLabel(QStringLiteral("Reason (the employee is told this)")));
-    m_remarks = new QPlainTextEdit;
-    m_remarks->setObjectName(QStringLiteral("shortReason"));
-    m_remarks->setFixedHeight(56);
-    col->addWidget(m_remarks);
-    m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("shortError"));
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(
-        QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::danger).name()));
-    m_error->hide();
-    col->addWidget(m_error);
+    col->addWidget(leave_override_form::helpLine(QStringLiteral("Up to 2 hr allowed.")));
+    m_remarks = leave_override_form::addReasonField(col, QStringLiteral("shortReason"));
+    m_error = leave_override_form::addErrorLine(col, QStringLiteral("shortError"));
 
     connect(m_late, &QPushButton::clicked, this, [this] { setKind(kLate); });
     connect(m_early, &QPushButton::clicked, this, [this] { setKind(kEarly); });
@@ -123,7 +112,7 @@ void LeaveOverrideShortDialog::pickDate(const QDate &date)
 
 QString LeaveOverrideShortDialog::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return leave_override_form::errorOf(m_error);
 }
 
 void LeaveOverrideShortDialog::save()
@@ -155,20 +144,12 @@ void LeaveOverrideShortDialog::refresh()
 
 void LeaveOverrideShortDialog::setError(const QString &error)
 {
-    m_error->setText(error);
-    m_error->setVisible(!error.isEmpty());
+    leave_override_form::setError(m_error, error);
 }
 
 QCoro::Task<std::optional<LeaveOverrideShortDialog::Result>>
 LeaveOverrideShortDialog::ask(QWidget *context, QJsonObject shortLeave)
 {
-    QPointer<LeaveOverrideShortDialog> dialog = new LeaveOverrideShortDialog(shortLeave, context);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
-    std::optional<Result> result;
-    if (dialog) {
-        if (answer == QDialog::Accepted)
-            result = dialog->result();
-        dialog->deleteLater();
-    }
-    co_return result;
+    auto *dialog = new LeaveOverrideShortDialog(shortLeave, context);
+    co_return co_await leave_override_form::ask(dialog, context);
 }

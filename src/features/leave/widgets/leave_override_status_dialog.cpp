@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/leave/models/leave_records_rules.h"
+#include "features/leave/widgets/leave_override_form.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -57,31 +58,22 @@ LeaveOverrideStatusDialog::LeaveOverrideStatusDialog(const QJsonObject &record, 
             QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::slate).name()));
         col->addWidget(line);
     }
-    col->addWidget(new QLabel(QStringLiteral("Reason (the employee is told this)")));
-    m_remarks = new QPlainTextEdit;
-    m_remarks->setObjectName(QStringLiteral("statusReason"));
-    m_remarks->setFixedHeight(56);
-    col->addWidget(m_remarks);
-    m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("statusError"));
-    m_error->setStyleSheet(
-        QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::danger).name()));
-    m_error->hide();
-    col->addWidget(m_error);
+    m_remarks = leave_override_form::addReasonField(col, QStringLiteral("statusReason"));
+    m_error = leave_override_form::addErrorLine(col, QStringLiteral("statusError"));
     setSubmit(QStringLiteral("Save"), [this] { save(); });
 }
 
 void LeaveOverrideStatusDialog::choose(const QString &status)
 {
     m_status = status;
-    m_error->hide();
+    leave_override_form::setError(m_error, {});
     if (auto *radio = findChild<QRadioButton *>(QStringLiteral("status_") + status))
         radio->setChecked(true);
 }
 
 QString LeaveOverrideStatusDialog::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return leave_override_form::errorOf(m_error);
 }
 
 void LeaveOverrideStatusDialog::save()
@@ -93,11 +85,9 @@ void LeaveOverrideStatusDialog::save()
     else if (reason.isEmpty())
         error = m_isShort ? QStringLiteral("Say why this short leave is changing.")
                           : QStringLiteral("Say why this leave is changing.");
-    if (!error.isEmpty()) {
-        m_error->setText(error);
-        m_error->show();
+    leave_override_form::setError(m_error, error);
+    if (!error.isEmpty())
         return;
-    }
     m_result = Result{m_status, reason};
     accept();
 }
@@ -105,14 +95,6 @@ void LeaveOverrideStatusDialog::save()
 QCoro::Task<std::optional<LeaveOverrideStatusDialog::Result>>
 LeaveOverrideStatusDialog::ask(QWidget *context, QJsonObject record, bool isShort)
 {
-    QPointer<LeaveOverrideStatusDialog> dialog =
-        new LeaveOverrideStatusDialog(record, isShort, context);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
-    std::optional<Result> result;
-    if (dialog) {
-        if (answer == QDialog::Accepted)
-            result = dialog->result();
-        dialog->deleteLater();
-    }
-    co_return result;
+    auto *dialog = new LeaveOverrideStatusDialog(record, isShort, context);
+    co_return co_await leave_override_form::ask(dialog, context);
 }

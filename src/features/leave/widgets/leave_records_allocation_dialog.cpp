@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/leave/models/leave_calendar.h"
+#include "features/leave/widgets/leave_override_form.h"
 #include "features/leave/models/leave_request.h"
 
 #include <QHBoxLayout>
@@ -20,14 +21,6 @@ QString titleOf(const QJsonObject &row, int year)
 {
     return json::text(row, QStringLiteral("leave_type_name"), QStringLiteral("Leave"))
            + QStringLiteral(" allocation, ") + QString::number(year);
-}
-
-QLabel *redLine()
-{
-    auto *l = new QLabel;
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::danger).name()));
-    return l;
 }
 
 } // namespace
@@ -75,15 +68,8 @@ LeaveRecordsAllocationDialog::LeaveRecordsAllocationDialog(const QJsonObject &ro
     m_outcome->setWordWrap(true);
     col->addWidget(m_outcome);
 
-    col->addWidget(new QLabel(QStringLiteral("Reason (the employee is told this)")));
-    m_remarks = new QPlainTextEdit;
-    m_remarks->setObjectName(QStringLiteral("allocationReason"));
-    m_remarks->setFixedHeight(56);
-    col->addWidget(m_remarks);
-    m_error = redLine();
-    m_error->setObjectName(QStringLiteral("allocationError"));
-    m_error->hide();
-    col->addWidget(m_error);
+    m_remarks = leave_override_form::addReasonField(col, QStringLiteral("allocationReason"));
+    m_error = leave_override_form::addErrorLine(col, QStringLiteral("allocationError"));
 
     connect(minus, &QToolButton::clicked, this, [this] { step(-0.5); });
     connect(plus, &QToolButton::clicked, this, [this] { step(0.5); });
@@ -97,7 +83,7 @@ LeaveRecordsAllocationDialog::LeaveRecordsAllocationDialog(const QJsonObject &ro
 
 QString LeaveRecordsAllocationDialog::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return leave_override_form::errorOf(m_error);
 }
 
 QString LeaveRecordsAllocationDialog::outcomeText() const
@@ -138,21 +124,12 @@ void LeaveRecordsAllocationDialog::refreshOutcome()
 
 void LeaveRecordsAllocationDialog::setError(const QString &error)
 {
-    m_error->setText(error);
-    m_error->setVisible(!error.isEmpty());
+    leave_override_form::setError(m_error, error);
 }
 
 QCoro::Task<std::optional<leave_records::AllocationResult>>
 LeaveRecordsAllocationDialog::ask(QWidget *context, QJsonObject balanceRow, int year)
 {
-    QPointer<LeaveRecordsAllocationDialog> dialog =
-        new LeaveRecordsAllocationDialog(balanceRow, year, context);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
-    std::optional<leave_records::AllocationResult> result;
-    if (dialog) {
-        if (answer == QDialog::Accepted)
-            result = dialog->result();
-        dialog->deleteLater();
-    }
-    co_return result;
+    auto *dialog = new LeaveRecordsAllocationDialog(balanceRow, year, context);
+    co_return co_await leave_override_form::ask(dialog, context);
 }
