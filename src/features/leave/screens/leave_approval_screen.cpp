@@ -387,6 +387,7 @@ void LeaveApprovalScreen::render()
         m_body = w;
     }
     m_bodyLayout->addWidget(m_body);
+    m_body->show();
 }
 
 QWidget *LeaveApprovalScreen::queueList()

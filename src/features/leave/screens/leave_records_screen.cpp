@@ -238,6 +238,7 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Leave Records");
+    options.subtitle = QStringLiteral("The whole company's month, and any employee's year");
     options.body = page;
     options.actions = {m_reload};
     m_scaffold = new WorkforceScaffold(options);
@@ -726,9 +727,10 @@ void LeaveRecordsScreen::resizeEvent(QResizeEvent *event)
 void LeaveRecordsScreen::render()
 {
     const bool employeeMode = m_employeeId.has_value();
-    m_scaffold->subtitleLabel()->setText(
-        employeeMode ? QStringLiteral("One employee's leave year, and the corrections made to it")
-                     : QStringLiteral("The whole company's month, and any employee's year"));
+    if (QLabel *subtitle = m_scaffold->subtitleLabel())
+        subtitle->setText(
+            employeeMode ? QStringLiteral("One employee's leave year, and the corrections made to it")
+                         : QStringLiteral("The whole company's month, and any employee's year"));
     m_reload->setToolTip(employeeMode ? QStringLiteral("Reload this record")
                                       : QStringLiteral("Reload the month"));
     m_reload->setEnabled(!m_loading && !m_saving && (employeeMode || !m_registerLoading));
@@ -759,22 +761,26 @@ void LeaveRecordsScreen::render()
     else
         m_body = employeeMode ? employeeView() : landing();
     m_bodyLayout->addWidget(m_body);
+    m_body->show();
 }
 
 void LeaveRecordsScreen::renderBars()
 {
     while (QLayoutItem *item = m_barsLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
+            // Out of the tree at once; deleted once its click handler has returned.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
     }
-    if (m_employeeId) {
-        m_barsLayout->addWidget(periodBar());
-    } else {
-        m_barsLayout->addWidget(registerMonthBar());
-        m_barsLayout->addWidget(registerFilterBar());
+    const QList<QWidget *> bars = m_employeeId ? QList<QWidget *>{periodBar()}
+                                               : QList<QWidget *>{registerMonthBar(),
+                                                                  registerFilterBar()};
+    for (QWidget *bar : bars) {
+        m_barsLayout->addWidget(bar);
+        bar->show();
     }
 }
 

@@ -83,7 +83,9 @@ void LeaveApprovalsCardPanel::rebuild()
 {
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QWidget *w = item->widget()) {
+            // Out of the tree at once; deleted once its click handler has returned.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
@@ -137,6 +139,7 @@ void LeaveApprovalsCardPanel::rebuild()
         }
         col->addLayout(buttons);
         m_rows->addWidget(row);
+        row->show();
     }
 }
 
