@@ -116,6 +116,56 @@ private slots:
         QVERIFY(!showsText(m_window.get(), "ignored"));
     }
 
+    void payingGoesThroughAConfirmation()
+    {
+        auto *screen = open({}, true);
+        const QString decide = hrms("/leave-requests/6/decide/");
+        m_backend->on("POST", decide, FakeBackend::json(200, QJsonObject{{"message", "Balance raised"}}));
+        QSignalSpy done(screen, &LeaveApprovalScreen::actionFinished);
+
+        // A cancelled confirmation sends nothing.
+        click(cardOf(screen, "Ravi Menon"), "payButton");
+        QDialog *confirm = waitForDialog("wfConfirmDialog");
+        QVERIFY(confirm);
+        QVERIFY(showsText(confirm, "1.0 day(s) of Emergency Leave for Ravi Menon went past"));
+        click(confirm, "wfCancel");
+        QTRY_VERIFY(!openDialog("wfConfirmDialog"));
+        QCOMPARE(m_backend->pendingReplies("POST", decide), 0);
+
+        click(cardOf(screen, "Ravi Menon"), "payButton");
+        confirm = waitForDialog("wfConfirmDialog");
+        QVERIFY(confirm);
+        click(confirm, "wfConfirmButton");
+        QVERIFY(done.wait());
+        QCOMPARE(m_backend->requests("POST", decide).first().body,
+                 QByteArray(R"({"decision":"APPROVED","remarks":"","pay":true})"));
+        QVERIFY(waitForText(m_window.get(), "Approved, and those days are paid. Balance raised"));
+
+        // The unpaid emergency days of a super user are paid for through make-paid.
+        const QString makePaid = hrms("/leave-requests/288/make-paid/");
+        m_backend->on("GET", kUnpaid,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 288},
+                                                                    {"full_name", "Omar"},
+                                                                    {"days", 2},
+                                                                    {"from_date", "2026-03-03"},
+                                                                    {"to_date", "2026-03-04"}}}));
+        m_backend->on("POST", makePaid, FakeBackend::json(200, QJsonObject{}));
+        QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(loaded.wait());
+        screen->selectTab(1);
+        auto *unpaid = screen->findChild<WfCard *>("unpaidCard");
+        QVERIFY(unpaid);
+        click(unpaid, "payButton");
+        confirm = waitForDialog("wfConfirmDialog");
+        QVERIFY(confirm);
+        click(confirm, "wfConfirmButton");
+        QVERIFY(done.wait());
+        QCOMPARE(m_backend->requests("POST", makePaid).size(), 1);
+        QVERIFY(waitForText(m_window.get(), "Those days are paid now"));
+        QCOMPARE(screen->selectedTab(), 1); // the tab stays across the reload
+    }
+
     void rightsDecideThePayButtonsAndTheUnpaidList_data()
     {
         QTest::addColumn<QStringList>("permissions");
