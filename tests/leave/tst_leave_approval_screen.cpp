@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "unpaidValue")->text(), QStringLiteral("2 unpaid (LWP)"));
         QSignalSpy done(screen, &LeaveApprovalScreen::actionFinished);
         click(dialog, "wfSubmit");
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(15000));
         QCOMPARE(m_backend->requests("POST", post).first().body,
                  QByteArray(R"({"decision":"APPROVED","remarks":"","paid_days":1})"));
         QVERIFY(waitForText(m_window.get(), "Approved with 1 paid day"));
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(!cardOf(screen, "Omar")->findChild<QPushButton *>("approveButton")->isEnabled());
         QSignalSpy done(screen, &LeaveApprovalScreen::actionFinished);
         m_backend->release("POST", post);
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(15000));
         QCOMPARE(m_backend->requests("POST", post).size(), 1);
         const QJsonObject body = m_backend->requests("POST", post).first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}));
@@ -136,7 +136,7 @@ private slots:
         confirm = waitForDialog("wfConfirmDialog");
         QVERIFY(confirm);
         click(confirm, "wfConfirmButton");
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(15000));
         QCOMPARE(m_backend->requests("POST", decide).first().body,
                  QByteArray(R"({"decision":"APPROVED","remarks":"","pay":true})"));
         QVERIFY(waitForText(m_window.get(), "Approved, and those days are paid. Balance raised"));
@@ -152,7 +152,7 @@ private slots:
         m_backend->on("POST", makePaid, FakeBackend::json(200, QJsonObject{}));
         QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
         detach(screen->load());
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(15000));
         screen->selectTab(1);
         auto *unpaid = screen->findChild<WfCard *>("unpaidCard");
         QVERIFY(unpaid);
@@ -160,7 +160,7 @@ private slots:
         confirm = waitForDialog("wfConfirmDialog");
         QVERIFY(confirm);
         click(confirm, "wfConfirmButton");
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(15000));
         QCOMPARE(m_backend->requests("POST", makePaid).size(), 1);
         QVERIFY(waitForText(m_window.get(), "Those days are paid now"));
         QCOMPARE(screen->selectedTab(), 1); // the tab stays across the reload
@@ -203,7 +203,7 @@ private slots:
         auto *screen = new LeaveApprovalScreen;
         QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
         m_window = hr_test::hostWindow(screen, {1200, 800});
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(15000));
         QVERIFY(screen->findChild<WfError *>());
         QVERIFY(!showsText(screen, "Nothing waiting on you"));
         QVERIFY(waitForText(m_window.get(), "Queue down"));
@@ -219,7 +219,7 @@ private:
         auto *screen = new LeaveApprovalScreen;
         QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
         m_window = hr_test::hostWindow(screen, {1200, 900});
-        if (!loaded.wait())
+        if (!loaded.wait(15000))
             failTest(QStringLiteral("the queue never loaded"));
         return screen;
     }

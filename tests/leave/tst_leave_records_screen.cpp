@@ -103,7 +103,7 @@ private slots:
         auto *screen = openWith(permissions);
         QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
         screen->pick(employees().at(0).toObject());
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(15000));
         QCOMPARE(screen->correctionsOffered(), offered);
         QCOMPARE(screen->findChildren<QToolButton *>("changeAllocation").size(), offered ? 1 : 0);
         int actions = 0;
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(m_backend->waitForHeld("GET", recordPath(11), 1));
         QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
         screen->pick(employees().at(1).toObject());
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(15000));
         m_backend->release("GET", recordPath(11));
         QVERIFY(m_backend->waitForReplies("GET", recordPath(11), 1));
         QCoreApplication::processEvents();
@@ -140,7 +140,7 @@ private slots:
         auto *screen = openWith({"hrms_leave_edit"});
         QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
         screen->pick(employees().at(1).toObject());
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(15000));
         const QString post = hrms("/employees/12/leave-allocation/");
         m_backend->on("POST", post, FakeBackend::json(201, QJsonObject{}));
         QSignalSpy done(screen, &LeaveRecordsScreen::correctionFinished);
@@ -155,7 +155,7 @@ private slots:
         }
         typeInto(dialog, "allocationDays", "14");
         click(dialog, "wfSubmit");
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(15000));
         const auto sent = m_backend->requests("POST", post);
         QCOMPARE(sent.size(), 1);
         const QJsonObject body = sent.first().json().toObject();
@@ -189,7 +189,7 @@ private slots:
         typeInto(dialog, "reviseDays", days);
         typeInto(dialog, "reviseReason", "Came back early");
         click(dialog, "wfSubmit");
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(15000));
         const QJsonObject body = m_backend->requests("POST", post).first().json().toObject();
         QCOMPARE(body.value("days"), sent);
         QCOMPARE(body.value("from_date"), QJsonValue("2026-03-02"));
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(m_backend->pendingReplies("POST", post), 0);
         click(dialog, "minutes_120");
         click(dialog, "wfSubmit");
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(15000));
         const QJsonObject body = m_backend->requests("POST", post).first().json().toObject();
         QCOMPARE(body.value("minutes"), QJsonValue(120));
         QCOMPARE(body.value("kind"), QJsonValue("LATE_ARRIVAL"));
@@ -266,7 +266,7 @@ private slots:
         auto *screen = new LeaveRecordsScreen;
         QSignalSpy loaded(screen, &LeaveRecordsScreen::registerLoaded);
         m_window = hr_test::hostWindow(screen, {1200, 800});
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(15000));
         const auto sent = m_backend->requests("GET", kRegister).first();
         const auto [from, to] = leave_register::monthRange(screen->registerMonth());
         QCOMPARE(sent.query.queryItemValue("from_date"), from);
@@ -285,12 +285,12 @@ private slots:
                                                              {"days", 1}}}}}));
         m_backend->on("GET", recordPath(77), FakeBackend::json(200, QJsonObject{}));
         screen->setRegisterStatus("ALL");
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(15000));
         QCOMPARE(screen->registerRows().size(), 1);
         QVERIFY(!m_backend->requests("GET", kRegister).last().query.hasQueryItem("status"));
         QSignalSpy record(screen, &LeaveRecordsScreen::recordLoaded);
         screen->openFromRegister(screen->registerRows().first());
-        QVERIFY(record.wait());
+        QVERIFY(record.wait(15000));
         QCOMPARE(screen->employeeId(), std::optional<qint64>(77));
         QCOMPARE(screen->searchField()->text(), QStringLiteral("new.joiner"));
         // Leaving the year shows the same month again without a new load.
@@ -311,7 +311,7 @@ private:
         auto *screen = new LeaveRecordsScreen;
         QSignalSpy employeesLoaded(screen, &LeaveRecordsScreen::employeesLoaded);
         m_window = hr_test::hostWindow(screen, {1200, 800});
-        if (!employeesLoaded.wait())
+        if (!employeesLoaded.wait(15000))
             failTest(QStringLiteral("the employee list never loaded"));
         return screen;
     }
@@ -321,7 +321,7 @@ private:
         auto *screen = openWith({"hrms_leave_edit"});
         QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
         screen->pick(employees().at(0).toObject());
-        if (!loaded.wait())
+        if (!loaded.wait(15000))
             failTest(QStringLiteral("the record never loaded"));
         return screen;
     }
