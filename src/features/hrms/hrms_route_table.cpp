@@ -10,6 +10,7 @@
 #include "features/hr/screens/my_profile_screen.h"
 #include "features/leave/leave_routes.h"
 #include "features/leave/widgets/apply_leave_sheet.h"
+#include "features/leave/widgets/leave_approvals_card_panel.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -145,6 +146,10 @@ void registerHrmsRoutes(Navigator &navigator)
     hooks.locatePunch = resolvePunchLocation;
     hooks.missedCheckouts = &MissedCheckoutDialog::promptIfAny;
     hooks.applyLeave = &apply_leave_sheet::showApplyLeaveSheet;
+    hooks.leaveApprovals = [](QJsonArray queue,
+                              std::function<QCoro::Task<>(qint64, bool)> decide) -> QWidget * {
+        return new LeaveApprovalsCardPanel(queue, std::move(decide));
+    };
     hrms_home::setHooks(hooks);
 }
 

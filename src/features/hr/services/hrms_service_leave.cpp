@@ -4,7 +4,30 @@
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/services/hrms_service_parts.h"
 
+#include "core/net/net.h"
+
+#include <QJsonDocument>
+
 using namespace hrms_parts;
+
+namespace {
+
+// A JSON object written with its keys in the given order.
+QByteArray orderedJson(const QList<QPair<QString, QJsonValue>> &fields)
+{
+    QByteArray out("{");
+    for (const auto &[key, value] : fields) {
+        if (out.size() > 1)
+            out += ',';
+        // Each key and value written by QJsonDocument as a one-element array, brackets dropped.
+        const QByteArray k = QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact);
+        const QByteArray v = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        out += k.mid(1, k.size() - 2) + ':' + v.mid(1, v.size() - 2);
+    }
+    return out + '}';
+}
+
+} // namespace
 
 // ---- Leave requests
 
@@ -56,14 +79,21 @@ QCoro::Task<QJsonArray> HrmsService::fetchLeaveApprovalQueue()
 QCoro::Task<QJsonObject> HrmsService::decideLeaveRequest(qint64 id, bool approve, QString remarks,
                                                          bool pay, std::optional<double> paidDays)
 {
-    QJsonObject body{{QStringLiteral("decision"), decision(approve)},
-                     {QStringLiteral("remarks"), remarks}};
+    // The keys go in the order decision, remarks, pay, paid_days (a QJsonObject would sort them).
+    QList<QPair<QString, QJsonValue>> fields{{QStringLiteral("decision"), decision(approve)},
+                                             {QStringLiteral("remarks"), remarks}};
     if (pay)
-        body.insert(QStringLiteral("pay"), true);
+        fields.append({QStringLiteral("pay"), true});
     if (paidDays)
-        body.insert(QStringLiteral("paid_days"), *paidDays);
+        fields.append({QStringLiteral("paid_days"), *paidDays});
     const QString path = idPath(QStringLiteral("/leave-requests/"), id, QStringLiteral("decide/"));
-    co_return co_await postObject(path, body);
+    const std::optional<QByteArray> body = orderedJson(fields);
+    const net::Response r = co_await send(QByteArrayLiteral("POST"), url(path), body);
+    if (!r.isSuccess()) {
+        throwClash(r);
+        throw AppError(errorMessage(r), r.status);
+    }
+    co_return objectOf(decoded(r));
 }
 
 QCoro::Task<QJsonObject> HrmsService::makeLeaveRequestPaid(qint64 id)

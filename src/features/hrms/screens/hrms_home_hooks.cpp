@@ -72,6 +72,8 @@ void setHooks(Hooks hooks)
         merged.missedCheckouts = std::move(hooks.missedCheckouts);
     if (hooks.onboarding)
         merged.onboarding = std::move(hooks.onboarding);
+    if (hooks.leaveApprovals)
+        merged.leaveApprovals = std::move(hooks.leaveApprovals);
     current() = std::move(merged);
 }
 

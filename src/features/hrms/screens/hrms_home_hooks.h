@@ -3,6 +3,7 @@
 // What the HRMS home opens from other areas. App start-up sets them; until an area is wired its
 // default stands in (see hrms_home_hooks.cpp).
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <functional>
@@ -24,6 +25,11 @@ using Opener = std::function<QCoro::Task<bool>(QWidget *context)>;
 // Opens the onboarding form of a new joiner with the profile.
 using ProfileOpener = std::function<QCoro::Task<>(QWidget *context, QJsonObject profile)>;
 
+// Builds the content of the pending leave approvals card from the queue and the home's decide
+// operation; the card builds it again whenever its queue changes. Unset: the card's own rows.
+using LeaveApprovalsBuilder = std::function<QWidget *(
+    QJsonArray queue, std::function<QCoro::Task<>(qint64 id, bool approve)> decide)>;
+
 struct Hooks
 {
     PunchLocator locatePunch;
@@ -31,6 +37,7 @@ struct Hooks
     Opener regularizeAttendance;
     Opener missedCheckouts;
     ProfileOpener onboarding;
+    LeaveApprovalsBuilder leaveApprovals;
 };
 
 // The hooks in force; every one is set (defaults where app start-up set none).

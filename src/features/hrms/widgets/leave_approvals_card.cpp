@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/widgets/elided_label.h"
+#include "features/hrms/screens/hrms_home_hooks.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -59,6 +60,12 @@ void LeaveApprovalsCard::rebuild()
         if (item->widget())
             item->widget()->deleteLater();
         delete item;
+    }
+    // The leave area's card, when wired, shows the queue instead of these rows.
+    if (const auto &build = hrms_home::hooks().leaveApprovals) {
+        m_title->hide();
+        m_rows->addWidget(build(m_requests, m_decide));
+        return;
     }
     for (const QJsonValue &v : m_requests) {
         const QJsonObject r = v.toObject();

@@ -1,0 +1,572 @@
+#include "features/leave/screens/leave_approval_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/json.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/reject_reason_dialog.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/workforce_ui.h"
+#include "features/leave/models/leave_approval_rules.h"
+#include "features/leave/models/leave_calendar.h"
+#include "features/leave/models/leave_request.h"
+#include "features/leave/models/leave_visuals.h"
+#include "features/leave/widgets/leave_override_form.h"
+#include "features/leave/widgets/leave_approval_paid_days_dialog.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace rules = leave_approval;
+
+constexpr int kTwoColumnWidth = 1100;
+constexpr int kGap = 12;
+constexpr QRgb kViolet = 0xFF7C3AED;
+constexpr QRgb kAmber = 0xFFF59E0B;
+
+QColor accentOf(const QJsonObject &entry)
+{
+    if (rules::isShort(entry))
+        return QColor::fromRgba(kViolet);
+    if (rules::isBackdated(entry) || rules::waitingOnPayDecision(entry)
+        || rules::splitsOnApproval(entry))
+        return QColor::fromRgba(kAmber);
+    return leave_visuals::leaveAccentFor(rules::ask(entry).title);
+}
+
+QLabel *asPlain(const QString &text, const QString &style = {}, const QString &name = {})
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setObjectName(name);
+    l->setStyleSheet(style);
+    return l;
+}
+
+QWidget *amberNote(const QString &text)
+{
+    return new WfNote(text, WfTone::Warn, QStringLiteral("info"));
+}
+
+QPushButton *button(const QString &label, const QString &name, const QColor &color, bool filled)
+{
+    auto *b = new QPushButton(label);
+    b->setObjectName(name);
+    if (filled)
+        workforce_ui::wfPrimaryButton(b, color);
+    else
+        workforce_ui::wfSecondaryButton(b, color);
+    return b;
+}
+
+// The tinted block with the icon, title, subtitle and figure of an entry.
+QWidget *askBlock(const QString &icon, const rules::Ask &a, const QColor &accent)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("askBlock"));
+    auto *row = new QHBoxLayout(w);
+    row->addWidget(leave_visuals::leaveIconChip(icon, accent));
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(asPlain(a.title, QStringLiteral("font-weight:700;"), QStringLiteral("askTitle")));
+    texts->addWidget(asPlain(a.subtitle, QStringLiteral("color:grey;"), QStringLiteral("askSubtitle")));
+    row->addLayout(texts, 1);
+    row->addWidget(asPlain(a.figure,
+                         QStringLiteral("color:%1;font-weight:700;").arg(accent.name()),
+                         QStringLiteral("askFigure")));
+    return w;
+}
+
+} // namespace
+
+LeaveApprovalScreen::LeaveApprovalScreen(QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("leaveApprovalScreen"));
+    m_reload = new QToolButton;
+    m_reload->setObjectName(QStringLiteral("reloadButton"));
+    m_reload->setText(QStringLiteral("⟳"));
+    m_reload->setToolTip(QStringLiteral("Reload"));
+    connect(m_reload, &QToolButton::clicked, this, [this] { detach(load()); });
+    auto *page = new QWidget;
+    m_bodyLayout = new QVBoxLayout(page);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    WorkforceScaffold::Options options;
+    options.title = QStringLiteral("Leave Approvals");
+    options.subtitle = QStringLiteral("Requests waiting on your decision, oldest first");
+    options.body = page;
+    options.actions = {m_reload};
+    m_scaffold = new WorkforceScaffold(options);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(m_scaffold);
+    render();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            detach(start());
+    });
+}
+
+QCoro::Task<> LeaveApprovalScreen::start()
+{
+    QPointer<LeaveApprovalScreen> self(this);
+    const bool super = co_await TokenStorage::isSuperUser();
+    const bool approve =
+        super || co_await TokenStorage::hasPermission(QStringLiteral("hrms_leave_approve"));
+    if (!self)
+        co_return;
+    m_superUser = super;
+    m_mayPay = approve;
+    co_await load();
+}
+
+int LeaveApprovalScreen::columns() const
+{
+    return width() - 32 >= kTwoColumnWidth ? 2 : 1;
+}
+
+void LeaveApprovalScreen::selectTab(int tab)
+{
+    m_tab = tab;
+    render();
+}
+
+void LeaveApprovalScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_loading && columns() != m_renderedColumns)
+        render();
+}
+
+QCoro::Task<> LeaveApprovalScreen::load()
+{
+    QPointer<LeaveApprovalScreen> self(this);
+    m_loading = true;
+    render();
+    if (m_superUser) {
+        try {
+            const QJsonArray unpaid = co_await HrmsService::fetchUnpaidEmergencyLeave();
+            if (!self)
+                co_return;
+            m_unpaid.clear();
+            for (const QJsonValue &v : unpaid)
+                if (v.isObject())
+                    m_unpaid << v.toObject();
+        } catch (const std::exception &) {
+            if (!self)
+                co_return;
+            m_unpaid.clear();
+        }
+    }
+    try {
+        auto leaves = HrmsService::fetchLeaveApprovalQueue();
+        auto shorts = HrmsService::fetchShortLeaveApprovalQueue();
+        const QJsonArray requests = co_await leaves;
+        const QJsonArray shortLeaves = co_await shorts;
+        if (!self)
+            co_return;
+        m_queue = rules::mergeQueue(requests, shortLeaves);
+        m_error.reset();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        m_error = leave_override_form::failureText(e);
+        if (m_live->isLive())
+            workforce_ui::wfSnack(this, *m_error, true);
+    }
+    if (!m_live->isLive())
+        co_return;
+    m_loading = false;
+    render();
+    emit loadFinished();
+}
+
+QCoro::Task<> LeaveApprovalScreen::act(qint64 key, std::function<QCoro::Task<QString>()> send)
+{
+    QPointer<LeaveApprovalScreen> self(this);
+    // One request per entry: a second click while the first is on its way sends nothing.
+    if (m_inFlight.contains(key))
+        co_return;
+    m_inFlight.insert(key);
+    render();
+    QString success;
+    bool ok = false;
+    try {
+        success = co_await send();
+        ok = true;
+    } catch (const std::exception &e) {
+        if (self && m_live->isLive())
+            workforce_ui::wfSnack(this, leave_override_form::failureText(e), true);
+    }
+    if (!self)
+        co_return;
+    m_inFlight.remove(key);
+    if (ok && m_live->isLive()) {
+        workforce_ui::wfSnack(this, success);
+        co_await load();
+        if (!self)
+            co_return;
+    } else if (m_live->isLive()) {
+        render();
+    }
+    emit actionFinished();
+}
+
+namespace {
+
+qint64 keyOf(const QJsonObject &entry)
+{
+    const qint64 id = json::integer(entry, QStringLiteral("id"));
+    return rules::isShort(entry) ? -id - 1 : id;
+}
+
+} // namespace
+
+QCoro::Task<> LeaveApprovalScreen::decide(QJsonObject entry, bool approve, bool pay,
+                                          std::optional<double> paidDays)
+{
+    QPointer<LeaveApprovalScreen> self(this);
+    const bool isShort = rules::isShort(entry);
+    if (m_inFlight.contains(keyOf(entry)))
+        co_return;
+    QString remarks;
+    if (!approve) {
+        const QString title =
+            isShort ? QStringLiteral("Reject short leave") : QStringLiteral("Reject leave");
+        const QString subtitle;
+        const std::optional<QString> reason =
+            co_await reject_reason_dialog::showRejectReasonDialog(this, title, subtitle);
+        if (!reason)
+            co_return;
+        remarks = *reason;
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    const qint64 id = json::integer(entry, QStringLiteral("id"));
+    std::function<QCoro::Task<QString>()> send = [=]() -> QCoro::Task<QString> {
+        if (isShort) {
+            co_await HrmsService::decideShortLeave(id, approve, remarks);
+            co_return rules::decisionText(true, approve, false, std::nullopt, {});
+        }
+        const QJsonObject answer =
+            co_await HrmsService::decideLeaveRequest(id, approve, remarks, pay, paidDays);
+        co_return rules::decisionText(false, approve, pay, paidDays,
+                                      json::text(answer, QStringLiteral("message")));
+    };
+    co_await act(keyOf(entry), send);
+}
+
+QCoro::Task<> LeaveApprovalScreen::approveAsPaid(QJsonObject entry)
+{
+    QPointer<LeaveApprovalScreen> self(this);
+    workforce_ui::ConfirmOptions o{QStringLiteral("Approve these days as paid?"),
+                                   rules::approveAsPaidMessage(entry),
+                                   QStringLiteral("Approve as paid"), QStringLiteral("payments"),
+                                   QColor::fromRgba(hr_look::success)};
+    const bool yes = co_await workforce_ui::wfConfirm(this, o);
+    if (!self || !yes)
+        co_return;
+    co_await decide(entry, true, true);
+}
+
+QCoro::Task<> LeaveApprovalScreen::choosePaidDays(QJsonObject entry)
+{
+    QPointer<LeaveApprovalScreen> self(this);
+    const std::optional<double> paid = co_await LeaveApprovalPaidDaysDialog::ask(this, entry);
+    if (!self || !paid)
+        co_return;
+    co_await decide(entry, true, false, paid);
+}
+
+QCoro::Task<> LeaveApprovalScreen::makePaid(QJsonObject entry)
+{
+    QPointer<LeaveApprovalScreen> self(this);
+    workforce_ui::ConfirmOptions o{QStringLiteral("Pay for these days?"),
+                                   rules::makePaidMessage(entry), QStringLiteral("Pay for them"),
+                                   QStringLiteral("payments"), QColor::fromRgba(hr_look::success)};
+    const bool yes = co_await workforce_ui::wfConfirm(this, o);
+    if (!self || !yes)
+        co_return;
+    const qint64 id = json::integer(entry, QStringLiteral("id"));
+    std::function<QCoro::Task<QString>()> send = [id]() -> QCoro::Task<QString> {
+        const QJsonObject answer = co_await HrmsService::makeLeaveRequestPaid(id);
+        const QString message = json::text(answer, QStringLiteral("message"));
+        co_return QStringLiteral("Those days are paid now")
+            + (message.isEmpty() ? QString() : QStringLiteral(". ") + message);
+    };
+    co_await act(keyOf(entry), send);
+}
+
+QCoro::Task<> LeaveApprovalScreen::rejectUnpaid(QJsonObject entry)
+{
+    QPointer<LeaveApprovalScreen> self(this);
+    const QString title = QStringLiteral("Reject these days");
+    const QString subtitle;
+    const std::optional<QString> reason =
+        co_await reject_reason_dialog::showRejectReasonDialog(this, title, subtitle);
+    if (!self || !reason || !m_live->isLive())
+        co_return;
+    const qint64 id = json::integer(entry, QStringLiteral("id"));
+    const QString remarks = *reason;
+    std::function<QCoro::Task<QString>()> send = [id, remarks]() -> QCoro::Task<QString> {
+        co_await HrmsService::overrideLeaveRequest(id, QStringLiteral("REJECTED"), remarks);
+        co_return QStringLiteral("Those days are rejected");
+    };
+    co_await act(keyOf(entry), send);
+}
+
+// ---- Drawing
+
+void LeaveApprovalScreen::render()
+{
+    if (m_body) {
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    m_reload->setEnabled(!m_loading);
+    QList<WfStat> stats;
+    if (!m_loading) {
+        int shorts = 0, backdated = 0;
+        for (const QJsonObject &e : std::as_const(m_queue)) {
+            shorts += rules::isShort(e) ? 1 : 0;
+            backdated += rules::isBackdated(e) ? 1 : 0;
+        }
+        stats << WfStat{QString::number(m_queue.size()), QStringLiteral("to decide"), {}};
+        if (shorts > 0)
+            stats << WfStat{QString::number(shorts), QStringLiteral("short leave"), {}};
+        if (backdated > 0)
+            stats << WfStat{QString::number(backdated), QStringLiteral("backdated"),
+                            QColor::fromRgba(kAmber)};
+        if (m_superUser && !m_unpaid.isEmpty())
+            stats << WfStat{QString::number(m_unpaid.size()), QStringLiteral("unpaid emergencies"),
+                            QColor::fromRgba(kAmber)};
+    }
+    m_scaffold->setStats(stats);
+
+    if (m_loading) {
+        m_body = new WfSkeletonList(4, 168);
+    } else {
+        auto *w = new QWidget;
+        auto *col = new QVBoxLayout(w);
+        col->setContentsMargins(0, 0, 0, 0);
+        if (m_superUser) {
+            auto *switcher = new QHBoxLayout;
+            switcher->setContentsMargins(16, 12, 16, 0);
+            const QList<QPair<QString, qsizetype>> tabs{
+                {QStringLiteral("To decide"), m_queue.size()},
+                {QStringLiteral("Unpaid emergencies"), m_unpaid.size()}};
+            for (int i = 0; i < tabs.size(); ++i) {
+                auto *tab = new QPushButton(tabs[i].first + QStringLiteral("  ")
+                                            + QString::number(tabs[i].second));
+                tab->setObjectName(QStringLiteral("tab_%1").arg(i));
+                tab->setCheckable(true);
+                tab->setChecked(i == m_tab);
+                connect(tab, &QPushButton::clicked, this, [this, i] { selectTab(i); });
+                switcher->addWidget(tab);
+            }
+            switcher->addStretch();
+            col->addLayout(switcher);
+        }
+        col->addWidget(m_superUser && m_tab == 1 ? unpaidList() : queueList(), 1);
+        m_body = w;
+    }
+    m_bodyLayout->addWidget(m_body);
+    m_body->show();
+}
+
+QWidget *LeaveApprovalScreen::queueList()
+{
+    if (m_queue.isEmpty() && m_error)
+        return new WfError(*m_error, [this] { detach(load()); });
+    if (m_queue.isEmpty()) {
+        auto *empty = new WfEmpty(
+            QStringLiteral("task_alt"), QStringLiteral("Nothing waiting on you"),
+            QStringLiteral("Every leave and short leave you can decide has been decided. New "
+                           "requests land here the moment they are raised."),
+            nullptr, QColor::fromRgba(hr_look::success));
+        empty->setObjectName(QStringLiteral("queueEmpty"));
+        return empty;
+    }
+    const int perRow = columns();
+    m_renderedColumns = perRow;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("queueList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    auto *rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(16, 12, 16, 16);
+    rows->setSpacing(kGap);
+    for (int start = 0; start < m_queue.size(); start += perRow) {
+        QList<QWidget *> cells;
+        for (int i = start; i < start + perRow; ++i)
+            cells << (i < m_queue.size() ? queueCard(m_queue.at(i)) : nullptr);
+        rows->addWidget(new WfLine(cells, kGap));
+    }
+    rows->addStretch();
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QWidget *LeaveApprovalScreen::unpaidList()
+{
+    if (m_unpaid.isEmpty()) {
+        auto *empty = new WfEmpty(
+            QStringLiteral("payments"), QStringLiteral("Nothing left to pay for"),
+            QStringLiteral("Emergency days approved as unpaid collect here, so they can still be "
+                           "paid for after the fact."),
+            nullptr, QColor::fromRgba(hr_look::success));
+        empty->setObjectName(QStringLiteral("unpaidEmpty"));
+        return empty;
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("unpaidList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    auto *rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(16, 12, 16, 16);
+    rows->setSpacing(kGap);
+    for (const QJsonObject &e : std::as_const(m_unpaid))
+        rows->addWidget(unpaidCard(e));
+    rows->addStretch();
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QWidget *LeaveApprovalScreen::queueCard(const QJsonObject &entry)
+{
+    const bool isShort = rules::isShort(entry);
+    const QColor accent = accentOf(entry);
+    const rules::Ask a = rules::ask(entry);
+    const bool busy = m_inFlight.contains(keyOf(entry));
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new WfAvatar(entry, 40));
+    head->addWidget(new WfIdentity(entry, 14), 1);
+    if (isShort)
+        head->addWidget(new WfPill(QStringLiteral("Short leave"), QColor::fromRgba(kViolet),
+                                   QStringLiteral("timelapse"), true));
+    else if (rules::isBackdated(entry))
+        head->addWidget(new WfPill(QStringLiteral("Backdated"), QColor::fromRgba(kAmber),
+                                   QStringLiteral("history"), true));
+    col->addLayout(head);
+    col->addWidget(askBlock(isShort ? QStringLiteral("timelapse")
+                                    : leave_visuals::leaveIconFor(a.title),
+                            a, accent));
+    const QString reason = leave_record::trimmed(entry, QStringLiteral("reason"));
+    if (!reason.isEmpty())
+        col->addWidget(asPlain(reason));
+    auto *chips = new QHBoxLayout;
+    chips->addWidget(new WfMetaChip(rules::appliedLabel(entry), QStringLiteral("schedule")));
+    if (const auto waiting = rules::waitingLabel(entry, QDateTime::currentDateTimeUtc()))
+        chips->addWidget(
+            new WfMetaChip(*waiting, QStringLiteral("hourglass_empty"), QColor::fromRgba(kAmber)));
+    const QString code = json::text(entry, QStringLiteral("employee_code"));
+    if (!code.isEmpty())
+        chips->addWidget(new WfMetaChip(code, QStringLiteral("badge")));
+    chips->addStretch();
+    col->addLayout(chips);
+    const bool waitsOnPay = rules::waitingOnPayDecision(entry);
+    const bool splits = rules::splitsOnApproval(entry);
+    if (rules::isBackdated(entry))
+        col->addWidget(amberNote(QStringLiteral(
+            "Applied for after the fact. Approving turns those days from absent into leave; "
+            "rejecting leaves them as they are.")));
+    if (waitsOnPay)
+        col->addWidget(amberNote(json::text(entry, QStringLiteral("unpaid_overflow_of_name"))
+                                 + QStringLiteral(" past the days the policy pays outright. "
+                                                  "Approving leaves them unpaid unless they're "
+                                                  "approved as paid instead.")));
+    if (splits)
+        col->addWidget(amberNote(leave_calendar::unpaidOnApprovalNote(entry, false).value_or(QString())));
+    auto *buttons = new QHBoxLayout;
+    auto *reject = button(QStringLiteral("Reject"), QStringLiteral("rejectButton"),
+                          QColor::fromRgba(hr_look::redAccent), false);
+    auto *approve = button(waitsOnPay ? QStringLiteral("Approve as unpaid") : QStringLiteral("Approve"),
+                           QStringLiteral("approveButton"), QColor::fromRgba(hr_look::success), true);
+    reject->setEnabled(!busy);
+    approve->setEnabled(!busy);
+    connect(reject, &QPushButton::clicked, this, [this, entry] { detach(decide(entry, false)); });
+    connect(approve, &QPushButton::clicked, this, [this, entry] { detach(decide(entry, true)); });
+    buttons->addWidget(reject, 1);
+    buttons->addWidget(approve, 1);
+    col->addLayout(buttons);
+    if (m_mayPay && (waitsOnPay || splits)) {
+        auto *pay = button(splits ? QStringLiteral("Choose paid days") : QStringLiteral("Approve as paid"),
+                           QStringLiteral("payButton"), QColor::fromRgba(hr_look::success), false);
+        pay->setEnabled(!busy);
+        connect(pay, &QPushButton::clicked, this, [this, entry, splits] {
+            detach(splits ? choosePaidDays(entry) : approveAsPaid(entry));
+        });
+        col->addWidget(pay);
+    }
+    WfCard::Options o;
+    o.accent = accent;
+    auto *card = new WfCard(content, o);
+    card->setObjectName(QStringLiteral("queueCard"));
+    return card;
+}
+
+QWidget *LeaveApprovalScreen::unpaidCard(const QJsonObject &entry)
+{
+    const QColor amber = QColor::fromRgba(kAmber);
+    const bool busy = m_inFlight.contains(keyOf(entry));
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new WfAvatar(entry, 40));
+    head->addWidget(new WfIdentity(entry, 14, json::text(entry, QStringLiteral("employee_code"))), 1);
+    head->addWidget(new WfPill(QStringLiteral("Unpaid"), amber, QStringLiteral("money_off"), true));
+    col->addLayout(head);
+    const QString title = json::text(entry, QStringLiteral("unpaid_overflow_of_name"),
+                                     QStringLiteral("Emergency leave"));
+    const rules::Ask a{title,
+                       leave_visuals::leaveDateRangeLabel(entry.value(QStringLiteral("from_date")),
+                                                          entry.value(QStringLiteral("to_date"))),
+                       leave_calendar::daysText(leave_record::days(entry))};
+    col->addWidget(askBlock(leave_visuals::leaveIconFor(title), a, amber));
+    const QString reason = leave_record::trimmed(entry, QStringLiteral("reason"));
+    if (!reason.isEmpty())
+        col->addWidget(asPlain(reason));
+    col->addWidget(new WfNote(QStringLiteral("Past the days paid outright — approved unpaid, so "
+                                             "docked from pay unless you pay for them."),
+                              WfTone::Info, QStringLiteral("info")));
+    auto *buttons = new QHBoxLayout;
+    auto *reject = button(QStringLiteral("Reject"), QStringLiteral("rejectButton"),
+                          QColor::fromRgba(hr_look::redAccent), false);
+    auto *pay = button(QStringLiteral("Pay for these days"), QStringLiteral("payButton"),
+                       QColor::fromRgba(hr_look::success), true);
+    reject->setEnabled(!busy);
+    pay->setEnabled(!busy);
+    connect(reject, &QPushButton::clicked, this, [this, entry] { detach(rejectUnpaid(entry)); });
+    connect(pay, &QPushButton::clicked, this, [this, entry] { detach(makePaid(entry)); });
+    buttons->addWidget(reject, 1);
+    buttons->addWidget(pay, 1);
+    col->addLayout(buttons);
+    WfCard::Options o;
+    o.accent = amber;
+    auto *card = new WfCard(content, o);
+    card->setObjectName(QStringLiteral("unpaidCard"));
+    return card;
+}

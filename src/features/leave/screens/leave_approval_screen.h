@@ -1,0 +1,76 @@
+#pragma once
+
+// "Leave Approvals": every leave request and short leave waiting on the approver, oldest
+// first, approved or rejected one by one. Approvers who may pay (super users and holders of
+// "hrms_leave_approve") also approve overflow days as paid or choose how many days of a split
+// request are paid; super users get the unpaid emergency days that can still be paid for.
+
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QVBoxLayout;
+class WorkforceScaffold;
+class QToolButton;
+
+class LeaveApprovalScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LeaveApprovalScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool isSuperUser() const { return m_superUser; }
+    bool mayPay() const { return m_mayPay; }
+    const QList<QJsonObject> &queue() const { return m_queue; }
+    const QList<QJsonObject> &unpaid() const { return m_unpaid; }
+    std::optional<QString> error() const { return m_error; }
+    int selectedTab() const { return m_tab; }
+    void selectTab(int tab);
+    // Cards per row at the list's width.
+    int columns() const;
+
+    QCoro::Task<> load();
+    QCoro::Task<> decide(QJsonObject entry, bool approve, bool pay = false,
+                         std::optional<double> paidDays = std::nullopt);
+    QCoro::Task<> approveAsPaid(QJsonObject entry);
+    QCoro::Task<> choosePaidDays(QJsonObject entry);
+    QCoro::Task<> makePaid(QJsonObject entry);
+    QCoro::Task<> rejectUnpaid(QJsonObject entry);
+
+signals:
+    void loadFinished();
+    void actionFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> start();
+    // Runs one request for entry unless one is already on its way for it.
+    QCoro::Task<> act(qint64 id, std::function<QCoro::Task<QString>()> send);
+    void render();
+    QWidget *queueCard(const QJsonObject &entry);
+    QWidget *unpaidCard(const QJsonObject &entry);
+    QWidget *queueList();
+    QWidget *unpaidList();
+
+    LiveState *m_live = nullptr;
+    WorkforceScaffold *m_scaffold = nullptr;
+    QToolButton *m_reload = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QWidget *m_body = nullptr;
+    bool m_loading = true;
+    bool m_superUser = false;
+    bool m_mayPay = false;
+    int m_tab = 0;
+    QList<QJsonObject> m_queue;
+    QList<QJsonObject> m_unpaid;
+    std::optional<QString> m_error;
+    QSet<qint64> m_inFlight;
+    int m_renderedColumns = 0;
+};

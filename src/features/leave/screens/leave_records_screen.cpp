@@ -1,0 +1,1241 @@
+#include "features/leave/screens/leave_records_screen.h"
+
+#include "core/app_error.h"
+#include "core/json.h"
+#include "core/session/live_state.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/hr/models/hrms_permissions.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/workforce_ui.h"
+#include "features/leave/models/leave_calendar.h"
+#include "features/leave/models/leave_records_rules.h"
+#include "features/leave/models/leave_register_model.h"
+#include "features/leave/models/leave_request.h"
+#include "features/leave/models/leave_visuals.h"
+#include "features/leave/widgets/leave_override_form.h"
+#include "features/leave/widgets/leave_override_card.h"
+#include "features/leave/widgets/leave_override_revise_dialog.h"
+#include "features/leave/widgets/leave_override_short_dialog.h"
+#include "features/leave/widgets/leave_override_status_dialog.h"
+#include "features/leave/widgets/leave_records_allocation_dialog.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringListModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kTableMinWidth = 820;
+constexpr int kTileWidth = 168;
+const QString kAll = QStringLiteral("ALL");
+
+QJsonArray listOf(const std::optional<QJsonObject> &o, const char *key)
+{
+    return o ? o->value(QLatin1String(key)).toArray() : QJsonArray();
+}
+
+QList<QJsonObject> objects(const QJsonArray &a)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : a)
+        if (v.isObject())
+            out << v.toObject();
+    return out;
+}
+
+QLabel *rsText(const QString &t, const QString &style = {}, const QString &name = {})
+{
+    auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setObjectName(name);
+    if (!style.isEmpty())
+        l->setStyleSheet(style);
+    return l;
+}
+
+QString colorCss(QRgb rgb)
+{
+    return QStringLiteral("color:%1;").arg(QColor::fromRgba(rgb).name());
+}
+
+// Caption in capitals, an optional count and a grey note under it.
+QWidget *sectionHeader(const QString &title, std::optional<int> count, const QString &note = {})
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 8, 0, 4);
+    col->setSpacing(2);
+    QString line = title.toUpper();
+    if (count)
+        line += QStringLiteral("  ") + QString::number(*count);
+    col->addWidget(rsText(line, QStringLiteral("font-weight:700;letter-spacing:0.5px;"),
+                        QStringLiteral("sectionTitle")));
+    if (!note.isEmpty())
+        col->addWidget(rsText(note, colorCss(hr_look::muted)));
+    return w;
+}
+
+QWidget *emptyBox(const QString &message, QWidget *action = nullptr)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("emptyBox"));
+    auto *col = new QVBoxLayout(w);
+    auto *l = rsText(message, colorCss(hr_look::slate), QStringLiteral("emptyText"));
+    l->setAlignment(Qt::AlignCenter);
+    col->addWidget(l);
+    if (action)
+        col->addWidget(action, 0, Qt::AlignCenter);
+    w->setStyleSheet(QStringLiteral("#emptyBox{background:white;border-radius:14px;}"));
+    return w;
+}
+
+// The taken, pending and free parts of a quota as one rounded bar.
+class BalanceBar : public QWidget
+{
+public:
+    BalanceBar(const QList<int> &weights, const QColor &accent) : m_weights(weights), m_accent(accent)
+    {
+        setObjectName(QStringLiteral("balanceBar"));
+        setFixedHeight(6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 3, 3);
+        p.setClipPath(clip);
+        const qreal alphas[] = {1.0, 0.38, 0.10};
+        qreal x = 0;
+        for (int i = 0; i < 3; ++i) {
+            const qreal w = width() * m_weights.value(i) / 1000.0;
+            QColor c = m_accent;
+            c.setAlphaF(alphas[i]);
+            p.fillRect(QRectF(x, 0, w, height()), c);
+            x += w;
+        }
+    }
+
+private:
+    QList<int> m_weights;
+    QColor m_accent;
+};
+
+} // namespace
+
+LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("leaveRecordsScreen"));
+    const QDate today = date_utils::todayIst();
+    m_year = today.year();
+    m_registerMonth = QDate(today.year(), today.month(), 1);
+
+    auto *page = new QWidget;
+    auto *pageCol = new QVBoxLayout(page);
+    pageCol->setContentsMargins(0, 0, 0, 0);
+    pageCol->setSpacing(0);
+
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("topPanel"));
+    panel->setStyleSheet(QStringLiteral("#topPanel{background:white;}"));
+    auto *panelCol = new QVBoxLayout(panel);
+    panelCol->setContentsMargins(16, 12, 16, 12);
+    panelCol->setSpacing(12);
+    auto *searchRow = new QHBoxLayout;
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("employeeSearch"));
+    m_search->installEventFilter(this);
+    m_ghost = new GhostTextController(m_search);
+    attachGhostCompletion(m_search, m_ghost, [this] { onSearchChanged(m_search->text()); });
+    connect(m_search, &QLineEdit::textEdited, this, &LeaveRecordsScreen::onSearchChanged);
+    searchRow->addWidget(m_search, 1);
+    m_clear = new QToolButton;
+    m_clear->setObjectName(QStringLiteral("clearEmployee"));
+    m_clear->setText(QStringLiteral("✕"));
+    m_clear->setToolTip(QStringLiteral("Clear"));
+    connect(m_clear, &QToolButton::clicked, this, [this] { clearEmployee(); });
+    searchRow->addWidget(m_clear);
+    panelCol->addLayout(searchRow);
+    m_suggestionModel = new QStringListModel(this);
+    m_suggestions = new QListView;
+    m_suggestions->setObjectName(QStringLiteral("employeeSuggestions"));
+    m_suggestions->setModel(m_suggestionModel);
+    m_suggestions->setUniformItemSizes(true);
+    m_suggestions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_suggestions->setMaximumHeight(260);
+    // Clicking a suggestion leaves the focus in the field, so leaving the field closes the list.
+    m_suggestions->setFocusPolicy(Qt::NoFocus);
+    m_suggestions->hide();
+    connect(m_suggestions, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (index.row() < m_matches.size())
+            pick(m_matches.at(index.row()));
+    });
+    panelCol->addWidget(m_suggestions);
+    m_bars = new QWidget;
+    m_barsLayout = new QVBoxLayout(m_bars);
+    m_barsLayout->setContentsMargins(0, 0, 0, 0);
+    m_barsLayout->setSpacing(10);
+    panelCol->addWidget(m_bars);
+    pageCol->addWidget(panel);
+
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("savingLine"));
+    m_progress->setRange(0, 0);
+    m_progress->setFixedHeight(2);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    pageCol->addWidget(m_progress);
+    m_bodyLayout = new QVBoxLayout;
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    pageCol->addLayout(m_bodyLayout, 1);
+
+    m_registerModel = new LeaveRegisterModel(this);
+
+    m_reload = new QToolButton;
+    m_reload->setObjectName(QStringLiteral("reloadButton"));
+    m_reload->setText(QStringLiteral("⟳"));
+    connect(m_reload, &QToolButton::clicked, this, [this] {
+        if (m_employeeId)
+            loadRecord();
+        else
+            loadRegister();
+    });
+
+    WorkforceScaffold::Options options;
+    options.title = QStringLiteral("Leave Records");
+    options.subtitle = QStringLiteral("The whole company's month, and any employee's year");
+    options.body = page;
+    options.actions = {m_reload};
+    m_scaffold = new WorkforceScaffold(options);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(m_scaffold);
+    render();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            start();
+    });
+}
+
+QCoro::Task<> LeaveRecordsScreen::start()
+{
+    QPointer<LeaveRecordsScreen> self(this);
+    // The edit right is read on entry; corrections stay hidden until it is known.
+    const bool canEdit = co_await Hrms::canEdit(QStringLiteral("leave"));
+    if (!self)
+        co_return;
+    m_canEdit = canEdit;
+    if (!m_live->isLive())
+        co_return;
+    loadEmployees();
+    loadRegister();
+}
+
+QList<LeaveRegisterRow> LeaveRecordsScreen::registerRows() const
+{
+    return m_register ? leave_register::rows(*m_register) : QList<LeaveRegisterRow>();
+}
+
+QList<QJsonObject> LeaveRecordsScreen::searchMatches() const
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &e : m_employees)
+        if (leave_records::employeeMatches(e, m_search->text()))
+            out << e;
+    return out;
+}
+
+bool LeaveRecordsScreen::correctionsOffered() const
+{
+    return m_canEdit && !m_saving && !m_loading && m_record && m_employeeId
+           && m_recordEmployeeId == m_employeeId;
+}
+
+bool LeaveRecordsScreen::stillShowing(qint64 employee) const
+{
+    return m_employeeId == employee && m_recordEmployeeId == employee;
+}
+
+void LeaveRecordsScreen::msg(const QString &message, bool err)
+{
+    if (m_live->isLive())
+        workforce_ui::wfSnack(this, message, err);
+}
+
+QCoro::Task<> LeaveRecordsScreen::loadEmployees()
+{
+    QPointer<LeaveRecordsScreen> self(this);
+    m_loading = true;
+    render();
+    try {
+        const QJsonArray answer = co_await HrmsService::fetchEmployees();
+        if (!self)
+            co_return;
+        m_employees = objects(answer);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        msg(leave_override_form::failureText(e), true);
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    // A record load that started meanwhile keeps the skeleton until it ends.
+    if (!m_employeeId || m_record)
+        m_loading = false;
+    render();
+    emit employeesLoaded();
+}
+
+QCoro::Task<> LeaveRecordsScreen::loadRecord()
+{
+    if (!m_employeeId)
+        co_return;
+    QPointer<LeaveRecordsScreen> self(this);
+    const int gen = m_recordLoads.begin();
+    const qint64 employee = *m_employeeId;
+    m_loading = true;
+    render();
+    try {
+        const QJsonObject answer =
+            co_await HrmsService::fetchEmployeeLeaveRecord(employee, m_year, m_month,
+                                                           m_month ? m_day : std::nullopt);
+        // The newest load wins: a late record of another employee or period is dropped.
+        if (!self || !m_recordLoads.isCurrent(gen))
+            co_return;
+        m_record = answer;
+        m_recordEmployeeId = employee;
+    } catch (const std::exception &e) {
+        if (!self || !m_recordLoads.isCurrent(gen))
+            co_return;
+        msg(leave_override_form::failureText(e), true);
+    }
+    if (!m_live->isLive())
+        co_return;
+    m_loading = false;
+    render();
+    emit recordLoaded();
+}
+
+QCoro::Task<> LeaveRecordsScreen::loadRegister()
+{
+    QPointer<LeaveRecordsScreen> self(this);
+    const int gen = m_registerLoads.begin();
+    m_registerLoading = true;
+    render();
+    const auto [from, to] = leave_register::monthRange(m_registerMonth);
+    const QString status = m_registerStatus == kAll ? QString() : m_registerStatus;
+    try {
+        const QJsonObject answer =
+            co_await HrmsService::fetchLeaveRegister(m_registerEmployeeId, from, to, status);
+        if (!self || !m_registerLoads.isCurrent(gen))
+            co_return;
+        m_register = answer;
+    } catch (const std::exception &e) {
+        if (!self || !m_registerLoads.isCurrent(gen))
+            co_return;
+        m_register.reset();
+        msg(leave_override_form::failureText(e), true);
+    }
+    if (!m_live->isLive())
+        co_return;
+    m_registerLoading = false;
+    render();
+    emit registerLoaded();
+}
+
+void LeaveRecordsScreen::pick(const QJsonObject &employee)
+{
+    const std::optional<qint64> id = json::optInteger(employee.value(QStringLiteral("id")));
+    if (!id)
+        return;
+    m_search->clearFocus();
+    m_employeeId = id;
+    m_ghost->setGhost({});
+    m_search->setText(leave_records::displayName(employee));
+    m_search->setModified(true);
+    m_showSuggestions = false;
+    m_requestFilter = kAll;
+    m_month.reset();
+    m_day.reset();
+    m_record.reset();
+    m_recordEmployeeId.reset();
+    refreshSuggestions();
+    loadRecord();
+}
+
+void LeaveRecordsScreen::clearEmployee()
+{
+    m_recordLoads.invalidate();
+    m_employeeId.reset();
+    m_record.reset();
+    m_recordEmployeeId.reset();
+    m_month.reset();
+    m_day.reset();
+    m_ghost->clear();
+    m_search->clear();
+    m_showSuggestions = false;
+    m_loading = false;
+    refreshSuggestions();
+    render();
+}
+
+void LeaveRecordsScreen::setYear(int year)
+{
+    if (year == m_year)
+        return;
+    m_year = year;
+    if (m_day && *m_day > leave_records::daysInMonth(m_year, m_month))
+        m_day.reset();
+    loadRecord();
+}
+
+void LeaveRecordsScreen::setMonth(std::optional<int> month)
+{
+    if (month == m_month)
+        return;
+    m_month = month;
+    m_day.reset();
+    loadRecord();
+}
+
+void LeaveRecordsScreen::setDay(std::optional<int> day)
+{
+    if (day == m_day || !m_month)
+        return;
+    m_day = day;
+    loadRecord();
+}
+
+void LeaveRecordsScreen::wholeYear()
+{
+    m_month.reset();
+    m_day.reset();
+    loadRecord();
+}
+
+void LeaveRecordsScreen::setRequestFilter(const QString &status)
+{
+    m_requestFilter = status;
+    render();
+}
+
+void LeaveRecordsScreen::setRegisterStatus(const QString &status)
+{
+    if (status == m_registerStatus)
+        return;
+    m_registerStatus = status;
+    m_register.reset();
+    loadRegister();
+}
+
+void LeaveRecordsScreen::setRegisterEmployee(std::optional<qint64> id)
+{
+    if (id == m_registerEmployeeId)
+        return;
+    m_registerEmployeeId = id;
+    m_register.reset();
+    loadRegister();
+}
+
+void LeaveRecordsScreen::stepMonth(int months)
+{
+    m_registerMonth = QDate(m_registerMonth.year(), m_registerMonth.month(), 1).addMonths(months);
+    m_register.reset();
+    loadRegister();
+}
+
+void LeaveRecordsScreen::openFromRegister(const LeaveRegisterRow &row)
+{
+    if (!row.employeeId)
+        return;
+    for (const QJsonObject &e : std::as_const(m_employees))
+        if (json::optInteger(e.value(QStringLiteral("id"))) == row.employeeId)
+            return pick(e);
+    pick(QJsonObject{{QStringLiteral("id"), *row.employeeId},
+                     {QStringLiteral("username"), row.name}});
+}
+
+QString LeaveRecordsScreen::registerEmployeeName() const
+{
+    if (!m_registerEmployeeId)
+        return {};
+    for (const QJsonObject &e : m_employees)
+        if (json::optInteger(e.value(QStringLiteral("id"))) == m_registerEmployeeId)
+            return leave_register::personName(e);
+    for (const LeaveRegisterRow &row : registerRows())
+        if (row.employeeId == m_registerEmployeeId)
+            return row.name;
+    return {};
+}
+
+// ---- Corrections
+
+QCoro::Task<> LeaveRecordsScreen::sendCorrection(std::function<QCoro::Task<>()> send,
+                                                 QString success, qint64 employee)
+{
+    QPointer<LeaveRecordsScreen> self(this);
+    // The record may have changed hands while the dialog was open: send nothing then.
+    if (!stillShowing(employee) || m_saving) {
+        emit correctionFinished();
+        co_return;
+    }
+    m_saving = true;
+    render();
+    bool ok = false;
+    try {
+        co_await send();
+        ok = true;
+    } catch (const std::exception &e) {
+        if (self)
+            msg(leave_override_form::failureText(e), true);
+    }
+    if (!self)
+        co_return;
+    if (ok) {
+        msg(success);
+        co_await loadRecord();
+        if (!self)
+            co_return;
+    }
+    if (m_live->isLive()) {
+        m_saving = false;
+        render();
+    }
+    emit correctionFinished();
+}
+
+QCoro::Task<> LeaveRecordsScreen::editAllocation(QJsonObject row)
+{
+    if (!correctionsOffered())
+        co_return;
+    QPointer<LeaveRecordsScreen> self(this);
+    const qint64 employee = *m_recordEmployeeId;
+    const int year = m_year;
+    const auto answer = co_await LeaveRecordsAllocationDialog::ask(this, row, year);
+    if (!self || !answer)
+        co_return;
+    const std::optional<qint64> type = json::optInteger(row.value(QStringLiteral("leave_type")));
+    const QString allocated = answer->allocated;
+    const QString remarks = answer->remarks;
+    std::function<QCoro::Task<>()> send = [employee, type, year, allocated, remarks]() -> QCoro::Task<> {
+        if (!type)
+            throw AppError(QStringLiteral("This leave type has no id to change."));
+        co_await HrmsService::setEmployeeLeaveAllocation(employee, *type, year, allocated,
+                                                         remarks);
+    };
+    const QString success = QStringLiteral("Allocation updated");
+    co_await sendCorrection(send, success, employee);
+}
+
+QCoro::Task<> LeaveRecordsScreen::changeStatus(QJsonObject record, bool isShort)
+{
+    if (!correctionsOffered())
+        co_return;
+    QPointer<LeaveRecordsScreen> self(this);
+    const qint64 employee = *m_recordEmployeeId;
+    const auto answer = co_await LeaveOverrideStatusDialog::ask(this, record, isShort);
+    if (!self || !answer)
+        co_return;
+    const std::optional<qint64> id = json::optInteger(record.value(QStringLiteral("id")));
+    const QString status = answer->status;
+    const QString remarks = answer->remarks;
+    std::function<QCoro::Task<>()> send = [id, isShort, status, remarks]() -> QCoro::Task<> {
+        if (!id)
+            throw AppError(QStringLiteral("This record has no id to change."));
+        if (isShort)
+            co_await HrmsService::overrideShortLeave(*id, status, remarks);
+        else
+            co_await HrmsService::overrideLeaveRequest(*id, status, remarks);
+    };
+    const QString success = (isShort ? QStringLiteral("Short leave is now ")
+                                     : QStringLiteral("Leave is now "))
+                            + leave_visuals::leaveStatusLabel(status).toLower();
+    co_await sendCorrection(send, success, employee);
+}
+
+QCoro::Task<> LeaveRecordsScreen::revise(QJsonObject request)
+{
+    if (!correctionsOffered())
+        co_return;
+    QPointer<LeaveRecordsScreen> self(this);
+    const qint64 employee = *m_recordEmployeeId;
+    const auto answer = co_await LeaveOverrideReviseDialog::ask(this, request);
+    if (!self || !answer)
+        co_return;
+    const std::optional<qint64> id = json::optInteger(request.value(QStringLiteral("id")));
+    const LeaveOverrideReviseDialog::Result r = *answer;
+    std::function<QCoro::Task<>()> send = [id, r]() -> QCoro::Task<> {
+        if (!id)
+            throw AppError(QStringLiteral("This record has no id to change."));
+        co_await HrmsService::reviseLeaveRequest(*id, r.from, r.to, r.portion,
+                                                 r.days.value_or(QString()), r.remarks);
+    };
+    const QString success = QStringLiteral("Leave revised");
+    co_await sendCorrection(send, success, employee);
+}
+
+QCoro::Task<> LeaveRecordsScreen::reviseShortLeave(QJsonObject shortLeave)
+{
+    if (!correctionsOffered())
+        co_return;
+    QPointer<LeaveRecordsScreen> self(this);
+    const qint64 employee = *m_recordEmployeeId;
+    const auto answer = co_await LeaveOverrideShortDialog::ask(this, shortLeave);
+    if (!self || !answer)
+        co_return;
+    const std::optional<qint64> id = json::optInteger(shortLeave.value(QStringLiteral("id")));
+    const LeaveOverrideShortDialog::Result r = *answer;
+    std::function<QCoro::Task<>()> send = [id, r]() -> QCoro::Task<> {
+        if (!id)
+            throw AppError(QStringLiteral("This record has no id to change."));
+        co_await HrmsService::reviseShortLeave(*id, r.date, r.kind, r.minutes, r.remarks);
+    };
+    const QString success = QStringLiteral("Short leave revised");
+    co_await sendCorrection(send, success, employee);
+}
+
+// ---- Search
+
+void LeaveRecordsScreen::onSearchChanged(const QString &value)
+{
+    QStringList names;
+    for (const QJsonObject &e : std::as_const(m_employees))
+        names << leave_records::displayName(e);
+    m_ghost->setGhost(GhostTextController::completionFor(value, names));
+    m_showSuggestions = true;
+    refreshSuggestions();
+}
+
+void LeaveRecordsScreen::refreshSuggestions()
+{
+    m_search->setEnabled(!m_employees.isEmpty());
+    m_search->setPlaceholderText(m_employees.isEmpty()
+                                     ? QStringLiteral("Loading employees...")
+                                     : QStringLiteral(
+                                           "Search an employee by name, code or designation"));
+    m_matches = m_showSuggestions ? searchMatches() : QList<QJsonObject>();
+    QStringList lines;
+    for (const QJsonObject &e : std::as_const(m_matches)) {
+        QStringList facts;
+        const QString code = json::text(e, QStringLiteral("employee_code")).trimmed();
+        if (!code.isEmpty())
+            facts << code;
+        for (const char *key : {"designation_name", "department_name"}) {
+            const QString v = json::text(e, QLatin1String(key));
+            if (!v.isEmpty())
+                facts << v;
+        }
+        const QString name = leave_records::displayName(e);
+        lines << leave_register::initial(name) + QStringLiteral("  ") + name
+                     + (facts.isEmpty() ? QString()
+                                        : QStringLiteral("\n") + facts.join(QStringLiteral(" • ")));
+    }
+    if (m_showSuggestions && m_matches.isEmpty())
+        lines << QStringLiteral("No employee matches that search");
+    m_suggestionModel->setStringList(lines);
+    m_suggestions->setVisible(m_showSuggestions);
+    // The chosen look while the field names a listed employee.
+    bool chosen = false;
+    for (const QJsonObject &e : std::as_const(m_employees))
+        chosen = chosen || (m_employeeId && json::optInteger(e.value(QStringLiteral("id"))) == m_employeeId);
+    m_search->setStyleSheet(
+        chosen ? QStringLiteral("QLineEdit{border:1px solid %1;background:#EEF4FF;}")
+                     .arg(QColor::fromRgba(hr_look::brandBlue).name())
+               : QString());
+    m_clear->setVisible(chosen || !m_search->text().isEmpty() || m_employeeId);
+}
+
+bool LeaveRecordsScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::MouseButtonPress && m_search->isEnabled()) {
+        m_showSuggestions = true;
+        refreshSuggestions();
+    } else if (watched == m_search && event->type() == QEvent::FocusOut && m_showSuggestions) {
+        m_ghost->setGhost({});
+        m_showSuggestions = false;
+        refreshSuggestions();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LeaveRecordsScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int wide = width() >= kTableMinWidth ? 1 : 0;
+    if (wide != m_renderedWide && !m_employeeId)
+        render();
+}
+
+// ---- Drawing
+
+void LeaveRecordsScreen::render()
+{
+    const bool employeeMode = m_employeeId.has_value();
+    if (QLabel *subtitle = m_scaffold->subtitleLabel())
+        subtitle->setText(
+            employeeMode ? QStringLiteral("One employee's leave year, and the corrections made to it")
+                         : QStringLiteral("The whole company's month, and any employee's year"));
+    m_reload->setToolTip(employeeMode ? QStringLiteral("Reload this record")
+                                      : QStringLiteral("Reload the month"));
+    m_reload->setEnabled(!m_loading && !m_saving && (employeeMode || !m_registerLoading));
+    m_progress->setVisible(m_saving);
+
+    QList<WfStat> stats;
+    const QList<LeaveRegisterRow> rows = registerRows();
+    if (!employeeMode && !m_registerLoading && !rows.isEmpty()) {
+        const leave_register::Stats s = leave_register::stats(rows);
+        stats << WfStat{QString::number(s.entries), QStringLiteral("entries"), {}};
+        stats << WfStat{QString::number(s.people),
+                        s.people == 1 ? QStringLiteral("person") : QStringLiteral("people"),
+                        {}};
+        if (s.daysOff > 0)
+            stats << WfStat{leave_calendar::formatDays(s.daysOff), QStringLiteral("days off"), {}};
+    }
+    m_scaffold->setStats(stats);
+    refreshSuggestions();
+    renderBars();
+
+    if (m_body) {
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    if (m_loading)
+        m_body = new WfSkeletonList(4, 96);
+    else
+        m_body = employeeMode ? employeeView() : landing();
+    m_bodyLayout->addWidget(m_body);
+    m_body->show();
+}
+
+void LeaveRecordsScreen::renderBars()
+{
+    while (QLayoutItem *item = m_barsLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // Out of the tree at once; deleted once its click handler has returned.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<QWidget *> bars = m_employeeId ? QList<QWidget *>{periodBar()}
+                                               : QList<QWidget *>{registerMonthBar(),
+                                                                  registerFilterBar()};
+    for (QWidget *bar : bars) {
+        m_barsLayout->addWidget(bar);
+        bar->show();
+    }
+}
+
+QWidget *LeaveRecordsScreen::periodBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("periodBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("Showing")));
+
+    auto *year = new QComboBox;
+    year->setObjectName(QStringLiteral("yearBox"));
+    QList<int> years;
+    for (const QJsonValue &v : listOf(m_record, "years"))
+        if (const std::optional<qint64> y = json::optInteger(v))
+            years << int(*y);
+    if (!years.contains(m_year))
+        years.prepend(m_year);
+    for (int y : std::as_const(years))
+        year->addItem(QString::number(y), y);
+    year->setCurrentIndex(int(years.indexOf(m_year)));
+    connect(year, &QComboBox::activated, this,
+            [this, year](int i) { setYear(year->itemData(i).toInt()); });
+    row->addWidget(year);
+
+    auto *month = new QComboBox;
+    month->setObjectName(QStringLiteral("monthBox"));
+    month->addItem(QStringLiteral("All months"), 0);
+    for (int m = 1; m <= 12; ++m)
+        month->addItem(QLocale::c().standaloneMonthName(m), m);
+    month->setCurrentIndex(m_month.value_or(0));
+    connect(month, &QComboBox::activated, this, [this](int i) {
+        setMonth(i == 0 ? std::nullopt : std::optional<int>(i));
+    });
+    row->addWidget(month);
+
+    if (m_month) {
+        auto *day = new QComboBox;
+        day->setObjectName(QStringLiteral("dayBox"));
+        day->addItem(QStringLiteral("All days"), 0);
+        for (int d = 1; d <= leave_records::daysInMonth(m_year, m_month); ++d)
+            day->addItem(QString::number(d), d);
+        day->setCurrentIndex(m_day.value_or(0));
+        connect(day, &QComboBox::activated, this, [this](int i) {
+            setDay(i == 0 ? std::nullopt : std::optional<int>(i));
+        });
+        row->addWidget(day);
+        auto *whole = new QPushButton(QStringLiteral("Whole year"));
+        whole->setObjectName(QStringLiteral("wholeYear"));
+        whole->setFlat(true);
+        connect(whole, &QPushButton::clicked, this, [this] { wholeYear(); });
+        row->addWidget(whole);
+    }
+    row->addStretch();
+    return bar;
+}
+
+QWidget *LeaveRecordsScreen::registerMonthBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("monthBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(rsText(QLocale::c().toString(m_registerMonth, QStringLiteral("MMMM yyyy")),
+                        QStringLiteral("font-weight:600;"), QStringLiteral("monthLabel")));
+    const QDate today = date_utils::todayIst();
+    if (m_registerMonth.year() == today.year() && m_registerMonth.month() == today.month())
+        row->addWidget(rsText(QStringLiteral("This month"), colorCss(hr_look::brandBlue)));
+    row->addStretch();
+    for (auto [icon, tip, step] : {std::tuple{QStringLiteral("‹"), QStringLiteral("Previous month"), -1},
+                                   std::tuple{QStringLiteral("›"), QStringLiteral("Next month"), 1}}) {
+        auto *b = new QToolButton;
+        b->setText(icon);
+        b->setToolTip(tip);
+        b->setObjectName(step < 0 ? QStringLiteral("previousMonth") : QStringLiteral("nextMonth"));
+        b->setEnabled(!m_registerLoading);
+        connect(b, &QToolButton::clicked, this, [this, step] { stepMonth(step); });
+        row->addWidget(b);
+    }
+    return bar;
+}
+
+QWidget *LeaveRecordsScreen::registerFilterBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("filterBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const QString &code : {QStringLiteral("APPROVED"), QStringLiteral("PENDING"),
+                                QStringLiteral("REJECTED"), QStringLiteral("CANCELLED"), kAll}) {
+        auto *chip = new QPushButton(code == kAll ? QStringLiteral("All")
+                                                  : leave_visuals::leaveStatusLabel(code));
+        chip->setObjectName(QStringLiteral("statusChip_") + code);
+        chip->setCheckable(true);
+        chip->setChecked(code == m_registerStatus);
+        chip->setEnabled(!m_registerLoading);
+        const QColor tone = code == kAll ? QColor::fromRgba(hr_look::brandBlue)
+                                         : leave_visuals::leaveStatusColor(code);
+        chip->setStyleSheet(
+            code == m_registerStatus
+                ? QStringLiteral("QPushButton{color:%1;font-weight:700;border:1px solid %1;"
+                                 "border-radius:14px;padding:4px 12px;}")
+                      .arg(tone.name())
+                : QStringLiteral("QPushButton{color:grey;border:1px solid #E3E9F2;"
+                                 "border-radius:14px;padding:4px 12px;background:white;}"));
+        connect(chip, &QPushButton::clicked, this, [this, code] { setRegisterStatus(code); });
+        row->addWidget(chip);
+    }
+    row->addStretch();
+    auto *who = new SearchableDropdown;
+    who->setObjectName(QStringLiteral("employeeFilter"));
+    who->setLabel(QStringLiteral("Employee"));
+    who->setMaximumWidth(210);
+    QList<DropdownItem> items{{QVariant(), QStringLiteral("Everyone"), {}, {}}};
+    for (const QJsonObject &e : std::as_const(m_employees)) {
+        const std::optional<qint64> id = json::optInteger(e.value(QStringLiteral("id")));
+        if (id)
+            items << DropdownItem{QVariant::fromValue(*id), leave_register::personName(e), {}, {}};
+    }
+    who->setItems(items);
+    who->setItemKeywords([this](const QVariant &value) {
+        for (const QJsonObject &e : std::as_const(m_employees))
+            if (json::optInteger(e.value(QStringLiteral("id"))) == value.toLongLong())
+                return QStringList{json::text(e, QStringLiteral("employee_code")),
+                                   json::text(e, QStringLiteral("designation_name")),
+                                   json::text(e, QStringLiteral("department_name"))}
+                    .join(QLatin1Char(' '));
+        return QString();
+    });
+    who->setValue(m_registerEmployeeId ? QVariant::fromValue(*m_registerEmployeeId) : QVariant());
+    who->setEnabled(!m_registerLoading);
+    connect(who, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+        setRegisterEmployee(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+    });
+    row->addWidget(who);
+    return bar;
+}
+
+QWidget *LeaveRecordsScreen::landing()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("landing"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(16, 16, 16, 40);
+    const QList<LeaveRegisterRow> rows = registerRows();
+    const QString name = registerEmployeeName();
+    col->addWidget(sectionHeader(
+        leave_register::heading(m_registerStatus, m_registerMonth),
+        rows.isEmpty() ? std::nullopt : std::optional<int>(int(rows.size())),
+        name.isEmpty() ? QStringLiteral("Tap a row to open that person's year. Short leaves are "
+                                        "in the list too, counted in minutes rather than days.")
+                       : name + QStringLiteral(" only, this month. Tap a row for their whole "
+                                               "year, or set the filter back to everybody.")));
+    if (m_registerLoading) {
+        auto *skeleton = new WfSkeletonList(4, 72);
+        skeleton->setFixedHeight(366);
+        col->addWidget(skeleton);
+    } else if (!m_register) {
+        // A failed load is never shown as an empty month.
+        col->addWidget(new WfError(QStringLiteral("The month's leave could not be loaded."),
+                                   [this] { loadRegister(); }));
+    } else if (rows.isEmpty()) {
+        QPushButton *open = nullptr;
+        if (!name.isEmpty()) {
+            open = new QPushButton(QStringLiteral("Open ") + name + QStringLiteral("'s year"));
+            open->setObjectName(QStringLiteral("openYear"));
+            open->setFlat(true);
+            LeaveRegisterRow row;
+            row.employeeId = m_registerEmployeeId;
+            row.name = name;
+            connect(open, &QPushButton::clicked, this, [this, row] { openFromRegister(row); });
+        }
+        col->addWidget(emptyBox(leave_register::emptyText(m_registerStatus, name, m_registerMonth),
+                                open));
+    } else {
+        m_registerModel->setRows(rows);
+        auto *table = new QTableView;
+        table->setObjectName(QStringLiteral("registerTable"));
+        table->setModel(m_registerModel);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->verticalHeader()->hide();
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table->verticalHeader()->setDefaultSectionSize(48);
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        table->setWordWrap(true);
+        table->setMinimumHeight(qMin(600, 60 + 48 * int(rows.size())));
+        // Narrow: the person, dates, category and length only.
+        const bool wide = width() >= kTableMinWidth;
+        m_renderedWide = wide ? 1 : 0;
+        for (int c : {LeaveRegisterModel::Reason, LeaveRegisterModel::Comment,
+                      LeaveRegisterModel::End, LeaveRegisterModel::Unit})
+            table->setColumnHidden(c, !wide);
+        connect(table, &QTableView::clicked, this, [this](const QModelIndex &index) {
+            if (index.row() < m_registerModel->rows().size())
+                openFromRegister(m_registerModel->rows().at(index.row()));
+        });
+        m_registerTable = table;
+        col->addWidget(table);
+    }
+    col->addStretch();
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QWidget *LeaveRecordsScreen::employeeView()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("employeeView"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(16, 16, 16, 40);
+    col->setSpacing(10);
+
+    // Banner: the record's employee, else the chosen employee from the list.
+    QJsonObject person = m_record ? m_record->value(QStringLiteral("employee")).toObject()
+                                  : QJsonObject();
+    if (person.isEmpty())
+        for (const QJsonObject &e : std::as_const(m_employees))
+            if (json::optInteger(e.value(QStringLiteral("id"))) == m_employeeId)
+                person = e;
+    if (!person.isEmpty()) {
+        auto *banner = new QWidget;
+        banner->setObjectName(QStringLiteral("banner"));
+        auto *row = new QHBoxLayout(banner);
+        const QString name = leave_records::displayName(person);
+        row->addWidget(rsText(leave_register::initial(name), QStringLiteral("font-weight:700;")));
+        auto *who = new QVBoxLayout;
+        who->addWidget(rsText(name, QStringLiteral("font-weight:700;font-size:15px;"),
+                            QStringLiteral("bannerName")));
+        QStringList facts;
+        const auto fact = [&](const char *key, const char *fallback) {
+            QJsonValue v = person.value(QLatin1String(key));
+            if (v.isUndefined())
+                v = person.value(QLatin1String(fallback));
+            const QString t = json::text(v).trimmed();
+            if (!t.isEmpty())
+                facts << t;
+        };
+        fact("employee_code", "employee_code");
+        fact("designation", "designation_name");
+        fact("department", "department_name");
+        if (!json::text(person, QStringLiteral("date_of_joining")).trimmed().isEmpty())
+            facts << QStringLiteral("Joined ")
+                         + leave_records::shortDate(person.value(QStringLiteral("date_of_joining")));
+        who->addWidget(rsText(facts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate)));
+        row->addLayout(who, 1);
+        row->addWidget(rsText(leave_records::periodLabel(m_year, m_month, m_day),
+                            colorCss(hr_look::brandBlue), QStringLiteral("periodPill")));
+        col->addWidget(banner);
+    }
+    col->addWidget(summaryTiles());
+    col->addWidget(sectionHeader(QStringLiteral("Balances in ") + QString::number(m_year),
+                                 std::nullopt,
+                                 QStringLiteral("Granted by the year, whatever period the list "
+                                                "below is narrowed to.")));
+    col->addWidget(balancesCard());
+    col->addWidget(requestList());
+    col->addWidget(shortLeaveList());
+    col->addStretch();
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QWidget *LeaveRecordsScreen::summaryTiles()
+{
+    const QJsonObject summary =
+        m_record ? m_record->value(QStringLiteral("summary")).toObject() : QJsonObject();
+    const QString period = leave_records::periodLabel(m_year, m_month, m_day);
+    const auto sent = [&](const char *key) {
+        const QJsonValue v = summary.value(QLatin1String(key));
+        return v.isUndefined() || v.isNull() ? QStringLiteral("0") : json::text(v);
+    };
+    struct Tile
+    {
+        QString title, value, caption;
+        QRgb tone;
+    };
+    const QList<Tile> tiles{
+        {QStringLiteral("Approved"),
+         leave_calendar::formatDays(leave_record::number(summary.value(QStringLiteral("approved_days")))),
+         QStringLiteral("days taken"), hr_look::success},
+        {QStringLiteral("Pending"),
+         leave_calendar::formatDays(leave_record::number(summary.value(QStringLiteral("pending_days")))),
+         QStringLiteral("days awaiting a decision"), hr_look::warning},
+        {QStringLiteral("Applications"), sent("requests"), QStringLiteral("in ") + period,
+         hr_look::brandBlue},
+        {QStringLiteral("Short leaves"), sent("short_leaves"), QStringLiteral("not off the balance"),
+         0xFF7C3AED},
+    };
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("summaryTiles"));
+    auto *grid = new QGridLayout(w);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(12);
+    const int columns = std::clamp(qMax(1, width() - 32) / kTileWidth, 1, 4);
+    for (int i = 0; i < tiles.size(); ++i) {
+        auto *tile = new QWidget;
+        tile->setObjectName(QStringLiteral("tile_") + tiles[i].title);
+        auto *tcol = new QVBoxLayout(tile);
+        tcol->addWidget(rsText(tiles[i].title.toUpper(), colorCss(hr_look::slate)));
+        tcol->addWidget(rsText(tiles[i].value,
+                             colorCss(tiles[i].tone) + QStringLiteral("font-size:20px;font-weight:700;"),
+                             QStringLiteral("tileValue")));
+        tcol->addWidget(rsText(tiles[i].caption, colorCss(hr_look::muted)));
+        grid->addWidget(tile, i / columns, i % columns);
+    }
+    return w;
+}
+
+QWidget *LeaveRecordsScreen::balancesCard()
+{
+    const QList<QJsonObject> balances = objects(listOf(m_record, "balances"));
+    if (balances.isEmpty())
+        return emptyBox(QStringLiteral("No leave types set up for this year."));
+    QHash<QString, double> pendingByType;
+    const QJsonObject yearSummary = m_record->value(QStringLiteral("year_summary")).isObject()
+                                        ? m_record->value(QStringLiteral("year_summary")).toObject()
+                                        : m_record->value(QStringLiteral("summary")).toObject();
+    for (const QJsonValue &v : yearSummary.value(QStringLiteral("by_type")).toArray())
+        pendingByType.insert(json::text(v.toObject(), QStringLiteral("leave_type_name")),
+                             leave_record::number(v.toObject().value(QStringLiteral("pending_days"))));
+
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("balancesCard"));
+    auto *col = new QVBoxLayout(card);
+    double allocSum = 0, usedSum = 0, leftSum = 0;
+    int quotaRows = 0;
+    for (const QJsonObject &b : balances) {
+        const QString name = json::text(b, QStringLiteral("leave_type_name"));
+        const bool quota = b.value(QStringLiteral("has_quota")).toBool(true);
+        const double allocated = leave_record::number(b.value(QStringLiteral("allocated")));
+        const double used = leave_record::number(b.value(QStringLiteral("used")));
+        const double left = leave_record::number(b.value(QStringLiteral("balance")));
+        const double pending = pendingByType.value(name, 0);
+        if (quota) {
+            allocSum += allocated;
+            usedSum += used;
+            leftSum += left;
+            ++quotaRows;
+        }
+        auto *rowW = new QWidget;
+        rowW->setObjectName(QStringLiteral("balanceRow"));
+        auto *row = new QHBoxLayout(rowW);
+        row->addWidget(leave_visuals::leaveIconChip(leave_visuals::leaveIconFor(name),
+                                                    leave_visuals::leaveAccentFor(name)));
+        auto *lines = new QVBoxLayout;
+        lines->addWidget(rsText(name, QStringLiteral("font-weight:600;")));
+        QStringList parts{leave_calendar::formatDays(used) + QStringLiteral(" taken")};
+        if (quota)
+            parts << QStringLiteral("of ") + leave_calendar::formatDays(allocated)
+                         + QStringLiteral(" allocated");
+        if (pending > 0)
+            parts << leave_calendar::formatDays(pending) + QStringLiteral(" pending");
+        lines->addWidget(rsText(parts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate),
+                              QStringLiteral("balanceLine")));
+        if (quota && allocated > 0)
+            lines->addWidget(new BalanceBar(leave_records::balanceBarWeights(allocated, used, pending),
+                                            leave_visuals::leaveAccentFor(name)));
+        for (const QJsonValue &change : b.value(QStringLiteral("adjustments")).toArray())
+            lines->addWidget(rsText(leave_records::allocationHistoryLine(change.toObject()),
+                                  colorCss(hr_look::muted), QStringLiteral("allocationHistory")));
+        row->addLayout(lines, 1);
+        if (quota)
+            row->addWidget(rsText(leave_calendar::formatDays(left) + QStringLiteral("\nleft"),
+                                colorCss(leave_visuals::leaveAccentFor(name).rgba())));
+        if (b.value(QStringLiteral("allocation_editable")).toBool() && m_canEdit) {
+            auto *change = new QToolButton;
+            change->setObjectName(QStringLiteral("changeAllocation"));
+            change->setText(QStringLiteral("✎"));
+            change->setToolTip(QStringLiteral("Change the ") + QString::number(m_year)
+                               + QStringLiteral(" allocation"));
+            change->setEnabled(correctionsOffered());
+            connect(change, &QToolButton::clicked, this, [this, b] { editAllocation(b); });
+            row->addWidget(change);
+        }
+        col->addWidget(rowW);
+    }
+    if (quotaRows >= 2) {
+        auto *totals = new QHBoxLayout;
+        totals->addWidget(rsText(leave_calendar::formatDays(allocSum)
+                                   + QStringLiteral(" allocated  ·  ")
+                                   + leave_calendar::formatDays(usedSum) + QStringLiteral(" used"),
+                               {}, QStringLiteral("balanceTotals")));
+        totals->addWidget(rsText(leave_calendar::formatDays(leftSum) + QStringLiteral(" left"),
+                               colorCss(hr_look::brandBlue) + QStringLiteral("font-weight:700;")));
+        col->addLayout(totals);
+    }
+    return card;
+}
+
+QWidget *LeaveRecordsScreen::requestList()
+{
+    const QList<QJsonObject> requests = objects(listOf(m_record, "requests"));
+    const QString period = leave_records::periodLabel(m_year, m_month, m_day);
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(sectionHeader(
+        QStringLiteral("Leave in ") + period,
+        requests.isEmpty() ? std::nullopt : std::optional<int>(int(requests.size())),
+        requests.isEmpty() ? QString()
+                           : QStringLiteral("Every row can be reopened or re-priced, and says so "
+                                            "when it has been.")));
+    if (requests.size() > 3) {
+        auto *chips = new QHBoxLayout;
+        for (const auto &[code, count] : leave_records::requestFilterCounts(requests)) {
+            auto *chip = new QPushButton(
+                (code == kAll ? QStringLiteral("All") : leave_visuals::leaveStatusLabel(code))
+                + QLatin1Char(' ') + QString::number(count));
+            chip->setObjectName(QStringLiteral("requestChip_") + code);
+            chip->setCheckable(true);
+            chip->setChecked(code == m_requestFilter);
+            connect(chip, &QPushButton::clicked, this, [this, code] { setRequestFilter(code); });
+            chips->addWidget(chip);
+        }
+        chips->addStretch();
+        col->addLayout(chips);
+    }
+    const QList<QJsonObject> visible = leave_records::visibleRequests(requests, m_requestFilter);
+    if (requests.isEmpty()) {
+        col->addWidget(emptyBox(m_month ? QStringLiteral("No leave covering ") + period
+                                              + QStringLiteral(".")
+                                        : QStringLiteral("No leave applied for in ")
+                                              + QString::number(m_year) + QStringLiteral(".")));
+    } else if (visible.isEmpty()) {
+        col->addWidget(emptyBox(QStringLiteral("No ")
+                                + leave_visuals::leaveStatusLabel(m_requestFilter).toLower()
+                                + QStringLiteral(" requests.")));
+    } else {
+        const bool offered = correctionsOffered();
+        for (const QJsonObject &r : visible) {
+            LeaveOverrideCard::Fields f = LeaveOverrideCard::requestFields(r);
+            if (offered)
+                f.actions = {{QStringLiteral("Revise days"), QStringLiteral("edit_calendar"),
+                              QColor::fromRgba(hr_look::brandBlue), [this, r] { revise(r); }},
+                             {QStringLiteral("Change status"), QStringLiteral("swap_horiz"),
+                              QColor::fromRgba(hr_look::warning),
+                              [this, r] { changeStatus(r, false); }}};
+            col->addWidget(new LeaveOverrideCard(f));
+        }
+    }
+    return w;
+}
+
+QWidget *LeaveRecordsScreen::shortLeaveList()
+{
+    const QList<QJsonObject> shorts = objects(listOf(m_record, "short_leaves"));
+    const QJsonObject summary =
+        m_record ? m_record->value(QStringLiteral("summary")).toObject() : QJsonObject();
+    const int minutes = int(std::lround(
+        leave_record::number(summary.value(QStringLiteral("short_leave_minutes")))));
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(sectionHeader(
+        QStringLiteral("Short Leave"),
+        shorts.isEmpty() ? std::nullopt : std::optional<int>(int(shorts.size())),
+        minutes == 0 ? QString()
+                     : leave_visuals::shortLeaveLength(minutes)
+                           + QStringLiteral(" approved, none of it off a balance.")));
+    if (shorts.isEmpty()) {
+        col->addWidget(emptyBox(QStringLiteral("No short leaves in ")
+                                + leave_records::periodLabel(m_year, m_month, m_day)
+                                + QStringLiteral(".")));
+        return w;
+    }
+    const bool offered = correctionsOffered();
+    for (const QJsonObject &s : shorts) {
+        LeaveOverrideCard::Fields f = LeaveOverrideCard::shortLeaveFields(s);
+        if (offered)
+            f.actions = {{QStringLiteral("Revise"), QStringLiteral("edit_calendar"),
+                          QColor::fromRgba(hr_look::brandBlue), [this, s] { reviseShortLeave(s); }},
+                         {QStringLiteral("Change status"), QStringLiteral("swap_horiz"),
+                          QColor::fromRgba(hr_look::warning), [this, s] { changeStatus(s, true); }}};
+        col->addWidget(new LeaveOverrideCard(f));
+    }
+    return w;
+}

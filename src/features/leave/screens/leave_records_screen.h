@@ -1,0 +1,155 @@
+#pragma once
+
+// HR's "Leave Records": with no employee chosen, the whole company's leave of one month (the
+// register, narrowed by status and employee); with an employee chosen, that employee's leave
+// year for a year, month or day: banner, summary tiles, balances with their allocation
+// history, requests by status and short leaves. Allocation changes, status overrides and
+// revisions are offered only to holders of the leave edit right, and only on a record that
+// has loaded for the employee on show.
+
+#include "core/load_guard.h"
+#include "features/leave/models/leave_register_rows.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class GhostTextController;
+class LeaveRegisterModel;
+class LiveState;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QStringListModel;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class WorkforceScaffold;
+
+class LeaveRecordsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LeaveRecordsScreen(QWidget *parent = nullptr);
+
+    bool canEdit() const { return m_canEdit; }
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+    bool isRegisterLoading() const { return m_registerLoading; }
+    const QList<QJsonObject> &employees() const { return m_employees; }
+    std::optional<qint64> employeeId() const { return m_employeeId; }
+    // The record on show and the employee it was loaded for.
+    std::optional<QJsonObject> record() const { return m_record; }
+    std::optional<qint64> recordEmployeeId() const { return m_recordEmployeeId; }
+    int year() const { return m_year; }
+    std::optional<int> month() const { return m_month; }
+    std::optional<int> day() const { return m_day; }
+    QString requestFilter() const { return m_requestFilter; }
+    QDate registerMonth() const { return m_registerMonth; }
+    QString registerStatus() const { return m_registerStatus; }
+    std::optional<qint64> registerEmployeeId() const { return m_registerEmployeeId; }
+    std::optional<QJsonObject> registerAnswer() const { return m_register; }
+    QList<LeaveRegisterRow> registerRows() const;
+    // The employees the search field's text matches, in list order.
+    QList<QJsonObject> searchMatches() const;
+    QLineEdit *searchField() const { return m_search; }
+    // Corrections are offered: the edit right, nothing sent or loading, and a record loaded for
+    // the employee on show.
+    bool correctionsOffered() const;
+
+    QCoro::Task<> loadEmployees();
+    QCoro::Task<> loadRecord();
+    QCoro::Task<> loadRegister();
+
+    void pick(const QJsonObject &employee);
+    void clearEmployee();
+    void setYear(int year);
+    void setMonth(std::optional<int> month);
+    void setDay(std::optional<int> day);
+    void wholeYear();
+    void setRequestFilter(const QString &status);
+    void setRegisterStatus(const QString &status);
+    void setRegisterEmployee(std::optional<qint64> id);
+    void stepMonth(int months);
+    void openFromRegister(const LeaveRegisterRow &row);
+
+    QCoro::Task<> editAllocation(QJsonObject balanceRow);
+    QCoro::Task<> changeStatus(QJsonObject record, bool isShort);
+    QCoro::Task<> revise(QJsonObject request);
+    QCoro::Task<> reviseShortLeave(QJsonObject shortLeave);
+
+signals:
+    void employeesLoaded();
+    void recordLoaded();
+    void registerLoaded();
+    void correctionFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<> start();
+    // Sends one correction for the record on show: saving while it runs, the message, and the
+    // record reloaded on success.
+    QCoro::Task<> sendCorrection(std::function<QCoro::Task<>()> send, QString success,
+                                 qint64 employee);
+    bool stillShowing(qint64 employee) const;
+    void msg(const QString &text, bool err = false);
+    QString registerEmployeeName() const;
+    void onSearchChanged(const QString &text);
+    void refreshSuggestions();
+    void render();
+    void renderBars();
+    QWidget *employeeView();
+    QWidget *landing();
+    QWidget *periodBar();
+    QWidget *registerMonthBar();
+    QWidget *registerFilterBar();
+    QWidget *balancesCard();
+    QWidget *summaryTiles();
+    QWidget *requestList();
+    QWidget *shortLeaveList();
+
+    LiveState *m_live = nullptr;
+    WorkforceScaffold *m_scaffold = nullptr;
+    QToolButton *m_reload = nullptr;
+    QToolButton *m_clear = nullptr;
+    QLineEdit *m_search = nullptr;
+    GhostTextController *m_ghost = nullptr;
+    QListView *m_suggestions = nullptr;
+    QStringListModel *m_suggestionModel = nullptr;
+    QList<QJsonObject> m_matches;
+    QWidget *m_bars = nullptr;
+    QVBoxLayout *m_barsLayout = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QWidget *m_body = nullptr;
+    LeaveRegisterModel *m_registerModel = nullptr;
+    QTableView *m_registerTable = nullptr;
+
+    bool m_canEdit = false;
+    QList<QJsonObject> m_employees;
+    std::optional<QJsonObject> m_record;
+    std::optional<qint64> m_recordEmployeeId;
+    std::optional<qint64> m_employeeId;
+    int m_year = 0;
+    std::optional<int> m_month;
+    std::optional<int> m_day;
+    bool m_showSuggestions = false;
+    QString m_requestFilter = QStringLiteral("ALL");
+    QDate m_registerMonth;
+    std::optional<QJsonObject> m_register;
+    bool m_registerLoading = true;
+    QString m_registerStatus = QStringLiteral("APPROVED");
+    std::optional<qint64> m_registerEmployeeId;
+    bool m_loading = true;
+    bool m_saving = false;
+    LoadGuard m_recordLoads;
+    LoadGuard m_registerLoads;
+    int m_renderedWide = -1;
+};

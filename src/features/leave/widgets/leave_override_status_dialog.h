@@ -1,0 +1,46 @@
+#pragma once
+
+// HR sets a leave request's or short leave's status to any other status, with a reason the
+// employee is told.
+
+#include "features/hr/widgets/workforce_dialogs.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QButtonGroup;
+class QLabel;
+class QPlainTextEdit;
+
+class LeaveOverrideStatusDialog : public WfFormDialog
+{
+    Q_OBJECT
+public:
+    struct Result
+    {
+        QString status;
+        QString remarks;
+    };
+
+    LeaveOverrideStatusDialog(const QJsonObject &record, bool isShort, QWidget *parent = nullptr);
+
+    QString status() const { return m_status; }
+    void choose(const QString &status);
+    QString errorText() const;
+    void save();
+    std::optional<Result> result() const { return m_result; }
+
+    static QCoro::Task<std::optional<Result>> ask(QWidget *context, QJsonObject record,
+                                                  bool isShort);
+
+private:
+    QString m_current;
+    QString m_status;
+    bool m_isShort = false;
+    QButtonGroup *m_group = nullptr;
+    QPlainTextEdit *m_remarks = nullptr;
+    QLabel *m_error = nullptr;
+    std::optional<Result> m_result;
+};

@@ -1,0 +1,233 @@
+#include "hr/hr_test_support.h"
+#include "leave/leave_desk_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_ui.h"
+#include "features/leave/screens/leave_approval_screen.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+using leave_test::hrms;
+
+namespace {
+
+const QString kLeaveQueue = hrms("/leave-requests/approval-queue/");
+const QString kShortQueue = hrms("/short-leaves/approval-queue/");
+const QString kUnpaid = hrms("/leave-requests/unpaid-emergency/");
+
+const QJsonObject kSplit{{"id", 5},
+                         {"full_name", "Asha Rao"},
+                         {"leave_type_name", "Annual Leave"},
+                         {"from_date", "2026-03-02"},
+                         {"to_date", "2026-03-04"},
+                         {"days", 3},
+                         {"unpaid_on_approval", 2},
+                         {"status", "PENDING"},
+                         {"applied_on", "2026-03-01T08:00:00Z"}};
+const QJsonObject kOverflow{{"id", 6},
+                            {"full_name", "Ravi Menon"},
+                            {"leave_type_name", "Emergency Leave"},
+                            {"unpaid_overflow_of_name", "Emergency Leave"},
+                            {"from_date", "2026-03-05"},
+                            {"to_date", "2026-03-05"},
+                            {"days", "1.0"},
+                            {"status", "PENDING"},
+                            {"applied_on", "2026-03-02T08:00:00Z"}};
+const QJsonObject kShort{{"id", 9},
+                         {"full_name", "Omar"},
+                         {"date", "2026-03-06"},
+                         {"minutes", 45},
+                         {"applied_on", "2026-02-28T08:00:00Z"}};
+
+QWidget *cardOf(QWidget *screen, const QString &name)
+{
+    for (auto *card : screen->findChildren<WfCard *>("queueCard"))
+        if (showsText(card, name))
+            return card;
+    return nullptr;
+}
+
+} // namespace
+
+// The approver's queue: paid days and their body, the short-leave call, one request per click,
+// the rights, and a failed first load.
+class TstLeaveApprovalScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_window.reset();
+        m_backend.reset();
+    }
+
+    void choosingPaidDaysSendsTheKeysInOrder()
+    {
+        auto *screen = open({}, true);
+        QCOMPARE(screen->queue().size(), 3);
+        QVERIFY(screen->queue().first().value("__short_leave").toBool()); // oldest first
+        const QString post = hrms("/leave-requests/5/decide/");
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{{"message", ""}}));
+        click(cardOf(screen, "Asha Rao"), "payButton");
+        QDialog *dialog = waitForDialog("paidDaysDialog");
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "paid-days-value")->text(), QStringLiteral("1 paid"));
+        QCOMPARE(child<QLabel>(dialog, "unpaidValue")->text(), QStringLiteral("2 unpaid (LWP)"));
+        QSignalSpy done(screen, &LeaveApprovalScreen::actionFinished);
+        click(dialog, "wfSubmit");
+        QVERIFY(done.wait(15000));
+        QCOMPARE(m_backend->requests("POST", post).first().body,
+                 QByteArray(R"({"decision":"APPROVED","remarks":"","paid_days":1})"));
+        QVERIFY(waitForText(m_window.get(), "Approved with 1 paid day"));
+        QCOMPARE(m_backend->requests("GET", kLeaveQueue).size(), 2);
+    }
+
+    void shortLeaveIsDecidedOnceThroughItsOwnCall()
+    {
+        auto *screen = open({}, false);
+        const QString post = hrms("/short-leaves/9/decide/");
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{{"message", "ignored"}}));
+        m_backend->hold("POST", post);
+        auto *card = cardOf(screen, "Omar");
+        QVERIFY(card);
+        QVERIFY(!card->findChild<QPushButton *>("payButton"));
+        click(card, "approveButton");
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        // A second click while the first is on its way sends nothing.
+        detach(screen->decide(screen->queue().first(), true));
+        QVERIFY(!cardOf(screen, "Omar")->findChild<QPushButton *>("approveButton")->isEnabled());
+        QSignalSpy done(screen, &LeaveApprovalScreen::actionFinished);
+        m_backend->release("POST", post);
+        QVERIFY(done.wait(15000));
+        QCOMPARE(m_backend->requests("POST", post).size(), 1);
+        const QJsonObject body = m_backend->requests("POST", post).first().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}));
+        QVERIFY(waitForText(m_window.get(), "Short leave approved"));
+        QVERIFY(!showsText(m_window.get(), "ignored"));
+    }
+
+    void payingGoesThroughAConfirmation()
+    {
+        auto *screen = open({}, true);
+        const QString decide = hrms("/leave-requests/6/decide/");
+        m_backend->on("POST", decide, FakeBackend::json(200, QJsonObject{{"message", "Balance raised"}}));
+        QSignalSpy done(screen, &LeaveApprovalScreen::actionFinished);
+
+        // A cancelled confirmation sends nothing.
+        click(cardOf(screen, "Ravi Menon"), "payButton");
+        QDialog *confirm = waitForDialog("wfConfirmDialog");
+        QVERIFY(confirm);
+        QVERIFY(showsText(confirm, "1.0 day(s) of Emergency Leave for Ravi Menon went past"));
+        click(confirm, "wfCancel");
+        QTRY_VERIFY(!openDialog("wfConfirmDialog"));
+        QCOMPARE(m_backend->pendingReplies("POST", decide), 0);
+
+        click(cardOf(screen, "Ravi Menon"), "payButton");
+        confirm = waitForDialog("wfConfirmDialog");
+        QVERIFY(confirm);
+        click(confirm, "wfConfirmButton");
+        QVERIFY(done.wait(15000));
+        QCOMPARE(m_backend->requests("POST", decide).first().body,
+                 QByteArray(R"({"decision":"APPROVED","remarks":"","pay":true})"));
+        QVERIFY(waitForText(m_window.get(), "Approved, and those days are paid. Balance raised"));
+
+        // The unpaid emergency days of a super user are paid for through make-paid.
+        const QString makePaid = hrms("/leave-requests/288/make-paid/");
+        m_backend->on("GET", kUnpaid,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 288},
+                                                                    {"full_name", "Omar"},
+                                                                    {"days", 2},
+                                                                    {"from_date", "2026-03-03"},
+                                                                    {"to_date", "2026-03-04"}}}));
+        m_backend->on("POST", makePaid, FakeBackend::json(200, QJsonObject{}));
+        QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(loaded.wait(15000));
+        screen->selectTab(1);
+        auto *unpaid = screen->findChild<WfCard *>("unpaidCard");
+        QVERIFY(unpaid);
+        click(unpaid, "payButton");
+        confirm = waitForDialog("wfConfirmDialog");
+        QVERIFY(confirm);
+        click(confirm, "wfConfirmButton");
+        QVERIFY(done.wait(15000));
+        QCOMPARE(m_backend->requests("POST", makePaid).size(), 1);
+        QVERIFY(waitForText(m_window.get(), "Those days are paid now"));
+        QCOMPARE(screen->selectedTab(), 1); // the tab stays across the reload
+    }
+
+    void rightsDecideThePayButtonsAndTheUnpaidList_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("super");
+        QTest::addColumn<bool>("payButtons");
+        QTest::addColumn<bool>("unpaidFetched");
+        QTest::newRow("plain approver") << QStringList{} << false << false << false;
+        QTest::newRow("may pay") << QStringList{"hrms_leave_approve"} << false << true << false;
+        QTest::newRow("super user") << QStringList{} << true << true << true;
+    }
+
+    void rightsDecideThePayButtonsAndTheUnpaidList()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, super);
+        QFETCH(bool, payButtons);
+        QFETCH(bool, unpaidFetched);
+        auto *screen = open(permissions, super);
+        auto *overflow = cardOf(screen, "Ravi Menon");
+        QCOMPARE(child<QPushButton>(overflow, "approveButton")->text(),
+                 QStringLiteral("Approve as unpaid"));
+        auto *pay = overflow->findChild<QPushButton *>("payButton");
+        QCOMPARE(pay != nullptr, payButtons);
+        if (pay)
+            QCOMPARE(pay->text(), QStringLiteral("Approve as paid"));
+        QCOMPARE(m_backend->requests("GET", kUnpaid).size(), unpaidFetched ? 1 : 0);
+        QCOMPARE(screen->findChild<QPushButton *>("tab_1") != nullptr, super);
+    }
+
+    void failedFirstLoadIsNoEmptyQueue()
+    {
+        m_backend = leave_test::backendWith({});
+        m_backend->on("GET", kLeaveQueue, FakeBackend::json(500, QJsonObject{{"detail", "Queue down"}}));
+        m_backend->on("GET", kShortQueue, FakeBackend::json(200, QJsonArray{}));
+        auto *screen = new LeaveApprovalScreen;
+        QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
+        m_window = hr_test::hostWindow(screen, {1200, 800});
+        QVERIFY(loaded.wait(15000));
+        QVERIFY(screen->findChild<WfError *>());
+        QVERIFY(!showsText(screen, "Nothing waiting on you"));
+        QVERIFY(waitForText(m_window.get(), "Queue down"));
+    }
+
+private:
+    LeaveApprovalScreen *open(const QStringList &permissions, bool super)
+    {
+        m_backend = leave_test::backendWith(permissions, super);
+        m_backend->on("GET", kLeaveQueue, FakeBackend::json(200, QJsonArray{kSplit, kOverflow}));
+        m_backend->on("GET", kShortQueue, FakeBackend::json(200, QJsonArray{kShort}));
+        m_backend->on("GET", kUnpaid, FakeBackend::json(200, QJsonArray{}));
+        auto *screen = new LeaveApprovalScreen;
+        QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
+        m_window = hr_test::hostWindow(screen, {1200, 900});
+        if (!loaded.wait(15000))
+            failTest(QStringLiteral("the queue never loaded"));
+        return screen;
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<QWidget> m_window;
+};
+
+NORVANE_TEST(TstLeaveApprovalScreen)
+
+#include "tst_leave_approval_screen.moc"

@@ -1,0 +1,335 @@
+#include "hr/hr_test_support.h"
+#include "leave/leave_desk_support.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/leave/models/leave_register_rows.h"
+#include "features/leave/screens/leave_records_screen.h"
+#include "features/leave/widgets/leave_override_card.h"
+#include "features/leave/widgets/leave_override_revise_dialog.h"
+#include "features/leave/widgets/leave_override_short_dialog.h"
+#include "features/leave/widgets/leave_records_allocation_dialog.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace norvane::test;
+using leave_test::hrms;
+
+namespace {
+
+const QString kEmployees = hrms("/employees/");
+const QString kRegister = hrms("/leave-register/");
+
+QJsonArray employees()
+{
+    return QJsonArray{QJsonObject{{"id", 11}, {"full_name", "Asha Rao"}, {"employee_code", "E011"}},
+                      QJsonObject{{"id", 12}, {"full_name", "Ravi Menon"}, {"employee_code", "E012"}}};
+}
+
+QString recordPath(int id)
+{
+    return hrms(QStringLiteral("/employees/%1/leave-record/").arg(id));
+}
+
+// An employee's year: one editable balance (12 allocated, 5 taken), one request, one short leave.
+QJsonObject record(int id, const QString &name, int leaveType)
+{
+    return QJsonObject{
+        {"employee", QJsonObject{{"full_name", name}}},
+        {"balances", QJsonArray{QJsonObject{{"leave_type", leaveType},
+                                            {"leave_type_name", "Casual Leave"},
+                                            {"allocated", 12},
+                                            {"used", 5},
+                                            {"balance", 7},
+                                            {"allocation_editable", true}}}},
+        {"requests", QJsonArray{QJsonObject{{"id", id * 10},
+                                            {"leave_type_name", "Casual Leave"},
+                                            {"from_date", "2026-03-02"},
+                                            {"to_date", "2026-03-03"},
+                                            {"days", 2},
+                                            {"status", "APPROVED"}}}},
+        {"short_leaves", QJsonArray{QJsonObject{{"id", id * 10 + 1},
+                                                {"date", "2026-03-04"},
+                                                {"kind", "LATE_ARRIVAL"},
+                                                {"minutes", 150},
+                                                {"status", "APPROVED"}}}}};
+}
+
+void typeInto(QWidget *root, const QString &name, const QString &text)
+{
+    if (auto *line = root->findChild<QLineEdit *>(name)) {
+        line->setText(text);
+        return;
+    }
+    child<QPlainTextEdit>(root, name)->setPlainText(text);
+}
+
+} // namespace
+
+// HR's leave records: the edit right, which employee a correction reaches, the dialogs' checks
+// and the register landing.
+class TstLeaveRecordsScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        m_window.reset();
+        m_backend.reset();
+    }
+
+    void correctionsNeedTheEditRight_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("view only") << QStringList{"hrms_leave_view"} << false;
+        QTest::newRow("edit") << QStringList{"hrms_leave_edit"} << true;
+    }
+
+    void correctionsNeedTheEditRight()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, offered);
+        auto *screen = openWith(permissions);
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
+        screen->pick(employees().at(0).toObject());
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->correctionsOffered(), offered);
+        QCOMPARE(screen->findChildren<QToolButton *>("changeAllocation").size(), offered ? 1 : 0);
+        int actions = 0;
+        for (auto *card : screen->findChildren<LeaveOverrideCard *>())
+            actions += int(card->fields().actions.size());
+        QCOMPARE(actions, offered ? 4 : 0);
+        // Without the right nothing is sent even when asked directly.
+        if (!offered) {
+            detach(screen->editAllocation(record(11, "Asha", 1)["balances"].toArray()[0].toObject()));
+            QVERIFY(!openDialog("allocationDialog"));
+        }
+    }
+
+    void lateRecordOfAnotherEmployeeIsDropped()
+    {
+        auto *screen = openWith({"hrms_leave_edit"});
+        m_backend->hold("GET", recordPath(11));
+        screen->pick(employees().at(0).toObject());
+        QVERIFY(m_backend->waitForHeld("GET", recordPath(11), 1));
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
+        screen->pick(employees().at(1).toObject());
+        QVERIFY(loaded.wait(15000));
+        m_backend->release("GET", recordPath(11));
+        QVERIFY(m_backend->waitForReplies("GET", recordPath(11), 1));
+        QCoreApplication::processEvents();
+        QCOMPARE(screen->employeeId(), std::optional<qint64>(12));
+        QCOMPARE(screen->recordEmployeeId(), std::optional<qint64>(12));
+        QCOMPARE(screen->record()->value("employee").toObject().value("full_name").toString(),
+                 QStringLiteral("Ravi Menon"));
+    }
+
+    void allocationChecksWhatItSendsToTheShownEmployee()
+    {
+        auto *screen = openWith({"hrms_leave_edit"});
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
+        screen->pick(employees().at(1).toObject());
+        QVERIFY(loaded.wait(15000));
+        const QString post = hrms("/employees/12/leave-allocation/");
+        m_backend->on("POST", post, FakeBackend::json(201, QJsonObject{}));
+        QSignalSpy done(screen, &LeaveRecordsScreen::correctionFinished);
+        click(screen->findChild<QToolButton *>("changeAllocation"));
+        auto *dialog = qobject_cast<LeaveRecordsAllocationDialog *>(waitForDialog("allocationDialog"));
+        QVERIFY(dialog);
+        typeInto(dialog, "allocationReason", "Carry forward");
+        for (const char *refused : {"4", "12.25", "12.3"}) {
+            typeInto(dialog, "allocationDays", refused);
+            click(dialog, "wfSubmit");
+            QVERIFY2(!dialog->errorText().isEmpty(), refused);
+        }
+        typeInto(dialog, "allocationDays", "14");
+        click(dialog, "wfSubmit");
+        QVERIFY(done.wait(15000));
+        const auto sent = m_backend->requests("POST", post);
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().json().toObject();
+        QCOMPARE(body.value("allocated"), QJsonValue("14"));
+        QCOMPARE(body.value("leave_type"), QJsonValue(2));
+        QCOMPARE(body.value("year"), QJsonValue(screen->year()));
+        QCOMPARE(body.value("remarks"), QJsonValue("Carry forward"));
+        QCOMPARE(m_backend->requests("GET", recordPath(12)).size(), 2); // reloaded
+        QVERIFY(!screen->isSaving());
+    }
+
+    void revisionSendsDaysOnlyWhenTyped_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::newRow("blank recounts") << "" << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("typed") << "1.5" << QJsonValue("1.5");
+    }
+
+    void revisionSendsDaysOnlyWhenTyped()
+    {
+        QFETCH(QString, days);
+        QFETCH(QJsonValue, sent);
+        auto *screen = pickedEmployee11();
+        const QString post = hrms("/leave-requests/110/revise/");
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{}));
+        QSignalSpy done(screen, &LeaveRecordsScreen::correctionFinished);
+        detach(screen->revise(screen->record()->value("requests").toArray()[0].toObject()));
+        QDialog *dialog = waitForDialog("reviseDialog");
+        QVERIFY(dialog);
+        typeInto(dialog, "reviseDays", days);
+        typeInto(dialog, "reviseReason", "Came back early");
+        click(dialog, "wfSubmit");
+        QVERIFY(done.wait(15000));
+        const QJsonObject body = m_backend->requests("POST", post).first().json().toObject();
+        QCOMPARE(body.value("days"), sent);
+        QCOMPARE(body.value("from_date"), QJsonValue("2026-03-02"));
+        QCOMPARE(body.value("day_portion"), QJsonValue("FULL"));
+        QVERIFY(waitForText(screen->window(), "Leave revised"));
+    }
+
+    void unreadableDatesAreRefusedNotToday()
+    {
+        LeaveOverrideReviseDialog dialog(QJsonObject{{"from_date", "next week"}, {"to_date", "2026-03-03"}});
+        QVERIFY(!dialog.from());
+        typeInto(&dialog, "reviseReason", "x");
+        dialog.save();
+        QCOMPARE(dialog.errorText(), QStringLiteral("Pick the dates first."));
+        QVERIFY(!dialog.result());
+        dialog.pickFrom(QDate(2026, 3, 5)); // after To: To follows
+        QCOMPARE(dialog.to(), std::optional<QDate>(QDate(2026, 3, 5)));
+        dialog.save();
+        QVERIFY(dialog.result());
+
+        LeaveOverrideShortDialog shortDialog(QJsonObject{{"date", ""}, {"minutes", 30}});
+        typeInto(&shortDialog, "shortReason", "x");
+        shortDialog.save();
+        QCOMPARE(shortDialog.errorText(), QStringLiteral("Pick the day of the short leave."));
+    }
+
+    void revisionRangeRulesAndPortion()
+    {
+        LeaveOverrideReviseDialog dialog(QJsonObject{{"from_date", "2026-03-02"},
+                                                     {"to_date", "2026-03-02"},
+                                                     {"day_portion", "FIRST_HALF"}});
+        QVERIFY(dialog.showsPortion());
+        QCOMPARE(dialog.portion(), QStringLiteral("FIRST_HALF"));
+        dialog.pickTo(QDate(2026, 3, 3));
+        QVERIFY(!dialog.showsPortion());
+        QCOMPARE(dialog.portion(), QStringLiteral("FULL"));
+        dialog.pickTo(QDate(2026, 3, 1)); // before From: From follows
+        QCOMPARE(dialog.from(), std::optional<QDate>(QDate(2026, 3, 1)));
+        typeInto(&dialog, "reviseReason", "x");
+        typeInto(&dialog, "reviseDays", "1.5"); // a one-day range charges at most 1
+        dialog.save();
+        QCOMPARE(dialog.errorText(), QStringLiteral("Days to charge go from 0 to 1, in half days."));
+    }
+
+    void shortLeaveOfTooManyMinutesCannotBeSavedUnchanged()
+    {
+        auto *screen = pickedEmployee11();
+        const QString post = hrms("/short-leaves/111/revise/");
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{}));
+        QSignalSpy done(screen, &LeaveRecordsScreen::correctionFinished);
+        detach(
+            screen->reviseShortLeave(screen->record()->value("short_leaves").toArray()[0].toObject()));
+        auto *dialog = qobject_cast<LeaveOverrideShortDialog *>(waitForDialog("shortReviseDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->minuteChips(), (QList<int>{15, 30, 45, 60, 90, 120}));
+        typeInto(dialog, "shortReason", "Clock was wrong");
+        click(dialog, "wfSubmit");
+        QCOMPARE(dialog->errorText(), QStringLiteral("Pick how long: 15 min to 2 hr."));
+        QCOMPARE(m_backend->pendingReplies("POST", post), 0);
+        click(dialog, "minutes_120");
+        click(dialog, "wfSubmit");
+        QVERIFY(done.wait(15000));
+        const QJsonObject body = m_backend->requests("POST", post).first().json().toObject();
+        QCOMPARE(body.value("minutes"), QJsonValue(120));
+        QCOMPARE(body.value("kind"), QJsonValue("LATE_ARRIVAL"));
+        QCOMPARE(body.value("date"), QJsonValue("2026-03-04"));
+    }
+
+    void registerLandingLoadsTheMonthAndFailsVisibly()
+    {
+        m_backend = leave_test::backendWith({});
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, employees()));
+        m_backend->on("GET", kRegister, FakeBackend::json(500, QJsonObject{{"error", "Register down"}}));
+        auto *screen = new LeaveRecordsScreen;
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::registerLoaded);
+        m_window = hr_test::hostWindow(screen, {1200, 800});
+        QVERIFY(loaded.wait(15000));
+        const auto sent = m_backend->requests("GET", kRegister).first();
+        const auto [from, to] = leave_register::monthRange(screen->registerMonth());
+        QCOMPARE(sent.query.queryItemValue("from_date"), from);
+        QCOMPARE(sent.query.queryItemValue("to_date"), to);
+        QCOMPARE(sent.query.queryItemValue("status"), QStringLiteral("APPROVED"));
+        QVERIFY(!screen->registerAnswer());
+        QVERIFY(screen->findChild<WfError *>());
+        QVERIFY(!showsText(screen, "No approved leave in"));
+
+        // A row of someone missing from the list opens their year by id.
+        m_backend->on("GET", kRegister,
+                      FakeBackend::json(200, QJsonObject{{"requests", QJsonArray{QJsonObject{
+                                                             {"employee", 77},
+                                                             {"username", "new.joiner"},
+                                                             {"from_date", "2026-03-02"},
+                                                             {"days", 1}}}}}));
+        m_backend->on("GET", recordPath(77), FakeBackend::json(200, QJsonObject{}));
+        screen->setRegisterStatus("ALL");
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->registerRows().size(), 1);
+        QVERIFY(!m_backend->requests("GET", kRegister).last().query.hasQueryItem("status"));
+        QSignalSpy record(screen, &LeaveRecordsScreen::recordLoaded);
+        screen->openFromRegister(screen->registerRows().first());
+        QVERIFY(record.wait(15000));
+        QCOMPARE(screen->employeeId(), std::optional<qint64>(77));
+        QCOMPARE(screen->searchField()->text(), QStringLiteral("new.joiner"));
+        // Leaving the year shows the same month again without a new load.
+        const int registerLoads = int(m_backend->requests("GET", kRegister).size());
+        screen->clearEmployee();
+        QCOMPARE(screen->registerRows().size(), 1);
+        QCOMPARE(int(m_backend->requests("GET", kRegister).size()), registerLoads);
+    }
+
+private:
+    LeaveRecordsScreen *openWith(const QStringList &permissions)
+    {
+        m_backend = leave_test::backendWith(permissions);
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, employees()));
+        m_backend->on("GET", kRegister, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", recordPath(11), FakeBackend::json(200, record(11, "Asha Rao", 1)));
+        m_backend->on("GET", recordPath(12), FakeBackend::json(200, record(12, "Ravi Menon", 2)));
+        auto *screen = new LeaveRecordsScreen;
+        QSignalSpy employeesLoaded(screen, &LeaveRecordsScreen::employeesLoaded);
+        m_window = hr_test::hostWindow(screen, {1200, 800});
+        if (!employeesLoaded.wait(15000))
+            failTest(QStringLiteral("the employee list never loaded"));
+        return screen;
+    }
+
+    LeaveRecordsScreen *pickedEmployee11()
+    {
+        auto *screen = openWith({"hrms_leave_edit"});
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
+        screen->pick(employees().at(0).toObject());
+        if (!loaded.wait(15000))
+            failTest(QStringLiteral("the record never loaded"));
+        return screen;
+    }
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<QWidget> m_window;
+};
+
+NORVANE_TEST(TstLeaveRecordsScreen)
+
+#include "tst_leave_records_screen.moc"
