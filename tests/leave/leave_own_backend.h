@@ -2,6 +2,7 @@
 
 // The fake backend of the own leave tests: a signed-in user and the HRMS paths.
 
+#include "leave_desk_support.h"
 #include "support/fake_backend.h"
 #include "support/signed_in_backend.h"
 
@@ -11,10 +12,7 @@
 
 namespace leave_own_test {
 
-inline QString hrms(const QString &path)
-{
-    return QStringLiteral("/api/hrms") + path;
-}
+using leave_test::hrms;
 
 // Holidays served only for the year asked for: year -> list of holiday maps.
 inline void serveHolidaysByYear(FakeBackend &backend, const QHash<int, QJsonArray> &byYear)

@@ -52,7 +52,7 @@ namespace {
 
 constexpr int kTableMinWidth = 820;
 constexpr int kTileWidth = 168;
-const QString kAll = QStringLiteral("ALL");
+const QString kRecordsAll = QStringLiteral("ALL");
 
 QJsonArray listOf(const std::optional<QJsonObject> &o, const char *key)
 {
@@ -352,7 +352,7 @@ QCoro::Task<> LeaveRecordsScreen::loadRegister()
     m_registerLoading = true;
     render();
     const auto [from, to] = leave_register::monthRange(m_registerMonth);
-    const QString status = m_registerStatus == kAll ? QString() : m_registerStatus;
+    const QString status = m_registerStatus == kRecordsAll ? QString() : m_registerStatus;
     try {
         const QJsonObject answer =
             co_await HrmsService::fetchLeaveRegister(m_registerEmployeeId, from, to, status);
@@ -383,7 +383,7 @@ void LeaveRecordsScreen::pick(const QJsonObject &employee)
     m_search->setText(leave_records::displayName(employee));
     m_search->setModified(true);
     m_showSuggestions = false;
-    m_requestFilter = kAll;
+    m_requestFilter = kRecordsAll;
     m_month.reset();
     m_day.reset();
     m_record.reset();
@@ -844,14 +844,14 @@ QWidget *LeaveRecordsScreen::registerFilterBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     for (const QString &code : {QStringLiteral("APPROVED"), QStringLiteral("PENDING"),
-                                QStringLiteral("REJECTED"), QStringLiteral("CANCELLED"), kAll}) {
-        auto *chip = new QPushButton(code == kAll ? QStringLiteral("All")
+                                QStringLiteral("REJECTED"), QStringLiteral("CANCELLED"), kRecordsAll}) {
+        auto *chip = new QPushButton(code == kRecordsAll ? QStringLiteral("All")
                                                   : leave_visuals::leaveStatusLabel(code));
         chip->setObjectName(QStringLiteral("statusChip_") + code);
         chip->setCheckable(true);
         chip->setChecked(code == m_registerStatus);
         chip->setEnabled(!m_registerLoading);
-        const QColor tone = code == kAll ? QColor::fromRgba(hr_look::brandBlue)
+        const QColor tone = code == kRecordsAll ? QColor::fromRgba(hr_look::brandBlue)
                                          : leave_visuals::leaveStatusColor(code);
         chip->setStyleSheet(
             code == m_registerStatus
@@ -1168,7 +1168,7 @@ QWidget *LeaveRecordsScreen::requestList()
         auto *chips = new QHBoxLayout;
         for (const auto &[code, count] : leave_records::requestFilterCounts(requests)) {
             auto *chip = new QPushButton(
-                (code == kAll ? QStringLiteral("All") : leave_visuals::leaveStatusLabel(code))
+                (code == kRecordsAll ? QStringLiteral("All") : leave_visuals::leaveStatusLabel(code))
                 + QLatin1Char(' ') + QString::number(count));
             chip->setObjectName(QStringLiteral("requestChip_") + code);
             chip->setCheckable(true);
