@@ -213,10 +213,16 @@ private slots:
     void filtersGoIntoTheQuery()
     {
         CrmMeetingsListController c;
+        // One setter at a time, each answered before the next, so the last request recorded is
+        // the last one sent.
         c.setCampaign(QStringLiteral("none"));
+        QVERIFY(listAnswered(1));
         c.setEmployee(42);
+        QVERIFY(listAnswered(2));
         c.setPartyType(QStringLiteral("associate"));
+        QVERIFY(listAnswered(3));
         c.setMeetingType(QStringLiteral("ONLINE"));
+        QVERIFY(listAnswered(4));
         c.setPeriod(CrmMeetingPeriod::month(2026, 3));
         QVERIFY(listAnswered(5));
         const QUrlQuery q = listRequests().last().query;
