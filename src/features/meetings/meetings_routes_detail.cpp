@@ -1,6 +1,8 @@
 #include "features/meetings/meetings_routes.h"
 
 #include "features/meetings/screens/meeting_detail_screen.h"
+#include "features/meetings/widgets/meeting_actions.h"
+#include "features/meetings/widgets/meetings_list_hooks.h"
 #include "features/meetings/widgets/meeting_report_sheet.h"
 
 #include "core/navigator.h"
@@ -17,6 +19,11 @@ QCoro::Task<> announceChange(qint64 meetingId)
 
 void registerMeetingsDetailRoutes(Navigator &navigator)
 {
+    // The list's rows start and complete meetings through the same actions as the detail.
+    meetings_list_hooks::RowActions actions = meetings_list_hooks::rowActions();
+    actions.start = &CrmMeetingActions::start;
+    actions.complete = &CrmMeetingActions::complete;
+    meetings_list_hooks::setRowActions(actions);
     navigator.registerRoute(meetings_routes::detail(), [](const QVariantMap &args) -> QWidget * {
         const qint64 id = args.value(QLatin1String(meetings_routes::argMeetingId)).toLongLong();
         if (id <= 0)
