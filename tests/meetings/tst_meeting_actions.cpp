@@ -1,5 +1,6 @@
 #include "support/norvane_test.h"
 
+#include "core/utils/date_utils.h"
 #include "support/fake_location.h"
 #include "support/fake_permissions.h"
 #include "support/fake_url_launcher.h"
@@ -184,7 +185,7 @@ private slots:
 
     void completionWithAiSummaryOpensFollowUpPrefilled()
     {
-        const QDate next = QDate::currentDate().addDays(4);
+        const QDate next = date_utils::todayIst().addDays(4);
         backend->on(
             "POST", "/api/crm/meetings/41/ai-summary/",
             FakeBackend::json(

@@ -1,5 +1,6 @@
 #include "support/norvane_test.h"
 
+#include "core/utils/date_utils.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -76,7 +77,7 @@ class TstMeetingForm : public QObject
         typeText(sheet, "meetingVenue", " Andheri office ");
         if (type == "ONLINE")
             child<MtgToggle>(sheet, "meetingType")->segment(0)->click();
-        sheet->setWhen(QDate::currentDate().addDays(1), QTime(10, 30));
+        sheet->setWhen(date_utils::todayIst().addDays(1), QTime(10, 30));
     }
 
 private slots:
@@ -171,8 +172,8 @@ private slots:
         if (type == 1)
             typeText(sheet, "meetingVenue", venue);
         if (addSecs != 0) {
-            const QDateTime at = QDateTime::currentDateTime().addSecs(addSecs);
-            if (at.date() != QDate::currentDate() && addSecs < 0)
+            const QDateTime at = date_utils::toIst(QDateTime::currentDateTime()).addSecs(addSecs);
+            if (at.date() != date_utils::todayIst() && addSecs < 0)
                 QSKIP("too close to midnight for an earlier-today case");
             sheet->setWhen(at.date(), time ? std::optional<QTime>(at.time()) : std::nullopt);
         }
@@ -241,7 +242,7 @@ private slots:
         draft.title = "Review";
         draft.meetingType = "OFFLINE";
         draft.location = "Pune";
-        draft.date = QDate::currentDate().addDays(2);
+        draft.date = date_utils::todayIst().addDays(2);
         draft.hour = 15;
         draft.attendees = {{7, "Meera"}};
         std::unique_ptr<Background<bool>> task;
@@ -356,7 +357,7 @@ private slots:
         QCOMPARE(body.contains("next_followup_date"), days >= 0);
         if (days >= 0)
             QCOMPARE(body.value("next_followup_date").toString(),
-                     QDate::currentDate().addDays(days).toString(Qt::ISODate));
+                     date_utils::todayIst().addDays(days).toString(Qt::ISODate));
     }
 
     void followUpDatePills()
@@ -369,15 +370,15 @@ private slots:
         QCOMPARE(sheet.channel(), QStringLiteral("CALL"));
         QCOMPARE(sheet.note(), QStringLiteral("Call back"));
         click(&sheet, "nextIn3Days");
-        QCOMPARE(sheet.nextDate(), std::optional<QDate>(QDate::currentDate().addDays(3)));
+        QCOMPARE(sheet.nextDate(), std::optional<QDate>(date_utils::todayIst().addDays(3)));
         click(&sheet, "nextIn3Days");
         QCOMPARE(sheet.nextDate(), std::nullopt);
-        sheet.setNextDate(QDate::currentDate().addDays(10));
+        sheet.setNextDate(date_utils::todayIst().addDays(10));
         QVERIFY(child<QPushButton>(&sheet, "nextPick")->isChecked());
         QVERIFY(child<QPushButton>(&sheet, "nextPick")->text() != QStringLiteral("Pick date"));
         click(&sheet, "nextClear");
         QCOMPARE(sheet.nextDate(), std::nullopt);
-        sheet.setNextDate(QDate::currentDate().addDays(1));
+        sheet.setNextDate(date_utils::todayIst().addDays(1));
         QVERIFY(child<QPushButton>(&sheet, "nextTomorrow")->isChecked());
         QCOMPARE(child<QPushButton>(&sheet, "nextPick")->text(), QStringLiteral("Pick date"));
 

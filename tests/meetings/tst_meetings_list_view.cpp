@@ -1,4 +1,5 @@
 #include "support/crm_service_fixture.h"
+#include "core/utils/date_utils.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
@@ -39,8 +40,9 @@ const QString kOptionsPath = QStringLiteral("/api/crm/meetings/employee-options/
 
 QJsonObject viewMeeting(int id, const QJsonObject &extra = {})
 {
-    // Tomorrow at noon, so it is neither overdue nor today.
-    const QDateTime at(QDate::currentDate().addDays(1), QTime(12, 0));
+    // Tomorrow at noon in India, so it is neither overdue nor today.
+    const QDateTime at(date_utils::todayIst().addDays(1), QTime(12, 0),
+                       QTimeZone(date_utils::kIstOffsetSeconds));
     return meetings_test::meetingJson(id, at, extra);
 }
 

@@ -1,5 +1,6 @@
 #include "support/norvane_test.h"
 
+#include "core/utils/date_utils.h"
 #include "tst_meetings_service_support.h"
 
 #include "core/app_error.h"
@@ -94,22 +95,24 @@ private slots:
         QCOMPARE(CrmMeeting::fromJson(o).canManage, canManage);
     }
 
-    void overdueAndTodayInLocalTime()
+    void overdueAndTodayInIndiaTime()
     {
-        LocalZone zone("Asia/Kolkata");
+        // Days are India days, whatever the machine's zone.
+        LocalZone zone("America/Los_Angeles");
+        const QTimeZone ist(date_utils::kIstOffsetSeconds);
         const QDate day(2026, 3, 5);
         CrmMeeting m;
-        m.scheduledDatetime = QDateTime(day, QTime(9, 0));
-        QVERIFY(!m.isOverdue(QDateTime(day, QTime(18, 0))));
-        QVERIFY(m.isOverdue(QDateTime(day.addDays(1), QTime(0, 1))));
+        m.scheduledDatetime = QDateTime(day, QTime(9, 0), ist);
+        QVERIFY(!m.isOverdue(QDateTime(day, QTime(18, 0), ist)));
+        QVERIFY(m.isOverdue(QDateTime(day.addDays(1), QTime(0, 1), ist)));
         m.status = "IN_PROGRESS";
-        QVERIFY(!m.isOverdue(QDateTime(day.addDays(7), QTime(0, 1))));
+        QVERIFY(!m.isOverdue(QDateTime(day.addDays(7), QTime(0, 1), ist)));
 
         // 18:45 UTC is 00:15 of the next day in India.
         const CrmMeeting late = CrmMeeting::fromJson(
             meetings_test::meetingJson(2, QDateTime(day, QTime(18, 45), QTimeZone::utc())));
-        QVERIFY(late.isScheduledToday(QDateTime(day.addDays(1), QTime(12, 0))));
-        QVERIFY(!late.isScheduledToday(QDateTime(day, QTime(23, 0))));
+        QVERIFY(late.isScheduledToday(QDateTime(day.addDays(1), QTime(12, 0), ist)));
+        QVERIFY(!late.isScheduledToday(QDateTime(day, QTime(23, 0), ist)));
     }
 
     void pageReadsNextAndCounts()

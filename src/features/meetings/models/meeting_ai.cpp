@@ -1,7 +1,9 @@
 #include "features/meetings/models/meeting_ai.h"
 
+#include "core/utils/date_utils.h"
 #include "features/meetings/models/meeting_json.h"
 
+#include <QTimeZone>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -105,7 +107,8 @@ std::optional<QDateTime> CrmAiDraft::scheduledDatetime() const
 {
     if (!date)
         return std::nullopt;
-    return QDateTime(*date, QTime(hour.value_or(0), minute.value_or(0)));
+    return QDateTime(*date, QTime(hour.value_or(0), minute.value_or(0)),
+                     QTimeZone(date_utils::kIstOffsetSeconds));
 }
 
 CrmBriefingMeeting CrmBriefingMeeting::fromJson(const QJsonObject &o)

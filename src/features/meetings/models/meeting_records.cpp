@@ -1,5 +1,6 @@
 #include "features/meetings/models/meeting_records.h"
 
+#include "core/utils/date_utils.h"
 #include "features/meetings/models/meeting_json.h"
 
 #include <QJsonArray>
@@ -63,13 +64,13 @@ bool CrmMeeting::isOpen() const
 
 bool CrmMeeting::isScheduledToday(const QDateTime &now) const
 {
-    return scheduledDatetime.toLocalTime().date() == now.toLocalTime().date();
+    return date_utils::istDate(scheduledDatetime) == date_utils::istDate(now);
 }
 
 bool CrmMeeting::isOverdue(const QDateTime &now) const
 {
     return status == QLatin1String("SCHEDULED") &&
-           scheduledDatetime < now.toLocalTime().date().startOfDay();
+           date_utils::istDate(scheduledDatetime) < date_utils::istDate(now);
 }
 
 std::optional<qint64> CrmMeeting::durationSecs() const

@@ -3,6 +3,7 @@
 // The choices of the meetings report sheet, the query they make, whether the preview allows a
 // download, and the name the workbook is saved under.
 
+#include "core/utils/date_utils.h"
 #include "features/meetings/models/fy_period.h"
 
 #include <QDate>
@@ -17,7 +18,7 @@ using ReportQuery = QList<QPair<QString, QString>>;
 struct MeetingReportChoice
 {
     fy_period::Kind kind = fy_period::Kind::Fy;
-    QDate anchor = QDate::currentDate();
+    QDate anchor = date_utils::todayIst();
     QDate from; // custom only
     QDate to;
     QString dateBasis = QStringLiteral("scheduled");

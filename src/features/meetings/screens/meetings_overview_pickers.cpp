@@ -1,5 +1,6 @@
 #include "features/meetings/screens/meetings_overview_pickers.h"
 
+#include "core/utils/date_utils.h"
 #include "core/theme/icons.h"
 
 #include <QDateEdit>
@@ -103,7 +104,7 @@ CrmMeetingsRangePicker::CrmMeetingsRangePicker(const QDate &first, const QDate &
     setObjectName(QStringLiteral("meetingsRangePicker"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Meetings between"), this));
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     m_from = new QDateEdit(from.isValid() ? from : today, this);
     m_to = new QDateEdit(to.isValid() ? to : today, this);
     for (QDateEdit *edit : {m_from, m_to}) {

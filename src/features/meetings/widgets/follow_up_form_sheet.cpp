@@ -1,5 +1,6 @@
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 
+#include "core/utils/date_utils.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_kit_ai.h"
@@ -65,7 +66,7 @@ void clearFlow(QWidget *box)
 
 QDate followUpToday()
 {
-    return QDate::currentDate();
+    return date_utils::todayIst();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "features/meetings/widgets/meeting_form_sheet.h"
 
+#include "core/utils/date_utils.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/attendee_picker_dialog.h"
 #include "features/meetings/widgets/meetings_kit.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
 
+#include <QTimeZone>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -220,7 +222,8 @@ void CrmMeetingFormSheet::setWhen(const QDate &day, std::optional<QTime> time)
 {
     QTime at = time ? *time : (m_scheduled ? m_scheduled->time() : QTime(0, 0));
     at = QTime(at.hour(), at.minute());
-    m_scheduled = QDateTime(day, at);
+    // The picked day and time are India time, whatever the machine's zone.
+    m_scheduled = QDateTime(day, at, QTimeZone(date_utils::kIstOffsetSeconds));
     if (time)
         m_timeChosen = true;
     refreshWhen();
@@ -247,7 +250,7 @@ QCoro::Task<> CrmMeetingFormSheet::pickDate()
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     QPointer<CrmMeetingFormSheet> self(this);
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     const QDate initial = m_scheduled ? m_scheduled->date() : today;
     const QDate last(2100, 1, 1);
     const QString help;
@@ -264,11 +267,12 @@ QCoro::Task<> CrmMeetingFormSheet::pickTime()
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     QPointer<CrmMeetingFormSheet> self(this);
-    const QTime initial = m_timeChosen && m_scheduled ? m_scheduled->time() : QTime::currentTime();
+    const QTime initial = m_timeChosen && m_scheduled ? m_scheduled->time()
+                                                  : date_utils::toIst(QDateTime::currentDateTime()).time();
     const auto picked = co_await time_picker::pickTime(this, initial);
     if (!self || !m_live->isLive() || !picked)
         co_return;
-    setWhen(m_scheduled ? m_scheduled->date() : QDate::currentDate(), *picked);
+    setWhen(m_scheduled ? m_scheduled->date() : date_utils::todayIst(), *picked);
 }
 
 QCoro::Task<> CrmMeetingFormSheet::loadCampaigns()

@@ -1,5 +1,6 @@
 #include "features/meetings/widgets/meeting_report_sheet.h"
 
+#include "core/utils/date_utils.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
@@ -135,7 +136,7 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
     column->addWidget(m_stepper);
     connect(previous, &QPushButton::clicked, this, [this] { step(-1); });
     connect(next, &QPushButton::clicked, this, [this] { step(1); });
-    connect(m_current, &QPushButton::clicked, this, [this] { setAnchor(QDate::currentDate()); });
+    connect(m_current, &QPushButton::clicked, this, [this] { setAnchor(date_utils::todayIst()); });
 
     column->addWidget(mtg_kit::fieldLabel(QStringLiteral("Filter by date")));
     m_basis = new MtgToggle({{QStringLiteral("scheduled"),
@@ -338,12 +339,12 @@ void CrmMeetingReportSheet::setEmployee(std::optional<qint64> id)
 QCoro::Task<> CrmMeetingReportSheet::pickCustom(bool from)
 {
     QPointer<CrmMeetingReportSheet> self(this);
-    const int year = QDate::currentDate().year();
+    const int year = date_utils::todayIst().year();
     const QDate first(year - 6, 1, 1);
     const QDate last(year + 2, 12, 31);
     QDate initial = from ? m_choice.from : m_choice.to;
     if (!initial.isValid())
-        initial = m_choice.from.isValid() ? m_choice.from : QDate::currentDate();
+        initial = m_choice.from.isValid() ? m_choice.from : date_utils::todayIst();
     const QString help;
     const auto date = co_await attendance_pickers::pickDate(this, initial, first, last, help);
     if (!self || !m_live->isLive() || !date)
@@ -461,7 +462,7 @@ void CrmMeetingReportSheet::refresh()
     } else {
         const QString label = fy_period::labelFor(m_choice.kind, m_choice.anchor);
         m_periodLabel->setText(label);
-        m_current->setVisible(label != fy_period::labelFor(m_choice.kind, QDate::currentDate()));
+        m_current->setVisible(label != fy_period::labelFor(m_choice.kind, date_utils::todayIst()));
     }
     m_basisNote->setText(m_choice.dateBasis == QLatin1String("created")
                              ? QStringLiteral("Meetings and follow-ups by the day they were "

@@ -1,5 +1,6 @@
 #include "features/meetings/widgets/meetings_list_rows.h"
 
+#include "features/meetings/widgets/meetings_look.h"
 #include "core/utils/date_utils.h"
 
 QString crmMeetingGroupLabel(const CrmMeeting &meeting, const QDateTime &now)
@@ -7,7 +8,7 @@ QString crmMeetingGroupLabel(const CrmMeeting &meeting, const QDateTime &now)
     if (meeting.isOverdue(now))
         return QStringLiteral("Overdue");
     const qint64 days =
-        now.toLocalTime().date().daysTo(meeting.scheduledDatetime.toLocalTime().date());
+        date_utils::istDate(now).daysTo(date_utils::istDate(meeting.scheduledDatetime));
     if (days == 0)
         return QStringLiteral("Today");
     if (days == 1)
@@ -48,24 +49,23 @@ QString crmMeetingDurationText(std::optional<qint64> seconds)
 
 CrmMeetingStatusLook crmMeetingStatusLook(const CrmMeeting &meeting, const QDateTime &now)
 {
-    if (meeting.isOverdue(now))
-        return {QStringLiteral("Overdue"), 0xFFDC2626, QStringLiteral("event_busy")};
-    if (meeting.status == QLatin1String("IN_PROGRESS"))
-        return {QStringLiteral("In progress"), 0xFF7C3AED, QStringLiteral("play_circle_filled")};
-    if (meeting.status == QLatin1String("COMPLETED"))
-        return {QStringLiteral("Completed"), 0xFF00B853, QStringLiteral("task_alt")};
-    if (meeting.status == QLatin1String("CANCELLED"))
-        return {QStringLiteral("Cancelled"), 0xFF64748B, QStringLiteral("cancel")};
-    return {QStringLiteral("Scheduled"), 0xFF0369A1, QStringLiteral("event_available")};
+    const bool overdue = meeting.isOverdue(now);
+    const MeetingStatusStyle style = meetingStatusStyle(meeting.status, overdue);
+    QString icon = QStringLiteral("event_available");
+    if (overdue)
+        icon = QStringLiteral("event_busy");
+    else if (meeting.status == QLatin1String("IN_PROGRESS"))
+        icon = QStringLiteral("play_circle_filled");
+    else if (meeting.status == QLatin1String("COMPLETED"))
+        icon = QStringLiteral("task_alt");
+    else if (meeting.status == QLatin1String("CANCELLED"))
+        icon = QStringLiteral("cancel");
+    return {style.label, style.color.rgba(), icon};
 }
 
 quint32 crmCampaignPriorityColor(const std::optional<QString> &priority)
 {
-    if (priority && *priority == QLatin1String("HIGH"))
-        return 0xFFDC2626;
-    if (priority && *priority == QLatin1String("LOW"))
-        return 0xFF0369A1;
-    return 0xFFB45309;
+    return CampaignPriorityStyle::of(priority.value_or(QString())).color.rgba();
 }
 
 CrmMeetingRowFacts crmMeetingRowFacts(const CrmMeeting &m, bool canFilter, bool inCampaign,
