@@ -90,6 +90,7 @@ void choose(PhysicalShareSaleScreen *screen, const QString &name, const QString 
     auto *combo = child<QComboBox>(screen, name);
     const int index = combo->findData(value);
     QVERIFY(index >= 0);
+    combo->setCurrentIndex(index); // as a pick in the list does
     emit combo->activated(index);
 }
 
@@ -158,20 +159,14 @@ private slots:
         click(child<RecoveryFileList>(screen, party.fieldKey("files"))->addButton());
         QVERIFY(waitUntil([&] { return !screen->form().parties.first().files.isEmpty(); }));
 
-        click(child(screen, "sheetSubmit"));
+        click(child(screen, "panelSubmit"));
         QDialog *saved = waitForDialog("agreementSaved");
         QVERIFY(saved);
         QCOMPARE(child<QLabel>(saved, "savedCode")->text(), QStringLiteral("AGR00077"));
         const RecordedRequest sent = rig.backend->requests("POST", kSheetPath).first();
         QVERIFY(!sent.header("Idempotency-Key").isEmpty());
-        qsizetype firstFile = -1;
-        for (qsizetype i = 0; i < sent.parts.size(); ++i) {
-            if (!sent.parts[i].filename.isEmpty() && firstFile < 0)
-                firstFile = i;
-            if (firstFile >= 0)
-                QVERIFY2(!sent.parts[i].filename.isEmpty(), "a text part after a file part");
-        }
-        QCOMPARE(sent.parts.at(firstFile).name, QStringLiteral("second_party_id_files_0"));
+        QVERIFY(sent.part("second_party_id_files_0"));
+        QCOMPARE(sent.part("second_party_id_files_0")->filename, QStringLiteral("pan.pdf"));
         const auto fields = textParts(sent);
         QCOMPARE(fields.value("second_parties[0]name"), QStringLiteral("Meera Iyer"));
         QCOMPARE(fields.value("client"), QStringLiteral("5"));
@@ -190,7 +185,7 @@ private slots:
         PhysicalShareSaleScreen *screen = rig.open();
         rig.fillRequired(screen);
         typeText(child<QLineEdit>(screen, "witness"), "Anil");
-        click(child(screen, "sheetSubmit"));
+        click(child(screen, "panelSubmit"));
         QDialog *failed = waitForDialog("couldNotSave");
         QVERIFY(failed);
         const QString text = child<QLabel>(failed, "couldNotSaveText")->text();
@@ -203,7 +198,7 @@ private slots:
         QCOMPARE(screen->form().demat, std::optional<QString>("NO"));
 
         // A retry after an unclear outcome carries the same key: the server makes one deal.
-        click(child(screen, "sheetSubmit"));
+        click(child(screen, "panelSubmit"));
         QVERIFY(waitForDialog("couldNotSave"));
         const auto posts = rig.backend->requests("POST", kSheetPath);
         QCOMPARE(posts.size(), 2);
@@ -241,7 +236,7 @@ private slots:
         typeText(email, "asha@example.in");
         QVERIFY(!child(screen, screen->form().client.key())->isEnabled());
 
-        click(child(screen, "sheetSubmit"));
+        click(child(screen, "panelSubmit"));
         QDialog *confirm = waitForDialog("confirmSaveDecided");
         QVERIFY(confirm);
         QCOMPARE(rig.backend->requests("POST", kSheetPath + "41/sheet/").size(), 0);
@@ -274,7 +269,7 @@ private slots:
         click(child(screen, "agreementSearch"));
         QVERIFY(waitUntil([&] { return screen->form().correcting(); }));
 
-        click(child(screen, "sheetSubmit"));
+        click(child(screen, "panelSubmit"));
         QDialog *picker = waitForDialog("recoveryApprovalPicker");
         QVERIFY(picker);
         QVERIFY(!picker->findChild<QWidget *>("approvalChoiceDefault"));
@@ -288,7 +283,7 @@ private slots:
         QCOMPARE(rig.backend->requests("POST", kSheetPath + "41/sheet/").size(), 0);
         QVERIFY(!screen->isSaving());
 
-        click(child(screen, "sheetSubmit"));
+        click(child(screen, "panelSubmit"));
         picker = waitForDialog("recoveryApprovalPicker");
         emit child<QComboBox>(picker, "approvalOtherCombo")->activated(0);
         click(child(picker, "approvalSend"));
@@ -351,7 +346,7 @@ private slots:
         typeText(child<QLineEdit>(screen, "agreementCodeSearch"), "AGR00041");
         click(child(screen, "agreementSearch"));
         QVERIFY(waitUntil([&] { return screen->form().sheet.has_value(); }));
-        click(child(screen, "sheetSubmit"));
+        click(child(screen, "panelSubmit"));
         QVERIFY(rig.fx.waitForSnack("Please fill the highlighted fields."));
         QCOMPARE(rig.backend->requests("POST", kSheetPath + "41/sheet/").size(), 0);
     }

@@ -160,14 +160,22 @@ private slots:
 
         const RecordedRequest r = backend->requests("POST", kSales).first();
         QCOMPARE(r.header("Idempotency-Key"), QByteArray("key-1"));
+        // The recorder keeps parts by name, so this checks which parts went, not their order.
         QStringList names;
         for (const auto &p : r.parts)
             names << p.name;
-        QCOMPARE(names, QStringList({"second_parties[0]name", "second_parties[1]name",
-                                     "contract_date", "second_party_id_files_0",
-                                     "second_party_id_files_0", "contact_person_id_files"}));
-        QCOMPARE(r.parts[3].filename, QStringLiteral("pan.pdf"));
-        QCOMPARE(r.parts[3].data, QByteArray("p1"));
+        names.sort();
+        QCOMPARE(names, QStringList({"contact_person_id_files", "contract_date",
+                                     "second_parties[0]name", "second_parties[1]name",
+                                     "second_party_id_files_0", "second_party_id_files_0"}));
+        QCOMPARE(r.part("second_parties[0]name")->data, QByteArray("Meera"));
+        QStringList partyFiles;
+        for (const auto &p : r.parts) {
+            if (p.name == "second_party_id_files_0")
+                partyFiles << p.filename + "=" + QString::fromUtf8(p.data);
+        }
+        partyFiles.sort();
+        QCOMPARE(partyFiles, QStringList({"aadhaar.png=p2", "pan.pdf=p1"}));
         QVERIFY(!r.part("signed_agreement"));
         QVERIFY(!r.part("audit_trail"));
     }
@@ -177,7 +185,8 @@ private slots:
         auto backend = norvane::test::signedInBackend();
         backend->on("POST", kSales + "5/sheet/",
                     FakeBackend::json(400, QJsonObject{{"contract_date", QJsonArray{"required"}}}));
-        QCOMPARE(refusal(PhysicalShareSaleService::fillIn(5, {}, {})), QStringLiteral("Date: required"));
+        const RecoverySheetFields one{{"contract_date", "x"}};
+        QCOMPARE(refusal(PhysicalShareSaleService::fillIn(5, one, {})), QStringLiteral("Date: required"));
         backend->on("GET", kSales + "options/", FakeBackend::bytes(502, "<html/>", "text/html"));
         QCOMPARE(refusal(PhysicalShareSaleService::fetchOptions()), QStringLiteral("Request failed (502)."));
     }

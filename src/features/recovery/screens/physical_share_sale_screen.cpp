@@ -159,12 +159,13 @@ struct TextArgs
 
 struct PhysicalShareSaleScreen::Ui
 {
-    QWidget *sheetRoot = nullptr;
-    RecoverySheetLayout *layout = nullptr;
-    QList<RecoverySheetSection *> sections;
-    QList<RecoveryPanelCheck *> checks;
-    QLabel *panelCount = nullptr;
-    RecoverySheetBar *bar = nullptr;
+    QPointer<QWidget> sheetRoot;
+    QPointer<RecoverySheetLayout> layout;
+    QList<QPointer<RecoverySheetSection>> sections;
+    QList<QPointer<RecoveryPanelCheck>> checks;
+    QPointer<QLabel> panelCount;
+    QPointer<RecoverySheetBar> bar;
+    QList<QPointer<RecoverySubmitButton>> submits;
 };
 
 PhysicalShareSaleScreen::PhysicalShareSaleScreen(std::optional<qint64> dealId, QWidget *parent)
@@ -188,7 +189,6 @@ PhysicalShareSaleScreen::PhysicalShareSaleScreen(std::optional<qint64> dealId, Q
     QTimer::singleShot(0, this, [this] { load(); });
 }
 
-PhysicalShareSaleScreen::~PhysicalShareSaleScreen() = default;
 
 QString PhysicalShareSaleScreen::failureText(std::exception_ptr error) const
 {
@@ -462,8 +462,7 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         }
     }
 
-    m_saving = true;
-    rebuild();
+    setSaving(true);
     const RecoverySheetFields fields = m_form.payload(pick);
     const RecoverySheetFiles files = m_form.files();
     QJsonObject answer;
@@ -480,8 +479,7 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
     if (!self || !m_live->isLive())
         co_return;
     if (failure) {
-        m_saving = false;
-        rebuild();
+        setSaving(false);
         auto *dialog = new QDialog(this);
         dialog->setObjectName(QStringLiteral("couldNotSave"));
         const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Could not save"));
@@ -531,9 +529,8 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         co_return;
     }
 
-    m_saving = false;
+    setSaving(false);
     if (answer.value(QStringLiteral("sent_for_approval")).toBool(false)) {
-        rebuild();
         QString what = recovery_approval_widgets::recoveryDealCodes(answer);
         if (what.isEmpty())
             what = json::text(answer.value(QStringLiteral("agreement_code")));
@@ -590,6 +587,27 @@ void gap(QWidget *col, int height)
 
 } // namespace
 
+void PhysicalShareSaleScreen::setSaving(bool saving)
+{
+    m_saving = saving;
+    if (!m_ui->layout) {
+        rebuild();
+        return;
+    }
+    // Every control stays visible but none can be changed while a save runs.
+    m_ui->layout->contentArea()->widget()->setEnabled(!saving);
+    for (RecoverySubmitButton *button : std::as_const(m_ui->submits)) {
+        if (!button)
+            continue;
+        button->setBusy(saving);
+        button->setOnPressed(saving || m_form.viewOnly() ? std::function<void()>() : [this] { submit(); });
+    }
+    for (const char *name : {"panelCancel", "newDeal", "agreementSearch", "agreementCodeSearch"}) {
+        if (QWidget *w = m_ui->layout->findChild<QWidget *>(QLatin1String(name)))
+            w->setEnabled(!saving);
+    }
+}
+
 void PhysicalShareSaleScreen::rebuild()
 {
     int scroll = 0;
@@ -610,6 +628,7 @@ void PhysicalShareSaleScreen::rebuild()
         m_body = buildSheet();
     }
     m_root->addWidget(m_body, 1);
+    m_body->show();
     if (m_ui->layout) {
         QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
         QTimer::singleShot(0, bar, [bar, scroll] { bar->setValue(scroll); });
@@ -660,6 +679,7 @@ QWidget *PhysicalShareSaleScreen::buildSheet()
         m_form.submitLabel(), m_saving,
         m_saving || m_form.viewOnly() ? std::function<void()>() : [this] { submit(); });
     barButton->setObjectName(QStringLiteral("sheetSubmit"));
+    m_ui->submits.append(barButton);
     m_ui->bar = new RecoverySheetBar(QStringLiteral("Sections ready"), QString(), barButton);
     auto *layout = new RecoverySheetLayout(header, {s1, s2, s3, s4, s5},
                                            static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar);
@@ -673,21 +693,26 @@ QWidget *PhysicalShareSaleScreen::buildSheet()
 
 void PhysicalShareSaleScreen::refreshChecks()
 {
-    if (!m_ui->layout)
+    if (!m_ui->layout || m_ui->sections.size() < 4)
         return;
     const bool flags[] = {m_form.clientReady(), m_form.agreementReady()};
     const int ready = int(flags[0]) + int(flags[1]);
-    m_ui->sections[1]->setDone(flags[0]);
-    m_ui->sections[2]->setDone(flags[1]);
-    m_ui->sections[3]->setDone(m_form.personsFilled());
-    m_ui->bar->setValue(QStringLiteral("%1 of 2").arg(ready));
+    const bool done[] = {flags[0], flags[1], m_form.personsFilled()};
+    for (int i = 0; i < 3; ++i) {
+        if (RecoverySheetSection *section = m_ui->sections[i + 1])
+            section->setDone(done[i]);
+    }
+    if (m_ui->bar)
+        m_ui->bar->setValue(QStringLiteral("%1 of 2").arg(ready));
     if (m_ui->panelCount)
         m_ui->panelCount->setText(QStringLiteral("%1 of 2 ready").arg(ready));
     for (int i = 0; i < 2 && i < m_ui->checks.size(); ++i) {
+        if (!m_ui->checks[i])
+            continue;
         m_ui->checks[i]->setState(flags[i] ? RecoveryCheck::done : RecoveryCheck::missing);
         m_ui->checks[i]->setDetail(flags[i] ? QStringLiteral("Done") : QStringLiteral("To fill"));
     }
-    if (m_ui->checks.size() > 2) {
+    if (m_ui->checks.size() > 2 && m_ui->checks[2]) {
         const bool filled = m_form.personsFilled();
         m_ui->checks[2]->setState(filled ? RecoveryCheck::done : RecoveryCheck::optional);
         m_ui->checks[2]->setDetail(filled ? QStringLiteral("Filled") : QStringLiteral("Optional"));
@@ -723,7 +748,7 @@ QWidget *PhysicalShareSaleScreen::buildPanel()
                              QStringLiteral("Nominee & Contact Person Details")};
     for (int i = 0; i < labels.size(); ++i) {
         auto *check = new RecoveryPanelCheck(labels[i], QString(), RecoveryCheck::missing, [this, i] {
-            if (m_ui->layout && i + 1 < m_ui->sections.size())
+            if (m_ui->layout && i + 1 < m_ui->sections.size() && m_ui->sections[i + 1])
                 m_ui->layout->scrollToSection(m_ui->sections[i + 1]);
         });
         m_ui->checks.append(check);
@@ -736,6 +761,7 @@ QWidget *PhysicalShareSaleScreen::buildPanel()
         m_form.submitLabel(), m_saving,
         m_saving || m_form.viewOnly() ? std::function<void()>() : [this] { submit(); }, true);
     submitDark->setObjectName(QStringLiteral("panelSubmit"));
+    m_ui->submits.append(submitDark);
     f->addWidget(submitDark);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("panelCancel"));
@@ -1155,7 +1181,7 @@ QWidget *grid(const QList<RecoveryCell> &cells)
 
 QWidget *PhysicalShareSaleScreen::sectionOpen()
 {
-    AgreementSheetInputs in(this);
+    AgreementSheetInputs &in = inputs();
     auto *col = column(nullptr, 0);
     if (m_form.correcting()) {
         RecoveryRejectionNote::Params note;
@@ -1179,8 +1205,10 @@ QWidget *PhysicalShareSaleScreen::sectionOpen()
                               AgreementSheetInputs::choiceItems(m_form.signedOptions),
                               m_form.keeps(QStringLiteral("signed")),
                               [this](const QString &v) {
+                                  const bool wasOnline = m_form.signedOnline();
                                   m_form.signedHow = v;
-                                  rebuild();
+                                  if (wasOnline != m_form.signedOnline())
+                                      rebuild();
                               },
                               QStringLiteral("Select Online or Offline"), true),
                   6});
@@ -1257,7 +1285,7 @@ QWidget *headingRow(const QString &title, const QString &objectName, QWidget *tr
 
 QWidget *PhysicalShareSaleScreen::sectionClient()
 {
-    AgreementSheetInputs in(this);
+    AgreementSheetInputs &in = inputs();
     auto *col = column(nullptr, 12);
     add(col, new RecoverySubheading(QStringLiteral("First Party Info"),
                                     QStringLiteral("Brevanta's side, as it is named on the contract."), 0));
@@ -1281,10 +1309,7 @@ QWidget *PhysicalShareSaleScreen::sectionClient()
     add(col, grid({
         {in.dropdown(QStringLiteral("First Party Name"), QStringLiteral("first_party"), firstParty, organisations,
                      m_form.keeps(QStringLiteral("first_party")),
-                     [this](const QString &v) {
-                         m_form.firstParty = v.toLongLong();
-                         rebuild();
-                     },
+                     [this](const QString &v) { m_form.firstParty = v.toLongLong(); },
                      QStringLiteral("Select Organisation")),
          6},
         {in.text(QStringLiteral("Company Name"), QStringLiteral("first_party_company_name"),
@@ -1382,7 +1407,7 @@ QWidget *PhysicalShareSaleScreen::sectionClient()
 
 QWidget *PhysicalShareSaleScreen::sectionAgreement()
 {
-    AgreementSheetInputs in(this);
+    AgreementSheetInputs &in = inputs();
     RecoveryReadOnlyOptions codeOptions;
     codeOptions.hint = QStringLiteral("Given on submit");
     codeOptions.autoValue = true;
@@ -1416,7 +1441,7 @@ QWidget *PhysicalShareSaleScreen::sectionAgreement()
                      m_form.keeps(QStringLiteral("confirmation")),
                      [this](const QString &v) {
                          m_form.confirmation = v;
-                         rebuild();
+                         refreshChecks();
                      },
                      {}, true),
          6},
@@ -1430,7 +1455,7 @@ QWidget *PhysicalShareSaleScreen::sectionAgreement()
                      AgreementSheetInputs::choiceItems(m_form.dematOptions), m_form.keeps(QStringLiteral("demat")),
                      [this](const QString &v) {
                          m_form.demat = v;
-                         rebuild();
+                         refreshChecks();
                      },
                      QStringLiteral("Select Value"), true),
          6},
@@ -1443,7 +1468,7 @@ QWidget *PhysicalShareSaleScreen::sectionAgreement()
 
 QWidget *PhysicalShareSaleScreen::sectionPersons()
 {
-    AgreementSheetInputs in(this);
+    AgreementSheetInputs &in = inputs();
     QList<RecoveryCell> cells;
     const auto personCells = [this, &in, &cells](const QString &title, AgreementPerson &person,
                                                  const QString &field, bool saved, bool removable) {
@@ -1549,3 +1574,13 @@ QWidget *PhysicalShareSaleScreen::sectionRemarks()
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] { m_form.remarks = edit->toPlainText(); });
     return edit;
 }
+
+// The inputs live as long as the screen: their controls call back into them.
+AgreementSheetInputs &PhysicalShareSaleScreen::inputs()
+{
+    if (!m_inputs)
+        m_inputs = std::make_unique<AgreementSheetInputs>(this);
+    return *m_inputs;
+}
+
+PhysicalShareSaleScreen::~PhysicalShareSaleScreen() = default;

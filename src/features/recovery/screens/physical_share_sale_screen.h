@@ -10,9 +10,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AgreementSheetInputs;
 class LiveState;
 class QLabel;
 class QLineEdit;
@@ -48,7 +50,9 @@ private:
     struct Ui;
     friend class AgreementSheetInputs;
 
+    AgreementSheetInputs &inputs();
     void rebuild();
+    void setSaving(bool saving);
     void refreshChecks();
     void markClean();
     void show(const QJsonObject &sheet);
@@ -82,4 +86,5 @@ private:
     QVBoxLayout *m_root = nullptr;
     QPointer<QWidget> m_body;
     std::unique_ptr<Ui> m_ui;
+    std::unique_ptr<AgreementSheetInputs> m_inputs;
 };

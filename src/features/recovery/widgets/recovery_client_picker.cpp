@@ -89,6 +89,7 @@ void RecoveryClientPicker::pickRow(int row)
 {
     if (row < 0 || row >= m_results.size())
         return;
+    m_completer->popup()->hide();
     emit picked(m_results.at(row));
 }
 
