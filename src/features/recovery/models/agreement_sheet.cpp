@@ -89,12 +89,9 @@ void putIfAny(RecoverySheetFields &fields, const QString &key, const QString &va
         put(fields, key, trimmed);
 }
 
-QJsonArray fileNames(const QList<RecoveryPickedFile> &files)
+QJsonArray jsonFileNames(const QList<RecoveryPickedFile> &files)
 {
-    QJsonArray names;
-    for (const RecoveryPickedFile &f : files)
-        names.append(f.name);
-    return names;
+    return QJsonArray::fromStringList(AgreementSheet::fileNames(files));
 }
 
 QJsonValue fileName(const std::optional<RecoveryPickedFile> &file)
@@ -631,18 +628,18 @@ QString AgreementSheet::snapshot() const
         fields.insert(f.first, f.second);
     QJsonArray partyFiles, nomineeFiles;
     for (const AgreementParty &p : parties)
-        partyFiles.append(fileNames(p.files));
+        partyFiles.append(jsonFileNames(p.files));
     for (const AgreementPerson &p : nominees)
-        nomineeFiles.append(fileNames(p.files));
+        nomineeFiles.append(jsonFileNames(p.files));
     const QJsonObject snap{
         {QStringLiteral("fields"), fields},
         {QStringLiteral("agreement"), fileName(agreementFile)},
         {QStringLiteral("signed"), fileName(signedFile)},
         {QStringLiteral("audit_trail"), fileName(auditTrailFile)},
-        {QStringLiteral("first_party"), fileNames(firstPartyFiles)},
+        {QStringLiteral("first_party"), jsonFileNames(firstPartyFiles)},
         {QStringLiteral("parties"), partyFiles},
         {QStringLiteral("nominees"), nomineeFiles},
-        {QStringLiteral("contact_person"), fileNames(contactPerson.files)},
+        {QStringLiteral("contact_person"), jsonFileNames(contactPerson.files)},
         {QStringLiteral("date_fault"), contractDateFault},
     };
     return QString::fromUtf8(QJsonDocument(snap).toJson(QJsonDocument::Compact));
@@ -663,6 +660,14 @@ bool AgreementSheet::personsFilled() const
     return contactPerson.filled() ||
            std::any_of(nominees.cbegin(), nominees.cend(),
                        [](const AgreementPerson &p) { return p.filled(); });
+}
+
+QStringList AgreementSheet::fileNames(const QList<RecoveryPickedFile> &files)
+{
+    QStringList names;
+    for (const RecoveryPickedFile &f : files)
+        names.append(f.name);
+    return names;
 }
 
 bool AgreementSheet::isSignedAgreementType(const QString &fileName)

@@ -148,6 +148,7 @@ public:
     // picked. Only pdf, jpg and png files can be a Signed Agreement.
     void chooseAgreement(const RecoveryPickedFile &file);
 
+    static QStringList fileNames(const QList<RecoveryPickedFile> &files);
     // "pdf", "jpg", "jpeg" or "png" (case ignored).
     static bool isSignedAgreementType(const QString &fileName);
 

@@ -108,14 +108,6 @@ platform::PickedFile toPicked(const RecoveryPickedFile &file)
     return picked;
 }
 
-QStringList fileNamesOf(const QList<RecoveryPickedFile> &files)
-{
-    QStringList names;
-    for (const RecoveryPickedFile &f : files)
-        names.append(f.name);
-    return names;
-}
-
 QString nameOf(const std::optional<QJsonObject> &person)
 {
     return person ? json::text(person->value(QStringLiteral("name"))) : QString();
@@ -1106,7 +1098,7 @@ public:
                                std::optional<QString> addLabel = {})
     {
         RecoveryFileList::Params params;
-        params.names = fileNamesOf(*slot());
+        params.names = AgreementSheet::fileNames(*slot());
         params.enabled = enabled;
         params.addLabel = addLabel;
         params.onAdd = [this, slot] { addFiles(slot); };
