@@ -1,0 +1,90 @@
+#pragma once
+
+// The Recovery of Shares Sale agreement sheet: a new agreement, a stored one found by its
+// Agreement Code (shown view only, to be filled in, or to be corrected after a rejection), the
+// reading of an uploaded agreement into the form, and the save with its checks and dialogs.
+// The state is an AgreementSheet; the page is drawn from it again whenever values are replaced
+// from outside the inputs.
+
+#include "features/recovery/models/agreement_sheet.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class AgreementSheetInputs;
+class LiveState;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class RecoveryPanelCheck;
+class RecoverySheetBar;
+class RecoverySheetLayout;
+class RecoverySheetSection;
+
+class PhysicalShareSaleScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PhysicalShareSaleScreen(std::optional<qint64> dealId = {}, QWidget *parent = nullptr);
+    ~PhysicalShareSaleScreen() override;
+
+    const AgreementSheet &form() const { return m_form; }
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+    bool isDirty() const;
+    std::optional<QString> findError() const { return m_findError; }
+
+    QCoro::Task<> load();
+    QCoro::Task<> find();
+    QCoro::Task<> submit();
+    QCoro::Task<> newSheet();
+    QCoro::Task<> chooseAgreement();
+    QCoro::Task<> scanAgreement();
+    // A back request: asks before unsaved changes are dropped, then closes.
+    QCoro::Task<> requestClose();
+
+private:
+    struct Ui;
+    friend class AgreementSheetInputs;
+
+    AgreementSheetInputs &inputs();
+    void rebuild();
+    void setSaving(bool saving);
+    void refreshChecks();
+    void markClean();
+    void show(const QJsonObject &sheet);
+    void resetToNew();
+    QCoro::Task<bool> confirmDiscard();
+    void leave(const QVariant &result);
+    QString failureText(std::exception_ptr error) const;
+
+    QWidget *buildSheet();
+    QWidget *sectionOpen();
+    QWidget *sectionClient();
+    QWidget *sectionAgreement();
+    QWidget *sectionPersons();
+    QWidget *sectionRemarks();
+    QWidget *buildPanel();
+    QWidget *findBox();
+    QWidget *agreementUpload();
+
+    AgreementSheet m_form;
+    std::optional<qint64> m_dealId;
+    bool m_loading = true;
+    bool m_saving = false;
+    bool m_finding = false;
+    bool m_dealOpened = false;
+    bool m_leaving = false;
+    std::optional<QString> m_loadError;
+    std::optional<QString> m_findError;
+    std::optional<QString> m_clean;
+    QString m_idempotencyKey;
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    QPointer<QWidget> m_body;
+    std::unique_ptr<Ui> m_ui;
+    std::unique_ptr<AgreementSheetInputs> m_inputs;
+};
