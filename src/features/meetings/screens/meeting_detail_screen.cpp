@@ -160,6 +160,17 @@ CrmMeetingDetailScreen::CrmMeetingDetailScreen(qint64 meetingId, std::optional<C
         close->setAutoRaise(true);
         close->setIcon(icons::icon(QStringLiteral("close"), detailColor(mtg::ink), 20));
         connect(close, &QToolButton::clicked, this, [this] { m_onClose(); });
+    } else {
+        // A page of its own: the bar leads back to where it was opened from.
+        close = new QToolButton;
+        close->setObjectName(QStringLiteral("detailBack"));
+        close->setToolTip(QStringLiteral("Back"));
+        close->setAutoRaise(true);
+        close->setIcon(icons::icon(QStringLiteral("arrow_back"), detailColor(mtg::ink), 20));
+        connect(close, &QToolButton::clicked, this, [this] {
+            if (Navigator *nav = Navigator::of(this))
+                nav->closeRoute(this);
+        });
     }
     m_ai = new QToolButton;
     m_ai->setObjectName(QStringLiteral("detailAi"));

@@ -233,11 +233,14 @@ CrmMeetingsOverview::CrmMeetingsOverview(CrmMeetingsListController *controller, 
     if (wide) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
-        m_search->setFixedWidth(300);
-        row->addWidget(m_search);
+        // Full widths of 300 and 250; they give way before the window scrolls sideways.
+        m_search->setMinimumWidth(180);
+        m_search->setMaximumWidth(300);
+        row->addWidget(m_search, 300);
         for (QWidget *w : {static_cast<QWidget *>(m_employee), campaignBox, periodBox}) {
-            w->setFixedWidth(250);
-            row->addWidget(w);
+            w->setMinimumWidth(150);
+            w->setMaximumWidth(250);
+            row->addWidget(w, 250);
         }
         row->addWidget(toggles, 1);
         layout->addLayout(row);

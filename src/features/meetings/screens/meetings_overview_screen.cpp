@@ -8,6 +8,7 @@
 #include "features/meetings/screens/meetings_overview_header.h"
 #include "features/meetings/widgets/meetings_list_view.h"
 #include "features/shell/models/crm_nav.h"
+#include "features/shell/widgets/common_app_bar.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -31,6 +32,14 @@ MeetingsOverviewScreen::MeetingsOverviewScreen(const QVariantMap &args, QWidget 
     setObjectName(QStringLiteral("meetingsOverviewScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    CommonAppBar::Options bar;
+    bar.title = QStringLiteral("Meetings");
+    bar.onRefresh = [this] { return m_controller->refreshList(); };
+    bar.showNotificationBell = true;
+    bar.showCategoryBar = true;
+    layout->addWidget(new CommonAppBar(bar, this));
 
     // The report sheet, while its route exists.
     QPushButton *report = nullptr;
