@@ -57,12 +57,13 @@ QPushButton *pickerCard(const QString &code, QWidget *parent)
     card->setObjectName(QStringLiteral("option:") + code);
     card->setCursor(Qt::PointingHandCursor);
     card->setMinimumHeight(76);
+    // The name holds a colon, which a style sheet reads as a state: select by property.
+    card->setProperty("pickerCard", true);
     card->setStyleSheet(
-        QStringLiteral("QPushButton#%1 { background: white; border: 1px solid %2;"
+        QStringLiteral("QPushButton[pickerCard=\"true\"] { background: white; border: 1px solid %1;"
                        " border-radius: 12px; text-align: left; }"
-                       "QPushButton#%1:hover { background: %3; border: 2px solid %4; }")
-            .arg(card->objectName(), look::color(palette::mist).name(), faint.name(QColor::HexArgb),
-                 accent.name()));
+                       "QPushButton[pickerCard=\"true\"]:hover { background: %2; border: 2px solid %3; }")
+            .arg(look::color(palette::mist).name(), faint.name(QColor::HexArgb), accent.name()));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
