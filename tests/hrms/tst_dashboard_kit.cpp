@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -142,6 +143,28 @@ private slots:
         fade.setReplayKey(QStringLiteral("2026-12-17"), 60000);
         QCOMPARE(fade.progress(), 0.0);
         QCOMPARE(fade.child()->y(), 16);
+    }
+
+    // A card whose rows arrive after it was laid out grows in its column.
+    void fadeSlideInFollowsAGrowingChild()
+    {
+        Dash::setAnimationsEnabled(false);
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        auto *card = new QWidget;
+        auto *rows = new QVBoxLayout(card);
+        rows->addWidget(new QLabel(QStringLiteral("one")));
+        auto *fade = new FadeSlideIn(card, 0);
+        column->addWidget(fade);
+        column->addStretch();
+        page.resize(300, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const int before = fade->height();
+        for (int i = 0; i < 5; ++i)
+            rows->addWidget(new QLabel(QStringLiteral("more")));
+        QTRY_VERIFY(fade->height() > before + 50);
+        QCOMPARE(card->height(), fade->height());
     }
 
     void fadeSlideInRemovedBeforeDelayDoesNothing()

@@ -403,6 +403,15 @@ void FadeSlideIn::setReplayKey(const QVariant &key, int delayMs)
     start();
 }
 
+bool FadeSlideIn::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        apply();
+    }
+    return QWidget::event(event);
+}
+
 void FadeSlideIn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

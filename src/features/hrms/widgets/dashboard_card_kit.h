@@ -226,6 +226,8 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    // A child that grows or shrinks asks its parent to lay out again: pass it on.
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
