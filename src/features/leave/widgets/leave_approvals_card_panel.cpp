@@ -104,7 +104,14 @@ void LeaveApprovalsCardPanel::rebuild()
         auto *top = new QHBoxLayout(tap);
         top->setContentsMargins(0, 0, 0, 0);
         const QString name = person_name::personName(r);
-        top->addWidget(cpLine(leave_register::initial(name), QStringLiteral("font-weight:700;")));
+        QLabel *badge = cpLine(leave_register::initial(name),
+                               QStringLiteral("font-weight:700;color:%1;background:%2;"
+                                              "border-radius:16px;")
+                                   .arg(QColor::fromRgba(hr_look::brandBlue).name(),
+                                        QColor::fromRgba(hr_look::brandBlue).lighter(185).name()));
+        badge->setFixedSize(32, 32);
+        badge->setAlignment(Qt::AlignCenter);
+        top->addWidget(badge);
         auto *who = new QVBoxLayout;
         who->addWidget(cpLine(cpCapitalised(name), QStringLiteral("font-weight:600;")));
         const QString email = person_name::personEmail(r);
@@ -133,6 +140,14 @@ void LeaveApprovalsCardPanel::rebuild()
                                               : QStringLiteral("Reject"));
             b->setObjectName(approve ? QStringLiteral("approve") : QStringLiteral("reject"));
             b->setEnabled(!busy);
+            // "Reject" white with a red accent, "Approve" filled green.
+            const QString accent = QColor::fromRgba(approve ? hr_look::success : hr_look::danger).name();
+            b->setStyleSheet(approve ? QStringLiteral("QPushButton{background:%1;color:white;border:none;"
+                                                      "border-radius:8px;padding:8px;font-weight:600;}")
+                                           .arg(accent)
+                                     : QStringLiteral("QPushButton{background:white;color:%1;border:1px solid %1;"
+                                                      "border-radius:8px;padding:8px;font-weight:600;}")
+                                           .arg(accent));
             connect(b, &QPushButton::clicked, this,
                     [this, id, approve] { detach(decide(id, approve)); });
             buttons->addWidget(b, 1);
