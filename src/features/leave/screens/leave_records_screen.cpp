@@ -855,9 +855,11 @@ QWidget *LeaveRecordsScreen::registerFilterBar()
                                          : leave_visuals::leaveStatusColor(code);
         chip->setStyleSheet(
             code == m_registerStatus
-                ? QStringLiteral("QPushButton{color:%1;font-weight:700;border:1px solid %1;"
-                                 "border-radius:14px;padding:4px 12px;}")
-                      .arg(tone.name())
+                ? QStringLiteral("QPushButton,QPushButton:checked{color:%1;font-weight:700;"
+                                 "border:1px solid %1;border-radius:14px;padding:4px 12px;"
+                                 "background:%2;}")
+                      .arg(tone.name(), QColor(tone.red(), tone.green(), tone.blue(), 30)
+                                            .name(QColor::HexArgb))
                 : QStringLiteral("QPushButton{color:grey;border:1px solid #E3E9F2;"
                                  "border-radius:14px;padding:4px 12px;background:white;}"));
         connect(chip, &QPushButton::clicked, this, [this, code] { setRegisterStatus(code); });
