@@ -4,6 +4,7 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/control_look.h"
 
+#include <QPushButton>
 #include <QLabel>
 
 namespace hr_look {
@@ -78,6 +79,16 @@ QString textButtonSheet(const QColor &color, bool bold)
                           "QPushButton:hover { background: %3; border-radius: 8px; }")
         .arg(theme::css(color), bold ? QStringLiteral("700") : QStringLiteral("500"),
              theme::css(at(color.rgba(), 0.08)));
+}
+
+QPushButton *textButton(const QString &text, const QString &objectName, const QColor &color)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(objectName);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(textButtonSheet(color, true));
+    return b;
 }
 
 QString fieldSheet(const QString &selector)

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace hr_look {
@@ -99,6 +100,8 @@ QString primaryButtonSheet(const QColor &color);
 QString secondaryButtonSheet(const QColor &color);
 // A flat text button in colour.
 QString textButtonSheet(const QColor &color, bool bold = false);
+// A flat, bold text button in colour with a pointing hand.
+QPushButton *textButton(const QString &text, const QString &objectName, const QColor &color);
 // A filled field: page fill, line border, brand blue 1.6 when focused, corner 12.
 QString fieldSheet(const QString &selector);
 

@@ -28,16 +28,6 @@ namespace {
 constexpr int kBulkCellHeight = 32;
 const QLocale kBulkLocale(QLocale::English);
 
-QPushButton *bulkTextButton(const QString &text, const QString &objectName, const QColor &color)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(objectName);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(hr_look::textButtonSheet(color, true));
-    return b;
-}
-
 } // namespace
 
 QString HolidayBulkEditScreen::route()
@@ -266,7 +256,7 @@ QWidget *HolidayBulkEditScreen::monthSection(int month)
     }
     head->addStretch();
     if (open && !rows.isEmpty()) {
-        QPushButton *clear = bulkTextButton(QStringLiteral("Clear"), QStringLiteral("clearMonth"),
+        QPushButton *clear = hr_look::textButton(QStringLiteral("Clear"), QStringLiteral("clearMonth"),
                                             hr_look::color(hr_look::danger));
         clear->setEnabled(!m_saving);
         connect(clear, &QPushButton::clicked, this, [this, month] { clearMonth(month); });
@@ -401,7 +391,7 @@ QWidget *HolidayBulkEditScreen::namedRow(int month, int index)
     fields->addWidget(note);
     h->addLayout(fields, 1);
 
-    QPushButton *remove = bulkTextButton(QStringLiteral("Remove"), QStringLiteral("removeRow"),
+    QPushButton *remove = hr_look::textButton(QStringLiteral("Remove"), QStringLiteral("removeRow"),
                                          hr_look::color(hr_look::danger));
     remove->setIcon(icons::icon(QStringLiteral("close"), hr_look::color(hr_look::danger), 16));
     remove->setEnabled(!m_saving);

@@ -68,16 +68,6 @@ QString lopStatusLabel(const QString &status)
     return attendanceStatusOf(status).label;
 }
 
-QPushButton *lopTextButton(const QString &text, const QString &objectName, const QColor &color)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(objectName);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(hr_look::textButtonSheet(color, true));
-    return b;
-}
-
 } // namespace
 
 LopAdjustScreen::LopAdjustScreen(int month, int year, std::optional<qint64> employeeId,
@@ -292,7 +282,7 @@ void LopAdjustScreen::render()
         const bool all = std::all_of(open.begin(), open.end(),
                                      [this](const QString &k) { return m_picked.contains(k); });
         QPushButton *everything =
-            lopTextButton(all ? QStringLiteral("Clear all") : QStringLiteral("Select all"),
+            hr_look::textButton(all ? QStringLiteral("Clear all") : QStringLiteral("Select all"),
                           QStringLiteral("selectAll"), hr_look::color(hr_look::white));
         everything->setEnabled(!m_applying);
         connect(everything, &QPushButton::clicked, this, [this] { toggleEverything(); });
@@ -400,7 +390,7 @@ QWidget *LopAdjustScreen::employeeCard(const QJsonObject &employee)
     if (m_mayEdit && !own.isEmpty()) {
         const bool all = std::all_of(own.begin(), own.end(),
                                      [this](const QString &k) { return m_picked.contains(k); });
-        QPushButton *toggleAll = lopTextButton(
+        QPushButton *toggleAll = hr_look::textButton(
             all ? QStringLiteral("Clear") : QStringLiteral("All ") + QString::number(own.size()),
             QStringLiteral("employeeToggle"), hr_look::color(hr_look::brandBlue));
         toggleAll->setEnabled(!m_applying);
