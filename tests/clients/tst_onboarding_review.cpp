@@ -56,10 +56,11 @@ template <typename Screen> bool waitLoaded(Screen &screen)
 QDialog *openDialog(QWidget *root, const QString &name)
 {
     QDialog *found = nullptr;
-    QTest::qWaitFor([&] {
+    // Whatever was found by then: callers check it.
+    static_cast<void>(QTest::qWaitFor([&] {
         found = root->findChild<QDialog *>(name);
         return found && found->isVisible();
-    }, 5000);
+    }, 5000));
     return found;
 }
 

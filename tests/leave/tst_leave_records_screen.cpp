@@ -311,7 +311,7 @@ private:
         auto *screen = new LeaveRecordsScreen;
         QSignalSpy employeesLoaded(screen, &LeaveRecordsScreen::employeesLoaded);
         m_window = hr_test::hostWindow(screen, {1200, 800});
-        if (!employeesLoaded.wait(15000))
+        if (employeesLoaded.isEmpty() && !employeesLoaded.wait(15000))
             failTest(QStringLiteral("the employee list never loaded"));
         return screen;
     }
