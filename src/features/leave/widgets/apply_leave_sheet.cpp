@@ -433,12 +433,8 @@ QCoro::Task<> ApplyLeaveSheet::load()
     if (!self)
         co_return;
 
-    std::optional<int> weekOff;
-    try {
-        const QJsonObject profile = co_await HrmsService::fetchMyProfile();
-        weekOff = leave_calendar::weekOffDayFrom(profile.value(QLatin1String("week_off_day")));
-    } catch (const std::exception &) {
-    }
+    QCoro::Task<std::optional<int>> weekOffRequest = leave_sheet::fetchWeekOffDay();
+    const std::optional<int> weekOff = co_await weekOffRequest;
     if (!self)
         co_return;
     m_weekOffDay = weekOff;

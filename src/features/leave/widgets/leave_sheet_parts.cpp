@@ -20,6 +20,16 @@
 
 namespace leave_sheet {
 
+QCoro::Task<std::optional<int>> fetchWeekOffDay()
+{
+    try {
+        const QJsonObject profile = co_await HrmsService::fetchMyProfile();
+        co_return leave_calendar::weekOffDayFrom(profile.value(QLatin1String("week_off_day")));
+    } catch (const std::exception &) {
+    }
+    co_return std::nullopt;
+}
+
 namespace {
 constexpr QRgb kAmberInk = 0xFFB26A00;
 constexpr QRgb kAmberFill = 0xFFFFF7E6;

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QDate;
@@ -48,6 +49,9 @@ QDate today();
 // Opens sheet over context's window and starts load; true when the sheet closed itself with
 // true (a request was sent), false when it was dismissed.
 QCoro::Task<bool> open(QWidget *context, QWidget *sheet, std::function<QCoro::Task<>()> load);
+
+// The signed-in employee's weekly off from the profile; none when it cannot be read.
+QCoro::Task<std::optional<int>> fetchWeekOffDay();
 
 } // namespace leave_sheet
 

@@ -148,12 +148,8 @@ QCoro::Task<> ShortLeaveSheet::load()
     co_await ensureHolidays();
     if (!self)
         co_return;
-    std::optional<int> weekOff;
-    try {
-        const QJsonObject profile = co_await HrmsService::fetchMyProfile();
-        weekOff = leave_calendar::weekOffDayFrom(profile.value(QLatin1String("week_off_day")));
-    } catch (const std::exception &) {
-    }
+    QCoro::Task<std::optional<int>> weekOffRequest = leave_sheet::fetchWeekOffDay();
+    const std::optional<int> weekOff = co_await weekOffRequest;
     if (!self)
         co_return;
     m_weekOffDay = weekOff;
