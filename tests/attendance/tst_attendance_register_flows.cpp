@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
@@ -136,7 +137,7 @@ private slots:
         QTRY_COMPARE(finished.size(), 1);
         const QJsonObject body =
             m_backend->requests("POST", hrmsPath("/attendance/manual/")).first().json().toObject();
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const QString today = date_utils::todayIst().toString(Qt::ISODate);
         QCOMPARE(body, (QJsonObject{{"employee", 4},
                                     {"date", today},
                                     {"check_in", today + "T09:30:00.000"},
@@ -343,7 +344,7 @@ private slots:
         QVERIFY2(saver.saves.first().fileName.startsWith("attendance_ab_12_march_2025_"),
                  qPrintable(saver.saves.first().fileName));
         // A month that has not started fetches nothing.
-        const QDate later = QDate::currentDate().addMonths(2);
+        const QDate later = date_utils::todayIst().addMonths(2);
         await(screen.exportMonth("summary", later));
         QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/by-employee/")).size(), 2);
     }

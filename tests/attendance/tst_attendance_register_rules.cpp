@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
 
 #include "features/attendance/models/attendance_day_look.h"
@@ -165,7 +166,7 @@ private slots:
 
     void dayLooks()
     {
-        const QDate today = QDate::currentDate();
+        const QDate today = date_utils::todayIst();
         const QJsonObject placeholder =
             day({{"status", "ABSENT"}, {"date", today.toString(Qt::ISODate)}});
         QCOMPARE(attendance_look::lookOf(placeholder, today).label, QStringLiteral("Not in yet"));

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "hr/hr_test_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -235,7 +236,7 @@ private slots:
         QCOMPARE(fakeFileSaver().saves.size(), 1);
         QVERIFY(fakeFileSaver().saves.first().fileName.startsWith(
             QStringLiteral("attendance_locations_") +
-            QLocale::c().toString(QDate::currentDate(), "MMMM_yyyy").toLower()));
+            QLocale::c().toString(date_utils::todayIst(), "MMMM_yyyy").toLower()));
     }
 
     void biometricExportOfNothingWritesNoFile()

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "attendance_backend.h"
 #include "hr/hr_test_support.h"
 #include "support/fake_location.h"
@@ -29,7 +30,7 @@ namespace {
 
 QString todayKey()
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QJsonObject clockedIn(bool onBreak = false)
@@ -86,7 +87,7 @@ private slots:
         auto *screen = new AttendanceScreen;
         auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
-        const QDate now = QDate::currentDate();
+        const QDate now = date_utils::todayIst();
         const RecordedRequest month = m_backend->requests("GET", hrms("/attendance/me/")).first();
         QCOMPARE(month.query.queryItemValue("month"), QString::number(now.month()));
         QCOMPARE(month.query.queryItemValue("year"), QString::number(now.year()));
@@ -189,13 +190,13 @@ private slots:
         auto *screen = new AttendanceScreen;
         auto window = hr_test::hostWindow(screen);
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
-        const QDate older = QDate::currentDate().addMonths(-3);
+        const QDate older = date_utils::todayIst().addMonths(-3);
         m_backend->hold("GET", hrms("/attendance/me/"), [older](const RecordedRequest &r) {
             return r.query.queryItemValue("month") == QString::number(older.month());
         });
         screen->showMonth(older);
         QVERIFY(m_backend->waitForHeld("GET", hrms("/attendance/me/"), 1));
-        const QDate newer = QDate::currentDate().addMonths(-1);
+        const QDate newer = date_utils::todayIst().addMonths(-1);
         const QJsonObject newerDay{{"date", newer.toString("yyyy-MM-01")}, {"status", "ABSENT"}};
         m_backend->on("GET", hrms("/attendance/me/"), FakeBackend::json(200, QJsonArray{newerDay}));
         screen->showMonth(newer);

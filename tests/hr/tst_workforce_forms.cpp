@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -71,7 +72,7 @@ private slots:
     {
         auto window = hr_test::hostWindow();
         QVERIFY(window);
-        const QDate today = QDate::currentDate();
+        const QDate today = date_utils::todayIst();
         auto pending = hr_test::start(ExportMonthDialog::ask(window.get(), today.addYears(-1),
                                                              QStringLiteral("Download payroll")));
         QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("exportMonthDialog"));
@@ -97,7 +98,7 @@ private slots:
         auto window = hr_test::hostWindow();
         QVERIFY(window);
         auto pending = hr_test::start(
-            ExportMonthDialog::ask(window.get(), QDate::currentDate(), QStringLiteral("Download")));
+            ExportMonthDialog::ask(window.get(), date_utils::todayIst(), QStringLiteral("Download")));
         QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("exportMonthDialog"));
         QVERIFY(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);

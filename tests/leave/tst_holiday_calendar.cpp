@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "leave_calendar_test_support.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
@@ -28,7 +29,7 @@ using namespace norvane::test;
 namespace {
 
 const QString kHolidays = QStringLiteral("/api/hrms/holidays/");
-const int kYear = QDate::currentDate().year();
+const int kYear = date_utils::todayIst().year();
 
 QJsonObject holiday(qint64 id, const QString &name, const QString &date,
                     const QString &description = {})
@@ -120,7 +121,7 @@ private slots:
 
     void listsTheYearByMonth()
     {
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString today = date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd"));
         m_backend->on("GET", kHolidays,
                       FakeBackend::json(200, QJsonArray{holiday(1, "Later", day(12, 25)),
                                                         holiday(2, "Today", today),

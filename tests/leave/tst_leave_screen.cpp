@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
 
 #include "leave_test_types.h"
@@ -20,7 +21,7 @@ using namespace norvane::test;
 
 namespace {
 
-const int Y = QDate::currentDate().year();
+const int Y = date_utils::todayIst().year();
 
 QString day(int year, int month, int d)
 {

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
 
 #include "features/recovery/models/agreement_sheet.h"
@@ -71,7 +72,7 @@ private slots:
         AgreementSheet s = sheetWithOptions();
         const auto fields = fieldMap(s.payload());
         QCOMPARE(fields.keys(), QStringList{"contract_date"});
-        QCOMPARE(fields.value("contract_date"), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(fields.value("contract_date"), date_utils::todayIst().toString("yyyy-MM-dd"));
 
         s.nominees[0].idType = "PAN";
         s.parties.append(s.newParty());

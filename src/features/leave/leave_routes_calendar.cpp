@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/leave/leave_routes.h"
 
 #include "core/navigator.h"
@@ -37,7 +38,7 @@ QWidget *lopAdjustPage(const QVariantMap &args)
 
 QWidget *bulkEditPage(const QVariantMap &args)
 {
-    const int year = args.value(QStringLiteral("year"), QDate::currentDate().year()).toInt();
+    const int year = args.value(QStringLiteral("year"), date_utils::todayIst().year()).toInt();
     QList<QJsonObject> holidays;
     for (const QJsonValue &v : args.value(QStringLiteral("holidays")).toJsonArray())
         if (v.isObject())

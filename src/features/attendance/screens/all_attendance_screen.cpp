@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/attendance/screens/all_attendance_screen.h"
 
 #include "core/app_error.h"
@@ -131,7 +132,7 @@ public:
 } // namespace
 
 AllAttendanceScreen::AllAttendanceScreen(QWidget *parent)
-    : QWidget(parent), m_period(attendance_period::RegisterPeriod::startingAt(QDate::currentDate()))
+    : QWidget(parent), m_period(attendance_period::RegisterPeriod::startingAt(date_utils::todayIst()))
 {
     setObjectName(QStringLiteral("allAttendanceScreen"));
     m_dayModel = new AttendanceRowsModel(this);
@@ -523,7 +524,7 @@ void AllAttendanceScreen::refreshStats()
 
 void AllAttendanceScreen::refresh()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     for (int i = 0; i < m_kindChips.size(); ++i)
         m_kindChips[i]->setChecked(kRegisterKinds[i].kind == m_period.kind);
     m_periodTitle->setText(m_period.label());
@@ -598,7 +599,7 @@ void AllAttendanceScreen::refreshBody()
         return;
     }
     if (empty) {
-        const attendance_period::Range range = m_period.range(QDate::currentDate());
+        const attendance_period::Range range = m_period.range(date_utils::todayIst());
         WfEmpty *panel = nullptr;
         if (range.notStarted) {
             panel = new WfEmpty(QStringLiteral("schedule"),
@@ -625,7 +626,7 @@ void AllAttendanceScreen::refreshBody()
         return;
     }
     if (oneEmployee()) {
-        const attendance_period::Range range = m_period.range(QDate::currentDate());
+        const attendance_period::Range range = m_period.range(date_utils::todayIst());
         const QString key =
             QStringList{QString::number(*m_employeeId), range.from, range.to, m_statusFilter}.join(
                 u'_');
@@ -697,7 +698,7 @@ QCoro::Task<> AllAttendanceScreen::load()
     if (!m_loads.isCurrent(gen))
         co_return;
 
-    const attendance_period::Range range = m_period.range(QDate::currentDate());
+    const attendance_period::Range range = m_period.range(date_utils::todayIst());
     const bool late = m_statusFilter == lateFilter();
     const QString status = periodFilterStatus();
     const bool dayView = m_period.kind == Kind::Day;
@@ -767,7 +768,7 @@ QCoro::Task<> AllAttendanceScreen::loadMore()
     QPointer<AllAttendanceScreen> self(this);
     const int gen = m_loads.begin();
     m_loadingMore = true;
-    const attendance_period::Range range = m_period.range(QDate::currentDate());
+    const attendance_period::Range range = m_period.range(date_utils::todayIst());
     try {
         const QJsonObject page = co_await HrmsService::fetchAllAttendance(
             m_employeeId, range.from, range.to, periodFilterStatus(),
@@ -810,7 +811,7 @@ void AllAttendanceScreen::changePeriod(int delta)
 
 void AllAttendanceScreen::goToCurrent()
 {
-    m_period.goToCurrent(QDate::currentDate());
+    m_period.goToCurrent(date_utils::todayIst());
     startLoad();
 }
 
@@ -831,7 +832,7 @@ void AllAttendanceScreen::clearDay()
 QCoro::Task<> AllAttendanceScreen::pickDay()
 {
     QPointer<AllAttendanceScreen> self(this);
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     const QDate initial = m_period.day > today ? today : m_period.day;
     const auto picked =
         co_await attendance_pickers::pickDate(this, initial, QDate(today.year() - 5, 1, 1), today,
@@ -949,7 +950,7 @@ QCoro::Task<> AllAttendanceScreen::enterManually()
 QCoro::Task<> AllAttendanceScreen::showEmployeeBreakdown(QJsonObject row)
 {
     QPointer<AllAttendanceScreen> self(this);
-    const attendance_period::Range range = m_period.range(QDate::currentDate());
+    const attendance_period::Range range = m_period.range(date_utils::todayIst());
     EmployeeBreakdown::Params params;
     params.row = row;
     params.periodLabel = m_period.label();
@@ -967,7 +968,7 @@ QCoro::Task<> AllAttendanceScreen::exportAction(QString kind)
     if (m_exporting)
         co_return;
     QPointer<AllAttendanceScreen> self(this);
-    const QDate initial = m_period.exportMonthDefault(QDate::currentDate());
+    const QDate initial = m_period.exportMonthDefault(date_utils::todayIst());
     const std::optional<QDate> month =
         co_await ExportMonthDialog::ask(this, initial, QStringLiteral("Download attendance"));
     if (!self || !month)
@@ -981,7 +982,7 @@ QCoro::Task<> AllAttendanceScreen::exportMonth(QString kind, QDate month)
         co_return;
     QPointer<AllAttendanceScreen> self(this);
     const attendance_period::Range range =
-        attendance_period::monthRange(month, QDate::currentDate());
+        attendance_period::monthRange(month, date_utils::todayIst());
     const QString label = attendance_period::english(month, QStringLiteral("MMMM yyyy"));
     if (range.notStarted) {
         message(label + QStringLiteral(" hasn't started yet."));

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/attendance/screens/attendance_screen.h"
 
 #include "core/app_error.h"
@@ -143,7 +144,7 @@ QLabel *dayDialogText(const QString &text, const QString &name)
 
 AttendanceScreen::AttendanceScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this)),
-      m_shownMonth(AttendanceMonthCalendar::clampToRange(QDate::currentDate()))
+      m_shownMonth(AttendanceMonthCalendar::clampToRange(date_utils::todayIst()))
 {
     setObjectName(QStringLiteral("attendanceScreen"));
     m_root = new QVBoxLayout(this);
@@ -255,7 +256,7 @@ QWidget *AttendanceScreen::clockCard()
     const bool in = hasValue(r, QStringLiteral("check_in"));
     const bool out = hasValue(r, QStringLiteral("check_out"));
     const bool onBreak = r.value(QStringLiteral("on_break")).toBool();
-    const attendance_day::DayState state = attendance_day::dayState(m_today, QDate::currentDate());
+    const attendance_day::DayState state = attendance_day::dayState(m_today, date_utils::todayIst());
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -400,7 +401,7 @@ QWidget *AttendanceScreen::todayCard()
     head->addWidget(hr_look::label(QStringLiteral("Today"), 15, hr_look::ink, theme::weightBold));
     head->addStretch();
     head->addWidget(hr_look::label(
-        QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("d MMM")), 12.5,
+        QLocale(QLocale::English).toString(date_utils::todayIst(), QStringLiteral("d MMM")), 12.5,
         hr_look::slate));
     column->addLayout(head);
     const auto orDash = [](const QString &t) { return t.isEmpty() ? QStringLiteral("-") : t; };
@@ -578,7 +579,7 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
     QPointer<AttendanceScreen> self(this);
     const int generation = m_loads.begin();
     const QDate first(m_shownMonth.year(), m_shownMonth.month(), 1);
-    const QDate now = QDate::currentDate();
+    const QDate now = date_utils::todayIst();
     const QString todayKey = dateKey(now);
     const bool currentMonth = first.year() == now.year() && first.month() == now.month();
     m_refreshing = true;

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/attendance/widgets/attendance_card_delegate.h"
 
 #include "features/attendance/models/attendance_day_look.h"
@@ -151,7 +152,7 @@ void AttendanceCardDelegate::paintDay(QPainter *p, const QRect &r, const QJsonOb
     const bool breakdown = m_kind == Kind::BreakdownDay;
     const attendance_look::Look look = breakdown
                                            ? attendance_look::statusLook(record)
-                                           : attendance_look::lookOf(record, QDate::currentDate());
+                                           : attendance_look::lookOf(record, date_utils::todayIst());
     cardSurface(p, r, look.color);
     int x = r.left() + 14;
     const QString dateText = person_name::text(record.value(QStringLiteral("date")));

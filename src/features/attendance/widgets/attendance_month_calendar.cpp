@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/attendance/widgets/attendance_month_calendar.h"
 
 #include "core/theme/icons.h"
@@ -144,7 +145,7 @@ void AttendanceMonthCalendar::paintCell(QPainter *painter, const QRect &rect, QD
     m_cells.insert(date, rect);
     painter->setRenderHint(QPainter::Antialiasing);
     const attendance_day::DayPaint p = paintOf(date);
-    const bool today = date == QDate::currentDate();
+    const bool today = date == date_utils::todayIst();
     const bool selected = m_selected && *m_selected == date;
     const int d = std::min(rect.width(), rect.height()) - 10;
     const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.center().y() - d / 2.0 + 0.5, d, d);

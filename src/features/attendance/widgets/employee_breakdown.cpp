@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/attendance/widgets/employee_breakdown.h"
 
 #include "core/app_error.h"
@@ -85,7 +86,7 @@ EmployeeBreakdown::EmployeeBreakdown(Params params, QWidget *parent)
     setObjectName(QStringLiteral("employeeBreakdown"));
     m_period = std::make_unique<BreakdownPeriod>(m_params.periodFrom, m_params.periodTo,
                                                  m_params.periodLabel, m_params.embedded,
-                                                 QDate::currentDate());
+                                                 date_utils::todayIst());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/attendance/widgets/manual_attendance_dialog.h"
 
 #include "core/app_error.h"
@@ -69,7 +70,7 @@ QCoro::Task<bool> showManualAttendanceDialog(QWidget *context, QList<QJsonObject
 
 ManualAttendanceDialog::ManualAttendanceDialog(const QList<QJsonObject> &employees,
                                                std::optional<qint64> employeeId, QWidget *parent)
-    : QDialog(parent), m_employeeId(employeeId), m_date(QDate::currentDate())
+    : QDialog(parent), m_employeeId(employeeId), m_date(date_utils::todayIst())
 {
     setObjectName(QStringLiteral("manualAttendanceDialog"));
     setMaximumSize(460, 660);
@@ -255,7 +256,7 @@ QDate ManualAttendanceDialog::firstPickable(const QDate &today)
 
 void ManualAttendanceDialog::setDate(const QDate &date)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     m_date = date > today ? today : (date < firstPickable(today) ? firstPickable(today) : date);
     refreshFields();
 }
@@ -283,7 +284,7 @@ void ManualAttendanceDialog::refreshFields()
 QCoro::Task<> ManualAttendanceDialog::pickDate()
 {
     QPointer<ManualAttendanceDialog> self(this);
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     const QDate initial = m_date > today ? today : m_date;
     const QDate first = firstPickable(today);
     const QString help = QStringLiteral("Date");

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/attendance/widgets/report_filter_bar.h"
 
 #include "core/theme/icons.h"
@@ -75,7 +76,7 @@ SearchableDropdown *picker(const QString &label)
 } // namespace report_filters
 
 ReportFilterBar::ReportFilterBar(ReportPeriod::Kind initial, QWidget *parent)
-    : QWidget(parent), m_period(initial, QDate::currentDate())
+    : QWidget(parent), m_period(initial, date_utils::todayIst())
 {
     setObjectName(QStringLiteral("reportFilterBar"));
     auto *col = new QVBoxLayout(this);
@@ -198,7 +199,7 @@ void ReportFilterBar::shift(int step)
 QCoro::Task<> ReportFilterBar::pickCustomRange()
 {
     QPointer<ReportFilterBar> self(this);
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     const auto initial =
         m_period.customRange().value_or(std::pair<QDate, QDate>{today.addDays(-6), today});
     const auto picked = co_await attendance_dates::pickRange(

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/clients/models/associate_onboarding_controller.h"
 
 #include "core/app_error.h"
@@ -268,7 +269,7 @@ void AssociateOnboardingController::setDate(DateField field, std::optional<QDate
 QCoro::Task<> AssociateOnboardingController::pickDate(QWidget *context, DateField field)
 {
     const auto alive = m_alive;
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     const QDate first(1900, 1, 1);
     const QDate last(2100, 1, 1);
     QCoro::Task<std::optional<QDate>> dialog = master_date_picker::pick(context, today, first, last);

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/clients/models/client_onboarding_controller.h"
 
 #include "core/app_error.h"
@@ -841,7 +842,7 @@ QCoro::Task<> ClientOnboardingController::pickDate(QWidget *context, DateField f
 {
     const auto alive = m_alive;
     const std::optional<QDate> picked = co_await master_date_picker::pick(
-        context, QDate::currentDate(), QDate(1900, 1, 1), QDate(2100, 1, 1));
+        context, date_utils::todayIst(), QDate(1900, 1, 1), QDate(2100, 1, 1));
     if (*alive && picked)
         setDate(field, picked);
 }

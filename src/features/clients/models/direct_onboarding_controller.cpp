@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/clients/models/direct_onboarding_controller.h"
 
 #include "core/geo/indian_banks.h"
@@ -226,7 +227,7 @@ void DirectOnboardingController::setDate(DateField field, std::optional<QDate> v
 QCoro::Task<> DirectOnboardingController::pickDate(QWidget *context, DateField field)
 {
     const auto alive = m_alive;
-    const QDate initial = date(field).value_or(QDate::currentDate());
+    const QDate initial = date(field).value_or(date_utils::todayIst());
     const std::optional<QDate> picked =
         co_await master_date_picker::pick(context, initial, QDate(1900, 1, 1), QDate(2100, 1, 1));
     if (*alive && picked)

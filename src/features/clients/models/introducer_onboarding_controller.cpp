@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/clients/models/introducer_onboarding_controller.h"
 
 #include "core/app_error.h"
@@ -94,7 +95,7 @@ QCoro::Task<> IntroducerOnboardingController::pickDate(QWidget *context)
     const auto alive = m_alive;
     const QDate initial = m_dob.value_or(QDate(1990, 1, 1));
     const QDate first(1900, 1, 1);
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     QCoro::Task<std::optional<QDate>> dialog = master_date_picker::pick(context, initial, first, today);
     const std::optional<QDate> picked = co_await dialog;
     if (*alive && picked)

@@ -3,6 +3,7 @@
 // Which month an export covers: the current month or one of the ten years before it, never a
 // month still to come.
 
+#include "core/utils/date_utils.h"
 #include <QDate>
 
 struct ExportMonthChoice
@@ -14,7 +15,7 @@ struct ExportMonthChoice
 
     // Opens on initial's month, or on the current month when initial lies after its first day;
     // a year before minYear is raised to minYear.
-    static ExportMonthChoice start(const QDate &initial, const QDate &now = QDate::currentDate());
+    static ExportMonthChoice start(const QDate &initial, const QDate &now = date_utils::todayIst());
 
     bool isFuture(int y, int m) const;
     bool canGoBack() const { return minYear < year; }

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/hr/widgets/export_month_dialog.h"
 
 #include "core/theme/icons.h"
@@ -144,7 +145,7 @@ QCoro::Task<std::optional<QDate>> ExportMonthDialog::ask(QWidget *context, QDate
                                                          QString title)
 {
     QPointer<ExportMonthDialog> dialog =
-        new ExportMonthDialog(initialMonth, title, QDate::currentDate(), context);
+        new ExportMonthDialog(initialMonth, title, date_utils::todayIst(), context);
     const int result = co_await workforce_ui::wfShowDialog(dialog, context);
     if (dialog)
         dialog->deleteLater();

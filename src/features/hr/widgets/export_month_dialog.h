@@ -3,6 +3,7 @@
 // Asks which month an Excel download covers: a year bar and twelve month tiles; answers with
 // the first day of the chosen month, or nothing when cancelled.
 
+#include "core/utils/date_utils.h"
 #include "features/hr/models/export_month.h"
 
 #include <QDialog>
@@ -19,7 +20,7 @@ class ExportMonthDialog : public QDialog
     Q_OBJECT
 public:
     ExportMonthDialog(const QDate &initialMonth, const QString &title,
-                      const QDate &today = QDate::currentDate(), QWidget *parent = nullptr);
+                      const QDate &today = date_utils::todayIst(), QWidget *parent = nullptr);
 
     const ExportMonthChoice &choice() const { return m_choice; }
 

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/hrms/widgets/announcement_dialog.h"
 
 #include "core/session/token_storage.h"
@@ -46,7 +47,7 @@ public:
         title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
         column->addWidget(title);
         auto *date = new QLabel(
-            QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("dddd, d MMMM")),
+            QLocale(QLocale::English).toString(date_utils::todayIst(), QStringLiteral("dddd, d MMMM")),
             this);
         date->setAlignment(Qt::AlignCenter);
         date->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.82); font-size: 12.5px;"));

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/hrms/widgets/celebrations_section.h"
 
 #include "core/theme/color_math.h"
@@ -122,7 +123,7 @@ CelebrationBanner::CelebrationBanner(const Celebration &celebration, bool showDa
     m_title->setStyleSheet(QStringLiteral("font-weight: 700; color: #1E293B;"));
     titles->addWidget(m_title);
     m_dateLine = new QLabel(QStringLiteral("Brevanta HRMS · ") +
-                                QLocale(QLocale::English).toString(QDate::currentDate(),
+                                QLocale(QLocale::English).toString(date_utils::todayIst(),
                                                                    QStringLiteral("d MMM yyyy")),
                             this);
     m_dateLine->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));

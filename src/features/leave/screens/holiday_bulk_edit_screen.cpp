@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/leave/screens/holiday_bulk_edit_screen.h"
 
 #include "core/app_error.h"
@@ -38,7 +39,7 @@ QString HolidayBulkEditScreen::route()
 HolidayBulkEditScreen::HolidayBulkEditScreen(int year, const QList<QJsonObject> &holidays,
                                              QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this)),
-      m_plan(year, holidays, QDate::currentDate())
+      m_plan(year, holidays, date_utils::todayIst())
 {
     setObjectName(QStringLiteral("holidayBulkEditScreen"));
     auto *root = new QVBoxLayout(this);

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/leave/screens/holiday_calendar_screen.h"
 
 #include "core/app_error.h"
@@ -48,7 +49,7 @@ QString holidayMonthName(int month, int year)
 } // namespace
 
 HolidayCalendarScreen::HolidayCalendarScreen(QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this)), m_year(QDate::currentDate().year())
+    : QWidget(parent), m_live(new LiveState(this, this)), m_year(date_utils::todayIst().year())
 {
     setObjectName(QStringLiteral("holidayCalendarScreen"));
     m_root = new QVBoxLayout(this);
@@ -256,7 +257,7 @@ void HolidayCalendarScreen::render()
     if (settled) {
         stats << WfStat{QString::number(m_holidays.size()), QStringLiteral("declared"), {}};
         stats << WfStat{
-            QString::number(holiday_record::upcomingCount(m_holidays, QDate::currentDate())),
+            QString::number(holiday_record::upcomingCount(m_holidays, date_utils::todayIst())),
             QStringLiteral("still to come"), QColor::fromRgba(kStillToComeTint)};
     }
 
@@ -351,7 +352,7 @@ QWidget *HolidayCalendarScreen::yearPanel()
                          QStringLiteral("Next year"), 1));
     row->addStretch();
     if (!m_loading && !m_error) {
-        const int upcoming = holiday_record::upcomingCount(m_holidays, QDate::currentDate());
+        const int upcoming = holiday_record::upcomingCount(m_holidays, date_utils::todayIst());
         auto *chip = new WfMetaChip(holiday_record::upcomingChip(upcoming, int(m_holidays.size())),
                                     QStringLiteral("event"),
                                     upcoming > 0 ? hr_look::color(hr_look::success) : QColor());
@@ -405,7 +406,7 @@ QWidget *HolidayCalendarScreen::monthList()
 QWidget *HolidayCalendarScreen::holidayCard(const QJsonObject &holiday)
 {
     const QDate date = holiday_record::dateOf(holiday);
-    const bool past = holiday_record::isPast(date, QDate::currentDate());
+    const bool past = holiday_record::isPast(date, date_utils::todayIst());
     const QColor tone = hr_look::color(past ? hr_look::slate : hr_look::brandBlue);
     const QLocale english(QLocale::English);
 

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/leave/screens/leave_screen.h"
 
 #include "core/app_error.h"
@@ -164,7 +165,7 @@ private:
 } // namespace
 
 LeaveScreen::LeaveScreen(QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this)), m_year(QDate::currentDate().year())
+    : QWidget(parent), m_live(new LiveState(this, this)), m_year(date_utils::todayIst().year())
 {
     setObjectName(QStringLiteral("leaveScreen"));
     m_apply = new QPushButton(QStringLiteral("Apply for leave"));
@@ -244,7 +245,7 @@ QSet<int> LeaveScreen::yearsWithLeave() const
 
 QList<int> LeaveScreen::yearOptions() const
 {
-    return yearOptions(QDate::currentDate().year(), m_year, m_joinYear, yearsWithLeave());
+    return yearOptions(date_utils::todayIst().year(), m_year, m_joinYear, yearsWithLeave());
 }
 
 QString LeaveScreen::periodLabel() const

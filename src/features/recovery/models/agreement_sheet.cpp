@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/recovery/models/agreement_sheet.h"
 
 #include "core/json.h"
@@ -223,7 +224,7 @@ AgreementSheet::AgreementSheet()
     client.identity = m_nextIdentity++;
     parties.append(newParty());
     nominees.append(newPerson());
-    contractDate = QDate::currentDate();
+    contractDate = date_utils::todayIst();
 }
 
 AgreementParty AgreementSheet::newParty()
@@ -409,7 +410,7 @@ void AgreementSheet::show(const QJsonObject &stored)
     contractDate = readContractDate(dateText);
     contractDateFault = !dateText.isEmpty() && !contractDate.isValid();
     if (dateText.isEmpty())
-        contractDate = QDate::currentDate();
+        contractDate = date_utils::todayIst();
     contractDateSet = true;
 
     secondPartyName = storedText(stored, QStringLiteral("second_party_name"));
@@ -459,7 +460,7 @@ void AgreementSheet::clear()
     firstParty.reset();
     firstPartyFiles.clear();
     firstPartySavedFiles.clear();
-    contractDate = QDate::currentDate();
+    contractDate = date_utils::todayIst();
     contractDateSet = false;
     contractDateFault = false;
     confirmation.reset();

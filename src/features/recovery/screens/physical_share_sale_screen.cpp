@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "features/recovery/screens/physical_share_sale_screen.h"
 
 #include "core/json.h"
@@ -1003,7 +1004,7 @@ public:
         auto *calendar = new QCalendarWidget(dialog);
         calendar->setObjectName(QStringLiteral("contractDateCalendar"));
         calendar->setMinimumDate(QDate(2000, 1, 1));
-        calendar->setMaximumDate(QDate(QDate::currentDate().year() + 5, 1, 1));
+        calendar->setMaximumDate(QDate(date_utils::todayIst().year() + 5, 1, 1));
         if (form.contractDate.isValid())
             calendar->setSelectedDate(form.contractDate);
         frame.content->addWidget(calendar);
