@@ -12,6 +12,8 @@
 #include "features/leave/widgets/apply_leave_sheet.h"
 #include "features/leave/widgets/leave_approvals_card_panel.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
+#include "features/payroll/payroll_routes.h"
+#include "features/users/users_routes.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
 #include "features/shell/models/nav_route_table.h"
@@ -141,6 +143,12 @@ void registerHrmsRoutes(Navigator &navigator)
     registerLeaveOwnRoutes(navigator);
     registerLeaveDeskRoutes(navigator);
     registerLeaveCalendarRoutes(navigator);
+    registerPayslipRoutes(navigator);
+    registerSalaryStructureFormRoutes(navigator);
+    registerSalaryStructureRoutes(navigator);
+    registerPayrollRunRoutes(navigator);
+    registerSalaryCalculationRoutes(navigator);
+    registerUserDirectoryRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;

@@ -14,4 +14,6 @@ void registerRecoveryRoutes(Navigator &navigator)
         const qint64 id = args.value(notification_routes::argDealId).toLongLong(&ok);
         return new PhysicalShareSaleScreen(ok && id > 0 ? std::optional<qint64>(id) : std::nullopt);
     });
+    registerRecoveryCaseRoutes(navigator);
+    registerRecoveryApprovalRoutes(navigator);
 }

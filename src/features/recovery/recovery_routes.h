@@ -5,3 +5,8 @@
 class Navigator;
 
 void registerRecoveryRoutes(Navigator &navigator);
+
+// The case and payment sheet (and the live company price it uses).
+void registerRecoveryCaseRoutes(Navigator &navigator);
+// The approval queue, deal detail and sale report.
+void registerRecoveryApprovalRoutes(Navigator &navigator);

@@ -41,6 +41,9 @@ inline const QString attachDocuments = QStringLiteral("/crm/recovery/attach-docu
 inline const QString signUpList = QStringLiteral("/crm/recovery/sign-up-list");
 // PhysicalShareStatusUpdateScreen: argDealId (the deal to start on).
 inline const QString physicalShareStatusUpdate = QStringLiteral("/crm/recovery/status-update");
+// The case and payment sheet: optional argDealId (the deal to start on).
+inline const QString physicalShareCasePayment = QStringLiteral("/crm/recovery/case-payment");
+inline const QString physicalShareSaleReport = QStringLiteral("/crm/recovery/sale-report");
 
 // ---- Leads and WhatsApp
 // LeadListScreen: optional argLeadId (the lead to open).
