@@ -17,12 +17,14 @@ inline QString myPayslips() { return QStringLiteral("/hrms/my-payslips"); }
 // The salary structure form: argEmployeeId, argEmployeeName, optional argPrefill (the current
 // version's JSON object, when revising).
 inline QString salaryStructureForm() { return QStringLiteral("/hrms/salary-structure-form"); }
-// One payslip: argPayslipId.
+// One payslip: argPayslipId, argHrMode (true: HR's view with its actions; false: the
+// employee's own view).
 inline QString payslipDetail() { return QStringLiteral("/hrms/payslip-detail"); }
 // One employee's salary for a month or range: argEmployeeId, argEmployeeName, optional
 // argMonth and argYear.
 inline QString salaryCalculation() { return QStringLiteral("/hrms/salary-calculation"); }
-// The payslip PDF on screen: argPayslip (the payslip record's JSON object).
+// The payslip PDF on screen: argPayslip (the payslip record's JSON object), optional argTitle
+// and argSubtitle.
 inline QString payslipView() { return QStringLiteral("/hrms/payslip-view"); }
 // A letterhead on a sample payslip: argFormat (the letterhead code).
 inline QString letterheadPreview() { return QStringLiteral("/hrms/letterhead-preview"); }
@@ -32,6 +34,9 @@ inline const char *const argEmployeeName = "employeeName";
 inline const char *const argPrefill = "prefill";
 inline const char *const argPayslipId = "payslipId";
 inline const char *const argPayslip = "payslip";
+inline const char *const argHrMode = "hrMode";
+inline const char *const argTitle = "title";
+inline const char *const argSubtitle = "subtitle";
 inline const char *const argMonth = "month";
 inline const char *const argYear = "year";
 inline const char *const argFormat = "format";
