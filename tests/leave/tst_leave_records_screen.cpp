@@ -5,16 +5,20 @@
 
 #include "core/async.h"
 #include "features/hr/widgets/workforce_controls.h"
+#include "features/leave/models/leave_records_rules.h"
 #include "features/leave/models/leave_register_rows.h"
 #include "features/leave/screens/leave_records_screen.h"
 #include "features/leave/widgets/leave_override_card.h"
 #include "features/leave/widgets/leave_override_revise_dialog.h"
+#include "features/leave/widgets/leave_register_cards.h"
 #include "features/leave/widgets/leave_override_short_dialog.h"
 #include "features/leave/widgets/leave_records_allocation_dialog.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QListView>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -298,6 +302,59 @@ private slots:
         screen->clearEmployee();
         QCOMPARE(screen->registerRows().size(), 1);
         QCOMPARE(int(m_backend->requests("GET", kRegister).size()), registerLoads);
+    }
+
+    void registerLayoutFollowsTheContentColumn()
+    {
+        // Side margins: centred at 1440 above 1472, else 16; the table needs a column of 820.
+        QCOMPARE(leave_records::pageSideMargin(1600), 80);
+        QCOMPARE(leave_records::pageSideMargin(1472), 16);
+        QVERIFY(leave_records::registerUsesTable(852));  // column 820
+        QVERIFY(!leave_records::registerUsesTable(851)); // column 819
+
+        m_backend = leave_test::backendWith({});
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, employees()));
+        const QJsonArray requests{
+            QJsonObject{{"employee", 11}, {"full_name", "Asha Rao"}, {"leave_type_name", "Sick Leave"},
+                        {"from_date", "2026-03-02"}, {"to_date", "2026-03-03"}, {"days", 2},
+                        {"status", "APPROVED"}, {"reason", "Fever"}},
+            QJsonObject{{"employee", 12}, {"full_name", "Ravi Menon"}, {"from_date", "2026-03-05"},
+                        {"days", 1}, {"status", "PENDING"}}};
+        m_backend->on("GET", kRegister, FakeBackend::json(200, QJsonObject{{"requests", requests}}));
+        m_backend->on("GET", recordPath(12), FakeBackend::json(200, record(12, "Ravi Menon", 2)));
+        auto *screen = new LeaveRecordsScreen;
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::registerLoaded);
+        m_window = hr_test::hostWindow(screen, {1200, 800});
+        QVERIFY(loaded.wait(15000));
+        screen->setRegisterStatus("ALL");
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->registerRows().size(), 2);
+
+        const auto sizeScreenTo = [&](int width) {
+            const int frame = m_window->width() - screen->width();
+            m_window->resize(width + frame, 800);
+            QTRY_COMPARE(screen->width(), width);
+            QCoreApplication::processEvents();
+        };
+        sizeScreenTo(852);
+        QTRY_VERIFY(screen->findChild<QTableView *>("registerTable"));
+        QVERIFY(!screen->findChild<LeaveRegisterCards *>());
+
+        sizeScreenTo(851);
+        QTRY_VERIFY(screen->findChild<LeaveRegisterCards *>());
+        QTRY_VERIFY(!screen->findChild<QTableView *>("registerTable"));
+        auto *cards = screen->findChild<LeaveRegisterCards *>();
+        QListView *list = cards->list();
+        QCOMPARE(list->model()->rowCount(), 2);
+        // The panel is as tall as its cards: the page scrolls, not the list.
+        QTRY_VERIFY(list->visualRect(list->model()->index(1, 0)).bottom() <= list->height());
+
+        // A tap on a card opens that person's year.
+        QSignalSpy record(screen, &LeaveRecordsScreen::recordLoaded);
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QVERIFY(record.wait(15000));
+        QCOMPARE(screen->employeeId(), std::optional<qint64>(12));
     }
 
 private:

@@ -282,4 +282,14 @@ QString displayName(const QJsonObject &person)
     return full.isEmpty() ? json::text(person, QStringLiteral("username")) : full;
 }
 
+int pageSideMargin(int bodyWidth)
+{
+    return bodyWidth > 1472 ? (bodyWidth - 1440) / 2 : 16;
+}
+
+bool registerUsesTable(int bodyWidth)
+{
+    return bodyWidth - 2 * pageSideMargin(bodyWidth) >= kRegisterTableMinWidth;
+}
+
 } // namespace leave_records

@@ -96,4 +96,10 @@ bool employeeMatches(const QJsonObject &employee, const QString &query);
 // Trimmed full_name, else username as sent.
 QString displayName(const QJsonObject &person);
 
+// The page's side margin at a body width: centred at 1440 when wider than 1472, else 16.
+int pageSideMargin(int bodyWidth);
+// The register's table needs a content column of at least 820; narrower shows cards.
+inline constexpr int kRegisterTableMinWidth = 820;
+bool registerUsesTable(int bodyWidth);
+
 } // namespace leave_records

@@ -15,6 +15,7 @@
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_records_rules.h"
 #include "features/leave/models/leave_register_model.h"
+#include "features/leave/widgets/leave_register_cards.h"
 #include "features/leave/models/leave_request.h"
 #include "features/leave/models/leave_visuals.h"
 #include "features/leave/widgets/leave_override_form.h"
@@ -50,7 +51,6 @@
 
 namespace {
 
-constexpr int kTableMinWidth = 820;
 constexpr int kTileWidth = 168;
 const QString kRecordsAll = QStringLiteral("ALL");
 
@@ -169,6 +169,7 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
     panel->setStyleSheet(QStringLiteral("#topPanel{background:white;}"));
     auto *panelCol = new QVBoxLayout(panel);
     panelCol->setContentsMargins(16, 12, 16, 12);
+    m_marginedColumns << panel;
     panelCol->setSpacing(12);
     auto *searchRow = new QHBoxLayout;
     m_search = new QLineEdit;
@@ -690,12 +691,30 @@ bool LeaveRecordsScreen::eventFilter(QObject *watched, QEvent *event)
 void LeaveRecordsScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int wide = width() >= kTableMinWidth ? 1 : 0;
-    if (wide != m_renderedWide && !m_employeeId)
+    const int wide = leave_records::registerUsesTable(width()) ? 1 : 0;
+    if (wide != m_renderedWide && !m_employeeId) {
         render();
+        return;
+    }
+    applySideMargins();
 }
 
 // ---- Drawing
+
+void LeaveRecordsScreen::applySideMargins()
+{
+    const int margin = leave_records::pageSideMargin(width());
+    if (margin == m_renderedMargin)
+        return;
+    m_renderedMargin = margin;
+    m_marginedColumns.removeAll(QPointer<QWidget>());
+    for (const QPointer<QWidget> &column : std::as_const(m_marginedColumns)) {
+        if (QLayout *layout = column->layout()) {
+            const QMargins m = layout->contentsMargins();
+            layout->setContentsMargins(margin, m.top(), margin, m.bottom());
+        }
+    }
+}
 
 void LeaveRecordsScreen::render()
 {
@@ -734,6 +753,8 @@ void LeaveRecordsScreen::render()
     else
         m_body = employeeMode ? employeeView() : landing();
     m_bodyLayout->addWidget(m_body);
+    m_renderedMargin = -1;
+    applySideMargins();
     m_body->show();
 }
 
@@ -904,6 +925,7 @@ QWidget *LeaveRecordsScreen::landing()
     auto *inner = new QWidget;
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 16, 16, 40);
+    m_marginedColumns << inner;
     const QList<LeaveRegisterRow> rows = registerRows();
     const QString name = registerEmployeeName();
     col->addWidget(sectionHeader(
@@ -936,29 +958,32 @@ QWidget *LeaveRecordsScreen::landing()
                                 open));
     } else {
         m_registerModel->setRows(rows);
-        auto *table = new QTableView;
-        table->setObjectName(QStringLiteral("registerTable"));
-        table->setModel(m_registerModel);
-        table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        table->verticalHeader()->hide();
-        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        table->verticalHeader()->setDefaultSectionSize(48);
-        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        table->setWordWrap(true);
-        table->setMinimumHeight(qMin(600, 60 + 48 * int(rows.size())));
-        // Narrow: the person, dates, category and length only.
-        const bool wide = width() >= kTableMinWidth;
+        const bool wide = leave_records::registerUsesTable(width());
         m_renderedWide = wide ? 1 : 0;
-        for (int c : {LeaveRegisterModel::Reason, LeaveRegisterModel::Comment,
-                      LeaveRegisterModel::End, LeaveRegisterModel::Unit})
-            table->setColumnHidden(c, !wide);
-        connect(table, &QTableView::clicked, this, [this](const QModelIndex &index) {
-            if (index.row() < m_registerModel->rows().size())
-                openFromRegister(m_registerModel->rows().at(index.row()));
-        });
-        m_registerTable = table;
-        col->addWidget(table);
+        const auto open = [this](const LeaveRegisterRow &row) { openFromRegister(row); };
+        if (wide) {
+            auto *table = new QTableView;
+            table->setObjectName(QStringLiteral("registerTable"));
+            table->setModel(m_registerModel);
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            table->verticalHeader()->hide();
+            table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            table->verticalHeader()->setDefaultSectionSize(48);
+            table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+            table->setWordWrap(true);
+            table->setMinimumHeight(qMin(600, 60 + 48 * int(rows.size())));
+            connect(table, &QTableView::clicked, this, [this, open](const QModelIndex &index) {
+                if (index.row() < m_registerModel->rows().size())
+                    open(m_registerModel->rows().at(index.row()));
+            });
+            m_registerTable = table;
+            col->addWidget(table);
+        } else {
+            m_registerTable = nullptr;
+            col->addWidget(new LeaveRegisterCards(m_registerModel, m_registerStatus == kRecordsAll,
+                                                  open));
+        }
     }
     col->addStretch();
     scroll->setWidget(inner);
@@ -974,6 +999,7 @@ QWidget *LeaveRecordsScreen::employeeView()
     auto *inner = new QWidget;
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 16, 16, 40);
+    m_marginedColumns << inner;
     col->setSpacing(10);
 
     // Banner: the record's employee, else the chosen employee from the list.

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -104,6 +105,7 @@ private:
     void onSearchChanged(const QString &text);
     void refreshSuggestions();
     void render();
+    void applySideMargins();
     void renderBars();
     QWidget *employeeView();
     QWidget *landing();
@@ -131,6 +133,9 @@ private:
     QWidget *m_body = nullptr;
     LeaveRegisterModel *m_registerModel = nullptr;
     QTableView *m_registerTable = nullptr;
+    // Content columns that follow the page's side margins.
+    QList<QPointer<QWidget>> m_marginedColumns;
+    int m_renderedMargin = -1;
 
     bool m_canEdit = false;
     QList<QJsonObject> m_employees;
