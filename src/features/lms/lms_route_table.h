@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/leads/leads_routes.h"
+#include "features/users/users_routes.h"
 
 // The LMS route table: which screen each LMS menu route opens. The screens belong to the
 // areas that build them; each registers its navigator route under the name given here. A
@@ -43,7 +44,7 @@ inline const QString whatsAppInbox = QStringLiteral("/lms/whatsapp-inbox");
 inline const QString emailTemplates = QStringLiteral("/lms/email-templates");
 // MailboxScreen: argPortal.
 inline const QString mailbox = QStringLiteral("/lms/mailbox");
-inline const QString team = QStringLiteral("/lms/team");
+inline const QString team = users_routes::team();
 inline const QString baSearch = QStringLiteral("/lms/ba-search");
 inline const QString onboardedBas = QStringLiteral("/lms/onboarded-bas");
 inline const QString pendingClients = QStringLiteral("/lms/pending-clients");

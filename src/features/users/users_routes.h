@@ -10,8 +10,12 @@ namespace users_routes {
 
 // UserAccessManagementScreen (the HRMS menu's "/manage-users").
 inline QString manageUsers() { return QStringLiteral("/hrms/manage-users"); }
+// TeamListScreen (the LMS menu's "/team").
+inline QString team() { return QStringLiteral("/lms/team"); }
 
 } // namespace users_routes
 
 // The user directory.
 void registerUserDirectoryRoutes(Navigator &navigator);
+// The LMS team list.
+void registerTeamRoutes(Navigator &navigator);

@@ -66,16 +66,18 @@ QCoro::Task<> PortalPageShell::readPortal()
     buildFrame(frameFor(portal));
 }
 
+QWidget *PortalPageShell::makeFrame(Frame frame, const Options &options, QWidget *parent)
+{
+    const FrameFactory factory = frameFactories().value(int(frame));
+    if (factory && frame != Frame::Crm)
+        return factory(options, parent);
+    return new CrmPlainPage(options.title, options.builder, options.onRefresh, parent);
+}
+
 void PortalPageShell::buildFrame(Frame frame)
 {
     m_frame = frame;
-    const Frame key = frame == Frame::None ? Frame::Lms : frame;
-    const FrameFactory factory = frameFactories().value(int(key));
-    if (factory && key != Frame::Crm)
-        m_frameWidget = factory(m_options, this);
-    else
-        m_frameWidget =
-            new CrmPlainPage(m_options.title, m_options.builder, m_options.onRefresh, this);
+    m_frameWidget = makeFrame(frame == Frame::None ? Frame::Lms : frame, m_options, this);
     m_layout->addWidget(m_frameWidget);
     emit framed();
 }

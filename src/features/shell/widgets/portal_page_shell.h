@@ -42,6 +42,8 @@ public:
     // a frame without a factory shows the plain page.
     using FrameFactory = std::function<QWidget *(const Options &options, QWidget *parent)>;
     static void setFrameFactory(Frame frame, FrameFactory factory);
+    // A page in one given frame, whatever the current portal (the plain page without a factory).
+    static QWidget *makeFrame(Frame frame, const Options &options, QWidget *parent);
 
 signals:
     // The page has been framed.

@@ -1,0 +1,119 @@
+#include "support/norvane_test.h"
+#include "support/fake_secure_store.h"
+#include "support/signed_in_backend.h"
+
+#include "core/session/token_storage.h"
+#include "core/theme/palette.h"
+#include "core/theme/theme_tokens.h"
+#include "features/users/screens/team_list_screen.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace norvane::test;
+
+namespace {
+
+bool teamScreenShows(QWidget *root, const QString &text)
+{
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->isVisibleTo(root) && label->text() == text)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The LMS team list: who may see it, its answer's faces and the role colours.
+class TstTeamListScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+
+    std::unique_ptr<TeamListScreen> open(const std::optional<QString> &role,
+                                         const FakeBackend::Response &answer =
+                                             FakeBackend::json(200, QJsonArray{}))
+    {
+        m_backend = signedInBackend();
+        m_backend->on("GET", "/api/auth/team/", answer);
+        if (role)
+            fakeSecureStore().values.insert(TokenStorage::kLmsRole, *role);
+        auto screen = std::make_unique<TeamListScreen>();
+        screen->resize(900, 700);
+        screen->show();
+        return screen;
+    }
+
+private slots:
+    void whoSeesTheTeam_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("sees");
+        QTest::newRow("TL") << "TL" << true;
+        QTest::newRow("ADMIN") << "ADMIN" << true;
+        QTest::newRow("OFFICER") << "OFFICER" << false;
+        QTest::newRow("USER") << "USER" << false;
+    }
+    void whoSeesTheTeam()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, sees);
+        const QJsonArray team{QJsonObject{{"username", "asha"}, {"role", "USER"}},
+                              QJsonObject{{"username", "ravi"}, {"role", "TL"}}};
+        auto screen = open(role, FakeBackend::json(200, team));
+        const auto wanted = sees ? TeamListScreen::State::Loaded : TeamListScreen::State::Denied;
+        QTRY_COMPARE(screen->state(), wanted);
+        if (sees) {
+            QCOMPARE(screen->members().size(), 2);
+            auto *list = screen->findChild<QListView *>("teamList");
+            QTRY_VERIFY(list);
+            QCOMPARE(list->model()->rowCount(), 2);
+            QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("ravi"));
+            QVERIFY(teamScreenShows(screen.get(), "My Team"));
+        } else {
+            QTRY_VERIFY(teamScreenShows(screen.get(), "Access Denied"));
+            QVERIFY(m_backend->requests("GET", "/api/auth/team/").isEmpty());
+        }
+    }
+
+    void noStoredRoleKeepsTheSpinner()
+    {
+        auto screen = open(std::nullopt);
+        QTest::qWait(100);
+        QCOMPARE(screen->state(), TeamListScreen::State::ReadingRole);
+        QVERIFY(m_backend->requests("GET", "/api/auth/team/").isEmpty());
+    }
+
+    void emptyAndFailedAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty list") << 200 << QByteArray("[]") << "No team members found";
+        QTest::newRow("server error") << 500 << QByteArray("[]") << "Failed to load team";
+        QTest::newRow("not a list") << 200 << QByteArray("{\"results\": []}") << "Failed to load team";
+    }
+    void emptyAndFailedAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        auto screen = open(QStringLiteral("TL"), FakeBackend::bytes(status, body, "application/json"));
+        QTRY_VERIFY(teamScreenShows(screen.get(), text));
+    }
+
+    void roleColours()
+    {
+        QCOMPARE(TeamListScreen::roleColor("TL"), QRgb(0xFF673AB7));
+        QCOMPARE(TeamListScreen::roleColor("USER"), theme::primary);
+        QCOMPARE(TeamListScreen::roleColor("OFFICER"), theme::primary);
+        QCOMPARE(TeamListScreen::roleColor("ADMIN"), palette::grey500);
+        QCOMPARE(TeamListScreen::roleColor(QString()), palette::grey500);
+    }
+};
+NORVANE_TEST(TstTeamListScreen)
+#include "tst_team_list_screen.moc"
