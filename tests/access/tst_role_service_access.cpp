@@ -85,6 +85,40 @@ private slots:
             QVERIFY(r.header("Authorization").startsWith("Bearer ey"));
     }
 
+    void rolesOfAPortal_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("list") << 200 << QByteArray(R"([{"id": 1, "name": "Admin"}])") << QString();
+        QTest::newRow("object instead of a list") << 200 << QByteArray(R"({"results": []})")
+                                                  << "Failed to load roles";
+        QTest::newRow("detail, trimmed") << 403 << QByteArray(R"({"detail": "  No access "})")
+                                         << "No access";
+        QTest::newRow("error before detail")
+            << 400 << QByteArray(R"({"detail": "d", "error": "e"})") << "e";
+        QTest::newRow("first of a list") << 400 << QByteArray(R"({"portal": ["Unknown", "x"]})")
+                                         << "Unknown";
+        QTest::newRow("empty body") << 500 << QByteArray() << "Failed to load roles";
+        QTest::newRow("page body") << 500 << QByteArray("<html>Traceback</html>")
+                                   << "Failed to load roles";
+    }
+    void rolesOfAPortal()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        m_backend->on("GET", "/api/auth/roles/", FakeBackend::bytes(status, body, "application/json"));
+        try {
+            const QJsonArray roles = await(RoleService::fetchRoles("CRM"));
+            QVERIFY2(message.isEmpty(), "the call should have failed");
+            QCOMPARE(roles.first().toObject().value("name").toString(), QStringLiteral("Admin"));
+        } catch (const AppError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        QCOMPARE(m_backend->requests().first().query.query(QUrl::FullyEncoded), "portal=CRM");
+    }
+
     void refusalsReadAsTheUserSeesThem_data()
     {
         QTest::addColumn<QString>("call");

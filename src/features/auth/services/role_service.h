@@ -19,6 +19,12 @@ public:
     // "Failed to load roles: " and the server's message.
     static QCoro::Task<QJsonObject> fetchMyCrmRoles();
 
+    // The roles of a portal ("HRMS", "CRM" or "LMS"): {"id", "name", "permissions",
+    // "users_count", "portal"}. A 2xx answer that is no list: "Failed to load roles"; a refusal:
+    // the answer's "error", "detail" or "message", else its first text or list item, else
+    // "Failed to load roles".
+    static QCoro::Task<QJsonArray> fetchRoles(QString portal);
+
     // The permission catalogue of a portal (all portals when empty): one object per code.
     // 401: "Session expired"; another refusal or an answer that is no list:
     // "Invalid response: " and the server's message.

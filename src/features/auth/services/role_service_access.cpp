@@ -30,7 +30,47 @@ QByteArray roleAccessBody(const QJsonObject &o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// A refused roles list: the server's own words where it gave any.
+QString rolesRefusalText(const QByteArray &body)
+{
+    const QString fallback = QStringLiteral("Failed to load roles");
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return fallback;
+    const QJsonObject o = doc.object();
+    for (const char *key : {"error", "detail", "message"}) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isString() && !v.toString().isEmpty())
+            return v.toString().trimmed();
+    }
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        const QJsonValue v = it.value();
+        if (v.isArray() && !v.toArray().isEmpty()) {
+            const QJsonValue first = v.toArray().first();
+            return first.isString() ? first.toString() : json::text(first);
+        }
+        if (v.isString() && !v.toString().isEmpty())
+            return v.toString().trimmed();
+    }
+    return fallback;
+}
+
 } // namespace
+
+QCoro::Task<QJsonArray> RoleService::fetchRoles(QString portal)
+{
+    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    net::QueryParts query;
+    query.append({QStringLiteral("portal"), portal});
+    const net::Response r = co_await net::get(
+        ApiConfig::api(net::withQuery(QStringLiteral("/auth/roles/"), query)), headers);
+    if (!r.isSuccess())
+        throw AppError(rolesRefusalText(r.body), r.status);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isArray())
+        throw AppError(QStringLiteral("Failed to load roles"), r.status);
+    co_return doc.array();
+}
 
 QCoro::Task<QJsonObject> RoleService::fetchMyCrmRoles()
 {
