@@ -26,6 +26,7 @@ struct ImpersonationBadge
 {
     QString impersonatedBy;  // the account that started acting as another ("Root" when unknown)
     QString impersonatingAs; // the account acted as
+    QString rootUsername;    // the administrator's own user name, whom "Back to root" restores
     bool operator==(const ImpersonationBadge &) const = default;
 };
 

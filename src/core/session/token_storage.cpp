@@ -30,6 +30,7 @@ const QString TokenStorage::kIsSuperuser = QStringLiteral("is_superuser");
 const QString TokenStorage::kImpersonating = QStringLiteral("impersonating");
 const QString TokenStorage::kImpersonatedBy = QStringLiteral("impersonated_by");
 const QString TokenStorage::kImpersonatingAs = QStringLiteral("impersonating_as");
+const QString TokenStorage::kImpersonatorUsername = QStringLiteral("impersonator_username");
 const QString TokenStorage::kSavedUsers = QStringLiteral("saved_users");
 const QString TokenStorage::kHrmsSeenAnnouncements = QStringLiteral("hrms_seen_announcements");
 const QString TokenStorage::kMachineId = QStringLiteral("brevanta_machine_id");
@@ -181,6 +182,7 @@ QStringList TokenStorage::allKeys()
             kImpersonating,
             kImpersonatedBy,
             kImpersonatingAs,
+            kImpersonatorUsername,
             kSavedUsers,
             kHrmsSeenAnnouncements,
             kMachineId};
@@ -429,13 +431,14 @@ QCoro::Task<QString> TokenStorage::userScopedKey(QString key)
     co_return key + QLatin1Char('@') + user->trimmed();
 }
 
-QCoro::Task<> TokenStorage::setImpersonation(QString by, QString as)
+QCoro::Task<> TokenStorage::setImpersonation(QString by, QString as, QString rootUsername)
 {
     const QString yes = boolText(true);
     co_await write(kImpersonating, yes);
     co_await write(kImpersonatedBy, by);
     co_await write(kImpersonatingAs, as);
-    Impersonation::setActive(ImpersonationBadge{by, as});
+    co_await write(kImpersonatorUsername, rootUsername);
+    Impersonation::setActive(ImpersonationBadge{by, as, rootUsername});
 }
 
 QCoro::Task<> TokenStorage::loadImpersonation()
@@ -444,8 +447,10 @@ QCoro::Task<> TokenStorage::loadImpersonation()
     if (flag && *flag == u"true") {
         const auto by = co_await safeRead(kImpersonatedBy);
         const auto as = co_await safeRead(kImpersonatingAs);
-        Impersonation::setActive(
-            ImpersonationBadge{by.value_or(QStringLiteral("Root")), as.value_or(QString())});
+        const auto root = co_await safeRead(kImpersonatorUsername);
+        Impersonation::setActive(ImpersonationBadge{by.value_or(QStringLiteral("Root")),
+                                                    as.value_or(QString()),
+                                                    root.value_or(QString())});
     } else {
         Impersonation::setActive(std::nullopt);
     }
@@ -456,6 +461,7 @@ QCoro::Task<> TokenStorage::clearImpersonation()
     co_await remove(kImpersonating);
     co_await remove(kImpersonatedBy);
     co_await remove(kImpersonatingAs);
+    co_await remove(kImpersonatorUsername);
     Impersonation::setActive(std::nullopt);
 }
 

@@ -46,7 +46,7 @@ public:
     static const QString kAccessToken, kRefreshToken, kUsername, kDisplayName, kEmail, kEmailLinked,
         kProfilePhoto, kLevel, kDesignation, kCrmRole, kLmsRole, kHrmsRole, kAvailableCrmRoles,
         kAllowedPortals, kCurrentPortal, kPermissions, kIsSuperuser, kImpersonating,
-        kImpersonatedBy, kImpersonatingAs, kSavedUsers, kHrmsSeenAnnouncements, kMachineId;
+        kImpersonatedBy, kImpersonatingAs, kImpersonatorUsername, kSavedUsers, kHrmsSeenAnnouncements, kMachineId;
 
     // The last access token read or written; read synchronously by the forced logout and the
     // headers of remote images.
@@ -89,7 +89,8 @@ public:
     // key + "@" + the trimmed user name; the key alone when there is no user name.
     static QCoro::Task<QString> userScopedKey(QString key);
 
-    static QCoro::Task<> setImpersonation(QString by, QString as);
+    // rootUsername: the administrator's own user name, checked when the session comes back.
+    static QCoro::Task<> setImpersonation(QString by, QString as, QString rootUsername = {});
     static QCoro::Task<> loadImpersonation();
     static QCoro::Task<> clearImpersonation();
 
