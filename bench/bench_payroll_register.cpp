@@ -17,11 +17,12 @@
 
 namespace {
 
-const char *const kBenchFirst[] = {"Asha", "Ravi", "Meena", "Kiran", "Omar", "Tara",
+const char *const kBenchFirst[] = {"Asha",   "Ravi",   "Meena", "Kiran", "Omar",  "Tara",
                                    "Vikram", "Sunita", "Arjun", "Divya", "Farah", "Gopal"};
 const char *const kBenchStatus[] = {"DRAFT", "FINALIZED", "FINALIZED", "PAID"};
-const char *const kBenchLabels[] = {"Professional Tax", "Provident Fund", "ESI", "Advance",
-                                    "Loan", "Canteen", "Income Tax (TDS)", "Notice Recovery"};
+const char *const kBenchLabels[] = {"Professional Tax", "Provident Fund", "ESI",
+                                    "Advance",          "Loan",           "Canteen",
+                                    "Income Tax (TDS)", "Notice Recovery"};
 
 QByteArray makePayslips(int count)
 {

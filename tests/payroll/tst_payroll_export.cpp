@@ -60,15 +60,14 @@ class TstPayrollExport : public QObject
 private slots:
     void registerReadsBack()
     {
-        QJsonObject zed = exportSlip("Zed", "DRAFT",
-                                     QJsonArray{exportDeduction("Advance", 500),
-                                                exportDeduction(" Loan ", "100"),
-                                                exportDeduction("Advance", "250"),
-                                                exportDeduction("", 99)});
-        QJsonObject amy = exportSlip("amy", "FINALIZED",
-                                     QJsonArray{exportDeduction("Loan", 50),
-                                                exportDeduction("loan", 7),
-                                                exportDeduction("Fine", "oops")});
+        QJsonObject zed =
+            exportSlip("Zed", "DRAFT",
+                       QJsonArray{exportDeduction("Advance", 500), exportDeduction(" Loan ", "100"),
+                                  exportDeduction("Advance", "250"), exportDeduction("", 99)});
+        QJsonObject amy =
+            exportSlip("amy", "FINALIZED",
+                       QJsonArray{exportDeduction("Loan", 50), exportDeduction("loan", 7),
+                                  exportDeduction("Fine", "oops")});
         amy["full_name"] = "=1+2";
         amy.remove("status");
         amy["month"] = 2;
@@ -80,8 +79,8 @@ private slots:
         QCOMPARE(PayrollExport::deductionLabels(slips),
                  (QStringList{"Advance", "Loan", "loan", "Fine"}));
 
-        const auto book = readXlsx(
-            ProExcelExport::buildSheetsBytes({PayrollExport::registerSheet(slips)}, "r"));
+        const auto book =
+            readXlsx(ProExcelExport::buildSheetsBytes({PayrollExport::registerSheet(slips)}, "r"));
         QVERIFY(book);
         const XlsxSheet &sheet = book->sheets.first();
         QCOMPARE(sheet.name, QStringLiteral("Salary Register"));
@@ -147,8 +146,8 @@ private slots:
         noStatus.remove("status");
         const QList<QJsonObject> slips{paid, finalized, draft, noIfsc, noStatus};
 
-        const auto book = readXlsx(ProExcelExport::buildSheetsBytes(
-            {PayrollExport::bankSheet(slips, "March 2025")}, "b"));
+        const auto book = readXlsx(
+            ProExcelExport::buildSheetsBytes({PayrollExport::bankSheet(slips, "March 2025")}, "b"));
         QVERIFY(book);
         const XlsxSheet &sheet = book->sheets.first();
         QCOMPARE(sheet.name, QStringLiteral("Bank Transfer"));

@@ -41,8 +41,7 @@ void runGrant(const QStringList &codes)
         QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject runSlip(int id, const QString &name, const QJsonValue &status,
-                    const QString &org = {})
+QJsonObject runSlip(int id, const QString &name, const QJsonValue &status, const QString &org = {})
 {
     QJsonObject o{{"id", id},
                   {"full_name", name},
@@ -120,7 +119,8 @@ private slots:
                 out << r.value("full_name").toString();
             return out;
         };
-        QCOMPARE(names(payroll_run::shown(rows, " MENON ", std::nullopt)), QStringList{"Asha Menon"});
+        QCOMPARE(names(payroll_run::shown(rows, " MENON ", std::nullopt)),
+                 QStringList{"Asha Menon"});
         QCOMPARE(names(payroll_run::shown(rows, "e12", std::nullopt)), QStringList{"Bina Rao"});
         QCOMPARE(payroll_run::shown(rows, "relationship manager", std::nullopt).size(), 4);
         QVERIFY(payroll_run::shown(rows, "manager relationship", std::nullopt).isEmpty());
@@ -152,14 +152,17 @@ private slots:
 
     void texts()
     {
-        QCOMPARE(payroll_run::generatedText({}), QStringLiteral("Generated 0 payslip(s), skipped 0"));
-        QCOMPARE(payroll_run::generatedText({{"created", QJsonArray{1, 2}}, {"skipped", QJsonArray{3}}}),
-                 QStringLiteral("Generated 2 payslip(s), skipped 1"));
+        QCOMPARE(payroll_run::generatedText({}),
+                 QStringLiteral("Generated 0 payslip(s), skipped 0"));
+        QCOMPARE(
+            payroll_run::generatedText({{"created", QJsonArray{1, 2}}, {"skipped", QJsonArray{3}}}),
+            QStringLiteral("Generated 2 payslip(s), skipped 1"));
         const QJsonArray five{1, 2, 3, 4, 5};
         QCOMPARE(payroll_run::recomputedText({{"regenerated", five}}),
                  QStringLiteral("Recomputed 5 draft payslip(s)"));
-        QCOMPARE(payroll_run::recomputedText({{"regenerated", five}, {"created", QJsonArray{1, 2}}}),
-                 QStringLiteral("Recomputed 5 draft(s), generated 2 new payslip(s)"));
+        QCOMPARE(
+            payroll_run::recomputedText({{"regenerated", five}, {"created", QJsonArray{1, 2}}}),
+            QStringLiteral("Recomputed 5 draft(s), generated 2 new payslip(s)"));
         QCOMPARE(payroll_run::finalizedText({{"finalized_count", 2}, {"skipped_count", 0}}),
                  QStringLiteral("Finalized 2 payslip(s)"));
         QCOMPARE(payroll_run::finalizedText({{"finalized_count", "1"}, {"skipped_count", 1.7}}),
@@ -294,9 +297,9 @@ private slots:
     void releasesTheTickedDrafts()
     {
         runGrant({"hrms_payroll_approve"});
-        m_backend->on("POST", kRunFinalize,
-                      FakeBackend::json(200, QJsonObject{{"finalized_count", 2},
-                                                         {"skipped_count", 0}}));
+        m_backend->on(
+            "POST", kRunFinalize,
+            FakeBackend::json(200, QJsonObject{{"finalized_count", 2}, {"skipped_count", 0}}));
         auto *screen = open();
         QVERIFY(screen);
         QVERIFY(!findChildWidget(screen, QStringLiteral("runPayroll")));
@@ -327,9 +330,9 @@ private slots:
     void releaseAllAsksThenSendsTheMonth()
     {
         runGrant({"hrms_payroll_approve"});
-        m_backend->on("POST", kRunFinalize,
-                      FakeBackend::json(200, QJsonObject{{"finalized_count", 2},
-                                                         {"skipped_count", 1}}));
+        m_backend->on(
+            "POST", kRunFinalize,
+            FakeBackend::json(200, QJsonObject{{"finalized_count", 2}, {"skipped_count", 1}}));
         auto *screen = open();
         QVERIFY(screen);
         auto *all = screen->findChild<QAction *>(QStringLiteral("releaseAll"));
@@ -359,8 +362,8 @@ private slots:
             return FakeBackend::json(200, QJsonArray{runSlip(21, "February Only", "DRAFT")});
         });
         m_backend->onHandler("GET", kRunPreview, [](const RecordedRequest &r) {
-            const QString who = r.query.queryItemValue("month") == "3" ? "March Person"
-                                                                       : "February Person";
+            const QString who =
+                r.query.queryItemValue("month") == "3" ? "March Person" : "February Person";
             return FakeBackend::json(
                 200, QJsonObject{{"employees", QJsonArray{QJsonObject{{"full_name", who}}}}});
         });
@@ -501,7 +504,8 @@ private slots:
         QVERIFY(m_fx->waitForRoute(payroll_routes::salaryCalculation()));
         const QVariantMap args = Navigator::arguments(m_fx->nav->currentPage());
         QCOMPARE(args.value(payroll_routes::argEmployeeId).toLongLong(), 7);
-        QCOMPARE(args.value(payroll_routes::argEmployeeName).toString(), QStringLiteral("Farhan Ali"));
+        QCOMPARE(args.value(payroll_routes::argEmployeeName).toString(),
+                 QStringLiteral("Farhan Ali"));
         QCOMPARE(args.value(payroll_routes::argMonth).toInt(), 3);
     }
 

@@ -4,6 +4,7 @@
 #include "core/widgets/smart_search_field.h"
 #include "features/hr/models/payroll_common.h"
 #include "features/hr/models/person_name.h"
+#include "features/payroll/models/payslip_record.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -16,8 +17,6 @@
 namespace payroll_run {
 
 namespace {
-
-const QString kDraft = QStringLiteral("DRAFT");
 
 QString englishMonth(int month, QLocale::FormatType format)
 {
@@ -79,17 +78,9 @@ QStringList organisationNames(const QJsonArray &organisations)
     return names;
 }
 
-QString statusOf(const QJsonObject &payslip)
-{
-    const QJsonValue status = payslip.value(QStringLiteral("status"));
-    if (status.isUndefined() || status.isNull())
-        return kDraft;
-    return json::text(status);
-}
-
 bool isDraft(const QJsonObject &payslip)
 {
-    return statusOf(payslip) == kDraft;
+    return payslip_record::status(payslip) == QLatin1String(payslip_record::kDraft);
 }
 
 QList<qint64> draftIds(const QList<QJsonObject> &payslips)
@@ -110,14 +101,16 @@ int draftCount(const QList<QJsonObject> &payslips)
 int strictDraftCount(const QList<QJsonObject> &payslips)
 {
     return int(std::count_if(payslips.begin(), payslips.end(), [](const QJsonObject &p) {
-        return p.value(QStringLiteral("status")).toString() == kDraft;
+        return p.value(QStringLiteral("status")).toString() ==
+               QLatin1String(payslip_record::kDraft);
     }));
 }
 
 bool isReleased(const QJsonObject &payslip)
 {
-    const QString status = statusOf(payslip);
-    return status == u"FINALIZED" || status == u"PAID";
+    const QString status = payslip_record::status(payslip);
+    return status == QLatin1String(payslip_record::kFinalized) ||
+           status == QLatin1String(payslip_record::kPaid);
 }
 
 int releasedCount(const QList<QJsonObject> &payslips)
@@ -192,9 +185,8 @@ QStringList orgOptions(const QStringList &names, const QList<QJsonObject> &rows)
         else
             add(org);
     }
-    std::stable_sort(options.begin(), options.end(), [](const QString &a, const QString &b) {
-        return a.toLower() < b.toLower();
-    });
+    std::stable_sort(options.begin(), options.end(),
+                     [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
     if (unassigned)
         options << QString();
     return options;
@@ -219,10 +211,9 @@ QList<SearchSuggestion> suggestions(const QList<QJsonObject> &rows, const OrgFil
             second << code;
         if (!designation.isEmpty())
             second << designation;
-        out << SearchSuggestion{name, second.join(QStringLiteral(" · ")),
-                                QStringLiteral("person_outline"),
-                                code + u' ' +
-                                    person_name::text(row.value(QStringLiteral("username")))};
+        out << SearchSuggestion{
+            name, second.join(QStringLiteral(" · ")), QStringLiteral("person_outline"),
+            code + u' ' + person_name::text(row.value(QStringLiteral("username")))};
     }
     return out;
 }

@@ -34,8 +34,6 @@ QList<QJsonObject> objects(const QJsonArray &array);
 // The trimmed, non-empty "name" of each organisation, in the order received.
 QStringList organisationNames(const QJsonArray &organisations);
 
-// "status" as text, "DRAFT" when missing.
-QString statusOf(const QJsonObject &payslip);
 bool isDraft(const QJsonObject &payslip);
 QList<qint64> draftIds(const QList<QJsonObject> &payslips);
 int draftCount(const QList<QJsonObject> &payslips);

@@ -31,8 +31,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonArray>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -45,6 +45,7 @@
 namespace {
 
 using namespace payroll_run;
+using payroll_common::payrollInr;
 
 constexpr QRgb kRunGreen = 0xFF00B853;
 constexpr QRgb kRunGrey = 0xFF94A3B8;
@@ -52,12 +53,6 @@ constexpr QRgb kReleaseGreen = 0xFF0E9F6E;
 constexpr QRgb kMonthAmber = 0xFFB45309;
 constexpr QRgb kDraftTile = 0xFFFDE68A;
 constexpr QRgb kAlertTile = 0xFFFFC9C9;
-
-// TEMP until the shared payroll helpers land.
-QString payrollInr(double v)
-{
-    return QStringLiteral("₹") + QString::number(v, 'f', 2);
-}
 
 std::function<QDate()> &payrollRunClock()
 {
@@ -418,7 +413,8 @@ QCoro::Task<> PayrollRunScreen::openEmployee(QJsonObject row)
     if (!nav)
         co_return;
     const QVariantMap args{
-        {QLatin1String(payroll_routes::argEmployeeId), json::integer(row, QStringLiteral("employee"))},
+        {QLatin1String(payroll_routes::argEmployeeId),
+         json::integer(row, QStringLiteral("employee"))},
         {QLatin1String(payroll_routes::argEmployeeName), person_name::personName(row)},
         {QLatin1String(payroll_routes::argMonth), m_month},
         {QLatin1String(payroll_routes::argYear), m_year}};
@@ -680,10 +676,10 @@ QList<WfStat> PayrollRunScreen::stats() const
         tiles << WfStat{QString::number(rows.size()),
                         rows.size() == 1 ? QStringLiteral("person") : QStringLiteral("people"),
                         {}};
-        tiles << WfStat{payrollInr(payroll_common::payrollNum(
-                            preview.value(QStringLiteral("net_total")))),
-                        prorated ? QStringLiteral("earned so far") : QStringLiteral("would pay"),
-                        {}};
+        tiles << WfStat{
+            payrollInr(payroll_common::payrollNum(preview.value(QStringLiteral("net_total")))),
+            prorated ? QStringLiteral("earned so far") : QStringLiteral("would pay"),
+            {}};
         const auto lop = std::count_if(rows.begin(), rows.end(), [](const QJsonObject &r) {
             return payroll_common::payrollNum(r.value(QStringLiteral("lop_days"))) > 0;
         });
@@ -734,9 +730,9 @@ void PayrollRunScreen::render()
     if (m_selectMode) {
         options.title = QString::number(m_selected.size()) + QStringLiteral(" selected");
         options.subtitle = QStringLiteral("Only drafts can be released — the rest are locked");
-        HeaderIconButton *drop = runBarIcon(QStringLiteral("dropSelection"),
-                                            QStringLiteral("close"),
-                                            QStringLiteral("Drop the selection"));
+        HeaderIconButton *drop =
+            runBarIcon(QStringLiteral("dropSelection"), QStringLiteral("close"),
+                       QStringLiteral("Drop the selection"));
         connect(drop, &QAbstractButton::clicked, this, [this] { exitSelectMode(); });
         options.leading = drop;
     } else {
@@ -806,21 +802,21 @@ QList<QWidget *> PayrollRunScreen::barActions()
     const int drafts = draftCount(m_payslips);
     const bool releasable = !m_employeesView && drafts > 0 && m_mayApprove;
     if (releasable) {
-        HeaderIconButton *pick = runBarIcon(QStringLiteral("pickToRelease"),
-                                            QStringLiteral("checklist"),
-                                            QStringLiteral("Pick payslips to release"));
+        HeaderIconButton *pick =
+            runBarIcon(QStringLiteral("pickToRelease"), QStringLiteral("checklist"),
+                       QStringLiteral("Pick payslips to release"));
         connect(pick, &QAbstractButton::clicked, this, [this] { selectAllDrafts(); });
         actions << pick;
     }
     if (m_mayEdit) {
-        HeaderIconButton *lop = runBarIcon(QStringLiteral("lopAction"),
-                                           QStringLiteral("event_busy"),
-                                           QStringLiteral("Adjust loss of pay"));
+        HeaderIconButton *lop =
+            runBarIcon(QStringLiteral("lopAction"), QStringLiteral("event_busy"),
+                       QStringLiteral("Adjust loss of pay"));
         connect(lop, &QAbstractButton::clicked, this, [this] { openLopAdjust(); });
         actions << lop;
-        HeaderIconButton *recompute = runBarIcon(QStringLiteral("recomputeAction"),
-                                                 QStringLiteral("autorenew"),
-                                                 QStringLiteral("Recompute drafts from attendance"));
+        HeaderIconButton *recompute =
+            runBarIcon(QStringLiteral("recomputeAction"), QStringLiteral("autorenew"),
+                       QStringLiteral("Recompute drafts from attendance"));
         recompute->setEnabled(!m_running);
         connect(recompute, &QAbstractButton::clicked, this, [this] { regenerate(); });
         actions << recompute;
@@ -828,9 +824,9 @@ QList<QWidget *> PayrollRunScreen::barActions()
     actions << exportAction();
     if (releasable) {
         QMenu *menu = nullptr;
-        HeaderIconButton *more = runMenuButton(QStringLiteral("moreAction"),
-                                               QStringLiteral("more_vert"), QStringLiteral("More"),
-                                               &menu);
+        HeaderIconButton *more =
+            runMenuButton(QStringLiteral("moreAction"), QStringLiteral("more_vert"),
+                          QStringLiteral("More"), &menu);
         QAction *all = menu->addAction(QStringLiteral("Release all drafts (%1)").arg(drafts));
         all->setObjectName(QStringLiteral("releaseAll"));
         connect(all, &QAction::triggered, this, [this] { bulkFinalize(); });
@@ -844,9 +840,9 @@ QWidget *PayrollRunScreen::exportAction()
     if (m_exporting)
         return runSpinner();
     if (m_employeesView) {
-        HeaderIconButton *download = runBarIcon(QStringLiteral("exportAction"),
-                                                QStringLiteral("download"),
-                                                QStringLiteral("Download what a run would pay"));
+        HeaderIconButton *download =
+            runBarIcon(QStringLiteral("exportAction"), QStringLiteral("download"),
+                       QStringLiteral("Download what a run would pay"));
         connect(download, &QAbstractButton::clicked, this,
                 [this] { exportMonth(QStringLiteral("projection")); });
         return download;
@@ -888,8 +884,9 @@ QWidget *PayrollRunScreen::releaseBar()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("releaseBar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#releaseBar{background:white;border-top:1px solid %1;}")
-                           .arg(hr_look::color(hr_look::line).name()));
+    bar->setStyleSheet(
+        QStringLiteral("QFrame#releaseBar{background:white;border-top:1px solid %1;}")
+            .arg(hr_look::color(hr_look::line).name()));
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(sidePadding(), 10, sidePadding(), 10);
     QLabel *text = hr_look::label(
@@ -902,8 +899,8 @@ QWidget *PayrollRunScreen::releaseBar()
     text->setObjectName(QStringLiteral("releaseText"));
     text->setWordWrap(true);
     h->addWidget(text, 1);
-    auto *release = new QPushButton(m_releasing ? QStringLiteral("Releasing…")
-                                                : QStringLiteral("Release"));
+    auto *release =
+        new QPushButton(m_releasing ? QStringLiteral("Releasing…") : QStringLiteral("Release"));
     release->setObjectName(QStringLiteral("releaseButton"));
     if (!m_releasing)
         release->setIcon(icons::icon(QStringLiteral("verified"), Qt::white, 18));
@@ -930,8 +927,8 @@ QWidget *PayrollRunScreen::periodControl()
         button->setToolTip(tip);
         button->setFlat(true);
         const bool allowed = canStep(step);
-        button->setIcon(icons::icon(icon, hr_look::color(allowed ? hr_look::ink : hr_look::muted),
-                                    20));
+        button->setIcon(
+            icons::icon(icon, hr_look::color(allowed ? hr_look::ink : hr_look::muted), 20));
         button->setEnabled(allowed);
         connect(button, &QPushButton::clicked, this, [this, step] { stepMonth(step); });
         return button;
@@ -976,8 +973,7 @@ QWidget *PayrollRunScreen::viewSwitch()
         WfTab{QStringLiteral("payslips"), QStringLiteral("Payslips"),
               QStringLiteral("receipt_long"),
               QStringLiteral("Slips this month's payroll run has produced"), std::nullopt},
-        WfTab{QStringLiteral("employees"), QStringLiteral("Employees"),
-              QStringLiteral("calculate"),
+        WfTab{QStringLiteral("employees"), QStringLiteral("Employees"), QStringLiteral("calculate"),
               QStringLiteral("Salary worked out from attendance, before any run"), std::nullopt}};
     auto *tabsWidget = new WfTabs(
         tabs, m_employeesView ? QStringLiteral("employees") : QStringLiteral("payslips"),
@@ -1004,9 +1000,9 @@ QWidget *PayrollRunScreen::statusPill()
         return pill;
     }
     if (!monthClosed(m_month, m_year, now)) {
-        auto *pill = new WfPill(QStringLiteral("Month still running"),
-                                QColor::fromRgba(kMonthAmber), QStringLiteral("hourglass_empty"),
-                                true);
+        auto *pill =
+            new WfPill(QStringLiteral("Month still running"), QColor::fromRgba(kMonthAmber),
+                       QStringLiteral("hourglass_empty"), true);
         pill->setObjectName(QStringLiteral("monthPill"));
         return pill;
     }
@@ -1057,8 +1053,8 @@ QWidget *PayrollRunScreen::orgChips()
     const auto chip = [&](const QString &name, const QString &label, const QString &icon,
                           const std::optional<QString> &value, qsizetype count) {
         const bool selected = value == m_orgFilter;
-        auto *button =
-            new QPushButton(counts ? label + QStringLiteral(" · ") + QString::number(count) : label);
+        auto *button = new QPushButton(
+            counts ? label + QStringLiteral(" · ") + QString::number(count) : label);
         button->setObjectName(name);
         button->setProperty("org", value ? QVariant(*value) : QVariant());
         button->setCheckable(true);
@@ -1066,13 +1062,13 @@ QWidget *PayrollRunScreen::orgChips()
         const QColor tone = hr_look::color(selected ? hr_look::brandBlue : hr_look::slate);
         button->setIcon(icons::icon(icon, tone, 16));
         button->setStyleSheet(
-            selected ? QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %2;"
-                                      "border-radius:14px;padding:4px 10px;font-weight:600;}")
-                           .arg(hr_look::at(hr_look::brandBlue, 0.08).name(QColor::HexArgb),
-                                tone.name())
-                     : QStringLiteral("QPushButton{background:white;color:%1;border:1px solid %2;"
-                                      "border-radius:14px;padding:4px 10px;}")
-                           .arg(tone.name(), hr_look::color(hr_look::line).name()));
+            selected
+                ? QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %2;"
+                                 "border-radius:14px;padding:4px 10px;font-weight:600;}")
+                      .arg(hr_look::at(hr_look::brandBlue, 0.08).name(QColor::HexArgb), tone.name())
+                : QStringLiteral("QPushButton{background:white;color:%1;border:1px solid %2;"
+                                 "border-radius:14px;padding:4px 10px;}")
+                      .arg(tone.name(), hr_look::color(hr_look::line).name()));
         connect(button, &QPushButton::clicked, this, [this, value, selected] {
             const std::optional<QString> next = selected ? std::nullopt : value;
             QTimer::singleShot(0, this, [this, next] { setOrgFilter(next); });
@@ -1082,13 +1078,12 @@ QWidget *PayrollRunScreen::orgChips()
     chip(QStringLiteral("orgChipAll"), QStringLiteral("All organisations"),
          QStringLiteral("domain"), std::nullopt, rows.size());
     for (const QString &option : options) {
-        const qsizetype count = std::count_if(rows.begin(), rows.end(), [&option](const auto &r) {
-            return orgOf(r) == option;
-        });
+        const qsizetype count = std::count_if(
+            rows.begin(), rows.end(), [&option](const auto &r) { return orgOf(r) == option; });
         chip(QStringLiteral("orgChip"),
              option.isEmpty() ? QStringLiteral("No organisation") : option,
-             option.isEmpty() ? QStringLiteral("help_outline") : QStringLiteral("business"),
-             option, count);
+             option.isEmpty() ? QStringLiteral("help_outline") : QStringLiteral("business"), option,
+             count);
     }
     h->addStretch();
     auto *scroll = new QScrollArea;
@@ -1115,12 +1110,12 @@ QWidget *PayrollRunScreen::noMatch(bool employees)
         title = m_orgFilter && !m_orgFilter->isEmpty()
                     ? QStringLiteral("Nobody in ") + *m_orgFilter
                     : QStringLiteral("Nobody without an organisation");
-        text = QStringLiteral("Nobody from this organisation is in this view for ") + period() +
-               u'.';
+        text =
+            QStringLiteral("Nobody from this organisation is in this view for ") + period() + u'.';
     }
-    auto *clear = new QPushButton(icons::icon(QStringLiteral("close"),
-                                              hr_look::color(hr_look::slate), 16),
-                                  QStringLiteral("Clear filters"));
+    auto *clear =
+        new QPushButton(icons::icon(QStringLiteral("close"), hr_look::color(hr_look::slate), 16),
+                        QStringLiteral("Clear filters"));
     clear->setObjectName(QStringLiteral("clearFilters"));
     workforce_ui::wfSecondaryButton(clear);
     connect(clear, &QPushButton::clicked, this,
@@ -1135,9 +1130,9 @@ QWidget *PayrollRunScreen::payslipsView()
     if (m_loading)
         return new WfSkeletonList(6, 96);
     if (m_payslips.isEmpty()) {
-        auto *see = new QPushButton(icons::icon(QStringLiteral("calculate"),
-                                                hr_look::color(hr_look::slate), 16),
-                                    QStringLiteral("See what it would pay"));
+        auto *see = new QPushButton(
+            icons::icon(QStringLiteral("calculate"), hr_look::color(hr_look::slate), 16),
+            QStringLiteral("See what it would pay"));
         see->setObjectName(QStringLiteral("seeWhatItWouldPay"));
         workforce_ui::wfSecondaryButton(see);
         connect(see, &QPushButton::clicked, this,
@@ -1181,7 +1176,9 @@ QWidget *PayrollRunScreen::payslipsView()
                 if (draft)
                     QTimer::singleShot(0, this, [this, id] { toggleSelect(id); });
             };
-            o.onToggle = [this, id] { QTimer::singleShot(0, this, [this, id] { toggleSelect(id); }); };
+            o.onToggle = [this, id] {
+                QTimer::singleShot(0, this, [this, id] { toggleSelect(id); });
+            };
         } else {
             o.onTap = [this, id] { openPayslip(id); };
             if (draft)
@@ -1223,11 +1220,11 @@ QWidget *PayrollRunScreen::employeesPanel()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     if (preview.value(QStringLiteral("month_in_progress")) == QJsonValue(true)) {
-        auto *running = new WfNote(
-            period() + QStringLiteral(" isn't over yet — these are the figures up to ") +
-                shortDate(preview.value(QStringLiteral("covers_to"))) +
-                QStringLiteral(", not a full month. A run now writes exactly them."),
-            WfTone::Warn, QStringLiteral("hourglass_empty"));
+        auto *running =
+            new WfNote(period() + QStringLiteral(" isn't over yet — these are the figures up to ") +
+                           shortDate(preview.value(QStringLiteral("covers_to"))) +
+                           QStringLiteral(", not a full month. A run now writes exactly them."),
+                       WfTone::Warn, QStringLiteral("hourglass_empty"));
         running->setObjectName(QStringLiteral("inProgressNote"));
         col->addWidget(running);
     }
@@ -1241,8 +1238,8 @@ QWidget *PayrollRunScreen::employeesPanel()
         const QJsonObject row = rows.at(index);
         return payroll_run_cards::employeeCard(row, prorated, [this, row] { openEmployee(row); });
     };
-    auto *grid = new WfCardGrid(int(rows.size()), builder, gridColumns(),
-                                QMargins(pad, 14, pad, 96), notes);
+    auto *grid =
+        new WfCardGrid(int(rows.size()), builder, gridColumns(), QMargins(pad, 14, pad, 96), notes);
     grid->setObjectName(QStringLiteral("employeeGrid"));
     return grid;
 }

@@ -6,6 +6,7 @@
 #include "features/hr/models/payroll_common.h"
 #include "features/hr/models/person_name.h"
 #include "features/payroll/models/payroll_run_rules.h"
+#include "features/payroll/models/payslip_record.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -76,7 +77,7 @@ std::optional<double> dayCount(const QJsonObject &o, const char *key)
 
 QString statusText(const QJsonObject &o)
 {
-    return payroll_common::payrollTitleCase(payroll_run::statusOf(o));
+    return payroll_common::payrollTitleCase(payslip_record::status(o));
 }
 
 // The India calendar day of a time stamp; a plain date is that day.
@@ -110,17 +111,25 @@ QList<QJsonObject> byName(const QList<QJsonObject> &records)
 
 const QStringList &registerLead()
 {
-    static const QStringList heads{
-        QStringLiteral("Employee"),       QStringLiteral("Employee Code"),
-        QStringLiteral("Department"),     QStringLiteral("Designation"),
-        QStringLiteral("Date of Joining"), QStringLiteral("PAN"),
-        QStringLiteral("UAN"),            QStringLiteral("ESIC"),
-        QStringLiteral("Bank Account Number"), QStringLiteral("IFSC"),
-        QStringLiteral("Days in Month"),  QStringLiteral("Days Counted"),
-        QStringLiteral("Paid Days"),      QStringLiteral("LOP Days"),
-        QStringLiteral("Basic"),          QStringLiteral("HRA"),
-        QStringLiteral("Other Earnings"), QStringLiteral("Gross Earnings"),
-        QStringLiteral("Earned Gross")};
+    static const QStringList heads{QStringLiteral("Employee"),
+                                   QStringLiteral("Employee Code"),
+                                   QStringLiteral("Department"),
+                                   QStringLiteral("Designation"),
+                                   QStringLiteral("Date of Joining"),
+                                   QStringLiteral("PAN"),
+                                   QStringLiteral("UAN"),
+                                   QStringLiteral("ESIC"),
+                                   QStringLiteral("Bank Account Number"),
+                                   QStringLiteral("IFSC"),
+                                   QStringLiteral("Days in Month"),
+                                   QStringLiteral("Days Counted"),
+                                   QStringLiteral("Paid Days"),
+                                   QStringLiteral("LOP Days"),
+                                   QStringLiteral("Basic"),
+                                   QStringLiteral("HRA"),
+                                   QStringLiteral("Other Earnings"),
+                                   QStringLiteral("Gross Earnings"),
+                                   QStringLiteral("Earned Gross")};
     return heads;
 }
 
@@ -228,12 +237,18 @@ QStringList PayrollExport::registerHeaders(const QStringList &deductionLabels)
 
 QSet<QString> PayrollExport::registerTotals(const QStringList &deductionLabels)
 {
-    QSet<QString> totals{QStringLiteral("LOP Days"),         QStringLiteral("Basic"),
-                         QStringLiteral("HRA"),              QStringLiteral("Other Earnings"),
-                         QStringLiteral("Gross Earnings"),   QStringLiteral("Earned Gross"),
-                         QStringLiteral("Total Deductions"), QStringLiteral("Arrear"),
-                         QStringLiteral("Incentive / Bonus"), QStringLiteral("Net Pay"),
-                         QStringLiteral("Employer PF"),      QStringLiteral("Employer ESI"),
+    QSet<QString> totals{QStringLiteral("LOP Days"),
+                         QStringLiteral("Basic"),
+                         QStringLiteral("HRA"),
+                         QStringLiteral("Other Earnings"),
+                         QStringLiteral("Gross Earnings"),
+                         QStringLiteral("Earned Gross"),
+                         QStringLiteral("Total Deductions"),
+                         QStringLiteral("Arrear"),
+                         QStringLiteral("Incentive / Bonus"),
+                         QStringLiteral("Net Pay"),
+                         QStringLiteral("Employer PF"),
+                         QStringLiteral("Employer ESI"),
                          QStringLiteral("Payable CTC")};
     for (const QString &label : deductionLabels)
         totals.insert(label);
@@ -256,8 +271,7 @@ QList<QList<XlCell>> PayrollExport::registerRows(const QList<QJsonObject> &paysl
             << payrollDate(json::date(p.value(QStringLiteral("date_of_joining"))))
             << payrollText(textOf(p, "pan_number")) << payrollText(textOf(p, "uan_number"))
             << payrollText(textOf(p, "esic_number"))
-            << payrollText(textOf(p, "bank_account_number"))
-            << payrollText(textOf(p, "bank_ifsc"))
+            << payrollText(textOf(p, "bank_account_number")) << payrollText(textOf(p, "bank_ifsc"))
             << payrollNumber(days ? std::optional<double>(*days) : std::nullopt,
                              QStringLiteral("0"))
             << payrollNumber(counted(p)) << payrollNumber(dayCount(p, "paid_days"))
@@ -301,9 +315,13 @@ XlSheet PayrollExport::registerSheet(const QList<QJsonObject> &payslips)
 
 QStringList PayrollExport::bankHeaders()
 {
-    return {QStringLiteral("Employee"), QStringLiteral("Employee Code"),
-            QStringLiteral("Bank Account Number"), QStringLiteral("IFSC"),
-            QStringLiteral("Amount"), QStringLiteral("Narration"), QStringLiteral("Status")};
+    return {QStringLiteral("Employee"),
+            QStringLiteral("Employee Code"),
+            QStringLiteral("Bank Account Number"),
+            QStringLiteral("IFSC"),
+            QStringLiteral("Amount"),
+            QStringLiteral("Narration"),
+            QStringLiteral("Status")};
 }
 
 QList<QList<XlCell>> PayrollExport::bankRows(const QList<QJsonObject> &payslips,
@@ -318,11 +336,13 @@ QList<QList<XlCell>> PayrollExport::bankRows(const QList<QJsonObject> &payslips,
         QString narration = QStringLiteral("Salary ") + periodLabel;
         if (!code.isEmpty())
             narration += QStringLiteral(" - ") + code;
-        rows << QList<XlCell>{payrollText(person_name::personName(p)), payrollText(code),
+        rows << QList<XlCell>{payrollText(person_name::personName(p)),
+                              payrollText(code),
                               payrollText(textOf(p, "bank_account_number")),
                               payrollText(textOf(p, "bank_ifsc")),
                               payrollNumber(num(p.value(QStringLiteral("net_pay"))), kPaise),
-                              payrollText(narration), payrollText(statusText(p))};
+                              payrollText(narration),
+                              payrollText(statusText(p))};
     }
     return rows;
 }
@@ -339,12 +359,12 @@ XlSheet PayrollExport::bankSheet(const QList<QJsonObject> &payslips, const QStri
 
 QStringList PayrollExport::projectionHeaders()
 {
-    return {QStringLiteral("Employee"),         QStringLiteral("Employee Code"),
-            QStringLiteral("Department"),       QStringLiteral("Designation"),
-            QStringLiteral("Days in Month"),    QStringLiteral("Days Counted"),
-            QStringLiteral("Paid Days"),        QStringLiteral("LOP Days"),
-            QStringLiteral("Gross Earnings"),   QStringLiteral("Total Deductions"),
-            QStringLiteral("Net Pay"),          QStringLiteral("Salary Structure"),
+    return {QStringLiteral("Employee"),       QStringLiteral("Employee Code"),
+            QStringLiteral("Department"),     QStringLiteral("Designation"),
+            QStringLiteral("Days in Month"),  QStringLiteral("Days Counted"),
+            QStringLiteral("Paid Days"),      QStringLiteral("LOP Days"),
+            QStringLiteral("Gross Earnings"), QStringLiteral("Total Deductions"),
+            QStringLiteral("Net Pay"),        QStringLiteral("Salary Structure"),
             QStringLiteral("Payslip")};
 }
 
@@ -393,9 +413,8 @@ PayrollExport::Note PayrollExport::registerNote(const QList<QJsonObject> &paysli
                                                 const QString &periodLabel)
 {
     const int drafts = draftCount(payslips);
-    QString text = QStringLiteral("Exported %1 payslip(s) for %2")
-                       .arg(payslips.size())
-                       .arg(periodLabel);
+    QString text =
+        QStringLiteral("Exported %1 payslip(s) for %2").arg(payslips.size()).arg(periodLabel);
     if (drafts > 0)
         text += QStringLiteral(" — %1 still draft, so those figures can still change.").arg(drafts);
     else
@@ -411,10 +430,9 @@ PayrollExport::Note PayrollExport::bankNote(const QList<QJsonObject> &payslips,
         std::count_if(payslips.begin(), payslips.end(),
                       [](const QJsonObject &p) { return !payroll_run::isReleased(p); });
     const qsizetype noBank = payslips.size() - payable - unreleased;
-    const QString head = payable > 0 ? QStringLiteral("Exported %1 payment(s) for %2")
-                                           .arg(payable)
-                                           .arg(periodLabel)
-                                     : QStringLiteral("No payments for ") + periodLabel;
+    const QString head =
+        payable > 0 ? QStringLiteral("Exported %1 payment(s) for %2").arg(payable).arg(periodLabel)
+                    : QStringLiteral("No payments for ") + periodLabel;
     if (payable == payslips.size())
         return {head + u'.', false};
     QStringList notes;

@@ -48,8 +48,8 @@ public:
     static QStringList projectionHeaders();
     static QList<QList<XlCell>> projectionRows(const QList<QJsonObject> &rows,
                                                std::optional<int> daysInMonth);
-    static XlSheet projectionSheet(const QList<QJsonObject> &rows,
-                                   std::optional<int> daysInMonth, const QString &title);
+    static XlSheet projectionSheet(const QList<QJsonObject> &rows, std::optional<int> daysInMonth,
+                                   const QString &title);
 
     static QCoro::Task<> exportRegister(QWidget *context, QString periodLabel,
                                         QList<QJsonObject> payslips);

@@ -7,6 +7,7 @@
 #include "features/hr/widgets/workforce_controls.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/payroll/models/payroll_run_rules.h"
+#include "features/payroll/models/payslip_record.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -17,24 +18,15 @@ namespace payroll_run_cards {
 
 namespace {
 
-using payroll_common::payrollDayWord;
 using payroll_common::payrollDays;
+using payroll_common::payrollDayWord;
+using payroll_common::payrollInr;
 using payroll_common::payrollNum;
 
 constexpr QRgb kCardRed = 0xFFDC2626;
 constexpr QRgb kCardGrey = 0xFF94A3B8;
 constexpr QRgb kCardBlue = 0xFF004B93;
 constexpr QRgb kCardTicked = 0xFF0E9F6E;
-
-// TEMP until the shared payroll helpers land.
-QString runInr(double v)
-{
-    return QStringLiteral("₹") + QString::number(v, 'f', 2);
-}
-QColor runStatusColor(const QString &s)
-{
-    return QColor::fromRgba(s == u"FINALIZED" ? 0xFF0E9F6E : s == u"PAID" ? 0xFF004B93 : 0xFFD97706);
-}
 
 QWidget *chipRow(const QList<QWidget *> &chips)
 {
@@ -79,8 +71,8 @@ QWidget *personRow(QWidget *leading, const QJsonObject &row, const QList<QWidget
     right->addWidget(pill, 0, Qt::AlignRight);
     h->addLayout(right);
     h->addSpacing(2);
-    h->addWidget(hr_look::iconLabel(QStringLiteral("chevron_right"), 18,
-                                    hr_look::color(hr_look::muted)));
+    h->addWidget(
+        hr_look::iconLabel(QStringLiteral("chevron_right"), 18, hr_look::color(hr_look::muted)));
     return content;
 }
 
@@ -91,17 +83,17 @@ QWidget *lopChip(const QJsonObject &row)
     const double lop = payrollNum(row.value(QStringLiteral("lop_days")));
     if (lop <= 0)
         return nullptr;
-    auto *chip = new WfMetaChip(QStringLiteral("LOP ") + payrollDays(lop) + u' ' +
-                                    payrollDayWord(lop),
-                                QStringLiteral("event_busy"), QColor::fromRgba(kCardRed));
+    auto *chip =
+        new WfMetaChip(QStringLiteral("LOP ") + payrollDays(lop) + u' ' + payrollDayWord(lop),
+                       QStringLiteral("event_busy"), QColor::fromRgba(kCardRed));
     chip->setObjectName(QStringLiteral("lopChip"));
     return chip;
 }
 
 QWidget *payslipCard(const QJsonObject &payslip, const PayslipCardOptions &options)
 {
-    const QString status = payroll_run::statusOf(payslip);
-    const QColor statusColor = runStatusColor(status);
+    const QString status = payslip_record::status(payslip);
+    const QColor statusColor = QColor::fromRgba(payslip_record::statusColor(status));
     QWidget *leading = nullptr;
     if (!options.selectMode) {
         leading = new WfAvatar(payslip, 42, statusColor);
@@ -129,13 +121,13 @@ QWidget *payslipCard(const QJsonObject &payslip, const PayslipCardOptions &optio
         leading = box;
     }
     QList<QWidget *> chips{codeChip(payslip)};
-    auto *gross = new WfMetaChip(
-        QStringLiteral("Gross ") +
-            runInr(payrollNum(payslip.value(QStringLiteral("gross_earnings")))),
-        QStringLiteral("payments"));
+    auto *gross =
+        new WfMetaChip(QStringLiteral("Gross ") +
+                           payrollInr(payrollNum(payslip.value(QStringLiteral("gross_earnings")))),
+                       QStringLiteral("payments"));
     gross->setObjectName(QStringLiteral("grossChip"));
     chips << gross << lopChip(payslip);
-    auto *amount = new WfAmount(runInr(payrollNum(payslip.value(QStringLiteral("net_pay")))),
+    auto *amount = new WfAmount(payrollInr(payrollNum(payslip.value(QStringLiteral("net_pay")))),
                                 QStringLiteral("net pay"), 15.5, {}, Qt::AlignRight);
     amount->setObjectName(QStringLiteral("netAmount"));
     auto *pill = new WfPill(payroll_common::payrollTitleCase(status), statusColor, {}, true);
@@ -156,16 +148,18 @@ QWidget *payslipCard(const QJsonObject &payslip, const PayslipCardOptions &optio
 QWidget *employeeCard(const QJsonObject &row, bool prorated, std::function<void()> onTap)
 {
     const bool structured = row.value(QStringLiteral("has_structure")) == QJsonValue(true);
-    auto *avatar = structured ? new WfAvatar(row, 42) : new WfAvatar(row, 42, QColor::fromRgba(kCardRed));
+    auto *avatar =
+        structured ? new WfAvatar(row, 42) : new WfAvatar(row, 42, QColor::fromRgba(kCardRed));
     QList<QWidget *> chips{codeChip(row)};
     const QString designation = person_name::text(row.value(QStringLiteral("designation_name")));
     if (!designation.isEmpty())
         chips << new WfMetaChip(designation, QStringLiteral("work_outline"));
     chips << lopChip(row);
     const QJsonValue net = row.value(QStringLiteral("net_pay"));
-    auto *amount = new WfAmount(net.isUndefined() ? QStringLiteral("—") : runInr(payrollNum(net)),
-                                prorated ? QStringLiteral("earned so far") : QStringLiteral("net pay"),
-                                15.5, {}, Qt::AlignRight);
+    auto *amount =
+        new WfAmount(net.isUndefined() ? QStringLiteral("—") : payrollInr(payrollNum(net)),
+                     prorated ? QStringLiteral("earned so far") : QStringLiteral("net pay"), 15.5,
+                     {}, Qt::AlignRight);
     amount->setObjectName(QStringLiteral("netAmount"));
     const QString slip = person_name::text(row.value(QStringLiteral("payslip_status")));
     WfPill *pill = nullptr;
@@ -173,8 +167,8 @@ QWidget *employeeCard(const QJsonObject &row, bool prorated, std::function<void(
         pill = new WfPill(QStringLiteral("No structure"), QColor::fromRgba(kCardRed),
                           QStringLiteral("warning_amber"), true);
     else if (!slip.isEmpty())
-        pill = new WfPill(payroll_common::payrollTitleCase(slip), runStatusColor(slip), {},
-                          true);
+        pill = new WfPill(payroll_common::payrollTitleCase(slip),
+                          QColor::fromRgba(payslip_record::statusColor(slip)), {}, true);
     else
         pill = new WfPill(QStringLiteral("Not run"), QColor::fromRgba(kCardGrey), {}, true);
     pill->setObjectName(QStringLiteral("statusPill"));
