@@ -1,7 +1,8 @@
 // Times the salary register of a large month: bench_payroll_register [payslips]
 // Builds the server's payslip list (each with a few deduction lines, some labels shared and
-// some per person), then measures parsing it, laying out the register's typed rows (labels,
-// name order, rounding) and writing the workbook. Figures in milliseconds.
+// some per person), then measures parsing it, what the UI thread does before the export (the
+// deduction columns and the name order), the writer's work off the UI thread (each row's typed
+// cells and the workbook), and all rows laid out at once. Figures in milliseconds.
 
 #include "core/export/pro_excel_export.h"
 #include "features/payroll/models/payroll_run_rules.h"
@@ -96,12 +97,14 @@ int main(int argc, char **argv)
                     payslips = payroll_run::objects(QJsonDocument::fromJson(answer).array());
                 }));
     XlSheet sheet;
-    std::printf("  lay out the rows    %8.1f ms\n",
+    std::printf("  columns and order   %8.1f ms  (UI thread)\n",
                 timed([&] { sheet = PayrollExport::registerSheet(payslips); }));
     QByteArray bytes;
-    std::printf("  write the workbook  %8.1f ms\n", timed([&] {
+    std::printf("  rows and workbook   %8.1f ms  (writer thread)\n", timed([&] {
                     bytes = ProExcelExport::buildSheetsBytes({sheet}, "salary_register");
                 }));
+    std::printf("  all rows at once    %8.1f ms\n",
+                timed([&] { PayrollExport::registerRows(payslips); }));
     XlSheet bank;
     std::printf("  bank sheet rows     %8.1f ms\n",
                 timed([&] { bank = PayrollExport::bankSheet(payslips, "March 2025"); }));

@@ -303,6 +303,11 @@ private slots:
         auto *screen = open();
         QVERIFY(screen);
         QVERIFY(!findChildWidget(screen, QStringLiteral("runPayroll")));
+        // Back in select mode drops the selection and keeps the page.
+        screen->enterSelectMode(12);
+        QVERIFY(m_fx->nav->back());
+        QVERIFY(!screen->selectMode());
+        QCOMPARE(m_fx->nav->currentRoute(), payroll_routes::payrollRun());
         screen->enterSelectMode(11);
         QWidget *check = nullptr;
         QTRY_VERIFY((check = findChildWidget(card(screen, 12), QStringLiteral("slipCheck"))) &&

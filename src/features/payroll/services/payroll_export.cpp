@@ -145,6 +145,46 @@ const QStringList &registerTail()
     return heads;
 }
 
+// One register row of a payslip, with a cell under each of labels.
+QList<XlCell> registerRow(const QJsonObject &p, const QStringList &labels)
+{
+    QList<XlCell> row;
+    row.reserve(registerLead().size() + labels.size() + registerTail().size());
+    const std::optional<int> days = PayrollExport::daysInMonth(p.value(QStringLiteral("month")),
+                                                               p.value(QStringLiteral("year")));
+    row << payrollText(person_name::personName(p)) << payrollText(textOf(p, "employee_code"))
+        << payrollText(textOf(p, "department_name")) << payrollText(textOf(p, "designation_name"))
+        << payrollDate(json::date(p.value(QStringLiteral("date_of_joining"))))
+        << payrollText(textOf(p, "pan_number")) << payrollText(textOf(p, "uan_number"))
+        << payrollText(textOf(p, "esic_number")) << payrollText(textOf(p, "bank_account_number"))
+        << payrollText(textOf(p, "bank_ifsc"))
+        << payrollNumber(days ? std::optional<double>(*days) : std::nullopt, QStringLiteral("0"))
+        << payrollNumber(counted(p)) << payrollNumber(dayCount(p, "paid_days"))
+        << payrollNumber(dayCount(p, "lop_days")) << payrollNumber(wholeRupees(p, "basic"), kWhole)
+        << payrollNumber(wholeRupees(p, "hra"), kWhole)
+        << payrollNumber(wholeRupees(p, "other_earnings"), kWhole)
+        << payrollNumber(wholeRupees(p, "gross_earnings"), kWhole)
+        << payrollNumber(wholeRupees(p, "earned_gross"), kWhole);
+    const QList<QPair<QString, double>> own = PayrollExport::deductionsOf(p);
+    for (const QString &label : labels) {
+        auto it = std::find_if(own.begin(), own.end(),
+                               [&label](const auto &entry) { return entry.first == label; });
+        row << payrollNumber(it == own.end() ? std::nullopt : PayrollExport::rounded(it->second),
+                             kWhole);
+    }
+    row << payrollNumber(wholeRupees(p, "total_deductions"), kWhole)
+        << payrollNumber(wholeRupees(p, "arrear"), kWhole)
+        << payrollText(trimmedOf(p, "arrear_label"))
+        << payrollNumber(wholeRupees(p, "incentive"), kWhole)
+        << payrollText(trimmedOf(p, "incentive_label"))
+        << payrollNumber(wholeRupees(p, "net_pay"), kWhole)
+        << payrollNumber(wholeRupees(p, "pf_employer"), kWhole)
+        << payrollNumber(wholeRupees(p, "esi_employer"), kWhole)
+        << payrollNumber(wholeRupees(p, "payable_ctc"), kWhole) << payrollText(statusText(p))
+        << payrollDate(indiaDay(p.value(QStringLiteral("finalized_on"))));
+    return row;
+}
+
 } // namespace
 
 std::optional<double> PayrollExport::num(const QJsonValue &value)
@@ -260,45 +300,8 @@ QList<QList<XlCell>> PayrollExport::registerRows(const QList<QJsonObject> &paysl
     const QStringList labels = deductionLabels(payslips);
     QList<QList<XlCell>> rows;
     rows.reserve(payslips.size());
-    for (const QJsonObject &p : byName(payslips)) {
-        QList<XlCell> row;
-        row.reserve(registerLead().size() + labels.size() + registerTail().size());
-        const std::optional<int> days =
-            daysInMonth(p.value(QStringLiteral("month")), p.value(QStringLiteral("year")));
-        row << payrollText(person_name::personName(p)) << payrollText(textOf(p, "employee_code"))
-            << payrollText(textOf(p, "department_name"))
-            << payrollText(textOf(p, "designation_name"))
-            << payrollDate(json::date(p.value(QStringLiteral("date_of_joining"))))
-            << payrollText(textOf(p, "pan_number")) << payrollText(textOf(p, "uan_number"))
-            << payrollText(textOf(p, "esic_number"))
-            << payrollText(textOf(p, "bank_account_number")) << payrollText(textOf(p, "bank_ifsc"))
-            << payrollNumber(days ? std::optional<double>(*days) : std::nullopt,
-                             QStringLiteral("0"))
-            << payrollNumber(counted(p)) << payrollNumber(dayCount(p, "paid_days"))
-            << payrollNumber(dayCount(p, "lop_days"))
-            << payrollNumber(wholeRupees(p, "basic"), kWhole)
-            << payrollNumber(wholeRupees(p, "hra"), kWhole)
-            << payrollNumber(wholeRupees(p, "other_earnings"), kWhole)
-            << payrollNumber(wholeRupees(p, "gross_earnings"), kWhole)
-            << payrollNumber(wholeRupees(p, "earned_gross"), kWhole);
-        const QList<QPair<QString, double>> own = deductionsOf(p);
-        for (const QString &label : labels) {
-            auto it = std::find_if(own.begin(), own.end(),
-                                   [&label](const auto &entry) { return entry.first == label; });
-            row << payrollNumber(it == own.end() ? std::nullopt : rounded(it->second), kWhole);
-        }
-        row << payrollNumber(wholeRupees(p, "total_deductions"), kWhole)
-            << payrollNumber(wholeRupees(p, "arrear"), kWhole)
-            << payrollText(trimmedOf(p, "arrear_label"))
-            << payrollNumber(wholeRupees(p, "incentive"), kWhole)
-            << payrollText(trimmedOf(p, "incentive_label"))
-            << payrollNumber(wholeRupees(p, "net_pay"), kWhole)
-            << payrollNumber(wholeRupees(p, "pf_employer"), kWhole)
-            << payrollNumber(wholeRupees(p, "esi_employer"), kWhole)
-            << payrollNumber(wholeRupees(p, "payable_ctc"), kWhole) << payrollText(statusText(p))
-            << payrollDate(indiaDay(p.value(QStringLiteral("finalized_on"))));
-        rows << row;
-    }
+    for (const QJsonObject &p : byName(payslips))
+        rows << registerRow(p, labels);
     return rows;
 }
 
@@ -308,7 +311,10 @@ XlSheet PayrollExport::registerSheet(const QList<QJsonObject> &payslips)
     XlSheet sheet;
     sheet.title = QStringLiteral("Salary Register");
     sheet.headers = registerHeaders(labels);
-    sheet.rows = registerRows(payslips);
+    // The rows are laid out by the writer, off the UI thread.
+    const QList<QJsonObject> ordered = byName(payslips);
+    sheet.source = {ordered.size(),
+                    [ordered, labels](qsizetype i) { return registerRow(ordered.at(i), labels); }};
     sheet.totalColumns = registerTotals(labels);
     return sheet;
 }
@@ -472,10 +478,9 @@ QString PayrollExport::fileBase(const QString &prefix, const QString &periodLabe
 QCoro::Task<> PayrollExport::exportRegister(QWidget *context, QString periodLabel,
                                             QList<QJsonObject> payslips)
 {
-    const XlSheet sheet = registerSheet(payslips);
+    const QList<XlSheet> sheets{registerSheet(payslips)};
     const QString base = fileBase(QStringLiteral("salary_register"), periodLabel);
-    co_await ProExcelExport::exportTable(context, base, sheet.headers, sheet.rows, sheet.title,
-                                         sheet.totalColumns);
+    co_await ProExcelExport::exportSheets(context, base, sheets);
 }
 
 QCoro::Task<> PayrollExport::exportBankTransfer(QWidget *context, QString periodLabel,
