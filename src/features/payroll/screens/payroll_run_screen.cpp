@@ -312,23 +312,7 @@ QCoro::Task<> PayrollRunScreen::generate()
         if (!self || !go || m_running)
             co_return;
     }
-    m_running = true;
-    render();
-    try {
-        const QJsonObject answer = co_await HrmsService::generatePayroll(month, year, incomplete);
-        if (!self)
-            co_return;
-        workforce_ui::wfSnack(this, generatedText(answer));
-        co_await load();
-    } catch (const AppError &e) {
-        if (self)
-            workforce_ui::wfSnack(this, e.message(), true);
-    }
-    if (!self)
-        co_return;
-    m_running = false;
-    render();
-    emit runFinished();
+    co_await postRun(month, year, incomplete, false);
 }
 
 QCoro::Task<> PayrollRunScreen::regenerate()
@@ -351,21 +335,24 @@ QCoro::Task<> PayrollRunScreen::regenerate()
     const bool go = co_await workforce_ui::wfConfirm(this, o);
     if (!self || !go || m_running)
         co_return;
+    co_await postRun(month, year, !monthClosed(month, year, today()), true);
+}
+
+QCoro::Task<> PayrollRunScreen::postRun(int month, int year, bool incomplete, bool regenerate)
+{
+    QPointer<PayrollRunScreen> self(this);
     m_running = true;
     render();
-    {
-        try {
-            const bool incomplete = !monthClosed(month, year, today());
-            const QJsonObject answer =
-                co_await HrmsService::generatePayroll(month, year, incomplete, true);
-            if (!self)
-                co_return;
-            workforce_ui::wfSnack(this, recomputedText(answer));
-            co_await load();
-        } catch (const AppError &e) {
-            if (self)
-                workforce_ui::wfSnack(this, e.message(), true);
-        }
+    try {
+        const QJsonObject answer =
+            co_await HrmsService::generatePayroll(month, year, incomplete, regenerate);
+        if (!self)
+            co_return;
+        workforce_ui::wfSnack(this, regenerate ? recomputedText(answer) : generatedText(answer));
+        co_await load();
+    } catch (const AppError &e) {
+        if (self)
+            workforce_ui::wfSnack(this, e.message(), true);
     }
     if (!self)
         co_return;

@@ -94,6 +94,8 @@ private:
     QCoro::Task<> resolvePermissions();
     QCoro::Task<> loadOrganisations();
     QCoro::Task<bool> confirmIncompleteMonth();
+    // Sends the run (or the recompute) with the running flag on, reports it and reloads.
+    QCoro::Task<> postRun(int month, int year, bool incomplete, bool regenerate);
     QCoro::Task<> openPayslip(qint64 id);
     QCoro::Task<> openEmployee(QJsonObject row);
     void periodChanged();
