@@ -408,6 +408,29 @@ private slots:
         QVERIFY(!showsText(screen, QStringLiteral("March Person")));
     }
 
+    void failedLoadNeverShowsAnotherMonthsPayslips()
+    {
+        runGrant({"hrms_payroll_approve"});
+        auto *screen = open();
+        QVERIFY(screen);
+        m_backend->on("GET", kRunSlips,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Payroll offline"}}));
+        // The same month keeps what it showed.
+        QSignalSpy loaded(screen, &PayrollRunScreen::loadFinished);
+        screen->enterSelectMode(11);
+        screen->load();
+        QVERIFY(loaded.wait());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Payroll offline")));
+        QCOMPARE(screen->payslips().size(), 4);
+        QCOMPARE(screen->selectedIds(), QList<qint64>{11});
+        // Another month shows nothing rather than March's slips under its name.
+        screen->stepMonth(-1);
+        QVERIFY(loaded.wait());
+        QVERIFY(screen->payslips().isEmpty());
+        QVERIFY(!screen->selectMode());
+        QVERIFY(!screen->findChild<QAction *>(QStringLiteral("releaseAll")));
+    }
+
     void recomputeAndLossOfPayNeedTheEditGrant()
     {
         runGrant({"hrms_payroll_view", "hrms_payroll_approve"});

@@ -236,7 +236,7 @@ QCoro::Task<> PayrollRunScreen::load()
         if (m_live->isLive())
             workforce_ui::wfSnack(this, e.message(), true);
     }
-    if (!self || !m_live->isLive())
+    if (!self)
         co_return;
     m_loading = false;
     render();
