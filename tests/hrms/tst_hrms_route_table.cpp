@@ -104,7 +104,8 @@ private slots:
         registerHrmsRoutes(*m_w->nav);
         QVERIFY(NavRouteTable::isAvailable(kPortal, "/my-profile"));
         QVERIFY(NavRouteTable::isAvailable(kPortal, "/leave"));
-        QVERIFY(!NavRouteTable::isAvailable(kPortal, "/payroll")); // no payroll screen yet
+        QVERIFY(NavRouteTable::isAvailable(kPortal, "/payroll"));
+        QVERIFY(!NavRouteTable::isAvailable(kPortal, "/email-management")); // not built yet
     }
 
     // Closing an opened page runs the return callback once; without one nothing runs.
@@ -131,7 +132,7 @@ private slots:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("unbuilt") << "/payroll" << kNotice + "  (/payroll)";
+        QTest::newRow("unbuilt") << "/email-management" << kNotice + "  (/email-management)";
         QTest::newRow("other case") << "/My-Profile" << kNotice + "  (/My-Profile)";
         QTest::newRow("empty") << "" << kNotice;
     }

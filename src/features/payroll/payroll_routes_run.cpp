@@ -1,8 +1,10 @@
 #include "features/payroll/payroll_routes.h"
 
 #include "core/navigator.h"
+#include "features/payroll/screens/payroll_run_screen.h"
 
 void registerPayrollRunRoutes(Navigator &navigator)
 {
-    Q_UNUSED(navigator);
+    navigator.registerRoute(payroll_routes::payrollRun(),
+                            [](const QVariantMap &) -> QWidget * { return new PayrollRunScreen; });
 }
