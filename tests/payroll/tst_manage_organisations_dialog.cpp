@@ -82,6 +82,20 @@ class TstManageOrganisationsDialog : public QObject
         return out;
     }
 
+    // Presses the row's Delete and confirms in the delete dialog once it may.
+    static bool confirmDelete(ManageOrganisationsDialog *dialog, qint64 id)
+    {
+        click(dialog, QStringLiteral("orgDelete_%1").arg(id));
+        QDialog *ask = waitForDialog(QStringLiteral("organisationDeleteDialog"));
+        if (!ask)
+            return false;
+        auto *confirm = child<QPushButton>(ask, "orgDeleteConfirm");
+        if (!waitUntil([&] { return confirm->isEnabled(); }))
+            return false;
+        click(confirm);
+        return true;
+    }
+
     bool finish(const QString &button)
     {
         click(openDialog(QStringLiteral("manageOrganisationsDialog")), button);
@@ -145,19 +159,19 @@ private slots:
 
         // Cancel, the same name and a blank name send nothing.
         const QList<QPair<QString, QString>> noOps{
-            {"orgRenameCancel", "Other"}, {"orgRenameSave", "Quellmar"}, {"orgRenameSave", " "}};
+            {"wfCancel", "Other"}, {"wfSubmit", "Quellmar"}, {"wfSubmit", " "}};
         for (const auto &[button, text] : noOps) {
             click(dialog, "orgRename_2");
-            QDialog *ask = waitForDialog(QStringLiteral("orgRenameDialog"));
+            QDialog *ask = waitForDialog(QStringLiteral("wfFormDialog"));
             QVERIFY(ask);
             typeText(ask, "orgRenameField", text);
             click(ask, button);
-            QVERIFY(waitUntil([] { return !openDialog(QStringLiteral("orgRenameDialog")); }));
+            QVERIFY(waitUntil([] { return !openDialog(QStringLiteral("wfFormDialog")); }));
             QCOMPARE(m_backend->pendingReplies("PATCH", manageOrgPath(2)), 0);
         }
 
         click(dialog, "orgRename_2");
-        QDialog *ask = waitForDialog(QStringLiteral("orgRenameDialog"));
+        QDialog *ask = waitForDialog(QStringLiteral("wfFormDialog"));
         QVERIFY(ask);
         typeText(ask, "orgRenameField", " Quellmar Consultancy ");
         QTest::keyClick(child<QLineEdit>(ask, "orgRenameField"), Qt::Key_Return);
@@ -187,12 +201,7 @@ private slots:
         QVERIFY(dialog);
 
         // Nobody in it: no target.
-        click(dialog, "orgDelete_1");
-        QDialog *ask = waitForDialog(QStringLiteral("organisationDeleteDialog"));
-        QVERIFY(ask);
-        auto *confirm = child<QPushButton>(ask, "orgDeleteConfirm");
-        QVERIFY(waitUntil([&] { return confirm->isEnabled(); }));
-        click(confirm);
+        QVERIFY(confirmDelete(dialog, 1));
         QVERIFY(m_backend->waitForRequests("DELETE", manageOrgPath(1), 1));
         QVERIFY(waitUntil([&] { return !dialog->busyId(); }));
         QCOMPARE(m_backend->requests("DELETE", manageOrgPath(1)).first().json().toObject(),
@@ -203,12 +212,7 @@ private slots:
         // spins, the other rows wait, and adding still works.
         m_backend->hold("DELETE", manageOrgPath(2));
         m_backend->on("POST", kOrgsPath, FakeBackend::json(201, manageOrg(4, "New Co")));
-        click(dialog, "orgDelete_2");
-        ask = waitForDialog(QStringLiteral("organisationDeleteDialog"));
-        QVERIFY(ask);
-        confirm = child<QPushButton>(ask, "orgDeleteConfirm");
-        QVERIFY(waitUntil([&] { return confirm->isEnabled(); }));
-        click(confirm);
+        QVERIFY(confirmDelete(dialog, 2));
         QVERIFY(m_backend->waitForHeld("DELETE", manageOrgPath(2), 1));
         QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(dialog, "orgBusy_2"); }));
         QVERIFY(!child<QToolButton>(dialog, "orgDelete_3")->isEnabled());
@@ -231,12 +235,7 @@ private slots:
         m_backend->on("DELETE", manageOrgPath(1), FakeBackend::json(500, QJsonObject{}));
         auto *dialog = open({manageOrg(1, "Empty Co")});
         QVERIFY(dialog);
-        click(dialog, "orgDelete_1");
-        QDialog *ask = waitForDialog(QStringLiteral("organisationDeleteDialog"));
-        QVERIFY(ask);
-        auto *confirm = child<QPushButton>(ask, "orgDeleteConfirm");
-        QVERIFY(waitUntil([&] { return confirm->isEnabled(); }));
-        click(confirm);
+        QVERIFY(confirmDelete(dialog, 1));
         QVERIFY(waitUntil([&] { return dialog->error().has_value(); }));
         QCOMPARE(*dialog->error(), QStringLiteral("Failed to delete organisation"));
         QCOMPARE(names(dialog), QStringList{"Empty Co"});

@@ -220,7 +220,7 @@ private slots:
         QVERIFY(!openDialog("manageOrganisationsDialog"));
         screen->openChangeEmployeeOrganisation();
         QVERIFY(m_fx->waitForSnack("Moving an employee needs the salary-structure edit grant."));
-        QVERIFY(!openDialog("employeeOrgDialog"));
+        QVERIFY(!openDialog("wfFormDialog"));
         QCOMPARE(m_backend->requests("PATCH", "/api/auth/users/512/organisation/").size(), 0);
     }
 
@@ -236,11 +236,11 @@ private slots:
         pick(screen, 11);
         QVERIFY(waitUntil([&] { return screen->historyReady(); }));
         click(screen, "structureOrgChange");
-        QDialog *ask = waitForDialog("employeeOrgDialog");
+        QDialog *ask = waitForDialog("wfFormDialog");
         QVERIFY(ask);
         QCOMPARE(child<SearchableDropdown>(ask, "employeeOrgField")->currentValue().toLongLong(), 1);
         emit child<SearchableDropdown>(ask, "employeeOrgField")->changed(QVariant(qint64(-1)));
-        click(ask, "employeeOrgSave");
+        click(ask, "wfSubmit");
         QVERIFY(m_backend->waitForRequests("PATCH", "/api/auth/users/511/organisation/", 1));
         QCOMPARE(m_backend->requests("PATCH", "/api/auth/users/511/organisation/")
                      .first()
@@ -250,6 +250,32 @@ private slots:
         QVERIFY(m_fx->waitForSnack("Organisation updated"));
         QVERIFY(waitUntil([&] { return !screen->employeeId().has_value(); }));
         QVERIFY(screen->structures().isEmpty());
+        QVERIFY(waitForText(screen, "Pick an employee"));
+    }
+
+    void aFilterOnADeletedOrganisationFallsBackToAll()
+    {
+        grant(false, {"hrms_salary_structure_edit"});
+        auto *screen = open();
+        QVERIFY(screen);
+        emit child<SearchableDropdown>(screen, "structureOrgField")->changed(QVariant(qint64(2)));
+        pick(screen, 12);
+        QVERIFY(waitUntil([&] { return screen->historyReady(); }));
+        const int rosterLoads = m_backend->requests("GET", kEmployees).size();
+
+        click(screen, "structureManageOrgs");
+        QDialog *manage = waitForDialog("manageOrganisationsDialog");
+        QVERIFY(manage);
+        // Meanwhile the organisation was deleted.
+        m_backend->on("GET", kOrgs,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{
+                                                 {"id", 1}, {"name", "Brevanta Capital Pvt Ltd"}}}));
+        click(manage, "orgsDone");
+        QVERIFY(m_backend->waitForRequests("GET", kEmployees, rosterLoads + 1));
+        QVERIFY(waitUntil([&] { return !screen->employeeId().has_value(); }));
+        QVERIFY(!screen->safeOrgId().has_value());
+        QVERIFY(screen->structures().isEmpty());
+        QCOMPARE(child<SearchableDropdown>(screen, "structureOrgField")->selectedIndex(), 0);
         QVERIFY(waitForText(screen, "Pick an employee"));
     }
 
@@ -264,7 +290,7 @@ private slots:
         QVERIFY(showsText(screen, "Letterhead asked with their first salary"));
         click(screen, "structureOrgChange");
         QVERIFY(m_fx->waitForSnack("This employee has no login to move"));
-        QVERIFY(!openDialog("employeeOrgDialog"));
+        QVERIFY(!openDialog("wfFormDialog"));
     }
 
     void withoutGrantsTheOwnHistoryShows_data()

@@ -42,6 +42,7 @@ constexpr int kFieldSkeletonHeight = 52;
 constexpr int kNarrowMargin = 16;
 constexpr int kSkeletonRows = 3;
 constexpr int kSkeletonRowHeight = 150;
+constexpr int kOrgDialogWidth = 380;
 // Sentinel value of the "All organisations" and "No organisation" items.
 constexpr qint64 kNoOrganisation = -1;
 
@@ -83,16 +84,10 @@ QWidget *fieldSkeleton(const QString &name)
 QCoro::Task<std::optional<std::optional<qint64>>>
 askOrganisation(QWidget *context, QJsonObject employee, QList<QJsonObject> organisations)
 {
-    QPointer<QDialog> dialog = new QDialog(context);
-    dialog->setObjectName(QStringLiteral("employeeOrgDialog"));
-    dialog->setAttribute(Qt::WA_StyledBackground);
-    dialog->setStyleSheet(QStringLiteral("QDialog#employeeOrgDialog { background: white;"
-                                         " border-radius: 16px; }"));
-    dialog->setFixedWidth(380);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(22, 18, 22, 14);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(label(QStringLiteral("Which organisation?"), 16, ink, theme::weightBold));
     auto *text = label(personLabel(employee) +
                            QStringLiteral(" — the company whose letterhead and roster they"
                                           " belong to."),
@@ -117,20 +112,17 @@ askOrganisation(QWidget *context, QJsonObject employee, QList<QJsonObject> organ
     QObject::connect(field, &SearchableDropdown::changed, field,
                      [field](const QVariant &value) { field->setValue(value); });
     column->addWidget(field);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("employeeOrgCancel"));
-    cancel->setStyleSheet(textButtonSheet(color(slate)));
-    auto *save = new QPushButton(QStringLiteral("Save"));
-    save->setObjectName(QStringLiteral("employeeOrgSave"));
-    workforce_ui::wfPrimaryButton(save);
-    actions->addWidget(cancel);
-    actions->addWidget(save);
-    column->addLayout(actions);
-    QDialog *raw = dialog;
-    QObject::connect(cancel, &QPushButton::clicked, raw, &QDialog::reject);
-    QObject::connect(save, &QPushButton::clicked, raw, &QDialog::accept);
+    column->addStretch();
+
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Which organisation?");
+    o.icon = QStringLiteral("apartment");
+    o.content = content;
+    o.submitLabel = QStringLiteral("Save");
+    o.width = kOrgDialogWidth - 48;
+    QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
+    WfFormDialog *raw = dialog;
+    dialog->setSubmit(o.submitLabel, [raw] { raw->accept(); });
 
     const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
     std::optional<std::optional<qint64>> choice;

@@ -185,6 +185,15 @@ void ManageOrganisationsDialog::setError(const std::exception &error)
     m_error = salary_structure_text::failureText(error);
 }
 
+void ManageOrganisationsDialog::setBusy(std::optional<qint64> id)
+{
+    m_busyId = id;
+    if (id)
+        m_error.reset();
+    renderStatus();
+    renderList();
+}
+
 void ManageOrganisationsDialog::renderStatus()
 {
     m_errorBox->setVisible(m_error.has_value());
@@ -336,10 +345,7 @@ QCoro::Task<> ManageOrganisationsDialog::rename(QJsonObject org)
         co_await manage_organisations_dialog::askOrganisationName(this, current);
     if (!self || gone() || !name || name->isEmpty() || *name == current || m_busyId)
         co_return;
-    m_busyId = id;
-    m_error.reset();
-    renderStatus();
-    renderList();
+    setBusy(id);
     try {
         const QJsonObject updated = co_await HrmsService::updateOrganisation(*id, *name);
         if (!self || gone())
@@ -353,9 +359,7 @@ QCoro::Task<> ManageOrganisationsDialog::rename(QJsonObject org)
             co_return;
         setError(e);
     }
-    m_busyId.reset();
-    renderStatus();
-    renderList();
+    setBusy(std::nullopt);
     emit operationFinished();
 }
 
@@ -378,10 +382,7 @@ QCoro::Task<> ManageOrganisationsDialog::remove(QJsonObject org)
                                                                           others);
     if (!self || gone() || !choice || m_busyId)
         co_return;
-    m_busyId = id;
-    m_error.reset();
-    renderStatus();
-    renderList();
+    setBusy(id);
     try {
         co_await HrmsService::deleteOrganisation(orgKey, choice->targetId);
         if (!self || gone())
@@ -393,9 +394,7 @@ QCoro::Task<> ManageOrganisationsDialog::remove(QJsonObject org)
             co_return;
         setError(e);
     }
-    m_busyId.reset();
-    renderStatus();
-    renderList();
+    setBusy(std::nullopt);
     emit operationFinished();
 }
 
@@ -417,37 +416,20 @@ QCoro::Task<bool> showManageOrganisationsDialog(QWidget *context,
 
 QCoro::Task<std::optional<QString>> askOrganisationName(QWidget *context, QString current)
 {
-    QPointer<QDialog> dialog = new QDialog(context);
-    dialog->setObjectName(QStringLiteral("orgRenameDialog"));
-    dialog->setAttribute(Qt::WA_StyledBackground);
-    dialog->setStyleSheet(QStringLiteral("QDialog#orgRenameDialog { background: white;"
-                                         " border-radius: 16px; }"));
-    dialog->setFixedWidth(kRenameWidth);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(22, 18, 22, 14);
-    column->setSpacing(14);
-    column->addWidget(
-        label(QStringLiteral("Rename organisation"), 16, ink, theme::weightBold));
     auto *field = new QLineEdit(current);
     field->setObjectName(QStringLiteral("orgRenameField"));
     app_input_decoration::appInputDecoration(QStringLiteral("Name"), QString(),
                                              QStringLiteral("apartment"))
         .apply(field);
-    column->addWidget(field);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("orgRenameCancel"));
-    cancel->setStyleSheet(textButtonSheet(color(slate)));
-    auto *save = new QPushButton(QStringLiteral("Save"));
-    save->setObjectName(QStringLiteral("orgRenameSave"));
-    workforce_ui::wfPrimaryButton(save);
-    actions->addWidget(cancel);
-    actions->addWidget(save);
-    column->addLayout(actions);
-    QDialog *raw = dialog;
-    QObject::connect(cancel, &QPushButton::clicked, raw, &QDialog::reject);
-    QObject::connect(save, &QPushButton::clicked, raw, &QDialog::accept);
+    WfFormDialog::Options o;
+    o.title = QStringLiteral("Rename organisation");
+    o.icon = QStringLiteral("edit");
+    o.content = field;
+    o.submitLabel = QStringLiteral("Save");
+    o.width = kRenameWidth - 48;
+    QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
+    WfFormDialog *raw = dialog;
+    dialog->setSubmit(o.submitLabel, [raw] { raw->accept(); });
     QObject::connect(field, &QLineEdit::returnPressed, raw, &QDialog::accept);
     field->setFocus();
     field->selectAll();

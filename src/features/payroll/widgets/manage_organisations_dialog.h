@@ -43,6 +43,8 @@ signals:
 private:
     void setError(const std::exception &error);
     void renderList();
+    // Marks the organisation whose rename or delete runs (none: it ended) and redraws.
+    void setBusy(std::optional<qint64> id);
     void renderStatus();
     QWidget *row(const QJsonObject &organisation);
     bool gone() const;
