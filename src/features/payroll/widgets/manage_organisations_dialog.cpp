@@ -154,6 +154,7 @@ ManageOrganisationsDialog::ManageOrganisationsDialog(const QList<QJsonObject> &o
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(kListMaxHeight);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *listHost = new QWidget;
     m_list = new QVBoxLayout(listHost);
     m_list->setContentsMargins(0, 0, 0, 0);
