@@ -15,7 +15,8 @@ inline QString myPayslips() { return QStringLiteral("/hrms/my-payslips"); }
 
 // Pages opened by other payroll screens.
 // The salary structure form: argEmployeeId, argEmployeeName, optional argPrefill (the current
-// version's JSON object, when revising).
+// version's JSON object, when revising), optional argRecordedFormat (the employee's stored
+// "payslip_format" code) and argOrgName (the employee's organisation name).
 inline QString salaryStructureForm() { return QStringLiteral("/hrms/salary-structure-form"); }
 // One payslip: argPayslipId, argHrMode (true: HR's view with its actions; false: the
 // employee's own view).
@@ -40,6 +41,8 @@ inline const char *const argSubtitle = "subtitle";
 inline const char *const argMonth = "month";
 inline const char *const argYear = "year";
 inline const char *const argFormat = "format";
+inline const char *const argRecordedFormat = "recordedFormat";
+inline const char *const argOrgName = "orgName";
 
 } // namespace payroll_routes
 
