@@ -13,7 +13,9 @@
 #include "features/payroll/widgets/salary_component_row.h"
 #include "features/hr/widgets/workforce_controls.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -424,6 +426,9 @@ private slots:
         QCOMPARE(child<QCheckBox>(screen, "esiSwitch")->isEnabled(), schemes);
         QCOMPARE(child<QCheckBox>(screen, "pfSwitch")->isChecked(), schemes);
         QVERIFY(findChildWidget(screen, "formatLocked"));
+        // The organisation's letterhead cannot be changed here.
+        click(screen, QStringLiteral("formatTile"));
+        QVERIFY(!m_fx->window->findChild<QWidget *>(QStringLiteral("formatSheet")));
         QVERIFY(!findChildWidget(screen, "formatPanel"));
         QVERIFY(sfNoteText(screen, "orgNote").startsWith("Set by their organisation, "));
         QCOMPARE(!sfNoteText(screen, "formatChangeNote").isEmpty(), changeNote);
@@ -679,6 +684,38 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             return deductions->mapTo(screen, QPoint()).x() > earnings->mapTo(screen, QPoint()).x();
         }));
+    }
+
+    void recordedLetterheadChangesThroughTheSheet()
+    {
+        const QJsonObject current{{"basic", 20000}, {"effective_from", "2025-01-01"}};
+        auto *screen = open({{payroll_routes::argRecordedFormat, "BREVANTA"},
+                             {payroll_routes::argPrefill, QVariant::fromValue(current)}});
+        QVERIFY(screen);
+        QVERIFY(findChildWidget(screen, "formatEdit"));
+        QVERIFY(sfNoteText(screen, "formatChangeNote").isEmpty());
+        click(screen, QStringLiteral("formatTile"));
+        QWidget *sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            sheet = m_fx->window->findChild<QWidget *>(QStringLiteral("formatSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        QVERIFY(child<QWidget>(sheet, "formatChoice_BREVANTA")->property("selected").toBool());
+        click(sheet, QStringLiteral("formatChoice_QUELLMAR"));
+        QVERIFY(QTest::qWaitFor([screen] { return screen->chosenFormat() == "QUELLMAR"; }));
+        QVERIFY(!screen->inPf() && !screen->inEsi());
+        QCOMPARE(sfNoteText(screen, "formatChangeNote"),
+                 QStringLiteral("Saving moves them off the Brevanta Capital letterhead. Payslips "
+                                "already generated keep the one they went out on."));
+        QVERIFY(screen->breakupTimer()->isActive());
+        // The date picker sets the effective date; cancelling it changes nothing.
+        click(screen, QStringLiteral("effectiveTile"));
+        QDialog *dialog = waitForDialog(QStringLiteral("effectiveDateDialog"));
+        QVERIFY(dialog);
+        child<QCalendarWidget>(dialog, "effectiveCalendar")->setSelectedDate(QDate(2025, 6, 30));
+        dialog->accept();
+        QVERIFY(QTest::qWaitFor([screen] { return screen->effectiveFrom() == QDate(2025, 6, 30); }));
+        QVERIFY(sfNoteText(screen, "payrollMonthNote").startsWith("Starts at the July 2025 payroll."));
     }
 
     void previewConfirmsAChoice()

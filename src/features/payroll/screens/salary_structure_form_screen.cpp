@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -529,6 +530,9 @@ void SalaryStructureFormScreen::buildPage()
 
     rebuildTop();
     arrange();
+    // The layout follows the widths the scroll area and the bar really get.
+    m_scroll->viewport()->installEventFilter(this);
+    m_bar->installEventFilter(this);
 }
 
 QWidget *SalaryStructureFormScreen::earningsPanel()
@@ -977,14 +981,17 @@ void SalaryStructureFormScreen::arrange()
     }
 }
 
-void SalaryStructureFormScreen::resizeEvent(QResizeEvent *event)
+bool SalaryStructureFormScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    if (m_scroll) {
-        arrange();
-        const bool row = m_bar->width() >= kSfRowBarWidth;
-        m_barLayout->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_scroll->viewport()) {
+            arrange();
+        } else if (watched == m_bar) {
+            const bool row = m_bar->width() >= kSfRowBarWidth;
+            m_barLayout->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SalaryStructureFormScreen::refresh()

@@ -90,7 +90,7 @@ signals:
     void saveFinished(bool saved);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addStandard(QList<SalaryComponentRow *> &rows,
