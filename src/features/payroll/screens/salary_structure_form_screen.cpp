@@ -535,6 +535,27 @@ void SalaryStructureFormScreen::buildPage()
     m_bar->installEventFilter(this);
 }
 
+QVBoxLayout *SalaryStructureFormScreen::addRows(QVBoxLayout *column, bool deduction)
+{
+    using namespace hr_look;
+    auto *box = new QVBoxLayout;
+    box->setSpacing(10);
+    for (SalaryComponentRow *r : deduction ? m_deductions : m_earnings)
+        box->addWidget(r);
+    column->addLayout(box);
+
+    const QColor tone = color(deduction ? danger : brandBlue);
+    auto *add = textButton(deduction ? QStringLiteral("Add deduction")
+                                     : QStringLiteral("Add earning"),
+                           deduction ? QStringLiteral("addDeduction") : QStringLiteral("addEarning"),
+                           tone);
+    add->setIcon(icons::icon(QStringLiteral("add"), tone, 18));
+    add->setFocusPolicy(Qt::NoFocus);
+    connect(add, &QPushButton::clicked, this, [this, deduction] { addCustom(deduction); });
+    column->addWidget(add, 0, Qt::AlignLeft);
+    return box;
+}
+
 QWidget *SalaryStructureFormScreen::earningsPanel()
 {
     using namespace hr_look;
@@ -556,18 +577,7 @@ QWidget *SalaryStructureFormScreen::earningsPanel()
     basicBlock->addLayout(basicLine);
     column->addLayout(basicBlock);
 
-    m_earningRowsBox = new QVBoxLayout;
-    m_earningRowsBox->setSpacing(10);
-    for (SalaryComponentRow *r : m_earnings)
-        m_earningRowsBox->addWidget(r);
-    column->addLayout(m_earningRowsBox);
-
-    auto *add = textButton(QStringLiteral("Add earning"), QStringLiteral("addEarning"),
-                           color(brandBlue));
-    add->setIcon(icons::icon(QStringLiteral("add"), color(brandBlue), 18));
-    add->setFocusPolicy(Qt::NoFocus);
-    connect(add, &QPushButton::clicked, this, [this] { addCustom(false); });
-    column->addWidget(add, 0, Qt::AlignLeft);
+    m_earningRowsBox = addRows(column, false);
 
     return panel(QStringLiteral("earningsPanel"), QStringLiteral("Earnings"),
                  QStringLiteral("trending_up"), success, &m_earningsTotal, {}, content);
@@ -606,18 +616,7 @@ QWidget *SalaryStructureFormScreen::deductionsPanel()
     tile(QStringLiteral("pfTile"), QStringLiteral("Provident Fund (PF)"), m_pfNote, m_pfAmount);
     tile(QStringLiteral("esiTile"), QStringLiteral("ESI"), m_esiNote, m_esiAmount);
 
-    m_deductionRowsBox = new QVBoxLayout;
-    m_deductionRowsBox->setSpacing(10);
-    for (SalaryComponentRow *r : m_deductions)
-        m_deductionRowsBox->addWidget(r);
-    column->addLayout(m_deductionRowsBox);
-
-    auto *add = textButton(QStringLiteral("Add deduction"), QStringLiteral("addDeduction"),
-                           color(danger));
-    add->setIcon(icons::icon(QStringLiteral("add"), color(danger), 18));
-    add->setFocusPolicy(Qt::NoFocus);
-    connect(add, &QPushButton::clicked, this, [this] { addCustom(true); });
-    column->addWidget(add, 0, Qt::AlignLeft);
+    m_deductionRowsBox = addRows(column, true);
 
     return panel(QStringLiteral("deductionsPanel"), QStringLiteral("Deductions"),
                  QStringLiteral("trending_down"), danger, &m_deductionsTotal, {}, content);

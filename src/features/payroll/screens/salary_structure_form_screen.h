@@ -110,6 +110,8 @@ private:
     void buildPage();
     QWidget *panel(const QString &objectName, const QString &title, const QString &icon,
                    QRgb color, QLabel **total, const QString &explanation, QWidget *content);
+    // The rows of one kind and their add button, under column; gives the rows' box.
+    QVBoxLayout *addRows(QVBoxLayout *column, bool deduction);
     QWidget *earningsPanel();
     QWidget *deductionsPanel();
     QWidget *employerPanel();
