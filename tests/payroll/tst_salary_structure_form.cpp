@@ -7,6 +7,7 @@
 #include "support/window_fixture.h"
 
 #include "core/session/token_storage.h"
+#include "core/widgets/elided_label.h"
 #include "features/payroll/models/salary_form_rules.h"
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/screens/salary_structure_form_screen.h"
@@ -247,7 +248,7 @@ private slots:
         QCOMPARE(sfText(screen, QStringLiteral("pfTileNote")),
                  QStringLiteral("12% of Basic, capped at ₹1,800"));
         QCOMPARE(sfText(screen, QStringLiteral("netLabel")), QStringLiteral("₹40,200"));
-        QCOMPARE(sfText(screen, QStringLiteral("summaryLine")),
+        QCOMPARE(child<ElidedLabel>(screen, QStringLiteral("summaryLine"))->fullText(),
                  QStringLiteral("Gross ₹42,000  ·  Deductions -₹1,800  ·  CTC / yr ₹5,25,600"));
 
         QVERIFY(typeAndSettle(screen->basicField(), QStringLiteral("25000")));

@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/hr/models/payroll_common.h"
@@ -706,10 +707,10 @@ QWidget *SalaryStructureFormScreen::summaryBar()
                       Qt::AlignBottom);
     netRow->addStretch(1);
     figureColumn->addLayout(netRow);
-    m_summaryLine = label({}, 12, slate);
+    m_summaryLine = new ElidedLabel;
     m_summaryLine->setObjectName(QStringLiteral("summaryLine"));
-    m_summaryLine->setMinimumWidth(0);
-    m_summaryLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_summaryLine->setFont(hr_look::font(12));
+    m_summaryLine->setStyleSheet(QStringLiteral("color: %1;").arg(color(slate).name()));
     figureColumn->addWidget(m_summaryLine);
     m_barLayout->addWidget(figures, 1);
 
@@ -796,10 +797,11 @@ QWidget *SalaryStructureFormScreen::letterheadPanel()
     row->setContentsMargins(12, 10, 12, 10);
     row->addWidget(iconLabel(QStringLiteral("description"), 18, color(brandBlue)));
     row->addWidget(label(QStringLiteral("Payslip format"), 12.5, slate));
-    auto *name = label(shown.name, 13.5, ink, theme::weightBold);
+    auto *name = new ElidedLabel(shown.name);
     name->setObjectName(QStringLiteral("formatName"));
+    name->setFont(hr_look::font(13.5, theme::weightBold));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(color(ink).name()));
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(name, 1);
     auto *mark = iconLabel(decides ? QStringLiteral("lock") : QStringLiteral("edit"), 16,
                            color(slate));
@@ -1093,7 +1095,7 @@ void SalaryStructureFormScreen::refresh()
     const QString summary = QStringLiteral("Gross ") + payrollInr(gross) +
                             QStringLiteral("  ·  Deductions ") + sfSignedDeductions(deductions) +
                             QStringLiteral("  ·  CTC / yr ") + payrollInr(annualCtc());
-    m_summaryLine->setText(summary);
+    m_summaryLine->setFullText(summary);
     m_summaryLine->setToolTip(summary);
     m_basicWarning->setVisible(b <= 0);
     m_saveButton->setEnabled(!m_saving);

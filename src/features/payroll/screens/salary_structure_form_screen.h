@@ -18,6 +18,7 @@
 
 #include "core/load_guard.h"
 
+class ElidedLabel;
 class LiveState;
 class QJsonArray;
 class QBoxLayout;
@@ -184,7 +185,7 @@ private:
     QWidget *m_bar = nullptr;
     QBoxLayout *m_barLayout = nullptr;
     QLabel *m_netLabel = nullptr;
-    QLabel *m_summaryLine = nullptr;
+    ElidedLabel *m_summaryLine = nullptr;
     QWidget *m_basicWarning = nullptr;
     QPushButton *m_saveButton = nullptr;
 };
