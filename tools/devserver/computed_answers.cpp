@@ -1,6 +1,7 @@
 #include "computed_answers.h"
 
 #include "purchase_charges.h"
+#include "salary_breakup.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,6 +43,7 @@ const QMap<QString, ComputedAnswerInfo> &table()
         {QStringLiteral("purchase_edit_charges"),
          {purchase_charges::editCharges, {QStringLiteral("tds"), QStringLiteral("purchases")}}},
         {QStringLiteral("create_share_entity"), {createShareEntity, {QStringLiteral("entities")}}},
+        {QStringLiteral("salary_breakup"), {salary_breakup::breakup, {}}},
     };
     return answers;
 }
