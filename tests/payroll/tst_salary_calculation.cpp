@@ -487,6 +487,50 @@ private slots:
         QVERIFY(showsText(screen, QStringLiteral("From the run")));
     }
 
+    void monthByMonthAndStructureNotes()
+    {
+        const QJsonObject march{{"period", "March 2025"},
+                                {"paid_days", 10},
+                                {"total_days", 12},
+                                {"days_in_month", 31},
+                                {"monthly_gross", 50000},
+                                {"gross_earnings", 16129},
+                                {"structure_from", "2025-03-20"}};
+        const QJsonObject april{{"period", "April 2025"}, {"paid_days", 15},
+                                {"total_days", 15},       {"days_in_month", 30}};
+        m_backend->on("GET", kCalcPreview,
+                      FakeBackend::json(200, calcAnswer(calcEmployee({{"months", QJsonArray{march, april}}}),
+                                                        {{"prorated", true}, {"period", "Mar–Apr"}})));
+        auto *screen = open();
+        QVERIFY(screen);
+        // Month mode never shows the month-by-month card; a one-month prorated answer with a
+        // monthly gross explains it under the earnings.
+        QVERIFY(!findChildWidget(screen, QStringLiteral("monthsCard")));
+        QVERIFY(!findChildWidget(screen, QStringLiteral("structureNote")));
+        QVERIFY(showsText(screen, QStringLiteral("EARNED")));
+        QVERIFY(showsText(screen, QStringLiteral("Gross earned")));
+
+        QSignalSpy loaded(screen, &SalaryCalculationScreen::loadFinished);
+        screen->chooseRange(DateRange{QDate(2025, 3, 20), QDate(2025, 4, 15)});
+        QVERIFY(loaded.wait());
+        auto *months = child<QWidget>(screen, "monthsCard");
+        QVERIFY(showsText(months, QStringLiteral(
+                                      "10 paid of 12 days taken, priced over 31 of a ₹50,000 month")));
+        QVERIFY(showsText(months, QStringLiteral("15 paid of 15 days taken, priced over 30"),
+                          TextMatch::Exact));
+        QVERIFY(showsText(months, QStringLiteral("—"), TextMatch::Exact));
+
+        m_backend->on("GET", kCalcPreview,
+                      FakeBackend::json(200, calcAnswer(calcEmployee({{"months", QJsonArray{march}}}),
+                                                        {{"prorated", true}})));
+        screen->chooseRange(DateRange{QDate(2025, 3, 20), QDate(2025, 3, 31)});
+        QVERIFY(loaded.wait());
+        QVERIFY(!findChildWidget(screen, QStringLiteral("monthsCard")));
+        QCOMPARE(child<QLabel>(screen, "structureNote")->text(),
+                 QStringLiteral("₹50,000 a month on the salary structure effective 20 Mar, "
+                                "prorated to 10 of 31 days."));
+    }
+
     void monthPickerFromTheChip()
     {
         m_backend->on("GET", kCalcPreview, FakeBackend::json(200, calcAnswer(calcEmployee())));

@@ -223,7 +223,7 @@ QWidget *MyPayslipsScreen::slipCard(const QJsonObject &slip)
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 10px;")
-            .arg(theme::css(QColor(colour.red(), colour.green(), colour.blue(), 26))));
+            .arg(theme::css(at(colour.rgba(), 0.10))));
     head->addWidget(tile);
     auto *middle = new QVBoxLayout;
     middle->setSpacing(2);

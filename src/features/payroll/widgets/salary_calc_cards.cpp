@@ -78,8 +78,7 @@ QFrame *sectionCard(const QString &objectName, const QString &caption, const QCo
     tile->setFixedSize(28, 28);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                            .arg(theme::css(QColor(colour.red(), colour.green(), colour.blue(),
-                                                   28))));
+                            .arg(theme::css(at(colour.rgba(), 0.11))));
     head->addWidget(tile);
     QLabel *title = label(caption.toUpper(), 11.5, color(slate), theme::weightBold);
     title->setFont(font(11.5, theme::weightBold, 0.8));
@@ -96,8 +95,8 @@ QFrame *calcNote(const QString &objectName, const QString &text, const QColor &c
     auto *note = new QFrame;
     note->setObjectName(objectName);
     note->setStyleSheet(boxSheet(QStringLiteral("QFrame#") + objectName,
-                                 QColor(colour.red(), colour.green(), colour.blue(), 18),
-                                 QColor(colour.red(), colour.green(), colour.blue(), 90), 1, 12));
+                                 at(colour.rgba(), 0.07),
+                                 at(colour.rgba(), 0.35), 1, 12));
     auto *row = new QHBoxLayout(note);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
