@@ -289,7 +289,7 @@ private slots:
     {
         const QJsonArray menu = QJsonDocument::fromJson(R"([
             {"name": "Home", "route": "/home", "children": []},
-            {"name": "Payslips", "route": "/my-payslips", "children": []}
+            {"name": "Later", "route": "/not-in-this-build", "children": []}
         ])")
                                     .array();
         m_backend->on("GET", "/api/auth/menu/", FakeBackend::json(200, menu));
@@ -299,7 +299,7 @@ private slots:
         RailItem *item = nullptr;
         QVERIFY(waitUntil([&] { return (item = railItem(home, "Home")) != nullptr; }));
         QVERIFY(item->isEnabled());
-        QVERIFY(!railItem(home, "Payslips")->isEnabled()); // no such screen in this build
+        QVERIFY(!railItem(home, "Later")->isEnabled()); // no such screen in this build
         click(item);
         QVERIFY(waitUntil([this] {
             return m_nav->pageRoutes() == QStringList({routes::hrmsHome, routes::hrmsHome});

@@ -1,0 +1,278 @@
+#include "features/payroll/screens/my_payslips_screen.h"
+
+#include "core/app_error.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/theme/theme_css.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/header_icon_button.h"
+#include "features/hr/models/my_space_text.h"
+#include "features/hr/models/payroll_common.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_ui.h"
+#include "features/payroll/models/my_payslips.h"
+#include "features/payroll/models/payslip_record.h"
+#include "features/payroll/payroll_routes.h"
+#include "features/payroll/widgets/salary_calc_look.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace hr_look;
+using payroll_common::payrollInr;
+using payroll_common::payrollNum;
+
+constexpr int kSlipsNarrowMargin = 16;
+
+} // namespace
+
+MyPayslipsScreen::MyPayslipsScreen(QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this))
+{
+    setObjectName(QStringLiteral("myPayslipsScreen"));
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_columns = columnsForWidth();
+    render();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            load();
+    });
+}
+
+QCoro::Task<> MyPayslipsScreen::load()
+{
+    QPointer<MyPayslipsScreen> self(this);
+    const int generation = m_loads.begin();
+    m_loading = true;
+    render();
+    try {
+        const QJsonArray answer = co_await HrmsService::fetchMyPayslips();
+        if (!self || !m_loads.isCurrent(generation))
+            co_return;
+        QList<QJsonObject> slips;
+        for (const QJsonValue &v : answer)
+            if (v.isObject())
+                slips << v.toObject();
+        m_slips = slips;
+        m_error.reset();
+    } catch (const AppError &e) {
+        if (!self || !m_loads.isCurrent(generation))
+            co_return;
+        m_error = AppError::userText(e.message());
+    }
+    if (!m_live->isLive())
+        co_return;
+    m_loading = false;
+    render();
+    emit loadFinished();
+}
+
+void MyPayslipsScreen::openSlip(const QJsonObject &slip)
+{
+    Navigator *nav = Navigator::of(this);
+    const QJsonValue id = slip.value(QStringLiteral("id"));
+    if (!nav || id.isUndefined() || id.isNull())
+        return;
+    const QVariantMap args{
+        {QLatin1String(payroll_routes::argPayslipId), qint64(payrollNum(id))},
+        {QLatin1String(payroll_routes::argHrMode), false}};
+    nav->push(payroll_routes::payslipDetail(), args);
+}
+
+int MyPayslipsScreen::sideMargin() const
+{
+    return salary_calc_look::sideMargin(width(), kSlipsNarrowMargin);
+}
+
+int MyPayslipsScreen::columnsForWidth() const
+{
+    return my_payslips::cardsPerRow(width() - 2 * sideMargin());
+}
+
+void MyPayslipsScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int columns = columnsForWidth();
+    if (columns != m_columns) {
+        m_columns = columns;
+        render();
+    }
+}
+
+void MyPayslipsScreen::render()
+{
+    if (m_page) {
+        m_page->hide();
+        m_page->setParent(nullptr);
+        m_page->deleteLater();
+    }
+    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
+    reload->setObjectName(QStringLiteral("reloadAction"));
+    reload->setToolTip(QStringLiteral("Reload"));
+    reload->setEnabled(!m_loading);
+    connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
+
+    QList<WfStat> stats;
+    if (!m_loading && !m_slips.isEmpty()) {
+        const QList<QJsonObject> sorted = my_payslips::sorted(m_slips);
+        const int newest = my_payslips::years(sorted).first();
+        stats << WfStat{QString::number(m_slips.size()),
+                        m_slips.size() == 1 ? QStringLiteral("slip") : QStringLiteral("slips"),
+                        {}};
+        stats << WfStat{payrollInr(my_payslips::netIn(m_slips, newest)),
+                        QStringLiteral("in ") + QString::number(newest),
+                        {}};
+        if (const int unpaid = my_payslips::unpaid(m_slips); unpaid > 0)
+            stats << WfStat{QString::number(unpaid), QStringLiteral("not yet paid"),
+                            color(salary_calc_look::unpaidStat)};
+    }
+
+    WorkforceScaffold::Options options;
+    options.title = QStringLiteral("My Payslips");
+    options.subtitle = QStringLiteral("Every slip HR has released to you");
+    options.actions = {reload};
+    options.stats = stats;
+    options.body = body();
+    m_page = new WorkforceScaffold(options);
+    m_root->addWidget(m_page);
+    m_page->show();
+}
+
+QWidget *MyPayslipsScreen::body()
+{
+    const int side = sideMargin();
+    if (m_loading)
+        return new WfSkeletonList(5, 92, QMargins(side, 16, side, 32));
+    if (m_error && m_slips.isEmpty()) {
+        auto *error = new WfError(*m_error, [this] { load(); });
+        error->setObjectName(QStringLiteral("payslipsError"));
+        return error;
+    }
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("payslipList"));
+    auto *col = new QVBoxLayout(list);
+    col->setContentsMargins(side, 16, side, 32);
+    col->setSpacing(0);
+    if (m_slips.isEmpty()) {
+        auto *empty = new WfEmpty(
+            QStringLiteral("receipt_long"), QStringLiteral("No payslips yet"),
+            QStringLiteral("A slip appears here once HR finalises the month's payroll. Drafts are "
+                           "never shown — the figures on them can still change."));
+        empty->setObjectName(QStringLiteral("payslipsEmpty"));
+        col->addWidget(empty);
+    } else {
+        const QList<QJsonObject> sorted = my_payslips::sorted(m_slips);
+        for (const int year : my_payslips::years(sorted)) {
+            const QList<QJsonObject> slips = my_payslips::slipsIn(sorted, year);
+            auto *section = new WfSectionLabel(
+                QString::number(year), QString::number(slips.size()), color(brandBlue),
+                payrollInr(my_payslips::netIn(sorted, year)) +
+                    QStringLiteral(" paid across the year"));
+            section->setObjectName(QStringLiteral("yearSection_%1").arg(year));
+            col->addWidget(section);
+            col->addSpacing(12);
+            for (qsizetype i = 0; i < slips.size(); i += m_columns) {
+                QList<QWidget *> cells;
+                for (int c = 0; c < m_columns; ++c)
+                    cells << (i + c < slips.size() ? slipCard(slips[i + c]) : nullptr);
+                auto *line = new WfLine(cells, 12);
+                line->setObjectName(QStringLiteral("slipLine"));
+                col->addWidget(line);
+                if (i + m_columns < slips.size())
+                    col->addSpacing(10);
+            }
+            col->addSpacing(20);
+        }
+        auto *note = new WfNote(QStringLiteral("Tap a month for the full breakdown — earnings, "
+                                               "deductions and the PDF to download."),
+                                WfTone::Info, QStringLiteral("touch_app"));
+        note->setObjectName(QStringLiteral("payslipsHint"));
+        col->addWidget(note);
+    }
+    col->addStretch();
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+QWidget *MyPayslipsScreen::slipCard(const QJsonObject &slip)
+{
+    const QString status = person_name::text(slip.value(QStringLiteral("status")));
+    const QColor colour = color(payslip_record::statusColor(status));
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    QLabel *tile = iconLabel(QStringLiteral("receipt_long"), 20, colour);
+    tile->setFixedSize(42, 42);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 10px;")
+            .arg(theme::css(at(colour.rgba(), 0.10))));
+    head->addWidget(tile);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(2);
+    QLabel *month = label(my_space_ui::msMonthName(slip.value(QStringLiteral("month"))), 14,
+                          color(ink), theme::weightBold);
+    month->setObjectName(QStringLiteral("slipMonth"));
+    middle->addWidget(month);
+    QLabel *state = label(status == QLatin1String("PAID") ? QStringLiteral("Paid out")
+                                                          : QStringLiteral("Released, payment pending"),
+                          12, colour, theme::weightSemiBold);
+    state->setObjectName(QStringLiteral("slipState"));
+    middle->addWidget(state);
+    head->addLayout(middle, 1);
+    auto *net = new WfAmount(payrollInr(payrollNum(slip.value(QStringLiteral("net_pay")))),
+                             QStringLiteral("net pay"), 15.5, {}, Qt::AlignRight);
+    net->setObjectName(QStringLiteral("slipNet"));
+    head->addWidget(net);
+    col->addLayout(head);
+
+    auto *chips = new QWidget;
+    auto *flow = new FlowLayout(chips, 7, 7);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(new WfMetaChip(
+        QStringLiteral("Gross ") + payrollInr(payrollNum(slip.value(QStringLiteral("gross_earnings")))),
+        QStringLiteral("trending_up")));
+    const double deductions = payrollNum(slip.value(QStringLiteral("total_deductions")));
+    auto *deducted = new WfMetaChip(QStringLiteral("Deductions ") + payrollInr(deductions),
+                                    QStringLiteral("trending_down"),
+                                    deductions > 0 ? color(salary_calc_look::deductionText)
+                                                   : QColor());
+    deducted->setObjectName(QStringLiteral("deductionChip"));
+    flow->addWidget(deducted);
+    const double extra = payrollNum(slip.value(QStringLiteral("arrear"))) +
+                         payrollNum(slip.value(QStringLiteral("incentive")));
+    if (extra > 0) {
+        auto *chip = new WfMetaChip(QStringLiteral("Arrear & incentive ") + payrollInr(extra),
+                                    QStringLiteral("add_circle_outline"),
+                                    color(salary_calc_look::extraPay));
+        chip->setObjectName(QStringLiteral("extraChip"));
+        flow->addWidget(chip);
+    }
+    col->addWidget(chips);
+
+    WfCard::Options o;
+    o.padding = QMargins(16, 14, 16, 14);
+    o.accent = colour;
+    o.onTap = [this, slip] { openSlip(slip); };
+    auto *card = new WfCard(content, o);
+    card->setObjectName(QStringLiteral("slipCard"));
+    card->setProperty("statusColour", colour);
+    return card;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The signed-in employee's released payslips, grouped by year, newest first; a slip opens its
+// detail in the employee's own view.
+
+#include "core/load_guard.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QVBoxLayout;
+
+class MyPayslipsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MyPayslipsScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    const QList<QJsonObject> &slips() const { return m_slips; }
+    std::optional<QString> error() const { return m_error; }
+    int columns() const { return m_columns; }
+
+    QCoro::Task<> load();
+    void openSlip(const QJsonObject &slip);
+
+signals:
+    void loadFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    QWidget *body();
+    QWidget *slipCard(const QJsonObject &slip);
+    int sideMargin() const;
+    int columnsForWidth() const;
+
+    LiveState *m_live = nullptr;
+    LoadGuard m_loads;
+    QVBoxLayout *m_root = nullptr;
+    QWidget *m_page = nullptr;
+    QList<QJsonObject> m_slips;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    int m_columns = 1;
+};
