@@ -456,6 +456,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::open(std::optional<QJsonObject> it
     m_dealLoaded = false;
     m_opening = true;
     m_agreementNote.reset();
+    markClean();
     rebuild();
     QJsonObject record;
     try {
