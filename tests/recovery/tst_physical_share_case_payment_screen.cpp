@@ -280,6 +280,67 @@ private slots:
         QCOMPARE(rig.backend->requests("POST", kCasePath + "9/case-payment/").size(), 0);
         QVERIFY(!screen->isSaving());
     }
+
+    void correctingResendsWithoutAskingAgain()
+    {
+        const QJsonObject rejected = caseDeal(4, "REJECTED", {{"correcting", true},
+                                                              {"approvers", QJsonArray{QJsonObject{{"id", 1}}}},
+                                                              {"approvers_label", "Asha and Ravi"},
+                                                              {"rejected_deal_codes", QJsonArray{"RS-9"}},
+                                                              {"decided_by", QJsonObject{{"name", "Asha"}}},
+                                                              {"decision_remarks", "Wrong quantity"}});
+        CaseRig rig(QJsonArray{rejected});
+        rig.backend->on("GET", kCasePath + "4/case-payment/",
+                        FakeBackend::json(200, QJsonObject{{"deal", rejected},
+                                                           {"case_saved_at", "2024-05-01T10:00:00Z"},
+                                                           {"total_payment", "3545.90"},
+                                                           {"cases", QJsonArray{storedCase()}}}));
+        rig.backend->on("POST", kCasePath + "4/case-payment/",
+                        FakeBackend::json(200, QJsonObject{{"sent_for_approval", true},
+                                                           {"deal", rejected},
+                                                           {"cases", QJsonArray{QJsonObject{{"deal_code", "RS-9"}}}}}));
+        PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 4}});
+        QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
+        QVERIFY(child(screen, "caseRejectionNote"));
+        QVERIFY(child(screen, "caseRejectedChip"));
+        QCOMPARE(child<RecoverySubmitButton>(screen, "panelSave")->label(), QStringLiteral("Save and Send for Approval Again"));
+        QCOMPARE(child<RecoverySubmitButton>(screen, "barSave")->label(), QStringLiteral("Save & Resend"));
+        click(child(screen, "panelSave"));
+        QDialog *done = waitForDialog("caseSubmitted");
+        QVERIFY(done);
+        QVERIFY(norvane::test::showsText(done, "Sent for approval again"));
+        const QJsonObject body = rig.backend->requests("POST", kCasePath + "4/case-payment/").first().json().toObject();
+        QVERIFY(!body.contains("approval_mode") && !body.contains("third_approver"));
+        QCOMPARE(rig.backend->requests("GET", kCasePath + "approval-options/").size(), 1); // only the load's
+        click(child(done, "caseSubmittedOk"));
+    }
+
+    void quietAgreementFillKeepsTheSheetClean()
+    {
+        const QJsonObject fresh = caseDeal(5, "AWAITING_CASE", {{"has_agreement", true}});
+        CaseRig rig(QJsonArray{fresh});
+        rig.backend->on("GET", kCasePath + "5/case-payment/",
+                        FakeBackend::json(200, QJsonObject{{"deal", fresh}, {"cases", QJsonArray{}}}));
+        const auto agreementCase = [](const QString &company) {
+            return QJsonObject{{"current_company_name", company}, {"registered_address_rta", "Pune"}, {"quantity", "10"}, {"price", "100"}};
+        };
+        rig.backend->on("GET", kCasePath + "5/case-payment/agreement/",
+                        FakeBackend::json(200, QJsonObject{{"fields", QJsonObject{{"agreement_amount_percent", 100}}},
+                                                           {"cases", QJsonArray{agreementCase("A Co"), agreementCase("B Co"), agreementCase("C Co")}}}));
+        PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 5}});
+        QVERIFY(waitUntil([&] { return screen->sheet().cases.size() == 3; }));
+        // Per case: company, address, quantity and price (4 x 3); the deal's one spread share.
+        QVERIFY(rig.fx.waitForSnack("Filled 13 from the agreement, 3 cases."));
+        QVERIFY(!screen->isDirty());
+        QCOMPARE(screen->agreementNote(),
+                 std::optional<QString>("13 details filled from the agreement across 3 cases. Check them before saving."));
+        QVERIFY(child(screen, "removeCase_2")); // cases the agreement added may be removed
+        QCOMPARE(child<QLineEdit>(screen, "agreement_amount")->text(), QStringLiteral("0.00"));
+
+        // Asked again: nothing more to fill, and the sheet says so.
+        click(child(screen, "fetchFromAgreement"));
+        QVERIFY(waitUntil([&] { return screen->agreementNote() == QStringLiteral("Nothing more to fill from the agreement."); }));
+    }
 };
 
 class RecoveryLivePriceTest : public QObject
