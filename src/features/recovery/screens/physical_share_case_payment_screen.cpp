@@ -404,7 +404,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
     m_dealOpened = true;
     for (const QJsonObject &item : std::as_const(m_sheet.deals)) {
         if (recovery_approval_widgets::integerId(item.value(QStringLiteral("id"))) == *m_dealId) {
-            co_await open(item);
+            const std::optional<QJsonObject> target = item;
+            co_await open(target);
             co_return;
         }
     }
@@ -773,8 +774,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::pickOtherPayments(std::shared_ptr<
     for (const QString &name : std::as_const(m_sheet.otherPaymentOptions))
         options.append({name, name});
     const QStringList ticked = form ? form->otherPayments : m_sheet.otherPayments;
-    const auto picked = co_await recovery_form_widgets::showRecoveryChecklist(this, options, ticked,
-                                                                               QStringLiteral("Other Payment"));
+    const QString title = QStringLiteral("Other Payment");
+    const auto picked = co_await recovery_form_widgets::showRecoveryChecklist(this, options, ticked, title);
     if (!picked || !self || !m_live->isLive())
         co_return;
     if (form)
