@@ -1,0 +1,109 @@
+#pragma once
+
+// The Case and Payment Details sheet of a recovery deal: the deal is picked by its Agreement
+// Code, its cases (certificates, company, registrar, figures) and how the client pays are
+// entered, filled from the signed agreement where it can be read, and saved; the first save
+// that submits asks who approves. The state is a CasePaymentSheet; the page is built again
+// whenever values are replaced from outside the inputs, and its figures follow every edit.
+
+#include "features/recovery/models/case_payment_sheet.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+struct RecoveryLivePriceMemo;
+class QVBoxLayout;
+
+
+class PhysicalShareCasePaymentScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PhysicalShareCasePaymentScreen(std::optional<qint64> dealId = {}, QWidget *parent = nullptr);
+    ~PhysicalShareCasePaymentScreen() override;
+
+    const CasePaymentSheet &sheet() const { return m_sheet; }
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+    bool isOpening() const { return m_opening; }
+    bool isFetching() const { return m_fetching; }
+    // A deal's stored sheet has arrived; the save needs it.
+    bool dealLoaded() const { return m_dealLoaded; }
+    std::optional<QString> agreementNote() const { return m_agreementNote; }
+    bool isDirty() const;
+
+    QCoro::Task<> load();
+    // A pick in the deal picker: asks before unsaved changes are dropped, then opens the deal.
+    QCoro::Task<> pickDeal(std::optional<QJsonObject> item);
+    QCoro::Task<> save();
+    QCoro::Task<> fetchFromAgreement(bool quiet = false);
+    // A back request: asks before unsaved changes are dropped, then closes.
+    QCoro::Task<> requestClose();
+
+private:
+    struct Ui;
+
+    QCoro::Task<> open(std::optional<QJsonObject> item);
+    QCoro::Task<> loadSchedule(qint64 dealId);
+    QCoro::Task<std::optional<RecoveryApprovalPick>> askApprovers();
+    QCoro::Task<bool> confirmSaveOver();
+    QCoro::Task<> showSubmitted(QJsonObject info, bool correcting);
+    QCoro::Task<> showSaveFailure(QString message);
+    QCoro::Task<bool> confirmDiscard();
+    QCoro::Task<> editBaCommission();
+    QCoro::Task<> pickOtherPayments(std::shared_ptr<CaseForm> form);
+    void clearDeal();
+    void markClean();
+    void leave();
+    void rebuild();
+    void refresh();
+    void setSaving(bool saving);
+    QString failureText(std::exception_ptr error) const;
+
+    QWidget *buildSheet();
+    QWidget *dealCells();
+    QWidget *dealPicker();
+    QWidget *agreementRow();
+    QWidget *caseBriefCells();
+    QWidget *caseHeading(int index, bool removable);
+    QWidget *caseCells(const std::shared_ptr<CaseForm> &form);
+    QWidget *companyField(const std::shared_ptr<CaseForm> &form);
+    QWidget *paymentCells();
+    QWidget *casePaymentCells(const std::shared_ptr<CaseForm> &form);
+    QWidget *gstDropdown(const QString &objectName, std::function<QString()> current,
+                         std::function<void(const QString &)> onPick);
+    QWidget *otherPaymentInput(const std::shared_ptr<CaseForm> &form);
+    QWidget *baCommissionInput();
+    QWidget *dueToBaInput();
+    QWidget *buildPanel();
+    QWidget *saveButton(bool shortLabel, bool onDark);
+    QString saveLabel(bool shortLabel) const;
+    bool canSave() const;
+
+    CasePaymentSheet m_sheet;
+    std::optional<qint64> m_dealId;
+    bool m_loading = true;
+    bool m_opening = false;
+    bool m_saving = false;
+    bool m_fetching = false;
+    bool m_dealOpened = false;
+    bool m_dealLoaded = false;
+    bool m_leaving = false;
+    std::optional<QString> m_loadError;
+    std::optional<QString> m_agreementNote;
+    std::optional<QJsonObject> m_approvalOptions;
+    std::optional<QString> m_clean;
+    // Live company quotes last shown, by case, kept over rebuilds of the page.
+    QHash<int, std::shared_ptr<RecoveryLivePriceMemo>> m_priceMemos;
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    QPointer<QWidget> m_body;
+    std::unique_ptr<Ui> m_ui;
+};
