@@ -231,6 +231,46 @@ private slots:
             QVERIFY2(r.method != "POST", qPrintable(r.path));
     }
 
+    void documentsOpenAttachDocumentsForUsersWhoMayAttach()
+    {
+        ApprovalRig rig;
+        await(TokenStorage::updateActiveCrmRole("ADMIN", {}));
+        const QJsonObject deal = approvalDeal(
+            {{"cases", QJsonArray()},
+             {"documents_by_case",
+              QJsonArray{QJsonObject{{"deal_code", "DC-7"}, {"company", "Alpha"}, {"attachment_id", 70},
+                                     {"documents", QJsonObject{{"documents", QJsonArray{
+                                         QJsonObject{{"section", "KYC"}, {"label", "Bond"},
+                                                     {"prepared_by", approvalPerson("Meera")},
+                                                     {"files", QJsonArray{}}}}}}}},
+                         QJsonObject{{"deal_code", "DC-8"}, {"company", "Beta"}}}},
+             {"approval_history", QJsonArray{QJsonObject{{"action", "APPROVED"}, {"action_label", "Approved"},
+                                                         {"stage_label", "Deal"}, {"deal_code", "DC-7"},
+                                                         {"by", approvalPerson("Asha")}}}}});
+        // Without the attach-documents screen in the build, no attach action shows.
+        auto *detail = rig.openDetail(deal);
+        QVERIFY(detail);
+        QVERIFY(norvane::test::showsText(detail, "No documents have been attached to this Deal Code yet."));
+        QVERIFY(norvane::test::showsText(detail, "To be prepared by Meera"));
+        QCOMPARE(child<QLabel>(detail, "historyLine")->text(), QStringLiteral("Deal: Approved DC-7 by Asha"));
+        QVERIFY(!detail->findChild<QPushButton *>("attachDocumentsButton"));
+        QVERIFY(rig.fx.nav->pop());
+
+        rig.fx.addBlankRoute(notification_routes::attachDocuments);
+        detail = rig.openDetail(deal);
+        QVERIFY(detail);
+        QVERIFY(waitUntil([&] { return detail->findChild<QPushButton *>("attachDocumentsButton") != nullptr; }));
+        QVERIFY(detail->findChild<QPushButton *>("editAttachDocumentsButton"));
+        const int loads = int(rig.backend->requests("GET", kApprovalSales + "41/").size());
+        click(detail->findChild<QPushButton *>("attachDocumentsButton"));
+        QVERIFY(rig.fx.waitForRoute(notification_routes::attachDocuments));
+        const QVariantMap args = Navigator::arguments(rig.fx.nav->currentPage());
+        QCOMPARE(args.value(notification_routes::argDealId).toLongLong(), 41);
+        QCOMPARE(args.value(notification_routes::argDealCode).toString(), QStringLiteral("DC-8"));
+        QVERIFY(rig.fx.nav->pop());
+        QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "41/", loads + 1));
+    }
+
     void reportFiltersSearchAndTotals()
     {
         ApprovalRig rig;

@@ -4,15 +4,12 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/error_retry_block.h"
 #include "features/recovery/models/recovery_approval_rows.h"
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/shell/models/notification_routes.h"
-#include "core/widgets/header_icon_button.h"
-#include "features/shell/widgets/common_app_bar.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
@@ -180,10 +177,7 @@ PhysicalShareSaleApprovalScreen::PhysicalShareSaleApprovalScreen(QWidget *parent
 
     m_model = new RecoveryRowsModel(this);
     m_stack = new QStackedWidget;
-    m_loader = new QWidget;
-    auto *loaderLayout = new QVBoxLayout(m_loader);
-    loaderLayout->setContentsMargins(0, 48, 0, 48);
-    loaderLayout->addWidget(new AppLoader(40, {}, m_loader), 0, Qt::AlignCenter);
+    m_loader = recoveryListLoader();
     m_stack->addWidget(m_loader);
     m_table = recoveryRowsTable(m_model, [self](int row, int) {
         if (self)
@@ -276,8 +270,7 @@ void PhysicalShareSaleApprovalScreen::rebuildPanel()
     m_kinds->setEnabled(!m_loading);
     m_tabs->setSelected(m_status);
     m_tabs->setCounts(m_counts);
-    if (auto *bar = qobject_cast<CommonAppBar *>(m_appBar); bar && bar->refreshButton())
-        bar->refreshButton()->setEnabled(!m_loading);
+    recoveryShowRefresh(m_appBar, !m_loading);
     const QString title = queueStatusLabel(m_status) +
                           (documents() ? QStringLiteral(" Documents") : QStringLiteral(" Deals"));
     if (m_panel) {

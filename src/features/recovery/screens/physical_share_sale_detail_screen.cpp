@@ -14,6 +14,7 @@
 #include "features/recovery/models/recovery_deal_view.h"
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
+#include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/shell/models/notification_routes.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
@@ -23,8 +24,6 @@
 #include "features/sheet_kit/widgets/recovery_grid.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
-#include "core/widgets/header_icon_button.h"
-#include "features/shell/widgets/common_app_bar.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -229,8 +228,7 @@ void PhysicalShareSaleDetailScreen::updateAppBar()
         m_appBar->show();
         m_title = title;
     }
-    if (auto *bar = qobject_cast<CommonAppBar *>(m_appBar.data()); bar && bar->refreshButton())
-        bar->refreshButton()->setVisible(!m_loading && !m_deciding);
+    recoveryShowRefresh(m_appBar, !m_loading && !m_deciding);
 }
 
 void PhysicalShareSaleDetailScreen::rebuild()

@@ -6,7 +6,6 @@
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "features/recovery/models/recovery_approval_rows.h"
@@ -14,8 +13,6 @@
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/shell/models/notification_routes.h"
-#include "core/widgets/header_icon_button.h"
-#include "features/shell/widgets/common_app_bar.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -203,10 +200,7 @@ PhysicalShareSaleReportScreen::PhysicalShareSaleReportScreen(QWidget *parent) : 
 
     // Results: totals, then the panel with the search and the table.
     m_results = new QStackedWidget;
-    m_loader = new QWidget;
-    auto *loaderLayout = new QVBoxLayout(m_loader);
-    loaderLayout->setContentsMargins(0, 48, 0, 48);
-    loaderLayout->addWidget(new AppLoader(40, {}, m_loader), 0, Qt::AlignCenter);
+    m_loader = recoveryListLoader();
     m_results->addWidget(m_loader);
 
     m_content = new QWidget;
@@ -370,8 +364,7 @@ QCoro::Task<> PhysicalShareSaleReportScreen::pickDate(bool fromEnd)
 
 void PhysicalShareSaleReportScreen::refresh()
 {
-    if (auto *bar = qobject_cast<CommonAppBar *>(m_appBar); bar && bar->refreshButton())
-        bar->refreshButton()->setVisible(!m_loading);
+    recoveryShowRefresh(m_appBar, !m_loading);
     m_fromField->setText(reportDateText(m_from), !m_from);
     m_toField->setText(reportDateText(m_to), !m_to);
     m_clearDates->setVisible(m_from || m_to);

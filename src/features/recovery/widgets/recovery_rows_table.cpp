@@ -1,10 +1,14 @@
 #include "features/recovery/widgets/recovery_rows_table.h"
 
+#include "core/widgets/app_loader.h"
+#include "core/widgets/header_icon_button.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_cell_delegate.h"
 
 #include <QPainter>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -87,4 +91,19 @@ QTableView *recoveryRowsTable(RecoveryRowsModel *model, std::function<void(int, 
             onClick(index.row(), index.column());
     });
     return view;
+}
+
+QWidget *recoveryListLoader(QWidget *parent)
+{
+    auto *loader = new QWidget(parent);
+    auto *layout = new QVBoxLayout(loader);
+    layout->setContentsMargins(0, 48, 0, 48);
+    layout->addWidget(new AppLoader(40, {}, loader), 0, Qt::AlignCenter);
+    return loader;
+}
+
+void recoveryShowRefresh(QWidget *appBar, bool shown)
+{
+    if (auto *bar = qobject_cast<CommonAppBar *>(appBar); bar && bar->refreshButton())
+        bar->refreshButton()->setVisible(shown);
 }

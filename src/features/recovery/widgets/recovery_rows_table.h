@@ -51,3 +51,8 @@ private:
 QTableView *recoveryRowsTable(RecoveryRowsModel *model,
                               std::function<void(int row, int column)> onClick,
                               QWidget *parent = nullptr);
+
+// The spinner a recovery list shows in place of its table while it loads.
+QWidget *recoveryListLoader(QWidget *parent = nullptr);
+// Shows or hides the "Refresh" action of a recovery app bar.
+void recoveryShowRefresh(QWidget *appBar, bool shown);
