@@ -34,9 +34,11 @@ inline const QString customerList = QStringLiteral("/crm/customer-list");
 inline const QString physicalShareSaleApproval = QStringLiteral("/crm/recovery/sale-approval");
 // PhysicalShareSaleScreen: optional argDealId (the agreement sheet of that deal).
 inline const QString physicalShareSale = QStringLiteral("/crm/recovery/physical-share-sale");
-// PhysicalShareSaleDetailScreen: argDealId.
+// PhysicalShareSaleDetailScreen: argDealId; optional argCaseId (the case to focus on) and
+// argAttachmentId (the documents record under decision).
 inline const QString physicalShareSaleDetail = QStringLiteral("/crm/recovery/sale-detail");
-// AttachDocumentsScreen: optional argDealId (the deal to start on).
+// AttachDocumentsScreen: optional argDealId (the deal to start on) with optional argDealCode
+// (its deal code), or argAttachmentId (the documents record to open).
 inline const QString attachDocuments = QStringLiteral("/crm/recovery/attach-documents");
 inline const QString signUpList = QStringLiteral("/crm/recovery/sign-up-list");
 // PhysicalShareStatusUpdateScreen: argDealId (the deal to start on).
@@ -77,6 +79,9 @@ inline const QString support = QStringLiteral("/support");
 // ---- Argument keys (values: whole numbers as qint64, flags as bool, texts as QString)
 inline const QString argSaleId = QStringLiteral("saleId");
 inline const QString argDealId = QStringLiteral("dealId");
+inline const QString argCaseId = QStringLiteral("caseId");
+inline const QString argAttachmentId = QStringLiteral("attachmentId");
+inline const QString argDealCode = QStringLiteral("dealCode");
 inline const QString argEditRequestId = QStringLiteral("editRequestId");
 inline const QString argLeadId = QStringLiteral("leadId");
 inline const QString argPlanId = QStringLiteral("planId");

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The message a recovery screen shows for a failed request: the server's own text for a refused
+// one, else the connection message.
+QString recoveryFailureText(std::exception_ptr error);

@@ -1,0 +1,347 @@
+#include "features/recovery/screens/physical_share_sale_approval_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/error_retry_block.h"
+#include "features/recovery/models/recovery_approval_rows.h"
+#include "features/recovery/models/recovery_failure.h"
+#include "features/recovery/services/physical_share_sale_service.h"
+#include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/shell/models/notification_routes.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_approval_widgets.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
+#include "features/sheet_kit/widgets/recovery_panel.h"
+#include "features/sheet_kit/widgets/recovery_table_box.h"
+#include "features/sheet_kit/widgets/recovery_tabs.h"
+#include "features/sheet_kit/widgets/recovery_toggle.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using recovery_approval_widgets::recoveryDealCodes;
+using recovery_approval_widgets::valueText;
+using recovery_table_widgets::CellKind;
+using recovery_table_widgets::recoveryMoney;
+using recovery_table_widgets::recoveryPersonName;
+
+namespace {
+
+const RecoveryTabs::Tabs &queueStatuses()
+{
+    static const RecoveryTabs::Tabs tabs{{QStringLiteral("PENDING"), QStringLiteral("Pending")},
+                                         {QStringLiteral("APPROVED"), QStringLiteral("Approved")},
+                                         {QStringLiteral("REJECTED"), QStringLiteral("Rejected")}};
+    return tabs;
+}
+
+QString queueStatusLabel(const QString &status)
+{
+    for (const auto &tab : queueStatuses()) {
+        if (tab.first == status)
+            return tab.second;
+    }
+    return status;
+}
+
+QString queueText(const QJsonObject &row, const char *key)
+{
+    return valueText(row.value(QLatin1String(key)));
+}
+
+QJsonValue submittedAt(const QJsonObject &row)
+{
+    const QJsonValue created = row.value(QStringLiteral("created_at"));
+    return created.isUndefined() || created.isNull() ? row.value(QStringLiteral("submitted_at"))
+                                                     : created;
+}
+
+QList<RecoveryColumn> queueColumns(bool documents, const QString &status)
+{
+    using recovery_approval_rows::submitterName;
+    const auto text = [](const char *key) {
+        return [key](const QJsonObject &r) { return queueText(r, key); };
+    };
+    QList<RecoveryColumn> c;
+    c.append({QStringLiteral("Agreement Code"), text("agreement_code"), CellKind::Code});
+    c.append({QStringLiteral("Deal Code"), [](const QJsonObject &r) { return recoveryDealCodes(r); }});
+    if (!documents)
+        c.append({QStringLiteral("Contract Date"), [](const QJsonObject &r) {
+                      return date_utils::reportDate(r.value(QStringLiteral("contract_date")));
+                  }});
+    c.append({QStringLiteral("Client"), text("client_name"), CellKind::TwoLine, text("client_code")});
+    c.append({QStringLiteral("Associate"), text("ba_name")});
+    c.append({QStringLiteral("Company"), text("company"), CellKind::WrapText});
+    if (documents) {
+        RecoveryColumn docs{QStringLiteral("Documents"), [](const QJsonObject &r) {
+                                const auto n = [&r](const char *key) {
+                                    return QString::number(
+                                        recovery_approval_widgets::integerId(r.value(QLatin1String(key))).value_or(0));
+                                };
+                                return n("uploaded") + QStringLiteral(" of ") + n("documents");
+                            }};
+        docs.numeric = true;
+        c.append(docs);
+    } else {
+        RecoveryColumn qty{QStringLiteral("Quantity"), text("quantity")};
+        qty.numeric = true;
+        RecoveryColumn value{QStringLiteral("Case Value"), [](const QJsonObject &r) {
+                                 return recoveryMoney(r.value(QStringLiteral("case_value")));
+                             }};
+        value.numeric = true;
+        RecoveryColumn total{QStringLiteral("Total Payment"), [](const QJsonObject &r) {
+                                 return recoveryMoney(r.value(QStringLiteral("total_payment")));
+                             }};
+        total.numeric = true;
+        c.append(qty);
+        c.append(value);
+        c.append(total);
+        c.append({QStringLiteral("Documents"), [](const QJsonObject &r) {
+                      const QJsonValue v = r.value(QStringLiteral("documents_attached"));
+                      return v.isBool() && v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+                  },
+                  CellKind::DocumentsStatus});
+    }
+    c.append({QStringLiteral("Submitted By"), [](const QJsonObject &r) { return submitterName(r); }});
+    c.append({QStringLiteral("Submitted Date"), [](const QJsonObject &r) {
+                  return date_utils::formatIst(submittedAt(r), QStringLiteral("dd-MM-yy"));
+              }});
+    c.append({QStringLiteral("Submitted Time"), [](const QJsonObject &r) {
+                  return date_utils::formatIst(submittedAt(r), QStringLiteral("hh:mm a"));
+              }});
+    const bool approved = status == QLatin1String("APPROVED");
+    if (approved || status == QLatin1String("REJECTED")) {
+        const QString verb = approved ? QStringLiteral("Approved") : QStringLiteral("Rejected");
+        c.append({verb + QStringLiteral(" By"),
+                  [](const QJsonObject &r) { return recoveryPersonName(r.value(QStringLiteral("decided_by"))); },
+                  CellKind::TwoLine, [](const QJsonObject &r) {
+                      const QString waiting = recovery_approval_rows::waitingNames(r);
+                      return waiting.isEmpty() ? QString() : QStringLiteral("Waiting on ") + waiting;
+                  }});
+        c.append({verb + QStringLiteral(" Date"), [](const QJsonObject &r) {
+                      return date_utils::formatIst(r.value(QStringLiteral("decided_at")), QStringLiteral("dd-MM-yy"));
+                  }});
+        c.append({verb + QStringLiteral(" Time"), [](const QJsonObject &r) {
+                      return date_utils::formatIst(r.value(QStringLiteral("decided_at")), QStringLiteral("hh:mm a"));
+                  }});
+        c.append({approved ? QStringLiteral("Remarks") : QStringLiteral("Reason"), text("decision_remarks"),
+                  CellKind::WrapText});
+    }
+    const QString action = status == QLatin1String("PENDING") ? QStringLiteral("Review") : QStringLiteral("View");
+    c.append({QStringLiteral("Action"), [action](const QJsonObject &) { return action; }, CellKind::Code});
+    return c;
+}
+
+} // namespace
+
+PhysicalShareSaleApprovalScreen::PhysicalShareSaleApprovalScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("physicalShareSaleApprovalScreen"));
+    recovery_look::apply(this);
+    m_live = new LiveState(this, this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    QPointer<PhysicalShareSaleApprovalScreen> self(this);
+    m_appBar = recovery_form_widgets::recoveryAppBar(
+        QStringLiteral("Recovery of Shares Sale Approval"),
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await self->load();
+        },
+        this);
+    root->addWidget(m_appBar);
+
+    m_kinds = new RecoveryToggle(QStringLiteral("DEAL"),
+                                 {{QStringLiteral("DEAL"), QStringLiteral("Agreement & Case Details")},
+                                  {QStringLiteral("DOCUMENTS"), QStringLiteral("Documents")}},
+                                 [self](const QVariant &v) { if (self) self->setKind(v.toString()); });
+    m_kinds->setObjectName(QStringLiteral("approvalKinds"));
+    m_tabs = new RecoveryTabs(queueStatuses(), m_status,
+                              [self](const QString &key) { if (self) self->setStatus(key); });
+    m_tabs->setObjectName(QStringLiteral("approvalTabs"));
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("approvalSearch"));
+    m_search->setFixedWidth(360);
+    recovery_form_widgets::recoveryInput(
+        {.hint = QStringLiteral("Search agreement code, deal, AR code, client, company or submitter"),
+         .icon = QStringLiteral("search")})
+        .apply(m_search);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { showRows(); });
+
+    m_model = new RecoveryRowsModel(this);
+    m_stack = new QStackedWidget;
+    m_loader = recoveryListLoader();
+    m_stack->addWidget(m_loader);
+    m_table = recoveryRowsTable(m_model, [self](int row, int) {
+        if (self)
+            detach(self->open(self->m_model->row(row)));
+    });
+    m_stack->addWidget(new RecoveryTableBox(m_table));
+
+    auto *panelArea = new QWidget;
+    m_panelHolder = recovery_look::columnLayout(panelArea, 0);
+    auto *header = new RecoveryPageHeader(
+        QStringLiteral("fact_check"), QStringLiteral("Sale Approval"),
+        QStringLiteral("Recovery of Shares Sales sent to you for a decision -- the deal, then its "
+                       "documents -- and the ones already approved or rejected."));
+    auto *controls = new QWidget;
+    auto *controlsLayout = recovery_look::columnLayout(controls, 12);
+    controlsLayout->setContentsMargins(0, 12, 0, 12);
+    controlsLayout->addWidget(m_kinds, 0, Qt::AlignLeft);
+    controlsLayout->addWidget(m_tabs);
+    root->addWidget(recovery_form_widgets::recoveryPage({header, controls, panelArea}, 1680, this), 1);
+    rebuildPanel();
+    QTimer::singleShot(0, this, [this] { detach(load()); });
+}
+
+PhysicalShareSaleApprovalScreen::~PhysicalShareSaleApprovalScreen() = default;
+
+QList<QJsonObject> PhysicalShareSaleApprovalScreen::visibleRows() const
+{
+    return recovery_approval_rows::visibleApprovals(m_rows, m_search->text());
+}
+
+void PhysicalShareSaleApprovalScreen::setKind(const QString &kind)
+{
+    if (m_loading || kind == m_kind)
+        return;
+    m_kind = kind;
+    m_status = QStringLiteral("PENDING");
+    m_rows.clear();
+    m_counts.clear();
+    detach(load());
+}
+
+void PhysicalShareSaleApprovalScreen::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    detach(load());
+}
+
+QCoro::Task<> PhysicalShareSaleApprovalScreen::load()
+{
+    QPointer<PhysicalShareSaleApprovalScreen> self(this);
+    const int generation = m_loads.begin();
+    m_loading = true;
+    m_error.reset();
+    rebuildPanel();
+    const bool docs = documents();
+    const QString status = m_status;
+    try {
+        RecoveryApprovalList list;
+        if (docs)
+            list = co_await PhysicalShareSaleService::fetchDocumentApprovals(status);
+        else
+            list = co_await PhysicalShareSaleService::fetchApprovals(status);
+        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+            co_return;
+        m_counts.clear();
+        for (auto it = list.counts.cbegin(); it != list.counts.cend(); ++it)
+            m_counts.insert(it.key(), int(it.value()));
+        m_rows.clear();
+        for (const QJsonObject &record : list.rows) {
+            if (docs)
+                m_rows.append(record);
+            else
+                m_rows.append(recovery_approval_rows::caseRows(record));
+        }
+    } catch (...) {
+        const QString message = recoveryFailureText(std::current_exception());
+        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+            co_return;
+        m_error = message;
+    }
+    m_loading = false;
+    rebuildPanel();
+}
+
+void PhysicalShareSaleApprovalScreen::rebuildPanel()
+{
+    m_kinds->setValue(m_kind);
+    m_kinds->setEnabled(!m_loading);
+    m_tabs->setSelected(m_status);
+    m_tabs->setCounts(m_counts);
+    recoveryShowRefresh(m_appBar, !m_loading);
+    const QString title = queueStatusLabel(m_status) +
+                          (documents() ? QStringLiteral(" Documents") : QStringLiteral(" Deals"));
+    if (m_panel) {
+        m_search->setParent(this);
+        m_stack->setParent(this);
+        recovery_look::retire(m_panel);
+    }
+    m_panel = new RecoveryPanel(title, m_stack, {}, {m_search});
+    m_panel->setObjectName(QStringLiteral("approvalPanel"));
+    m_panelHolder->addWidget(m_panel);
+    m_panel->show();
+    m_search->show();
+    m_stack->show();
+    showRows();
+}
+
+void PhysicalShareSaleApprovalScreen::showRows()
+{
+    const QList<QJsonObject> visible = visibleRows();
+    if (m_message) {
+        m_stack->removeWidget(m_message);
+        m_message->setParent(nullptr);
+        m_message->deleteLater();
+    }
+    if (m_loading) {
+        m_panel->setCount({});
+        m_stack->setCurrentWidget(m_loader);
+        return;
+    }
+    if (m_error) {
+        m_panel->setCount({});
+        QPointer<PhysicalShareSaleApprovalScreen> self(this);
+        m_message = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
+            if (self)
+                detach(self->load());
+        });
+        m_stack->addWidget(m_message);
+        m_stack->setCurrentWidget(m_message);
+        return;
+    }
+    m_panel->setCount(int(visible.size()));
+    if (!visible.isEmpty()) {
+        m_model->setContent(queueColumns(documents(), m_status), visible);
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    m_model->setContent(queueColumns(documents(), m_status), {});
+    m_message = m_rows.isEmpty()
+                    ? recovery_table_widgets::recoveryEmpty(
+                          QStringLiteral("No ") + queueStatusLabel(m_status).toLower() + QStringLiteral(" deals."),
+                          QStringLiteral("inbox"))
+                    : recovery_table_widgets::recoveryEmpty(QStringLiteral("Nothing matches the search."),
+                                                            QStringLiteral("search_off"));
+    m_message->setObjectName(QStringLiteral("approvalEmpty"));
+    m_stack->addWidget(m_message);
+    m_stack->setCurrentWidget(m_message);
+}
+
+QCoro::Task<> PhysicalShareSaleApprovalScreen::open(QJsonObject row)
+{
+    const recovery_approval_rows::OpenTarget target = recovery_approval_rows::openTarget(row, documents());
+    Navigator *nav = Navigator::of(this);
+    if (!target.dealId || !nav)
+        co_return;
+    QVariantMap args{{notification_routes::argDealId, *target.dealId}};
+    if (target.caseId)
+        args.insert(notification_routes::argCaseId, *target.caseId);
+    if (target.attachmentId)
+        args.insert(notification_routes::argAttachmentId, *target.attachmentId);
+    QPointer<PhysicalShareSaleApprovalScreen> self(this);
+    const QVariant result = co_await nav->push(notification_routes::physicalShareSaleDetail, args);
+    if (result.typeId() == QMetaType::Bool && result.toBool() && self && m_live->isLive())
+        co_await load();
+}

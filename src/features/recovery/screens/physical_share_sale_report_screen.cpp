@@ -1,0 +1,453 @@
+#include "features/recovery/screens/physical_share_sale_report_screen.h"
+
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
+#include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
+#include "features/recovery/models/recovery_approval_rows.h"
+#include "features/recovery/models/recovery_failure.h"
+#include "features/recovery/services/physical_share_sale_service.h"
+#include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/shell/models/notification_routes.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_approval_widgets.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/sheet_kit/widgets/recovery_field.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
+#include "features/sheet_kit/widgets/recovery_grid.h"
+#include "features/sheet_kit/widgets/recovery_panel.h"
+#include "features/sheet_kit/widgets/recovery_table_box.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using recovery_approval_widgets::integerId;
+using recovery_approval_widgets::valueText;
+using recovery_table_widgets::CellKind;
+using recovery_table_widgets::recoveryMoney;
+using recovery_table_widgets::recoveryPersonName;
+
+namespace {
+
+const QList<QPair<QString, QString>> &reportStatuses()
+{
+    static const QList<QPair<QString, QString>> statuses{
+        {QString(), QStringLiteral("All")},
+        {QStringLiteral("AWAITING_CASE"), QStringLiteral("Awaiting Case & Payment")},
+        {QStringLiteral("PENDING"), QStringLiteral("Pending")},
+        {QStringLiteral("APPROVED"), QStringLiteral("Approved")},
+        {QStringLiteral("REJECTED"), QStringLiteral("Rejected")}};
+    return statuses;
+}
+
+// Totals: key, tile label, width in twelfths.
+struct ReportTotal
+{
+    const char *key;
+    const char *label;
+    int span;
+};
+constexpr ReportTotal kReportTotals[] = {{"case_value", "Case Value", 3},
+                                         {"charges", "Charges", 3},
+                                         {"gst_amount", "GST Amount", 3},
+                                         {"total_payment", "Total Payment", 4},
+                                         {"final_payment", "Final Payment", 4},
+                                         {"due_to_ba", "Due To Associate", 4}};
+
+QList<RecoveryColumn> reportColumns(bool documentsColumn)
+{
+    const auto text = [](const char *key) {
+        return [key](const QJsonObject &r) { return valueText(r.value(QLatin1String(key))); };
+    };
+    const auto money = [](const char *key) {
+        return [key](const QJsonObject &r) { return recoveryMoney(r.value(QLatin1String(key))); };
+    };
+    const auto person = [](const char *key) {
+        return [key](const QJsonObject &r) { return recoveryPersonName(r.value(QLatin1String(key))); };
+    };
+    QList<RecoveryColumn> c;
+    c.append({QStringLiteral("Agreement Code"), text("agreement_code"), CellKind::Code});
+    c.append({QStringLiteral("Deal Code"), [](const QJsonObject &r) { return recovery_approval_widgets::recoveryDealCodes(r); }});
+    c.append({QStringLiteral("Contract Date"), [](const QJsonObject &r) {
+                  return date_utils::reportDate(r.value(QStringLiteral("contract_date")));
+              }});
+    RecoveryColumn status{QStringLiteral("Status"), [](const QJsonObject &r) {
+                              const QString label = valueText(r.value(QStringLiteral("status_label")));
+                              return label.isEmpty() ? valueText(r.value(QStringLiteral("status"))) : label;
+                          },
+                          CellKind::StatusChip};
+    status.status = text("status");
+    c.append(status);
+    c.append({QStringLiteral("Client"), text("client_name"), CellKind::TwoLine, text("client_code")});
+    c.append({QStringLiteral("Associate"), text("ba_name")});
+    c.append({QStringLiteral("PAN No."), text("pan_no")});
+    c.append({QStringLiteral("Company"), text("company"), CellKind::WrapText});
+    c.append({QStringLiteral("Case Type"), text("case_type"), CellKind::WrapText});
+    const QList<QPair<QString, RecoveryColumn::Text>> numeric{
+        {QStringLiteral("Quantity"), text("quantity")},
+        {QStringLiteral("Price"), money("price")},
+        {QStringLiteral("Case Value"), money("case_value")},
+        {QStringLiteral("Charges"), money("charges")},
+        {QStringLiteral("GST Amount"), money("gst_amount")},
+        {QStringLiteral("Total Payment"), money("total_payment")},
+        {QStringLiteral("Final Payment"), money("final_payment")},
+        {QStringLiteral("Due To Associate"), money("due_to_ba")}};
+    for (const auto &n : numeric) {
+        RecoveryColumn col{n.first, n.second};
+        col.numeric = true;
+        c.append(col);
+    }
+    c.append({QStringLiteral("Sales Manager"), person("sales_manager")});
+    c.append({QStringLiteral("RM Name"), person("rm")});
+    c.append({QStringLiteral("Documents"), [](const QJsonObject &r) {
+                  const QJsonValue v = r.value(QStringLiteral("documents_attached"));
+                  return v.isBool() && v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+              },
+              CellKind::DocumentsStatus});
+    c.append({QStringLiteral("Submitted By"), person("created_by")});
+    c.append({QStringLiteral("Decided By"), person("decided_by")});
+    c.append({QStringLiteral("Decided Date"), [](const QJsonObject &r) {
+                  return date_utils::formatIst(r.value(QStringLiteral("decided_at")), QStringLiteral("dd-MM-yy"));
+              }});
+    c.append({QStringLiteral("Decided Time"), [](const QJsonObject &r) {
+                  return date_utils::formatIst(r.value(QStringLiteral("decided_at")), QStringLiteral("hh:mm a"));
+              }});
+    c.append({QStringLiteral("Remarks / Reason"), text("decision_remarks"), CellKind::WrapText});
+    c.append({QStringLiteral("Action"), [](const QJsonObject &) { return QStringLiteral("Open"); }, CellKind::Code});
+    if (documentsColumn)
+        c.append({QStringLiteral("Documents Action"), [](const QJsonObject &r) {
+                      const QJsonValue v = r.value(QStringLiteral("documents_attached"));
+                      return v.isBool() && v.toBool() ? QStringLiteral("Documents") : QStringLiteral("Attach");
+                  },
+                  CellKind::Code});
+    return c;
+}
+
+QString reportDateText(const std::optional<QDate> &d)
+{
+    return d ? d->toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("Any");
+}
+
+} // namespace
+
+PhysicalShareSaleReportScreen::PhysicalShareSaleReportScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("physicalShareSaleReportScreen"));
+    recovery_look::apply(this);
+    m_live = new LiveState(this, this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    QPointer<PhysicalShareSaleReportScreen> self(this);
+    m_appBar = recovery_form_widgets::recoveryAppBar(
+        QStringLiteral("Recovery of Shares Sale Report"),
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await self->load();
+        },
+        this);
+    root->addWidget(m_appBar);
+
+    // Filters
+    auto *filters = recovery_look::part("reportFilters", nullptr);
+    auto *filterColumn = recovery_look::columnLayout(filters, 12);
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(recovery_look::iconLabel(QStringLiteral("filter_list"),
+                                                recovery_look::color(recovery_look::slate), 20, filters));
+    heading->addWidget(recovery_look::label(QStringLiteral("Filters"), "sectionTitle", filters));
+    m_clearDates = new QPushButton(QStringLiteral("Clear dates"), filters);
+    m_clearDates->setObjectName(QStringLiteral("clearDates"));
+    recovery_form_widgets::recoveryCompactButton(m_clearDates);
+    connect(m_clearDates, &QPushButton::clicked, this, [this] { clearDates(); });
+    heading->addWidget(m_clearDates);
+    heading->addStretch(1);
+    filterColumn->addLayout(heading);
+    m_statusBox = new QComboBox(filters);
+    m_statusBox->setObjectName(QStringLiteral("reportStatus"));
+    for (const auto &s : reportStatuses())
+        m_statusBox->addItem(s.second, s.first);
+    m_statusBox->setCurrentIndex(m_statusBox->findData(m_status));
+    recovery_form_widgets::recoveryInput({.dropdown = true}).apply(m_statusBox);
+    connect(m_statusBox, &QComboBox::activated, this,
+            [this](int index) { setStatus(m_statusBox->itemData(index).toString()); });
+    m_fromField = new RecoveryTapField(QStringLiteral("Contract Date From"), reportDateText(m_from),
+                                       {.placeholder = true,
+                                        .onTap = [self] { if (self) detach(self->pickDate(true)); },
+                                        .icon = QStringLiteral("calendar_today")});
+    m_fromField->setObjectName(QStringLiteral("reportFrom"));
+    m_toField = new RecoveryTapField(QStringLiteral("Contract Date To"), reportDateText(m_to),
+                                     {.placeholder = true,
+                                      .onTap = [self] { if (self) detach(self->pickDate(false)); },
+                                      .icon = QStringLiteral("calendar_today")});
+    m_toField->setObjectName(QStringLiteral("reportTo"));
+    filterColumn->addWidget(new RecoveryGrid({{new RecoveryField(QStringLiteral("Status"), m_statusBox), 4},
+                                              {m_fromField, 4},
+                                              {m_toField, 4}}));
+
+    // Results: totals, then the panel with the search and the table.
+    m_results = new QStackedWidget;
+    m_loader = recoveryListLoader();
+    m_results->addWidget(m_loader);
+
+    m_content = new QWidget;
+    auto *contentColumn = recovery_look::columnLayout(m_content, 16);
+    auto *tiles = new RecoveryGrid;
+    auto *count = new RecoveryStatTile(QStringLiteral("Deal Codes"), QStringLiteral("0"),
+                                       QStringLiteral("tag"), recovery_look::color(recovery_look::brandBlue));
+    count->setObjectName(QStringLiteral("total_count"));
+    tiles->addCell({count, 3});
+    m_tiles.append({QString(), count});
+    for (const ReportTotal &t : kReportTotals) {
+        auto *tile = new RecoveryStatTile(QLatin1String(t.label), QString(), QStringLiteral("payments"),
+                                          recovery_look::color(recovery_look::brandBlue));
+        tile->setObjectName(QStringLiteral("total_") + QLatin1String(t.key));
+        tiles->addCell({tile, t.span});
+        m_tiles.append({QLatin1String(t.key), tile});
+    }
+    contentColumn->addWidget(tiles);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("reportSearch"));
+    m_search->setFixedWidth(380);
+    recovery_form_widgets::recoveryDecoration(
+        QStringLiteral("Search agreement code, deal, AR code, client, PAN, company or manager"),
+        {.icon = QStringLiteral("search")})
+        .apply(m_search);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { showRows(); });
+    m_model = new RecoveryRowsModel(this);
+    m_table = recoveryRowsTable(m_model, [self](int row, int column) {
+        if (!self)
+            return;
+        const QJsonObject record = self->m_model->row(row);
+        if (self->m_model->columnTitle(column) == QLatin1String("Documents Action"))
+            detach(self->openDocuments(record));
+        else
+            detach(self->open(record));
+    });
+    m_panelBody = new QStackedWidget;
+    m_panelBody->addWidget(new RecoveryTableBox(m_table));
+    m_panel = new RecoveryPanel(QStringLiteral("Deal Codes"), m_panelBody, 0, {m_search});
+    m_panel->setObjectName(QStringLiteral("reportPanel"));
+    contentColumn->addWidget(m_panel);
+    m_results->addWidget(m_content);
+
+    auto *header = new RecoveryPageHeader(QStringLiteral("assessment"), QStringLiteral("Sale Report"),
+                                          QStringLiteral("Recovery of Shares Sales in your book, with "
+                                                         "totals for the deals listed."));
+    root->addWidget(recovery_form_widgets::recoveryPage({header, filters, m_results}, 1680, this), 1);
+    refresh();
+    QTimer::singleShot(0, this, [this] {
+        detach(load());
+        detach(checkAttachRight());
+    });
+}
+
+PhysicalShareSaleReportScreen::~PhysicalShareSaleReportScreen() = default;
+
+QCoro::Task<> PhysicalShareSaleReportScreen::checkAttachRight()
+{
+    QPointer<PhysicalShareSaleReportScreen> self(this);
+    const bool allowed =
+        co_await TokenStorage::hasCrmPermission(QStringLiteral("attach_physical_share_documents"));
+    if (!allowed || !self || !m_live->isLive())
+        co_return;
+    m_canAttach = true;
+    showRows();
+}
+
+bool PhysicalShareSaleReportScreen::documentsShown() const
+{
+    const Navigator *nav = Navigator::of(this);
+    return m_canAttach && nav && nav->hasRoute(notification_routes::attachDocuments);
+}
+
+QList<QJsonObject> PhysicalShareSaleReportScreen::visibleRows() const
+{
+    return recovery_approval_rows::visibleReport(m_rows, m_search->text());
+}
+
+QCoro::Task<> PhysicalShareSaleReportScreen::load()
+{
+    QPointer<PhysicalShareSaleReportScreen> self(this);
+    const int generation = m_loads.begin();
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    try {
+        const QList<QJsonObject> rows = co_await PhysicalShareSaleService::fetchReport(m_from, m_status, m_to);
+        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+            co_return;
+        m_rows = rows;
+    } catch (...) {
+        const QString message = recoveryFailureText(std::current_exception());
+        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+            co_return;
+        m_error = message;
+    }
+    m_loading = false;
+    refresh();
+}
+
+void PhysicalShareSaleReportScreen::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    m_statusBox->setCurrentIndex(m_statusBox->findData(status));
+    detach(load());
+}
+
+bool PhysicalShareSaleReportScreen::takeDate(bool fromEnd, QDate picked)
+{
+    const std::optional<QDate> from = fromEnd ? std::optional<QDate>(picked) : m_from;
+    const std::optional<QDate> to = fromEnd ? m_to : std::optional<QDate>(picked);
+    if (from && to && *from > *to) {
+        app_messages::showErrorMessage(QStringLiteral("The From date is after the To date."));
+        return false;
+    }
+    m_from = from;
+    m_to = to;
+    detach(load());
+    return true;
+}
+
+void PhysicalShareSaleReportScreen::clearDates()
+{
+    m_from.reset();
+    m_to.reset();
+    detach(load());
+}
+
+QCoro::Task<> PhysicalShareSaleReportScreen::pickDate(bool fromEnd)
+{
+    QPointer<PhysicalShareSaleReportScreen> self(this);
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("reportDatePicker"));
+    const auto frame = recovery_dialogs::buildFrame(
+        dialog, fromEnd ? QStringLiteral("Contract Date From") : QStringLiteral("Contract Date To"));
+    auto *calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("reportCalendar"));
+    calendar->setMinimumDate(QDate(2000, 1, 1));
+    calendar->setMaximumDate(QDate(date_utils::todayIst().year() + 5, 1, 1));
+    const std::optional<QDate> current = fromEnd ? m_from : m_to;
+    calendar->setSelectedDate(current.value_or(date_utils::todayIst()));
+    frame.content->addWidget(calendar);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("reportDateOk"));
+    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(ok);
+    QPointer<QCalendarWidget> cal(calendar);
+    const int code = co_await recovery_dialogs::run(dialog);
+    const QDate picked = cal ? cal->selectedDate() : QDate();
+    dialog->deleteLater();
+    if (code != QDialog::Accepted || !self || !m_live->isLive() || !picked.isValid())
+        co_return;
+    takeDate(fromEnd, picked);
+}
+
+void PhysicalShareSaleReportScreen::refresh()
+{
+    recoveryShowRefresh(m_appBar, !m_loading);
+    m_fromField->setText(reportDateText(m_from), !m_from);
+    m_toField->setText(reportDateText(m_to), !m_to);
+    m_clearDates->setVisible(m_from || m_to);
+    if (m_errorBlock) {
+        m_results->removeWidget(m_errorBlock);
+        m_errorBlock->setParent(nullptr);
+        m_errorBlock->deleteLater();
+    }
+    if (m_loading) {
+        m_results->setCurrentWidget(m_loader);
+        return;
+    }
+    if (m_error) {
+        QPointer<PhysicalShareSaleReportScreen> self(this);
+        m_errorBlock = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
+            if (self)
+                detach(self->load());
+        });
+        m_results->addWidget(m_errorBlock);
+        m_results->setCurrentWidget(m_errorBlock);
+        return;
+    }
+    m_results->setCurrentWidget(m_content);
+    showRows();
+}
+
+void PhysicalShareSaleReportScreen::showRows()
+{
+    const QList<QJsonObject> visible = visibleRows();
+    m_tiles.first().second->setValue(QString::number(visible.size()));
+    for (int i = 1; i < m_tiles.size(); ++i)
+        m_tiles[i].second->setValue(recovery_approval_rows::totalText(
+            recovery_approval_rows::sumOf(visible, m_tiles[i].first)));
+    m_panel->setCount(int(visible.size()));
+    m_model->setContent(reportColumns(documentsShown()), visible);
+    if (m_empty) {
+        m_panelBody->removeWidget(m_empty);
+        m_empty->setParent(nullptr);
+        m_empty->deleteLater();
+    }
+    if (!visible.isEmpty()) {
+        m_panelBody->setCurrentIndex(0);
+        return;
+    }
+    m_empty = m_rows.isEmpty() ? recovery_table_widgets::recoveryEmpty(
+                                     QStringLiteral("No deals for these filters."), QStringLiteral("inbox"))
+                               : recovery_table_widgets::recoveryEmpty(
+                                     QStringLiteral("Nothing matches the search."), QStringLiteral("search_off"));
+    m_empty->setObjectName(QStringLiteral("reportEmpty"));
+    m_panelBody->addWidget(m_empty);
+    m_panelBody->setCurrentWidget(m_empty);
+}
+
+QCoro::Task<> PhysicalShareSaleReportScreen::open(QJsonObject row)
+{
+    const auto id = integerId(row.value(QStringLiteral("id")));
+    Navigator *nav = Navigator::of(this);
+    if (!id || !nav)
+        co_return;
+    QPointer<PhysicalShareSaleReportScreen> self(this);
+    const QVariantMap args{{notification_routes::argDealId, *id}};
+    const QVariant result = co_await nav->push(notification_routes::physicalShareSaleDetail, args);
+    if (result.typeId() == QMetaType::Bool && result.toBool() && self && m_live->isLive())
+        co_await load();
+}
+
+QCoro::Task<> PhysicalShareSaleReportScreen::openDocuments(QJsonObject row)
+{
+    const auto id = integerId(row.value(QStringLiteral("id")));
+    Navigator *nav = Navigator::of(this);
+    if (!id || !nav || !nav->hasRoute(notification_routes::attachDocuments))
+        co_return;
+    QVariantMap args;
+    if (const auto attachment = integerId(row.value(QStringLiteral("attachment_id")))) {
+        args.insert(notification_routes::argAttachmentId, *attachment);
+    } else {
+        args.insert(notification_routes::argDealId, *id);
+        const QJsonValue code = row.value(QStringLiteral("deal_code"));
+        if (code.isString())
+            args.insert(notification_routes::argDealCode, code.toString());
+    }
+    QPointer<PhysicalShareSaleReportScreen> self(this);
+    co_await nav->push(notification_routes::attachDocuments, args);
+    if (self && m_live->isLive())
+        co_await load();
+}

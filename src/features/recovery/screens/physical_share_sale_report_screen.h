@@ -1,0 +1,83 @@
+#pragma once
+
+// The Recovery of Shares Sale Report: the deals in the user's book by status and contract date,
+// searched on screen, with totals of the money columns over the rows shown. A row opens the
+// deal detail or, for users who may attach documents, its documents.
+
+#include "core/load_guard.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class RecoveryPanel;
+class RecoveryRowsModel;
+class RecoveryStatTile;
+class RecoveryTapField;
+
+class PhysicalShareSaleReportScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PhysicalShareSaleReportScreen(QWidget *parent = nullptr);
+    ~PhysicalShareSaleReportScreen() override;
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> loadError() const { return m_error; }
+    QString status() const { return m_status; }
+    std::optional<QDate> fromDate() const { return m_from; }
+    std::optional<QDate> toDate() const { return m_to; }
+    QList<QJsonObject> visibleRows() const;
+    RecoveryRowsModel *model() const { return m_model; }
+
+    QCoro::Task<> load();
+    void setStatus(const QString &status);
+    // A date picked for one end; false (with the message) when From would fall after To.
+    bool takeDate(bool fromEnd, QDate picked);
+    void clearDates();
+    QCoro::Task<> open(QJsonObject row);
+    QCoro::Task<> openDocuments(QJsonObject row);
+
+private:
+    QCoro::Task<> pickDate(bool fromEnd);
+    QCoro::Task<> checkAttachRight();
+    bool documentsShown() const;
+    void refresh();
+    void showRows();
+
+    QString m_status = QStringLiteral("APPROVED");
+    std::optional<QDate> m_from;
+    std::optional<QDate> m_to;
+    bool m_loading = true;
+    bool m_canAttach = false;
+    std::optional<QString> m_error;
+    QList<QJsonObject> m_rows;
+    LoadGuard m_loads;
+    LiveState *m_live = nullptr;
+    QWidget *m_appBar = nullptr;
+    QComboBox *m_statusBox = nullptr;
+    RecoveryTapField *m_fromField = nullptr;
+    RecoveryTapField *m_toField = nullptr;
+    QPushButton *m_clearDates = nullptr;
+    QStackedWidget *m_results = nullptr;
+    QWidget *m_loader = nullptr;
+    QPointer<QWidget> m_errorBlock;
+    QWidget *m_content = nullptr;
+    QList<QPair<QString, RecoveryStatTile *>> m_tiles;
+    QLineEdit *m_search = nullptr;
+    RecoveryPanel *m_panel = nullptr;
+    QStackedWidget *m_panelBody = nullptr;
+    QPointer<QWidget> m_empty;
+    QTableView *m_table = nullptr;
+    RecoveryRowsModel *m_model = nullptr;
+};

@@ -1,0 +1,454 @@
+#include "support/fake_secure_store.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "core/preferences.h"
+#include "core/session/token_storage.h"
+#include "features/recovery/recovery_routes.h"
+#include "features/recovery/screens/physical_share_sale_approval_screen.h"
+#include "features/recovery/screens/physical_share_sale_detail_screen.h"
+#include "features/recovery/screens/physical_share_sale_report_screen.h"
+#include "features/recovery/widgets/recovery_rejection_popup.h"
+#include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/shell/models/notification_routes.h"
+#include "features/shell/services/notification_store.h"
+#include "features/sheet_kit/widgets/recovery_field.h"
+#include "features/sheet_kit/widgets/recovery_panel.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using norvane::test::await;
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::openDialog;
+using norvane::test::waitForDialog;
+using norvane::test::waitUntil;
+
+namespace {
+
+const QString kApprovalSales = QStringLiteral("/api/crm/physical-share-sales/");
+
+QJsonObject approvalPerson(const QString &name)
+{
+    return {{"name", name}};
+}
+
+QJsonObject approvalDeal(const QJsonObject &extra = {})
+{
+    QJsonObject d{{"id", 41},
+                  {"agreement_code", "AGR00041"},
+                  {"client_name", "Meera Iyer"},
+                  {"client_code", "C005"},
+                  {"status", "PENDING"},
+                  {"created_by", approvalPerson("Ravi")},
+                  {"cases", QJsonArray{QJsonObject{{"id", 7}, {"deal_code", "DC-7"}, {"current_company_name", "Alpha"}},
+                                       QJsonObject{{"id", 8}, {"deal_code", "DC-8"}, {"current_company_name", "Beta"}},
+                                       QJsonObject{{"id", 9}, {"deal_code", "DC-9"}, {"current_company_name", "Gamma"}}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        d.insert(it.key(), *it);
+    return d;
+}
+
+struct ApprovalRig
+{
+    std::unique_ptr<FakeBackend> backend = norvane::test::signedInBackend();
+    norvane::test::WindowFixture fx;
+
+    explicit ApprovalRig(bool recoveryRoutes = true)
+    {
+        fx.open(QSize(1400, 900), [recoveryRoutes](Navigator &n) {
+            if (recoveryRoutes)
+                registerRecoveryRoutes(n);
+        });
+        fx.addBlankRoute("/home");
+        fx.pushRoute("/home");
+    }
+
+    PhysicalShareSaleDetailScreen *openDetail(const QJsonObject &deal)
+    {
+        backend->on("GET", kApprovalSales + "41/", FakeBackend::json(200, deal));
+        auto *screen = fx.push<PhysicalShareSaleDetailScreen>(notification_routes::physicalShareSaleDetail,
+                                                              {{notification_routes::argDealId, 41}});
+        return screen;
+    }
+
+    // Opens the note dialog with button, writes note and confirms.
+    void decide(QWidget *screen, const char *button, const QString &note)
+    {
+        click(child(screen, button));
+        QDialog *dialog = waitForDialog("decisionNoteDialog");
+        QVERIFY(dialog);
+        child<QPlainTextEdit>(dialog, "decisionNote")->setPlainText(note);
+        click(child(dialog, "decisionConfirm"));
+    }
+};
+
+} // namespace
+
+class RecoveryApprovalScreensTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void queueRowsOpenTheirCaseAndReloadAfterADecision()
+    {
+        ApprovalRig rig;
+        rig.backend->on("GET", kApprovalSales + "approvals/",
+                        FakeBackend::json(200, QJsonObject{{"counts", QJsonObject{{"PENDING", "3"}, {"APPROVED", "x"}}},
+                                                           {"results", QJsonArray{approvalDeal(), "junk"}}}));
+        rig.backend->on("GET", kApprovalSales + "41/",
+                        FakeBackend::json(200, approvalDeal({{"can_decide", true},
+                                                             {"decision_case", QJsonObject{{"id", 9}, {"deal_code", "DC-9"}}}})));
+        rig.backend->on("POST", kApprovalSales + "41/approve/",
+                        FakeBackend::json(200, QJsonObject{{"decided_deal_code", "DC-9"}, {"final", false},
+                                                           {"waiting_on", QJsonArray{approvalPerson("A"), approvalPerson("B")}}}));
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(notification_routes::physicalShareSaleApproval);
+        QVERIFY(queue);
+        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "approvals/").first().query.queryItemValue("status"),
+                 QStringLiteral("PENDING"));
+        QCOMPARE(queue->model()->rowCount(), 3);
+        QCOMPARE(child<RecoveryPanel>(queue, "approvalPanel")->isVisible(), true);
+        QStringList codes;
+        for (const QJsonObject &row : queue->model()->rows())
+            codes.append(row.value("deal_code").toString());
+        QCOMPARE(codes, (QStringList{"DC-7", "DC-8", "DC-9"}));
+
+        auto *table = queue->findChild<QTableView *>();
+        QVERIFY(table);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(queue->model()->index(2, 1)).center());
+        auto *detail = rig.fx.waitForPage<PhysicalShareSaleDetailScreen>();
+        QVERIFY(detail);
+        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "41/").last().query.queryItemValue("case"),
+                 QStringLiteral("9"));
+        QCOMPARE(child<QPushButton>(detail, "approveButton")->text(), QStringLiteral("Approve DC-9"));
+
+        rig.decide(detail, "approveButton", "  fine ");
+        QVERIFY(rig.fx.waitForSnack("You approved DC-9. It now waits for A and B."));
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleApproval));
+        QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "approvals/", 2));
+        const QJsonObject sent = rig.backend->requests("POST", kApprovalSales + "41/approve/").first().json().toObject();
+        QCOMPARE(sent.value("case").toInt(), 9);
+        QCOMPARE(sent.value("remarks").toString(), QStringLiteral("fine"));
+    }
+
+    void queueShowsOnlyTheNewestStatus()
+    {
+        ApprovalRig rig;
+        rig.backend->onHandler("GET", kApprovalSales + "approvals/", [](const RecordedRequest &r) {
+            const QString status = r.query.queryItemValue("status");
+            return FakeBackend::json(200, QJsonObject{{"results", QJsonArray{approvalDeal({{"agreement_code", status},
+                                                                                           {"cases", QJsonArray()}})}}});
+        });
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(notification_routes::physicalShareSaleApproval);
+        QVERIFY(queue);
+        rig.backend->hold("GET", kApprovalSales + "approvals/",
+                          [](const RecordedRequest &r) { return r.query.queryItemValue("status") == "REJECTED"; });
+        queue->setStatus("REJECTED");
+        QVERIFY(rig.backend->waitForHeld("GET", kApprovalSales + "approvals/", 1));
+        queue->setStatus("PENDING");
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        rig.backend->release("GET", kApprovalSales + "approvals/");
+        QVERIFY(rig.backend->waitForReplies("GET", kApprovalSales + "approvals/", 3));
+        QTest::qWait(0);
+        QCOMPARE(queue->model()->row(0).value("agreement_code").toString(), QStringLiteral("PENDING"));
+
+        // A search that hides every row says so; the badge counts what is shown.
+        norvane::test::typeText(queue, "approvalSearch", "nothing like it");
+        QVERIFY(child(queue, "approvalEmpty")->isVisible());
+        QVERIFY(norvane::test::showsText(queue, "Nothing matches the search."));
+    }
+
+    void makerIsNotCheckerRefusalShowsOnTheDetail()
+    {
+        ApprovalRig rig;
+        rig.backend->on("POST", kApprovalSales + "41/approve/",
+                        FakeBackend::json(403, QJsonObject{{"detail", "You created this deal; another approver must decide it."}}));
+        auto *detail = rig.openDetail(approvalDeal({{"can_decide", true}, {"cases", QJsonArray()}}));
+        QVERIFY(detail);
+        QCOMPARE(child<QPushButton>(detail, "approveButton")->text(), QStringLiteral("Approve"));
+        rig.decide(detail, "approveButton", "");
+        QVERIFY(rig.fx.waitForSnack("another approver must decide it"));
+        QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "41/", 2));
+        QVERIFY(waitUntil([&] { return !detail->isLoading() && !detail->isDeciding(); }));
+        QCOMPARE(rig.fx.nav->currentPage(), detail);
+        QVERIFY(child<QPushButton>(detail, "approveButton")->isEnabled());
+        const QJsonObject sent = rig.backend->requests("POST", kApprovalSales + "41/approve/").first().json().toObject();
+        QVERIFY(!sent.contains("case"));
+        QCOMPARE(sent.value("remarks").toString(), QString());
+    }
+
+    void rejectionNeedsAReason()
+    {
+        ApprovalRig rig;
+        rig.backend->on("POST", kApprovalSales + "41/reject/", FakeBackend::json(200, QJsonObject{{"deal_code", "DC-7"}}));
+        auto *detail = rig.openDetail(approvalDeal({{"can_decide", true},
+                                                    {"decision_case", QJsonObject{{"id", 7}, {"deal_code", "DC-7"}}}}));
+        QVERIFY(detail);
+        rig.decide(detail, "rejectButton", "   ");
+        QDialog *dialog = openDialog("decisionNoteDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<RecoveryField *>()->errorText(),
+                 QStringLiteral("Give the reason for rejecting this deal."));
+        QCOMPARE(rig.backend->requests("POST", kApprovalSales + "41/reject/").size(), 0);
+        child<QPlainTextEdit>(dialog, "decisionNote")->setPlainText("Wrong quantity");
+        click(child(dialog, "decisionConfirm"));
+        QVERIFY(rig.fx.waitForSnack("DC-7 rejected."));
+        const QJsonObject sent = rig.backend->requests("POST", kApprovalSales + "41/reject/").first().json().toObject();
+        QCOMPARE(sent.value("reason").toString(), QStringLiteral("Wrong quantity"));
+        QCOMPARE(sent.value("case").toInt(), 7);
+    }
+
+    void decisionsThatCannotBeSentAreRefused_data()
+    {
+        QTest::addColumn<QJsonObject>("deal");
+        QTest::newRow("documents without an integer id")
+            << approvalDeal({{"documents_approval", QJsonObject{{"can_decide", true}}},
+                             {"documents", QJsonObject{{"id", "70"}}}});
+        QTest::newRow("a case that is not the deal's")
+            << approvalDeal({{"can_decide", true}, {"decision_case", QJsonObject{{"id", 77}, {"deal_code", "DC-77"}}}});
+    }
+    void decisionsThatCannotBeSentAreRefused()
+    {
+        QFETCH(QJsonObject, deal);
+        ApprovalRig rig;
+        auto *detail = rig.openDetail(deal);
+        QVERIFY(detail);
+        click(child(detail, "approveButton"));
+        QVERIFY(rig.fx.waitForSnack("Refresh the deal and try again."));
+        QVERIFY(!openDialog("decisionNoteDialog"));
+        for (const RecordedRequest &r : rig.backend->requests())
+            QVERIFY2(r.method != "POST", qPrintable(r.path));
+    }
+
+    void documentsOpenAttachDocumentsForUsersWhoMayAttach()
+    {
+        ApprovalRig rig;
+        await(TokenStorage::updateActiveCrmRole("ADMIN", {}));
+        const QJsonObject deal = approvalDeal(
+            {{"cases", QJsonArray()},
+             {"documents_by_case",
+              QJsonArray{QJsonObject{{"deal_code", "DC-7"}, {"company", "Alpha"}, {"attachment_id", 70},
+                                     {"documents", QJsonObject{{"documents", QJsonArray{
+                                         QJsonObject{{"section", "KYC"}, {"label", "Bond"},
+                                                     {"prepared_by", approvalPerson("Meera")},
+                                                     {"files", QJsonArray{}}}}}}}},
+                         QJsonObject{{"deal_code", "DC-8"}, {"company", "Beta"}}}},
+             {"approval_history", QJsonArray{QJsonObject{{"action", "APPROVED"}, {"action_label", "Approved"},
+                                                         {"stage_label", "Deal"}, {"deal_code", "DC-7"},
+                                                         {"by", approvalPerson("Asha")}}}}});
+        // Without the attach-documents screen in the build, no attach action shows.
+        auto *detail = rig.openDetail(deal);
+        QVERIFY(detail);
+        QVERIFY(norvane::test::showsText(detail, "No documents have been attached to this Deal Code yet."));
+        QVERIFY(norvane::test::showsText(detail, "To be prepared by Meera"));
+        QCOMPARE(child<QLabel>(detail, "historyLine")->text(), QStringLiteral("Deal: Approved DC-7 by Asha"));
+        QVERIFY(!detail->findChild<QPushButton *>("attachDocumentsButton"));
+        QVERIFY(rig.fx.nav->pop());
+
+        rig.fx.addBlankRoute(notification_routes::attachDocuments);
+        detail = rig.openDetail(deal);
+        QVERIFY(detail);
+        QVERIFY(waitUntil([&] { return detail->findChild<QPushButton *>("attachDocumentsButton") != nullptr; }));
+        QVERIFY(detail->findChild<QPushButton *>("editAttachDocumentsButton"));
+        const int loads = int(rig.backend->requests("GET", kApprovalSales + "41/").size());
+        click(detail->findChild<QPushButton *>("attachDocumentsButton"));
+        QVERIFY(rig.fx.waitForRoute(notification_routes::attachDocuments));
+        const QVariantMap args = Navigator::arguments(rig.fx.nav->currentPage());
+        QCOMPARE(args.value(notification_routes::argDealId).toLongLong(), 41);
+        QCOMPARE(args.value(notification_routes::argDealCode).toString(), QStringLiteral("DC-8"));
+        QVERIFY(rig.fx.nav->pop());
+        QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "41/", loads + 1));
+    }
+
+    void reportFiltersSearchAndTotals()
+    {
+        ApprovalRig rig;
+        const QJsonArray rows{
+            QJsonObject{{"id", 41}, {"agreement_code", "AGR00041"}, {"client_code", "C005"}, {"case_value", 1000},
+                        {"rm", approvalPerson("Rekha")}},
+            QJsonObject{{"id", 42}, {"agreement_code", "AGR00042"}, {"pan_no", "ABCDE1234F"}, {"case_value", "n/a"},
+                        {"deal_codes", QJsonArray{"DC-1", "DC-2"}}}};
+        rig.backend->on("GET", kApprovalSales + "report/", FakeBackend::json(200, rows));
+        auto *report = rig.fx.push<PhysicalShareSaleReportScreen>(notification_routes::physicalShareSaleReport);
+        QVERIFY(report);
+        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "report/").first().query.toString(),
+                 QStringLiteral("status=APPROVED"));
+        auto *caseValue = child<RecoveryStatTile>(report, "total_case_value");
+        QCOMPARE(caseValue->value(), QStringLiteral("₹1,000.00 (1 unreadable, not counted)"));
+
+        const struct { const char *query; int rows; QString total; } searches[] = {
+            {"c005", 1, QStringLiteral("₹1,000.00")},
+            {"abcde", 1, QStringLiteral("₹0.00 (1 unreadable, not counted)")},
+            {"dc-2", 1, QStringLiteral("₹0.00 (1 unreadable, not counted)")},
+            {"REKHA", 1, QStringLiteral("₹1,000.00")},
+        };
+        for (const auto &s : searches) {
+            norvane::test::typeText(report, "reportSearch", QString::fromLatin1(s.query));
+            QCOMPARE(report->visibleRows().size(), s.rows);
+            QCOMPARE(child<RecoveryStatTile>(report, "total_count")->value(), QString::number(s.rows));
+            QCOMPARE(caseValue->value(), s.total);
+        }
+
+        report->setStatus(QString());
+        QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "report/", 2));
+        QVERIFY(rig.backend->requests("GET", kApprovalSales + "report/").last().query.isEmpty());
+        QVERIFY(waitUntil([&] { return !report->isLoading(); }));
+
+        QVERIFY(report->takeDate(true, QDate(2024, 5, 10)));
+        QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "report/", 3));
+        QVERIFY(waitUntil([&] { return !report->isLoading(); }));
+        QVERIFY(!report->takeDate(false, QDate(2024, 5, 1)));
+        QVERIFY(rig.fx.waitForSnack("The From date is after the To date."));
+        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "report/").size(), 3);
+        QVERIFY(!report->toDate());
+        QVERIFY(report->takeDate(false, QDate(2024, 5, 10)));
+        QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "report/", 4));
+        const QUrlQuery last = rig.backend->requests("GET", kApprovalSales + "report/").last().query;
+        QCOMPARE(last.queryItemValue("from"), QStringLiteral("2024-05-10"));
+        QCOMPARE(last.queryItemValue("to"), QStringLiteral("2024-05-10"));
+    }
+};
+NORVANE_TEST(RecoveryApprovalScreensTest)
+
+namespace {
+
+QJsonObject popupItem(qint64 id, const QString &type = QStringLiteral("PHYSICAL_SHARE_SALE_REJECTED"))
+{
+    return {{"id", id}, {"type", type}, {"is_read", false}, {"for_me", true}, {"object_id", 41},
+            {"title", "Deal DC-7 rejected"}, {"message", "Quantity does not match the certificate."}};
+}
+
+struct PopupRig
+{
+    std::unique_ptr<FakeBackend> backend = norvane::test::signedInBackend();
+    norvane::test::WindowFixture fx;
+    QTemporaryDir dir;
+
+    explicit PopupRig(const QString &user)
+    {
+        Preferences::setInstance(std::make_shared<Preferences>(dir.filePath("prefs.ini")));
+        norvane::test::fakeSecureStore().values[TokenStorage::kUsername] = user;
+        fx.open(QSize(1200, 800), {});
+        fx.addBlankRoute("/home");
+        fx.addBlankRoute(notification_routes::physicalShareSale);
+        fx.addBlankRoute(notification_routes::physicalShareCasePayment);
+        fx.pushRoute("/home");
+        QVERIFY(fx.waitForRoute("/home"));
+    }
+    ~PopupRig() { Preferences::setInstance(nullptr); }
+
+    QWidget *bellContext() const { return fx.nav->currentPage(); }
+
+    // Starts the pop-up and waits for its dialog; null when none came.
+    QDialog *show(const QList<QJsonObject> &items, std::shared_ptr<std::optional<bool>> result)
+    {
+        QCoro::connect(RecoveryRejectionPopup::maybeShow(bellContext(), items), fx.window.get(),
+                       [result](bool shown) { *result = shown; });
+        if (!waitUntil([&] { return openDialog("recoveryRejectionDialog") || result->has_value(); }))
+            return nullptr;
+        return openDialog("recoveryRejectionDialog");
+    }
+};
+
+} // namespace
+
+class RecoveryRejectionPopupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsOncePerUserAndLaterHolds()
+    {
+        PopupRig rig("asha");
+        auto result = std::make_shared<std::optional<bool>>();
+        QDialog *dialog = rig.show({popupItem(11)}, result);
+        QVERIFY(dialog);
+        QVERIFY(norvane::test::showsText(dialog, "Deal rejected"));
+        QVERIFY(norvane::test::showsText(dialog, "Quantity does not match the certificate."));
+        click(child(dialog, "rejectionLater"));
+        QVERIFY(waitUntil([&] { return result->has_value(); }));
+        QCOMPARE(**result, true);
+        QCOMPARE(rig.backend->requestCount(), 0); // "Later" leaves it unread
+        QCOMPARE(Preferences::instance().getStringList("crm_recovery_rejection_popped_ids@asha"),
+                 QStringList{"11"});
+
+        // Another user on this machine has a list of their own.
+        norvane::test::fakeSecureStore().values[TokenStorage::kUsername] = "ravi";
+        result = std::make_shared<std::optional<bool>>();
+        dialog = rig.show({popupItem(11)}, result);
+        QVERIFY(dialog);
+        click(child(dialog, "rejectionLater"));
+        QVERIFY(waitUntil([&] { return result->has_value(); }));
+
+        // Back to the first user: the stored list is read again, and the pop-up stays away.
+        norvane::test::fakeSecureStore().values[TokenStorage::kUsername] = "asha";
+        result = std::make_shared<std::optional<bool>>();
+        QVERIFY(!rig.show({popupItem(11)}, result));
+        QCOMPARE(**result, false);
+    }
+
+    void updateCasePaymentMarksReadAndOpensTheSheet_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("readLocally");
+        QTest::newRow("server accepts") << 200 << true;
+        QTest::newRow("server refuses") << 500 << false;
+    }
+    void updateCasePaymentMarksReadAndOpensTheSheet()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, readLocally);
+        const qint64 id = 20 + status;
+        PopupRig rig(QStringLiteral("user%1").arg(status));
+        const QString readPath = QStringLiteral("/api/crm/notifications/%1/read/").arg(id);
+        rig.backend->on("POST", readPath, FakeBackend::json(status, QJsonObject{}));
+        auto result = std::make_shared<std::optional<bool>>();
+        QDialog *dialog = rig.show({popupItem(id)}, result);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->findChild<QWidget *>("rejectionUpdateDocuments"));
+        click(child(dialog, "rejectionUpdateCasePayment"));
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareCasePayment));
+        QCOMPARE(Navigator::arguments(rig.fx.nav->currentPage()).value(notification_routes::argDealId).toLongLong(),
+                 41);
+        QCOMPARE(rig.backend->requests("POST", readPath).size(), 1);
+        QCOMPARE(NotificationStore::instance()->readIds().contains(id), readLocally);
+    }
+
+    void documentsRejectionNeedsItsScreen()
+    {
+        PopupRig rig("meena");
+        auto result = std::make_shared<std::optional<bool>>();
+        QDialog *dialog = rig.show({popupItem(31, "PHYSICAL_SHARE_DOCS_REJECTED")}, result);
+        QVERIFY(dialog);
+        QVERIFY(norvane::test::showsText(dialog, "Documents rejected"));
+        // No attach-documents screen in this build: only "Later" is offered.
+        QVERIFY(!dialog->findChild<QWidget *>("rejectionUpdateDocuments"));
+        click(child(dialog, "rejectionLater"));
+        QVERIFY(waitUntil([&] { return result->has_value(); }));
+    }
+
+    void keepsTheNewestThreeHundredIds()
+    {
+        PopupRig rig("kiran");
+        for (qint64 id = 1; id <= 301; ++id)
+            await(RecoveryRejectionPopup::markPopped(id));
+        const QStringList stored = Preferences::instance().getStringList("crm_recovery_rejection_popped_ids@kiran");
+        QCOMPARE(stored.size(), 300);
+        QCOMPARE(stored.first(), QStringLiteral("2"));
+        QCOMPARE(stored.last(), QStringLiteral("301"));
+    }
+};
+NORVANE_TEST(RecoveryRejectionPopupTest)
+
+#include "tst_recovery_approval_screens.moc"
