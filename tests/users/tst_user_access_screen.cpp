@@ -245,6 +245,22 @@ private slots:
         QCOMPARE(fx.listLoads(), 1);
     }
 
+    void deactivationIsSentOnce()
+    {
+        ScreenFixture fx;
+        QVERIFY(fx.open());
+        fx.backend->on("DELETE", "/api/auth/delete-user/4/", FakeBackend::empty(204));
+        fx.backend->hold("DELETE", "/api/auth/delete-user/4/");
+        detach(fx.screen->deactivateUser(fx.user(4)));
+        norvane::test::click(norvane::test::waitForDialog("wfConfirmDialog"), "wfConfirmButton");
+        QVERIFY(fx.backend->waitForHeld("DELETE", "/api/auth/delete-user/4/", 1));
+        detach(fx.screen->deactivateUser(fx.user(4)));
+        QVERIFY(!norvane::test::openDialog("wfConfirmDialog"));
+        fx.backend->release("DELETE", "/api/auth/delete-user/4/");
+        QVERIFY(waitUntil([&] { return fx.snack() == "User deactivated successfully"; }));
+        QCOMPARE(fx.backend->requests("DELETE", "/api/auth/delete-user/4/").size(), 1);
+    }
+
     void whoCannotBeChanged_data()
     {
         QTest::addColumn<QString>("me");

@@ -455,6 +455,8 @@ QCoro::Task<> UserAccessManagementScreen::deactivateUser(UserManagementModel use
         tell(*refused, true);
         co_return;
     }
+    if (m_deactivating.contains(user.id))
+        co_return;
     QPointer<UserAccessManagementScreen> self(this);
     workforce_ui::ConfirmOptions ask;
     ask.title = QStringLiteral("Deactivate user");
@@ -466,11 +468,15 @@ QCoro::Task<> UserAccessManagementScreen::deactivateUser(UserManagementModel use
     ask.icon = QStringLiteral("person_off");
     ask.tint = users_look::color(users_look::danger);
     const bool yes = co_await workforce_ui::wfConfirm(this, ask);
-    if (!self || !yes)
+    if (!self || !yes || m_deactivating.contains(user.id))
         co_return;
+    m_deactivating.insert(user.id);
     try {
         const DeactivateResult result = co_await m_service.deleteUser(user.id);
-        if (!self || !isShown())
+        if (!self)
+            co_return;
+        m_deactivating.remove(user.id);
+        if (!isShown())
             co_return;
         if (!result.ok) {
             tell(result.message.isEmpty() ? QStringLiteral("Failed to deactivate user")
@@ -484,8 +490,10 @@ QCoro::Task<> UserAccessManagementScreen::deactivateUser(UserManagementModel use
             co_return;
         co_await offerTransferAfterDeactivate(user);
     } catch (const AppError &e) {
-        if (self)
-            tell(e.message(), true);
+        if (!self)
+            co_return;
+        m_deactivating.remove(user.id);
+        tell(e.message(), true);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -78,6 +79,7 @@ private:
     QString m_portal = QStringLiteral("All");
     QString m_status = QStringLiteral("All");
     bool m_mobile = false;
+    QSet<qint64> m_deactivating; // a deactivation is sent once at a time per user
 
     QWidget *m_content = nullptr;
     QStackedWidget *m_states = nullptr;
