@@ -24,9 +24,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <qcoro/qcorosignal.h>
 
 namespace {
+
+constexpr int kTallest = 860;
 
 const QStringList kPortals{QStringLiteral("LMS"), QStringLiteral("CRM"), QStringLiteral("HRMS")};
 
@@ -91,6 +94,7 @@ EditUserDialog::EditUserDialog(const UserManagementService &service, qint64 user
     const int height = window ? window->height() : 800;
     setFixedWidth(ResponsiveHelper::dialogWidth(width));
     setMaximumHeight(int(height * 0.9));
+    setMinimumHeight(std::min(int(height * 0.9), kTallest));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_spinner = new AppLoader(40);

@@ -80,7 +80,7 @@ TransferClientsDialog::TransferClientsDialog(const UserManagementService &servic
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedWidth(kBodyWidth + 16);
-    scroll->setMinimumHeight(220);
+    scroll->setMinimumHeight(360);
     m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 8, 0);

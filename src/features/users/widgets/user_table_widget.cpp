@@ -342,7 +342,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {option.rect.width(), CardGeometry::height(userOf(index))};
+        // The list makes every card as wide as its viewport.
+        return {0, CardGeometry::height(userOf(index))};
     }
 
 protected:
@@ -445,6 +446,8 @@ UserCardWidget::UserCardWidget(QWidget *parent) : QWidget(parent)
     m_view->setModel(m_model);
     setupView(m_view);
     m_view->setUniformItemSizes(false);
+    m_view->setResizeMode(QListView::Adjust);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_view->setItemDelegate(
         new UserCardDelegate([this](int row, UserAction a) { trigger(row, a); }, m_view));
