@@ -1,0 +1,332 @@
+#include "features/users/widgets/transfer_clients_dialog.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/json.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/users/widgets/users_look.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+constexpr qint64 kStay = -1;
+constexpr int kBodyWidth = 440;
+
+QList<QJsonObject> objects(const std::optional<QJsonObject> &preview, const QString &key)
+{
+    QList<QJsonObject> out;
+    if (!preview)
+        return out;
+    for (const QJsonValue &v : json::array(*preview, key))
+        if (v.isObject())
+            out << v.toObject();
+    return out;
+}
+
+QLabel *wrapped(const QString &text, QRgb color, const QString &objectName, qreal size = 13)
+{
+    QLabel *l = hr_look::label(text, size, color);
+    l->setObjectName(objectName);
+    l->setWordWrap(true);
+    return l;
+}
+
+} // namespace
+
+QString transferCountText(qint64 clients, qint64 associates)
+{
+    QStringList parts;
+    if (clients > 0)
+        parts << QString::number(clients) +
+                     (clients == 1 ? QStringLiteral(" client") : QStringLiteral(" clients"));
+    if (associates > 0)
+        parts << QString::number(associates) + (associates == 1 ? QStringLiteral(" associate")
+                                                                : QStringLiteral(" associates"));
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+TransferClientsDialog::TransferClientsDialog(const UserManagementService &service, qint64 userId,
+                                             const QString &displayName,
+                                             std::optional<QJsonObject> preview,
+                                             const QString &intro, QWidget *parent)
+    : QDialog(parent), m_service(service), m_userId(userId), m_name(displayName), m_intro(intro),
+      m_preview(std::move(preview))
+{
+    setObjectName(QStringLiteral("transferClientsDialog"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 14);
+    column->setSpacing(12);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(
+        hr_look::iconLabel(QStringLiteral("swap_horiz"), 24, users_look::color(users_look::brand)));
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(
+        hr_look::label(QStringLiteral("Transfer clients"), 17, users_look::ink, theme::weightBold));
+    titles->addWidget(hr_look::label(QStringLiteral("from ") + m_name, 12.5, users_look::muted));
+    head->addLayout(titles, 1);
+    column->addLayout(head);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedWidth(kBodyWidth + 16);
+    scroll->setMinimumHeight(360);
+    m_body = new QWidget;
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 8, 0);
+    m_bodyLayout->setSpacing(10);
+    scroll->setWidget(m_body);
+    column->addWidget(scroll, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_close = new QPushButton(QStringLiteral("Close"));
+    m_close->setObjectName(QStringLiteral("transferClose"));
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    m_transfer = new QPushButton(QStringLiteral("Transfer"));
+    m_transfer->setObjectName(QStringLiteral("transferSubmit"));
+    m_transfer->setStyleSheet(hr_look::primaryButtonSheet(users_look::color(users_look::brand)));
+    connect(m_transfer, &QPushButton::clicked, this, [this] { detach(submit()); });
+    buttons->addWidget(m_close);
+    buttons->addWidget(m_transfer);
+    column->addLayout(buttons);
+
+    render();
+    if (!m_preview)
+        detach(load());
+}
+
+QCoro::Task<std::optional<QJsonObject>>
+TransferClientsDialog::ask(QWidget *context, const UserManagementService &service, qint64 userId,
+                           QString displayName, std::optional<QJsonObject> preview, QString intro)
+{
+    QPointer<TransferClientsDialog> dialog =
+        new TransferClientsDialog(service, userId, displayName, std::move(preview), intro, context);
+    DialogBackdropOptions backdrop;
+    backdrop.dismissOnBackdrop = false;
+    DialogBackdrop::setOptions(dialog, backdrop);
+    DialogBackdrop::present(dialog, context);
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const std::optional<QJsonObject> result = dialog->result();
+    dialog->deleteLater();
+    co_return result;
+}
+
+QCoro::Task<> TransferClientsDialog::load()
+{
+    QPointer<TransferClientsDialog> self(this);
+    try {
+        const QJsonObject preview = co_await m_service.getTransferPreview(m_userId);
+        if (!self)
+            co_return;
+        m_preview = preview;
+    } catch (const AppError &e) {
+        if (!self)
+            co_return;
+        m_error = AppError::userText(e.message());
+    }
+    render();
+}
+
+bool TransferClientsDialog::hasWork() const
+{
+    return !objects(m_preview, QStringLiteral("roles")).isEmpty() &&
+           !objects(m_preview, QStringLiteral("candidates")).isEmpty();
+}
+
+void TransferClientsDialog::pickRole(const QString &field, std::optional<qint64> person)
+{
+    if (person)
+        m_assignments.insert(field, *person);
+    else
+        m_assignments.remove(field);
+    const QList<QJsonObject> roles = objects(m_preview, QStringLiteral("roles"));
+    std::optional<qint64> same;
+    bool all = !roles.isEmpty();
+    for (const QJsonObject &role : roles) {
+        const QString f = json::text(role, QStringLiteral("field"));
+        if (!m_assignments.contains(f) || (same && *same != m_assignments.value(f))) {
+            all = false;
+            break;
+        }
+        same = m_assignments.value(f);
+    }
+    m_everyone = all ? same : std::nullopt;
+    render();
+}
+
+void TransferClientsDialog::pickEveryone(std::optional<qint64> person)
+{
+    m_everyone = person;
+    m_assignments.clear();
+    if (person)
+        for (const QJsonObject &role : objects(m_preview, QStringLiteral("roles")))
+            m_assignments.insert(json::text(role, QStringLiteral("field")), *person);
+    render();
+}
+
+QCoro::Task<> TransferClientsDialog::submit()
+{
+    if (m_submitting || m_assignments.isEmpty())
+        co_return;
+    m_submitting = true;
+    m_error.reset();
+    render();
+    QPointer<TransferClientsDialog> self(this);
+    const QHash<QString, qint64> assignments = m_assignments;
+    try {
+        const QJsonObject answer = co_await m_service.transferClients(assignments, m_userId);
+        if (!self)
+            co_return;
+        m_result = answer;
+        m_submitting = false;
+        accept();
+        co_return;
+    } catch (const AppError &e) {
+        if (!self)
+            co_return;
+        m_error = AppError::userText(e.message());
+    }
+    m_submitting = false;
+    render();
+}
+
+QWidget *TransferClientsDialog::personPicker(const QString &objectName, const QString &placeholder,
+                                             const QString &label, std::optional<qint64> value,
+                                             std::function<void(std::optional<qint64>)> onPick)
+{
+    auto *d = new SearchableDropdown;
+    d->setObjectName(objectName);
+    QList<DropdownItem> items{
+        {QVariant::fromValue(kStay), QStringLiteral("Don't move -- stays with ") + m_name, {}, {}}};
+    QHash<qint64, QString> keywords;
+    for (const QJsonObject &c : objects(m_preview, QStringLiteral("candidates"))) {
+        const qint64 id = json::integer(c, QStringLiteral("id"));
+        items << DropdownItem{
+            QVariant::fromValue(id), json::text(c, QStringLiteral("name")), {}, {}};
+        keywords.insert(id, json::text(c, QStringLiteral("login_id")) + QLatin1Char(' ') +
+                                json::text(c, QStringLiteral("role_name")));
+    }
+    d->setItems(items);
+    d->setItemKeywords([keywords](const QVariant &v) { return keywords.value(v.toLongLong()); });
+    d->setCaption(label);
+    d->setLabel(label);
+    d->setHint(placeholder);
+    d->setSearchHint(QStringLiteral("Search people"));
+    d->setExpanded(true);
+    d->setValue(value ? QVariant::fromValue(*value) : QVariant());
+    d->setEnabled(!m_submitting);
+    connect(d, &SearchableDropdown::changed, this, [onPick](const QVariant &v) {
+        const qint64 id = v.isValid() ? v.toLongLong() : kStay;
+        onPick(id == kStay ? std::nullopt : std::optional<qint64>(id));
+    });
+    return d;
+}
+
+QWidget *TransferClientsDialog::roleCard(const QJsonObject &role)
+{
+    const QString field = json::text(role, QStringLiteral("field"));
+    const QString label = json::text(role, QStringLiteral("label"));
+    const qint64 clients = json::integer(role, QStringLiteral("clients"));
+    const qint64 associates = json::integer(role, QStringLiteral("associates"));
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("transferRole_") + field);
+    auto *v = new QVBoxLayout(card);
+    v->setContentsMargins(12, 10, 12, 10);
+    auto *top = new QHBoxLayout;
+    top->addWidget(hr_look::label(label, 13.5, users_look::ink, theme::weightBold), 1);
+    top->addWidget(hr_look::label(transferCountText(clients, associates), 12, users_look::muted));
+    v->addLayout(top);
+    QStringList sample;
+    for (const QJsonValue &s : json::array(role, QStringLiteral("sample")))
+        sample << json::text(s);
+    if (!sample.isEmpty()) {
+        QString line = sample.join(QStringLiteral(", "));
+        const qint64 left = clients + associates - sample.size();
+        if (left > 0)
+            line += QStringLiteral(" +%1 more").arg(left);
+        QLabel *l = wrapped(line, users_look::muted, QStringLiteral("transferSample"), 12);
+        l->setMaximumHeight(l->fontMetrics().lineSpacing() * 2 + 2);
+        v->addWidget(l);
+    }
+    const std::optional<qint64> chosen = m_assignments.contains(field)
+                                             ? std::optional<qint64>(m_assignments.value(field))
+                                             : std::nullopt;
+    v->addWidget(personPicker(QStringLiteral("transferPick_") + field, QStringLiteral("Not moving"),
+                              QStringLiteral("New ") + label, chosen,
+                              [this, field](std::optional<qint64> p) { pickRole(field, p); }));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(hr_look::boxSheet(QStringLiteral("#") + card->objectName(),
+                                          users_look::color(hr_look::white),
+                                          users_look::color(users_look::rule), 1, 12));
+    return card;
+}
+
+void TransferClientsDialog::render()
+{
+    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    const QList<QJsonObject> roles = objects(m_preview, QStringLiteral("roles"));
+    const QList<QJsonObject> candidates = objects(m_preview, QStringLiteral("candidates"));
+    if (!m_preview && !m_error) {
+        m_bodyLayout->addWidget(hr_look::label(QStringLiteral("Loading…"), 13, users_look::muted));
+    } else if (!m_preview) {
+        m_bodyLayout->addWidget(
+            wrapped(*m_error, users_look::danger, QStringLiteral("transferError")));
+    } else if (roles.isEmpty()) {
+        m_bodyLayout->addWidget(wrapped(
+            m_name + QStringLiteral(" isn't the RM, Service Manager, Account Manager, Reactivation "
+                                    "Executive or Sales Manager of any client or associate. "
+                                    "Nothing to transfer."),
+            users_look::ink, QStringLiteral("transferNothing")));
+    } else if (candidates.isEmpty()) {
+        m_bodyLayout->addWidget(wrapped(QStringLiteral("There's no active CRM user to hand these "
+                                                       "to. Create or activate one first."),
+                                        users_look::ink, QStringLiteral("transferNoCandidates")));
+    } else {
+        const QString intro =
+            !m_intro.isEmpty()
+                ? m_intro
+                : m_name + QStringLiteral(" looks after ") +
+                      transferCountText(
+                          json::integer(*m_preview, QStringLiteral("total_clients")),
+                          json::integer(*m_preview, QStringLiteral("total_associates"))) +
+                      QStringLiteral(". Pick who takes over each role -- a role left blank stays "
+                                     "with them.");
+        m_bodyLayout->addWidget(wrapped(intro, users_look::ink, QStringLiteral("transferIntro")));
+        if (roles.size() > 1)
+            m_bodyLayout->addWidget(personPicker(
+                QStringLiteral("transferEveryone"), QStringLiteral("Pick one person for all"),
+                QStringLiteral("Same person for every role"), m_everyone,
+                [this](std::optional<qint64> p) { pickEveryone(p); }));
+        for (const QJsonObject &role : roles)
+            m_bodyLayout->addWidget(roleCard(role));
+        if (m_error)
+            m_bodyLayout->addWidget(
+                wrapped(*m_error, users_look::danger, QStringLiteral("transferError")));
+    }
+    m_bodyLayout->addStretch(1);
+
+    const bool work = m_preview && hasWork();
+    m_close->setText(work ? QStringLiteral("Cancel") : QStringLiteral("Close"));
+    m_close->setEnabled(!m_submitting);
+    m_transfer->setVisible(work);
+    m_transfer->setEnabled(!m_submitting && !m_assignments.isEmpty());
+    m_transfer->setText(m_submitting ? QStringLiteral("Transferring…")
+                                     : QStringLiteral("Transfer"));
+}

@@ -1,0 +1,159 @@
+#include "features/users/widgets/user_ui.h"
+
+#include "features/hr/widgets/workforce_ui.h"
+#include "features/users/models/user_management_model.h"
+#include "features/users/widgets/users_look.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegularExpression>
+#include <algorithm>
+
+int ResponsiveHelper::horizontalPadding(int width)
+{
+    if (isDesktop(width))
+        return 24;
+    if (isTablet(width))
+        return 18;
+    return 12;
+}
+
+int ResponsiveHelper::dialogWidth(int width)
+{
+    if (isDesktop(width))
+        return std::min(width - 48, 1160);
+    if (isTablet(width))
+        return width - 48;
+    return int(width * 0.95);
+}
+
+QColor UserUi::portalColor(const QString &portal)
+{
+    const QString p = portal.toUpper();
+    if (p == u"LMS")
+        return users_look::color(users_look::portalLms);
+    if (p == u"CRM")
+        return users_look::color(users_look::portalCrm);
+    if (p == u"HRMS")
+        return users_look::color(users_look::portalHrms);
+    return users_look::color(users_look::portalOther);
+}
+
+QString UserUi::initials(const QString &text)
+{
+    static const QRegularExpression split(QStringLiteral("[\\s@._-]+"));
+    const QStringList parts = text.trimmed().split(split, Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QStringLiteral("?");
+    if (parts.size() == 1)
+        return parts.first().left(2).toUpper();
+    return (parts.at(0).left(1) + parts.at(1).left(1)).toUpper();
+}
+
+QString UserUi::initialsOf(const UserManagementModel &user)
+{
+    const QString name = user.fullName.trimmed();
+    return initials(name.isEmpty() ? user.username : name);
+}
+
+bool UserUi::isMutedBlank(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() || t == u"-";
+}
+
+QString UserUi::mutedText(const QString &text)
+{
+    return isMutedBlank(text) ? QStringLiteral("\u2014") : text;
+}
+
+int UserUi::paintAvatar(QPainter *p, const QRect &circle, const UserManagementModel &user)
+{
+    const QColor c = Wf::tint(user.username);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(c, 1));
+    p->setBrush(hr_look::at(c.rgba(), 0.12));
+    p->drawEllipse(circle.adjusted(1, 1, -1, -1));
+    p->setPen(c);
+    p->setFont(hr_look::font(circle.height() * 0.38 * 0.75, theme::weightBold));
+    p->drawText(circle, Qt::AlignCenter, initialsOf(user));
+    p->restore();
+    return circle.width();
+}
+
+QSize UserUi::chipSize(const QString &text, bool dense)
+{
+    const QFontMetrics fm(hr_look::font(dense ? 10 : 11, theme::weightBold));
+    return {fm.horizontalAdvance(text) + (dense ? 12 : 16), dense ? 18 : 22};
+}
+
+int UserUi::paintChip(QPainter *p, QPoint topLeft, const QString &text, const QColor &color,
+                      bool dense)
+{
+    const QSize s = chipSize(text, dense);
+    const QRect r(topLeft, s);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(hr_look::at(color.rgba(), 0.35), 1));
+    p->setBrush(hr_look::at(color.rgba(), 0.10));
+    p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p->setPen(color);
+    p->setFont(hr_look::font(dense ? 10 : 11, theme::weightBold));
+    p->drawText(r, Qt::AlignCenter, text);
+    p->restore();
+    return s.width();
+}
+
+int UserUi::paintPortalChips(QPainter *p, const QRect &rect, const QStringList &portals, bool dense)
+{
+    if (portals.isEmpty()) {
+        p->save();
+        p->setPen(users_look::color(users_look::faint));
+        p->setFont(hr_look::font(12.5));
+        p->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, mutedText(QStringLiteral("-")));
+        p->restore();
+        return rect.height();
+    }
+    const int gap = 4;
+    int x = rect.left();
+    int y = rect.top();
+    const int h = chipSize(QStringLiteral("X"), dense).height();
+    for (const QString &portal : portals) {
+        const int w = chipSize(portal, dense).width();
+        if (x > rect.left() && x + w > rect.right()) {
+            x = rect.left();
+            y += h + gap;
+        }
+        x += paintChip(p, QPoint(x, y), portal, portalColor(portal), dense) + gap;
+    }
+    return y + h - rect.top();
+}
+
+QSize UserUi::pillSize(bool active, bool dense)
+{
+    const QFontMetrics fm(hr_look::font(dense ? 11 : 12, theme::weightSemiBold));
+    const QString word = active ? QStringLiteral("Active") : QStringLiteral("Inactive");
+    return {fm.horizontalAdvance(word) + (dense ? 26 : 30), dense ? 20 : 24};
+}
+
+int UserUi::paintStatusPill(QPainter *p, QPoint topLeft, bool active, bool dense)
+{
+    const QColor c = users_look::color(active ? users_look::active : users_look::danger);
+    const QSize s = pillSize(active, dense);
+    const QRect r(topLeft, s);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(hr_look::at(c.rgba(), 0.10));
+    p->drawRoundedRect(r, s.height() / 2.0, s.height() / 2.0);
+    p->setBrush(c);
+    const int dot = dense ? 6 : 7;
+    p->drawEllipse(QRect(r.left() + 9, r.center().y() - dot / 2, dot, dot));
+    p->setPen(c);
+    p->setFont(hr_look::font(dense ? 11 : 12, theme::weightSemiBold));
+    p->drawText(r.adjusted(9 + dot + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                active ? QStringLiteral("Active") : QStringLiteral("Inactive"));
+    p->restore();
+    return s.width();
+}

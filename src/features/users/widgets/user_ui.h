@@ -1,0 +1,51 @@
+#pragma once
+
+// The small shared looks of the user administration screens (portal colours, initials, muted
+// values, avatars, portal chips and status pills as painted by the table and the cards) and
+// the width rules they follow.
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+struct UserManagementModel;
+
+// Width rules over the window's width.
+class ResponsiveHelper
+{
+public:
+    static bool isMobile(int width) { return width < 700; }
+    static bool isTablet(int width) { return width >= 700 && width < 1100; }
+    static bool isDesktop(int width) { return width >= 1100; }
+    // 24 on a desktop, 18 on a tablet, 12 otherwise.
+    static int horizontalPadding(int width);
+    // Desktop: width - 48, at most 1160; tablet: width - 48; otherwise 95 % of the width.
+    static int dialogWidth(int width);
+};
+
+class UserUi
+{
+public:
+    // By the upper-cased name: LMS blue, CRM violet, HRMS green, anything else grey.
+    static QColor portalColor(const QString &portal);
+    // Initials of the trimmed full name, else the username: runs of ".", "_", "-", "@" and
+    // blanks split words; none "?", one word its first two letters, else the first letters of
+    // the first two words; upper-cased.
+    static QString initialsOf(const UserManagementModel &user);
+    static QString initials(const QString &text);
+    // "—" for a blank text or "-"; otherwise the text.
+    static QString mutedText(const QString &text);
+    static bool isMutedBlank(const QString &text);
+
+    // Painting used by the table and the cards; each returns the width it took.
+    static int paintAvatar(QPainter *p, const QRect &circle, const UserManagementModel &user);
+    static int paintChip(QPainter *p, QPoint topLeft, const QString &text, const QColor &color,
+                         bool dense);
+    static int paintPortalChips(QPainter *p, const QRect &rect, const QStringList &portals,
+                                bool dense);
+    static int paintStatusPill(QPainter *p, QPoint topLeft, bool active, bool dense);
+    static QSize chipSize(const QString &text, bool dense);
+    static QSize pillSize(bool active, bool dense);
+};
