@@ -3,6 +3,8 @@
 #include "core/navigator.h"
 #include "core/utils/date_utils.h"
 #include "features/hr/models/payroll_common.h"
+#include "features/payroll/screens/payslip_detail_screen.h"
+#include "features/payroll/screens/payslip_preview_screen.h"
 #include "features/payroll/screens/payslip_view_screen.h"
 
 #include <QDate>
@@ -14,6 +16,16 @@ namespace {
 QVariant payslipArg(const QVariantMap &args, const char *key)
 {
     return args.value(QLatin1String(key));
+}
+
+QWidget *payslipDetailPage(const QVariantMap &args)
+{
+    bool ok = false;
+    const qint64 id = payslipArg(args, payroll_routes::argPayslipId).toLongLong(&ok);
+    if (!ok || id <= 0)
+        return nullptr;
+    const bool hrMode = payslipArg(args, payroll_routes::argHrMode).toBool();
+    return new PayslipDetailScreen(id, hrMode);
 }
 
 QWidget *payslipViewPage(const QVariantMap &args)
@@ -33,9 +45,27 @@ QWidget *payslipViewPage(const QVariantMap &args)
                                  payslipArg(args, payroll_routes::argSubtitle).toString());
 }
 
+QWidget *letterheadPreviewPage(const QVariantMap &args)
+{
+    const payroll_common::PayslipFormatOption &format = payroll_common::payslipFormatOrDefault(
+        payslipArg(args, payroll_routes::argFormat).toString());
+    const QDate today = date_utils::todayIst();
+    bool okMonth = false;
+    bool okYear = false;
+    int month = payslipArg(args, payroll_routes::argMonth).toInt(&okMonth);
+    int year = payslipArg(args, payroll_routes::argYear).toInt(&okYear);
+    if (!okMonth || month < 1 || month > 12)
+        month = today.month();
+    if (!okYear || year <= 0)
+        year = today.year();
+    return new PayslipPreviewScreen(format.code, format.name, month, year);
+}
+
 } // namespace
 
 void registerPayslipRoutes(Navigator &navigator)
 {
+    navigator.registerRoute(payroll_routes::payslipDetail(), payslipDetailPage);
     navigator.registerRoute(payroll_routes::payslipView(), payslipViewPage);
+    navigator.registerRoute(payroll_routes::letterheadPreview(), letterheadPreviewPage);
 }

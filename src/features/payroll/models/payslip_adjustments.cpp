@@ -4,6 +4,7 @@
 #include "features/hr/models/payroll_common.h"
 #include "features/hr/models/person_name.h"
 #include "features/payroll/models/payslip_pdf_text.h"
+#include "features/payroll/models/payslip_record.h"
 
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -75,13 +76,13 @@ QString labelField(const QJsonObject &record, const QString &key, const QString 
 
 bool isDraft(const QJsonObject &record)
 {
-    return record.value(QStringLiteral("status")).toString() == QLatin1String("DRAFT");
+    return record.value(QStringLiteral("status")).toString() ==
+           QLatin1String(payslip_record::kDraft);
 }
 
 bool mayEditLine(bool manage, bool draft, bool canEdit, const QJsonObject &line)
 {
-    return manage && draft && canEdit &&
-           line.value(QStringLiteral("source")).toString() == QLatin1String("MANUAL");
+    return manage && draft && canEdit && payslip_record::isManual(line);
 }
 
 QString monthName(const QJsonValue &month)

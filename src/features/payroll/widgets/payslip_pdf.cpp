@@ -110,7 +110,7 @@ PdfCompany companyFor(const QJsonObject &record)
 {
     const bool quellmar =
         person_name::str(record.value(QStringLiteral("format"))).toUpper() ==
-        QLatin1String("QUELLMAR");
+        QLatin1String(payroll_common::kFormatQuellmar);
     PdfCompany company;
     if (quellmar) {
         company = {QStringLiteral("Quellmar Consultancy"), QStringLiteral("VIII"), {},
@@ -625,7 +625,7 @@ QCoro::Task<QString> PayslipPdf::download(QWidget *context, QJsonObject record)
 
 QJsonObject PayslipPdf::sampleData(const QString &code, int month, int year)
 {
-    const bool quellmar = code.toUpper() == QLatin1String("QUELLMAR");
+    const bool quellmar = code.toUpper() == QLatin1String(payroll_common::kFormatQuellmar);
     QJsonArray deductions;
     if (!quellmar) {
         deductions << QJsonObject{{QStringLiteral("label"), QStringLiteral("Provident Fund")},
