@@ -357,7 +357,7 @@ private slots:
         QVERIFY(screen);
         const QString line = QStringLiteral("/api/hrms/payslips/7/deductions/11/");
         m_backend->on("PATCH", line, FakeBackend::json(200, QJsonObject{}));
-        m_backend->on("DELETE", line, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("DELETE", line, FakeBackend::empty(204)); // any 2xx is success
 
         click(screen, QStringLiteral("editDeduction_11"));
         QDialog *dialog = waitForDialog(QStringLiteral("deductionDialog"));

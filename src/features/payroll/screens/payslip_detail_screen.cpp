@@ -212,7 +212,8 @@ QWidget *detailPanel(const QString &key, const QString &title, const QString &ic
         h->addWidget(sum);
     }
     col->addWidget(head);
-    content->setContentsMargins(16, 12, 16, 14);
+    if (content->layout())
+        content->layout()->setContentsMargins(16, 12, 16, 14);
     col->addWidget(content);
     return panel;
 }
@@ -394,18 +395,9 @@ QCoro::Task<> PayslipDetailScreen::download()
     QPointer<PayslipDetailScreen> self(this);
     m_downloading = true;
     render();
-    QString error;
-    try {
-        co_await PayslipPdf::download(this, *m_record);
-    } catch (const AppError &e) {
-        error = e.message();
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
+    co_await PayslipPdf::downloadOrReport(this, *m_record);
     if (!self || !m_live->isLive())
         co_return;
-    if (!error.isEmpty())
-        workforce_ui::wfSnack(this, QStringLiteral("Couldn't create PDF: ") + error, true);
     m_downloading = false;
     render();
     emit actionFinished();
@@ -928,7 +920,8 @@ QWidget *PayslipDetailScreen::actionsPanel()
         workforce_ui::wfSecondaryButton(add, QColor::fromRgba(kDetailRed));
         add->setEnabled(!m_busy);
         connect(add, &QPushButton::clicked, this, [this] { addDeduction(); });
-        auto *extras = new QPushButton(QStringLiteral("Arrears & Incentive"));
+        // "&&" shows one "&" on a button.
+        auto *extras = new QPushButton(QStringLiteral("Arrears && Incentive"));
         extras->setObjectName(QStringLiteral("editAdjustments"));
         workforce_ui::wfSecondaryButton(extras, QColor::fromRgba(kDetailGreen));
         extras->setEnabled(!m_busy);

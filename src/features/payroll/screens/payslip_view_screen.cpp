@@ -1,6 +1,5 @@
 #include "features/payroll/screens/payslip_view_screen.h"
 
-#include "core/app_error.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "features/hr/models/person_name.h"
@@ -15,7 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <exception>
 
 namespace {
 
@@ -90,18 +88,9 @@ QCoro::Task<> PayslipViewScreen::download()
     QPointer<PayslipViewScreen> self(this);
     m_downloading = true;
     showDownloading();
-    QString error;
-    try {
-        co_await PayslipPdf::download(this, m_payslip);
-    } catch (const AppError &e) {
-        error = e.message();
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
+    co_await PayslipPdf::downloadOrReport(this, m_payslip);
     if (!self || !m_live->isLive())
         co_return;
-    if (!error.isEmpty())
-        workforce_ui::wfSnack(this, QStringLiteral("Couldn't create PDF: ") + error, true);
     m_downloading = false;
     showDownloading();
     emit downloadFinished();

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "features/hr/models/payroll_common.h"
 #include "features/hr/models/person_name.h"
+#include "features/hr/widgets/workforce_dialogs.h"
 #include "features/payroll/models/payslip_pdf_text.h"
 
 #include <QBuffer>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -621,6 +623,23 @@ QCoro::Task<QString> PayslipPdf::download(QWidget *context, QJsonObject record)
         co_return QString();
     const QString name = payslip_pdf_text::fileName(record);
     co_return co_await export_files::saveDownloadAndOpen(screen, name, bytes);
+}
+
+QCoro::Task<bool> PayslipPdf::downloadOrReport(QWidget *context, QJsonObject record)
+{
+    const QPointer<QWidget> screen(context);
+    QString error;
+    try {
+        const QString path = co_await download(context, record);
+        co_return !path.isEmpty();
+    } catch (const AppError &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (screen)
+        workforce_ui::wfSnack(screen, QStringLiteral("Couldn't create PDF: ") + error, true);
+    co_return false;
 }
 
 QJsonObject PayslipPdf::sampleData(const QString &code, int month, int year)

@@ -25,6 +25,9 @@ public:
     // file of that name), opens it and shows "Downloaded: <path>". The path written; empty
     // when context went away first. Failures reach the caller.
     static QCoro::Task<QString> download(QWidget *context, QJsonObject record);
+    // download(), with a failure shown in a red snack bar as "Couldn't create PDF: " and its
+    // text while context exists. Whether the file was written.
+    static QCoro::Task<bool> downloadOrReport(QWidget *context, QJsonObject record);
     // A made-up slip on the letterhead of code for the month.
     static QJsonObject sampleData(const QString &code, int month, int year);
 
