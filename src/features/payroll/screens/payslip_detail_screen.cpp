@@ -1,0 +1,948 @@
+#include "features/payroll/screens/payslip_detail_screen.h"
+
+#include "core/app_error.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/theme/icons.h"
+#include "core/widgets/header_icon_button.h"
+#include "core/widgets/spinner.h"
+#include "features/hr/models/hrms_permissions.h"
+#include "features/hr/models/payroll_common.h"
+#include "features/hr/models/person_name.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_dialogs.h"
+#include "features/hr/widgets/workforce_ui.h"
+#include "features/payroll/models/payslip_adjustments.h"
+#include "features/payroll/models/payslip_record.h"
+#include "features/payroll/payroll_routes.h"
+#include "features/payroll/widgets/payslip_pdf.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+using payroll_common::payrollDays;
+using payroll_common::payrollInr;
+using payroll_common::payrollTitleCase;
+namespace adj = payslip_adjustments;
+
+constexpr QRgb kDetailGreen = 0xFF00B853;
+constexpr QRgb kDetailRed = 0xFFDC2626;
+constexpr QRgb kDetailBlue = 0xFF004B93;
+constexpr QRgb kDetailUnpaidTile = 0xFFFFC9C9;
+constexpr int kDetailMaxWidth = 1440;
+constexpr int kDetailTwoColumns = 940;
+
+const QString kArrearName = QStringLiteral("Arrear salary");
+const QString kIncentiveName = QStringLiteral("Incentive / bonus");
+
+// The failure as it reads: an AppError's message, else what the exception says.
+QString errorText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The panels of the slip: two columns when the page leaves 940 or more beside its paddings.
+class PayslipPanels : public QWidget
+{
+public:
+    PayslipPanels(QList<QWidget *> single, QList<QWidget *> left, QList<QWidget *> right)
+        : m_single(std::move(single)), m_left(std::move(left)), m_right(std::move(right))
+    {
+        setObjectName(QStringLiteral("payslipPanels"));
+        for (QWidget *panel : m_single)
+            panel->setParent(this);
+        relayout(width());
+    }
+
+    bool twoColumns() const { return m_two; }
+
+    static int sidePadding(int width)
+    {
+        return width > kDetailMaxWidth + 32 ? (width - kDetailMaxWidth) / 2 : 16;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        relayout(event->size().width());
+    }
+
+private:
+    void relayout(int width)
+    {
+        const int side = sidePadding(width);
+        const bool two = width - 2 * side >= kDetailTwoColumns;
+        if (layout() && two == m_two && side == m_side)
+            return;
+        m_two = two;
+        m_side = side;
+        delete layout();
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(side, 16, side, 32);
+        outer->setSpacing(16);
+        if (two) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(16);
+            for (const QList<QWidget *> &list : {m_left, m_right}) {
+                auto *col = new QVBoxLayout;
+                col->setSpacing(16);
+                for (QWidget *panel : list)
+                    col->addWidget(panel);
+                col->addStretch();
+                row->addLayout(col, 1);
+            }
+            outer->addLayout(row);
+        } else {
+            for (QWidget *panel : m_single)
+                outer->addWidget(panel);
+        }
+        outer->addStretch();
+    }
+
+    QList<QWidget *> m_single;
+    QList<QWidget *> m_left;
+    QList<QWidget *> m_right;
+    bool m_two = false;
+    int m_side = -1;
+};
+
+QLabel *detailText(const QString &text, qreal size, const QColor &color,
+                   int weight = theme::weightRegular)
+{
+    QLabel *label = hr_look::label(text, size, color, weight);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A label at the left and an amount at the right.
+QWidget *detailLine(const QString &label, double amount, bool negative = false, bool bold = false)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("line"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 2, 0, 2);
+    const qreal size = bold ? 14 : 13;
+    const int weight = bold ? theme::weightBold : theme::weightRegular;
+    h->addWidget(detailText(label, size, hr_look::color(hr_look::slateDark), weight), 1);
+    QString value = payrollInr(amount);
+    if (negative && amount > 0)
+        value = QStringLiteral("- ") + value;
+    QLabel *figure = detailText(value, size, hr_look::color(hr_look::ink), weight);
+    figure->setObjectName(QStringLiteral("lineAmount"));
+    figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(figure);
+    return row;
+}
+
+QWidget *detailFact(const QString &label, const QString &text, const QColor &tint = {})
+{
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 2, 0, 2);
+    h->addWidget(detailText(label, 13, hr_look::color(hr_look::slate)), 1);
+    QLabel *value = detailText(text, 13, tint.isValid() ? tint : hr_look::color(hr_look::ink),
+                               theme::weightSemiBold);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(value);
+    return row;
+}
+
+QFrame *detailRule()
+{
+    auto *rule = new QFrame;
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(hr_look::color(hr_look::line).name()));
+    return rule;
+}
+
+// A card with a tinted header strip: icon, upper-cased title and, when given, the total.
+QWidget *detailPanel(const QString &key, const QString &title, const QString &icon,
+                     const QColor &color, const QString &total, QWidget *content)
+{
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("panel_") + key);
+    panel->setStyleSheet(hr_look::boxSheet(QStringLiteral("#panel_") + key, Qt::white,
+                                           hr_look::color(hr_look::line), 1, 16));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(1, 1, 1, 1);
+    col->setSpacing(0);
+    auto *head = new QFrame;
+    head->setObjectName(QStringLiteral("panelHead"));
+    head->setStyleSheet(
+        QStringLiteral("#panelHead { background: %1; border: none; border-top-left-radius: 15px; "
+                       "border-top-right-radius: 15px; }")
+            .arg(hr_look::at(color.rgba(), 0.08).name(QColor::HexArgb)));
+    auto *h = new QHBoxLayout(head);
+    h->setContentsMargins(14, 10, 14, 10);
+    h->setSpacing(10);
+    QLabel *glyph = hr_look::iconLabel(icon, 16, color);
+    glyph->setFixedSize(28, 28);
+    glyph->setAlignment(Qt::AlignCenter);
+    glyph->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                             .arg(hr_look::at(color.rgba(), 0.15).name(QColor::HexArgb)));
+    h->addWidget(glyph);
+    QLabel *caption = detailText(title.toUpper(), 12, color, theme::weightBold);
+    caption->setObjectName(QStringLiteral("panelTitle"));
+    h->addWidget(caption, 1);
+    if (!total.isEmpty()) {
+        QLabel *sum = detailText(total, 14, color, theme::weightBold);
+        sum->setObjectName(QStringLiteral("panelTotal"));
+        h->addWidget(sum);
+    }
+    col->addWidget(head);
+    if (content->layout())
+        content->layout()->setContentsMargins(16, 12, 16, 14);
+    col->addWidget(content);
+    return panel;
+}
+
+QLineEdit *detailField(const QString &objectName, const QString &hint = {})
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    field->setStyleSheet(hr_look::fieldSheet(QStringLiteral("QLineEdit")));
+    return field;
+}
+
+// A caption over a field, with "₹ " before amount fields and the error line under it.
+QWidget *detailLabelled(const QString &caption, QLineEdit *field, QLabel *error, bool rupees)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(detailText(caption, 12, hr_look::color(hr_look::slate), theme::weightSemiBold));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    if (rupees)
+        row->addWidget(detailText(QStringLiteral("₹ "), 13, hr_look::color(hr_look::slate)));
+    row->addWidget(field, 1);
+    col->addLayout(row);
+    if (error) {
+        error->setStyleSheet(
+            QStringLiteral("color: %1;").arg(hr_look::color(hr_look::danger).name()));
+        error->setTextFormat(Qt::PlainText);
+        error->hide();
+        col->addWidget(error);
+    }
+    return box;
+}
+
+void showFieldError(QLabel *label, const QString &error)
+{
+    label->setText(error);
+    label->setVisible(!error.isEmpty());
+}
+
+} // namespace
+
+PayslipDetailScreen::PayslipDetailScreen(qint64 payslipId, bool manage, QWidget *parent)
+    : QWidget(parent), m_live(new LiveState(this, this)), m_id(payslipId), m_manage(manage)
+{
+    setObjectName(QStringLiteral("payslipDetailScreen"));
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    render();
+    if (m_manage)
+        resolveRights();
+    QTimer::singleShot(0, this, [this] {
+        if (m_live->isLive())
+            load();
+    });
+}
+
+bool PayslipDetailScreen::twoColumns() const
+{
+    const auto *panels = dynamic_cast<const PayslipPanels *>(m_panels.data());
+    return panels && panels->twoColumns();
+}
+
+QCoro::Task<> PayslipDetailScreen::resolveRights()
+{
+    QPointer<PayslipDetailScreen> self(this);
+    QMap<QString, bool> rights;
+    try {
+        const QStringList keys{QStringLiteral("payroll.edit"), QStringLiteral("payroll.approve")};
+        rights = co_await Hrms::resolve(keys);
+    } catch (const std::exception &) {
+        // Unresolved rights stay false: the draft actions stay hidden.
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_canEdit = rights.value(QStringLiteral("payroll.edit"));
+    m_canApprove = rights.value(QStringLiteral("payroll.approve"));
+    m_rightsResolved = true;
+    render();
+}
+
+QCoro::Task<> PayslipDetailScreen::load()
+{
+    QPointer<PayslipDetailScreen> self(this);
+    m_loading = true;
+    render();
+    try {
+        const QJsonObject record = co_await HrmsService::fetchPayslip(m_id);
+        if (!self)
+            co_return;
+        m_record = record;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        if (m_live->isLive())
+            workforce_ui::wfSnack(this, errorText(e), true);
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_loading = false;
+    render();
+    emit loadFinished();
+}
+
+bool PayslipDetailScreen::draftActions() const
+{
+    return m_manage && m_record && adj::isDraft(*m_record);
+}
+
+QCoro::Task<> PayslipDetailScreen::change(std::function<QCoro::Task<>()> call)
+{
+    if (m_busy)
+        co_return;
+    QPointer<PayslipDetailScreen> self(this);
+    m_busy = true;
+    render();
+    bool ok = true;
+    try {
+        co_await call();
+    } catch (const std::exception &e) {
+        ok = false;
+        if (self && m_live->isLive())
+            workforce_ui::wfSnack(this, errorText(e), true);
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (ok)
+        co_await load();
+    else if (m_live->isLive())
+        render();
+    if (self)
+        emit actionFinished();
+}
+
+QCoro::Task<> PayslipDetailScreen::finalize()
+{
+    if (!draftActions() || !m_canApprove || m_busy)
+        co_return;
+    QPointer<PayslipDetailScreen> self(this);
+    workforce_ui::ConfirmOptions options;
+    options.title = QStringLiteral("Finalize payslip?");
+    options.message = QStringLiteral("Releasing shows the slip to the employee and locks its "
+                                     "figures. It cannot be undone.");
+    options.confirmLabel = QStringLiteral("Finalize");
+    options.icon = QStringLiteral("verified");
+    options.tint = QColor::fromRgba(kDetailGreen);
+    const bool yes = co_await workforce_ui::wfConfirm(this, options);
+    if (!self || !yes)
+        co_return;
+    const qint64 id = m_id;
+    const std::function<QCoro::Task<>()> call = [self, id]() -> QCoro::Task<> {
+        co_await HrmsService::finalizePayslip(id);
+        if (self)
+            workforce_ui::wfSnack(self, QStringLiteral("Payslip finalized"));
+    };
+    co_await change(call);
+}
+
+void PayslipDetailScreen::view()
+{
+    if (!m_record)
+        return;
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    navigator->push(payroll_routes::payslipView(),
+                    {{QLatin1String(payroll_routes::argPayslip), QVariant::fromValue(*m_record)},
+                     {QLatin1String(payroll_routes::argTitle), QStringLiteral("Payslip")}});
+}
+
+QCoro::Task<> PayslipDetailScreen::download()
+{
+    if (!m_record || m_downloading)
+        co_return;
+    QPointer<PayslipDetailScreen> self(this);
+    m_downloading = true;
+    render();
+    co_await PayslipPdf::downloadOrReport(this, *m_record);
+    if (!self || !m_live->isLive())
+        co_return;
+    m_downloading = false;
+    render();
+    emit actionFinished();
+}
+
+QCoro::Task<> PayslipDetailScreen::editAdjustments()
+{
+    if (!draftActions() || !m_canEdit || m_busy)
+        co_return;
+    QPointer<PayslipDetailScreen> self(this);
+    const QJsonObject record = *m_record;
+
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    col->addWidget(detailText(
+        QStringLiteral("Paid on top of the net after deductions, so unpaid days don't cut them. "
+                       "Clear an amount to take it off the slip."),
+        12.5, hr_look::color(hr_look::slate)));
+
+    struct Section
+    {
+        QLineEdit *label;
+        QLineEdit *amount;
+        QLabel *labelError;
+        QLabel *amountError;
+    };
+    const auto section = [&](const QString &key, const QString &heading, const QString &line,
+                             const QString &hint) {
+        col->addWidget(detailText(heading.toUpper(), 12, hr_look::color(hr_look::ink),
+                                  theme::weightBold));
+        col->addWidget(detailText(line, 12, hr_look::color(hr_look::slate)));
+        Section s{detailField(key + QStringLiteral("Label"), hint),
+                  detailField(key + QStringLiteral("Amount")), new QLabel, new QLabel};
+        s.label->setMaxLength(100);
+        s.label->setText(adj::labelField(record, key, heading));
+        s.amount->setText(adj::plainAmount(payslip_record::amount(record, key)));
+        s.labelError->setObjectName(key + QStringLiteral("LabelError"));
+        s.amountError->setObjectName(key + QStringLiteral("AmountError"));
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(detailLabelled(QStringLiteral("Label"), s.label, s.labelError, false), 3);
+        row->addWidget(detailLabelled(QStringLiteral("Amount"), s.amount, s.amountError, true), 2);
+        col->addLayout(row);
+        return s;
+    };
+    const Section arrear =
+        section(QStringLiteral("arrear"), kArrearName,
+                QStringLiteral("Back pay owed from an earlier month"),
+                QStringLiteral("e.g. Arrear for July 2026"));
+    const Section incentive = section(QStringLiteral("incentive"), kIncentiveName,
+                                      QStringLiteral("Earned in this month"),
+                                      QStringLiteral("e.g. Sales incentive"));
+
+    auto *totalRow = new QFrame;
+    totalRow->setObjectName(QStringLiteral("adjustmentsTotalRow"));
+    totalRow->setStyleSheet(hr_look::boxSheet(QStringLiteral("#adjustmentsTotalRow"),
+                                              hr_look::at(kDetailGreen, 0.08),
+                                              hr_look::at(kDetailGreen, 0.25), 1, 10));
+    auto *totalH = new QHBoxLayout(totalRow);
+    totalH->setContentsMargins(12, 8, 12, 8);
+    totalH->addWidget(detailText(QStringLiteral("Added to net pay"), 13,
+                                 hr_look::color(hr_look::ink), theme::weightSemiBold),
+                      1);
+    QLabel *total = detailText({}, 14, QColor::fromRgba(kDetailGreen), theme::weightBold);
+    total->setObjectName(QStringLiteral("adjustmentsTotal"));
+    totalH->addWidget(total);
+    col->addWidget(totalRow);
+
+    QPointer<WfFormDialog> dialog;
+    WfFormDialog::Options options;
+    options.title = QStringLiteral("Arrears & Incentive");
+    options.icon = QStringLiteral("credit_card");
+    options.content = content;
+    options.submitLabel = QStringLiteral("Save");
+    options.tint = QColor::fromRgba(kDetailGreen);
+    options.width = 480;
+    options.onSubmit = [&dialog] {
+        if (dialog)
+            dialog->accept();
+    };
+    dialog = new WfFormDialog(options, this);
+
+    const auto refresh = [arrear, incentive, total, d = dialog.data()] {
+        const adj::Reading a = adj::readAdjustment(arrear.label->text(), arrear.amount->text());
+        const adj::Reading i =
+            adj::readAdjustment(incentive.label->text(), incentive.amount->text());
+        showFieldError(arrear.labelError, a.labelError);
+        showFieldError(arrear.amountError, a.amountError);
+        showFieldError(incentive.labelError, i.labelError);
+        showFieldError(incentive.amountError, i.amountError);
+        total->setText(QStringLiteral("+ ") + payrollInr(a.amount + i.amount));
+        d->submitButton()->setEnabled(a.ok() && i.ok());
+    };
+    for (QLineEdit *field : {arrear.label, arrear.amount, incentive.label, incentive.amount})
+        connect(field, &QLineEdit::textChanged, dialog, refresh);
+    refresh();
+
+    const int answer = co_await workforce_ui::wfShowDialog(dialog, this);
+    if (!self || !dialog)
+        co_return;
+    const adj::Reading a = adj::readAdjustment(arrear.label->text(), arrear.amount->text());
+    const adj::Reading i = adj::readAdjustment(incentive.label->text(), incentive.amount->text());
+    const QString arrearLabel = a.amount > 0 ? arrear.label->text().trimmed() : QString();
+    const QString incentiveLabel = i.amount > 0 ? incentive.label->text().trimmed() : QString();
+    dialog->deleteLater();
+    if (answer != QDialog::Accepted || !a.ok() || !i.ok())
+        co_return;
+    const qint64 id = m_id;
+    const QJsonValue arrearAmount(a.amount);
+    const QJsonValue incentiveAmount(i.amount);
+    const std::function<QCoro::Task<>()> call = [=]() -> QCoro::Task<> {
+        co_await HrmsService::setPayslipAdjustments(id, arrearAmount, arrearLabel, incentiveAmount,
+                                                    incentiveLabel);
+    };
+    co_await change(call);
+}
+
+QCoro::Task<std::optional<PayslipDetailScreen::DeductionInput>>
+PayslipDetailScreen::deductionDialog(QString action, QString title, QString label, QString amount)
+{
+    QPointer<PayslipDetailScreen> self(this);
+    QPointer<QDialog> dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("deductionDialog"));
+    auto *col = new QVBoxLayout(dialog);
+    col->setContentsMargins(24, 22, 24, 16);
+    col->setSpacing(12);
+    col->addWidget(detailText(title, 16, hr_look::color(hr_look::ink), theme::weightBold));
+    QLineEdit *labelField = detailField(QStringLiteral("deductionLabel"));
+    labelField->setText(label);
+    QLineEdit *amountField = detailField(QStringLiteral("deductionAmount"));
+    amountField->setText(amount);
+    col->addWidget(detailLabelled(QStringLiteral("Label"), labelField, nullptr, false));
+    col->addWidget(detailLabelled(QStringLiteral("Amount"), amountField, nullptr, true));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("deductionCancel"));
+    workforce_ui::wfSecondaryButton(cancel);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *submit = new QPushButton(action);
+    submit->setObjectName(QStringLiteral("deductionSubmit"));
+    workforce_ui::wfPrimaryButton(submit);
+    connect(submit, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(cancel);
+    buttons->addWidget(submit);
+    col->addLayout(buttons);
+    labelField->setFocus();
+
+    const int answer = co_await workforce_ui::wfShowDialog(dialog, this);
+    if (!self || !dialog)
+        co_return std::nullopt;
+    const adj::DeductionEntry entry = adj::readDeduction(labelField->text(), amountField->text());
+    dialog->deleteLater();
+    if (answer != QDialog::Accepted)
+        co_return std::nullopt;
+    if (!entry.refusal.isEmpty()) {
+        workforce_ui::wfSnack(this, entry.refusal, true);
+        co_return std::nullopt;
+    }
+    co_return DeductionInput{entry.amount, entry.label};
+}
+
+QCoro::Task<> PayslipDetailScreen::addDeduction()
+{
+    if (!draftActions() || !m_canEdit || m_busy)
+        co_return;
+    QPointer<PayslipDetailScreen> self(this);
+    const QString action = QStringLiteral("Add");
+    const QString title = QStringLiteral("Add Deduction");
+    const QString none;
+    const std::optional<DeductionInput> input =
+        co_await deductionDialog(action, title, none, none);
+    if (!self || !input)
+        co_return;
+    const qint64 id = m_id;
+    const DeductionInput entry = *input;
+    const QString label = entry.label;
+    const QJsonValue amount(entry.amount);
+    const std::function<QCoro::Task<>()> call = [id, label, amount]() -> QCoro::Task<> {
+        co_await HrmsService::addPayslipDeduction(id, label, amount);
+    };
+    co_await change(call);
+}
+
+QCoro::Task<> PayslipDetailScreen::editDeduction(QJsonObject line)
+{
+    if (!draftActions() || !m_canEdit || m_busy ||
+        !adj::mayEditLine(m_manage, true, m_canEdit, line))
+        co_return;
+    QPointer<PayslipDetailScreen> self(this);
+    const QString label = person_name::text(line.value(QStringLiteral("label")));
+    const QString amount = adj::plainAmount(payslip_record::amount(line, QStringLiteral("amount")));
+    const QString action = QStringLiteral("Save");
+    const QString title = QStringLiteral("Edit Deduction");
+    const std::optional<DeductionInput> input =
+        co_await deductionDialog(action, title, label, amount);
+    if (!self || !input)
+        co_return;
+    const qint64 id = m_id;
+    const qint64 lineId = payslip_record::integer(line, QStringLiteral("id"));
+    const QString newLabel = input->label;
+    const QJsonValue newAmount(input->amount);
+    const std::function<QCoro::Task<>()> call = [id, lineId, newLabel,
+                                                 newAmount]() -> QCoro::Task<> {
+        co_await HrmsService::updatePayslipDeduction(id, lineId, newLabel, newAmount);
+    };
+    co_await change(call);
+}
+
+QCoro::Task<> PayslipDetailScreen::deleteDeduction(QJsonObject line)
+{
+    if (!draftActions() || !m_canEdit || m_busy ||
+        !adj::mayEditLine(m_manage, true, m_canEdit, line))
+        co_return;
+    QPointer<PayslipDetailScreen> self(this);
+    const QString message = QLatin1Char('"') +
+                            person_name::text(line.value(QStringLiteral("label"))) +
+                            QStringLiteral("\" of ₹") +
+                            person_name::text(line.value(QStringLiteral("amount"))) +
+                            QStringLiteral(" comes off the slip and the net pay goes back up by it.");
+    const QString title = QStringLiteral("Remove deduction?");
+    const QString confirmLabel = QStringLiteral("Remove");
+    const bool yes = co_await workforce_ui::wfConfirmDelete(this, title, message, confirmLabel);
+    if (!self || !yes)
+        co_return;
+    const qint64 id = m_id;
+    const qint64 lineId = payslip_record::integer(line, QStringLiteral("id"));
+    const std::function<QCoro::Task<>()> call = [id, lineId]() -> QCoro::Task<> {
+        co_await HrmsService::deletePayslipDeduction(id, lineId);
+    };
+    co_await change(call);
+}
+
+void PayslipDetailScreen::render()
+{
+    if (m_page) {
+        m_page->hide();
+        m_page->setParent(nullptr);
+        m_page->deleteLater();
+    }
+    m_panels = nullptr;
+    WorkforceScaffold::Options options;
+    options.title = QStringLiteral("Payslip");
+    if (m_record) {
+        const QJsonObject &r = *m_record;
+        options.title = payslip_record::displayName(r);
+        const QString code = person_name::str(r.value(QStringLiteral("employee_code")));
+        options.subtitle = adj::monthName(r.value(QStringLiteral("month"))) + QLatin1Char(' ') +
+                           person_name::text(r.value(QStringLiteral("year")));
+        if (!code.isEmpty())
+            options.subtitle += QStringLiteral(" · ") + code;
+
+        auto *eye = new HeaderIconButton(QStringLiteral("visibility"), Qt::white);
+        eye->setObjectName(QStringLiteral("viewAction"));
+        eye->setToolTip(QStringLiteral("View the PDF"));
+        connect(eye, &QAbstractButton::clicked, this, [this] { view(); });
+        options.actions << eye;
+        if (m_downloading) {
+            auto *spinner = new Spinner(16, 2, Qt::white);
+            spinner->setObjectName(QStringLiteral("downloadSpinner"));
+            options.actions << spinner;
+        } else {
+            auto *down = new HeaderIconButton(QStringLiteral("download"), Qt::white);
+            down->setObjectName(QStringLiteral("downloadAction"));
+            down->setToolTip(QStringLiteral("Download the PDF"));
+            connect(down, &QAbstractButton::clicked, this, [this] { download(); });
+            options.actions << down;
+        }
+
+        const QString status = payslip_record::status(r);
+        options.stats << WfStat{payrollInr(payslip_record::amount(r, QStringLiteral("net_pay"))),
+                                QStringLiteral("net pay"),
+                                {}}
+                      << WfStat{payrollInr(
+                                    payslip_record::amount(r, QStringLiteral("gross_earnings"))),
+                                QStringLiteral("gross"),
+                                {}}
+                      << WfStat{payrollTitleCase(status), QStringLiteral("status"), {}};
+        const double lop = payslip_record::amount(r, QStringLiteral("lop_days"));
+        if (lop > 0)
+            options.stats << WfStat{payrollDays(lop), QStringLiteral("unpaid days"),
+                                    QColor::fromRgba(kDetailUnpaidTile)};
+    }
+    options.body = body();
+    m_page = new WorkforceScaffold(options);
+    m_root->addWidget(m_page);
+    m_page->show();
+}
+
+QWidget *PayslipDetailScreen::body()
+{
+    if (m_loading)
+        return new WfSkeletonList(4, 160);
+    if (!m_record) {
+        auto *empty = new WfEmpty(QStringLiteral("receipt_long"), QStringLiteral("Payslip not found"),
+                                  QStringLiteral("It may have been deleted since this screen was "
+                                                 "opened."));
+        empty->setObjectName(QStringLiteral("payslipNotFound"));
+        return empty;
+    }
+    QWidget *net = netPanel();
+    QWidget *earnings = earningsPanel();
+    QWidget *deductions = deductionsPanel();
+    QWidget *days = daysPanel();
+    QWidget *employer = employerPanel();
+    QWidget *actions = actionsPanel();
+    QList<QWidget *> single{net, earnings, deductions};
+    QList<QWidget *> right{net};
+    for (QWidget *panel : {days, employer})
+        if (panel) {
+            single << panel;
+            right << panel;
+        }
+    single << actions;
+    right << actions;
+    auto *panels = new PayslipPanels(single, {earnings, deductions}, right);
+    m_panels = panels;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("payslipScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(panels);
+    return scroll;
+}
+
+QWidget *PayslipDetailScreen::netPanel()
+{
+    const QJsonObject &r = *m_record;
+    const QString status = payslip_record::status(r);
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("panel_net"));
+    card->setStyleSheet(hr_look::boxSheet(QStringLiteral("#panel_net"), Qt::white,
+                                          hr_look::color(hr_look::line), 1, 16));
+    auto *h = new QHBoxLayout(card);
+    h->setContentsMargins(18, 16, 18, 16);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(2);
+    col->addWidget(detailText(QStringLiteral("NET PAY"), 11.5, hr_look::color(hr_look::slate),
+                              theme::weightBold));
+    QLabel *net = detailText(payrollInr(payslip_record::amount(r, QStringLiteral("net_pay"))), 28,
+                             QColor::fromRgba(kDetailBlue), theme::weightBold);
+    net->setObjectName(QStringLiteral("netPay"));
+    col->addWidget(net);
+    col->addWidget(detailText(adj::monthName(r.value(QStringLiteral("month"))) +
+                                  QLatin1Char(' ') +
+                                  person_name::text(r.value(QStringLiteral("year"))),
+                              13, hr_look::color(hr_look::slate)));
+    h->addLayout(col, 1);
+    auto *pill = new WfPill(payrollTitleCase(status),
+                            QColor::fromRgba(payslip_record::statusColor(status)));
+    pill->setObjectName(QStringLiteral("statusPill"));
+    h->addWidget(pill, 0, Qt::AlignTop);
+    return card;
+}
+
+QWidget *PayslipDetailScreen::earningsPanel()
+{
+    const QJsonObject &r = *m_record;
+    const auto amount = [&r](const char *key) {
+        return payslip_record::amount(r, QLatin1String(key));
+    };
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setSpacing(4);
+    col->addWidget(detailLine(QStringLiteral("Basic"), amount("basic")));
+    col->addWidget(detailLine(QStringLiteral("HRA"), amount("hra")));
+    col->addWidget(detailLine(QStringLiteral("Other earnings"), amount("other_earnings")));
+    if (amount("arrear") > 0)
+        col->addWidget(detailLine(adj::extraLabel(r, QStringLiteral("arrear"), kArrearName),
+                                  amount("arrear")));
+    if (amount("incentive") > 0)
+        col->addWidget(detailLine(adj::extraLabel(r, QStringLiteral("incentive"), kIncentiveName),
+                                  amount("incentive")));
+    col->addWidget(detailRule());
+    col->addWidget(detailLine(QStringLiteral("Gross earnings"), amount("gross_earnings"), false,
+                              true));
+    return detailPanel(QStringLiteral("earnings"), QStringLiteral("Earnings"),
+                       QStringLiteral("trending_up"), QColor::fromRgba(kDetailGreen),
+                       payrollInr(amount("gross_earnings")), content);
+}
+
+QWidget *PayslipDetailScreen::deductionRow(const QJsonObject &line)
+{
+    const QString label = person_name::text(line.value(QStringLiteral("label")));
+    const double amount = payslip_record::amount(line, QStringLiteral("amount"));
+    if (!adj::mayEditLine(m_manage, adj::isDraft(*m_record), m_canEdit, line))
+        return detailLine(label, amount, true);
+    const QString id = person_name::text(line.value(QStringLiteral("id")));
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("manualDeduction_") + id);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    h->addWidget(detailText(label, 13, hr_look::color(hr_look::slateDark)), 1);
+    h->addWidget(detailText(QStringLiteral("- ") + payrollInr(amount), 13,
+                            hr_look::color(hr_look::ink)));
+    auto *edit = new HeaderIconButton(QStringLiteral("edit"), hr_look::color(hr_look::slate));
+    edit->setObjectName(QStringLiteral("editDeduction_") + id);
+    edit->setToolTip(QStringLiteral("Edit"));
+    edit->setEnabled(!m_busy);
+    connect(edit, &QAbstractButton::clicked, this, [this, line] { editDeduction(line); });
+    auto *bin = new HeaderIconButton(QStringLiteral("delete"), QColor::fromRgba(kDetailRed));
+    bin->setObjectName(QStringLiteral("removeDeduction_") + id);
+    bin->setToolTip(QStringLiteral("Remove"));
+    bin->setEnabled(!m_busy);
+    connect(bin, &QAbstractButton::clicked, this, [this, line] { deleteDeduction(line); });
+    h->addWidget(edit);
+    h->addWidget(bin);
+    return row;
+}
+
+QWidget *PayslipDetailScreen::deductionsPanel()
+{
+    const QJsonObject &r = *m_record;
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setSpacing(4);
+    const QList<QJsonObject> lines = payslip_record::deductions(r);
+    for (const QJsonObject &line : lines)
+        col->addWidget(deductionRow(line));
+    if (lines.isEmpty()) {
+        QLabel *none = detailText(QStringLiteral("Nothing was deducted this month."), 13,
+                                  hr_look::color(hr_look::muted));
+        none->setObjectName(QStringLiteral("noDeductions"));
+        col->addWidget(none);
+    }
+    col->addWidget(detailRule());
+    const double total = payslip_record::amount(r, QStringLiteral("total_deductions"));
+    col->addWidget(detailLine(QStringLiteral("Total deductions"), total, true, true));
+    return detailPanel(QStringLiteral("deductions"), QStringLiteral("Deductions"),
+                       QStringLiteral("trending_down"), QColor::fromRgba(kDetailRed),
+                       (total > 0 ? QStringLiteral("- ") : QString()) + payrollInr(total),
+                       content);
+}
+
+QWidget *PayslipDetailScreen::daysPanel()
+{
+    const QJsonObject &r = *m_record;
+    const double total = payslip_record::amount(r, QStringLiteral("total_days"));
+    if (total <= 0)
+        return nullptr;
+    const double paid = payslip_record::amount(r, QStringLiteral("paid_days"));
+    const double lop = payslip_record::amount(r, QStringLiteral("lop_days"));
+    const double payable = payslip_record::amount(r, QStringLiteral("payable_days"));
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setSpacing(4);
+    col->addWidget(detailFact(QStringLiteral("Paid days"),
+                              payrollDays(paid) + QStringLiteral(" of ") + payrollDays(total)));
+    if (lop > 0) {
+        const QString text = payable > 0 ? payrollDays(lop) + QStringLiteral(" of ") +
+                                               payrollDays(payable) + QStringLiteral(" days")
+                                         : payrollDays(lop) + QStringLiteral(" days");
+        QWidget *fact = detailFact(QStringLiteral("Loss of pay"), text, QColor::fromRgba(kDetailRed));
+        fact->setObjectName(QStringLiteral("lossOfPay"));
+        col->addWidget(fact);
+        auto *note = new WfNote(QStringLiteral("Week-offs and company holidays are paid days of "
+                                               "the month. An unpaid day costs a day of the "
+                                               "monthly salary."),
+                                WfTone::Info);
+        note->setObjectName(QStringLiteral("lossOfPayNote"));
+        col->addWidget(note);
+    }
+    return detailPanel(QStringLiteral("days"), QStringLiteral("The month"),
+                       QStringLiteral("calendar_month"), QColor::fromRgba(kDetailBlue), {},
+                       content);
+}
+
+QWidget *PayslipDetailScreen::employerPanel()
+{
+    const QJsonObject &r = *m_record;
+    if (payslip_record::amount(r, QStringLiteral("employer_contribution")) <= 0)
+        return nullptr;
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setSpacing(4);
+    col->addWidget(detailLine(QStringLiteral("Employer PF"),
+                              payslip_record::amount(r, QStringLiteral("pf_employer"))));
+    const double esi = payslip_record::amount(r, QStringLiteral("esi_employer"));
+    if (esi > 0)
+        col->addWidget(detailLine(QStringLiteral("Employer ESI"), esi));
+    col->addWidget(detailRule());
+    const double ctc = payslip_record::amount(r, QStringLiteral("payable_ctc"));
+    col->addWidget(detailLine(QStringLiteral("Payable CTC"), ctc, false, true));
+    return detailPanel(QStringLiteral("employer"), QStringLiteral("Cost to company"),
+                       QStringLiteral("business"), QColor::fromRgba(kDetailBlue), payrollInr(ctc),
+                       content);
+}
+
+QWidget *PayslipDetailScreen::actionsPanel()
+{
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setSpacing(8);
+    auto *viewButton = new QPushButton(QStringLiteral("View Payslip"));
+    viewButton->setObjectName(QStringLiteral("viewPayslip"));
+    viewButton->setIcon(icons::icon(QStringLiteral("visibility"), Qt::white));
+    workforce_ui::wfPrimaryButton(viewButton);
+    connect(viewButton, &QPushButton::clicked, this, [this] { view(); });
+    col->addWidget(viewButton);
+    auto *downloadButton = new QPushButton(m_downloading ? QStringLiteral("Preparing…")
+                                                         : QStringLiteral("Download PDF"));
+    downloadButton->setObjectName(QStringLiteral("downloadPdf"));
+    downloadButton->setIcon(icons::icon(
+        m_downloading ? QStringLiteral("hourglass_top") : QStringLiteral("download"),
+        QColor::fromRgba(kDetailBlue)));
+    downloadButton->setEnabled(!m_downloading);
+    workforce_ui::wfSecondaryButton(downloadButton, QColor::fromRgba(kDetailBlue));
+    connect(downloadButton, &QPushButton::clicked, this, [this] { download(); });
+    col->addWidget(downloadButton);
+
+    if (draftActions() && m_canEdit) {
+        col->addWidget(detailRule());
+        col->addWidget(detailText(QStringLiteral("WHILE IT IS A DRAFT"), 11,
+                                  hr_look::color(hr_look::slate), theme::weightBold));
+        auto *add = new QPushButton(QStringLiteral("Add Deduction"));
+        add->setObjectName(QStringLiteral("addDeduction"));
+        workforce_ui::wfSecondaryButton(add, QColor::fromRgba(kDetailRed));
+        add->setEnabled(!m_busy);
+        connect(add, &QPushButton::clicked, this, [this] { addDeduction(); });
+        // "&&" shows one "&" on a button.
+        auto *extras = new QPushButton(QStringLiteral("Arrears && Incentive"));
+        extras->setObjectName(QStringLiteral("editAdjustments"));
+        workforce_ui::wfSecondaryButton(extras, QColor::fromRgba(kDetailGreen));
+        extras->setEnabled(!m_busy);
+        connect(extras, &QPushButton::clicked, this, [this] { editAdjustments(); });
+        auto *row = new QHBoxLayout;
+        row->addWidget(add, 1);
+        row->addWidget(extras, 1);
+        col->addLayout(row);
+    }
+    if (draftActions() && m_canApprove) {
+        auto *warn = new WfNote(QStringLiteral("Releasing shows the slip to the employee and "
+                                               "locks its figures. It cannot be undone."),
+                                WfTone::Warn);
+        col->addWidget(warn);
+        auto *finalizeButton = new QPushButton(QStringLiteral("Finalize Payslip"));
+        finalizeButton->setObjectName(QStringLiteral("finalizePayslip"));
+        workforce_ui::wfPrimaryButton(finalizeButton, QColor::fromRgba(kDetailGreen));
+        finalizeButton->setEnabled(!m_busy);
+        connect(finalizeButton, &QPushButton::clicked, this, [this] { finalize(); });
+        col->addWidget(finalizeButton);
+    }
+    return detailPanel(QStringLiteral("actions"), QStringLiteral("The slip"),
+                       QStringLiteral("receipt_long"), QColor::fromRgba(kDetailBlue), {}, content);
+}
