@@ -1,5 +1,7 @@
 #include "features/payroll/screens/salary_structure_screen.h"
 
+#include "features/payroll/models/payroll_run_rules.h"
+
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
@@ -46,14 +48,6 @@ constexpr int kOrgDialogWidth = 380;
 // Sentinel value of the "All organisations" and "No organisation" items.
 constexpr qint64 kNoOrganisation = -1;
 
-QList<QJsonObject> objects(const QJsonArray &list)
-{
-    QList<QJsonObject> out;
-    for (const QJsonValue &v : list)
-        if (v.isObject())
-            out << v.toObject();
-    return out;
-}
 
 std::optional<qint64> idOf(const QJsonObject &o, const QString &key = QStringLiteral("id"))
 {
@@ -323,7 +317,7 @@ QCoro::Task<> SalaryStructureScreen::loadEmployees()
         const QJsonArray list = co_await HrmsService::fetchEmployees();
         if (!self || !live())
             co_return;
-        m_employees = objects(list);
+        m_employees = payroll_run::objects(list);
     } catch (const std::exception &e) {
         if (!self || !live())
             co_return;
@@ -343,7 +337,7 @@ QCoro::Task<> SalaryStructureScreen::loadOrganisations()
         const QJsonArray list = co_await HrmsService::fetchOrganisations();
         if (!self || !live())
             co_return;
-        m_organisations = objects(list);
+        m_organisations = payroll_run::objects(list);
     } catch (const std::exception &e) {
         if (!self || !live())
             co_return;
@@ -368,7 +362,7 @@ QCoro::Task<> SalaryStructureScreen::loadStructures()
         // An answer for an employee no longer chosen, or overtaken by a newer load, is dropped.
         if (!self || !live() || !m_structureLoads.isCurrent(generation))
             co_return;
-        m_structures = objects(list);
+        m_structures = payroll_run::objects(list);
         m_structuresFor = employee;
         m_structuresError.reset();
     } catch (const std::exception &e) {

@@ -21,7 +21,7 @@ namespace {
 
 using namespace hr_look;
 
-constexpr int kBodyWidth = 380;
+constexpr int kOrgDeleteBodyWidth = 380;
 constexpr int kNamesMaxHeight = 108;
 constexpr int kSpinnerSize = 22;
 
@@ -63,7 +63,7 @@ OrganisationDeleteDialog::OrganisationDeleteDialog(OrgPeopleLoader loader,
     column->addWidget(title);
 
     auto *body = new QWidget;
-    body->setFixedWidth(kBodyWidth);
+    body->setFixedWidth(kOrgDeleteBodyWidth);
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
     column->addWidget(body);
