@@ -149,6 +149,9 @@ void registerHrmsRoutes(Navigator &navigator)
     registerPayrollRunRoutes(navigator);
     registerSalaryCalculationRoutes(navigator);
     registerUserDirectoryRoutes(navigator);
+    registerImpersonationRoutes(navigator);
+    registerRoleManagementRoutes(navigator);
+    registerEmailLinkRoutes(navigator);
     // The home's clock card and start-up prompt use the attendance area.
     hrms_home::Hooks hooks = hrms_home::hooks();
     hooks.locatePunch = resolvePunchLocation;

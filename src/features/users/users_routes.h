@@ -10,6 +10,15 @@ namespace users_routes {
 
 // UserAccessManagementScreen (the HRMS menu's "/manage-users").
 inline QString manageUsers() { return QStringLiteral("/hrms/manage-users"); }
+// ImpersonationScreen ("Login as User"): the HRMS menu's "/login-as-user" and the CRM home's
+// quick action.
+inline QString loginAsUser() { return QStringLiteral("/hrms/login-as-user"); }
+inline QString crmLoginAsUser() { return QStringLiteral("/crm/login-as-user"); }
+// RoleManagementScreen: argPortal ("HRMS", "CRM" or "LMS").
+inline QString roleManagement() { return QStringLiteral("/hrms/role-management"); }
+inline const char *const argPortal = "portal";
+// EmailLinkRequestsScreen (the HRMS menu's "/email-management").
+inline QString emailManagement() { return QStringLiteral("/hrms/email-management"); }
 // TeamListScreen (the LMS menu's "/team").
 inline QString team() { return QStringLiteral("/lms/team"); }
 
@@ -17,5 +26,11 @@ inline QString team() { return QStringLiteral("/lms/team"); }
 
 // The user directory.
 void registerUserDirectoryRoutes(Navigator &navigator);
+// "Login as User" with its dialogs.
+void registerImpersonationRoutes(Navigator &navigator);
+// Role management.
+void registerRoleManagementRoutes(Navigator &navigator);
+// E-mail link requests.
+void registerEmailLinkRoutes(Navigator &navigator);
 // The LMS team list.
 void registerTeamRoutes(Navigator &navigator);
