@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(child<SearchableDropdown>(dialog, "orgDeleteTarget")->currentValue().toLongLong(),
                  3);
         auto *confirm = child<QPushButton>(dialog, "orgDeleteConfirm");
-        QCOMPARE(confirm->text(), QStringLiteral("Move & delete"));
+        QCOMPARE(confirm->text(), QStringLiteral("Move && delete"));
         click(confirm);
         QVERIFY(waitUntil([&] { return out->done; }));
         QCOMPARE(out->choice->targetId, std::optional<qint64>(3));

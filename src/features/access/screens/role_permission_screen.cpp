@@ -211,7 +211,7 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
         m_state->discard();
         rebuild();
     });
-    m_reviewButton = new QPushButton(QStringLiteral("Review & save"));
+    m_reviewButton = new QPushButton(QStringLiteral("Review && save"));
     m_reviewButton->setObjectName(QStringLiteral("reviewButton"));
     m_reviewButton->setStyleSheet(
         QStringLiteral("QPushButton{background:%1;color:white;border:none;"

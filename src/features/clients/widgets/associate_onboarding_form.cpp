@@ -103,7 +103,7 @@ AssociateOnboardingForm::AssociateOnboardingForm(AssociateOnboardingController *
         m_reviewBar = new OnboardingReviewBar(hooks.value_or(OnboardingReviewHooks{}), before, this);
         main->addWidget(m_reviewBar);
     } else {
-        m_submit = new QPushButton(QStringLiteral("✓ Submit & Save"), this);
+        m_submit = new QPushButton(QStringLiteral("✓ Submit && Save"), this);
         m_submit->setObjectName(QStringLiteral("submitButton"));
         m_submit->setMinimumHeight(52);
         m_submit->setStyleSheet(QStringLiteral(
@@ -156,7 +156,7 @@ void AssociateOnboardingForm::setSaving(bool saving)
 {
     if (m_submit) {
         m_submit->setEnabled(!saving);
-        m_submit->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("✓ Submit & Save"));
+        m_submit->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("✓ Submit && Save"));
     }
 }
 

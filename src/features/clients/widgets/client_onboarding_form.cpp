@@ -722,7 +722,7 @@ QWidget *ClientOnboardingForm::actionArea()
     auto *row = new QHBoxLayout(area);
     row->setContentsMargins(0, 0, 0, 0);
     if (!m_review) {
-        m_submit = new QPushButton(QStringLiteral("Submit & Save"), area);
+        m_submit = new QPushButton(QStringLiteral("Submit && Save"), area);
         m_submit->setObjectName(QStringLiteral("submitButton"));
         m_submit->setMinimumHeight(52);
         row->addWidget(m_submit);
@@ -744,7 +744,7 @@ void ClientOnboardingForm::setBusy(bool saving, bool deciding)
 {
     if (m_submit) {
         m_submit->setEnabled(!saving);
-        m_submit->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("Submit & Save"));
+        m_submit->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("Submit && Save"));
     }
     if (m_approve)
         m_approve->setEnabled(!deciding);

@@ -63,7 +63,7 @@ IntroducerOnboardingForm::IntroducerOnboardingForm(IntroducerOnboardingControlle
         m_reviewBar = new OnboardingReviewBar(hooks.value_or(OnboardingReviewHooks{}), {}, this);
         main->addWidget(m_reviewBar);
     } else {
-        m_submit = new QPushButton(QStringLiteral("✓ Submit & Save"), this);
+        m_submit = new QPushButton(QStringLiteral("✓ Submit && Save"), this);
         m_submit->setObjectName(QStringLiteral("submitButton"));
         m_submit->setMinimumHeight(52);
         m_submit->setStyleSheet(QStringLiteral(
@@ -101,7 +101,7 @@ void IntroducerOnboardingForm::setSaving(bool saving)
 {
     if (m_submit) {
         m_submit->setEnabled(!saving);
-        m_submit->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("✓ Submit & Save"));
+        m_submit->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("✓ Submit && Save"));
     }
 }
 

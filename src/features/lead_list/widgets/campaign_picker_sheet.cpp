@@ -172,7 +172,7 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
     cancel->setObjectName(QStringLiteral("cancelNewCampaign"));
     cancel->setStyleSheet(leadfilter::textButtonSheet());
     connect(cancel, &QPushButton::clicked, this, [this] { setCreating(false); });
-    m_create = new QPushButton(QStringLiteral("Create & Add"), form);
+    m_create = new QPushButton(QStringLiteral("Create && Add"), form);
     m_create->setObjectName(QStringLiteral("createCampaign"));
     m_create->setStyleSheet(leadfilter::filledButtonSheet());
     connect(m_create, &QPushButton::clicked, this, [this] { detach(createAndSelect()); });

@@ -223,7 +223,10 @@ RecoveryRejectionDialog::RecoveryRejectionDialog(const QJsonObject &item, QWidge
         const QString route = RecoveryRejectionPopup::correctionRoute(correction, 0).first;
         if (nav && !nav->hasRoute(route))
             return; // that screen is not in this build
-        auto *button = new QPushButton(icons::icon(iconName), text, this);
+        // "&" would read as a shortcut marker and vanish.
+        QString shown = text;
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto *button = new QPushButton(icons::icon(iconName), shown, this);
         button->setObjectName(objectName);
         connect(button, &QPushButton::clicked, this, [this, correction] {
             m_correction = correction;

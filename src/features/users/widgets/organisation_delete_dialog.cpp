@@ -159,7 +159,7 @@ void OrganisationDeleteDialog::render()
     m_content->show();
 
     m_confirm->setText(m_people.isEmpty() ? QStringLiteral("Delete")
-                                          : QStringLiteral("Move & delete"));
+                                          : QStringLiteral("Move && delete"));
     m_confirm->setEnabled(canConfirm());
 
     if (m_loading) {
