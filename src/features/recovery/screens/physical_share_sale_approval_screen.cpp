@@ -297,6 +297,7 @@ void PhysicalShareSaleApprovalScreen::showRows()
     }
     if (m_loading) {
         m_panel->setCount({});
+        m_stack->setMinimumHeight(0);
         m_stack->setCurrentWidget(m_loader);
         return;
     }
@@ -314,9 +315,12 @@ void PhysicalShareSaleApprovalScreen::showRows()
     m_panel->setCount(int(visible.size()));
     if (!visible.isEmpty()) {
         m_model->setContent(queueColumns(documents(), m_status), visible);
+        // Up to ten rows show without scrolling inside the panel.
+        m_stack->setMinimumHeight(qMin(int(visible.size()), 10) * 46 + 90);
         m_stack->setCurrentIndex(1);
         return;
     }
+    m_stack->setMinimumHeight(0);
     m_model->setContent(queueColumns(documents(), m_status), {});
     m_message = m_rows.isEmpty()
                     ? recovery_table_widgets::recoveryEmpty(
