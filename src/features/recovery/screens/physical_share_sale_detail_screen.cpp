@@ -814,7 +814,9 @@ QWidget *PhysicalShareSaleDetailScreen::decisionBar(const DealView &v)
     row->setContentsMargins(16, 12, 16, 12);
     auto *reject = new QPushButton(icons::icon(QStringLiteral("close")), v.buttonLabel(false), bar);
     reject->setObjectName(QStringLiteral("rejectButton"));
-    reject->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px; }")
+    // Outlined on white: the app's filled button look would put red on blue.
+    reject->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: white; "
+                                         "border: 1px solid %1; border-radius: 8px; }")
                               .arg(recovery_look::color(recovery_look::errorRed).name()));
     auto *approve = new QPushButton(icons::icon(m_deciding ? QStringLiteral("hourglass_empty") : QStringLiteral("check")),
                                     v.buttonLabel(true), bar);
