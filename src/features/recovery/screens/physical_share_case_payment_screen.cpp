@@ -25,6 +25,7 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
+#include "features/recovery/widgets/recovery_sheet_dialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -50,46 +51,14 @@ namespace {
 
 using recovery_approval_widgets::valueText;
 
-const QString kCpsGenericFailure =
-    QStringLiteral("Something went wrong. Please check your connection and try again.");
-const QString kCpsHighlighted = QStringLiteral("Please fill the highlighted fields.");
+using recovery_sheet_dialogs::kGenericFailure;
+using recovery_sheet_dialogs::kFillHighlighted;
 const QString kCpsNoAgreement =
     QStringLiteral("No agreement was uploaded with this deal; fill the details by hand.");
 const QString kCpsDot = QStringLiteral("  \u00B7  ");
 
-// A dialog that only its own buttons close (no Escape).
-class CpsDialog : public QDialog
-{
-public:
-    using QDialog::QDialog;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape)
-            return;
-        QDialog::keyPressEvent(event);
-    }
-};
 
-QPushButton *cpsButton(QDialog *dialog, const QString &objectName, const QString &text, int code)
-{
-    auto *button = new QPushButton(text, dialog);
-    button->setObjectName(objectName);
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, code] { dialog->done(code); });
-    return button;
-}
-
-QLabel *cpsLabel(const QString &text, QWidget *parent, const QString &objectName = {})
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
 
 void cpsTint(QLabel *label, QRgb rgb)
 {
@@ -98,14 +67,6 @@ void cpsTint(QLabel *label, QRgb rgb)
     label->setPalette(p);
 }
 
-QCoro::Task<int> cpsRunDialog(QDialog *dialog)
-{
-    QPointer<QDialog> guard(dialog);
-    const int code = co_await recovery_dialogs::run(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return code;
-}
 
 QString cpsRupees(qint64 paise)
 {
@@ -324,7 +285,7 @@ QString PhysicalShareCasePaymentScreen::failureText(std::exception_ptr error) co
     } catch (const PhysicalShareSaleException &e) {
         return e.message();
     } catch (...) {
-        return kCpsGenericFailure;
+        return kGenericFailure;
     }
 }
 
@@ -616,15 +577,15 @@ QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmSaveOver()
     QString label = valueText(m_sheet.deal->value(QStringLiteral("status_label"))).trimmed();
     if (label.isEmpty())
         label = valueText(m_sheet.deal->value(QStringLiteral("status")));
-    auto *dialog = new CpsDialog(this);
+    auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
     dialog->setObjectName(QStringLiteral("confirmSaveDecided"));
     const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Save changes to this deal?"));
-    frame.content->addWidget(cpsLabel(
+    frame.content->addWidget(recovery_sheet_dialogs::plainLabel(
         QStringLiteral("This deal is %1. Its Case and Payment Details are saved on it as they stand.").arg(label),
         dialog));
-    frame.actions->addWidget(cpsButton(dialog, QStringLiteral("confirmCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
-    frame.actions->addWidget(cpsButton(dialog, QStringLiteral("confirmSave"), QStringLiteral("Save changes"), QDialog::Accepted));
-    const int code = co_await cpsRunDialog(dialog);
+    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
+    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmSave"), QStringLiteral("Save changes"), QDialog::Accepted));
+    const int code = co_await recovery_sheet_dialogs::run(dialog);
     co_return code == QDialog::Accepted;
 }
 
@@ -636,10 +597,10 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSaveFailure(QString message)
     auto *scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(cpsLabel(message, scroll, QStringLiteral("couldNotSaveText")));
+    scroll->setWidget(recovery_sheet_dialogs::plainLabel(message, scroll, QStringLiteral("couldNotSaveText")));
     frame.content->addWidget(scroll);
-    frame.actions->addWidget(cpsButton(dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
-    co_await cpsRunDialog(dialog);
+    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
+    co_await recovery_sheet_dialogs::run(dialog);
 }
 
 QCoro::Task<> PhysicalShareCasePaymentScreen::save()
@@ -650,7 +611,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::save()
     const bool valid = m_ui->layout && RecoveryField::validateAll(m_ui->layout);
     const auto id = m_sheet.dealId();
     if (!valid || !id || !m_dealLoaded) {
-        app_messages::showErrorMessage(kCpsHighlighted);
+        app_messages::showErrorMessage(kFillHighlighted);
         co_return;
     }
     const bool submits = m_sheet.toSubmit();
@@ -722,18 +683,18 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSubmitted(QJsonObject info, bo
         if (!code.isEmpty())
             codes.append(code);
     }
-    auto *dialog = new CpsDialog(this);
+    auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
     dialog->setObjectName(QStringLiteral("caseSubmitted"));
     auto *icon = recovery_look::iconLabel(QStringLiteral("check_circle"), recovery_look::color(recovery_look::sentGreen), 40, dialog);
     const auto frame = recovery_dialogs::buildFrame(
         dialog, correcting ? QStringLiteral("Sent for approval again") : QStringLiteral("Submitted for approval"), icon, 340);
     auto codeRow = [&](const QString &label, const QString &code) {
         auto *row = new QHBoxLayout;
-        QLabel *name = cpsLabel(label, dialog, QStringLiteral("submittedLabel"));
+        QLabel *name = recovery_sheet_dialogs::plainLabel(label, dialog, QStringLiteral("submittedLabel"));
         name->setFixedWidth(120);
         cpsTint(name, recovery_look::slate);
         row->addWidget(name);
-        QLabel *value = cpsLabel(code, dialog, QStringLiteral("submittedCode"));
+        QLabel *value = recovery_sheet_dialogs::plainLabel(code, dialog, QStringLiteral("submittedCode"));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont bold = value->font();
         bold.setBold(true);
@@ -751,7 +712,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSubmitted(QJsonObject info, bo
         codeRow(codes.size() == 1 ? QStringLiteral("Deal Code") : QStringLiteral("Case %1").arg(i + 1), codes[i]);
     codeRow(QStringLiteral("Agreement Code"), valueText(info.value(QStringLiteral("agreement_code"))));
     const QString approvers = recovery_approval_widgets::recoveryApproversLabel(info);
-    QLabel *waits = cpsLabel(approvers.isEmpty()
+    QLabel *waits = recovery_sheet_dialogs::plainLabel(approvers.isEmpty()
                                  ? QStringLiteral("It waits in Recovery of Shares Sale Approval until it is approved or rejected.")
                                  : QString(QStringLiteral("It waits for ") + approvers +
                                            QStringLiteral(" in Recovery of Shares Sale Approval until it is approved or rejected.")),
@@ -759,8 +720,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSubmitted(QJsonObject info, bo
     waits->setAlignment(Qt::AlignCenter);
     cpsTint(waits, recovery_look::slate);
     frame.content->addWidget(waits);
-    frame.actions->addWidget(cpsButton(dialog, QStringLiteral("caseSubmittedOk"), QStringLiteral("OK"), QDialog::Accepted));
-    co_await cpsRunDialog(dialog);
+    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("caseSubmittedOk"), QStringLiteral("OK"), QDialog::Accepted));
+    co_await recovery_sheet_dialogs::run(dialog);
 }
 
 // ---- other payments and the associate's commission
@@ -800,13 +761,13 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("baCommissionDialog"));
     const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("BA Commission"), nullptr, 380);
-    frame.content->addWidget(cpsLabel(QStringLiteral("The associate's share of the Charges -- the Charges being the "
+    frame.content->addWidget(recovery_sheet_dialogs::plainLabel(QStringLiteral("The associate's share of the Charges -- the Charges being the "
                                                      "Charges % of the Case Value, plus any fixed fee."),
                                       dialog));
     auto figure = [&](const QString &label, const QString &value, bool strong, const QString &objectName) {
         auto *row = new QHBoxLayout;
-        QLabel *name = cpsLabel(label, dialog, objectName + QStringLiteral("Label"));
-        QLabel *amount = cpsLabel(value, dialog, objectName);
+        QLabel *name = recovery_sheet_dialogs::plainLabel(label, dialog, objectName + QStringLiteral("Label"));
+        QLabel *amount = recovery_sheet_dialogs::plainLabel(value, dialog, objectName);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (strong) {
             QFont f = amount->font();
@@ -835,14 +796,14 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
     fieldOptions.required = true;
     auto *field = new RecoveryField(QStringLiteral("BA Commission %"), editor, fieldOptions, dialog);
     frame.content->addWidget(field);
-    QLabel *error = cpsLabel(QString(), dialog, QStringLiteral("baCommissionError"));
+    QLabel *error = recovery_sheet_dialogs::plainLabel(QString(), dialog, QStringLiteral("baCommissionError"));
     cpsTint(error, recovery_look::errorRed);
     frame.content->addWidget(error);
     const auto result = figure(QStringLiteral("BA Commission"), cpsRupees(0), true, QStringLiteral("baCommissionResult"));
     if (wasSet)
-        frame.actions->addWidget(cpsButton(dialog, QStringLiteral("baRemove"), QStringLiteral("Remove"), 2));
-    frame.actions->addWidget(cpsButton(dialog, QStringLiteral("baCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
-    QPushButton *apply = cpsButton(dialog, QStringLiteral("baApply"), QStringLiteral("Apply"), QDialog::Accepted);
+        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("baRemove"), QStringLiteral("Remove"), 2));
+    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("baCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
+    QPushButton *apply = recovery_sheet_dialogs::button(dialog, QStringLiteral("baApply"), QStringLiteral("Apply"), QDialog::Accepted);
     frame.actions->addWidget(apply);
 
     auto valid = [editor] {
@@ -875,7 +836,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
     QObject::connect(editor, &QLineEdit::textChanged, dialog, [typed](const QString &t) { *typed = t; });
     update();
     editor->setFocus();
-    const int code = co_await cpsRunDialog(dialog);
+    const int code = co_await recovery_sheet_dialogs::run(dialog);
     if (!self || !m_live->isLive())
         co_return;
     if (code == QDialog::Accepted)
@@ -1134,7 +1095,7 @@ QWidget *PhysicalShareCasePaymentScreen::agreementRow()
     else
         note = hasAgreement ? QStringLiteral("Fills the boxes still empty from the signed agreement, every case it lists.")
                             : kCpsNoAgreement;
-    QLabel *label = cpsLabel(note, row, QStringLiteral("agreementNote"));
+    QLabel *label = recovery_sheet_dialogs::plainLabel(note, row, QStringLiteral("agreementNote"));
     cpsTint(label, recovery_look::slate);
     line->addWidget(label, 1);
     return row;
@@ -1188,7 +1149,7 @@ QWidget *PhysicalShareCasePaymentScreen::caseHeading(int index, bool removable)
             parts.append(form->currentCompanyName.trimmed());
         return parts.join(kCpsDot);
     };
-    QLabel *title = cpsLabel(headingText(), row, QStringLiteral("caseHeadingText"));
+    QLabel *title = recovery_sheet_dialogs::plainLabel(headingText(), row, QStringLiteral("caseHeadingText"));
     title->setWordWrap(false);
     QFont bold = title->font();
     bold.setBold(true);
@@ -1580,7 +1541,7 @@ QWidget *PhysicalShareCasePaymentScreen::paymentCells()
         cells.append({baCommissionInput(), 3});
         cells.append({dueToBaInput(), 3});
     }
-    QLabel *warnings = cpsLabel(QString(), nullptr, QStringLiteral("paymentWarnings"));
+    QLabel *warnings = recovery_sheet_dialogs::plainLabel(QString(), nullptr, QStringLiteral("paymentWarnings"));
     cpsTint(warnings, recovery_look::warningAmber);
     QPointer<QLabel> guard(warnings);
     refreshers.append([this, guard] {

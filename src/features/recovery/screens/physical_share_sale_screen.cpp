@@ -22,6 +22,7 @@
 #include "features/sheet_kit/widgets/recovery_rejection_note.h"
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
+#include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
@@ -47,54 +48,12 @@
 
 namespace {
 
-const QString kGenericFailure =
-    QStringLiteral("Something went wrong. Please check your connection and try again.");
-const QString kHighlighted = QStringLiteral("Please fill the highlighted fields.");
+using recovery_sheet_dialogs::kGenericFailure;
+using recovery_sheet_dialogs::kFillHighlighted;
 
-// A dialog that only its own buttons close (no Escape, no tap outside).
-class SheetDialog : public QDialog
-{
-public:
-    using QDialog::QDialog;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape)
-            return;
-        QDialog::keyPressEvent(event);
-    }
-};
 
-QPushButton *dialogButton(QDialog *dialog, const QString &objectName, const QString &text,
-                          bool accepts)
-{
-    auto *button = new QPushButton(text, dialog);
-    button->setObjectName(objectName);
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, dialog,
-                     accepts ? &QDialog::accept : &QDialog::reject);
-    return button;
-}
 
-QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName = {})
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
-
-QCoro::Task<int> runDialog(QDialog *dialog)
-{
-    QPointer<QDialog> guard(dialog);
-    const int code = co_await recovery_dialogs::run(dialog);
-    if (guard)
-        guard->deleteLater();
-    co_return code;
-}
 
 RecoveryPickedFile fromPicked(const platform::PickedFile &file)
 {
@@ -386,7 +345,7 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
     if (m_saving || m_form.viewOnly())
         co_return;
     if (!m_ui->sheetRoot || !RecoveryField::validateAll(m_ui->sheetRoot)) {
-        app_messages::showErrorMessage(kHighlighted);
+        app_messages::showErrorMessage(kFillHighlighted);
         co_return;
     }
     if (m_form.client.client) {
@@ -414,15 +373,15 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         QString label = json::text(m_form.sheet->value(QStringLiteral("status_label"))).trimmed();
         if (label.isEmpty())
             label = status;
-        auto *dialog = new SheetDialog(this);
+        auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
         dialog->setObjectName(QStringLiteral("confirmSaveDecided"));
         const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Save changes to this deal?"));
-        frame.content->addWidget(plainLabel(
+        frame.content->addWidget(recovery_sheet_dialogs::plainLabel(
             QStringLiteral("This deal is %1. What you add here is saved on it as it stands.").arg(label),
             dialog));
-        frame.actions->addWidget(dialogButton(dialog, QStringLiteral("confirmCancel"), QStringLiteral("Cancel"), false));
-        frame.actions->addWidget(dialogButton(dialog, QStringLiteral("confirmSave"), QStringLiteral("Save changes"), true));
-        const int code = co_await runDialog(dialog);
+        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
+        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmSave"), QStringLiteral("Save changes"), QDialog::Accepted));
+        const int code = co_await recovery_sheet_dialogs::run(dialog);
         if (code != QDialog::Accepted || !self || !m_live->isLive())
             co_return;
     }
@@ -479,23 +438,23 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         auto *scroll = new QScrollArea(dialog);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(plainLabel(failureText(failure), scroll, QStringLiteral("couldNotSaveText")));
+        scroll->setWidget(recovery_sheet_dialogs::plainLabel(failureText(failure), scroll, QStringLiteral("couldNotSaveText")));
         frame.content->addWidget(scroll);
-        frame.actions->addWidget(dialogButton(dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), true));
-        co_await runDialog(dialog);
+        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
+        co_await recovery_sheet_dialogs::run(dialog);
         co_return;
     }
 
     if (creating) {
         const QString code = json::text(answer.value(QStringLiteral("agreement_code")));
-        auto *dialog = new SheetDialog(this);
+        auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
         dialog->setObjectName(QStringLiteral("agreementSaved"));
         auto *icon = new QLabel(dialog);
         recovery_look::setIcon(icon, QStringLiteral("check_circle"), recovery_look::color(recovery_look::sentGreen), 40);
         const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Agreement code generated"), icon);
         auto *row = new QHBoxLayout;
-        row->addWidget(plainLabel(QStringLiteral("Agreement Code"), dialog));
-        QLabel *codeLabel = plainLabel(code, dialog, QStringLiteral("savedCode"));
+        row->addWidget(recovery_sheet_dialogs::plainLabel(QStringLiteral("Agreement Code"), dialog));
+        QLabel *codeLabel = recovery_sheet_dialogs::plainLabel(code, dialog, QStringLiteral("savedCode"));
         codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont bold = codeLabel->font();
         bold.setBold(true);
@@ -509,14 +468,14 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
                          [code] { QApplication::clipboard()->setText(code); });
         row->addWidget(copy);
         frame.content->addLayout(row);
-        QLabel *note = plainLabel(QStringLiteral("Fill its Case and Payment Details next, by this "
+        QLabel *note = recovery_sheet_dialogs::plainLabel(QStringLiteral("Fill its Case and Payment Details next, by this "
                                                  "Agreement Code. It goes for approval once they "
                                                  "are saved."),
                                   dialog);
         note->setAlignment(Qt::AlignCenter);
         frame.content->addWidget(note);
-        frame.actions->addWidget(dialogButton(dialog, QStringLiteral("agreementSavedOk"), QStringLiteral("OK"), true));
-        co_await runDialog(dialog);
+        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("agreementSavedOk"), QStringLiteral("OK"), QDialog::Accepted));
+        co_await recovery_sheet_dialogs::run(dialog);
         if (self)
             leave(true);
         co_return;
@@ -797,7 +756,7 @@ QWidget *PhysicalShareSaleScreen::findBox()
     else
         note = m_form.statusLine();
     if (!note.isEmpty()) {
-        QLabel *line = plainLabel(note, box, QStringLiteral("agreementFindNote"));
+        QLabel *line = recovery_sheet_dialogs::plainLabel(note, box, QStringLiteral("agreementFindNote"));
         tint(line, m_findError ? recovery_look::errorRed : recovery_look::slate);
         add(box, line);
     }
@@ -827,13 +786,13 @@ QWidget *PhysicalShareSaleScreen::agreementUpload()
     add(box, new RecoveryField(QStringLiteral("Agreement"), fileBox));
     QLabel *status = nullptr;
     if (m_form.scanning) {
-        status = plainLabel(QStringLiteral("Reading the agreement..."), box);
+        status = recovery_sheet_dialogs::plainLabel(QStringLiteral("Reading the agreement..."), box);
         tint(status, recovery_look::hintGrey);
     } else if (!m_form.scanNote) {
-        status = plainLabel(QStringLiteral("Any format: PDF, Word, Excel, a photo or a scan."), box);
+        status = recovery_sheet_dialogs::plainLabel(QStringLiteral("Any format: PDF, Word, Excel, a photo or a scan."), box);
         tint(status, recovery_look::hintGrey);
     } else {
-        status = plainLabel(*m_form.scanNote, box);
+        status = recovery_sheet_dialogs::plainLabel(*m_form.scanNote, box);
         tint(status, m_form.scanFailed ? recovery_look::errorRed : recovery_look::statusGreen);
     }
     status->setObjectName(QStringLiteral("agreementScanNote"));
@@ -1008,8 +967,8 @@ public:
         if (form.contractDate.isValid())
             calendar->setSelectedDate(form.contractDate);
         frame.content->addWidget(calendar);
-        frame.actions->addWidget(dialogButton(dialog, QStringLiteral("dateCancel"), QStringLiteral("Cancel"), false));
-        frame.actions->addWidget(dialogButton(dialog, QStringLiteral("dateOk"), QStringLiteral("OK"), true));
+        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("dateCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
+        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("dateOk"), QStringLiteral("OK"), QDialog::Accepted));
         QPointer<QCalendarWidget> cal(calendar);
         const int code = co_await recovery_dialogs::run(dialog);
         const QDate picked = cal ? cal->selectedDate() : QDate();

@@ -1,0 +1,37 @@
+#pragma once
+
+// Small pieces the recovery sheets' own dialogs share: a dialog that only its buttons close, its
+// buttons, plain labels, and running a dialog to its answer.
+
+#include <QDialog>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QPushButton;
+
+namespace recovery_sheet_dialogs {
+
+inline const QString kGenericFailure =
+    QStringLiteral("Something went wrong. Please check your connection and try again.");
+inline const QString kFillHighlighted = QStringLiteral("Please fill the highlighted fields.");
+
+// A dialog that only its own buttons close (no Escape).
+class ModalDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A button that closes dialog with code (QDialog::Accepted, QDialog::Rejected or another).
+QPushButton *button(QDialog *dialog, const QString &objectName, const QString &text, int code);
+// A wrapping plain-text label.
+QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName = {});
+// Shows dialog, waits for its code and deletes it afterwards.
+QCoro::Task<int> run(QDialog *dialog);
+
+} // namespace recovery_sheet_dialogs
