@@ -9,6 +9,7 @@
 #include "features/meetings/meetings_routes.h"
 #include "features/payments/payments_routes.h"
 #include "features/recovery/recovery_routes.h"
+#include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/sales/sales_routes.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/shell/models/nav_route_table.h"
@@ -141,6 +142,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerClientsRoutes(navigator);
     registerMeetingsRoutes(navigator);
     registerRecoveryRoutes(navigator);
+    registerRecoveryTrackingRoutes(navigator);
 
     // Exactly the table's texts: a text added earlier by another build step does not linger.
     NavRouteTable::clear(kCrmPortal);

@@ -149,6 +149,7 @@ void registerHrmsRoutes(Navigator &navigator)
     registerPayrollRunRoutes(navigator);
     registerSalaryCalculationRoutes(navigator);
     registerUserDirectoryRoutes(navigator);
+    registerCreateUserRoutes(navigator);
     registerImpersonationRoutes(navigator);
     registerRoleManagementRoutes(navigator);
     registerEmailLinkRoutes(navigator);

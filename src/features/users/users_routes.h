@@ -10,6 +10,9 @@ namespace users_routes {
 
 // UserAccessManagementScreen (the HRMS menu's "/manage-users").
 inline QString manageUsers() { return QStringLiteral("/hrms/manage-users"); }
+// CreateUserScreen (the HRMS menu's "/create-user"): argRoles, the levels that may be created.
+inline QString createUser() { return QStringLiteral("/hrms/create-user"); }
+inline const char *const argRoles = "roles";
 // ImpersonationScreen ("Login as User"): the HRMS menu's "/login-as-user" and the CRM home's
 // quick action.
 inline QString loginAsUser() { return QStringLiteral("/hrms/login-as-user"); }
@@ -26,6 +29,8 @@ inline QString team() { return QStringLiteral("/lms/team"); }
 
 // The user directory.
 void registerUserDirectoryRoutes(Navigator &navigator);
+// Create user.
+void registerCreateUserRoutes(Navigator &navigator);
 // "Login as User" with its dialogs.
 void registerImpersonationRoutes(Navigator &navigator);
 // Role management.

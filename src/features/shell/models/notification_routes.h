@@ -46,6 +46,7 @@ inline const QString physicalShareStatusUpdate = QStringLiteral("/crm/recovery/s
 // The case and payment sheet: optional argDealId (the deal to start on).
 inline const QString physicalShareCasePayment = QStringLiteral("/crm/recovery/case-payment");
 inline const QString physicalShareSaleReport = QStringLiteral("/crm/recovery/sale-report");
+inline const QString courierEntry = QStringLiteral("/crm/recovery/courier-entry");
 
 // ---- Leads and WhatsApp
 // LeadListScreen: optional argLeadId (the lead to open).
