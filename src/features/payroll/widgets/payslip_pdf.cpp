@@ -9,6 +9,7 @@
 #include "features/payroll/models/payslip_pdf_text.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -20,7 +21,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,8 +73,8 @@ void ensurePayslipFonts()
     static std::once_flag once;
     std::call_once(once, [] {
         const auto add = [](const QString &file, QString &family) {
-            const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/payslip_fonts/") +
-                                                             file);
+            const int id =
+                QFontDatabase::addApplicationFont(QStringLiteral(":/payslip_fonts/") + file);
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             if (!families.isEmpty())
                 family = families.first();
@@ -78,6 +83,30 @@ void ensurePayslipFonts()
         add(QStringLiteral("LiberationSans-Bold.ttf"), sansFamily);
         add(QStringLiteral("LiberationSerif-Bold.ttf"), serifFamily);
     });
+}
+
+// The threads that paint slips. A slip still being painted when the application shuts down
+// (its screen left mid-build) must finish while the font database exists, so the pool is
+// drained at the start of the GUI application's teardown, before the fonts go.
+QThreadPool *slipPainters = nullptr;
+
+void drainSlipPainters()
+{
+    if (!slipPainters)
+        return;
+    slipPainters->waitForDone();
+    delete slipPainters;
+    slipPainters = nullptr;
+}
+
+QThreadPool *slipPainterPool()
+{
+    if (!slipPainters) {
+        slipPainters = new QThreadPool;
+        slipPainters->setMaxThreadCount(2);
+        qAddPostRoutine(drainSlipPainters);
+    }
+    return slipPainters;
 }
 
 // One-entry cache of the letterhead logo.
@@ -110,18 +139,24 @@ struct PdfCompany
 
 PdfCompany companyFor(const QJsonObject &record)
 {
-    const bool quellmar =
-        person_name::str(record.value(QStringLiteral("format"))).toUpper() ==
-        QLatin1String(payroll_common::kFormatQuellmar);
+    const bool quellmar = person_name::str(record.value(QStringLiteral("format"))).toUpper() ==
+                          QLatin1String(payroll_common::kFormatQuellmar);
     PdfCompany company;
     if (quellmar) {
-        company = {QStringLiteral("Quellmar Consultancy"), QStringLiteral("VIII"), {},
-                   QStringLiteral(" INR"), true};
+        company = {QStringLiteral("Quellmar Consultancy"),
+                   QStringLiteral("VIII"),
+                   {},
+                   QStringLiteral(" INR"),
+                   true};
     } else {
         company = {QStringLiteral("BREVANTA CAPITAL FINANCIAL SERVICES PRIVATE LIMITED"),
-                   QStringLiteral("VI-A"), kLogoPath, {}, false};
+                   QStringLiteral("VI-A"),
+                   kLogoPath,
+                   {},
+                   false};
     }
-    const QString organisation = person_name::str(record.value(QStringLiteral("organisation_name")));
+    const QString organisation =
+        person_name::str(record.value(QStringLiteral("organisation_name")));
     if (!organisation.isEmpty())
         company.name = organisation;
     return company;
@@ -162,7 +197,8 @@ QList<Line> earningsLines(const QJsonObject &record)
     QList<Line> lines = lineList(record, QStringLiteral("earnings"));
     if (!lines.isEmpty())
         return lines;
-    lines << Line{QStringLiteral("Basic Salary"), payrollNum(record.value(QStringLiteral("basic")))};
+    lines << Line{QStringLiteral("Basic Salary"),
+                  payrollNum(record.value(QStringLiteral("basic")))};
     lines << Line{QStringLiteral("House Rent Allowance"),
                   payrollNum(record.value(QStringLiteral("hra")))};
     const double other = payrollNum(record.value(QStringLiteral("other_earnings")));
@@ -203,8 +239,8 @@ bool takesIncomeTax(const QList<Line> &deductions)
 {
     return std::any_of(deductions.begin(), deductions.end(), [](const Line &line) {
         const QString label = line.label.toLower();
-        return line.amount > 0 &&
-               (label.contains(QLatin1String("income tax")) || label.contains(QLatin1String("tds")));
+        return line.amount > 0 && (label.contains(QLatin1String("income tax")) ||
+                                   label.contains(QLatin1String("tds")));
     });
 }
 
@@ -227,15 +263,15 @@ public:
         const QFontMetricsF metrics(f, p.device()); // measured at the page's resolution
         if (s.isEmpty())
             return metrics.height();
-        const QRectF r = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 10000),
-                                              Qt::TextWordWrap, s);
+        const QRectF r =
+            metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 10000), Qt::TextWordWrap, s);
         return std::max(r.height(), metrics.height());
     }
 
     double cellHeight(const Cell &c, double width) const
     {
-        return std::max(kMinCell, textHeight(c.text, font(c.face, kBody), width - 2 * kPadX) +
-                                      2 * kPadY);
+        return std::max(kMinCell,
+                        textHeight(c.text, font(c.face, kBody), width - 2 * kPadX) + 2 * kPadY);
     }
 
     void drawCell(const Cell &c, const QRectF &r) const
@@ -353,8 +389,8 @@ public:
 
 // Two tables side by side with their lines at equal heights.
 double sideBySide(const SlipPainter &s, double y, const QList<double> &leftShares,
-                  const QList<Row> &left, const QList<double> &rightShares,
-                  const QList<Row> &right, int headerRows, bool grid)
+                  const QList<Row> &left, const QList<double> &rightShares, const QList<Row> &right,
+                  int headerRows, bool grid)
 {
     const double half = (kWidth - kGap) / 2;
     const QList<double> lh = s.heightsOf(half, leftShares, left);
@@ -381,7 +417,9 @@ void paintSlip(QPainter &painter, const QJsonObject &record)
     const QList<Line> earnings = earningsLines(record);
     const QList<Line> adjustments = adjustmentLines(record);
     const QList<Line> deductions = lineList(record, QStringLiteral("deductions"));
-    const auto num = [&record](const char *key) { return payrollNum(record.value(QLatin1String(key))); };
+    const auto num = [&record](const char *key) {
+        return payrollNum(record.value(QLatin1String(key)));
+    };
     const auto str = [&record](const char *key) {
         return person_name::text(record.value(QLatin1String(key)));
     };
@@ -457,7 +495,8 @@ void paintSlip(QPainter &painter, const QJsonObject &record)
         for (const Line &line : deductions)
             taken << labelled(line.label, text::grp(line.amount));
         if (deductions.isEmpty())
-            taken << labelled(company.quellmar ? QStringLiteral("Income tax") : QStringLiteral("--"),
+            taken << labelled(company.quellmar ? QStringLiteral("Income tax")
+                                               : QStringLiteral("--"),
                               QStringLiteral("0"));
         while (earned.size() < taken.size())
             earned << labelled({}, {});
@@ -504,8 +543,8 @@ void paintSlip(QPainter &painter, const QJsonObject &record)
             breakup << Row{Cell{line.label}, Cell{text::grp(line.amount * 12)},
                            Cell{QStringLiteral("0")}, Cell{text::grp(line.amount * 12)}};
         double ly = s.grid(kLeft, y, half, {96, 58, 47, 62}, breakup, 1);
-        ly = s.band(kLeft, ly + 10, half, QStringLiteral("Deduction Under Chapter ") + company.chapter,
-                    Face::Bold);
+        ly = s.band(kLeft, ly + 10, half,
+                    QStringLiteral("Deduction Under Chapter ") + company.chapter, Face::Bold);
         s.grid(kLeft, ly, half, {199, 62}, {labelled({}, {})});
 
         // Right: the income tax view and the months of tax paid.
@@ -611,8 +650,24 @@ QByteArray PayslipPdf::buildNow(const QJsonObject &record)
 QCoro::Task<QByteArray> PayslipPdf::build(QJsonObject record)
 {
     ensurePayslipFonts(); // registered on the calling (UI) thread
-    const std::function<QByteArray()> paint = [record] { return buildNow(record); };
-    co_return co_await export_files::buildOffThread(paint);
+    struct Painted
+    {
+        QByteArray bytes;
+        std::exception_ptr error;
+    };
+    QFuture<Painted> painting = QtConcurrent::run(slipPainterPool(), [record] {
+        Painted painted;
+        try {
+            painted.bytes = buildNow(record);
+        } catch (...) {
+            painted.error = std::current_exception();
+        }
+        return painted;
+    });
+    const Painted painted = co_await painting;
+    if (painted.error)
+        std::rethrow_exception(painted.error);
+    co_return painted.bytes;
 }
 
 QCoro::Task<QString> PayslipPdf::download(QWidget *context, QJsonObject record)
