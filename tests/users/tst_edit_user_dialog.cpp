@@ -8,6 +8,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/users/widgets/edit_user_dialog.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 using norvane::test::child;
+using norvane::test::findChildWidget;
 using norvane::test::showsText;
 using norvane::test::typeText;
 using norvane::test::waitUntil;
@@ -52,6 +54,61 @@ struct EditFixture
 AdminSelf rootAdmin()
 {
     return AdminSelf{QStringLiteral("root"), QStringLiteral("ADMIN"), true};
+}
+
+// Officer 20 on every portal with the role lists, one CRM code added for them ("c.d") and one
+// taken away ("c.b"), and a stray added code no catalogue lists.
+QJsonObject permissionDetails(const QString &level = QStringLiteral("Officer"))
+{
+    QJsonObject details = users_test::details(level);
+    QJsonObject user = details.value("user").toObject();
+    user.insert("extra_permissions", QJsonArray{"c.d", "stray"});
+    user.insert("revoked_permissions", QJsonArray{"c.b"});
+    details.insert("user", user);
+    QJsonObject drops = details.value("dropdowns").toObject();
+    drops.insert(
+        "crm_roles",
+        QJsonArray{
+            QJsonObject{{"id", 33}, {"name", "Officer"}, {"permissions", QJsonArray{"c.a", "c.b"}}},
+            QJsonObject{{"id", 32},
+                        {"name", "Manager"},
+                        {"permissions", QJsonArray{"c.a", "c.b", "c.c", "gone"}}}});
+    drops.insert("hrms_roles",
+                 QJsonArray{QJsonObject{
+                     {"id", 41}, {"name", "Manager"}, {"permissions", QJsonArray{"h.a"}}}});
+    drops.insert(
+        "lms_permission_roles",
+        QJsonArray{
+            QJsonObject{{"default_level", "OFFICER"}, {"permissions", QJsonArray{"l.a"}}},
+            QJsonObject{{"default_level", "TL"}, {"permissions", QJsonArray{"l.a", "l.b"}}}});
+    details.insert("dropdowns", drops);
+    details.insert("can_edit_permissions",
+                   QJsonObject{{"CRM", true}, {"LMS", true}, {"HRMS", false}});
+    return details;
+}
+
+QJsonArray catalogueOf(const QString &portal)
+{
+    const QString p = portal.left(1).toLower();
+    QJsonArray out;
+    for (const QString &c : {"a", "b", "c", "d"})
+        out.append(QJsonObject{{"code", p + "." + c}, {"name", p + " " + c}});
+    return out;
+}
+
+void serveCatalogues(FakeBackend &backend)
+{
+    backend.onHandler("GET", "/api/auth/permissions/", [](const RecordedRequest &r) {
+        return FakeBackend::json(200, catalogueOf(r.query.queryItemValue("portal")));
+    });
+}
+
+QSet<QString> codes(const QJsonValue &list)
+{
+    QSet<QString> out;
+    for (const QJsonValue &v : list.toArray())
+        out.insert(v.toString());
+    return out;
 }
 
 QString editSnack(QWidget *anchor)
@@ -218,6 +275,161 @@ private slots:
         EditFixture fx;
         QVERIFY(fx.open(rootAdmin(), details));
         QTEST(fx.dialog->validate().value_or(QString()), "failure");
+    }
+
+    void roleChangeKeepsTheirOwnAdditionsAndRemovals()
+    {
+        EditFixture fx;
+        serveCatalogues(*fx.backend);
+        QVERIFY(fx.open(rootAdmin(), permissionDetails()));
+        QVERIFY(waitUntil([&] { return fx.dialog->selectedPermissions().size() == 3; }));
+        // Stored extras outside the catalogue are not selected; the removal holds everywhere.
+        QCOMPARE(fx.dialog->selectedPermissions().value("CRM"), (QSet<QString>{"c.a", "c.d"}));
+        QCOMPARE(fx.dialog->selectedPermissions().value("LMS"), (QSet<QString>{"l.a"}));
+        QCOMPARE(fx.dialog->selectedPermissions().value("HRMS"),
+                 QSet<QString>{}); // no Officer role
+
+        fx.dialog->setLevel(QStringLiteral("Manager"));
+        QCOMPARE(fx.dialog->baseCodes("CRM"), (QSet<QString>{"c.a", "c.b", "c.c"}));
+        QCOMPARE(fx.dialog->selectedPermissions().value("CRM"),
+                 (QSet<QString>{"c.a", "c.c", "c.d"}));
+        QCOMPARE(fx.dialog->selectedPermissions().value("LMS"), (QSet<QString>{"l.a", "l.b"}));
+        QCOMPARE(fx.dialog->selectedPermissions().value("HRMS"), QSet<QString>{"h.a"});
+
+        fx.backend->on("POST", kUpdate, FakeBackend::json(200, QJsonObject{}));
+        norvane::test::click(fx.dialog, "editUserSave");
+        QVERIFY(waitUntil([&] { return fx.updates == 1; }));
+        const QJsonObject body = fx.sent();
+        const QJsonObject permissions = body.value("permissions").toObject();
+        // HRMS is not the editor's to change: never sent, whatever its selection.
+        QCOMPARE(permissions.keys(), (QStringList{"CRM", "LMS"}));
+        QCOMPARE(codes(permissions.value("CRM")), (QSet<QString>{"c.a", "c.c", "c.d"}));
+        QCOMPARE(body.value("reports_to").toInt(), 11); // the officer becomes the manager
+        QCOMPARE(body.value("crm_role").toInt(), 32);
+        QCOMPARE(body.value("lms_role").toString(), QStringLiteral("TL"));
+    }
+
+    void lateCatalogueTakesTheNewRole()
+    {
+        EditFixture fx;
+        serveCatalogues(*fx.backend);
+        fx.backend->hold("GET", "/api/auth/permissions/", [](const RecordedRequest &r) {
+            return r.query.queryItemValue("portal") == "CRM";
+        });
+        QVERIFY(fx.open(rootAdmin(), permissionDetails()));
+        QVERIFY(fx.backend->waitForHeld("GET", "/api/auth/permissions/", 1));
+        QVERIFY(fx.dialog->isCatalogueLoading("CRM"));
+        fx.dialog->setLevel(QStringLiteral("Product Manager"));
+        fx.backend->release("GET", "/api/auth/permissions/");
+        QVERIFY(waitUntil([&] { return !fx.dialog->isCatalogueLoading("CRM"); }));
+        // Product Manager starts from the Manager role; the person's own changes still apply.
+        QCOMPARE(fx.dialog->selectedPermissions().value("CRM"),
+                 (QSet<QString>{"c.a", "c.c", "c.d"}));
+        QCOMPARE(fx.dialog->selectedPermissions().value("LMS"), (QSet<QString>{"l.a", "l.b"}));
+
+        // A portal withdrawn and granted again keeps its selection and is not fetched again.
+        const int fetched = int(fx.backend->requests("GET", "/api/auth/permissions/").size());
+        fx.dialog->togglePortal("CRM");
+        QVERIFY(!fx.dialog->permissionsPayload().contains("CRM"));
+        fx.dialog->togglePortal("CRM");
+        QCOMPARE(fx.dialog->selectedPermissions().value("CRM"),
+                 (QSet<QString>{"c.a", "c.c", "c.d"}));
+        QTest::qWait(0);
+        QCOMPARE(int(fx.backend->requests("GET", "/api/auth/permissions/").size()), fetched);
+    }
+
+    void panelSwitchesChangeWhatIsSent()
+    {
+        EditFixture fx;
+        serveCatalogues(*fx.backend);
+        QVERIFY(fx.open(rootAdmin(), permissionDetails()));
+        QVERIFY(waitUntil([&] {
+            return !fx.dialog->isCatalogueLoading("CRM") &&
+                   fx.dialog->selectedPermissions().contains("CRM");
+        }));
+        QWidget *panel = child<QWidget>(fx.dialog, "editPermissionPanel");
+        norvane::test::click(panel, "permTab_CRM");
+        // One area: open; switch c.b on again for this person.
+        norvane::test::click(panel, "permCheck_c.b");
+        QCOMPARE(fx.dialog->selectedPermissions().value("CRM"),
+                 (QSet<QString>{"c.a", "c.b", "c.d"}));
+        norvane::test::click(panel, "permSummaryReset");
+        QCOMPARE(fx.dialog->selectedPermissions().value("CRM"), (QSet<QString>{"c.a", "c.b"}));
+    }
+
+    void failedCatalogueLeavesThePortalOut()
+    {
+        EditFixture fx;
+        fx.backend->onHandler("GET", "/api/auth/permissions/", [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("portal") == "CRM")
+                return FakeBackend::json(500, QJsonObject{{"detail", "down"}});
+            return FakeBackend::json(200, catalogueOf(r.query.queryItemValue("portal")));
+        });
+        QVERIFY(fx.open(rootAdmin(), permissionDetails()));
+        QVERIFY(waitUntil([&] {
+            return fx.dialog->selectedPermissions().contains("LMS") &&
+                   !fx.dialog->isCatalogueLoading("CRM");
+        }));
+        QCOMPARE(fx.dialog->permissionsPayload().keys(), QStringList{"LMS"});
+        QVERIFY(editSnack(fx.window.get()).isEmpty());
+    }
+
+    void dataScopeButton_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("crmEditable");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << true << "Data scope -- follows the role";
+        QTest::newRow("one") << 1 << true << "Data scope -- 1 rule";
+        QTest::newRow("three") << 3 << true << "Data scope -- 3 rules";
+        QTest::newRow("not editable") << 1 << false << "";
+    }
+
+    void dataScopeButton()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, crmEditable);
+        QJsonObject details = permissionDetails();
+        QJsonObject user = details.value("user").toObject();
+        QJsonArray scopes;
+        for (int i = 0; i < rows; ++i)
+            scopes.append(QJsonObject{{"model_key", QString("m%1").arg(i)}, {"scope_type", "ALL"}});
+        user.insert("data_scopes", scopes);
+        details.insert("user", user);
+        details.insert("can_edit_permissions", QJsonObject{{"CRM", crmEditable}});
+        EditFixture fx;
+        serveCatalogues(*fx.backend);
+        QVERIFY(fx.open(rootAdmin(), details));
+        auto *button = findChildWidget<QPushButton>(fx.dialog, "editDataScope");
+        QTEST(button ? button->text() : QString(), "text");
+        // Unedited rules are never sent.
+        QVERIFY(!fx.dialog->buildUpdate().dataScopes.has_value());
+    }
+
+    void placementPickers()
+    {
+        QJsonObject details = permissionDetails();
+        QJsonObject drops = details.value("dropdowns").toObject();
+        drops.insert("departments", QJsonArray{QJsonObject{{"id", 5}, {"name", "Sales"}},
+                                               QJsonObject{{"id", 6}, {"name", "Ops"}},
+                                               QJsonObject{{"id", 8}, {"name", "HR"}}});
+        drops.insert("designations",
+                     QJsonArray{QJsonObject{{"id", 7}, {"name", "Lead"}, {"department", 6}},
+                                QJsonObject{{"id", 9}, {"name", "Clerk"}, {"department", 5}},
+                                QJsonObject{{"id", 10}, {"name", "Nurse"}, {"department", 8}}});
+        details.insert("dropdowns", drops);
+        EditFixture fx;
+        serveCatalogues(*fx.backend);
+        QVERIFY(fx.open(rootAdmin(), details));
+        // Department 5 with designation 7 of another department: it stays offered while chosen.
+        QStringList offered;
+        for (const DropdownItem &i :
+             child<SearchableDropdown>(fx.dialog, "editDesignation")->items())
+            offered << i.text;
+        QCOMPARE(offered, (QStringList{"Lead", "Clerk"}));
+        QVERIFY(!findChildWidget<QWidget>(fx.dialog, "editOtherDepartment_5"));
+        QVERIFY(child<QPushButton>(fx.dialog, "editOtherDepartment_6")->isChecked());
+        QVERIFY(!findChildWidget<QWidget>(fx.dialog, "editClearSubRole"));
     }
 
     void failedLoadCloses()

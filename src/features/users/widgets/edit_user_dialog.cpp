@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/navigator.h"
 #include "core/session/role_helper.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_loader.h"
@@ -10,11 +11,16 @@
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
+#include "features/auth/services/role_service.h"
+#include "features/hr/services/hrms_service.h"
+#include "features/shell/models/crm_desk_routes.h"
+#include "features/users/widgets/permission_access_panel.h"
 #include "features/users/widgets/reporting_line_picker.h"
 #include "features/users/widgets/user_ui.h"
 #include "features/users/widgets/users_look.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +38,34 @@ namespace {
 constexpr int kTallest = 860;
 
 const QStringList kPortals{QStringLiteral("LMS"), QStringLiteral("CRM"), QStringLiteral("HRMS")};
+// The order of the permission tabs and of the rebase.
+const QStringList kPermissionPortals{QStringLiteral("HRMS"), QStringLiteral("CRM"),
+                                     QStringLiteral("LMS")};
+
+QSet<QString> editTextSet(const QJsonValue &list)
+{
+    QSet<QString> out;
+    for (const QJsonValue &v : list.toArray())
+        if (!v.isNull() && !v.isUndefined())
+            out.insert(json::text(v));
+    return out;
+}
+
+QSet<QString> editCatalogueCodes(const QJsonArray &catalogue)
+{
+    QSet<QString> out;
+    for (const QJsonValue &v : catalogue)
+        if (v.isObject())
+            out.insert(json::text(v.toObject().value(QStringLiteral("code"))));
+    return out;
+}
+
+QStringList editSorted(const QSet<QString> &codes)
+{
+    QStringList out(codes.cbegin(), codes.cend());
+    out.sort();
+    return out;
+}
 
 QList<QJsonObject> objectList(const QJsonObject &o, const QString &key)
 {
@@ -135,6 +169,8 @@ QCoro::Task<> EditUserDialog::load()
         fill(details);
         m_loading = false;
         buildForm();
+        for (const QString &portal : QStringList(m_portals))
+            detach(loadPermissionCatalog(portal));
     } catch (const AppError &e) {
         if (!self)
             co_return;
@@ -169,6 +205,17 @@ void EditUserDialog::fill(const QJsonObject &details)
     m_organisations = objectList(drops, QStringLiteral("organisations"));
     m_managedProducts = objectList(drops, QStringLiteral("managed_products"));
     m_managers = objectList(drops, QStringLiteral("managers"));
+    m_hrmsRoles = objectList(drops, QStringLiteral("hrms_roles"));
+    m_lmsRoles = objectList(drops, QStringLiteral("lms_permission_roles"));
+    m_subRoles = objectList(drops, QStringLiteral("sub_roles"));
+    m_departments = objectList(drops, QStringLiteral("departments"));
+    m_designations = objectList(drops, QStringLiteral("designations"));
+    m_canEditPermissions.clear();
+    const QJsonObject canEdit = json::object(details, QStringLiteral("can_edit_permissions"));
+    for (auto it = canEdit.constBegin(); it != canEdit.constEnd(); ++it)
+        m_canEditPermissions.insert(it.key(), it.value().isBool() && it.value().toBool());
+    m_extraPermissions = editTextSet(user.value(QStringLiteral("extra_permissions")));
+    m_revokedPermissions = editTextSet(user.value(QStringLiteral("revoked_permissions")));
     const auto line = ReportingLinePicker::split(
         m_level, json::optInteger(user, QStringLiteral("reports_to")), m_managers);
     m_managerId = line.first;
@@ -192,6 +239,7 @@ void EditUserDialog::buildForm()
     v->addWidget(profileSection());
     v->addWidget(portalSection());
     v->addWidget(rolesSection());
+    v->addWidget(permissionsSection());
     v->addWidget(passwordSection());
     v->addStretch(1);
     scroll->setWidget(body);
@@ -394,12 +442,21 @@ void EditUserDialog::refreshPortals()
 
 void EditUserDialog::togglePortal(const QString &portal)
 {
-    if (m_portals.contains(portal))
-        m_portals.removeAll(portal);
-    else
+    const bool granting = !m_portals.contains(portal);
+    if (granting)
         m_portals << portal;
+    else
+        m_portals.removeAll(portal);
     refreshPortals();
     refreshRoles();
+    refreshPermissions();
+    if (granting) {
+        QPointer<EditUserDialog> self(this);
+        QTimer::singleShot(0, this, [self, portal] {
+            if (self)
+                detach(self->loadPermissionCatalog(portal));
+        });
+    }
 }
 
 SectionCard *EditUserDialog::rolesSection()
@@ -485,6 +542,7 @@ QWidget *EditUserDialog::rolesContent()
     };
     m_reporting->setInputs(in);
     v->addWidget(m_reporting);
+    addPlacement(v);
     return content;
 }
 
@@ -498,9 +556,28 @@ void EditUserDialog::setLevel(const std::optional<QString> &level)
 {
     if (level == m_level)
         return;
+    // The person's own additions and removals stay on top of the new role's codes.
+    QHash<QString, QSet<QString>> oldBase;
+    for (const QString &portal : kPermissionPortals)
+        oldBase.insert(portal, baseCodes(portal));
     m_level = level;
     if (m_level != QStringLiteral("Executive"))
         m_officerId.reset();
+    for (const QString &portal : kPermissionPortals) {
+        const auto it = m_selected.find(portal);
+        if (it == m_selected.end())
+            continue;
+        const QSet<QString> before = oldBase.value(portal);
+        const QSet<QString> added = QSet<QString>(*it).subtract(before);
+        const QSet<QString> removed = QSet<QString>(before).subtract(*it);
+        *it = baseCodes(portal).unite(added).subtract(removed);
+    }
+    scheduleRolesRefresh();
+    refreshPermissions();
+}
+
+void EditUserDialog::scheduleRolesRefresh()
+{
     QPointer<EditUserDialog> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -653,6 +730,7 @@ UserUpdate EditUserDialog::buildUpdate() const
     u.subRole = m_subRole;
     u.crmRole = derivedCrmRole();
     u.assignedTlId = derivedTeamLeader();
+    u.permissions = permissionsPayload();
     return u;
 }
 
@@ -682,4 +760,323 @@ QCoro::Task<> EditUserDialog::save()
         setSaving(false);
         tell(e.message(), true);
     }
+}
+
+void EditUserDialog::addPlacement(QVBoxLayout *v)
+{
+    if (m_portals.contains(QStringLiteral("HRMS"))) {
+        auto *department = new SearchableDropdown;
+        department->setObjectName(QStringLiteral("editDepartment"));
+        QList<DropdownItem> items;
+        for (const QJsonObject &d : m_departments)
+            items << DropdownItem{QVariant::fromValue(json::integer(d, QStringLiteral("id"))),
+                                  json::text(d, QStringLiteral("name")),
+                                  {},
+                                  {}};
+        department->setItems(items);
+        department->setCaption(QStringLiteral("Department"));
+        department->setLabel(QStringLiteral("Department"));
+        department->setHint(QStringLiteral("Select department"));
+        department->setExpanded(true);
+        department->setValue(m_department ? QVariant::fromValue(*m_department) : QVariant());
+        connect(department, &SearchableDropdown::changed, this, [this](const QVariant &value) {
+            m_department =
+                value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+            if (m_department)
+                m_otherDepartments.removeAll(*m_department);
+            scheduleRolesRefresh();
+        });
+        v->addWidget(department);
+
+        v->addWidget(hr_look::label(QStringLiteral("Other departments (optional)"), 12.5,
+                                    users_look::ink, theme::weightSemiBold));
+        auto *chips = new QWidget;
+        auto *ch = new QHBoxLayout(chips);
+        ch->setContentsMargins(0, 0, 0, 0);
+        ch->setSpacing(6);
+        for (const QJsonObject &d : m_departments) {
+            const qint64 id = json::integer(d, QStringLiteral("id"));
+            if (m_department == id)
+                continue;
+            auto *chip = new QPushButton(json::text(d, QStringLiteral("name")));
+            chip->setObjectName(QStringLiteral("editOtherDepartment_%1").arg(id));
+            chip->setCheckable(true);
+            chip->setChecked(m_otherDepartments.contains(id));
+            connect(chip, &QPushButton::toggled, this, [this, id](bool on) {
+                m_otherDepartments.removeAll(id);
+                if (on)
+                    m_otherDepartments << id;
+            });
+            ch->addWidget(chip);
+        }
+        ch->addStretch(1);
+        v->addWidget(chips);
+
+        auto *designation = new SearchableDropdown;
+        designation->setObjectName(QStringLiteral("editDesignation"));
+        QList<DropdownItem> designations;
+        for (const QJsonObject &d : m_designations) {
+            const qint64 id = json::integer(d, QStringLiteral("id"));
+            const bool fits = !m_department ||
+                              json::optInteger(d, QStringLiteral("department")) == m_department ||
+                              m_designation == id;
+            if (fits)
+                designations << DropdownItem{
+                    QVariant::fromValue(id), json::text(d, QStringLiteral("name")), {}, {}};
+        }
+        designation->setItems(designations);
+        designation->setCaption(QStringLiteral("Designation"));
+        designation->setLabel(QStringLiteral("Designation"));
+        designation->setHint(QStringLiteral("Select designation"));
+        designation->setExpanded(true);
+        designation->setValue(m_designation ? QVariant::fromValue(*m_designation) : QVariant());
+        connect(designation, &SearchableDropdown::changed, this, [this](const QVariant &value) {
+            m_designation =
+                value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+        });
+        v->addWidget(designation);
+
+        auto *subRole = new SearchableDropdown;
+        subRole->setObjectName(QStringLiteral("editSubRole"));
+        QList<DropdownItem> subRoles;
+        for (const QJsonObject &r : m_subRoles)
+            subRoles << DropdownItem{QVariant::fromValue(json::integer(r, QStringLiteral("id"))),
+                                     json::text(r, QStringLiteral("name")),
+                                     {},
+                                     {}};
+        subRole->setItems(subRoles);
+        subRole->setCaption(QStringLiteral("Sub-role"));
+        subRole->setLabel(QStringLiteral("Sub-role (optional)"));
+        subRole->setHint(m_subRoles.isEmpty() ? QStringLiteral("No sub-roles yet -- add one")
+                                              : QStringLiteral("Select sub-role"));
+        subRole->setExpanded(true);
+        subRole->setValue(m_subRole ? QVariant::fromValue(*m_subRole) : QVariant());
+        connect(subRole, &SearchableDropdown::changed, this, [this](const QVariant &value) {
+            m_subRole = value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+            scheduleRolesRefresh();
+        });
+        v->addWidget(subRole);
+        auto *buttons = new QHBoxLayout;
+        QPushButton *add =
+            hr_look::textButton(QStringLiteral("Add sub-role"), QStringLiteral("editAddSubRole"),
+                                users_look::color(users_look::brand));
+        connect(add, &QPushButton::clicked, this, [this] { detach(addSubRole()); });
+        buttons->addWidget(add);
+        if (m_subRole) {
+            QPushButton *clear =
+                hr_look::textButton(QStringLiteral("Clear"), QStringLiteral("editClearSubRole"),
+                                    users_look::color(users_look::muted));
+            connect(clear, &QPushButton::clicked, this, [this] {
+                m_subRole.reset();
+                scheduleRolesRefresh();
+            });
+            buttons->addWidget(clear);
+        }
+        buttons->addStretch(1);
+        v->addLayout(buttons);
+    }
+    if (m_portals.contains(QStringLiteral("CRM")) &&
+        m_canEditPermissions.value(QStringLiteral("CRM"), false)) {
+        const qsizetype rows = m_dataScopes.size();
+        const QString text =
+            rows == 0 ? QStringLiteral("Data scope -- follows the role")
+                      : QStringLiteral("Data scope -- %1 %2")
+                            .arg(rows)
+                            .arg(rows == 1 ? QStringLiteral("rule") : QStringLiteral("rules"));
+        auto *scope = new QPushButton(text);
+        scope->setObjectName(QStringLiteral("editDataScope"));
+        scope->setStyleSheet(hr_look::secondaryButtonSheet(users_look::color(users_look::brand)));
+        connect(scope, &QPushButton::clicked, this, [this] { detach(openDataScope()); });
+        v->addWidget(scope);
+    }
+}
+
+SectionCard *EditUserDialog::permissionsSection()
+{
+    m_permissionPanel = new PermissionAccessPanel;
+    m_permissionPanel->setObjectName(QStringLiteral("editPermissionPanel"));
+    refreshPermissions();
+    return new SectionCard(QStringLiteral("admin_panel_settings"),
+                           QStringLiteral("Access & permissions"),
+                           users_look::color(users_look::brandLight), m_permissionPanel);
+}
+
+void EditUserDialog::refreshPermissions()
+{
+    if (!m_permissionPanel)
+        return;
+    PermissionAccessPanel::Inputs in;
+    for (const QString &portal : kPermissionPortals)
+        if (m_portals.contains(portal)) {
+            in.portals << portal;
+            in.baseline.insert(portal, baseCodes(portal));
+        }
+    in.catalog = m_catalog;
+    in.loadingPortals = m_catalogLoading;
+    in.selected = m_selected;
+    in.canEdit = m_canEditPermissions;
+    if (m_level)
+        in.roleLabel = RoleHelper::levelLabel(m_level);
+    in.roleChosen = m_level.has_value();
+    QPointer<EditUserDialog> self(this);
+    in.onToggle = [self](const QString &portal, const QStringList &codes, bool on) {
+        if (!self)
+            return;
+        QSet<QString> copy = self->m_selected.value(portal);
+        for (const QString &code : codes) {
+            if (on)
+                copy.insert(code);
+            else
+                copy.remove(code);
+        }
+        self->m_selected.insert(portal, copy);
+        self->refreshPermissions();
+    };
+    in.onReset = [self](const QString &portal) {
+        if (!self)
+            return;
+        self->m_selected.insert(portal, self->baseCodes(portal));
+        self->refreshPermissions();
+    };
+    m_permissionPanel->setInputs(std::move(in));
+}
+
+QCoro::Task<> EditUserDialog::loadPermissionCatalog(QString portal)
+{
+    if (m_catalog.contains(portal) || m_catalogLoading.contains(portal))
+        co_return;
+    m_catalogLoading.insert(portal);
+    refreshPermissions();
+    QPointer<EditUserDialog> self(this);
+    try {
+        const QJsonArray catalogue = co_await RoleService::fetchPermissions(portal);
+        if (!self)
+            co_return;
+        m_catalog.insert(portal, catalogue);
+        const QSet<QString> codes = editCatalogueCodes(catalogue);
+        QSet<QString> selection = baseCodes(portal);
+        selection.unite(QSet<QString>(m_extraPermissions).intersect(codes));
+        selection.subtract(m_revokedPermissions);
+        m_selected.insert(portal, selection);
+    } catch (const AppError &) {
+        // Silent: the portal follows the role and stays out of the update.
+        if (!self)
+            co_return;
+    }
+    m_catalogLoading.remove(portal);
+    refreshPermissions();
+}
+
+std::optional<QJsonObject> EditUserDialog::baseRoleFor(const QString &portal) const
+{
+    if (!m_level)
+        return std::nullopt;
+    if (portal == u"LMS") {
+        const std::optional<QString> code = RoleHelper::lmsCodeFor(*m_level);
+        for (const QJsonObject &r : m_lmsRoles)
+            if (code && json::text(r, QStringLiteral("default_level")) == *code)
+                return r;
+        return std::nullopt;
+    }
+    const QString name = RoleHelper::roleLevel(*m_level);
+    const QList<QJsonObject> &roles = portal == u"HRMS" ? m_hrmsRoles : m_crmRoles;
+    for (const QJsonObject &r : roles)
+        if (json::text(r, QStringLiteral("name")) == name)
+            return r;
+    return std::nullopt;
+}
+
+QSet<QString> EditUserDialog::baseCodes(const QString &portal) const
+{
+    const auto catalogue = m_catalog.constFind(portal);
+    const std::optional<QJsonObject> role = baseRoleFor(portal);
+    if (catalogue == m_catalog.constEnd() || !role)
+        return {};
+    return editTextSet(role->value(QStringLiteral("permissions")))
+        .intersect(editCatalogueCodes(*catalogue));
+}
+
+QJsonObject EditUserDialog::permissionsPayload() const
+{
+    QJsonObject out;
+    if (!m_level)
+        return out;
+    for (const QString &portal : m_portals) {
+        if (!m_canEditPermissions.value(portal, false) || !m_catalog.contains(portal))
+            continue;
+        out.insert(portal, QJsonArray::fromStringList(editSorted(m_selected.value(portal))));
+    }
+    return out;
+}
+
+QCoro::Task<> EditUserDialog::addSubRole()
+{
+    QPointer<QDialog> ask = new QDialog(this);
+    ask->setObjectName(QStringLiteral("newSubRoleDialog"));
+    auto *v = new QVBoxLayout(ask);
+    v->setContentsMargins(20, 18, 20, 14);
+    v->addWidget(
+        hr_look::label(QStringLiteral("New Sub-role"), 16, users_look::ink, theme::weightBold));
+    QLineEdit *name = field(QStringLiteral("Sub-role name"), QStringLiteral("e.g. Equity"),
+                            QStringLiteral("newSubRoleName"));
+    v->addWidget(name);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("newSubRoleCancel"));
+    auto *create = new QPushButton(QStringLiteral("Create"));
+    create->setObjectName(QStringLiteral("newSubRoleCreate"));
+    create->setDefault(true);
+    connect(cancel, &QPushButton::clicked, ask.data(), &QDialog::reject);
+    connect(create, &QPushButton::clicked, ask.data(), &QDialog::accept);
+    buttons->addWidget(cancel);
+    buttons->addWidget(create);
+    v->addLayout(buttons);
+    DialogBackdrop::present(ask, this);
+    name->setFocus();
+    const int answer = co_await qCoro(ask.data(), &QDialog::finished);
+    if (!ask)
+        co_return;
+    const QString text = name->text().trimmed();
+    ask->deleteLater();
+    if (answer != QDialog::Accepted || text.isEmpty())
+        co_return;
+    QPointer<EditUserDialog> self(this);
+    try {
+        const QJsonObject created = co_await HrmsService::createSubRole(text);
+        if (!self)
+            co_return;
+        m_subRoles = QList<QJsonObject>(m_subRoles) << created;
+        m_subRole = json::optInteger(created, QStringLiteral("id"));
+        refreshRoles();
+    } catch (const AppError &e) {
+        if (self)
+            tell(e.message(), true);
+    }
+}
+
+QCoro::Task<> EditUserDialog::openDataScope()
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        nav = Navigator::instance();
+    if (!nav || !nav->hasRoute(crm_desk_routes::dataScopes))
+        co_return;
+    QPointer<EditUserDialog> self(this);
+    DataScopeHooks hooks;
+    hooks.load = [scopes = m_dataScopes] { return scopes; };
+    hooks.save = [self](QJsonArray rows) {
+        if (!self)
+            return;
+        self->m_dataScopes = rows;
+        self->m_dataScopesEdited = true;
+        self->scheduleRolesRefresh();
+    };
+    const QVariantMap args{{crm_desk_routes::argSubjectName, selfName()},
+                           {crm_desk_routes::argScopeHooks, QVariant::fromValue(hooks)}};
+    // The full page opens under the window's dialog layer: step aside while it is shown.
+    hide();
+    co_await nav->push(crm_desk_routes::dataScopes, args);
+    if (self)
+        self->show();
 }

@@ -1,18 +1,23 @@
 #pragma once
 
 // Changes an existing user: the display name, organisation, active flag, portals, the one
-// level for all portals with the managed product and the reporting line, and optionally a new
-// password. Everything shown comes from one details request; the edits are sent with one update
-// on Save. The level picker offers only levels the signed-in administrator may give.
+// level for all portals with the managed product and the reporting line, the HRMS placement,
+// the CRM data scope, the person's own permissions on each portal, and optionally a new
+// password. Everything shown comes from one details request (and one catalogue request per
+// portal); the edits are sent with one update on Save. The level picker offers only levels the
+// signed-in administrator may give. A change of level keeps the person's own additions and
+// removals on top of the new role's permissions.
 
 #include "features/users/models/user_admin_rights.h"
 #include "features/users/services/user_management_service.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -23,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class PermissionAccessPanel;
 class QVBoxLayout;
 class ReportingLinePicker;
 class SectionCard;
@@ -58,6 +64,17 @@ public:
     void setLevel(const std::optional<QString> &level);
     void togglePortal(const QString &portal);
 
+    // Per portal: the codes the person will hold, and the codes the level's role gives that the
+    // portal's catalogue lists (empty before the catalogue has arrived).
+    QHash<QString, QSet<QString>> selectedPermissions() const { return m_selected; }
+    QSet<QString> baseCodes(const QString &portal) const;
+    bool isCatalogueLoading(const QString &portal) const
+    {
+        return m_catalogLoading.contains(portal);
+    }
+    // Portal -> codes, for the portals whose permissions the server lets this editor change.
+    QJsonObject permissionsPayload() const;
+
 public slots:
     void reject() override;
 
@@ -81,6 +98,14 @@ private:
     SectionCard *passwordSection();
     QWidget *footer();
     QWidget *rolesContent();
+    void addPlacement(QVBoxLayout *v);
+    SectionCard *permissionsSection();
+    void refreshPermissions();
+    void scheduleRolesRefresh();
+    QCoro::Task<> loadPermissionCatalog(QString portal);
+    std::optional<QJsonObject> baseRoleFor(const QString &portal) const;
+    QCoro::Task<> addSubRole();
+    QCoro::Task<> openDataScope();
 
     UserManagementService m_service;
     qint64 m_userId = 0;
@@ -109,6 +134,17 @@ private:
     QList<QJsonObject> m_organisations;
     QList<QJsonObject> m_managedProducts;
     QList<QJsonObject> m_managers;
+    QList<QJsonObject> m_hrmsRoles;
+    QList<QJsonObject> m_lmsRoles;
+    QList<QJsonObject> m_subRoles;
+    QList<QJsonObject> m_departments;
+    QList<QJsonObject> m_designations;
+    QHash<QString, bool> m_canEditPermissions;
+    QHash<QString, QJsonArray> m_catalog;
+    QSet<QString> m_catalogLoading;
+    QHash<QString, QSet<QString>> m_selected;
+    QSet<QString> m_extraPermissions;
+    QSet<QString> m_revokedPermissions;
 
     QVBoxLayout *m_root = nullptr;
     QWidget *m_spinner = nullptr;
@@ -126,6 +162,7 @@ private:
     QList<QPushButton *> m_portalTiles;
     SectionCard *m_roles = nullptr;
     ReportingLinePicker *m_reporting = nullptr;
+    PermissionAccessPanel *m_permissionPanel = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;
     QPointer<QWidget> m_messenger; // the screen beneath, for the message after closing

@@ -1,0 +1,416 @@
+#include "features/users/screens/role_management_screen.h"
+
+#include "core/app_error.h"
+#include "core/async.h"
+#include "core/json.h"
+#include "core/navigator.h"
+#include "core/theme/icons.h"
+#include "features/auth/services/role_service.h"
+#include "features/hr/widgets/hr_look.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/hr/widgets/workforce_ui.h"
+#include "features/shell/models/crm_desk_routes.h"
+#include "features/users/widgets/users_look.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QStringList kRolePortals{QStringLiteral("HRMS"), QStringLiteral("CRM"),
+                               QStringLiteral("LMS")};
+
+QString roleShownName(const QJsonObject &role)
+{
+    return json::text(role, QStringLiteral("name")).trimmed();
+}
+
+// A bar 5 high filled to fraction in colour on a light grey track.
+class RoleCoverageBar : public QWidget
+{
+public:
+    RoleCoverageBar(qreal fraction, const QColor &color) : m_fraction(fraction), m_color(color)
+    {
+        setObjectName(QStringLiteral("roleCoverage"));
+        setFixedHeight(5);
+        setProperty("fraction", fraction);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QColor track = hr_look::color(hr_look::line);
+        p.setBrush(track);
+        p.drawRoundedRect(rect(), 2.5, 2.5);
+        if (m_fraction <= 0)
+            return;
+        QColor fill = m_color;
+        fill.setAlphaF(0.75);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(0, 0, width() * m_fraction, height()), 2.5, 2.5);
+    }
+
+private:
+    qreal m_fraction;
+    QColor m_color;
+};
+
+} // namespace
+
+RoleManagementScreen::RoleManagementScreen(QString portal, QWidget *parent)
+    : QWidget(parent), m_portal(kRolePortals.contains(portal) ? portal : QStringLiteral("HRMS"))
+{
+    setObjectName(QStringLiteral("roleManagementScreen"));
+    auto *holder = new QWidget;
+    m_bodyLayout = new QVBoxLayout(holder);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    WorkforceScaffold::Options o;
+    o.title = QStringLiteral("Role Management");
+    o.subtitle = QStringLiteral("The same four roles on every portal -- where each starts");
+    o.body = holder;
+    m_page = new WorkforceScaffold(o);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(m_page);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("roleSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Role name"));
+    m_search->setToolTip(QStringLiteral("Find a role"));
+    m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(hr_look::fieldSheet(QStringLiteral("QLineEdit")));
+    m_search->setMinimumHeight(40);
+    m_search->hide();
+    connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    rebuild();
+    detach(loadRoles());
+}
+
+int RoleManagementScreen::grantCount(const QJsonObject &role)
+{
+    const QJsonValue v = role.value(QStringLiteral("permissions"));
+    return v.isArray() ? int(v.toArray().size()) : 0;
+}
+
+QString RoleManagementScreen::subtitleOf(const QJsonObject &role, std::optional<int> total)
+{
+    const int count = grantCount(role);
+    QStringList parts;
+    if (count == 0)
+        parts << QStringLiteral("No permissions granted");
+    else if (!total)
+        parts << QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("permission")
+                                                                   : QStringLiteral("permissions"));
+    else
+        parts << QStringLiteral("%1 of %2 permissions").arg(count).arg(*total);
+    const QJsonValue users = role.value(QStringLiteral("users_count"));
+    if (users.isDouble() && users.toDouble() == std::floor(users.toDouble())) {
+        const qint64 n = users.toInteger();
+        parts << QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("user")
+                                                           : QStringLiteral("users"));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+void RoleManagementScreen::setPortal(const QString &portal)
+{
+    if (portal == m_portal || !kRolePortals.contains(portal))
+        return;
+    m_portal = portal;
+    m_roles.clear();
+    detach(loadRoles());
+}
+
+QCoro::Task<> RoleManagementScreen::loadRoles()
+{
+    QPointer<RoleManagementScreen> self(this);
+    const int generation = ++m_generation;
+    const QString portal = m_portal;
+    m_loading = true;
+    rebuild();
+    std::optional<QString> error;
+    QList<QJsonObject> roles;
+    bool gotRoles = false;
+    try {
+        const QJsonArray list = co_await RoleService::fetchRoles(portal);
+        for (const QJsonValue &v : list)
+            if (v.isObject())
+                roles << v.toObject();
+        std::stable_sort(roles.begin(), roles.end(),
+                         [](const QJsonObject &a, const QJsonObject &b) {
+                             return roleShownName(a).toLower() < roleShownName(b).toLower();
+                         });
+        gotRoles = true;
+    } catch (const AppError &e) {
+        error = e.message();
+    }
+    if (!self || generation != m_generation)
+        co_return; // a newer load (another portal) decides what is shown
+    std::optional<int> total;
+    try {
+        total = int((co_await RoleService::fetchPermissions(portal)).size());
+    } catch (const AppError &) {
+        total.reset();
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    if (gotRoles) {
+        m_roles = roles;
+        m_error.reset();
+    } else {
+        m_error = error;
+    }
+    m_permissionTotal = total;
+    m_loading = false;
+    rebuild();
+}
+
+QList<QJsonObject> RoleManagementScreen::filtered() const
+{
+    const QString query = m_search->text().trimmed().toLower();
+    if (query.isEmpty())
+        return m_roles;
+    QList<QJsonObject> out;
+    for (const QJsonObject &r : m_roles)
+        if (roleShownName(r).toLower().contains(query))
+            out << r;
+    return out;
+}
+
+void RoleManagementScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int columns = width() >= 1000 ? 3 : width() >= 660 ? 2 : 1;
+    if (columns != m_columns) {
+        m_columns = columns;
+        rebuild();
+    }
+}
+
+void RoleManagementScreen::rebuild()
+{
+    const bool searchFocused = m_search->hasFocus();
+    m_search->hide();
+    m_search->setParent(this);
+    if (m_body) {
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    const bool failed = m_error && m_roles.isEmpty();
+    if (m_loading) {
+        m_page->setStats({});
+        m_body = new WfSkeletonList(4, 120);
+        m_body->setObjectName(QStringLiteral("roleSkeleton"));
+    } else if (failed) {
+        m_page->setStats({});
+        m_body = new WfError(*m_error, [this] { detach(loadRoles()); });
+        m_body->setObjectName(QStringLiteral("roleError"));
+    } else {
+        QList<WfStat> stats;
+        stats << WfStat{QString::number(m_roles.size()),
+                        m_roles.size() == 1 ? QStringLiteral("role") : QStringLiteral("roles"),
+                        std::nullopt};
+        if (m_permissionTotal)
+            stats << WfStat{QString::number(*m_permissionTotal),
+                            QStringLiteral("permissions available"), std::nullopt};
+        const auto unconfigured =
+            std::count_if(m_roles.cbegin(), m_roles.cend(),
+                          [](const QJsonObject &r) { return grantCount(r) == 0; });
+        if (unconfigured > 0)
+            stats << WfStat{QString::number(unconfigured), QStringLiteral("with no permissions"),
+                            hr_look::color(hr_look::warning)};
+        m_page->setStats(stats);
+
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("roleList"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto *content = new QWidget;
+        auto *v = new QVBoxLayout(content);
+        v->setContentsMargins(16, 14, 16, 16);
+        v->setSpacing(12);
+
+        auto *chips = new QHBoxLayout;
+        chips->setSpacing(8);
+        for (const QString &p : kRolePortals) {
+            auto *chip = new QPushButton(p);
+            chip->setObjectName(QStringLiteral("rolePortal_") + p);
+            chip->setCheckable(true);
+            chip->setChecked(p == m_portal);
+            chip->setStyleSheet(
+                p == m_portal ? hr_look::primaryButtonSheet(hr_look::color(hr_look::brandBlue))
+                              : hr_look::secondaryButtonSheet(hr_look::color(hr_look::brandBlue)));
+            connect(chip, &QPushButton::clicked, this, [this, p] {
+                setPortal(p);
+                if (p == m_portal)
+                    rebuild(); // keep the chip ticked
+            });
+            chips->addWidget(chip);
+        }
+        chips->addStretch(1);
+        v->addLayout(chips);
+        QLabel *note = hr_look::label(
+            QStringLiteral("What a new person on each role starts with. Each person's own "
+                           "permissions and data scope are set in Manage Users."),
+            12.5, hr_look::slate);
+        note->setWordWrap(true);
+        v->addWidget(note);
+        if (m_roles.size() > 8) {
+            v->addWidget(m_search);
+            m_search->show();
+        }
+        const QList<QJsonObject> shown = filtered();
+        if (shown.isEmpty()) {
+            QWidget *empty;
+            if (!m_roles.isEmpty())
+                empty = new WfEmpty(
+                    QStringLiteral("search_off"), QStringLiteral("Nothing matches that"),
+                    QStringLiteral("No ") + m_portal + QStringLiteral(" role is called \"") +
+                        m_search->text().trimmed() + QStringLiteral("\"."));
+            else
+                empty = new WfEmpty(QStringLiteral("shield"),
+                                    QStringLiteral("No ") + m_portal + QStringLiteral(" roles"),
+                                    QStringLiteral("Admin, Manager, Officer and Executive appear "
+                                                   "here."));
+            empty->setObjectName(QStringLiteral("roleEmpty"));
+            v->addWidget(empty);
+        } else {
+            v->addWidget(new WfSectionLabel(m_portal + QStringLiteral(" roles"),
+                                            QString::number(shown.size())));
+            const int columns = std::max(1, m_columns);
+            for (int i = 0; i < shown.size(); i += columns) {
+                QList<QWidget *> cells;
+                for (int j = 0; j < columns; ++j)
+                    cells << (i + j < shown.size() ? roleCard(shown.at(i + j)) : nullptr);
+                v->addWidget(new WfLine(cells, 12));
+            }
+        }
+        v->addStretch(1);
+        scroll->setWidget(content);
+        m_body = scroll;
+    }
+    m_bodyLayout->addWidget(m_body);
+    m_body->show();
+    if (searchFocused && m_search->isVisible())
+        m_search->setFocus();
+}
+
+QWidget *RoleManagementScreen::roleCard(const QJsonObject &role)
+{
+    const QString name = roleShownName(role);
+    const QColor accent = Wf::tint(name);
+    const int count = grantCount(role);
+    auto *inner = new QWidget;
+    auto *v = new QVBoxLayout(inner);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(10);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    auto *shield = new QWidget;
+    shield->setObjectName(QStringLiteral("roleShield"));
+    shield->setFixedSize(38, 38);
+    shield->setAttribute(Qt::WA_StyledBackground);
+    shield->setStyleSheet(hr_look::boxSheet(QStringLiteral("#roleShield"),
+                                            hr_look::at(accent.rgba(), 0.10),
+                                            QColor(Qt::transparent), 0, 10));
+    auto *sl = new QHBoxLayout(shield);
+    sl->setContentsMargins(9, 9, 9, 9);
+    sl->addWidget(hr_look::iconLabel(QStringLiteral("shield"), 20, accent));
+    head->addWidget(shield);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *title = hr_look::label(name.isEmpty() ? QStringLiteral("Unnamed role") : name, 15,
+                                   hr_look::ink, theme::weightBold);
+    title->setObjectName(QStringLiteral("roleCardTitle"));
+    texts->addWidget(title);
+    QLabel *subtitle = hr_look::label(subtitleOf(role, m_permissionTotal), 12,
+                                      count == 0 ? hr_look::warning : hr_look::slate);
+    subtitle->setObjectName(QStringLiteral("roleCardSubtitle"));
+    texts->addWidget(subtitle);
+    head->addLayout(texts, 1);
+    v->addLayout(head);
+    if (m_permissionTotal && *m_permissionTotal > 0) {
+        v->addWidget(
+            new RoleCoverageBar(std::clamp(qreal(count) / *m_permissionTotal, 0.0, 1.0), accent));
+    } else {
+        auto *rule = new QFrame;
+        rule->setObjectName(QStringLiteral("roleDivider"));
+        rule->setFixedHeight(1);
+        rule->setStyleSheet(
+            QStringLiteral("QFrame { background: %1; }").arg(hr_look::color(hr_look::line).name()));
+        v->addWidget(rule);
+    }
+    auto *actions = new QHBoxLayout;
+    QPushButton *perms =
+        hr_look::textButton(QStringLiteral("Permissions"), QStringLiteral("rolePermissions"),
+                            hr_look::color(hr_look::brandBlue));
+    connect(perms, &QPushButton::clicked, this, [this, role] { detach(openPermissions(role)); });
+    actions->addWidget(perms);
+    if (m_portal != u"LMS") {
+        QPushButton *scope =
+            hr_look::textButton(QStringLiteral("Data scope"), QStringLiteral("roleDataScope"),
+                                hr_look::color(hr_look::slateDark));
+        connect(scope, &QPushButton::clicked, this, [this, role] { openDataScope(role); });
+        actions->addWidget(scope);
+    }
+    actions->addStretch(1);
+    v->addLayout(actions);
+    WfCard::Options o;
+    o.accent = accent;
+    o.onTap = [this, role] { detach(openPermissions(role)); };
+    auto *card = new WfCard(inner, o);
+    card->setObjectName(QStringLiteral("roleCard_") +
+                        (name.isEmpty() ? QStringLiteral("unnamed") : name));
+    return card;
+}
+
+QCoro::Task<> RoleManagementScreen::openPermissions(QJsonObject role)
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    namespace r = crm_desk_routes;
+    QStringList codes;
+    for (const QJsonValue &c : json::array(role, QStringLiteral("permissions")))
+        codes << json::text(c);
+    const QString portal = role.contains(QStringLiteral("portal"))
+                               ? json::text(role, QStringLiteral("portal"))
+                               : m_portal;
+    QPointer<RoleManagementScreen> self(this);
+    QVariantMap args;
+    args.insert(r::argRoleId, json::integer(role, QStringLiteral("id")));
+    args.insert(r::argRoleName, roleShownName(role));
+    args.insert(r::argPermissions, codes);
+    args.insert(notification_routes::argPortal, portal);
+    const QVariant saved = co_await nav->push(r::rolePermissions, args);
+    if (self && saved.toBool())
+        co_await self->loadRoles();
+}
+
+void RoleManagementScreen::openDataScope(const QJsonObject &role)
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        nav = Navigator::instance();
+    if (!nav)
+        return;
+    namespace r = crm_desk_routes;
+    QVariantMap args{{r::argSubjectName, roleShownName(role)}};
+    if (const auto id = json::optInteger(role, QStringLiteral("id")))
+        args.insert(r::argRoleId, *id);
+    detach(nav->push(r::dataScopes, args));
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The roles of one portal at a time and how much of the portal's permission catalogue each
+// grants; a role opens its permission editor and, outside LMS, its data scope editor. What
+// each role sets here is what a new person on it starts with.
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+class QVBoxLayout;
+class WorkforceScaffold;
+
+class RoleManagementScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RoleManagementScreen(QString portal, QWidget *parent = nullptr);
+
+    QString portal() const { return m_portal; }
+    bool isLoading() const { return m_loading; }
+    const QList<QJsonObject> &roles() const { return m_roles; }
+    std::optional<int> permissionTotal() const { return m_permissionTotal; }
+
+    // Shows another portal's roles; the current one changes nothing.
+    void setPortal(const QString &portal);
+    QCoro::Task<> loadRoles();
+
+    // The length of the role's "permissions" when it is a list, else 0.
+    static int grantCount(const QJsonObject &role);
+    // The card's second line: the grant and, when "users_count" is a number, the users.
+    static QString subtitleOf(const QJsonObject &role, std::optional<int> total);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *roleCard(const QJsonObject &role);
+    QList<QJsonObject> filtered() const;
+    QCoro::Task<> openPermissions(QJsonObject role);
+    void openDataScope(const QJsonObject &role);
+
+    QString m_portal;
+    QList<QJsonObject> m_roles;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    std::optional<int> m_permissionTotal;
+    int m_generation = 0;
+    int m_columns = 0;
+
+    WorkforceScaffold *m_page = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QWidget *m_body = nullptr;
+    QLineEdit *m_search = nullptr;
+};

@@ -1,0 +1,204 @@
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "users_test_support.h"
+
+#include "core/async.h"
+#include "features/hr/widgets/workforce_controls.h"
+#include "features/shell/models/crm_desk_routes.h"
+#include "features/users/screens/role_management_screen.h"
+#include "features/users/users_routes.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+
+using norvane::test::child;
+using norvane::test::findChildWidget;
+using norvane::test::waitUntil;
+
+namespace {
+
+const QString kRoles = QStringLiteral("/api/auth/roles/");
+const QString kCatalogue = QStringLiteral("/api/auth/permissions/");
+
+QJsonArray fourRoles()
+{
+    return QJsonArray{
+        QJsonObject{
+            {"id", 4}, {"name", "Officer"}, {"permissions", QJsonArray{"a"}}, {"users_count", 1}},
+        QJsonObject{
+            {"id", 1}, {"name", " Admin "}, {"permissions", QJsonArray{"a", "b", "c", "d"}}},
+        QJsonObject{{"id", 3}, {"name", "Manager"}, {"users_count", "3"}},
+        QJsonObject{
+            {"id", 9}, {"name", ""}, {"permissions", QJsonArray{"a", "b"}}, {"portal", "CRM"}},
+    };
+}
+
+QJsonArray catalogue(int n)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(QJsonObject{{"code", QString("p%1").arg(i)}});
+    return out;
+}
+
+struct RolesFixture
+{
+    std::unique_ptr<FakeBackend> backend = norvane::test::signedInBackend();
+    norvane::test::WindowFixture win;
+    QVariantMap permissionArgs;
+    int permissionOpens = 0;
+    bool saveOnClose = false;
+
+    RoleManagementScreen *open(const QString &portal = QStringLiteral("HRMS"))
+    {
+        users_test::signIn("root", QStringLiteral("ADMIN"), true);
+        if (!win.open(QSize(1200, 800), [this](Navigator &n) {
+                registerRoleManagementRoutes(n);
+                n.registerRoute(crm_desk_routes::rolePermissions, [this](const QVariantMap &args) {
+                    permissionArgs = args;
+                    ++permissionOpens;
+                    return new QWidget;
+                });
+                win.addBlankRoute(crm_desk_routes::dataScopes);
+            }))
+            return nullptr;
+        detach(win.nav->push(users_routes::roleManagement(),
+                             {{QString::fromLatin1(users_routes::argPortal), portal}}));
+        return win.waitForPage<RoleManagementScreen>();
+    }
+
+    QStringList titles(RoleManagementScreen *s) const
+    {
+        QStringList out;
+        for (QLabel *l : s->findChildren<QLabel *>("roleCardTitle"))
+            out << l->text();
+        return out;
+    }
+};
+
+} // namespace
+
+class TstRoleManagementScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void subtitles_data()
+    {
+        QTest::addColumn<QJsonObject>("role");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("of total") << QJsonObject{{"permissions", catalogue(10)}} << 40
+                                  << "10 of 40 permissions";
+        QTest::newRow("no total, one")
+            << QJsonObject{{"permissions", QJsonArray{"a"}}, {"users_count", 1}} << -1
+            << "1 permission · 1 user";
+        QTest::newRow("not a list") << QJsonObject{{"permissions", "a,b"}, {"users_count", 2}} << 5
+                                    << "No permissions granted · 2 users";
+        QTest::newRow("users as text")
+            << QJsonObject{{"permissions", QJsonArray{"a", "b"}}, {"users_count", "3"}} << -1
+            << "2 permissions";
+    }
+
+    void subtitles()
+    {
+        QFETCH(QJsonObject, role);
+        QFETCH(int, total);
+        QTEST(RoleManagementScreen::subtitleOf(role, total < 0 ? std::nullopt
+                                                               : std::optional<int>(total)),
+              "text");
+    }
+
+    void showsRolesWithCoverageAndOpensTheirEditors()
+    {
+        RolesFixture fx;
+        fx.backend->on("GET", kRoles, FakeBackend::json(200, fourRoles()));
+        fx.backend->on("GET", kCatalogue, FakeBackend::json(200, catalogue(8)));
+        RoleManagementScreen *s = fx.open();
+        QVERIFY(s);
+        QCOMPARE(fx.backend->requests("GET", kRoles).first().query.queryItemValue("portal"),
+                 QStringLiteral("HRMS"));
+        QCOMPARE(fx.titles(s), (QStringList{"Unnamed role", "Admin", "Manager", "Officer"}));
+        QCOMPARE(s->permissionTotal(), std::optional<int>(8));
+        QVERIFY(!findChildWidget<QLineEdit>(s, "roleSearch")->isVisible()); // 4 roles
+        auto *admin = child<QWidget>(s, "roleCard_Admin");
+        QCOMPARE(admin->findChild<QWidget *>("roleCoverage")->property("fraction").toReal(), 0.5);
+        QCOMPARE(
+            child<QWidget>(s, "roleCard_Manager")->findChild<QLabel *>("roleCardSubtitle")->text(),
+            QStringLiteral("No permissions granted"));
+        QVERIFY(waitUntil([&] { return norvane::test::showsText(s, "WITH NO PERMISSIONS"); }));
+
+        // Back from the editor without a save: no reload; after a save: a reload.
+        norvane::test::click(admin->findChild<QWidget *>("rolePermissions"));
+        QVERIFY(waitUntil([&] { return fx.permissionOpens == 1; }));
+        QCOMPARE(fx.permissionArgs.value(crm_desk_routes::argRoleId).toLongLong(), 1);
+        QCOMPARE(fx.permissionArgs.value(crm_desk_routes::argRoleName).toString(),
+                 QStringLiteral("Admin"));
+        QCOMPARE(fx.permissionArgs.value(crm_desk_routes::argPermissions).toStringList(),
+                 (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(fx.permissionArgs.value(notification_routes::argPortal).toString(),
+                 QStringLiteral("HRMS"));
+        fx.win.nav->pop();
+        QVERIFY(fx.win.waitForPage<RoleManagementScreen>());
+        QTest::qWait(20);
+        QCOMPARE(fx.backend->requests("GET", kRoles).size(), 1);
+        norvane::test::click(
+            child<QWidget>(s, "roleCard_unnamed")->findChild<QWidget *>("rolePermissions"));
+        QVERIFY(waitUntil([&] { return fx.permissionOpens == 2; }));
+        QCOMPARE(fx.permissionArgs.value(notification_routes::argPortal).toString(),
+                 QStringLiteral("CRM")); // the role's own portal
+        fx.win.nav->pop(true);
+        QVERIFY(fx.backend->waitForRequests("GET", kRoles, 2));
+    }
+
+    void portalSwitchAndSearch()
+    {
+        RolesFixture fx;
+        fx.backend->onHandler("GET", kRoles, [](const RecordedRequest &r) {
+            QJsonArray roles;
+            const int n = r.query.queryItemValue("portal") == "LMS" ? 9 : 8;
+            for (int i = 0; i < n; ++i)
+                roles.append(QJsonObject{{"id", i}, {"name", QString("Role %1").arg(i)}});
+            return FakeBackend::json(200, roles);
+        });
+        fx.backend->on("GET", kCatalogue, FakeBackend::json(500, QJsonObject{}));
+        RoleManagementScreen *s = fx.open();
+        QVERIFY(s);
+        QVERIFY(findChildWidget<QWidget>(s, "roleDataScope"));
+        QVERIFY(!child<QLineEdit>(s, "roleSearch")->isVisible());
+        QVERIFY(findChildWidget<QWidget>(s, "roleDivider")); // no total: no coverage bar
+        QVERIFY(!norvane::test::showsText(s, "PERMISSIONS AVAILABLE"));
+        norvane::test::click(s, "rolePortal_LMS");
+        QVERIFY(waitUntil([&] { return s->portal() == "LMS" && !s->isLoading(); }));
+        QVERIFY(!findChildWidget<QWidget>(s, "roleDataScope"));
+        QLineEdit *search = child<QLineEdit>(s, "roleSearch");
+        QVERIFY(search->isVisible());
+        norvane::test::typeText(search, "zzz");
+        QVERIFY(norvane::test::showsText(s, "No LMS role is called \"zzz\"."));
+        norvane::test::typeText(search, "role 8");
+        QCOMPARE(fx.titles(s), QStringList{"Role 8"});
+    }
+
+    void failedLoadShowsTheErrorWithRetry()
+    {
+        RolesFixture fx;
+        fx.backend->onSequence("GET", kRoles,
+                               {FakeBackend::json(403, QJsonObject{{"detail", " Not allowed "}}),
+                                FakeBackend::json(200, QJsonArray{})});
+        fx.backend->on("GET", kCatalogue, FakeBackend::json(200, catalogue(1)));
+        RoleManagementScreen *s = fx.open();
+        QVERIFY(s);
+        QVERIFY(findChildWidget<QWidget>(s, "roleError"));
+        QVERIFY(norvane::test::showsText(s, "Not allowed"));
+        QVERIFY(!s->findChild<QWidget *>("roleList"));
+        norvane::test::click(child<WfError>(s, "roleError")->retryButton());
+        QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(s, "roleEmpty"); }));
+        QVERIFY(norvane::test::showsText(s, "No HRMS roles"));
+    }
+};
+NORVANE_TEST(TstRoleManagementScreen)
+
+#include "tst_role_management_screen.moc"
