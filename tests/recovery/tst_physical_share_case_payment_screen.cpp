@@ -6,10 +6,10 @@
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery/screens/physical_share_case_payment_screen.h"
 #include "features/recovery/widgets/recovery_live_price.h"
-#include "features/shell/models/notification_routes.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
+#include "features/shell/models/notification_routes.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -321,12 +321,16 @@ private slots:
     {
         const QJsonObject fresh = caseDeal(6, "AWAITING_CASE", {{"has_associate", true}});
         CaseRig rig(QJsonArray{fresh});
-        rig.backend->on("GET", kCasePath + "6/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"deal", fresh}, {"cases", QJsonArray{}}}));
-        rig.backend->on("POST", kCasePath + "6/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"sent_for_approval", true}, {"deal", fresh},
-                                                           {"cases", QJsonArray{QJsonObject{{"deal_code", "RS-61"}},
-                                                                                QJsonObject{{"deal_code", "RS-62"}}}}}));
+        rig.backend->on(
+            "GET", kCasePath + "6/case-payment/",
+            FakeBackend::json(200, QJsonObject{{"deal", fresh}, {"cases", QJsonArray{}}}));
+        rig.backend->on(
+            "POST", kCasePath + "6/case-payment/",
+            FakeBackend::json(
+                200, QJsonObject{{"sent_for_approval", true},
+                                 {"deal", fresh},
+                                 {"cases", QJsonArray{QJsonObject{{"deal_code", "RS-61"}},
+                                                      QJsonObject{{"deal_code", "RS-62"}}}}}));
         PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 6}});
         QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
         typeText(screen, "company_0", "Acme Ltd");
@@ -335,7 +339,8 @@ private slots:
         typeText(screen, "price_0", "250.50");
         typeText(screen, "chargesPercent_0", "10");
         typeText(screen, "chargesAmount_0", "500");
-        QVERIFY(child<QLineEdit>(screen, "dueToBa")->isEnabled()); // typed by hand until a commission is set
+        QVERIFY(child<QLineEdit>(screen, "dueToBa")
+                    ->isEnabled()); // typed by hand until a commission is set
 
         const auto openCommission = [&] {
             click(child<RecoveryTapField>(screen, "baCommission")->box());
@@ -348,10 +353,12 @@ private slots:
         auto *apply = child<QPushButton>(dialog, "baApply");
         QVERIFY(!apply->isEnabled());
         typeText(dialog, "baCommissionEditor", "101");
-        QCOMPARE(child<QLabel>(dialog, "baCommissionError")->text(), QStringLiteral("Cannot be over 100"));
+        QCOMPARE(child<QLabel>(dialog, "baCommissionError")->text(),
+                 QStringLiteral("Cannot be over 100"));
         QVERIFY(!apply->isEnabled());
         typeText(dialog, "baCommissionEditor", "5");
-        QCOMPARE(child<QLabel>(dialog, "baCommissionResult")->text(), QStringLiteral("\u20B9150.25"));
+        QCOMPARE(child<QLabel>(dialog, "baCommissionResult")->text(),
+                 QStringLiteral("\u20B9150.25"));
         click(apply);
         QVERIFY(waitUntil([&] { return screen->sheet().baCommissionPercent == "5"; }));
         QCOMPARE(readOnlyValue(screen, "dueToBa"), QStringLiteral("150.25"));
@@ -360,7 +367,8 @@ private slots:
         typeText(screen, "price_0", "300");
         QCOMPARE(readOnlyValue(screen, "dueToBa"), QStringLiteral("175.00"));
         auto *panelFigure = child(screen, "panelBaCommission");
-        QCOMPARE(child<QLabel>(panelFigure, "panelFigureValue")->text(), QStringLiteral("\u20B9175.00"));
+        QCOMPARE(child<QLabel>(panelFigure, "panelFigureValue")->text(),
+                 QStringLiteral("\u20B9175.00"));
 
         // Removing the commission keeps the amount, which is typed by hand again.
         dialog = openCommission();
@@ -376,7 +384,8 @@ private slots:
         typeText(screen, "chargesAmount_1", "100");
         click(child<RecoveryToggle>(screen, "paymentMode")->segment(1));
         QVERIFY(screen->sheet().perCaseMode());
-        QCOMPARE(child<QLineEdit>(screen, "caseTotal_0")->text(), QStringLiteral("4130.00")); // 3500 + 18 %
+        QCOMPARE(child<QLineEdit>(screen, "caseTotal_0")->text(),
+                 QStringLiteral("4130.00")); // 3500 + 18 %
         QCOMPARE(child<QLineEdit>(screen, "caseTotal_1")->text(), QStringLiteral("118.00"));
         QCOMPARE(readOnlyValue(screen, "grandTotal"), QStringLiteral("4248.00"));
 
@@ -387,16 +396,19 @@ private slots:
         click(child(picker, "approvalSend"));
         QDialog *done = waitForDialog("caseSubmitted");
         QVERIFY(done);
-        const QJsonObject body = rig.backend->requests("POST", kCasePath + "6/case-payment/").first().json().toObject();
+        const QJsonObject body =
+            rig.backend->requests("POST", kCasePath + "6/case-payment/").first().json().toObject();
         QCOMPARE(body["payment_mode"].toString(), QStringLiteral("PER_CASE"));
-        QVERIFY(!body.contains("total_payment") && !body.contains("gst_percent") && !body.contains("other_payments"));
+        QVERIFY(!body.contains("total_payment") && !body.contains("gst_percent") &&
+                !body.contains("other_payments"));
         QCOMPARE(body["due_to_ba"].toString(), QStringLiteral("175.00"));
         QVERIFY(!body.contains("ba_commission_percent"));
         const QJsonArray cases = body["cases"].toArray();
         QCOMPARE(cases.size(), 2);
         QCOMPARE(cases[0].toObject()["total_payment"].toString(), QStringLiteral("4130.00"));
         QCOMPARE(cases[1].toObject()["total_payment"].toString(), QStringLiteral("118.00"));
-        QCOMPARE(cases[1].toObject()["registered_address_rta"].toString(), QStringLiteral("Mumbai"));
+        QCOMPARE(cases[1].toObject()["registered_address_rta"].toString(),
+                 QStringLiteral("Mumbai"));
         QCOMPARE(cases[1].toObject()["gst_percent"].toString(), QStringLiteral("18"));
         click(child(done, "caseSubmittedOk"));
     }

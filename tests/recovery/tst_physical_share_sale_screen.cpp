@@ -352,7 +352,8 @@ private slots:
         QFETCH(QString, number);
         QFETCH(bool, sent);
         SheetRig rig;
-        rig.backend->on("POST", kSheetPath, FakeBackend::json(201, QJsonObject{{"agreement_code", "AGR00078"}}));
+        rig.backend->on("POST", kSheetPath,
+                        FakeBackend::json(201, QJsonObject{{"agreement_code", "AGR00078"}}));
         PhysicalShareSaleScreen *screen = rig.open();
         QVERIFY(screen);
         rig.fillRequired(screen);

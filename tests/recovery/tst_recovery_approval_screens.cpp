@@ -13,10 +13,10 @@
 #include "features/recovery/screens/physical_share_sale_report_screen.h"
 #include "features/recovery/widgets/recovery_rejection_popup.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
-#include "features/shell/models/notification_routes.h"
-#include "features/shell/services/notification_store.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
+#include "features/shell/models/notification_routes.h"
+#include "features/shell/services/notification_store.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -174,20 +174,30 @@ private slots:
     {
         ApprovalRig rig;
         const QString docsPath = QStringLiteral("/api/crm/physical-share-attachments/");
-        rig.backend->on("GET", kApprovalSales + "approvals/", FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
-        rig.backend->on("GET", docsPath + "approvals/",
-                        FakeBackend::json(200, QJsonObject{{"counts", QJsonObject{{"PENDING", 1}}},
-                                                           {"results", QJsonArray{QJsonObject{{"id", 70}, {"sale_id", 41},
-                                                                                              {"agreement_code", "AGR00041"},
-                                                                                              {"deal_codes", QJsonArray{"DC-7"}},
-                                                                                              {"documents", 4}}}}}));
-        rig.backend->on("GET", kApprovalSales + "41/",
-                        FakeBackend::json(200, approvalDeal({{"documents_approval", QJsonObject{{"can_decide", true}}},
-                                                             {"documents", QJsonObject{{"id", 70}}},
-                                                             {"documents_by_case", QJsonArray{QJsonObject{{"deal_code", "DC-7"},
-                                                                                                          {"attachment_id", 70}}}}})));
-        rig.backend->on("POST", docsPath + "70/reject/", FakeBackend::json(200, QJsonObject{{"decided_deal_code", "DC-7"}}));
-        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(notification_routes::physicalShareSaleApproval);
+        rig.backend->on("GET", kApprovalSales + "approvals/",
+                        FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        rig.backend->on(
+            "GET", docsPath + "approvals/",
+            FakeBackend::json(
+                200,
+                QJsonObject{{"counts", QJsonObject{{"PENDING", 1}}},
+                            {"results", QJsonArray{QJsonObject{{"id", 70},
+                                                               {"sale_id", 41},
+                                                               {"agreement_code", "AGR00041"},
+                                                               {"deal_codes", QJsonArray{"DC-7"}},
+                                                               {"documents", 4}}}}}));
+        rig.backend->on(
+            "GET", kApprovalSales + "41/",
+            FakeBackend::json(
+                200, approvalDeal(
+                         {{"documents_approval", QJsonObject{{"can_decide", true}}},
+                          {"documents", QJsonObject{{"id", 70}}},
+                          {"documents_by_case", QJsonArray{QJsonObject{{"deal_code", "DC-7"},
+                                                                       {"attachment_id", 70}}}}})));
+        rig.backend->on("POST", docsPath + "70/reject/",
+                        FakeBackend::json(200, QJsonObject{{"decided_deal_code", "DC-7"}}));
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(
+            notification_routes::physicalShareSaleApproval);
         QVERIFY(queue);
         queue->setStatus("APPROVED");
         QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "approvals/", 2));
@@ -197,7 +207,9 @@ private slots:
         queue->setKind("DOCUMENTS");
         QCOMPARE(queue->status(), QStringLiteral("PENDING"));
         QVERIFY(rig.backend->waitForRequests("GET", docsPath + "approvals/", 1));
-        QCOMPARE(rig.backend->requests("GET", docsPath + "approvals/").first().query.queryItemValue("status"),
+        QCOMPARE(rig.backend->requests("GET", docsPath + "approvals/")
+                     .first()
+                     .query.queryItemValue("status"),
                  QStringLiteral("PENDING"));
         QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
         QVERIFY(norvane::test::showsText(child(queue, "approvalPanel"), "Pending Documents"));
@@ -210,17 +222,22 @@ private slots:
         detach(queue->open(queue->visibleRows().first()));
         auto *detail = rig.fx.waitForPage<PhysicalShareSaleDetailScreen>();
         QVERIFY(detail);
-        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "41/").last().query.queryItemValue("attachment"),
+        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "41/")
+                     .last()
+                     .query.queryItemValue("attachment"),
                  QStringLiteral("70"));
-        QCOMPARE(child<QPushButton>(detail, "rejectButton")->text(), QStringLiteral("Reject Documents"));
+        QCOMPARE(child<QPushButton>(detail, "rejectButton")->text(),
+                 QStringLiteral("Reject Documents"));
         rig.decide(detail, "rejectButton", "Bond unsigned");
         QVERIFY(rig.fx.waitForSnack("The documents of DC-7 were rejected."));
         QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleApproval));
         QVERIFY(rig.backend->waitForRequests("GET", docsPath + "approvals/", 2));
-        const QJsonObject sent = rig.backend->requests("POST", docsPath + "70/reject/").first().json().toObject();
+        const QJsonObject sent =
+            rig.backend->requests("POST", docsPath + "70/reject/").first().json().toObject();
         QCOMPARE(sent, (QJsonObject{{"reason", "Bond unsigned"}}));
         for (const RecordedRequest &r : rig.backend->requests())
-            QVERIFY2(!(r.method == "POST" && r.path.startsWith(kApprovalSales)), qPrintable(r.path));
+            QVERIFY2(!(r.method == "POST" && r.path.startsWith(kApprovalSales)),
+                     qPrintable(r.path));
     }
 
     void makerIsNotCheckerRefusalShowsOnTheDetail()
@@ -378,13 +395,19 @@ private slots:
         ApprovalRig rig;
         await(TokenStorage::updateActiveCrmRole("ADMIN", {}));
         rig.fx.addBlankRoute(notification_routes::attachDocuments);
-        const QJsonArray rows{
-            QJsonObject{{"id", 41}, {"agreement_code", "AGR00041"}, {"documents_attached", true}, {"attachment_id", 70}},
-            QJsonObject{{"id", 42}, {"agreement_code", "AGR00042"}, {"deal_code", "DC-42"}, {"attachment_id", "70"}},
-            QJsonObject{{"id", "43"}, {"agreement_code", "AGR00043"}}};
+        const QJsonArray rows{QJsonObject{{"id", 41},
+                                          {"agreement_code", "AGR00041"},
+                                          {"documents_attached", true},
+                                          {"attachment_id", 70}},
+                              QJsonObject{{"id", 42},
+                                          {"agreement_code", "AGR00042"},
+                                          {"deal_code", "DC-42"},
+                                          {"attachment_id", "70"}},
+                              QJsonObject{{"id", "43"}, {"agreement_code", "AGR00043"}}};
         rig.backend->on("GET", kApprovalSales + "report/", FakeBackend::json(200, rows));
         rig.backend->on("GET", kApprovalSales + "41/", FakeBackend::json(200, approvalDeal()));
-        auto *report = rig.fx.push<PhysicalShareSaleReportScreen>(notification_routes::physicalShareSaleReport);
+        auto *report = rig.fx.push<PhysicalShareSaleReportScreen>(
+            notification_routes::physicalShareSaleReport);
         QVERIFY(report);
         RecoveryRowsModel *model = report->model();
         const auto column = [&](const QString &title) {
@@ -402,9 +425,12 @@ private slots:
         const auto clickCell = [&](int row, int col) {
             const QModelIndex index = model->index(row, col);
             table->scrollTo(index);
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(index).center());
         };
-        const auto loads = [&] { return int(rig.backend->requests("GET", kApprovalSales + "report/").size()); };
+        const auto loads = [&] {
+            return int(rig.backend->requests("GET", kApprovalSales + "report/").size());
+        };
 
         // Opening the deal and coming back without a decision does not reload.
         clickCell(0, column("Action"));
@@ -414,9 +440,14 @@ private slots:
         QCOMPARE(loads(), 1);
 
         // A stored attachment opens as it is; without one the deal and its code start one.
-        const struct { int row; QVariantMap args; } cases[] = {
+        const struct
+        {
+            int row;
+            QVariantMap args;
+        } cases[] = {
             {0, {{notification_routes::argAttachmentId, 70}}},
-            {1, {{notification_routes::argDealId, 42}, {notification_routes::argDealCode, "DC-42"}}},
+            {1,
+             {{notification_routes::argDealId, 42}, {notification_routes::argDealCode, "DC-42"}}},
         };
         for (const auto &c : cases) {
             const int before = loads();

@@ -1697,9 +1697,11 @@ QWidget *PhysicalShareCasePaymentScreen::buildPanel()
     });
     if (const auto p = m_sheet.baPctValue()) {
         // The commission is a share of the charges, so it follows every edit of a figure.
-        const QString label = QStringLiteral("BA Commission ") + case_money::percentText(*p) + QLatin1Char('%');
+        const QString label =
+            QStringLiteral("BA Commission ") + case_money::percentText(*p) + QLatin1Char('%');
         figure({}, [this, label] {
-            return std::make_pair(label, cpsRupees(m_sheet.baCommissionAt(m_sheet.baCommissionPercent)));
+            return std::make_pair(label,
+                                  cpsRupees(m_sheet.baCommissionAt(m_sheet.baCommissionPercent)));
         });
         items.last()->setObjectName(QStringLiteral("panelBaCommission"));
     }
