@@ -413,6 +413,35 @@ private slots:
         click(child(done, "caseSubmittedOk"));
     }
 
+    void agreementReadFailuresLeaveTheSheetAlone()
+    {
+        const QJsonObject saved = caseDeal(3, "PENDING", {{"has_agreement", true},
+                                                          {"approvers", QJsonArray{QJsonObject{{"id", 1}}}}});
+        CaseRig rig(QJsonArray{saved});
+        rig.backend->on("GET", kCasePath + "3/case-payment/",
+                        FakeBackend::json(200, QJsonObject{{"deal", saved},
+                                                           {"case_saved_at", "2024-05-01T10:00:00Z"},
+                                                           {"total_payment", "3545.90"},
+                                                           {"cases", QJsonArray{storedCase()}}}));
+        rig.backend->on("GET", kCasePath + "3/case-payment/agreement/",
+                        FakeBackend::json(502, QJsonObject{{"detail", "The agreement could not be read."}}));
+        PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 3}});
+        QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
+        // A saved sheet only reads the agreement's shares; that failing leaves no trace.
+        QVERIFY(rig.backend->waitForReplies("GET", kCasePath + "3/case-payment/agreement/", 1));
+        QTest::qWait(0);
+        QVERIFY(!screen->agreementNote());
+        QVERIFY(!screen->isDirty());
+
+        click(child(screen, "fetchFromAgreement"));
+        QVERIFY(waitUntil([&] { return screen->agreementNote().has_value(); }));
+        QCOMPARE(*screen->agreementNote(), QStringLiteral("The agreement could not be read."));
+        QVERIFY(!screen->isFetching());
+        QVERIFY(!screen->isDirty());
+        QCOMPARE(child<QLineEdit>(screen, "price_0")->text(), QStringLiteral("250.50"));
+        QVERIFY(child<RecoverySubmitButton>(screen, "panelSave")->isEnabled());
+    }
+
     void quietAgreementFillKeepsTheSheetClean()
     {
         const QJsonObject fresh = caseDeal(5, "AWAITING_CASE", {{"has_agreement", true}});
