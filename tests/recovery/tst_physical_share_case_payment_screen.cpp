@@ -6,15 +6,17 @@
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery/screens/physical_share_case_payment_screen.h"
 #include "features/recovery/widgets/recovery_live_price.h"
-#include "features/shell/models/notification_routes.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
+#include "features/sheet_kit/widgets/recovery_toggle.h"
+#include "features/shell/models/notification_routes.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -313,6 +315,131 @@ private slots:
         QVERIFY(!body.contains("approval_mode") && !body.contains("third_approver"));
         QCOMPARE(rig.backend->requests("GET", kCasePath + "approval-options/").size(), 1); // only the load's
         click(child(done, "caseSubmittedOk"));
+    }
+
+    void commissionDialogAndPaymentPerCase()
+    {
+        const QJsonObject fresh = caseDeal(6, "AWAITING_CASE", {{"has_associate", true}});
+        CaseRig rig(QJsonArray{fresh});
+        rig.backend->on(
+            "GET", kCasePath + "6/case-payment/",
+            FakeBackend::json(200, QJsonObject{{"deal", fresh}, {"cases", QJsonArray{}}}));
+        rig.backend->on(
+            "POST", kCasePath + "6/case-payment/",
+            FakeBackend::json(
+                200, QJsonObject{{"sent_for_approval", true},
+                                 {"deal", fresh},
+                                 {"cases", QJsonArray{QJsonObject{{"deal_code", "RS-61"}},
+                                                      QJsonObject{{"deal_code", "RS-62"}}}}}));
+        PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 6}});
+        QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
+        typeText(screen, "company_0", "Acme Ltd");
+        typeText(screen, "registeredAddress_0", "Mumbai");
+        typeText(screen, "quantity_0", "100");
+        typeText(screen, "price_0", "250.50");
+        typeText(screen, "chargesPercent_0", "10");
+        typeText(screen, "chargesAmount_0", "500");
+        QVERIFY(child<QLineEdit>(screen, "dueToBa")
+                    ->isEnabled()); // typed by hand until a commission is set
+
+        const auto openCommission = [&] {
+            click(child<RecoveryTapField>(screen, "baCommission")->box());
+            return waitForDialog("baCommissionDialog");
+        };
+        QDialog *dialog = openCommission();
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "baChargesLabel")->text(), QStringLiteral("Charges (10%)"));
+        QVERIFY(!dialog->findChild<QWidget *>("baRemove")); // nothing set yet
+        auto *apply = child<QPushButton>(dialog, "baApply");
+        QVERIFY(!apply->isEnabled());
+        typeText(dialog, "baCommissionEditor", "101");
+        QCOMPARE(child<QLabel>(dialog, "baCommissionError")->text(),
+                 QStringLiteral("Cannot be over 100"));
+        QVERIFY(!apply->isEnabled());
+        typeText(dialog, "baCommissionEditor", "5");
+        QCOMPARE(child<QLabel>(dialog, "baCommissionResult")->text(),
+                 QStringLiteral("\u20B9150.25"));
+        click(apply);
+        QVERIFY(waitUntil([&] { return screen->sheet().baCommissionPercent == "5"; }));
+        QCOMPARE(readOnlyValue(screen, "dueToBa"), QStringLiteral("150.25"));
+
+        // A new price changes the charges; the commission and the panel follow.
+        typeText(screen, "price_0", "300");
+        QCOMPARE(readOnlyValue(screen, "dueToBa"), QStringLiteral("175.00"));
+        auto *panelFigure = child(screen, "panelBaCommission");
+        QCOMPARE(child<QLabel>(panelFigure, "panelFigureValue")->text(),
+                 QStringLiteral("\u20B9175.00"));
+
+        // Removing the commission keeps the amount, which is typed by hand again.
+        dialog = openCommission();
+        QVERIFY(dialog);
+        click(child(dialog, "baRemove"));
+        QVERIFY(waitUntil([&] { return screen->sheet().baCommissionPercent.isEmpty(); }));
+        QCOMPARE(child<QLineEdit>(screen, "dueToBa")->text(), QStringLiteral("175.00"));
+
+        // A second case, paid for on its own.
+        click(child(screen, "addCase"));
+        typeText(screen, "company_1", "Beta Ltd");
+        typeText(screen, "price_1", "1000");
+        typeText(screen, "chargesAmount_1", "100");
+        click(child<RecoveryToggle>(screen, "paymentMode")->segment(1));
+        QVERIFY(screen->sheet().perCaseMode());
+        QCOMPARE(child<QLineEdit>(screen, "caseTotal_0")->text(),
+                 QStringLiteral("4130.00")); // 3500 + 18 %
+        QCOMPARE(child<QLineEdit>(screen, "caseTotal_1")->text(), QStringLiteral("118.00"));
+        QCOMPARE(readOnlyValue(screen, "grandTotal"), QStringLiteral("4248.00"));
+
+        click(child(screen, "panelSave"));
+        QDialog *picker = waitForDialog("recoveryApprovalPicker");
+        QVERIFY(picker);
+        emit child<QComboBox>(picker, "approvalOtherCombo")->activated(0);
+        click(child(picker, "approvalSend"));
+        QDialog *done = waitForDialog("caseSubmitted");
+        QVERIFY(done);
+        const QJsonObject body =
+            rig.backend->requests("POST", kCasePath + "6/case-payment/").first().json().toObject();
+        QCOMPARE(body["payment_mode"].toString(), QStringLiteral("PER_CASE"));
+        QVERIFY(!body.contains("total_payment") && !body.contains("gst_percent") &&
+                !body.contains("other_payments"));
+        QCOMPARE(body["due_to_ba"].toString(), QStringLiteral("175.00"));
+        QVERIFY(!body.contains("ba_commission_percent"));
+        const QJsonArray cases = body["cases"].toArray();
+        QCOMPARE(cases.size(), 2);
+        QCOMPARE(cases[0].toObject()["total_payment"].toString(), QStringLiteral("4130.00"));
+        QCOMPARE(cases[1].toObject()["total_payment"].toString(), QStringLiteral("118.00"));
+        QCOMPARE(cases[1].toObject()["registered_address_rta"].toString(),
+                 QStringLiteral("Mumbai"));
+        QCOMPARE(cases[1].toObject()["gst_percent"].toString(), QStringLiteral("18"));
+        click(child(done, "caseSubmittedOk"));
+    }
+
+    void agreementReadFailuresLeaveTheSheetAlone()
+    {
+        const QJsonObject saved = caseDeal(3, "PENDING", {{"has_agreement", true},
+                                                          {"approvers", QJsonArray{QJsonObject{{"id", 1}}}}});
+        CaseRig rig(QJsonArray{saved});
+        rig.backend->on("GET", kCasePath + "3/case-payment/",
+                        FakeBackend::json(200, QJsonObject{{"deal", saved},
+                                                           {"case_saved_at", "2024-05-01T10:00:00Z"},
+                                                           {"total_payment", "3545.90"},
+                                                           {"cases", QJsonArray{storedCase()}}}));
+        rig.backend->on("GET", kCasePath + "3/case-payment/agreement/",
+                        FakeBackend::json(502, QJsonObject{{"detail", "The agreement could not be read."}}));
+        PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 3}});
+        QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
+        // A saved sheet only reads the agreement's shares; that failing leaves no trace.
+        QVERIFY(rig.backend->waitForReplies("GET", kCasePath + "3/case-payment/agreement/", 1));
+        QTest::qWait(0);
+        QVERIFY(!screen->agreementNote());
+        QVERIFY(!screen->isDirty());
+
+        click(child(screen, "fetchFromAgreement"));
+        QVERIFY(waitUntil([&] { return screen->agreementNote().has_value(); }));
+        QCOMPARE(*screen->agreementNote(), QStringLiteral("The agreement could not be read."));
+        QVERIFY(!screen->isFetching());
+        QVERIFY(!screen->isDirty());
+        QCOMPARE(child<QLineEdit>(screen, "price_0")->text(), QStringLiteral("250.50"));
+        QVERIFY(child<RecoverySubmitButton>(screen, "panelSave")->isEnabled());
     }
 
     void quietAgreementFillKeepsTheSheetClean()

@@ -337,6 +337,41 @@ private slots:
                  QStringLiteral("agreement"));
     }
 
+    void contactNumberNeedsSixDigits_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("five digits") << "12345" << false;
+        QTest::newRow("spaced five digits") << "+9 1 2 3 4" << false;
+        QTest::newRow("letters") << "98765x" << false;
+        QTest::newRow("six digits") << "123456" << true;
+        QTest::newRow("with country code") << "+91 98765-43210" << true;
+    }
+    void contactNumberNeedsSixDigits()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, sent);
+        SheetRig rig;
+        rig.backend->on("POST", kSheetPath,
+                        FakeBackend::json(201, QJsonObject{{"agreement_code", "AGR00078"}}));
+        PhysicalShareSaleScreen *screen = rig.open();
+        QVERIFY(screen);
+        rig.fillRequired(screen);
+        const AgreementPerson contact = screen->form().contactPerson;
+        auto *field = child<QLineEdit>(screen, contact.fieldKey("contact_number"));
+        typeText(field, number);
+        click(child(screen, "panelSubmit"));
+        if (sent) {
+            QDialog *saved = waitForDialog("agreementSaved");
+            QVERIFY(saved);
+            click(child(saved, "agreementSavedOk"));
+            return;
+        }
+        QVERIFY(rig.fx.waitForSnack("Please fill the highlighted fields."));
+        QVERIFY(norvane::test::showsText(screen, "Enter a valid contact number"));
+        QCOMPARE(rig.backend->requests("POST", kSheetPath).size(), 0);
+    }
+
     void unreadableStoredDateBlocksTheSave()
     {
         SheetRig rig;

@@ -4,6 +4,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/async.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
 #include "features/recovery/recovery_routes.h"
@@ -12,10 +13,10 @@
 #include "features/recovery/screens/physical_share_sale_report_screen.h"
 #include "features/recovery/widgets/recovery_rejection_popup.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
-#include "features/shell/models/notification_routes.h"
-#include "features/shell/services/notification_store.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
+#include "features/shell/models/notification_routes.h"
+#include "features/shell/services/notification_store.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -169,6 +170,76 @@ private slots:
         QVERIFY(norvane::test::showsText(queue, "Nothing matches the search."));
     }
 
+    void documentsQueueDecidesTheDocumentsRecord()
+    {
+        ApprovalRig rig;
+        const QString docsPath = QStringLiteral("/api/crm/physical-share-attachments/");
+        rig.backend->on("GET", kApprovalSales + "approvals/",
+                        FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        rig.backend->on(
+            "GET", docsPath + "approvals/",
+            FakeBackend::json(
+                200,
+                QJsonObject{{"counts", QJsonObject{{"PENDING", 1}}},
+                            {"results", QJsonArray{QJsonObject{{"id", 70},
+                                                               {"sale_id", 41},
+                                                               {"agreement_code", "AGR00041"},
+                                                               {"deal_codes", QJsonArray{"DC-7"}},
+                                                               {"documents", 4}}}}}));
+        rig.backend->on(
+            "GET", kApprovalSales + "41/",
+            FakeBackend::json(
+                200, approvalDeal(
+                         {{"documents_approval", QJsonObject{{"can_decide", true}}},
+                          {"documents", QJsonObject{{"id", 70}}},
+                          {"documents_by_case", QJsonArray{QJsonObject{{"deal_code", "DC-7"},
+                                                                       {"attachment_id", 70}}}}})));
+        rig.backend->on("POST", docsPath + "70/reject/",
+                        FakeBackend::json(200, QJsonObject{{"decided_deal_code", "DC-7"}}));
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(
+            notification_routes::physicalShareSaleApproval);
+        QVERIFY(queue);
+        queue->setStatus("APPROVED");
+        QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "approvals/", 2));
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+
+        // The documents kind starts on its pending list.
+        queue->setKind("DOCUMENTS");
+        QCOMPARE(queue->status(), QStringLiteral("PENDING"));
+        QVERIFY(rig.backend->waitForRequests("GET", docsPath + "approvals/", 1));
+        QCOMPARE(rig.backend->requests("GET", docsPath + "approvals/")
+                     .first()
+                     .query.queryItemValue("status"),
+                 QStringLiteral("PENDING"));
+        QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
+        QVERIFY(norvane::test::showsText(child(queue, "approvalPanel"), "Pending Documents"));
+        RecoveryRowsModel *model = queue->model();
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells.append(model->data(model->index(0, c)).toString());
+        QVERIFY2(cells.contains("0 of 4"), qPrintable(cells.join('|')));
+
+        detach(queue->open(queue->visibleRows().first()));
+        auto *detail = rig.fx.waitForPage<PhysicalShareSaleDetailScreen>();
+        QVERIFY(detail);
+        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "41/")
+                     .last()
+                     .query.queryItemValue("attachment"),
+                 QStringLiteral("70"));
+        QCOMPARE(child<QPushButton>(detail, "rejectButton")->text(),
+                 QStringLiteral("Reject Documents"));
+        rig.decide(detail, "rejectButton", "Bond unsigned");
+        QVERIFY(rig.fx.waitForSnack("The documents of DC-7 were rejected."));
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleApproval));
+        QVERIFY(rig.backend->waitForRequests("GET", docsPath + "approvals/", 2));
+        const QJsonObject sent =
+            rig.backend->requests("POST", docsPath + "70/reject/").first().json().toObject();
+        QCOMPARE(sent, (QJsonObject{{"reason", "Bond unsigned"}}));
+        for (const RecordedRequest &r : rig.backend->requests())
+            QVERIFY2(!(r.method == "POST" && r.path.startsWith(kApprovalSales)),
+                     qPrintable(r.path));
+    }
+
     void makerIsNotCheckerRefusalShowsOnTheDetail()
     {
         ApprovalRig rig;
@@ -317,6 +388,85 @@ private slots:
         const QUrlQuery last = rig.backend->requests("GET", kApprovalSales + "report/").last().query;
         QCOMPARE(last.queryItemValue("from"), QStringLiteral("2024-05-10"));
         QCOMPARE(last.queryItemValue("to"), QStringLiteral("2024-05-10"));
+    }
+
+    void reportRowsOpenTheDealOrItsDocuments()
+    {
+        ApprovalRig rig;
+        await(TokenStorage::updateActiveCrmRole("ADMIN", {}));
+        rig.fx.addBlankRoute(notification_routes::attachDocuments);
+        const QJsonArray rows{QJsonObject{{"id", 41},
+                                          {"agreement_code", "AGR00041"},
+                                          {"documents_attached", true},
+                                          {"attachment_id", 70}},
+                              QJsonObject{{"id", 42},
+                                          {"agreement_code", "AGR00042"},
+                                          {"deal_code", "DC-42"},
+                                          {"attachment_id", "70"}},
+                              QJsonObject{{"id", "43"}, {"agreement_code", "AGR00043"}}};
+        rig.backend->on("GET", kApprovalSales + "report/", FakeBackend::json(200, rows));
+        rig.backend->on("GET", kApprovalSales + "41/", FakeBackend::json(200, approvalDeal()));
+        auto *report = rig.fx.push<PhysicalShareSaleReportScreen>(
+            notification_routes::physicalShareSaleReport);
+        QVERIFY(report);
+        RecoveryRowsModel *model = report->model();
+        const auto column = [&](const QString &title) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (model->columnTitle(c) == title)
+                    return c;
+            }
+            return -1;
+        };
+        QVERIFY(waitUntil([&] { return column("Documents Action") >= 0; }));
+        const int docs = column("Documents Action");
+        QCOMPARE(model->data(model->index(0, docs)).toString(), QStringLiteral("Documents"));
+        QCOMPARE(model->data(model->index(1, docs)).toString(), QStringLiteral("Attach"));
+        auto *table = report->findChild<QTableView *>();
+        const auto clickCell = [&](int row, int col) {
+            const QModelIndex index = model->index(row, col);
+            table->scrollTo(index);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(index).center());
+        };
+        const auto loads = [&] {
+            return int(rig.backend->requests("GET", kApprovalSales + "report/").size());
+        };
+
+        // Opening the deal and coming back without a decision does not reload.
+        clickCell(0, column("Action"));
+        QVERIFY(rig.fx.waitForPage<PhysicalShareSaleDetailScreen>());
+        QVERIFY(rig.fx.nav->pop());
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleReport));
+        QCOMPARE(loads(), 1);
+
+        // A stored attachment opens as it is; without one the deal and its code start one.
+        const struct
+        {
+            int row;
+            QVariantMap args;
+        } cases[] = {
+            {0, {{notification_routes::argAttachmentId, 70}}},
+            {1,
+             {{notification_routes::argDealId, 42}, {notification_routes::argDealCode, "DC-42"}}},
+        };
+        for (const auto &c : cases) {
+            const int before = loads();
+            clickCell(c.row, docs);
+            QVERIFY(rig.fx.waitForRoute(notification_routes::attachDocuments));
+            const QVariantMap args = Navigator::arguments(rig.fx.nav->currentPage());
+            for (auto it = c.args.begin(); it != c.args.end(); ++it)
+                QCOMPARE(args.value(it.key()).toString(), it.value().toString());
+            QCOMPARE(args.size(), c.args.size());
+            QVERIFY(rig.fx.nav->pop());
+            QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "report/", before + 1));
+            QVERIFY(waitUntil([&] { return !report->isLoading(); }));
+        }
+
+        // A row without a whole-number id opens nothing.
+        clickCell(2, docs);
+        clickCell(2, column("Action"));
+        QTest::qWait(0);
+        QCOMPARE(rig.fx.nav->currentPage(), report);
     }
 };
 NORVANE_TEST(RecoveryApprovalScreensTest)

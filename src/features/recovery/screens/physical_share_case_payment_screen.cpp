@@ -1696,8 +1696,14 @@ QWidget *PhysicalShareCasePaymentScreen::buildPanel()
                               cpsRupees(m_sheet.gstAmount()));
     });
     if (const auto p = m_sheet.baPctValue()) {
-        items.append(recoveryPanelFigure(QStringLiteral("BA Commission ") + case_money::percentText(*p) + QLatin1Char('%'),
-                                         cpsRupees(m_sheet.baCommissionAt(m_sheet.baCommissionPercent))));
+        // The commission is a share of the charges, so it follows every edit of a figure.
+        const QString label =
+            QStringLiteral("BA Commission ") + case_money::percentText(*p) + QLatin1Char('%');
+        figure({}, [this, label] {
+            return std::make_pair(label,
+                                  cpsRupees(m_sheet.baCommissionAt(m_sheet.baCommissionPercent)));
+        });
+        items.last()->setObjectName(QStringLiteral("panelBaCommission"));
     }
     items.append(recoveryPanelDivider());
     items.append(follow(recoveryPanelTotal(QStringLiteral("Total Payment"), cpsRupees(m_sheet.grandTotal())), QString(),
