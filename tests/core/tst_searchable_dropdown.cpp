@@ -255,6 +255,27 @@ private slots:
         QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Nagpur")));
     }
 
+    void screenOwnEmptyTexts()
+    {
+        SearchableDropdown *dropdown = makeDropdown();
+        QVERIFY(dropdown);
+        dropdown->setEmptyTexts({QStringLiteral("No city matches \u201C%1\u201D"),
+                                 QStringLiteral("No cities")});
+        SheetHost *sheet = openSheet(dropdown);
+        QVERIFY(sheet);
+        typeText(child<QLineEdit>(sheet, QStringLiteral("dropdownSearch")), QStringLiteral(" Goa "));
+        QCOMPARE(child<QLabel>(sheet, QStringLiteral("dropdownEmpty"))->text(),
+                 QStringLiteral("No city matches \u201CGoa\u201D"));
+        sheet->dismiss();
+
+        // Without items the list still opens, to say there are none.
+        dropdown->setItems({});
+        sheet = openSheet(dropdown);
+        QVERIFY(sheet);
+        QCOMPARE(child<QLabel>(sheet, QStringLiteral("dropdownEmpty"))->text(),
+                 QStringLiteral("No cities"));
+    }
+
     void suffixClearButton_data()
     {
         QTest::addColumn<bool>("clearable");

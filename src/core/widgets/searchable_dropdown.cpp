@@ -219,6 +219,12 @@ public:
         onQuery(QString());
     }
 
+    void setEmptyTexts(const DropdownEmptyTexts &texts)
+    {
+        m_emptyTexts = texts;
+        onQuery(searchBox()->text());
+    }
+
 private:
     void onQuery(const QString &query)
     {
@@ -233,8 +239,12 @@ private:
             showRows();
         else if (custom)
             showNothing();
+        else if (m_items.isEmpty() && !m_emptyTexts.noItems.isEmpty())
+            showEmpty(m_emptyTexts.noItems, QStringLiteral("search_off"));
         else
-            showEmpty(QStringLiteral("Nothing matches \"%1\"").arg(query.trimmed()),
+            showEmpty((m_emptyTexts.noMatch.isEmpty() ? QStringLiteral("Nothing matches \"%1\"")
+                                                      : m_emptyTexts.noMatch)
+                          .arg(query.trimmed()),
                       QStringLiteral("search_off"));
         QStringList candidates;
         for (int i : std::as_const(m_matches))
@@ -257,6 +267,7 @@ private:
     bool m_allowCustom = false;
     QList<int> m_matches;
     QString m_customValue;
+    DropdownEmptyTexts m_emptyTexts;
     GhostTextController *m_ghost = nullptr;
     QPushButton *m_custom = nullptr;
     QLabel *m_customText = nullptr;
@@ -535,7 +546,7 @@ void SearchableDropdown::changeEvent(QEvent *event)
 
 QCoro::Task<> SearchableDropdown::open()
 {
-    if (!isEnabled() || (m_items.isEmpty() && !m_customAllowed))
+    if (!isEnabled() || (m_items.isEmpty() && !m_customAllowed && m_emptyTexts.noItems.isEmpty()))
         co_return;
     QStringList labels;
     QStringList keywords;
@@ -548,6 +559,7 @@ QCoro::Task<> SearchableDropdown::open()
         !m_searchHint.isEmpty() ? m_searchHint : (QStringLiteral("Search ") + sheetTitle).trimmed();
     auto *content = new DropdownSheet(m_items, labels, keywords, selectedIndex(), sheetTitle, hint,
                                       m_customAllowed);
+    content->setEmptyTexts(m_emptyTexts);
     SheetHost::Options options;
     options.side = SheetSide::Bottom;
     options.width = tokens::sheetMaxWidth;

@@ -41,6 +41,15 @@ struct DropdownSuffix
     int arrowIconSize = 20;
 };
 
+// What the open list says when nothing is shown: noMatch for a query that matches no item
+// ("%1" takes the trimmed query), noItems when there are no items at all. Empty texts keep
+// the defaults; with noItems set the list opens even without items.
+struct DropdownEmptyTexts
+{
+    QString noMatch;
+    QString noItems;
+};
+
 // The plain text an item shows: its texts joined by one blank, empty ones dropped (the icon
 // gives nothing).
 QString dropdownItemText(const DropdownItem &item);
@@ -90,6 +99,7 @@ public:
     // The clear button and the arrow at the field's end.
     DropdownSuffix suffix() const { return m_suffix; }
     void setSuffix(const DropdownSuffix &suffix);
+    void setEmptyTexts(const DropdownEmptyTexts &texts) { m_emptyTexts = texts; }
     // Whether the sheet with the list is open.
     bool isListOpen() const { return m_listOpen; }
 
@@ -142,6 +152,7 @@ private:
     bool m_customAllowed = false;
     bool m_listOpen = false;
     DropdownSuffix m_suffix;
+    DropdownEmptyTexts m_emptyTexts;
     TextOf m_itemLabel;
     TextOf m_itemKeywords;
 

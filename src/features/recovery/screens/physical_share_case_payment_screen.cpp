@@ -1041,6 +1041,7 @@ QWidget *PhysicalShareCasePaymentScreen::dealPicker()
     picker->setHint(m_sheet.deals.isEmpty() ? QStringLiteral("No deal to fill yet") : QStringLiteral("Select Agreement Code"));
     recovery_form_widgets::recoverySearchBox(QStringLiteral("Search agreement code, AR code, client or company")).apply(picker);
     recovery_form_widgets::recoverySuffix().apply(picker);
+    picker->setEmptyTexts({QStringLiteral("No deal matches \u201C%1\u201D"), QStringLiteral("No deals")});
     const QList<QJsonObject> deals = m_sheet.deals;
     picker->setItemKeywords([deals](const QVariant &value) {
         for (const QJsonObject &d : deals) {
