@@ -132,9 +132,15 @@ QCoro::Task<ImpersonationDirectory> ImpersonationService::fetchUsers()
     if (!doc.isObject())
         throw AppError(QStringLiteral("Failed to load users"), r.status);
     ImpersonationDirectory dir;
-    for (const QJsonValue &v : doc.object().value(QLatin1String("users")).toArray())
-        if (v.isObject())
+    // One malformed person is left out, not the whole directory.
+    for (const QJsonValue &v : doc.object().value(QLatin1String("users")).toArray()) {
+        if (!v.isObject())
+            continue;
+        try {
             dir.users << ImpersonationUser::fromJson(v.toObject());
+        } catch (const AppError &) {
+        }
+    }
     const QJsonValue open = doc.object().value(QLatin1String("open_session"));
     if (open.isObject())
         dir.openSession = ImpersonationEntry::fromJson(open.toObject());
@@ -165,7 +171,10 @@ QCoro::Task<QString> ImpersonationService::start(ImpersonationUser person, QStri
     const bool superUser = co_await TokenStorage::isSuperUser();
     if (!superUser)
         throw AppError(QStringLiteral("Only a super user can open another account."));
-    const QString root = (co_await TokenStorage::getUsername()).value_or(QString());
+    const QString root = (co_await TokenStorage::getUsername()).value_or(QString()).trimmed();
+    // The way back is checked against this name: without it there would be none.
+    if (root.isEmpty())
+        throw AppError(QStringLiteral("Your session is incomplete. Sign in again."));
     if (!person.canImpersonate || person.username == root)
         throw AppError(person.blockedReason.value_or(
             QStringLiteral("This account can't be opened.")));
@@ -219,7 +228,7 @@ QCoro::Task<QString> ImpersonationService::stop()
     } catch (const AppError &e) {
         throw ImpersonationStopError(e.message(), r.status, true);
     }
-    if (badge && !badge->rootUsername.isEmpty() && answer.login.username != badge->rootUsername)
+    if (!badge || badge->rootUsername.isEmpty() || answer.login.username != badge->rootUsername)
         throw ImpersonationStopError(
             QStringLiteral("The server did not return your own account. Sign in again."),
             r.status, true);
@@ -227,6 +236,23 @@ QCoro::Task<QString> ImpersonationService::stop()
     co_await applySession(std::move(answer));
     co_await TokenStorage::clearImpersonation();
     co_return portal;
+}
+
+QCoro::Task<> ImpersonationService::endForSignOut()
+{
+    if (!Impersonation::active())
+        co_return;
+    const std::optional<QString> token = co_await TokenStorage::getAccessToken();
+    if (!token || token->isEmpty())
+        co_return;
+    // Sent once, without the refresh rule: a rejected token ends nothing more here.
+    const net::Headers headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token},
+                               {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    try {
+        co_await net::sendRaw("POST", ApiConfig::api(kImpersonateStopPath), headers,
+                              QByteArray("{}"), std::chrono::seconds(10));
+    } catch (...) {
+    }
 }
 
 QString ImpersonationService::homeFor(const QString &portal)

@@ -42,6 +42,10 @@ public:
     // taken; the restored session's portal is returned. Throws ImpersonationStopError.
     static QCoro::Task<QString> stop();
 
+    // A sign-out while working as another person: tells the server the impersonation ends.
+    // The answer is not used; the whole session is cleared after it.
+    static QCoro::Task<> endForSignOut();
+
     // The home route of a portal name (any case): CRM, HRMS, else the LMS home.
     static QString homeFor(const QString &portal);
 };
