@@ -187,6 +187,21 @@ private slots:
         QCOMPARE(stopRequest.header("Authorization"), personBearer);
     }
 
+    void aBadgeWithoutItsRootTakesNoSessionBack()
+    {
+        signInAsAdmin();
+        fakeSecureStore().values.insert(TokenStorage::kUsername, "asha");
+        Impersonation::setActive(ImpersonationBadge{"Root", "Asha", QString()});
+        m_backend->on("POST", kStopPath, FakeBackend::json(200, impersonationSession("root.admin")));
+        try {
+            await(ImpersonationService::stop());
+            QFAIL("an answer that cannot be checked was taken");
+        } catch (const ImpersonationStopError &e) {
+            QVERIFY(e.endsSession());
+        }
+        QCOMPARE(stored(TokenStorage::kUsername), QStringLiteral("asha"));
+    }
+
     void errorTextsAndHomes()
     {
         signInAsAdmin();
@@ -207,14 +222,15 @@ private slots:
         signInAsAdmin();
         m_backend->on("GET", "/api/auth/impersonate/users/",
                       FakeBackend::json(200, QJsonObject{
-                                                 {"users", QJsonArray{QJsonObject{{"id", 3},
+                                                 {"users", QJsonArray{QJsonObject{{"username", "no.id"}},
+                                                                      QJsonObject{{"id", 3},
                                                                                   {"username", "ravi"},
                                                                                   {"crm_role", "OFFICER"},
                                                                                   {"lms_role", "TL"},
                                                                                   {"is_active", "true"}}}},
                                                  {"open_session", QJsonValue::Null}}));
         const ImpersonationDirectory dir = await(ImpersonationService::fetchUsers());
-        QCOMPARE(dir.users.size(), 1);
+        QCOMPARE(dir.users.size(), 1); // the person without an id is left out
         QCOMPARE(dir.users[0].displayName, QStringLiteral("ravi"));
         QVERIFY(!dir.users[0].isActive); // only exactly true counts
         QCOMPARE(dir.users[0].roles(),
