@@ -329,9 +329,11 @@ QCoro::Task<> EmailLinkRequestsScreen::approve(QJsonObject request)
     if (!yes || !self || !m_live->isLive())
         co_return;
     const qint64 id = mailId(request);
-    co_await act(QStringLiteral("request:") + QString::number(id),
-                 [id] { return EmailLinkService::approve(id); },
-                 wanted + QStringLiteral(" is linked to ") + name + QStringLiteral("."));
+    // Named first: temporaries in a co_await argument list are not safe with this compiler.
+    const QString actKey = QStringLiteral("request:") + QString::number(id);
+    std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::approve(id); };
+    const QString actSuccess = wanted + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
+    co_await act(actKey, actCall, actSuccess);
 }
 
 QCoro::Task<> EmailLinkRequestsScreen::reject(QJsonObject request)
@@ -353,9 +355,11 @@ QCoro::Task<> EmailLinkRequestsScreen::reject(QJsonObject request)
     if (!yes || !self || !m_live->isLive())
         co_return;
     const qint64 id = mailId(request);
-    co_await act(QStringLiteral("request:") + QString::number(id),
-                 [id] { return EmailLinkService::reject(id); },
-                 QStringLiteral("Request rejected."));
+    // Named first: temporaries in a co_await argument list are not safe with this compiler.
+    const QString actKey = QStringLiteral("request:") + QString::number(id);
+    std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::reject(id); };
+    const QString actSuccess = QStringLiteral("Request rejected.");
+    co_await act(actKey, actCall, actSuccess);
 }
 
 QCoro::Task<> EmailLinkRequestsScreen::removeEmail(QJsonObject account)
@@ -375,9 +379,11 @@ QCoro::Task<> EmailLinkRequestsScreen::removeEmail(QJsonObject account)
     if (!yes || !self || !m_live->isLive())
         co_return;
     const qint64 id = mailId(account);
-    co_await act(QStringLiteral("account:") + QString::number(id),
-                 [id] { return EmailLinkService::removeEmail(id); },
-                 QStringLiteral("Email removed from ") + name + QStringLiteral("."));
+    // Named first: temporaries in a co_await argument list are not safe with this compiler.
+    const QString actKey = QStringLiteral("account:") + QString::number(id);
+    std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::removeEmail(id); };
+    const QString actSuccess = QStringLiteral("Email removed from ") + name + QStringLiteral(".");
+    co_await act(actKey, actCall, actSuccess);
 }
 
 QCoro::Task<> EmailLinkRequestsScreen::setEmail(QJsonObject account)
@@ -462,9 +468,11 @@ QCoro::Task<> EmailLinkRequestsScreen::setEmail(QJsonObject account)
     if (!yes || !self || !m_live->isLive())
         co_return;
     const qint64 id = mailId(account);
-    co_await act(QStringLiteral("account:") + QString::number(id),
-                 [id, email] { return EmailLinkService::setEmail(id, email); },
-                 email + QStringLiteral(" is linked to ") + name + QStringLiteral("."));
+    // Named first: temporaries in a co_await argument list are not safe with this compiler.
+    const QString actKey = QStringLiteral("account:") + QString::number(id);
+    std::function<QCoro::Task<>()> actCall = [id, email] { return EmailLinkService::setEmail(id, email); };
+    const QString actSuccess = email + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
+    co_await act(actKey, actCall, actSuccess);
 }
 
 int EmailLinkRequestsScreen::sideMargin() const

@@ -249,8 +249,10 @@ QCoro::Task<> ImpersonationService::endForSignOut()
     const net::Headers headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token},
                                {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
     try {
-        co_await net::sendRaw("POST", ApiConfig::api(kImpersonateStopPath), headers,
-                              QByteArray("{}"), std::chrono::seconds(10));
+        const QByteArray method("POST");
+        const QString url = ApiConfig::api(kImpersonateStopPath);
+        const std::optional<QByteArray> body = QByteArray("{}");
+        co_await net::sendRaw(method, url, headers, body, std::chrono::seconds(10));
     } catch (...) {
     }
 }
