@@ -24,8 +24,9 @@ const QString kAccounts = QStringLiteral("/api/auth/email/manage/");
 QJsonObject mailAccount(qint64 id, const QString &login, const QString &email, bool linked,
                         const QString &pending = {})
 {
-    return QJsonObject{{"id", id},          {"full_name", login.toUpper()}, {"username", login},
-                       {"email", email},    {"email_linked", linked},       {"pending_email", pending}};
+    return QJsonObject{
+        {"id", id},       {"full_name", login.toUpper()}, {"username", login},
+        {"email", email}, {"email_linked", linked},       {"pending_email", pending}};
 }
 
 QJsonObject mailRequest(qint64 id, const QString &login, bool linked, const QString &current,
@@ -115,15 +116,17 @@ private slots:
         EmailLinkRequestsScreen::setClock(
             [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 0), Qt::UTC); });
         // Not linked yet, so the old address does not count: a first link.
-        auto *screen = openScreen(QJsonArray{mailRequest(4, "asha", false, "old@x.in", "asha@firm.in")},
-                                  QJsonArray{mailAccount(9, "asha", "old@x.in", false, "asha@firm.in")});
+        auto *screen =
+            openScreen(QJsonArray{mailRequest(4, "asha", false, "old@x.in", "asha@firm.in")},
+                       QJsonArray{mailAccount(9, "asha", "old@x.in", false, "asha@firm.in")});
         QVERIFY(screen);
         QWidget *card = mailShown(screen, "requestCard_4");
         QVERIFY(card);
         QVERIFY(showsText(card, "FIRST LINK"));
         QVERIFY(!showsText(card, "CURRENT"));
         QVERIFY(showsText(card, "Waiting 3 days"));
-        m_backend->on("POST", "/api/auth/email/requests/4/approve/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("POST", "/api/auth/email/requests/4/approve/",
+                      FakeBackend::json(200, QJsonObject{}));
         m_backend->on("GET", kRequests, FakeBackend::json(200, QJsonArray{}));
         click(card, "approve_4");
         QDialog *confirm = waitForDialog("wfConfirmDialog");
@@ -139,7 +142,8 @@ private slots:
 
     void settingAnotherAccountsEmailIsConfirmed()
     {
-        auto *screen = openScreen(QJsonArray{}, QJsonArray{mailAccount(9, "ravi", "ravi@old.in", true)});
+        auto *screen =
+            openScreen(QJsonArray{}, QJsonArray{mailAccount(9, "ravi", "ravi@old.in", true)});
         QVERIFY(screen);
         screen->setTab("accounts");
         click(mailShown(screen, "accountCard_9"), "setEmail_9");
@@ -152,7 +156,8 @@ private slots:
         QVERIFY(!dialog->submitButton()->isEnabled());
         typeText(field, "  Ravi@New.in ");
         QVERIFY(dialog->submitButton()->isEnabled());
-        m_backend->on("POST", "/api/auth/email/manage/9/set/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("POST", "/api/auth/email/manage/9/set/",
+                      FakeBackend::json(200, QJsonObject{}));
         click(dialog->submitButton());
         QDialog *confirm = waitForDialog("wfConfirmDialog");
         QVERIFY(confirm);
@@ -161,17 +166,20 @@ private slots:
         QVERIFY(m_backend->requests("POST", "/api/auth/email/manage/9/set/").isEmpty());
         click(confirm, "wfConfirmButton");
         QVERIFY(m_fx->waitForSnack("ravi@new.in is linked to RAVI."));
-        QCOMPARE(m_backend->requests("POST", "/api/auth/email/manage/9/set/").first().json().toObject(),
-                 (QJsonObject{{"email", "ravi@new.in"}}));
+        QCOMPARE(
+            m_backend->requests("POST", "/api/auth/email/manage/9/set/").first().json().toObject(),
+            (QJsonObject{{"email", "ravi@new.in"}}));
     }
 
     void aFailedActionKeepsTheLists()
     {
-        auto *screen = openScreen(QJsonArray{}, QJsonArray{mailAccount(9, "ravi", "ravi@old.in", true)});
+        auto *screen =
+            openScreen(QJsonArray{}, QJsonArray{mailAccount(9, "ravi", "ravi@old.in", true)});
         QVERIFY(screen);
         screen->setTab("accounts");
-        m_backend->on("POST", "/api/auth/email/manage/9/remove/",
-                      FakeBackend::json(403, QJsonObject{{"non_field_errors", QJsonArray{"Not yours"}}}));
+        m_backend->on(
+            "POST", "/api/auth/email/manage/9/remove/",
+            FakeBackend::json(403, QJsonObject{{"non_field_errors", QJsonArray{"Not yours"}}}));
         click(mailShown(screen, "accountCard_9"), "removeEmail_9");
         QDialog *confirm = waitForDialog("wfConfirmDialog");
         QVERIFY(confirm);
@@ -185,7 +193,8 @@ private slots:
     {
         QJsonArray accounts;
         for (int i = 0; i < 500; ++i)
-            accounts.append(mailAccount(100 + i, QStringLiteral("user%1").arg(i, 3, 10, QLatin1Char('0')),
+            accounts.append(mailAccount(100 + i,
+                                        QStringLiteral("user%1").arg(i, 3, 10, QLatin1Char('0')),
                                         QString(), false));
         accounts.replace(0, mailAccount(100, "user000", "", false, "p@x.in"));
         auto *screen = openScreen(QJsonArray{}, accounts);

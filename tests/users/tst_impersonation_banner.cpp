@@ -42,18 +42,22 @@ class TstImpersonationBanner : public QObject
         m_backend = signedInBackend();
         imp_test::signInAsRoot();
         m_backend->on("POST", "/api/auth/impersonate/7/",
-                      FakeBackend::json(200, imp_test::session("asha", "LMS", {{"lms_role", "USER"},
-                                                                      {"hrms_role", "EMPLOYEE"}})));
-        const ImpersonationUser asha = ImpersonationUser::fromJson(
-            imp_test::person(7, "asha", "Asha Rao", {"LMS"}));
+                      FakeBackend::json(200, imp_test::session("asha", "LMS",
+                                                               {{"lms_role", "USER"},
+                                                                {"hrms_role", "EMPLOYEE"}})));
+        const ImpersonationUser asha =
+            ImpersonationUser::fromJson(imp_test::person(7, "asha", "Asha Rao", {"LMS"}));
         await(ImpersonationService::start(asha, "LMS", "Audit"));
         m_fx = std::make_unique<WindowFixture>();
-        m_fx->open(QSize(1000, 700), [this](Navigator &n) {
-            registerImpersonationRoutes(n);
-            for (const QString &r : {auth_routes::crmHome(), auth_routes::hrmsHome(),
-                                     auth_routes::lmsHome(), auth_routes::login()})
-                m_fx->addBlankRoute(r);
-        }, auth_routes::lmsHome());
+        m_fx->open(
+            QSize(1000, 700),
+            [this](Navigator &n) {
+                registerImpersonationRoutes(n);
+                for (const QString &r : {auth_routes::crmHome(), auth_routes::hrmsHome(),
+                                         auth_routes::lmsHome(), auth_routes::login()})
+                    m_fx->addBlankRoute(r);
+            },
+            auth_routes::lmsHome());
         // The stack the navigator runs, wrapped as the root component does.
         m_fx->stack->setParent(nullptr);
         m_banner = new ImpersonationBanner(m_fx->stack, m_fx->window.get());
@@ -110,11 +114,13 @@ private slots:
         QFETCH(QString, home);
         workAsAsha();
         m_fx->pushRoute(auth_routes::hrmsHome());
-        const QByteArray personBearer = ("Bearer " + imp_test::stored(TokenStorage::kAccessToken)).toUtf8();
+        const QByteArray personBearer =
+            ("Bearer " + imp_test::stored(TokenStorage::kAccessToken)).toUtf8();
         // The root has no LMS or HRMS role: none of Asha's may stay.
         m_backend->on("POST", kStop,
-                      FakeBackend::json(200, imp_test::session("root.admin", portal, {{"crm_role", "ADMIN"},
-                                                                            {"is_superuser", true}})));
+                      FakeBackend::json(
+                          200, imp_test::session("root.admin", portal,
+                                                 {{"crm_role", "ADMIN"}, {"is_superuser", true}})));
         click(m_banner, "impersonationBack");
         QTRY_VERIFY(!Impersonation::active());
         QVERIFY(m_fx->waitForRoute(home));
@@ -135,7 +141,8 @@ private slots:
             QJsonDocument(imp_test::session("someone.else", "CRM")).toJson(QJsonDocument::Compact);
         QTest::newRow("another user comes back") << 200 << other;
         QTest::newRow("refused") << 403 << QByteArray(R"({"detail": "No open session"})");
-        QTest::newRow("log in again, any case") << 503 << QByteArray(R"({"error": "Please LOG IN AGAIN"})");
+        QTest::newRow("log in again, any case")
+            << 503 << QByteArray(R"({"error": "Please LOG IN AGAIN"})");
     }
     void failuresThatEndTheSession()
     {
@@ -154,9 +161,11 @@ private slots:
     void aSecondRejectionEndsOnTheLoginScreen()
     {
         workAsAsha();
-        net::setOnRefreshToken([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        net::setOnRefreshToken(
+            []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         net::setOnForceLogout([] { return ApiClient::forceLogout(); });
-        m_backend->on("POST", kStop, FakeBackend::json(401, QJsonObject{{"detail", "Token expired"}}));
+        m_backend->on("POST", kStop,
+                      FakeBackend::json(401, QJsonObject{{"detail", "Token expired"}}));
         click(m_banner, "impersonationBack");
         QVERIFY(m_fx->waitForRoute(auth_routes::login()));
         QTRY_VERIFY(!m_banner->isBusy());
@@ -167,7 +176,8 @@ private slots:
     void aPassingFailureKeepsTheBarForAnotherTry()
     {
         workAsAsha();
-        m_backend->on("POST", kStop, FakeBackend::json(503, QJsonObject{{"detail", "Busy, try later"}}));
+        m_backend->on("POST", kStop,
+                      FakeBackend::json(503, QJsonObject{{"detail", "Busy, try later"}}));
         click(m_banner, "impersonationBack");
         QVERIFY(m_fx->waitForSnack("Busy, try later"));
         QTRY_VERIFY(!m_banner->isBusy());
@@ -180,8 +190,10 @@ private slots:
     void signingOutTellsTheServerFirst()
     {
         workAsAsha();
-        const QByteArray personBearer = ("Bearer " + imp_test::stored(TokenStorage::kAccessToken)).toUtf8();
-        m_backend->on("POST", kStop, FakeBackend::json(200, imp_test::session("root.admin", "CRM")));
+        const QByteArray personBearer =
+            ("Bearer " + imp_test::stored(TokenStorage::kAccessToken)).toUtf8();
+        m_backend->on("POST", kStop,
+                      FakeBackend::json(200, imp_test::session("root.admin", "CRM")));
         await(LogoutService::logout());
         const auto stops = m_backend->requests("POST", kStop);
         QCOMPARE(stops.size(), 1);

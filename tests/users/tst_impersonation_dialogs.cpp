@@ -55,9 +55,12 @@ private slots:
         QTest::addColumn<QStringList>("portals");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("reason"); // empty: no choice
-        QTest::newRow("reason given") << QStringList{"HRMS"} << "  Payroll check " << "Payroll check";
-        QTest::newRow("blank reason") << QStringList{"HRMS"} << "    " << "";
-        QTest::newRow("no portal") << QStringList{} << "Payroll check" << "";
+        QTest::newRow("reason given") << QStringList{"HRMS"} << "  Payroll check "
+                                      << "Payroll check";
+        QTest::newRow("blank reason") << QStringList{"HRMS"} << "    "
+                                      << "";
+        QTest::newRow("no portal") << QStringList{} << "Payroll check"
+                                   << "";
     }
     void openAccountNeedsAPortalAndAReason()
     {

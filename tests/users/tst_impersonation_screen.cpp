@@ -68,12 +68,12 @@ class TstImpersonationScreen : public QObject
     {
         return QJsonArray{
             imp_test::person(1, "asha", "Asha Rao", {"CRM", "LMS"}, true,
-                   {{"crm_role", "Officer"}, {"organisation", "Head Office"}}),
+                             {{"crm_role", "Officer"}, {"organisation", "Head Office"}}),
             imp_test::person(2, "root.two", "Second Root", {"HRMS"}, false,
-                   {{"is_superuser", true}, {"blocked_reason", "Another super user"}}),
+                             {{"is_superuser", true}, {"blocked_reason", "Another super user"}}),
             imp_test::person(3, "ravi", "Ravi K", {"HRMS"}, true, {{"lms_role", "TL"}}),
             imp_test::person(4, "gone", "Gone Person", {"CRM"}, false,
-                   {{"is_active", false}, {"blocked_reason", "Account is disabled"}}),
+                             {{"is_active", false}, {"blocked_reason", "Account is disabled"}}),
             imp_test::person(5, "meera", "Meera", {"LMS"}, true),
         };
     }
@@ -132,7 +132,8 @@ private slots:
         QCOMPARE(order, (QStringList{"asha", "ravi", "meera", "root.two", "gone"}));
         QTRY_VERIFY(statTexts(screen).join(' ').contains("5 people"));
         const QString stats = statTexts(screen).join(' ');
-        QVERIFY2(stats.contains("3 can be opened") && stats.contains("2 unavailable"), qPrintable(stats));
+        QVERIFY2(stats.contains("3 can be opened") && stats.contains("2 unavailable"),
+                 qPrintable(stats));
         QVERIFY(waitForText(screen, "was never returned from"));
         // An LMS role without LMS access is not counted for LMS.
         QCOMPARE(screen->countOf("LMS"), 2);
@@ -142,7 +143,8 @@ private slots:
         QCOMPARE(ravi(screen)->findChild<QWidget *>("portalChip_LMS")->toolTip(),
                  QStringLiteral("Holds a LMS role but has no LMS access"));
         QVERIFY(showsText(shownCard(screen, "root.two"), "Another super user"));
-        QVERIFY(!screen->findChild<QWidget *>("userCard_root.two")->findChild<QPushButton *>("openAccount"));
+        QVERIFY(!screen->findChild<QWidget *>("userCard_root.two")
+                     ->findChild<QPushButton *>("openAccount"));
 
         // Search: trimmed, any case, over organisation and roles.
         typeText(screen->searchField()->lineEdit(), "  HEAD office ");
@@ -150,7 +152,8 @@ private slots:
         typeText(screen->searchField()->lineEdit(), "tl");
         QCOMPARE(screen->visible().first().username, QStringLiteral("ravi"));
         typeText(screen->searchField()->lineEdit(), "nobody at all");
-        QVERIFY(waitForText(screen, "No one's name, login, role or organisation mentions “nobody at all”."));
+        QVERIFY(waitForText(
+            screen, "No one's name, login, role or organisation mentions “nobody at all”."));
         click(screen, "clearFilters");
         QTRY_COMPARE(screen->visible().size(), 5);
 
@@ -169,7 +172,8 @@ private slots:
 
     void failedLoads()
     {
-        m_backend->on("GET", kUsersPath, FakeBackend::json(500, QJsonObject{{"detail", "Down for now"}}));
+        m_backend->on("GET", kUsersPath,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Down for now"}}));
         m_fx = std::make_unique<WindowFixture>();
         m_fx->open(QSize(1000, 800), [](Navigator &n) { registerImpersonationRoutes(n); });
         auto *screen = m_fx->push<ImpersonationScreen>(users_routes::crmLoginAsUser());
@@ -191,11 +195,15 @@ private slots:
         QVERIFY(screen);
         QTRY_COMPARE(screen->users().size(), 5);
         // The start answer has no CRM role: the administrator's must not stay.
-        m_backend->on("POST", "/api/auth/impersonate/1/",
-                      FakeBackend::json(200, imp_test::session("asha", "HRMS", {}, {{"impersonation",
-                                                        QJsonObject{{"by", "Root Admin"}, {"target", "Asha Rao"}}}})));
+        m_backend->on(
+            "POST", "/api/auth/impersonate/1/",
+            FakeBackend::json(
+                200, imp_test::session("asha", "HRMS", {},
+                                       {{"impersonation", QJsonObject{{"by", "Root Admin"},
+                                                                      {"target", "Asha Rao"}}}})));
         click(shownCard(screen, "asha"), "openAccount");
-        auto *dialog = qobject_cast<ImpersonationSwitchDialog *>(waitForDialog("impersonationSwitchDialog"));
+        auto *dialog =
+            qobject_cast<ImpersonationSwitchDialog *>(waitForDialog("impersonationSwitchDialog"));
         QVERIFY(dialog);
         QCOMPARE(dialog->portals(), (QStringList{"CRM", "LMS"}));
         QVERIFY(!dialog->submitButton()->isEnabled()); // no reason yet
@@ -226,7 +234,8 @@ private slots:
         m_backend->on("POST", "/api/auth/impersonate/3/", FakeBackend::json(200, broken));
         const QString token = imp_test::stored(TokenStorage::kAccessToken);
         click(shownCard(screen, "ravi"), "openAccount");
-        auto *dialog = qobject_cast<ImpersonationSwitchDialog *>(waitForDialog("impersonationSwitchDialog"));
+        auto *dialog =
+            qobject_cast<ImpersonationSwitchDialog *>(waitForDialog("impersonationSwitchDialog"));
         QVERIFY(dialog);
         typeText(dialog->reasonEdit(), "Audit");
         click(dialog->submitButton());

@@ -21,8 +21,9 @@ QString assetChipSheet(const QColor &color, bool selected)
     QColor border = color;
     border.setAlphaF(0.55);
     if (selected)
-        return QStringLiteral("QPushButton { background: %1; border: 1.4px solid %2; "
-                              "border-radius: 19px; color: %3; font-weight: 700; padding: 0 14px; }")
+        return QStringLiteral(
+                   "QPushButton { background: %1; border: 1.4px solid %2; "
+                   "border-radius: 19px; color: %3; font-weight: 700; padding: 0 14px; }")
             .arg(theme::css(fill), theme::css(border), theme::css(color));
     return QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 19px;"
                           " color: %3; padding: 0 14px; } QPushButton:hover { border-color: %4; }")
@@ -63,7 +64,8 @@ AssetFilterBar::AssetFilterBar(const QList<AssetFilter> &filters, const QString 
         chip->setChecked(isSelected);
         chip->setCursor(isSelected ? Qt::ArrowCursor : Qt::PointingHandCursor);
         if (!f.icon.isEmpty())
-            chip->setIcon(icons::icon(f.icon, isSelected ? color : theme::color(theme::textSecondary)));
+            chip->setIcon(
+                icons::icon(f.icon, isSelected ? color : theme::color(theme::textSecondary)));
         chip->setStyleSheet(assetChipSheet(color, isSelected));
         const QString value = f.value;
         connect(chip, &QPushButton::clicked, this, [this, chip, value, onSelect] {

@@ -18,7 +18,8 @@ constexpr int kAssetSearchIcon = 20;
 QString assetSearchSheet()
 {
     return QStringLiteral("#assetSearchBox { background: %1; border: 1px solid %2; "
-                          "border-radius: 12px; } #assetSearchBox QLineEdit { background: transparent; border: none; "
+                          "border-radius: 12px; } #assetSearchBox QLineEdit { background: "
+                          "transparent; border: none; "
                           "color: %3; } #assetSearchBox QToolButton { border: none; }")
         .arg(theme::css(theme::surface), theme::css(theme::fieldBorder),
              theme::css(theme::textPrimary));

@@ -143,8 +143,8 @@ QString EmailLinkRequestsScreen::accountEmail(const QJsonObject &account)
 
 bool EmailLinkRequestsScreen::isLinked(const QJsonObject &account)
 {
-    return account.value(QLatin1String("email_linked")) == QJsonValue(true)
-           && !accountEmail(account).isEmpty();
+    return account.value(QLatin1String("email_linked")) == QJsonValue(true) &&
+           !accountEmail(account).isEmpty();
 }
 
 bool EmailLinkRequestsScreen::matches(const QJsonObject &account, const QString &filter)
@@ -180,8 +180,9 @@ EmailLinkRequestsScreen::EmailLinkRequestsScreen(QWidget *parent)
     setObjectName(QStringLiteral("emailLinkRequestsScreen"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
-    m_search = new AssetSearchField(QStringLiteral("Search name, login or email"),
-                                    [this](const QString &) { refreshTab(); }, this);
+    m_search = new AssetSearchField(
+        QStringLiteral("Search name, login or email"), [this](const QString &) { refreshTab(); },
+        this);
     m_search->setObjectName(QStringLiteral("emailSearch"));
     m_search->hide();
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
@@ -221,8 +222,8 @@ QList<QJsonObject> EmailLinkRequestsScreen::visibleAccounts() const
     for (const QJsonObject &a : m_accounts) {
         if (!matches(a, m_filter))
             continue;
-        const QString hay = (person_name::personHaystack(a) + QLatin1Char(' ') + accountEmail(a)
-                             + QLatin1Char(' ') + mailPending(a))
+        const QString hay = (person_name::personHaystack(a) + QLatin1Char(' ') + accountEmail(a) +
+                             QLatin1Char(' ') + mailPending(a))
                                 .toLower();
         if (query.isEmpty() || hay.contains(query))
             out << a;
@@ -262,9 +263,9 @@ QCoro::Task<> EmailLinkRequestsScreen::load()
         m_requests = requests;
         m_accounts = accounts;
         m_error.reset();
-        if (m_filter != u"ALL"
-            && std::none_of(m_accounts.begin(), m_accounts.end(),
-                            [this](const QJsonObject &a) { return matches(a, m_filter); }))
+        if (m_filter != u"ALL" &&
+            std::none_of(m_accounts.begin(), m_accounts.end(),
+                         [this](const QJsonObject &a) { return matches(a, m_filter); }))
             m_filter = QStringLiteral("ALL");
     } else {
         m_error = failure;
@@ -316,15 +317,15 @@ QCoro::Task<> EmailLinkRequestsScreen::approve(QJsonObject request)
     o.icon = QStringLiteral("mark_email_read");
     o.tint = hr_look::color(kMailGreen);
     o.message = current.isEmpty()
-                    ? wanted + QStringLiteral(" becomes the email for ") + name
-                          + QStringLiteral(". They can sign in with it and reset their password "
-                                           "through it, HRMS mail goes there, and a confirmation "
-                                           "is sent to it.")
-                    : wanted + QStringLiteral(" replaces ") + current
-                          + QStringLiteral(" as the email for ") + name
-                          + QStringLiteral(". Sign-in by email, password reset codes and HRMS mail "
-                                           "move to the new address, and a confirmation is sent "
-                                           "to it.");
+                    ? wanted + QStringLiteral(" becomes the email for ") + name +
+                          QStringLiteral(". They can sign in with it and reset their password "
+                                         "through it, HRMS mail goes there, and a confirmation "
+                                         "is sent to it.")
+                    : wanted + QStringLiteral(" replaces ") + current +
+                          QStringLiteral(" as the email for ") + name +
+                          QStringLiteral(". Sign-in by email, password reset codes and HRMS mail "
+                                         "move to the new address, and a confirmation is sent "
+                                         "to it.");
     const bool yes = co_await workforce_ui::wfConfirm(this, o);
     if (!yes || !self || !m_live->isLive())
         co_return;
@@ -332,7 +333,8 @@ QCoro::Task<> EmailLinkRequestsScreen::approve(QJsonObject request)
     // Named first: temporaries in a co_await argument list are not safe with this compiler.
     const QString actKey = QStringLiteral("request:") + QString::number(id);
     std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::approve(id); };
-    const QString actSuccess = wanted + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
+    const QString actSuccess =
+        wanted + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
     co_await act(actKey, actCall, actSuccess);
 }
 
@@ -369,11 +371,12 @@ QCoro::Task<> EmailLinkRequestsScreen::removeEmail(QJsonObject account)
     QPointer<EmailLinkRequestsScreen> self(this);
     const QString name = mailName(account);
     const QString message =
-        accountEmail(account) + QStringLiteral(" is taken off the account for ") + name
-        + (mailPending(account).isEmpty() ? QString()
-                                          : QStringLiteral(" and their pending request is rejected"))
-        + QStringLiteral(". They can no longer sign in with it or reset their password through it, "
-                         "and are asked to link a new one at their next login.");
+        accountEmail(account) + QStringLiteral(" is taken off the account for ") + name +
+        (mailPending(account).isEmpty()
+             ? QString()
+             : QStringLiteral(" and their pending request is rejected")) +
+        QStringLiteral(". They can no longer sign in with it or reset their password through it, "
+                       "and are asked to link a new one at their next login.");
     const bool yes = co_await workforce_ui::wfConfirmDelete(
         this, QStringLiteral("Remove this email?"), message, QStringLiteral("Remove email"));
     if (!yes || !self || !m_live->isLive())
@@ -399,28 +402,31 @@ QCoro::Task<> EmailLinkRequestsScreen::setEmail(QJsonObject account)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
     QLabel *lead = hr_look::label(
-        QStringLiteral("Linked straight away — no code and no request. They can sign in with it and "
-                       "reset their password through it, and a confirmation is sent to it."),
+        QStringLiteral(
+            "Linked straight away — no code and no request. They can sign in with it and "
+            "reset their password through it, and a confirmation is sent to it."),
         12.5, hr_look::slate);
     lead->setWordWrap(true);
     col->addWidget(lead);
-    col->addWidget(hr_look::label(QStringLiteral("Email"), 12.5, hr_look::slateDark,
-                                  theme::weightSemiBold));
+    col->addWidget(
+        hr_look::label(QStringLiteral("Email"), 12.5, hr_look::slateDark, theme::weightSemiBold));
     auto *field = new QLineEdit(old);
     field->setObjectName(QStringLiteral("emailField"));
     field->setStyleSheet(hr_look::fieldSheet(QStringLiteral("QLineEdit")));
     field->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     col->addWidget(field);
     if (!pending.isEmpty()) {
-        QLabel *note = hr_look::label(QStringLiteral("Saving also settles their pending request for ")
-                                          + pending + QStringLiteral("."),
-                                      12, hr_look::warning);
+        QLabel *note =
+            hr_look::label(QStringLiteral("Saving also settles their pending request for ") +
+                               pending + QStringLiteral("."),
+                           12, hr_look::warning);
         note->setWordWrap(true);
         col->addWidget(note);
     }
     WfFormDialog::Options o;
-    o.title = (old.isEmpty() ? QStringLiteral("Set email for ") : QStringLiteral("Change email for "))
-              + name;
+    o.title =
+        (old.isEmpty() ? QStringLiteral("Set email for ") : QStringLiteral("Change email for ")) +
+        name;
     o.icon = old.isEmpty() ? QStringLiteral("add_link") : QStringLiteral("edit");
     o.content = content;
     o.submitLabel = QStringLiteral("Save & link");
@@ -456,22 +462,26 @@ QCoro::Task<> EmailLinkRequestsScreen::setEmail(QJsonObject account)
     c.title = QStringLiteral("Link this email to ") + name + QStringLiteral("?");
     c.confirmLabel = QStringLiteral("Link email");
     c.icon = QStringLiteral("alternate_email");
-    c.message = email + QStringLiteral(" becomes the sign-in email of ") + name
-                + (login.isEmpty() || login == name ? QString()
-                                                    : QStringLiteral(" (") + login + QStringLiteral(")"))
-                + QStringLiteral(".")
-                + (old.isEmpty() || old.toLower() == email
-                       ? QString()
-                       : QStringLiteral(" The server tells ") + old
-                             + QStringLiteral(" that the address has changed."));
+    c.message =
+        email + QStringLiteral(" becomes the sign-in email of ") + name +
+        (login.isEmpty() || login == name ? QString()
+                                          : QStringLiteral(" (") + login + QStringLiteral(")")) +
+        QStringLiteral(".") +
+        (old.isEmpty() || old.toLower() == email
+             ? QString()
+             : QStringLiteral(" The server tells ") + old +
+                   QStringLiteral(" that the address has changed."));
     const bool yes = co_await workforce_ui::wfConfirm(this, c);
     if (!yes || !self || !m_live->isLive())
         co_return;
     const qint64 id = mailId(account);
     // Named first: temporaries in a co_await argument list are not safe with this compiler.
     const QString actKey = QStringLiteral("account:") + QString::number(id);
-    std::function<QCoro::Task<>()> actCall = [id, email] { return EmailLinkService::setEmail(id, email); };
-    const QString actSuccess = email + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
+    std::function<QCoro::Task<>()> actCall = [id, email] {
+        return EmailLinkService::setEmail(id, email);
+    };
+    const QString actSuccess =
+        email + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
     co_await act(actKey, actCall, actSuccess);
 }
 
@@ -489,7 +499,9 @@ QString EmailLinkRequestsScreen::layoutKey() const
 {
     const int w = innerWidth();
     return QStringLiteral("%1/%2/%3/%4")
-        .arg(w >= 1320 ? 3 : w >= 880 ? 2 : 1)
+        .arg(w >= 1320  ? 3
+             : w >= 880 ? 2
+                        : 1)
         .arg(w >= 820)
         .arg(w >= 480)
         .arg(sideMargin());
@@ -516,7 +528,8 @@ void EmailLinkRequestsScreen::render()
     m_layoutKey = layoutKey();
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Email Management");
-    options.subtitle = QStringLiteral("Approve address changes and keep every account's email right");
+    options.subtitle =
+        QStringLiteral("Approve address changes and keep every account's email right");
     auto *reload = new HeaderIconButton(QStringLiteral("refresh"), hr_look::color(hr_look::white));
     reload->setObjectName(QStringLiteral("reloadButton"));
     reload->setToolTip(QStringLiteral("Reload"));
@@ -528,10 +541,9 @@ void EmailLinkRequestsScreen::render()
         const int linked = int(std::count_if(m_accounts.begin(), m_accounts.end(),
                                              [](const QJsonObject &a) { return isLinked(a); }));
         const int total = int(m_accounts.size());
-        options.stats << WfStat{QString::number(m_requests.size()),
-                                QStringLiteral("awaiting approval"),
-                                m_requests.isEmpty() ? std::optional<QColor>()
-                                                     : hr_look::color(palette::amber400)};
+        options.stats << WfStat{
+            QString::number(m_requests.size()), QStringLiteral("awaiting approval"),
+            m_requests.isEmpty() ? std::optional<QColor>() : hr_look::color(palette::amber400)};
         options.stats << WfStat{QString::number(linked), QStringLiteral("linked"), {}};
         options.stats << WfStat{QString::number(total - linked), QStringLiteral("not linked"), {}};
         options.stats << WfStat{QString::number(total),
@@ -578,8 +590,14 @@ QWidget *EmailLinkRequestsScreen::toolbar()
     QList<WfTab> tabs{
         WfTab{QStringLiteral("requests"),
               w >= 480 ? QStringLiteral("Awaiting approval") : QStringLiteral("Requests"),
-              {}, {}, int(m_requests.size())},
-        WfTab{QStringLiteral("accounts"), QStringLiteral("Accounts"), {}, {}, int(m_accounts.size())}};
+              {},
+              {},
+              int(m_requests.size())},
+        WfTab{QStringLiteral("accounts"),
+              QStringLiteral("Accounts"),
+              {},
+              {},
+              int(m_accounts.size())}};
     auto *tabBar = new WfTabs(tabs, m_tab, [this](const QString &key) {
         QTimer::singleShot(0, this, [this, key] { setTab(key); });
     });
@@ -592,8 +610,8 @@ QWidget *EmailLinkRequestsScreen::toolbar()
         col->addWidget(tabBar);
         return new WfToolbar(inner, sideMargin(), 12);
     }
-    QList<AssetFilter> chips{AssetFilter{QStringLiteral("ALL"), QStringLiteral("All"),
-                                         int(m_accounts.size()), {}, {}}};
+    QList<AssetFilter> chips{
+        AssetFilter{QStringLiteral("ALL"), QStringLiteral("All"), int(m_accounts.size()), {}, {}}};
     const struct
     {
         const char *value;
@@ -651,20 +669,24 @@ void EmailLinkRequestsScreen::refreshTab()
 QWidget *EmailLinkRequestsScreen::requestsTab()
 {
     if (m_requests.isEmpty()) {
-        auto *empty = new WfEmpty(QStringLiteral("mark_email_read"),
-                                  QStringLiteral("Nothing waiting on you"),
-                                  QStringLiteral("When someone links an email or asks to change "
-                                                 "theirs, the request lands here for you to "
-                                                 "approve."),
-                                  nullptr, hr_look::color(kMailGreen));
+        auto *empty =
+            new WfEmpty(QStringLiteral("mark_email_read"), QStringLiteral("Nothing waiting on you"),
+                        QStringLiteral("When someone links an email or asks to change "
+                                       "theirs, the request lands here for you to "
+                                       "approve."),
+                        nullptr, hr_look::color(kMailGreen));
         empty->setObjectName(QStringLiteral("requestsEmpty"));
         return mailScrolling(empty);
     }
     const QList<QJsonObject> rows = m_requests;
     const int w = innerWidth();
     const int m = sideMargin();
-    return new WfCardGrid(int(rows.size()), [this, rows](int i) { return requestCard(rows.at(i)); },
-                          w >= 1320 ? 3 : w >= 880 ? 2 : 1, QMargins(m, 12, m, 24));
+    return new WfCardGrid(
+        int(rows.size()), [this, rows](int i) { return requestCard(rows.at(i)); },
+        w >= 1320  ? 3
+        : w >= 880 ? 2
+                   : 1,
+        QMargins(m, 12, m, 24));
 }
 
 QWidget *EmailLinkRequestsScreen::accountsTab()
@@ -689,11 +711,12 @@ QWidget *EmailLinkRequestsScreen::accountsTab()
             const QString text =
                 query.isEmpty()
                     ? QStringLiteral("No account in this filter.")
-                    : QStringLiteral("No account's name, login or email mentions “") + query
-                          + QStringLiteral("”")
-                          + (m_filter == u"ALL" ? QString() : QStringLiteral(" in this filter"))
-                          + QStringLiteral(".");
-            panel = new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nothing matches"), text);
+                    : QStringLiteral("No account's name, login or email mentions “") + query +
+                          QStringLiteral("”") +
+                          (m_filter == u"ALL" ? QString() : QStringLiteral(" in this filter")) +
+                          QStringLiteral(".");
+            panel =
+                new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nothing matches"), text);
         }
         panel->setObjectName(QStringLiteral("accountsEmpty"));
         auto *box = new QWidget;
@@ -704,8 +727,12 @@ QWidget *EmailLinkRequestsScreen::accountsTab()
         col->addWidget(panel, 1);
         return mailScrolling(box);
     }
-    return new WfCardGrid(int(rows.size()), [this, rows](int i) { return accountCard(rows.at(i)); },
-                          w >= 1320 ? 3 : w >= 880 ? 2 : 1, QMargins(m, 12, m, 24), header);
+    return new WfCardGrid(
+        int(rows.size()), [this, rows](int i) { return accountCard(rows.at(i)); },
+        w >= 1320  ? 3
+        : w >= 880 ? 2
+                   : 1,
+        QMargins(m, 12, m, 24), header);
 }
 
 QWidget *EmailLinkRequestsScreen::requestCard(const QJsonObject &request)
@@ -717,32 +744,32 @@ QWidget *EmailLinkRequestsScreen::requestCard(const QJsonObject &request)
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    col->addWidget(mailHeader(request, current.isEmpty()
-                                           ? new WfPill(QStringLiteral("First link"),
-                                                        hr_look::color(kMailGreen),
-                                                        QStringLiteral("link"), true)
-                                           : new WfPill(QStringLiteral("Change"),
-                                                        hr_look::color(kMailBlue),
-                                                        QStringLiteral("swap_horiz"), true)));
+    col->addWidget(mailHeader(
+        request, current.isEmpty()
+                     ? new WfPill(QStringLiteral("First link"), hr_look::color(kMailGreen),
+                                  QStringLiteral("link"), true)
+                     : new WfPill(QStringLiteral("Change"), hr_look::color(kMailBlue),
+                                  QStringLiteral("swap_horiz"), true)));
     if (!current.isEmpty()) {
         col->addWidget(mailAddressLine(QStringLiteral("Current"), current, false));
         col->addWidget(hr_look::iconLabel(QStringLiteral("arrow_downward"), 16,
                                           hr_look::color(hr_look::muted)));
     }
-    col->addWidget(mailAddressLine(current.isEmpty() ? QStringLiteral("Link") : QStringLiteral("New"),
-                                   wanted, true));
+    col->addWidget(mailAddressLine(
+        current.isEmpty() ? QStringLiteral("Link") : QStringLiteral("New"), wanted, true));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(6);
     const QJsonValue created = request.value(QLatin1String("created_at"));
     const QString asked = date_utils::formatIst(created, QStringLiteral("d MMM y, h:mm a"));
     if (!asked.isEmpty())
-        chips->addWidget(new WfMetaChip(QStringLiteral("Asked ") + asked, QStringLiteral("schedule")));
+        chips->addWidget(
+            new WfMetaChip(QStringLiteral("Asked ") + asked, QStringLiteral("schedule")));
     const std::optional<int> days = waitingDays(mailText(created), mailNow());
     if (days && *days >= 1) {
-        auto *chip = new WfMetaChip(QStringLiteral("Waiting ") + QString::number(*days)
-                                        + (*days == 1 ? QStringLiteral(" day") : QStringLiteral(" days")),
-                                    QStringLiteral("hourglass_top"),
-                                    *days >= 3 ? hr_look::color(kMailAmber) : QColor());
+        auto *chip = new WfMetaChip(
+            QStringLiteral("Waiting ") + QString::number(*days) +
+                (*days == 1 ? QStringLiteral(" day") : QStringLiteral(" days")),
+            QStringLiteral("hourglass_top"), *days >= 3 ? hr_look::color(kMailAmber) : QColor());
         chip->setObjectName(QStringLiteral("waitingChip"));
         chips->addWidget(chip);
     }
@@ -764,7 +791,8 @@ QWidget *EmailLinkRequestsScreen::requestCard(const QJsonObject &request)
         workforce_ui::wfPrimaryButton(approveButton, hr_look::color(kMailGreen));
         rejectButton->setEnabled(!m_busy);
         approveButton->setEnabled(!m_busy);
-        connect(rejectButton, &QPushButton::clicked, this, [this, request] { detach(reject(request)); });
+        connect(rejectButton, &QPushButton::clicked, this,
+                [this, request] { detach(reject(request)); });
         connect(approveButton, &QPushButton::clicked, this,
                 [this, request] { detach(approve(request)); });
         actions->addWidget(rejectButton, 1);
@@ -788,29 +816,29 @@ QWidget *EmailLinkRequestsScreen::accountCard(const QJsonObject &account)
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    col->addWidget(mailHeader(account, linked ? new WfPill(QStringLiteral("Linked"),
-                                                           hr_look::color(kMailGreen),
-                                                           QStringLiteral("verified"), true)
-                                              : new WfPill(QStringLiteral("Not linked"),
-                                                           hr_look::color(kMailGrey),
-                                                           QStringLiteral("link_off"), true)));
-    QLabel *line = email.isEmpty()
-                       ? hr_look::label(QStringLiteral("No email on the account"), 13, hr_look::muted)
-                       : hr_look::label(email, 13, hr_look::ink, theme::weightBold);
+    col->addWidget(mailHeader(
+        account, linked ? new WfPill(QStringLiteral("Linked"), hr_look::color(kMailGreen),
+                                     QStringLiteral("verified"), true)
+                        : new WfPill(QStringLiteral("Not linked"), hr_look::color(kMailGrey),
+                                     QStringLiteral("link_off"), true)));
+    QLabel *line = email.isEmpty() ? hr_look::label(QStringLiteral("No email on the account"), 13,
+                                                    hr_look::muted)
+                                   : hr_look::label(email, 13, hr_look::ink, theme::weightBold);
     line->setObjectName(QStringLiteral("accountEmail"));
     col->addWidget(line);
     if (!email.isEmpty() && !linked) {
-        QLabel *note = hr_look::label(QStringLiteral("On the account but not linked — it can't sign in "
-                                                     "or reset a password."),
-                                      12, hr_look::slate);
+        QLabel *note =
+            hr_look::label(QStringLiteral("On the account but not linked — it can't sign in "
+                                          "or reset a password."),
+                           12, hr_look::slate);
         note->setWordWrap(true);
         col->addWidget(note);
     }
     if (!pending.isEmpty()) {
-        auto *note = new QPushButton(QStringLiteral("Asked to ")
-                                     + (linked ? QStringLiteral("change to") : QStringLiteral("link"))
-                                     + QLatin1Char(' ') + pending
-                                     + QStringLiteral(" — review it under Awaiting approval."));
+        auto *note = new QPushButton(
+            QStringLiteral("Asked to ") +
+            (linked ? QStringLiteral("change to") : QStringLiteral("link")) + QLatin1Char(' ') +
+            pending + QStringLiteral(" — review it under Awaiting approval."));
         note->setObjectName(QStringLiteral("pendingNote_") + QString::number(id));
         note->setStyleSheet(hr_look::textButtonSheet(hr_look::color(kMailAmber)));
         note->setCursor(Qt::PointingHandCursor);
@@ -821,12 +849,12 @@ QWidget *EmailLinkRequestsScreen::accountCard(const QJsonObject &account)
     }
     col->addWidget(mailRule());
     auto *actions = new QHBoxLayout;
-    auto *setButton = hr_look::textButton(email.isEmpty() ? QStringLiteral("Set email")
-                                                          : QStringLiteral("Change email"),
-                                          QStringLiteral("setEmail_") + QString::number(id),
-                                          hr_look::color(hr_look::brandBlue));
-    setButton->setIcon(icons::icon(email.isEmpty() ? QStringLiteral("add_link") : QStringLiteral("edit"),
-                                   hr_look::color(hr_look::brandBlue)));
+    auto *setButton = hr_look::textButton(
+        email.isEmpty() ? QStringLiteral("Set email") : QStringLiteral("Change email"),
+        QStringLiteral("setEmail_") + QString::number(id), hr_look::color(hr_look::brandBlue));
+    setButton->setIcon(
+        icons::icon(email.isEmpty() ? QStringLiteral("add_link") : QStringLiteral("edit"),
+                    hr_look::color(hr_look::brandBlue)));
     setButton->setEnabled(!m_busy);
     connect(setButton, &QPushButton::clicked, this, [this, account] { detach(setEmail(account)); });
     actions->addWidget(setButton);
@@ -836,11 +864,13 @@ QWidget *EmailLinkRequestsScreen::accountCard(const QJsonObject &account)
     } else if (!email.isEmpty()) {
         auto *remove = new QToolButton;
         remove->setObjectName(QStringLiteral("removeEmail_") + QString::number(id));
-        remove->setIcon(icons::icon(QStringLiteral("delete_outline"), hr_look::color(hr_look::danger)));
+        remove->setIcon(
+            icons::icon(QStringLiteral("delete_outline"), hr_look::color(hr_look::danger)));
         remove->setToolTip(QStringLiteral("Remove email"));
         remove->setAutoRaise(true);
         remove->setEnabled(!m_busy);
-        connect(remove, &QToolButton::clicked, this, [this, account] { detach(removeEmail(account)); });
+        connect(remove, &QToolButton::clicked, this,
+                [this, account] { detach(removeEmail(account)); });
         actions->addWidget(remove);
     }
     col->addLayout(actions);

@@ -45,8 +45,7 @@ constexpr QRgb kImpDisabled = 0xFFDC2626;
 constexpr QRgb kImpGrey = 0xFF64748B;
 constexpr QRgb kImpNoAccess = 0xFF94A3B8;
 constexpr QRgb kImpVeil = 0x520F172A;
-const QStringList kImpPortals{QStringLiteral("CRM"), QStringLiteral("HRMS"),
-                              QStringLiteral("LMS")};
+const QStringList kImpPortals{QStringLiteral("CRM"), QStringLiteral("HRMS"), QStringLiteral("LMS")};
 
 using namespace impersonation_ui;
 
@@ -68,9 +67,9 @@ public:
         row->setContentsMargins(20, 16, 20, 16);
         row->setSpacing(12);
         row->addWidget(new Spinner(18, 2.4, hr_look::color(hr_look::brandBlue)));
-        QLabel *text = hr_look::label(QStringLiteral("Opening ") + name
-                                          + QStringLiteral("'s account…"),
-                                      13.5, hr_look::ink, theme::weightSemiBold);
+        QLabel *text =
+            hr_look::label(QStringLiteral("Opening ") + name + QStringLiteral("'s account…"), 13.5,
+                           hr_look::ink, theme::weightSemiBold);
         text->setObjectName(QStringLiteral("switchingText"));
         row->addWidget(text);
         col->addStretch();
@@ -103,16 +102,16 @@ QWidget *impersonationPortalChip(const QString &portal, const QString &role, boo
     row->setSpacing(6);
     row->addWidget(new ImpersonationPortalTag(portal, c));
     const bool grey = !hasAccess || role.isEmpty();
-    QLabel *text = hr_look::label(role.isEmpty() ? QStringLiteral("No role") : role, 12,
-                                  grey ? hr_look::color(hr_look::muted) : hr_look::color(hr_look::ink),
-                                  theme::weightMedium);
+    QLabel *text = hr_look::label(
+        role.isEmpty() ? QStringLiteral("No role") : role, 12,
+        grey ? hr_look::color(hr_look::muted) : hr_look::color(hr_look::ink), theme::weightMedium);
     text->setObjectName(QStringLiteral("portalChipRole"));
     if (!hasAccess) {
         QFont f = text->font();
         f.setStrikeOut(true);
         text->setFont(f);
-        chip->setToolTip(QStringLiteral("Holds a ") + portal + QStringLiteral(" role but has no ")
-                         + portal + QStringLiteral(" access"));
+        chip->setToolTip(QStringLiteral("Holds a ") + portal + QStringLiteral(" role but has no ") +
+                         portal + QStringLiteral(" access"));
     }
     row->addWidget(text);
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -162,8 +161,9 @@ ImpersonationScreen::ImpersonationScreen(QWidget *parent)
     setObjectName(QStringLiteral("impersonationScreen"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
-    m_search = new AssetSearchField(QStringLiteral("Search name, login, role or organisation"),
-                                    [this](const QString &) { refreshList(); }, this);
+    m_search = new AssetSearchField(
+        QStringLiteral("Search name, login, role or organisation"),
+        [this](const QString &) { refreshList(); }, this);
     m_search->setObjectName(QStringLiteral("impersonationSearch"));
     m_search->hide();
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
@@ -328,7 +328,12 @@ int ImpersonationScreen::contentWidth() const
 QString ImpersonationScreen::layoutKey() const
 {
     const int c = contentWidth();
-    return QStringLiteral("%1/%2/%3").arg(c >= 820).arg(c >= 1260 ? 3 : c >= 840 ? 2 : 1).arg(sideMargin());
+    return QStringLiteral("%1/%2/%3")
+        .arg(c >= 820)
+        .arg(c >= 1260  ? 3
+             : c >= 840 ? 2
+                        : 1)
+        .arg(sideMargin());
 }
 
 void ImpersonationScreen::resizeEvent(QResizeEvent *event)
@@ -355,14 +360,14 @@ void ImpersonationScreen::render()
     options.title = QStringLiteral("Login as User");
     options.subtitle = QStringLiteral("Open anyone's account to see exactly what they see");
     if (!m_denied) {
-        auto *history = new HeaderIconButton(QStringLiteral("history"),
-                                             hr_look::color(hr_look::white));
+        auto *history =
+            new HeaderIconButton(QStringLiteral("history"), hr_look::color(hr_look::white));
         history->setObjectName(QStringLiteral("historyButton"));
         history->setToolTip(QStringLiteral("Sign-in history"));
         connect(history, &QAbstractButton::clicked, this,
                 [this] { detach(ImpersonationHistoryDialog::present(this)); });
-        auto *reload = new HeaderIconButton(QStringLiteral("refresh"),
-                                            hr_look::color(hr_look::white));
+        auto *reload =
+            new HeaderIconButton(QStringLiteral("refresh"), hr_look::color(hr_look::white));
         reload->setObjectName(QStringLiteral("reloadButton"));
         reload->setToolTip(QStringLiteral("Reload"));
         reload->setEnabled(!m_loading && !m_checking);
@@ -376,8 +381,8 @@ void ImpersonationScreen::render()
         options.stats << WfStat{QString::number(total),
                                 total == 1 ? QStringLiteral("person") : QStringLiteral("people"),
                                 {}};
-        options.stats << WfStat{QString::number(total - blocked), QStringLiteral("can be opened"),
-                                {}};
+        options.stats << WfStat{
+            QString::number(total - blocked), QStringLiteral("can be opened"), {}};
         if (blocked > 0)
             options.stats << WfStat{QString::number(blocked), QStringLiteral("unavailable"), {}};
     }
@@ -436,12 +441,13 @@ QWidget *ImpersonationScreen::content()
 QWidget *ImpersonationScreen::toolbar()
 {
     QList<AssetFilter> chips;
-    chips << AssetFilter{QStringLiteral("ALL"), QStringLiteral("Everyone"), int(m_users.size()),
-                         {}, {}};
+    chips << AssetFilter{
+        QStringLiteral("ALL"), QStringLiteral("Everyone"), int(m_users.size()), {}, {}};
     for (const QString &portal : kImpPortals) {
         const int n = countOf(portal);
         if (n > 0)
-            chips << AssetFilter{portal, portal, n, UserUi::portalColor(portal), portalIcon(portal)};
+            chips << AssetFilter{portal, portal, n, UserUi::portalColor(portal),
+                                 portalIcon(portal)};
     }
     const int blocked = countOf(QStringLiteral("BLOCKED"));
     if (blocked > 0)
@@ -494,19 +500,19 @@ QWidget *ImpersonationScreen::list()
             const QString text =
                 query.isEmpty()
                     ? QStringLiteral("No account in this filter.")
-                    : QStringLiteral("No one's name, login, role or organisation mentions “") + query
-                          + QStringLiteral("”")
-                          + (m_filter == u"ALL" ? QString() : QStringLiteral(" in this filter"))
-                          + QStringLiteral(".");
+                    : QStringLiteral("No one's name, login, role or organisation mentions “") +
+                          query + QStringLiteral("”") +
+                          (m_filter == u"ALL" ? QString() : QStringLiteral(" in this filter")) +
+                          QStringLiteral(".");
             auto *clear = hr_look::textButton(QStringLiteral("Clear search and filters"),
                                               QStringLiteral("clearFilters"),
                                               hr_look::color(hr_look::brandBlue));
-            clear->setIcon(icons::icon(QStringLiteral("filter_alt_off"),
-                                       hr_look::color(hr_look::brandBlue)));
+            clear->setIcon(
+                icons::icon(QStringLiteral("filter_alt_off"), hr_look::color(hr_look::brandBlue)));
             connect(clear, &QPushButton::clicked, this,
                     [this] { QTimer::singleShot(0, this, [this] { clearFilters(); }); });
-            panel = new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nobody matches"), text,
-                                clear);
+            panel = new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nobody matches"),
+                                text, clear);
         }
         panel->setObjectName(QStringLiteral("impersonationEmpty"));
         return impersonationScrolling(panel);
@@ -516,17 +522,18 @@ QWidget *ImpersonationScreen::list()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     if (m_openSession) {
-        auto *warn = new WfNote(QStringLiteral("An earlier session as ") + m_openSession->target
-                                    + QStringLiteral(" was never returned from. It has expired on "
-                                                     "its own; nothing is open."),
+        auto *warn = new WfNote(QStringLiteral("An earlier session as ") + m_openSession->target +
+                                    QStringLiteral(" was never returned from. It has expired on "
+                                                   "its own; nothing is open."),
                                 WfTone::Warn, QStringLiteral("hourglass_top"));
         warn->setObjectName(QStringLiteral("openSessionNote"));
         col->addWidget(warn);
     }
-    col->addWidget(new WfNote(QStringLiteral("No password is needed and none is shown. Every switch "
-                                             "is recorded, and the bar at the top of the screen "
-                                             "brings you back."),
-                              WfTone::Info, QStringLiteral("shield")));
+    col->addWidget(
+        new WfNote(QStringLiteral("No password is needed and none is shown. Every switch "
+                                  "is recorded, and the bar at the top of the screen "
+                                  "brings you back."),
+                   WfTone::Info, QStringLiteral("shield")));
     const int c = contentWidth();
     const int columns = c >= 1260 ? 3 : c >= 840 ? 2 : 1;
     auto *grid = new WfCardGrid(
@@ -545,7 +552,7 @@ QWidget *ImpersonationScreen::userCard(const ImpersonationUser &person)
     const person_name::Person row = personRow(person);
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
-    const QColor avatarColour = !person.isActive      ? hr_look::color(kImpGrey)
+    const QColor avatarColour = !person.isActive     ? hr_look::color(kImpGrey)
                                 : person.isSuperuser ? hr_look::color(kImpSuperUser)
                                                      : QColor();
     head->addWidget(new WfAvatar(row, 42, avatarColour));
@@ -564,10 +571,11 @@ QWidget *ImpersonationScreen::userCard(const ImpersonationUser &person)
     col->addWidget(rule);
     auto *foot = new QHBoxLayout;
     foot->setSpacing(6);
-    foot->addWidget(hr_look::iconLabel(QStringLiteral("schedule"), 15, hr_look::color(hr_look::muted)));
+    foot->addWidget(
+        hr_look::iconLabel(QStringLiteral("schedule"), 15, hr_look::color(hr_look::muted)));
     QString seen = person.lastLogin
-                       ? QStringLiteral("Last sign-in ")
-                             + date_utils::formatIst(*person.lastLogin, QStringLiteral("d MMM y"))
+                       ? QStringLiteral("Last sign-in ") +
+                             date_utils::formatIst(*person.lastLogin, QStringLiteral("d MMM y"))
                        : QStringLiteral("Never signed in");
     const QString org = person.organisation.value_or(QString()).trimmed();
     if (!org.isEmpty())
@@ -579,17 +587,19 @@ QWidget *ImpersonationScreen::userCard(const ImpersonationUser &person)
     foot->addWidget(seenLabel, 1);
     std::function<void()> tap;
     if (person.canImpersonate) {
-        auto *openButton = hr_look::textButton(QStringLiteral("Open account"),
-                                               QStringLiteral("openAccount"),
-                                               hr_look::color(hr_look::brandBlue));
-        openButton->setIcon(icons::icon(QStringLiteral("login"), hr_look::color(hr_look::brandBlue)));
+        auto *openButton =
+            hr_look::textButton(QStringLiteral("Open account"), QStringLiteral("openAccount"),
+                                hr_look::color(hr_look::brandBlue));
+        openButton->setIcon(
+            icons::icon(QStringLiteral("login"), hr_look::color(hr_look::brandBlue)));
         openButton->setEnabled(!m_switching);
         tap = [this, person] { detach(open(person)); };
         connect(openButton, &QPushButton::clicked, this, [tap] { tap(); });
         foot->addWidget(openButton);
     } else {
         const QString reason = person.blockedReason.value_or(QString());
-        foot->addWidget(hr_look::iconLabel(blockedIcon(reason), 15, hr_look::color(hr_look::muted)));
+        foot->addWidget(
+            hr_look::iconLabel(blockedIcon(reason), 15, hr_look::color(hr_look::muted)));
         QLabel *why = hr_look::label(reason.isEmpty() ? QStringLiteral("Can't be opened") : reason,
                                      12, hr_look::slate, theme::weightSemiBold);
         why->setObjectName(QStringLiteral("cardBlocked"));
@@ -597,8 +607,8 @@ QWidget *ImpersonationScreen::userCard(const ImpersonationUser &person)
     }
     col->addLayout(foot);
     WfCard::Options o;
-    o.accent = person.isSuperuser ? hr_look::color(kImpSuperUser)
-                                  : hr_look::color(hr_look::brandBlue);
+    o.accent =
+        person.isSuperuser ? hr_look::color(kImpSuperUser) : hr_look::color(hr_look::brandBlue);
     if (person.canImpersonate && !m_switching)
         o.onTap = tap;
     auto *card = new WfCard(inner, o);

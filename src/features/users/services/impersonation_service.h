@@ -15,8 +15,7 @@ class ImpersonationStopError : public AppError
 public:
     ImpersonationStopError(const QString &message, int status, bool endsSession)
         : AppError(message, status), m_endsSession(endsSession)
-    {
-    }
+    {}
     bool endsSession() const { return m_endsSession; }
 
 private:

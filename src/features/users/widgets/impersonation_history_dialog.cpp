@@ -74,7 +74,8 @@ QWidget *ImpersonationHistoryDialog::row(const ImpersonationEntry &e)
     name->setObjectName(QStringLiteral("historyTarget"));
     first->addWidget(name);
     if (e.open)
-        first->addWidget(new WfPill(QStringLiteral("Open"), hr_look::color(kHistoryOpen), {}, true));
+        first->addWidget(
+            new WfPill(QStringLiteral("Open"), hr_look::color(kHistoryOpen), {}, true));
     if (!e.portal.isEmpty())
         first->addWidget(new ImpersonationPortalTag(e.portal));
     first->addStretch(1);
@@ -84,7 +85,8 @@ QWidget *ImpersonationHistoryDialog::row(const ImpersonationEntry &e)
     col->addWidget(by);
     QStringList when;
     if (e.startedAt) {
-        const QString start = date_utils::formatIst(*e.startedAt, QStringLiteral("d MMM y, h:mm a"));
+        const QString start =
+            date_utils::formatIst(*e.startedAt, QStringLiteral("d MMM y, h:mm a"));
         if (!start.isEmpty())
             when << start;
     }
@@ -106,8 +108,8 @@ QWidget *ImpersonationHistoryDialog::row(const ImpersonationEntry &e)
         reason->setAttribute(Qt::WA_StyledBackground, true);
         reason->setStyleSheet(hr_look::boxSheet(QStringLiteral("QLabel#historyReason"),
                                                 hr_look::color(hr_look::page),
-                                                hr_look::color(hr_look::line), 1, 8)
-                              + QStringLiteral(" QLabel#historyReason { padding: 6px 8px; }"));
+                                                hr_look::color(hr_look::line), 1, 8) +
+                              QStringLiteral(" QLabel#historyReason { padding: 6px 8px; }"));
         col->addWidget(reason);
     }
     row->addLayout(col, 1);
@@ -125,14 +127,14 @@ ImpersonationHistoryDialog::ImpersonationHistoryDialog(QWidget *parent) : QDialo
     column->setSpacing(14);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    head->addWidget(new AssetIconTile(QStringLiteral("history"),
-                                      hr_look::color(hr_look::brandBlue), 40));
+    head->addWidget(
+        new AssetIconTile(QStringLiteral("history"), hr_look::color(hr_look::brandBlue), 40));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(hr_look::label(QStringLiteral("Sign-in history"), 16, hr_look::ink,
-                                     theme::weightBold));
-    titles->addWidget(hr_look::label(QStringLiteral("Recent sign-ins as another user"), 12.5,
-                                     hr_look::slate));
+    titles->addWidget(
+        hr_look::label(QStringLiteral("Sign-in history"), 16, hr_look::ink, theme::weightBold));
+    titles->addWidget(
+        hr_look::label(QStringLiteral("Recent sign-ins as another user"), 12.5, hr_look::slate));
     head->addLayout(titles, 1);
     column->addLayout(head);
     auto *body = new QWidget;
@@ -181,8 +183,8 @@ QCoro::Task<> ImpersonationHistoryDialog::load()
                 if (i > 0) {
                     auto *rule = new QFrame;
                     rule->setFrameShape(QFrame::HLine);
-                    rule->setStyleSheet(QStringLiteral("color: %1;").arg(
-                        hr_look::color(hr_look::line).name()));
+                    rule->setStyleSheet(
+                        QStringLiteral("color: %1;").arg(hr_look::color(hr_look::line).name()));
                     col->addWidget(rule);
                 }
                 col->addWidget(row(entries.at(i)));

@@ -33,8 +33,8 @@ QWidget *switchPersonBox(const ImpersonationUser &person)
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     const person_name::Person p = impersonation_ui::personRow(person);
-    row->addWidget(new WfAvatar(p, 38, person.isSuperuser ? hr_look::color(kSwitchSuperUser)
-                                                          : QColor()));
+    row->addWidget(
+        new WfAvatar(p, 38, person.isSuperuser ? hr_look::color(kSwitchSuperUser) : QColor()));
     row->addWidget(new WfIdentity(p, 13.5), 1);
     return box;
 }
@@ -61,8 +61,8 @@ ImpersonationPortalOption::ImpersonationPortalOption(const QString &portal, cons
             : hr_look::label(role, 13, hr_look::ink, theme::weightSemiBold);
     roleText->setObjectName(QStringLiteral("portalOptionRole"));
     row->addWidget(roleText, 1);
-    row->addWidget(hr_look::iconLabel(impersonation_ui::portalIcon(portal), 18,
-                                      UserUi::portalColor(portal)));
+    row->addWidget(
+        hr_look::iconLabel(impersonation_ui::portalIcon(portal), 18, UserUi::portalColor(portal)));
     setSelected(false);
 }
 
@@ -89,8 +89,8 @@ void ImpersonationPortalOption::setSelected(bool selected)
 void ImpersonationPortalOption::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && !m_selected && rect().contains(event->pos())
-        && m_onSelect)
+    if (event->button() == Qt::LeftButton && !m_selected && rect().contains(event->pos()) &&
+        m_onSelect)
         m_onSelect();
 }
 
@@ -128,8 +128,8 @@ ImpersonationSwitchDialog::ImpersonationSwitchDialog(const ImpersonationUser &pe
     column->addWidget(switchPersonBox(person));
     column->addWidget(hr_look::label(QStringLiteral("OPEN IN"), 11, hr_look::slate, 800));
     if (m_portals.isEmpty()) {
-        auto *none = new WfNote(QStringLiteral("This account has no portal to open."),
-                                WfTone::Warn);
+        auto *none =
+            new WfNote(QStringLiteral("This account has no portal to open."), WfTone::Warn);
         none->setObjectName(QStringLiteral("switchNoPortal"));
         column->addWidget(none);
     }
@@ -140,19 +140,19 @@ ImpersonationSwitchDialog::ImpersonationSwitchDialog(const ImpersonationUser &pe
         m_options << option;
         column->addWidget(option);
     }
-    column->addWidget(hr_look::label(QStringLiteral("Reason"), 12.5, hr_look::slateDark,
-                                     theme::weightSemiBold));
+    column->addWidget(
+        hr_look::label(QStringLiteral("Reason"), 12.5, hr_look::slateDark, theme::weightSemiBold));
     m_reason = new QLineEdit;
     m_reason->setObjectName(QStringLiteral("switchReason"));
     m_reason->setPlaceholderText(QStringLiteral("What are you checking?"));
     m_reason->setMaxLength(kReasonMax);
     m_reason->setStyleSheet(hr_look::fieldSheet(QStringLiteral("QLineEdit")));
     column->addWidget(m_reason);
-    column->addWidget(
-        hr_look::label(QStringLiteral("Kept with the record of this switch"), 11.5, hr_look::slate));
-    auto *note = new WfNote(QStringLiteral("You'll stay signed in as ") + person.displayName
-                                + QStringLiteral(" until you press “Back to root” on the bar at "
-                                                 "the top of the screen."),
+    column->addWidget(hr_look::label(QStringLiteral("Kept with the record of this switch"), 11.5,
+                                     hr_look::slate));
+    auto *note = new WfNote(QStringLiteral("You'll stay signed in as ") + person.displayName +
+                                QStringLiteral(" until you press “Back to root” on the bar at "
+                                               "the top of the screen."),
                             WfTone::Info);
     column->addWidget(note);
     column->addStretch(1);
