@@ -1,6 +1,5 @@
 #include "app/norvane_app.h"
 
-#include "app/impersonation_banner.h"
 #include "app/mouse_drag_scroller.h"
 #include "app/portal_home_screen.h"
 #include "app/routes.h"
@@ -17,6 +16,7 @@
 #include "features/hrms/screens/hrms_home_screen.h"
 #include "features/lms/lms_notification_routes.h"
 #include "features/lms/lms_route_table.h"
+#include "features/users/widgets/impersonation_banner.h"
 #include "features/whatsapp/whatsapp_routes.h"
 #include "platform/platform.h"
 #include "platform/window_manager.h"

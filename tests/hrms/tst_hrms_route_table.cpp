@@ -105,7 +105,9 @@ private slots:
         QVERIFY(NavRouteTable::isAvailable(kPortal, "/my-profile"));
         QVERIFY(NavRouteTable::isAvailable(kPortal, "/leave"));
         QVERIFY(NavRouteTable::isAvailable(kPortal, "/payroll"));
-        QVERIFY(!NavRouteTable::isAvailable(kPortal, "/email-management")); // not built yet
+        QVERIFY(NavRouteTable::isAvailable(kPortal, "/email-management"));
+        QVERIFY(NavRouteTable::isAvailable(kPortal, "/login-as-user"));
+        QVERIFY(!NavRouteTable::isAvailable(kPortal, "/activity-monitor")); // not built yet
     }
 
     // Closing an opened page runs the return callback once; without one nothing runs.
@@ -132,7 +134,7 @@ private slots:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("unbuilt") << "/email-management" << kNotice + "  (/email-management)";
+        QTest::newRow("unbuilt") << "/activity-monitor" << kNotice + "  (/activity-monitor)";
         QTest::newRow("other case") << "/My-Profile" << kNotice + "  (/My-Profile)";
         QTest::newRow("empty") << "" << kNotice;
     }

@@ -1,6 +1,6 @@
 #include "support/fake_secure_store.h"
-#include "support/norvane_test.h"
 #include "support/jwt_fixture.h"
+#include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 
 #include "core/session/session_state.h"
@@ -29,13 +29,14 @@ ImpersonationUser impersonationPerson()
 
 QJsonObject impersonationSession(const QString &username, const QJsonObject &userExtra = {})
 {
-    QJsonObject user{{"username", username}, {"portal", "HRMS"},
+    QJsonObject user{{"username", username},
+                     {"portal", "HRMS"},
                      {"allowed_portals", QJsonArray{"CRM", "HRMS"}},
                      {"permissions", QJsonArray{"hrms_leave_view"}}};
     for (auto it = userExtra.begin(); it != userExtra.end(); ++it)
         user.insert(it.key(), it.value());
-    return QJsonObject{{"access", makeJwt(3600, username)}, {"refresh", "refresh-" + username},
-                       {"user", user}};
+    return QJsonObject{
+        {"access", makeJwt(3600, username)}, {"refresh", "refresh-" + username}, {"user", user}};
 }
 
 QString stored(const QString &key)
@@ -65,7 +66,8 @@ class TstImpersonationService : public QObject
         Impersonation::setActive(std::nullopt);
     }
 
-    QString startError(const ImpersonationUser &person, const QString &portal, const QString &reason)
+    QString startError(const ImpersonationUser &person, const QString &portal,
+                       const QString &reason)
     {
         try {
             await(ImpersonationService::start(person, portal, reason));
@@ -108,7 +110,8 @@ private slots:
         // No crm_role and no "impersonation": the admin's CRM role must not survive.
         const QJsonObject session = impersonationSession("asha");
         m_backend->on("POST", kStartPath, FakeBackend::json(200, session));
-        const QString portal = await(ImpersonationService::start(impersonationPerson(), "HRMS", "Audit"));
+        const QString portal =
+            await(ImpersonationService::start(impersonationPerson(), "HRMS", "Audit"));
         QCOMPARE(portal, QStringLiteral("HRMS"));
         QCOMPARE(m_backend->requests("POST", kStartPath).first().json().toObject(),
                  (QJsonObject{{"portal", "HRMS"}, {"reason", "Audit"}}));
@@ -147,9 +150,12 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("restored");
         QTest::addColumn<bool>("endsSession");
-        const QByteArray root = QJsonDocument(impersonationSession("root.admin", {{"crm_role", "ADMIN"}, {"portal", "CRM"}}))
-                                    .toJson(QJsonDocument::Compact);
-        const QByteArray other = QJsonDocument(impersonationSession("someone.else")).toJson(QJsonDocument::Compact);
+        const QByteArray root =
+            QJsonDocument(
+                impersonationSession("root.admin", {{"crm_role", "ADMIN"}, {"portal", "CRM"}}))
+                .toJson(QJsonDocument::Compact);
+        const QByteArray other =
+            QJsonDocument(impersonationSession("someone.else")).toJson(QJsonDocument::Compact);
         QTest::newRow("root comes back") << 200 << root << true << false;
         QTest::newRow("another user") << 200 << other << false << true;
         QTest::newRow("server down: try again") << 503 << QByteArray() << false << false;
@@ -187,11 +193,28 @@ private slots:
         QCOMPARE(stopRequest.header("Authorization"), personBearer);
     }
 
+    void aBadgeWithoutItsRootTakesNoSessionBack()
+    {
+        signInAsAdmin();
+        fakeSecureStore().values.insert(TokenStorage::kUsername, "asha");
+        Impersonation::setActive(ImpersonationBadge{"Root", "Asha", QString()});
+        m_backend->on("POST", kStopPath,
+                      FakeBackend::json(200, impersonationSession("root.admin")));
+        try {
+            await(ImpersonationService::stop());
+            QFAIL("an answer that cannot be checked was taken");
+        } catch (const ImpersonationStopError &e) {
+            QVERIFY(e.endsSession());
+        }
+        QCOMPARE(stored(TokenStorage::kUsername), QStringLiteral("asha"));
+    }
+
     void errorTextsAndHomes()
     {
         signInAsAdmin();
-        m_backend->on("POST", kStartPath,
-                      FakeBackend::json(400, QJsonObject{{"detail", "d"}, {"error", "Not allowed"}}));
+        m_backend->on(
+            "POST", kStartPath,
+            FakeBackend::json(400, QJsonObject{{"detail", "d"}, {"error", "Not allowed"}}));
         QCOMPARE(startError(impersonationPerson(), "CRM", "Audit"), QStringLiteral("Not allowed"));
         m_backend->on("POST", kStartPath, FakeBackend::bytes(502, "<html>", "text/html"));
         QCOMPARE(startError(impersonationPerson(), "CRM", "Audit"),
@@ -205,29 +228,32 @@ private slots:
     void directoryAndHistoryRecords()
     {
         signInAsAdmin();
-        m_backend->on("GET", "/api/auth/impersonate/users/",
-                      FakeBackend::json(200, QJsonObject{
-                                                 {"users", QJsonArray{QJsonObject{{"id", 3},
-                                                                                  {"username", "ravi"},
-                                                                                  {"crm_role", "OFFICER"},
-                                                                                  {"lms_role", "TL"},
-                                                                                  {"is_active", "true"}}}},
-                                                 {"open_session", QJsonValue::Null}}));
+        m_backend->on(
+            "GET", "/api/auth/impersonate/users/",
+            FakeBackend::json(200,
+                              QJsonObject{{"users", QJsonArray{QJsonObject{{"username", "no.id"}},
+                                                               QJsonObject{{"id", 3},
+                                                                           {"username", "ravi"},
+                                                                           {"crm_role", "OFFICER"},
+                                                                           {"lms_role", "TL"},
+                                                                           {"is_active", "true"}}}},
+                                          {"open_session", QJsonValue::Null}}));
         const ImpersonationDirectory dir = await(ImpersonationService::fetchUsers());
-        QCOMPARE(dir.users.size(), 1);
+        QCOMPARE(dir.users.size(), 1); // the person without an id is left out
         QCOMPARE(dir.users[0].displayName, QStringLiteral("ravi"));
         QVERIFY(!dir.users[0].isActive); // only exactly true counts
         QCOMPARE(dir.users[0].roles(),
                  (QList<QPair<QString, QString>>{{"CRM", "OFFICER"}, {"LMS", "TL"}}));
         QVERIFY(!dir.openSession);
 
-        m_backend->on("GET", "/api/auth/impersonate/history/",
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"by", "Root"},
-                                                                    {"target", "Asha Rao"},
-                                                                    {"reason", "Audit"},
-                                                                    {"started_at", "2026-03-02T04:30:00Z"},
-                                                                    {"ended_at", "bad"},
-                                                                    {"open", true}}}));
+        m_backend->on(
+            "GET", "/api/auth/impersonate/history/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"by", "Root"},
+                                                          {"target", "Asha Rao"},
+                                                          {"reason", "Audit"},
+                                                          {"started_at", "2026-03-02T04:30:00Z"},
+                                                          {"ended_at", "bad"},
+                                                          {"open", true}}}));
         const QList<ImpersonationEntry> entries = await(ImpersonationService::history());
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].startedAt->time(), QTime(10, 0)); // India time

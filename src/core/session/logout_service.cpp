@@ -15,7 +15,18 @@ std::vector<LogoutService::Step> &signOutSteps()
     return steps;
 }
 
+std::vector<LogoutService::Step> &firstSteps()
+{
+    static std::vector<LogoutService::Step> steps;
+    return steps;
+}
+
 } // namespace
+
+void LogoutService::addFirstStep(Step step)
+{
+    firstSteps().push_back(std::move(step));
+}
 
 void LogoutService::addSignOutStep(Step step)
 {
@@ -29,6 +40,14 @@ QCoro::Task<> LogoutService::logout()
         if (!firstError)
             firstError = std::current_exception();
     };
+
+    const std::vector<Step> first = firstSteps();
+    for (const Step &step : first) {
+        try {
+            co_await step();
+        } catch (...) {
+        }
+    }
 
     // Stores first, so that a fetch still running cannot refill them for the next user.
     try {

@@ -18,4 +18,7 @@ public:
     // Clean-up of an area that core does not know (the cached product catalogue); run last,
     // in order of registration.
     static void addSignOutStep(Step step);
+    // Run first, while the session is still stored (telling the server what ends with it);
+    // a failure of one is ignored.
+    static void addFirstStep(Step step);
 };

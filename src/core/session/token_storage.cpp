@@ -517,6 +517,9 @@ QCoro::Task<QStringList> TokenStorage::getHrmsSeenAnnouncements()
 
 QCoro::Task<> TokenStorage::addHrmsSeenAnnouncements(QStringList ids)
 {
+    // What an administrator sees while working as another person is not that person's record.
+    if (Impersonation::active())
+        co_return;
     QStringList seen = co_await getHrmsSeenAnnouncements();
     for (const QString &id : ids) {
         if (!seen.contains(id))

@@ -1,6 +1,7 @@
 #include "core/utils/date_utils.h"
 #include "features/hrms/widgets/announcement_dialog.h"
 
+#include "core/session/session_state.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "features/hrms/widgets/dashboard_card_kit.h"
@@ -242,6 +243,9 @@ QCoro::Task<QList<Celebration>> unseen(QList<Celebration> celebrations, int year
 
 QCoro::Task<> markSeen(QList<Celebration> celebrations, int year)
 {
+    // Seen by an administrator working as the person: the person has not seen it.
+    if (Impersonation::active())
+        co_return;
     QStringList seen = co_await seenKeys();
     for (const QString &k : keysOf(celebrations, year)) {
         seen.removeAll(k);

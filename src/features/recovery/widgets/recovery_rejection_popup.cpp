@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
+#include "core/session/session_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_backdrop.h"
@@ -85,6 +86,9 @@ QCoro::Task<> RecoveryRejectionPopup::markPopped(qint64 id)
     while (ids.size() > kMaxPopped)
         ids.removeFirst();
     s_popped = ids;
+    // Shown to an administrator working as the person: kept for this run, not stored as theirs.
+    if (Impersonation::active())
+        co_return;
     QStringList texts;
     for (qint64 i : std::as_const(ids))
         texts.append(QString::number(i));

@@ -68,8 +68,8 @@ SessionAnswer readSessionAnswer(const QByteArray &body)
     const QJsonValue access = o.value(QLatin1String("access"));
     const QJsonValue refresh = o.value(QLatin1String("refresh"));
     const QJsonValue userValue = o.value(QLatin1String("user"));
-    if (!access.isString() || access.toString().isEmpty() || !refresh.isString()
-        || refresh.toString().isEmpty() || !userValue.isObject())
+    if (!access.isString() || access.toString().isEmpty() || !refresh.isString() ||
+        refresh.toString().isEmpty() || !userValue.isObject())
         throw AppError(broken);
     const QJsonObject user = userValue.toObject();
     const QJsonValue username = user.value(QLatin1String("username"));
@@ -84,9 +84,9 @@ SessionAnswer readSessionAnswer(const QByteArray &body)
     l.accessToken = access.toString();
     l.refreshToken = refresh.toString();
     l.username = username.toString();
-    l.displayName = sessionOptText(user.value(QLatin1String("display_name")))
-                        .value_or(sessionOptText(user.value(QLatin1String("full_name")))
-                                      .value_or(QString()));
+    l.displayName =
+        sessionOptText(user.value(QLatin1String("display_name")))
+            .value_or(sessionOptText(user.value(QLatin1String("full_name"))).value_or(QString()));
     l.email = sessionOptText(user.value(QLatin1String("email")));
     l.emailLinked = user.value(QLatin1String("email_linked")).toBool(false);
     l.profilePhoto = sessionOptText(user.value(QLatin1String("profile_photo")));
@@ -132,9 +132,15 @@ QCoro::Task<ImpersonationDirectory> ImpersonationService::fetchUsers()
     if (!doc.isObject())
         throw AppError(QStringLiteral("Failed to load users"), r.status);
     ImpersonationDirectory dir;
-    for (const QJsonValue &v : doc.object().value(QLatin1String("users")).toArray())
-        if (v.isObject())
+    // One malformed person is left out, not the whole directory.
+    for (const QJsonValue &v : doc.object().value(QLatin1String("users")).toArray()) {
+        if (!v.isObject())
+            continue;
+        try {
             dir.users << ImpersonationUser::fromJson(v.toObject());
+        } catch (const AppError &) {
+        }
+    }
     const QJsonValue open = doc.object().value(QLatin1String("open_session"));
     if (open.isObject())
         dir.openSession = ImpersonationEntry::fromJson(open.toObject());
@@ -165,20 +171,22 @@ QCoro::Task<QString> ImpersonationService::start(ImpersonationUser person, QStri
     const bool superUser = co_await TokenStorage::isSuperUser();
     if (!superUser)
         throw AppError(QStringLiteral("Only a super user can open another account."));
-    const QString root = (co_await TokenStorage::getUsername()).value_or(QString());
+    const QString root = (co_await TokenStorage::getUsername()).value_or(QString()).trimmed();
+    // The way back is checked against this name: without it there would be none.
+    if (root.isEmpty())
+        throw AppError(QStringLiteral("Your session is incomplete. Sign in again."));
     if (!person.canImpersonate || person.username == root)
-        throw AppError(person.blockedReason.value_or(
-            QStringLiteral("This account can't be opened.")));
+        throw AppError(
+            person.blockedReason.value_or(QStringLiteral("This account can't be opened.")));
     if (portal.trimmed().isEmpty())
         throw AppError(QStringLiteral("Choose a portal."));
     if (reason.trimmed().isEmpty())
         throw AppError(QStringLiteral("Give a reason."));
 
     const net::Headers headers = co_await AuthService::getAuthHeaders();
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("portal"), portal},
-                                  {QStringLiteral("reason"), reason}})
-            .toJson(QJsonDocument::Compact);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("portal"), portal},
+                                                      {QStringLiteral("reason"), reason}})
+                                .toJson(QJsonDocument::Compact);
     const QString path = QStringLiteral("/auth/impersonate/%1/").arg(person.id);
     const net::Response r = co_await net::post(ApiConfig::api(path), headers, body);
     if (!r.isSuccess())
@@ -219,14 +227,34 @@ QCoro::Task<QString> ImpersonationService::stop()
     } catch (const AppError &e) {
         throw ImpersonationStopError(e.message(), r.status, true);
     }
-    if (badge && !badge->rootUsername.isEmpty() && answer.login.username != badge->rootUsername)
+    if (!badge || badge->rootUsername.isEmpty() || answer.login.username != badge->rootUsername)
         throw ImpersonationStopError(
-            QStringLiteral("The server did not return your own account. Sign in again."),
-            r.status, true);
+            QStringLiteral("The server did not return your own account. Sign in again."), r.status,
+            true);
     const QString portal = answer.portal;
     co_await applySession(std::move(answer));
     co_await TokenStorage::clearImpersonation();
     co_return portal;
+}
+
+QCoro::Task<> ImpersonationService::endForSignOut()
+{
+    if (!Impersonation::active())
+        co_return;
+    const std::optional<QString> token = co_await TokenStorage::getAccessToken();
+    if (!token || token->isEmpty())
+        co_return;
+    // Sent once, without the refresh rule: a rejected token ends nothing more here.
+    const net::Headers headers{
+        {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token},
+        {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    try {
+        const QByteArray method("POST");
+        const QString url = ApiConfig::api(kImpersonateStopPath);
+        const std::optional<QByteArray> body = QByteArray("{}");
+        co_await net::sendRaw(method, url, headers, body, std::chrono::seconds(10));
+    } catch (...) {
+    }
 }
 
 QString ImpersonationService::homeFor(const QString &portal)

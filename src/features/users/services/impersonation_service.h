@@ -15,8 +15,7 @@ class ImpersonationStopError : public AppError
 public:
     ImpersonationStopError(const QString &message, int status, bool endsSession)
         : AppError(message, status), m_endsSession(endsSession)
-    {
-    }
+    {}
     bool endsSession() const { return m_endsSession; }
 
 private:
@@ -41,6 +40,10 @@ public:
     // Ends the impersonation. Only an answer whose user is the administrator in the badge is
     // taken; the restored session's portal is returned. Throws ImpersonationStopError.
     static QCoro::Task<QString> stop();
+
+    // A sign-out while working as another person: tells the server the impersonation ends.
+    // The answer is not used; the whole session is cleared after it.
+    static QCoro::Task<> endForSignOut();
 
     // The home route of a portal name (any case): CRM, HRMS, else the LMS home.
     static QString homeFor(const QString &portal);
