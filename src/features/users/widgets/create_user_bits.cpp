@@ -4,7 +4,10 @@
 #include "core/widgets/spinner.h"
 #include "features/hr/widgets/hr_look.h"
 
+#include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QToolButton>
 
 namespace {
@@ -71,4 +74,41 @@ QWidget *loadingBox()
     return box;
 }
 
+int gridColumns(int minCell, int width, int count)
+{
+    const int fit = (width + 16) / (minCell + 16);
+    return std::max(1, std::min(fit, std::max(1, count)));
+}
+
 } // namespace create_user_bits
+
+CreateUserGrid::CreateUserGrid(int minCell, QList<QWidget *> cells, QWidget *parent)
+    : QWidget(parent), m_minCell(minCell), m_cells(std::move(cells))
+{
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(16);
+    m_grid->setVerticalSpacing(16);
+    for (QWidget *cell : m_cells)
+        cell->setParent(this);
+    place(1);
+}
+
+void CreateUserGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place(create_user_bits::gridColumns(m_minCell, event->size().width(), m_cells.size()));
+}
+
+void CreateUserGrid::place(int columns)
+{
+    if (columns == m_columns)
+        return;
+    for (QWidget *cell : m_cells)
+        m_grid->removeWidget(cell);
+    for (int c = 0; c < std::max(m_columns, columns); ++c)
+        m_grid->setColumnStretch(c, c < columns ? 1 : 0);
+    m_columns = columns;
+    for (int i = 0; i < m_cells.size(); ++i)
+        m_grid->addWidget(m_cells.at(i), i / columns, i % columns);
+}

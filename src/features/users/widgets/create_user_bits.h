@@ -9,8 +9,11 @@
 
 #include "features/users/widgets/users_look.h"
 
+#include <QList>
+#include <QWidget>
+
+class QGridLayout;
 class QToolButton;
-class QWidget;
 
 namespace create_user_bits {
 
@@ -24,4 +27,29 @@ void setIconActionEnabled(QToolButton *button, bool enabled);
 // A 48-point high rounded grey box with a small spinner.
 QWidget *loadingBox();
 
+// The number of columns for cells at least minCell wide in width: the whole part of
+// (width + 16) / (minCell + 16), at most count and at least 1.
+int gridColumns(int minCell, int width, int count);
+
 } // namespace create_user_bits
+
+// Cells of equal width, as many to a row as fit at the minimum cell width; a short last row is
+// padded with empty cells; cells and rows 16 apart.
+class CreateUserGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    CreateUserGrid(int minCell, QList<QWidget *> cells, QWidget *parent = nullptr);
+    int columns() const { return m_columns; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place(int columns);
+
+    int m_minCell;
+    QList<QWidget *> m_cells;
+    QGridLayout *m_grid = nullptr;
+    int m_columns = 0;
+};
