@@ -17,9 +17,8 @@ QList<QJsonObject> createCtlRoles(const QStringList &names, qint64 firstId,
 {
     QList<QJsonObject> out;
     for (const QString &name : names)
-        out << QJsonObject{{"id", firstId++},
-                           {"name", name},
-                           {"permissions", QJsonArray::fromStringList(codes)}};
+        out << QJsonObject{
+            {"id", firstId++}, {"name", name}, {"permissions", QJsonArray::fromStringList(codes)}};
     return out;
 }
 
@@ -66,9 +65,9 @@ private slots:
 
     void managerIsProposedForTheirOfficer()
     {
-        m_backend->on("GET", "/api/auth/create-user/",
-                      FakeBackend::json(200, QJsonObject{{"me", 10},
-                                                         {"people", users_test::managers()}}));
+        m_backend->on(
+            "GET", "/api/auth/create-user/",
+            FakeBackend::json(200, QJsonObject{{"me", 10}, {"people", users_test::managers()}}));
         CreateUserController c;
         await(c.loadPeople());
         QCOMPARE(c.myId(), std::optional<qint64>(10));
@@ -97,9 +96,9 @@ private slots:
     void proposalNeedsAManagerWhoIsMe()
     {
         QFETCH(QJsonValue, me);
-        m_backend->on("GET", "/api/auth/create-user/",
-                      FakeBackend::json(200, QJsonObject{{"me", me},
-                                                         {"people", users_test::managers()}}));
+        m_backend->on(
+            "GET", "/api/auth/create-user/",
+            FakeBackend::json(200, QJsonObject{{"me", me}, {"people", users_test::managers()}}));
         CreateUserController c;
         c.setLevel("Officer"); // chosen before the people arrive
         await(c.loadPeople());
@@ -108,9 +107,9 @@ private slots:
 
     void peopleArrivingLateProposeOnlyWithoutAManager()
     {
-        m_backend->on("GET", "/api/auth/create-user/",
-                      FakeBackend::json(200, QJsonObject{{"me", 10},
-                                                         {"people", users_test::managers()}}));
+        m_backend->on(
+            "GET", "/api/auth/create-user/",
+            FakeBackend::json(200, QJsonObject{{"me", 10}, {"people", users_test::managers()}}));
         CreateUserController c;
         c.setLevel("Executive");
         await(c.loadPeople());
@@ -193,8 +192,9 @@ private slots:
                       FakeBackend::json(200, createCtlCatalog({"x"})));
         await(c.loadPermissionCatalog("LMS"));
         QVERIFY(c.permissionCatalog().contains("LMS"));
-        QCOMPARE(m_backend->requests("GET", "/api/auth/permissions/").last().query.queryItemValue(
-                     "portal"),
+        QCOMPARE(m_backend->requests("GET", "/api/auth/permissions/")
+                     .last()
+                     .query.queryItemValue("portal"),
                  QStringLiteral("LMS"));
     }
 
@@ -202,16 +202,24 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no password") << "password=" << "Username & password required";
+        QTest::newRow("no password") << "password="
+                                     << "Username & password required";
         QTest::newRow("seven characters") << "password=1234567"
                                           << "Password must be at least 8 characters";
-        QTest::newRow("no full name") << "fullName=" << "Employee full name is required";
-        QTest::newRow("no email") << "email=" << "Employee email is required for the invite";
-        QTest::newRow("bad email") << "email=a@b.c" << "Enter a valid email address";
-        QTest::newRow("no organisation") << "organisation=" << "Select organisation";
-        QTest::newRow("no level") << "level=" << "Select role";
-        QTest::newRow("above own level") << "self=Manager" << "You can't give a level above your own";
-        QTest::newRow("no product") << "level=Product Manager" << "Select the product";
+        QTest::newRow("no full name") << "fullName="
+                                      << "Employee full name is required";
+        QTest::newRow("no email") << "email="
+                                  << "Employee email is required for the invite";
+        QTest::newRow("bad email") << "email=a@b.c"
+                                   << "Enter a valid email address";
+        QTest::newRow("no organisation") << "organisation="
+                                         << "Select organisation";
+        QTest::newRow("no level") << "level="
+                                  << "Select role";
+        QTest::newRow("above own level") << "self=Manager"
+                                         << "You can't give a level above your own";
+        QTest::newRow("no product") << "level=Product Manager"
+                                    << "Select the product";
         QTest::newRow("no manager") << "level=Executive"
                                     << "Select the Manager they report to";
     }
@@ -266,22 +274,21 @@ private slots:
 
     void createSendsTheFormAndEmptiesIt()
     {
-        m_backend->on("GET", "/api/auth/create-user/",
-                      FakeBackend::json(200, QJsonObject{{"me", 10},
-                                                         {"people", users_test::managers()},
-                                                         {"can_edit_permissions",
-                                                          QJsonObject{{"HRMS", true},
-                                                                      {"LMS", true},
-                                                                      {"CRM", false}}}}));
+        m_backend->on(
+            "GET", "/api/auth/create-user/",
+            FakeBackend::json(
+                200, QJsonObject{{"me", 10},
+                                 {"people", users_test::managers()},
+                                 {"can_edit_permissions",
+                                  QJsonObject{{"HRMS", true}, {"LMS", true}, {"CRM", false}}}}));
         m_backend->on("GET", "/api/auth/permissions/",
                       FakeBackend::json(200, createCtlCatalog({"a", "b"})));
-        m_backend->on("GET", "/api/auth/roles/",
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 70},
-                                                                    {"name", "Officer"},
-                                                                    {"lms_default_level",
-                                                                     "OFFICER"},
-                                                                    {"permissions",
-                                                                     QJsonArray{"a", "b"}}}}));
+        m_backend->on(
+            "GET", "/api/auth/roles/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 70},
+                                                          {"name", "Officer"},
+                                                          {"lms_default_level", "OFFICER"},
+                                                          {"permissions", QJsonArray{"a", "b"}}}}));
         m_backend->on("POST", "/api/auth/create-user/", FakeBackend::json(201, QJsonObject{}));
         CreateUserController c;
         await(c.loadPeople());

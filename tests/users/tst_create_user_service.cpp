@@ -60,17 +60,18 @@ private slots:
         const QStringList hr{"department", "designation", "sub_role", "employment_type",
                              "date_of_joining"};
         QTest::newRow("officer with HRMS")
-            << QStringList{"HRMS", "LMS"} << "Officer" << "OFFICER"
-            << (hr + QStringList{"assigned_tl_id", "lms_role", "reports_to"}) << QStringList{};
-        QTest::newRow("no HRMS sends no HR key")
-            << QStringList{"LMS"} << "Officer" << "OFFICER" << QStringList{"assigned_tl_id"}
-            << hr;
-        QTest::newRow("executive keeps the team leader")
-            << QStringList{"HRMS"} << "Executive" << "USER" << QStringList{"assigned_tl_id"}
+            << QStringList{"HRMS", "LMS"} << "Officer"
+            << "OFFICER" << (hr + QStringList{"assigned_tl_id", "lms_role", "reports_to"})
             << QStringList{};
+        QTest::newRow("no HRMS sends no HR key")
+            << QStringList{"LMS"} << "Officer"
+            << "OFFICER" << QStringList{"assigned_tl_id"} << hr;
+        QTest::newRow("executive keeps the team leader")
+            << QStringList{"HRMS"} << "Executive"
+            << "USER" << QStringList{"assigned_tl_id"} << QStringList{};
         QTest::newRow("manager never sends a team leader")
-            << QStringList{"HRMS", "LMS"} << "Manager" << "TL" << QStringList{"lms_role"}
-            << QStringList{"assigned_tl_id"};
+            << QStringList{"HRMS", "LMS"} << "Manager"
+            << "TL" << QStringList{"lms_role"} << QStringList{"assigned_tl_id"};
     }
     void bodyKeys()
     {
@@ -138,7 +139,8 @@ private slots:
         auto backend = norvane::test::signedInBackend();
         backend->on("POST", "/api/auth/create-user/",
                     FakeBackend::bytes(status, body, "application/json"));
-        const QString got = createServiceFailure(CreateUserService::createUser(createServiceRequest()));
+        const QString got =
+            createServiceFailure(CreateUserService::createUser(createServiceRequest()));
         QCOMPARE(got, failure.isEmpty() ? QStringLiteral("<no failure>") : failure);
         const auto sent = backend->requests("POST", "/api/auth/create-user/");
         QCOMPARE(sent.size(), 1);
@@ -181,10 +183,10 @@ private slots:
         QVERIFY(got.value("me").isNull());
         const QJsonArray people = got.value("people").toArray();
         QCOMPARE(people.size(), 3);
-        QCOMPARE(people.at(0).toObject(), (QJsonObject{{"id", 4},
-                                                       {"name", "asha"},
-                                                       {"level", "ADMIN"},
-                                                       {"reports_to_id", QJsonValue()}}));
+        QCOMPARE(
+            people.at(0).toObject(),
+            (QJsonObject{
+                {"id", 4}, {"name", "asha"}, {"level", "ADMIN"}, {"reports_to_id", QJsonValue()}}));
         QVERIFY(people.at(1).toObject().value("level").isNull());
         QCOMPARE(people.at(1).toObject().value("reports_to_id").toInteger(), 4);
         // Only exactly true makes the admin tier.

@@ -6,6 +6,7 @@
 void registerCreateUserRoutes(Navigator &navigator)
 {
     navigator.registerRoute(users_routes::createUser(), [](const QVariantMap &args) -> QWidget * {
-        return new CreateUserScreen(args.value(QLatin1String(users_routes::argRoles)).toStringList());
+        return new CreateUserScreen(
+            args.value(QLatin1String(users_routes::argRoles)).toStringList());
     });
 }

@@ -68,8 +68,9 @@ struct CreateUserPortalLook
 CreateUserPortalLook createUserPortalLook(const QString &portal)
 {
     if (portal == u"HRMS")
-        return {QStringLiteral("badge"), 0xFF0F766E,
-                QStringLiteral("Always on. Attendance, leave, payslips, tasks -- everyone gets it.")};
+        return {
+            QStringLiteral("badge"), 0xFF0F766E,
+            QStringLiteral("Always on. Attendance, leave, payslips, tasks -- everyone gets it.")};
     if (portal == u"LMS")
         return {QStringLiteral("school"), 0xFF7C3AED,
                 QStringLiteral("Leads, follow-ups, campaigns and onboarding.")};
@@ -242,10 +243,10 @@ CreateUserScreen::CreateUserScreen(QStringList allowedLmsRoles, QWidget *parent)
                 QStringLiteral("How they sign in. The onboarding invite with these login details "
                                "goes to their email."),
                 false, accountSection()));
-    m_formLayout->addWidget(section(
-        2, QStringLiteral("business"), QStringLiteral("Organisation & portals"),
-        QStringLiteral("Which company they belong to and the apps they can open."), false,
-        organisationSection()));
+    m_formLayout->addWidget(
+        section(2, QStringLiteral("business"), QStringLiteral("Organisation & portals"),
+                QStringLiteral("Which company they belong to and the apps they can open."), false,
+                organisationSection()));
     m_formLayout->addWidget(section(
         3, QStringLiteral("work"), QStringLiteral("HR placement"),
         QStringLiteral("Department, designation and joining -- optional now, editable later "
@@ -278,7 +279,8 @@ CreateUserScreen::CreateUserScreen(QStringList allowedLmsRoles, QWidget *parent)
         [this] {
             const CreateUserController &c = *m_controller;
             return !c.fullName().trimmed().isEmpty() && !c.username().trimmed().isEmpty() &&
-                   !c.password().trimmed().isEmpty() && CreateUserController::isValidEmail(c.email());
+                   !c.password().trimmed().isEmpty() &&
+                   CreateUserController::isValidEmail(c.email());
         },
         [this] { return m_controller->organisationId().has_value(); },
         [this] { return m_controller->departmentId().has_value(); },
@@ -365,8 +367,8 @@ QWidget *CreateUserScreen::appBar()
             nav->closeRoute(this);
     });
     h->addWidget(back);
-    h->addWidget(hr_look::label(QStringLiteral("Create User"), 15, users_look::ink,
-                                theme::weightSemiBold));
+    h->addWidget(
+        hr_look::label(QStringLiteral("Create User"), 15, users_look::ink, theme::weightSemiBold));
     h->addStretch(1);
     auto *manage = new QPushButton(
         icons::icon(QStringLiteral("manage_accounts"), users_look::color(users_look::brand)),
@@ -392,8 +394,8 @@ QWidget *CreateUserScreen::pageHeader()
     auto *h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 4);
     h->setSpacing(14);
-    QLabel *tile = hr_look::iconLabel(QStringLiteral("person_add"), 26,
-                                      users_look::color(users_look::brand));
+    QLabel *tile =
+        hr_look::iconLabel(QStringLiteral("person_add"), 26, users_look::color(users_look::brand));
     tile->setFixedSize(52, 52);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 14px; }")
@@ -401,8 +403,8 @@ QWidget *CreateUserScreen::pageHeader()
     h->addWidget(tile, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_pageTitle = hr_look::label(QStringLiteral("Add a team member"), 24, users_look::ink,
-                                 theme::weightBold);
+    m_pageTitle =
+        hr_look::label(QStringLiteral("Add a team member"), 24, users_look::ink, theme::weightBold);
     m_pageTitle->setObjectName(QStringLiteral("createUserTitle"));
     texts->addWidget(m_pageTitle);
     texts->addWidget(createUserNote(QStringLiteral(
@@ -418,10 +420,9 @@ QWidget *CreateUserScreen::section(int number, const QString &icon, const QStrin
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("createUserSection%1").arg(number));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(hr_look::boxSheet(QStringLiteral("#createUserSection%1").arg(number),
-                                          users_look::color(hr_look::white),
-                                          users_look::color(users_look::rule), 1,
-                                          users_look::cardRadius));
+    card->setStyleSheet(hr_look::boxSheet(
+        QStringLiteral("#createUserSection%1").arg(number), users_look::color(hr_look::white),
+        users_look::color(users_look::rule), 1, users_look::cardRadius));
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(18, 16, 18, 18);
     v->setSpacing(12);
@@ -461,7 +462,8 @@ QWidget *CreateUserScreen::section(int number, const QString &icon, const QStrin
 QWidget *CreateUserScreen::accountSection()
 {
     auto field = [this](const QString &label, const QString &hint, const QString &icon,
-                        const QString &name, void (CreateUserController::*setter)(const QString &)) {
+                        const QString &name,
+                        void (CreateUserController::*setter)(const QString &)) {
         auto *edit = new QLineEdit;
         edit->setObjectName(name);
         app_input_decoration::appInputDecoration(label, hint, icon).apply(edit);
@@ -469,10 +471,10 @@ QWidget *CreateUserScreen::accountSection()
                 [this, setter](const QString &text) { (m_controller.get()->*setter)(text); });
         return edit;
     };
-    m_fullName = field(QStringLiteral("Full name *"),
-                       QStringLiteral("e.g. Nivan Rastogi -- shown across the app"),
-                       QStringLiteral("badge"), QStringLiteral("createFullName"),
-                       &CreateUserController::setFullName);
+    m_fullName =
+        field(QStringLiteral("Full name *"),
+              QStringLiteral("e.g. Nivan Rastogi -- shown across the app"), QStringLiteral("badge"),
+              QStringLiteral("createFullName"), &CreateUserController::setFullName);
     connect(m_fullName, &QLineEdit::textEdited, this, [this](const QString &text) {
         QString capitalised = text;
         for (int i = 0; i < capitalised.size(); ++i)
@@ -550,8 +552,7 @@ QWidget *CreateUserScreen::organisationSection()
         for (QLabel *l : {icon, code, marker})
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(tile, &QPushButton::clicked, this, [this, portal] {
-            m_controller->togglePortal(portal,
-                                       !m_controller->selectedPortals().contains(portal));
+            m_controller->togglePortal(portal, !m_controller->selectedPortals().contains(portal));
         });
         m_portalTiles << tile;
         tiles << tile;
@@ -572,20 +573,19 @@ void CreateUserScreen::refreshPortals()
         tile->setStyleSheet(hr_look::boxSheet(
             QStringLiteral("QPushButton"),
             on ? hr_look::at(look.accent, 0.07) : users_look::color(hr_look::white),
-            on ? users_look::color(look.accent) : users_look::color(users_look::rule),
-            on ? 1.6 : 1, 12));
+            on ? users_look::color(look.accent) : users_look::color(users_look::rule), on ? 1.6 : 1,
+            12));
         auto *icon = tile->findChild<QLabel *>(QStringLiteral("portalIcon"));
-        icon->setPixmap(icons::icon(look.icon,
-                                    on ? users_look::color(hr_look::white)
-                                       : users_look::color(look.accent),
-                                    18)
-                            .pixmap(18, 18));
+        icon->setPixmap(
+            icons::icon(look.icon,
+                        on ? users_look::color(hr_look::white) : users_look::color(look.accent), 18)
+                .pixmap(18, 18));
         icon->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }")
                                 .arg(on ? users_look::color(look.accent).name()
                                         : hr_look::at(look.accent, 0.10).name(QColor::HexArgb)));
         tile->findChild<QLabel *>(QStringLiteral("portalCode"))
-            ->setStyleSheet(QStringLiteral("color: %1;").arg(
-                users_look::color(on ? look.accent : users_look::ink).name()));
+            ->setStyleSheet(QStringLiteral("color: %1;")
+                                .arg(users_look::color(on ? look.accent : users_look::ink).name()));
         const QString marker = portal == u"HRMS" ? QStringLiteral("lock")
                                : on              ? QStringLiteral("check_circle")
                                                  : QStringLiteral("radio_button_unchecked");
@@ -637,9 +637,8 @@ QWidget *CreateUserScreen::placementSection()
     for (const auto &t : createUserEmploymentTypes())
         types << DropdownItem{t.first, t.second, {}, {}};
     m_employment->setItems(types);
-    connect(m_employment, &SearchableDropdown::changed, this, [this](const QVariant &value) {
-        m_controller->setEmploymentType(value.toString());
-    });
+    connect(m_employment, &SearchableDropdown::changed, this,
+            [this](const QVariant &value) { m_controller->setEmploymentType(value.toString()); });
     m_joining = new QPushButton;
     m_joining->setObjectName(QStringLiteral("createJoiningDate"));
     m_joining->setMinimumHeight(44);
@@ -655,8 +654,7 @@ QWidget *CreateUserScreen::placementSection()
     jv->setSpacing(2);
     jv->addWidget(hr_look::label(QStringLiteral("Date of joining"), 12, users_look::muted));
     jv->addWidget(m_joining);
-    cv->addWidget(
-        new CreateUserGrid(240, {m_department, m_designation, m_employment, joiningBox}));
+    cv->addWidget(new CreateUserGrid(240, {m_department, m_designation, m_employment, joiningBox}));
     cv->addWidget(createUserCaption(QStringLiteral("Also works in (other departments)")));
     m_chipsBox = new QWidget;
     m_chipsLayout = new QVBoxLayout(m_chipsBox);
@@ -692,9 +690,10 @@ void CreateUserScreen::refreshPlacement()
     m_designation->setValue(createUserIdValue(c.designationId()));
     m_employment->setValue(c.employmentType());
     const QDate joining = c.joiningDate();
-    m_joining->setText(joining.isValid() ? QLocale(QLocale::English).toString(
-                                               joining, QStringLiteral("dd MMM yyyy"))
-                                         : QStringLiteral("Not set"));
+    m_joining->setText(
+        joining.isValid()
+            ? QLocale(QLocale::English).toString(joining, QStringLiteral("dd MMM yyyy"))
+            : QStringLiteral("Not set"));
 
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 8, 8);
@@ -707,11 +706,12 @@ void CreateUserScreen::refreshPlacement()
         chip->setCheckable(true);
         const bool on = c.additionalDepartmentIds().contains(*id);
         chip->setChecked(on);
-        chip->setStyleSheet(hr_look::boxSheet(
-            QStringLiteral("QPushButton"),
-            on ? hr_look::at(users_look::brand, 0.10) : users_look::color(hr_look::white),
-            on ? users_look::color(users_look::brand) : users_look::color(users_look::rule), 1,
-            14) +
+        chip->setStyleSheet(hr_look::boxSheet(QStringLiteral("QPushButton"),
+                                              on ? hr_look::at(users_look::brand, 0.10)
+                                                 : users_look::color(hr_look::white),
+                                              on ? users_look::color(users_look::brand)
+                                                 : users_look::color(users_look::rule),
+                                              1, 14) +
                             QStringLiteral(" QPushButton { padding: 4px 12px; }"));
         const qint64 deptId = *id;
         connect(chip, &QPushButton::toggled, this, [this, deptId](bool checked) {
@@ -809,11 +809,11 @@ void CreateUserScreen::refreshRoles()
             m_roleCardButtons << button;
             cells << button;
         }
-        QWidget *grid = cells.isEmpty()
-                            ? static_cast<QWidget *>(createUserNote(
-                                  c.selfLoaded() ? QStringLiteral("You can't give any role.")
-                                                 : QString()))
-                            : new CreateUserGrid(200, cells);
+        QWidget *grid =
+            cells.isEmpty()
+                ? static_cast<QWidget *>(createUserNote(
+                      c.selfLoaded() ? QStringLiteral("You can't give any role.") : QString()))
+                : new CreateUserGrid(200, cells);
         createUserClearLayout(m_roleCardsLayout, m_roleCards, grid);
     }
     for (int i = 0; i < m_roleCardButtons.size(); ++i) {
@@ -868,8 +868,8 @@ void CreateUserScreen::refreshReporting()
     };
     const ReportingLinePicker::Inputs &old = m_reporting->inputs();
     if (old.level == in.level && old.people == in.people && old.managerId == in.managerId &&
-        old.officerId == in.officerId && old.loading == in.loading &&
-        old.selfName == in.selfName && old.onChanged)
+        old.officerId == in.officerId && old.loading == in.loading && old.selfName == in.selfName &&
+        old.onChanged)
         return;
     m_reporting->setInputs(in);
 }
@@ -903,8 +903,8 @@ void CreateUserScreen::refreshAccess()
         if (catalog.contains(portal))
             in.canEdit.insert(portal, c.canEditPermissions(portal));
     }
-    in.roleLabel = c.level() ? std::optional<QString>(RoleHelper::levelLabel(c.level()))
-                             : std::nullopt;
+    in.roleLabel =
+        c.level() ? std::optional<QString>(RoleHelper::levelLabel(c.level())) : std::nullopt;
     in.roleChosen = c.level().has_value();
     QPointer<CreateUserController> controller(m_controller.get());
     in.onToggle = [controller](const QString &portal, const QStringList &codes, bool on) {
@@ -957,7 +957,8 @@ QString CreateUserScreen::accessText(const QString &portal) const
         return QStringLiteral("Follows the role");
     const QSet<QString> selected = c.selectedPermissions().value(portal);
     const QSet<QString> base = c.baseCodes(portal);
-    QString text = QStringLiteral("%1 of %2 on").arg(selected.size()).arg(catalog.value(portal).size());
+    QString text =
+        QStringLiteral("%1 of %2 on").arg(selected.size()).arg(catalog.value(portal).size());
     const qsizetype added = (selected - base).size();
     const qsizetype removed = (base - selected).size();
     if (added > 0)
@@ -990,8 +991,9 @@ QWidget *CreateUserScreen::summaryPanel()
     m_summaryInitials->setObjectName(QStringLiteral("summaryInitials"));
     m_summaryInitials->setFixedSize(44, 44);
     m_summaryInitials->setAlignment(Qt::AlignCenter);
-    m_summaryInitials->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 22px; }")
-                                         .arg(users_look::color(users_look::brand).name()));
+    m_summaryInitials->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border-radius: 22px; }")
+            .arg(users_look::color(users_look::brand).name()));
     who->addWidget(m_summaryInitials);
     auto *names = new QVBoxLayout;
     m_summaryName = hr_look::label(QString(), 15, users_look::ink, theme::weightBold);
@@ -1106,8 +1108,8 @@ void CreateUserScreen::submit()
 void CreateUserScreen::refreshCreateButtons()
 {
     const QList<CheckItem> items = checklist();
-    const bool ready = std::all_of(items.cbegin(), items.cend(),
-                                   [](const CheckItem &i) { return i.done; });
+    const bool ready =
+        std::all_of(items.cbegin(), items.cend(), [](const CheckItem &i) { return i.done; });
     const bool saving = m_controller->isSaving();
     for (QPushButton *b : m_createButtons) {
         b->setEnabled(!saving);
@@ -1117,8 +1119,8 @@ void CreateUserScreen::refreshCreateButtons()
                                         users_look::color(hr_look::white), 18));
         b->findChild<QWidget *>(QStringLiteral("createUserBusy"))->setVisible(saving);
         b->setProperty("ready", ready);
-        b->setStyleSheet(hr_look::primaryButtonSheet(users_look::color(ready ? 0xFF004B93
-                                                                             : 0xFF7D93B2)));
+        b->setStyleSheet(
+            hr_look::primaryButtonSheet(users_look::color(ready ? 0xFF004B93 : 0xFF7D93B2)));
     }
 }
 
@@ -1146,8 +1148,9 @@ void CreateUserScreen::refreshSummary()
     for (int i = 0; i < m_summaryValues.size(); ++i) {
         const bool none = values.at(i).trimmed().isEmpty();
         m_summaryValues.at(i)->setText(none ? QStringLiteral("--") : values.at(i));
-        m_summaryValues.at(i)->setStyleSheet(QStringLiteral("color: %1;").arg(
-            users_look::color(none ? users_look::faint : users_look::ink).name()));
+        m_summaryValues.at(i)->setStyleSheet(
+            QStringLiteral("color: %1;")
+                .arg(users_look::color(none ? users_look::faint : users_look::ink).name()));
     }
 
     auto *portals = new QWidget;
@@ -1159,8 +1162,7 @@ void CreateUserScreen::refreshSummary()
         const CreateUserPortalLook look = createUserPortalLook(portal);
         auto *h = new QHBoxLayout;
         h->addWidget(hr_look::iconLabel(look.icon, 16, users_look::color(look.accent)));
-        h->addWidget(hr_look::label(portal, 12, users_look::color(look.accent),
-                                    theme::weightBold));
+        h->addWidget(hr_look::label(portal, 12, users_look::color(look.accent), theme::weightBold));
         h->addStretch(1);
         QLabel *text = hr_look::label(accessText(portal), 12, users_look::ink);
         text->setObjectName(QStringLiteral("summaryAccess_") + portal);
@@ -1175,8 +1177,8 @@ void CreateUserScreen::refreshSummary()
     m_summaryPortals->addWidget(portals);
 
     const QList<CheckItem> items = checklist();
-    const int done = int(std::count_if(items.cbegin(), items.cend(),
-                                       [](const CheckItem &i) { return i.done; }));
+    const int done =
+        int(std::count_if(items.cbegin(), items.cend(), [](const CheckItem &i) { return i.done; }));
     m_readyCount->setText(QStringLiteral("%1 / %2").arg(done).arg(items.size()));
     m_readyBar->setRange(0, int(items.size()));
     m_readyBar->setValue(done);
@@ -1189,8 +1191,8 @@ void CreateUserScreen::refreshSummary()
         h->addWidget(hr_look::iconLabel(
             item.done ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
             18, users_look::color(item.done ? users_look::active : users_look::faint)));
-        h->addWidget(hr_look::label(item.label, 12, item.done ? users_look::ink : users_look::muted),
-                     1);
+        h->addWidget(
+            hr_look::label(item.label, 12, item.done ? users_look::ink : users_look::muted), 1);
         rv->addLayout(h);
         if (!item.done)
             missing << item.label;
@@ -1225,10 +1227,9 @@ void CreateUserScreen::refreshSections()
         QLabel *disc = m_sectionDiscs.at(i);
         disc->setText(done ? QStringLiteral("✓") : QString::number(i + 1));
         disc->setProperty("done", done);
-        disc->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 14px; }")
-                                .arg(users_look::color(done ? users_look::active
-                                                            : users_look::brand)
-                                         .name()));
+        disc->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border-radius: 14px; }")
+                .arg(users_look::color(done ? users_look::active : users_look::brand).name()));
     }
 }
 

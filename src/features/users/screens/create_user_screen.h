@@ -71,8 +71,8 @@ protected:
 private:
     QWidget *appBar();
     QWidget *pageHeader();
-    QWidget *section(int number, const QString &icon, const QString &title,
-                     const QString &subtitle, bool optional, QWidget *content);
+    QWidget *section(int number, const QString &icon, const QString &title, const QString &subtitle,
+                     bool optional, QWidget *content);
     QWidget *accountSection();
     QWidget *organisationSection();
     QWidget *placementSection();

@@ -136,9 +136,8 @@ QJsonObject CreateUserService::fallbackPerson(const QJsonObject &entry)
     const QJsonValue reportsTo = entry.value(QStringLiteral("reports_to_id"));
     return QJsonObject{
         {QStringLiteral("id"), entry.value(QStringLiteral("id"))},
-        {QStringLiteral("name"), name.isNull() || name.isUndefined()
-                                     ? entry.value(QStringLiteral("username"))
-                                     : name},
+        {QStringLiteral("name"),
+         name.isNull() || name.isUndefined() ? entry.value(QStringLiteral("username")) : name},
         {QStringLiteral("level"), level},
         {QStringLiteral("reports_to_id"),
          reportsTo.isUndefined() ? QJsonValue(QJsonValue::Null) : reportsTo},
@@ -155,8 +154,7 @@ QCoro::Task<QJsonObject> CreateUserService::fetchReportingPeople()
         if (doc.isObject())
             co_return doc.object();
     }
-    const net::Response r = co_await net::get(
-        ApiConfig::api(activePeoplePath()), headers);
+    const net::Response r = co_await net::get(ApiConfig::api(activePeoplePath()), headers);
     const QString failure = QStringLiteral("Failed to load people");
     if (r.status != 200)
         throw AppError(failure, r.status);
@@ -214,9 +212,9 @@ QCoro::Task<QJsonObject> CreateUserService::updateOrganisation(qint64 id, QStrin
 
 QCoro::Task<> CreateUserService::deleteOrganisation(qint64 id, std::optional<qint64> reassignTo)
 {
-    const QByteArray body = createUserJsonBody(QJsonObject{
-        {QStringLiteral("reassign_to"),
-         reassignTo ? QJsonValue(*reassignTo) : QJsonValue(QJsonValue::Null)}});
+    const QByteArray body = createUserJsonBody(
+        QJsonObject{{QStringLiteral("reassign_to"),
+                     reassignTo ? QJsonValue(*reassignTo) : QJsonValue(QJsonValue::Null)}});
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
     const net::Response r = co_await net::del(ApiConfig::api(organisationPath(id)), headers, body);
     if (!r.isSuccess())

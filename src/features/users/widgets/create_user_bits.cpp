@@ -5,10 +5,10 @@
 #include "features/hr/widgets/hr_look.h"
 
 #include <QGridLayout>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 

@@ -34,14 +34,15 @@ OrganisationPicker::OrganisationPicker(CreateUserController *controller, QWidget
                                                       : std::nullopt);
     });
     h->addWidget(m_dropdown, 1);
-    QToolButton *add = create_user_bits::iconAction(
-        QStringLiteral("add"), QStringLiteral("New organisation"),
-        [this] { detach(showNameDialog(std::nullopt)); });
+    QToolButton *add =
+        create_user_bits::iconAction(QStringLiteral("add"), QStringLiteral("New organisation"),
+                                     [this] { detach(showNameDialog(std::nullopt)); });
     add->setObjectName(QStringLiteral("orgNew"));
-    m_rename = create_user_bits::iconAction(QStringLiteral("edit"), QStringLiteral("Rename"), [this] {
-        if (const auto org = chosen())
-            detach(showNameDialog(*org));
-    });
+    m_rename =
+        create_user_bits::iconAction(QStringLiteral("edit"), QStringLiteral("Rename"), [this] {
+            if (const auto org = chosen())
+                detach(showNameDialog(*org));
+        });
     m_rename->setObjectName(QStringLiteral("orgRename"));
     m_delete = create_user_bits::iconAction(
         QStringLiteral("delete"), QStringLiteral("Delete"),
@@ -83,10 +84,8 @@ void OrganisationPicker::refresh()
     m_stack->setCurrentIndex(m_controller->organisationsLoading() ? 0 : 1);
     QList<DropdownItem> items;
     for (const QJsonObject &o : m_controller->organisations())
-        items << DropdownItem{QVariant::fromValue(json::integer(o, QStringLiteral("id"))),
-                              itemText(o),
-                              {},
-                              {}};
+        items << DropdownItem{
+            QVariant::fromValue(json::integer(o, QStringLiteral("id"))), itemText(o), {}, {}};
     m_dropdown->setItems(items);
     const auto id = m_controller->organisationId();
     m_dropdown->setValue(id ? QVariant::fromValue(*id) : QVariant());
@@ -142,8 +141,8 @@ QCoro::Task<> OrganisationPicker::confirmDelete(QJsonObject organisation)
     const qint64 orgId = *id;
     QPointer<CreateUserController> controller(m_controller);
     const auto choice = co_await organisation_delete_dialog::showOrganisationDeleteDialog(
-        this, [orgId]() { return CreateUserService::fetchOrganisationUsers(orgId); },
-        organisation, others);
+        this, [orgId]() { return CreateUserService::fetchOrganisationUsers(orgId); }, organisation,
+        others);
     if (!choice || !controller)
         co_return;
     co_await controller->deleteOrganisation(orgId, choice->targetId);
