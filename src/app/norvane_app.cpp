@@ -15,7 +15,9 @@
 #include "features/hrms/hrms_route_table.h"
 #include "features/hrms/screens/hrms_home_screen.h"
 #include "features/lms/lms_notification_routes.h"
+#include "features/leads/models/product_options.h"
 #include "features/lms/lms_route_table.h"
+#include "features/users/screens/create_user_screen.h"
 #include "features/users/widgets/impersonation_banner.h"
 #include "features/whatsapp/whatsapp_routes.h"
 #include "platform/platform.h"
@@ -85,6 +87,13 @@ void NorvaneApp::registerRoutes(Navigator &nav)
     registerHrmsPortalFrame();
     registerHrmsMenuRoutes();
     registerHrmsRoutes(nav);
+    // A Product Manager is created over one of the catalogue's product categories.
+    CreateUserScreen::setProductCategories([] {
+        QList<QPair<QString, QString>> out;
+        for (const ProductCategoryGroup &group : ProductOptions::categories())
+            out.append({group.code, group.label});
+        return out;
+    });
 }
 
 void NorvaneApp::showWindow()

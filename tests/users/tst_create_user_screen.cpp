@@ -1,0 +1,221 @@
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "users_test_support.h"
+
+#include "core/widgets/searchable_dropdown.h"
+#include "features/users/models/create_user_controller.h"
+#include "features/users/screens/create_user_screen.h"
+#include "features/users/widgets/create_user_bits.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace norvane::test;
+
+namespace {
+
+void createScreenRoutes(FakeBackend &backend)
+{
+    backend.on(
+        "GET", "/api/auth/create-user/",
+        FakeBackend::json(200, QJsonObject{{"me", 10},
+                                           {"people", users_test::managers()},
+                                           {"can_edit_permissions", QJsonObject{{"HRMS", true}}}}));
+    backend.on("GET", "/api/auth/organisations/",
+               FakeBackend::json(
+                   200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Head Office"}, {"code", "HO"}},
+                                   QJsonObject{{"id", 4}, {"name", "Pune"}, {"code", ""}}}));
+    backend.on("GET", "/api/auth/roles/",
+               FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 33}, {"name", "Officer"}},
+                                                 QJsonObject{{"id", 34}, {"name", "Executive"}}}));
+    backend.on("GET", "/api/auth/permissions/", FakeBackend::json(200, QJsonArray{}));
+    backend.on("GET", "/api/hrms/departments/", FakeBackend::json(200, QJsonArray{}));
+    backend.on("GET", "/api/hrms/designations/", FakeBackend::json(200, QJsonArray{}));
+    backend.on("GET", "/api/hrms/sub-roles/", FakeBackend::json(200, QJsonArray{}));
+}
+
+QString createScreenSnack(QWidget *root)
+{
+    auto *label = findChildWidget<QLabel>(root->window(), QStringLiteral("snackBarText"));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+// The create-user page as a user sees it.
+class TstCreateUserScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<CreateUserScreen> m_screen;
+
+    CreateUserScreen *open(int width, const QString &level = QStringLiteral("ADMIN"))
+    {
+        users_test::signIn("me", level, false);
+        m_screen =
+            std::make_unique<CreateUserScreen>(QStringList{"ADMIN", "TL", "OFFICER", "USER"});
+        m_screen->resize(width, 900);
+        m_screen->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(m_screen.get())); }();
+        CreateUserController *c = m_screen->controller();
+        [&] {
+            QTRY_VERIFY(c->selfLoaded() && !c->peopleLoading() && !c->organisationsLoading() &&
+                        c->catalogLoading().isEmpty() && c->crmRoles().size() == 2);
+        }();
+        return m_screen.get();
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = signedInBackend();
+        createScreenRoutes(*m_backend);
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_backend.reset();
+    }
+
+    void initials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("three pieces") << "nivan_rastogi.k"
+                                      << "NR";
+        QTest::newRow("one letter") << "a"
+                                    << "A";
+        QTest::newRow("one word") << "ram"
+                                  << "RA";
+        QTest::newRow("empty") << "  "
+                               << "+";
+    }
+    void initials()
+    {
+        QFETCH(QString, name);
+        QTEST(CreateUserScreen::initials(name), "initials");
+    }
+
+    void gridColumns()
+    {
+        QCOMPARE(create_user_bits::gridColumns(260, 700, 4), 2);
+        QCOMPARE(create_user_bits::gridColumns(260, 1200, 4), 4);
+        QCOMPARE(create_user_bits::gridColumns(260, 100, 4), 1);
+        QCOMPARE(create_user_bits::gridColumns(200, 1200, 3), 3);
+    }
+
+    void summaryFromTheWidthOf1180()
+    {
+        CreateUserScreen *s = open(1179);
+        QVERIFY(child<QWidget>(s, "createUserBottomBar")->isVisible());
+        QVERIFY(!child<QWidget>(s, "createUserSummary")->isVisible());
+        s->resize(1180, 900);
+        QTRY_VERIFY(child<QWidget>(s, "createUserSummary")->isVisible());
+        QVERIFY(!child<QWidget>(s, "createUserBottomBar")->isVisible());
+    }
+
+    void stillNeededNamesTheManager()
+    {
+        m_backend->on("GET", "/api/auth/create-user/",
+                      FakeBackend::json(200, QJsonObject{{"me", QJsonValue()},
+                                                         {"people", users_test::managers()}}));
+        CreateUserScreen *s = open(900);
+        typeText(s, "createFullName", "nivan rastogi");
+        typeText(s, "createEmail", "nivan@firm.in");
+        typeText(s, "createUsername", "nivan");
+        typeText(s, "createPassword", "12345678");
+        CreateUserController *c = s->controller();
+        QCOMPARE(c->fullName(), QStringLiteral("Nivan Rastogi"));
+        c->setOrganisation(3);
+        click(s, "createLevel_Executive");
+        QTRY_COMPARE(child<QLabel>(s, "createStillNeeded")->text(),
+                     QStringLiteral("Still needed: Manager"));
+        QCOMPARE(s->checklist().size(), 6);
+        auto *create = child<QPushButton>(s, "createUserCompact");
+        QVERIFY(create->isEnabled());
+        QCOMPARE(create->property("ready").toBool(), false);
+        click(create);
+        QTRY_COMPARE(createScreenSnack(s), QStringLiteral("Select the Manager they report to"));
+        QCOMPARE(m_backend->requests("POST", "/api/auth/create-user/").size(), 0);
+        // A seven-character password is refused even with everything else filled in.
+        c->setReportingLine(10, std::nullopt);
+        QTRY_COMPARE(child<QLabel>(s, "createStillNeeded")->text(),
+                     QStringLiteral("Everything needed is filled in."));
+        child<QLineEdit>(s, "createPassword")->setText("1234567");
+        click(create);
+        QTRY_COMPARE(createScreenSnack(s),
+                     QStringLiteral("Password must be at least 8 characters"));
+        QCOMPARE(m_backend->requests("POST", "/api/auth/create-user/").size(), 0);
+    }
+
+    void levelsNeverAboveOwn()
+    {
+        CreateUserScreen *s = open(1300, QStringLiteral("Manager"));
+        QTRY_VERIFY(findChildWidget<QPushButton>(s, "createLevel_Officer"));
+        QVERIFY(!findChildWidget<QPushButton>(s, "createLevel_ADMIN"));
+        QVERIFY(findChildWidget<QPushButton>(s, "createLevel_Manager"));
+        // A signed-in Manager creating an Officer is proposed as its manager.
+        click(s, "createLevel_Officer");
+        QCOMPARE(s->controller()->managerId(), std::optional<qint64>(10));
+        QTRY_COMPARE(child<QLabel>(s, "summary_Reportsto")->text(),
+                     QStringLiteral("Meera Manager"));
+        QCOMPARE(child<QLabel>(s, "summary_Role")->text(), QStringLiteral("Officer"));
+    }
+
+    void productPickerOnlyForProductManager()
+    {
+        CreateUserScreen::setProductCategories([] {
+            return QList<QPair<QString, QString>>{{"UNLISTED", "Unlisted shares"}};
+        });
+        CreateUserScreen *s = open(1300);
+        click(s, "createLevel_ProductManager");
+        QTRY_VERIFY(child<QWidget>(s, "createProduct")->isVisible());
+        QCOMPARE(child<SearchableDropdown>(s, "createProduct")->items().size(), 1);
+        s->controller()->setManagedProduct("UNLISTED");
+        click(s, "createLevel_Manager");
+        QTRY_VERIFY(!child<QWidget>(s, "createProduct")->isVisible());
+        QCOMPARE(s->controller()->managedProduct(), std::nullopt);
+        CreateUserScreen::setProductCategories({});
+    }
+
+    void portalTilesKeepHrms()
+    {
+        CreateUserScreen *s = open(1300);
+        click(s, "createPortal_HRMS");
+        click(s, "createPortal_LMS");
+        QCOMPARE(s->controller()->selectedPortals(), (QStringList{"HRMS", "LMS"}));
+        click(s, "createLevel_ADMIN");
+        QTRY_VERIFY(findChildWidget<QLabel>(s, "summaryAccess_LMS") &&
+                    findChildWidget<QLabel>(s, "summaryAccess_LMS")->text() == u"0 of 0 on");
+    }
+
+    void organisationPickerActions()
+    {
+        m_backend->on("POST", "/api/auth/organisations/",
+                      FakeBackend::json(201, QJsonObject{{"id", 9}, {"name", "Goa"}}));
+        CreateUserScreen *s = open(1300);
+        auto *dropdown = child<SearchableDropdown>(s, "orgDropdown");
+        QCOMPARE(dropdown->items().at(0).text, QStringLiteral("Head Office  (HO)"));
+        QCOMPARE(dropdown->items().at(1).text, QStringLiteral("Pune"));
+        QVERIFY(!child<QToolButton>(s, "orgRename")->isEnabled());
+        QVERIFY(!child<QToolButton>(s, "orgDelete")->isEnabled());
+        QVERIFY(child<QToolButton>(s, "orgNew")->isEnabled());
+        s->controller()->setOrganisation(77); // no longer in the list
+        QTest::qWait(0);
+        QTRY_VERIFY(!child<QToolButton>(s, "orgRename")->isEnabled());
+
+        QVERIFY(await(s->controller()->createOrganisation("Goa")).has_value());
+        QTRY_VERIFY(child<QToolButton>(s, "orgRename")->isEnabled());
+        QTRY_COMPARE(child<QLabel>(s, "summary_Organisation")->text(), QStringLiteral("Goa"));
+    }
+};
+NORVANE_TEST(TstCreateUserScreen)
+
+#include "tst_create_user_screen.moc"
