@@ -211,7 +211,14 @@ private slots:
         QTest::qWait(0);
         QTRY_VERIFY(!child<QToolButton>(s, "orgRename")->isEnabled());
 
-        QVERIFY(await(s->controller()->createOrganisation("Goa")).has_value());
+        // New organisation through its name dialog.
+        norvane::test::click(child<QToolButton>(s, "orgNew"));
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = findChildWidget<QDialog>(s->window(), "organisationNameDialog")));
+        typeText(child<QLineEdit>(dialog, "nameEntryField"), QStringLiteral("goa"));
+        norvane::test::click(child<QPushButton>(dialog, "nameEntryMain"));
+        QTRY_VERIFY(!findChildWidget<QDialog>(s->window(), "organisationNameDialog"));
+        QCOMPARE(m_backend->requests("POST", "/api/auth/organisations/").size(), 1);
         QTRY_VERIFY(child<QToolButton>(s, "orgRename")->isEnabled());
         QTRY_COMPARE(child<QLabel>(s, "summary_Organisation")->text(), QStringLiteral("Goa"));
     }

@@ -123,10 +123,12 @@ QCoro::Task<> OrganisationPicker::showNameDialog(std::optional<QJsonObject> exis
         };
     }
     QPointer<OrganisationPicker> self(this);
-    co_await NameEntryDialog::ask(this, std::move(o), [self](NameEntryDialog *dialog) {
+    // A named argument: GCC 12 destroys a temporary passed to a coroutine twice.
+    std::function<void(NameEntryDialog *)> onShown = [self](NameEntryDialog *dialog) {
         if (self)
             self->m_dialog = dialog;
-    });
+    };
+    co_await NameEntryDialog::ask(this, std::move(o), std::move(onShown));
 }
 
 QCoro::Task<> OrganisationPicker::confirmDelete(QJsonObject organisation)
@@ -140,9 +142,11 @@ QCoro::Task<> OrganisationPicker::confirmDelete(QJsonObject organisation)
             others << o;
     const qint64 orgId = *id;
     QPointer<CreateUserController> controller(m_controller);
+    OrgPeopleLoader fetchUsers = [orgId]() {
+        return CreateUserService::fetchOrganisationUsers(orgId);
+    };
     const auto choice = co_await organisation_delete_dialog::showOrganisationDeleteDialog(
-        this, [orgId]() { return CreateUserService::fetchOrganisationUsers(orgId); }, organisation,
-        others);
+        this, std::move(fetchUsers), organisation, others);
     if (!choice || !controller)
         co_return;
     co_await controller->deleteOrganisation(orgId, choice->targetId);

@@ -78,8 +78,10 @@ QCoro::Task<> SubRolePicker::showAddDialog()
         co_return co_await controller->createSubRole(name);
     };
     QPointer<SubRolePicker> self(this);
-    co_await NameEntryDialog::ask(this, std::move(o), [self](NameEntryDialog *dialog) {
+    // A named argument: GCC 12 destroys a temporary passed to a coroutine twice.
+    std::function<void(NameEntryDialog *)> onShown = [self](NameEntryDialog *dialog) {
         if (self)
             self->m_dialog = dialog;
-    });
+    };
+    co_await NameEntryDialog::ask(this, std::move(o), std::move(onShown));
 }
