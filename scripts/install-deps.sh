@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the tests and the application need, when missing.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-charts-dev qt6-positioning-dev qt6-speech-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev libphonenumber-dev
   libcpp-httplib-dev libgl-dev xdg-utils binutils-mingw-w64-x86-64

@@ -68,10 +68,12 @@ public:
     bool isRunning() const { return m_inner.isRunning(); }
     QCoro::Task<> run(std::function<QCoro::Task<>()> work)
     {
-        co_await m_inner.run([work]() -> QCoro::Task<bool> {
+        // A named argument: GCC 12 destroys a capturing lambda made inside a co_await twice.
+        std::function<QCoro::Task<bool>()> wrapped = [work]() -> QCoro::Task<bool> {
             co_await work();
             co_return true;
-        });
+        };
+        co_await m_inner.run(std::move(wrapped));
     }
 
 private:

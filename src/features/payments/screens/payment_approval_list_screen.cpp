@@ -261,13 +261,14 @@ void PaymentApprovalListScreen::refreshBody()
 QCoro::Task<> PaymentApprovalListScreen::load()
 {
     const QString status = m_status;
-    co_await m_loader->load([status] { return PaymentAdminService::fetchPayments(status); },
-                            [this, status](const QList<QJsonObject> &payments) {
-                                m_groups->setGroups(payment_approval::groupPayments(payments),
-                                                    status);
-                                refreshHeader();
-                                return 0;
-                            });
+    // Named arguments: GCC 12 destroys a capturing lambda made inside a co_await twice.
+    PurchaseListLoader::Fetch fetch = [status] { return PaymentAdminService::fetchPayments(status); };
+    PurchaseListLoader::Apply apply = [this, status](const QList<QJsonObject> &payments) {
+        m_groups->setGroups(payment_approval::groupPayments(payments), status);
+        refreshHeader();
+        return 0;
+    };
+    co_await m_loader->load(std::move(fetch), std::move(apply));
 }
 
 void PaymentApprovalListScreen::selectStatus(const QString &status)

@@ -829,20 +829,21 @@ QCoro::Task<> SaleShareListScreen::fetchSales()
         [readWith](const SaleRegisterRow &r) { return passesFilters(r.sale, readWith); });
     const bool margin = m_marginMode;
     QPointer<SaleShareListScreen> self(this);
-    co_await m_loader->load<SaleRegisterRow>(
-        [margin]() -> QCoro::Task<CrmBody> {
-            if (margin)
-                return CRMService::fetchMarginReportBody();
-            return CRMService::fetchShareSalesBody();
-        },
-        *m_reader,
+    // Named arguments: GCC 12 destroys a capturing lambda made inside a co_await twice.
+    PurchaseListLoader::FetchBody fetch = [margin]() -> QCoro::Task<CrmBody> {
+        if (margin)
+            return CRMService::fetchMarginReportBody();
+        return CRMService::fetchShareSalesBody();
+    };
+    std::function<void(register_core::ReadRows<SaleRegisterRow> &&)> apply =
         [this, readWith](register_core::ReadRows<SaleRegisterRow> &&rows) {
             Filters current = filters();
             current.query = readWith.query;
             if (current == readWith)
                 m_proxy->useAcceptedRowsOnReset(std::move(rows.accepted));
             applyRows(std::move(rows));
-        });
+        };
+    co_await m_loader->load<SaleRegisterRow>(std::move(fetch), *m_reader, std::move(apply));
     if (self)
         refreshBody();
 }

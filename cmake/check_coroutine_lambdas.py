@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Fails when a co_await expression holds a capturing lambda.
+
+GCC 12 destroys such a lambda (or the std::function made from it) twice when it is built inside
+the co_await expression, which frees what it captured while it is still in use. Build the
+callable as a named local first and pass that.
+
+check_coroutine_lambdas.py <folder>...
+"""
+import os
+import re
+import sys
+
+LAMBDA = re.compile(r'\[([^\[\]]+)\]\s*(\([^()]*\))?\s*(mutable\s*)?(->[^{;]*)?\{')
+
+
+def code_only(text):
+    text = re.sub(r'//[^\n]*', '', text)
+    text = re.sub(r'/\*.*?\*/', '', text, flags=re.S)
+    return re.sub(r'"(\\.|[^"\\])*"', '""', text)
+
+
+def statement_after(text, start):
+    depth = 0
+    end = start
+    while end < len(text):
+        c = text[end]
+        if c in '({[':
+            depth += 1
+        elif c in ')}]':
+            depth -= 1
+            if depth < 0:
+                break
+        elif c == ';' and depth == 0:
+            break
+        end += 1
+    return text[start:end]
+
+
+def main(folders):
+    found = 0
+    for folder in folders:
+        for parent, _, files in os.walk(folder):
+            for name in sorted(files):
+                if not name.endswith(('.cpp', '.h')):
+                    continue
+                path = os.path.join(parent, name)
+                with open(path, encoding='utf-8', errors='replace') as f:
+                    text = code_only(f.read())
+                for m in re.finditer(r'\bco_await\b', text):
+                    expr = statement_after(text, m.end())
+                    for lam in LAMBDA.finditer(expr):
+                        capture = lam.group(1).strip()
+                        if capture and not capture.isdigit():
+                            line = text.count('\n', 0, m.start()) + 1
+                            print(f'{path}:{line}: capturing lambda [{capture}] inside co_await; '
+                                  'pass a named local instead')
+                            found += 1
+                            break
+    return 1 if found else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
