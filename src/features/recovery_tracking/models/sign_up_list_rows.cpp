@@ -33,7 +33,8 @@ QString managerName(const QJsonObject &row)
 
 QString rowKey(const QJsonObject &row)
 {
-    return json::text(row.value(QStringLiteral("id"))) + QLatin1Char('/') + signUpText(row, "deal_code");
+    return json::text(row.value(QStringLiteral("id"))) + QLatin1Char('/') +
+           signUpText(row, "deal_code");
 }
 
 std::optional<QDate> contractDate(const QJsonObject &row)
@@ -57,7 +58,8 @@ QList<QJsonObject> visible(const QList<QJsonObject> &rows, const SignUpFilters &
     const QString q = search.trimmed().toLower();
     QList<QJsonObject> out;
     for (const QJsonObject &row : rows) {
-        if (filters.clientId && integerId(row.value(QStringLiteral("client_id"))) != filters.clientId)
+        if (filters.clientId &&
+            integerId(row.value(QStringLiteral("client_id"))) != filters.clientId)
             continue;
         if (filters.company) {
             const QJsonValue list = row.value(QStringLiteral("companies"));
@@ -73,8 +75,8 @@ QList<QJsonObject> visible(const QList<QJsonObject> &rows, const SignUpFilters &
         }
         if (!q.isEmpty()) {
             bool found = false;
-            for (const char *key :
-                 {"deal_code", "agreement_code", "client_name", "client_code", "company", "folio_no"}) {
+            for (const char *key : {"deal_code", "agreement_code", "client_name", "client_code",
+                                    "company", "folio_no"}) {
                 if (signUpText(row, key).toLower().contains(q)) {
                     found = true;
                     break;
