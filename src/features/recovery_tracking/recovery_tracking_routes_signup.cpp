@@ -2,10 +2,16 @@
 
 #include "core/navigator.h"
 #include "features/recovery_tracking/screens/sign_up_list_screen.h"
+#include "features/recovery_tracking/widgets/recovery_follow_up_popup.h"
 #include "features/shell/models/notification_routes.h"
+#include "features/shell/widgets/bell_popup_hooks.h"
 
 void registerSignUpRoutes(Navigator &navigator)
 {
     navigator.registerRoute(notification_routes::signUpList,
                             [](const QVariantMap &) -> QWidget * { return new SignUpListScreen; });
+    // The CRM bell offers its items to the follow-up pop-up on every change of the store.
+    CrmBellPopups::setRecoveryFollowUp([](QWidget *context, QList<QJsonObject> items) {
+        return RecoveryFollowUpPopup::maybeShow(context, items);
+    });
 }
