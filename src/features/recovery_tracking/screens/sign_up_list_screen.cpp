@@ -329,6 +329,7 @@ void SignUpListScreen::refresh()
     recoveryShowRefresh(m_appBar, !m_loading);
     if (m_errorBlock) {
         m_body->removeWidget(m_errorBlock);
+        m_errorBlock->setParent(nullptr);
         m_errorBlock->deleteLater();
     }
     if (m_loading) {
@@ -520,6 +521,7 @@ void SignUpListScreen::showRows()
 
     if (m_empty) {
         m_listBody->removeWidget(m_empty);
+        m_empty->setParent(nullptr);
         m_empty->deleteLater();
     }
     if (total > 0) {
