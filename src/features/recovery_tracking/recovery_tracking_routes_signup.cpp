@@ -1,6 +1,7 @@
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 
 #include "core/navigator.h"
+#include "features/recovery_tracking/screens/courier_entry_screen.h"
 #include "features/recovery_tracking/screens/sign_up_list_screen.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/screens/tracking_list_screen.h"
@@ -12,6 +13,9 @@ void registerSignUpRoutes(Navigator &navigator)
 {
     navigator.registerRoute(notification_routes::signUpList,
                             [](const QVariantMap &) -> QWidget * { return new SignUpListScreen; });
+    navigator.registerRoute(
+        notification_routes::courierEntry,
+        [](const QVariantMap &) -> QWidget * { return new CourierEntryScreen; });
     // The three lists, opened as pickers by the entry screens.
     navigator.registerRoute(
         tracking_list_routes::courierList,

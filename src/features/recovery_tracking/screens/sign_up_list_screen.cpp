@@ -640,9 +640,11 @@ QCoro::Task<> SignUpListScreen::pickDate(bool fromEnd)
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(ok);
     QPointer<QCalendarWidget> cal(calendar);
+    QPointer<QDialog> shown(dialog);
     const int code = co_await recovery_dialogs::run(dialog);
     const QDate picked = cal ? cal->selectedDate() : QDate();
-    dialog->deleteLater();
+    if (shown)
+        shown->deleteLater();
     if (code != QDialog::Accepted || !self || !m_live->isLive() || !picked.isValid())
         co_return;
     (fromEnd ? m_pending.from : m_pending.to) = picked;
@@ -669,8 +671,10 @@ QCoro::Task<bool> SignUpListScreen::ask(QString confirmLabel, QString message, Q
     connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(confirm);
+    QPointer<QDialog> shown(dialog);
     const int code = co_await recovery_dialogs::run(dialog);
-    dialog->deleteLater();
+    if (shown)
+        shown->deleteLater();
     co_return code == QDialog::Accepted;
 }
 
