@@ -30,6 +30,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
@@ -232,6 +234,7 @@ void SignUpListScreen::buildContent()
     recovery_form_widgets::recoveryDecoration(QStringLiteral("Search in list"),
                                               {.icon = QStringLiteral("search")})
         .apply(m_searchField);
+    m_searchField->setPlaceholderText(QStringLiteral("Search in list"));
     connect(m_searchField, &QLineEdit::textChanged, this,
             [this](const QString &text) { setSearchText(text); });
     toolbar->addWidget(m_searchField);
@@ -508,7 +511,15 @@ void SignUpListScreen::showRows()
                           CellKind::StatusChip};
     status.status = text("case_status");
     columns.append(status);
-    m_model->setContent(columns, all.mid(qsizetype(shown) * m_pageSize, m_pageSize));
+    const QList<QJsonObject> onPage = all.mid(qsizetype(shown) * m_pageSize, m_pageSize);
+    m_model->setContent(columns, onPage);
+    // The table shows the whole page; the page scrolls.
+    m_table->resizeRowsToContents();
+    int height = m_table->horizontalHeader()->height() + 2 * m_table->frameWidth() +
+                 m_table->horizontalScrollBar()->sizeHint().height();
+    for (int r = 0; r < onPage.size(); ++r)
+        height += m_table->rowHeight(r);
+    m_table->setMinimumHeight(height);
     m_pager->setText(sign_up_rows::pagerText(m_page, total, m_pageSize));
     m_previous->setEnabled(shown > 0);
     m_next->setEnabled(shown < sign_up_rows::pageCount(total, m_pageSize) - 1);
@@ -664,6 +675,7 @@ QCoro::Task<bool> SignUpListScreen::ask(QString confirmLabel, QString message, Q
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("signUpAskCancel"));
     cancel->setAutoDefault(false);
+    pelliton_widgets::pellitonOutlinedStyle(cancel);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     auto *confirm = new QPushButton(recovery_look::plainButtonText(confirmLabel), dialog);
     confirm->setObjectName(QStringLiteral("signUpAskConfirm"));

@@ -10,9 +10,9 @@ const QString &styleSheet()
         const QString tealName = QColor(teal).name();
         const QString borderName = QColor(border).name();
         return QStringLiteral(
-                   "QFrame[trackingRole=\"tile\"] { background: %1; border: 1px solid %2;"
+                   "QPushButton[trackingRole=\"tile\"] { background: %1; border: 1px solid %2;"
                    " border-radius: %3px; }"
-                   "QFrame[trackingRole=\"tile\"][selected=\"true\"] { border: 2px solid %4; }"
+                   "QPushButton[trackingRole=\"tile\"][selected=\"true\"] { border: 2px solid %4; }"
                    "QLabel[trackingRole=\"tileCount\"] { font-weight: 700; font-size: %5px;"
                    " color: %6; border: none; background: transparent; }"
                    "QLabel[trackingRole=\"tileLabel\"] { font-size: %7px; color: %8;"
