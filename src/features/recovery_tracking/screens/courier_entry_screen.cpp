@@ -15,6 +15,7 @@
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
@@ -520,6 +521,7 @@ void CourierEntryScreen::showCouriers()
                                           QStringLiteral("dd-MM-yy, hh:mm a"));
          }}};
     m_couriersModel->setContent(columns, *m_couriers);
+    tracking_table_fit::fitToRows(m_couriersTable);
     m_couriersBody->setCurrentWidget(m_couriersTableBox);
 }
 

@@ -13,6 +13,7 @@
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
@@ -30,7 +31,6 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +38,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
@@ -513,13 +512,7 @@ void SignUpListScreen::showRows()
     columns.append(status);
     const QList<QJsonObject> onPage = all.mid(qsizetype(shown) * m_pageSize, m_pageSize);
     m_model->setContent(columns, onPage);
-    // The table shows the whole page; the page scrolls.
-    m_table->resizeRowsToContents();
-    int height = m_table->horizontalHeader()->height() + 2 * m_table->frameWidth() +
-                 m_table->horizontalScrollBar()->sizeHint().height();
-    for (int r = 0; r < onPage.size(); ++r)
-        height += m_table->rowHeight(r);
-    m_table->setMinimumHeight(height);
+    tracking_table_fit::fitToRows(m_table);
     m_pager->setText(sign_up_rows::pagerText(m_page, total, m_pageSize));
     m_previous->setEnabled(shown > 0);
     m_next->setEnabled(shown < sign_up_rows::pageCount(total, m_pageSize) - 1);

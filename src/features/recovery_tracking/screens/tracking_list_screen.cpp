@@ -13,6 +13,7 @@
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/services/status_update_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
@@ -361,6 +362,7 @@ void TrackingListScreen::showRows()
     const QList<QJsonObject> visible = visibleRows();
     m_panel->setCount(int(visible.size()));
     m_model->setContent(columns(), visible);
+    tracking_table_fit::fitToRows(m_table);
     if (m_state) {
         m_body->removeWidget(m_state);
         m_state->setParent(nullptr);
