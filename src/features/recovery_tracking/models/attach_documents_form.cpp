@@ -1298,3 +1298,40 @@ QString AttachDocumentsForm::mailLine(const QJsonObject &mail, bool client)
     return name + QStringLiteral(" has no email on file, so no mail went out for ") + documents +
            QLatin1Char('.');
 }
+
+QString AttachDocumentsForm::approvalStateText(const QJsonObject &approvalRecord)
+{
+    const QString status = json::text(approvalRecord.value(QStringLiteral("status")));
+    auto nameOf = [&](const char *key) {
+        return json::text(
+            approvalRecord.value(QLatin1String(key)).toObject().value(QStringLiteral("name")));
+    };
+    if (status == QLatin1String("PENDING")) {
+        const QString name = nameOf("approver");
+        return name.isEmpty() ? QStringLiteral("Pending approval")
+                              : QStringLiteral("Pending with ") + name;
+    }
+    if (status == QLatin1String("APPROVED")) {
+        const QString name = nameOf("decided_by");
+        return name.isEmpty() ? QStringLiteral("Approved") : QStringLiteral("Approved by ") + name;
+    }
+    if (status == QLatin1String("REJECTED"))
+        return QStringLiteral("Rejected");
+    return QStringLiteral("Not sent for approval");
+}
+
+QList<QJsonObject> AttachDocumentsForm::withoutSubmitter(const QList<QJsonObject> &list,
+                                                         const QString &username)
+{
+    QList<QJsonObject> out;
+    const QString me = username.trimmed();
+    for (const QJsonObject &a : list) {
+        if (a.value(QStringLiteral("is_me")).toBool(false))
+            continue;
+        const QString name = json::text(a.value(QStringLiteral("username"))).trimmed();
+        if (!me.isEmpty() && name.compare(me, Qt::CaseInsensitive) == 0)
+            continue;
+        out.append(a);
+    }
+    return out;
+}

@@ -226,6 +226,12 @@ public:
     QByteArray editSignature() const;
     // The saved dialog's line for one mail.
     static QString mailLine(const QJsonObject &mail, bool client);
+    // The approval state a save answered with, for the saved dialog.
+    static QString approvalStateText(const QJsonObject &approval);
+    // The approvers without the person who submits (maker is not checker): an entry with
+    // "is_me" true, or whose "username" equals username (case ignored).
+    static QList<QJsonObject> withoutSubmitter(const QList<QJsonObject> &approvers,
+                                               const QString &username);
 
 private:
     void installRows(QList<PersonRow> newHolders, QList<PersonRow> newClaimants);
