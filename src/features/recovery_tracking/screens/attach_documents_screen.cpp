@@ -139,7 +139,10 @@ void AttachDocumentsScreen::rebuild()
     if (m_ui->layout && m_ui->layout->contentArea())
         scrolled = m_ui->layout->contentArea()->verticalScrollBar()->value();
     if (m_body) {
+        // Out of the tree at once (nothing finds it any more), deleted once its own signal, if
+        // one started this, has returned.
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_ui->layout = nullptr;
@@ -167,6 +170,7 @@ void AttachDocumentsScreen::rebuild()
     }
     m_body = body;
     m_root->addWidget(body, 1);
+    body->show();
     if (scrolled > 0 && m_ui->layout) {
         QPointer<RecoverySheetLayout> layout = m_ui->layout;
         QTimer::singleShot(0, this, [layout, scrolled] {
@@ -295,10 +299,13 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
     const QJsonObject deal = *m_form.deal;
     std::optional<QJsonObject> answer;
     try {
+        // Arguments of a coroutine go as named values, never as temporaries made in the call.
         const QString code = json::text(deal.value(QStringLiteral("deal_code")));
-        answer = co_await AttachDocumentsService::fetchLmsDocuments(
-            json::optInteger(deal.value(QStringLiteral("id"))).value_or(0),
-            code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+        std::optional<QString> codeArg;
+        if (!code.isEmpty())
+            codeArg = code;
+        const qint64 saleId = json::optInteger(deal.value(QStringLiteral("id"))).value_or(0);
+        answer = co_await AttachDocumentsService::fetchLmsDocuments(saleId, codeArg);
     } catch (...) {
         co_return;
     }
@@ -482,9 +489,11 @@ QCoro::Task<> AttachDocumentsScreen::submit()
     QJsonObject answer;
     std::exception_ptr failure;
     try {
-        answer = co_await AttachDocumentsService::save(request.files, m_form.attachmentId,
-                                                       request.fileLists, request.payload(),
-                                                       update ? QString() : m_idempotencyKey);
+        const QJsonObject payload = request.payload();
+        const QString key = update ? QString() : m_idempotencyKey;
+        const std::optional<qint64> id = m_form.attachmentId;
+        answer = co_await AttachDocumentsService::save(request.files, id, request.fileLists,
+                                                       payload, key);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -515,12 +524,11 @@ QCoro::Task<> AttachDocumentsScreen::submit()
         const QJsonObject approval = answer.value(QStringLiteral("approval")).toObject();
         const QString name = json::text(
             approval.value(QStringLiteral("approver")).toObject().value(QStringLiteral("name")));
-        co_await recovery_approval_widgets::showRecoverySentForApproval(
-            this, name,
-            recovery_approval_widgets::recoveryDealCodes(
-                answer.value(QStringLiteral("deal")).toObject()),
-            wasCorrecting ? QStringLiteral("Documents sent for approval again")
-                          : QStringLiteral("Documents sent for approval"));
+        const QString codes = recovery_approval_widgets::recoveryDealCodes(
+            answer.value(QStringLiteral("deal")).toObject());
+        const QString title = wasCorrecting ? QStringLiteral("Documents sent for approval again")
+                                            : QStringLiteral("Documents sent for approval");
+        co_await recovery_approval_widgets::showRecoverySentForApproval(this, name, codes, title);
     } else {
         co_await showSaved(answer, update);
     }

@@ -901,7 +901,10 @@ QWidget *AttachDocumentsSections::fileBox(Table table, PersonRow &row, const QSt
         scr->m_form.removePersonFile(table, key, slot);
         scr->rebuild();
     };
-    params.onPick = [scr, table, key, slot] { pickPersonFile(scr, table, key, slot); };
+    params.onPick = [scr, table, key, slot] {
+        const QPointer<AttachDocumentsScreen> guard(scr);
+        pickPersonFile(guard, table, key, slot);
+    };
     params.locked = stored.has_value() && !f.correcting();
     params.enabled = !s->locked();
     auto *box = new RecoveryFileBox(params);
@@ -964,13 +967,17 @@ QWidget *AttachDocumentsSections::documentTile(const QString &slotName, const QS
     params.enabled = !s->locked();
     const bool hasAny = doc->picked || doc->file || doc->lmsPick;
     params.onPick = [scr, slotName, hasAny] {
-        pickInto(scr, slotName, hasAny ? kPickOne : kPickMany);
+        const QPointer<AttachDocumentsScreen> guard(scr);
+        pickInto(guard, slotName, hasAny ? kPickOne : kPickMany);
     };
     params.onRemovePicked = [scr, slotName] {
         scr->m_form.removeMainFile(slotName);
         scr->rebuild();
     };
-    params.onAddMore = [scr, slotName] { pickInto(scr, slotName, kPickMore); };
+    params.onAddMore = [scr, slotName] {
+        const QPointer<AttachDocumentsScreen> guard(scr);
+        pickInto(guard, slotName, kPickMore);
+    };
     auto *tile = new RecoveryDocumentTile(params, tileFooter(slotName, preparable, share));
     tile->setObjectName(QStringLiteral("tile-") + slotName);
     return tile;
@@ -1133,6 +1140,7 @@ QWidget *AttachDocumentsSections::multiSelect(const QString &objectName, const Q
     tapOptions.icon = QStringLiteral("arrow_drop_down");
     if (!s->locked() && !items.isEmpty()) {
         tapOptions.onTap = [scr, items, ticked, label, apply] {
+            const QPointer<AttachDocumentsScreen> screenGuard(scr);
             [](QPointer<AttachDocumentsScreen> guard, RecoveryChecklistOptions options,
                QStringList current, QString title,
                std::function<QString(const QStringList &)> change) -> QCoro::Task<> {
@@ -1144,7 +1152,7 @@ QWidget *AttachDocumentsSections::multiSelect(const QString &objectName, const Q
                 if (!refusal.isEmpty())
                     app_messages::showErrorMessage(refusal);
                 guard->rebuild();
-            }(scr, items, ticked, label, apply);
+            }(screenGuard, items, ticked, label, apply);
         };
     }
     auto *field = new RecoveryTapField(label, hint, tapOptions);
