@@ -84,13 +84,13 @@ QJsonObject rejectedRecord()
                                  {"sends_to", QJsonObject{{"name", "Kiran"}}}}}};
 }
 
-QJsonObject payloadOf(const RecordedRequest &r)
+QJsonObject attachPayloadOf(const RecordedRequest &r)
 {
     const auto *part = r.part("payload");
     return part ? QJsonDocument::fromJson(part->data).object() : QJsonObject();
 }
 
-QStringList filePartNames(const RecordedRequest &r)
+QStringList attachFilePartNames(const RecordedRequest &r)
 {
     QStringList names;
     for (const auto &p : r.parts) {
@@ -206,7 +206,7 @@ private slots:
                  QStringLiteral("Not sent for approval yet. CML missing"));
         const RecordedRequest sent = rig.backend->requests("POST", kAttachPath).first();
         QVERIFY(!sent.header("Idempotency-Key").isEmpty());
-        const QJsonObject payload = payloadOf(sent);
+        const QJsonObject payload = attachPayloadOf(sent);
         QCOMPARE(payload.value("sale").toInt(), 9);
         QCOMPARE(payload.value("approver").toInt(), 3);
         QCOMPARE(
@@ -256,14 +256,14 @@ private slots:
         QVERIFY(saved);
         QCOMPARE(child<QLabel>(saved, "savedDeal")->text(), QStringLiteral("Deal "));
         const RecordedRequest sent = rig.backend->requests("PUT", kAttachPath + "70/").first();
-        const QJsonObject payload = payloadOf(sent);
+        const QJsonObject payload = attachPayloadOf(sent);
         QCOMPARE(payload.value("remove_files").toArray(), QJsonArray{21});
         QVERIFY(!payload.contains("approver"));
         QVERIFY(!payload.contains("sale"));
         QCOMPARE(
             payload.value("holders").toArray().first().toObject().value("citizenship").toString(),
             QStringLiteral("NRI_OLD"));
-        QStringList parts = filePartNames(sent);
+        QStringList parts = attachFilePartNames(sent);
         parts.sort();
         QCOMPARE(parts,
                  (QStringList{"more-share-TRANSFER", "more-share-TRANSFER", "share-TRANSFER"}));

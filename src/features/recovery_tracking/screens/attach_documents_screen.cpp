@@ -9,6 +9,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
+#include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
 #include "features/recovery_tracking/services/tracking_http.h"
 #include "features/recovery_tracking/widgets/attach_documents_sections.h"
@@ -65,7 +66,10 @@ void AttachDocumentsScreen::setReportPicker(ReportPicker picker)
 
 bool AttachDocumentsScreen::hasReportPicker()
 {
-    return static_cast<bool>(attachReportPicker());
+    if (attachReportPicker())
+        return true;
+    const Navigator *nav = Navigator::instance();
+    return nav && nav->hasRoute(tracking_list_routes::attachmentReport);
 }
 
 AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
@@ -400,7 +404,18 @@ QCoro::Task<> AttachDocumentsScreen::openReport()
     QPointer<AttachDocumentsScreen> self(this);
     if (locked() || !hasReportPicker())
         co_return;
-    const std::optional<qint64> id = co_await attachReportPicker()(this);
+    std::optional<qint64> id;
+    if (attachReportPicker()) {
+        id = co_await attachReportPicker()(this);
+    } else if (Navigator *nav = Navigator::of(this)) {
+        // The report closes with the chosen attachment's id.
+        const QString route = tracking_list_routes::attachmentReport;
+        const QVariant picked = co_await nav->push(route);
+        bool ok = false;
+        const qint64 value = picked.toLongLong(&ok);
+        if (ok && value > 0)
+            id = value;
+    }
     if (!id || !self || !m_live->isLive())
         co_return;
     if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
