@@ -1,0 +1,613 @@
+#include "features/recovery_tracking/screens/attach_documents_screen.h"
+
+#include "core/json.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
+#include "features/recovery/services/physical_share_sale_service.h"
+#include "features/recovery/widgets/recovery_sheet_dialogs.h"
+#include "features/recovery_tracking/screens/tracking_list_routes.h"
+#include "features/recovery_tracking/services/attach_documents_service.h"
+#include "features/recovery_tracking/services/tracking_http.h"
+#include "features/recovery_tracking/widgets/attach_documents_sections.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_approval_widgets.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/sheet_kit/widgets/recovery_field.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
+#include "features/sheet_kit/widgets/recovery_sheet_layout.h"
+#include "features/sheet_kit/widgets/recovery_side_panel.h"
+#include "features/sheet_kit/widgets/recovery_table_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace {
+
+using recovery_sheet_dialogs::kFillHighlighted;
+using recovery_sheet_dialogs::kGenericFailure;
+
+AttachDocumentsScreen::ReportPicker &attachReportPicker()
+{
+    static AttachDocumentsScreen::ReportPicker picker;
+    return picker;
+}
+
+QString newAttachKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QLabel *attachDialogLine(const QString &text, QWidget *parent, const QString &objectName,
+                         const QString &icon = {}, QRgb iconColor = recovery_look::slate)
+{
+    QLabel *label = recovery_sheet_dialogs::plainLabel(text, parent, objectName);
+    if (icon.isEmpty())
+        return label;
+    Q_UNUSED(iconColor);
+    return label;
+}
+
+} // namespace
+
+void AttachDocumentsScreen::setReportPicker(ReportPicker picker)
+{
+    attachReportPicker() = std::move(picker);
+}
+
+bool AttachDocumentsScreen::hasReportPicker()
+{
+    if (attachReportPicker())
+        return true;
+    const Navigator *nav = Navigator::instance();
+    return nav && nav->hasRoute(tracking_list_routes::attachmentReport);
+}
+
+AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
+                                             std::optional<QString> dealId,
+                                             std::optional<QString> dealCode, QWidget *parent)
+    : QWidget(parent), m_startAttachment(attachmentId), m_startDeal(std::move(dealId)),
+      m_startCode(std::move(dealCode)), m_idempotencyKey(newAttachKey()),
+      m_ui(std::make_unique<Ui>())
+{
+    setObjectName(QStringLiteral("attachDocumentsScreen"));
+    m_live = new LiveState(this, this);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_root->setSpacing(0);
+    m_root->addWidget(
+        recovery_form_widgets::recoveryAppBar(QStringLiteral("Attach Documents"), {}, this));
+    Navigator::setBackHandler(this, [this] {
+        if (m_saving)
+            return true;
+        leaveAsked();
+        return true;
+    });
+    markClean();
+    rebuild();
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+AttachDocumentsScreen::~AttachDocumentsScreen() = default;
+
+QString AttachDocumentsScreen::failureText(std::exception_ptr error) const
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AttachDocumentsException &e) {
+        return e.message();
+    } catch (...) {
+        return kGenericFailure;
+    }
+}
+
+bool AttachDocumentsScreen::hasEdits() const
+{
+    return m_form.editSignature() != m_clean;
+}
+
+void AttachDocumentsScreen::markClean()
+{
+    m_clean = m_form.editSignature();
+}
+
+void AttachDocumentsScreen::leave()
+{
+    if (Navigator *nav = Navigator::of(this))
+        nav->closeRoute(this);
+}
+
+QCoro::Task<> AttachDocumentsScreen::leaveAsked()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+        co_return;
+    if (self)
+        leave();
+}
+
+// ---- drawing
+
+void AttachDocumentsScreen::rebuild()
+{
+    int scrolled = -1;
+    if (m_ui->layout && m_ui->layout->contentArea())
+        scrolled = m_ui->layout->contentArea()->verticalScrollBar()->value();
+    if (m_body) {
+        // Out of the tree at once (nothing finds it any more), deleted once its own signal, if
+        // one started this, has returned.
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    m_ui->layout = nullptr;
+    QWidget *body = nullptr;
+    if (m_loading) {
+        body = new QWidget(this);
+        auto *l = new QVBoxLayout(body);
+        l->addStretch(1);
+        l->addWidget(new AppLoader(40, {}, body), 0, Qt::AlignCenter);
+        l->addStretch(1);
+        body->setObjectName(QStringLiteral("attachLoading"));
+    } else if (m_error) {
+        QPointer<AttachDocumentsScreen> self(this);
+        body = recovery_form_widgets::recoveryLoadError(
+            *m_error,
+            [self] {
+                if (self)
+                    self->load();
+            },
+            this);
+        body->setObjectName(QStringLiteral("attachLoadError"));
+    } else {
+        body = AttachDocumentsSections(this).sheet();
+        body->setParent(this);
+    }
+    m_body = body;
+    m_root->addWidget(body, 1);
+    body->show();
+    if (scrolled > 0 && m_ui->layout) {
+        QPointer<RecoverySheetLayout> layout = m_ui->layout;
+        QTimer::singleShot(0, this, [layout, scrolled] {
+            if (layout && layout->contentArea())
+                layout->contentArea()->verticalScrollBar()->setValue(scrolled);
+        });
+    }
+}
+
+void AttachDocumentsScreen::refreshMarks()
+{
+    for (int i = 0; i < m_ui->sections.size(); ++i) {
+        if (m_ui->sections[i])
+            m_ui->sections[i]->setDone(m_form.sectionComplete(i));
+    }
+    const QList<AttachChecklistLine> lines = m_form.checklist();
+    for (int i = 0; i < m_ui->checks.size() && i < lines.size(); ++i) {
+        if (m_ui->checks[i]) {
+            m_ui->checks[i]->setState(lines[i].state);
+            m_ui->checks[i]->setDetail(lines[i].detail);
+        }
+    }
+    for (int t = 0; t < 2; ++t) {
+        const auto table =
+            t == 0 ? AttachDocumentsForm::Table::Holders : AttachDocumentsForm::Table::Claimants;
+        const QList<PersonRow> &rows = m_form.rows(table);
+        if (m_ui->holdingWarning[t]) {
+            const QString warning = AttachDocumentsForm::holdingTotalWarning(rows);
+            m_ui->holdingWarning[t]->setText(warning);
+            m_ui->holdingWarning[t]->setVisible(!warning.isEmpty());
+        }
+        if (m_ui->removeSelected[t]) {
+            m_ui->removeSelected[t]->setEnabled(
+                !locked() && std::any_of(rows.cbegin(), rows.cend(),
+                                         [](const PersonRow &r) { return r.ticked && !r.id; }));
+        }
+    }
+}
+
+// ---- loading
+
+QCoro::Task<> AttachDocumentsScreen::load()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    m_loading = true;
+    m_error.reset();
+    rebuild();
+    QJsonObject options;
+    try {
+        options = co_await AttachDocumentsService::fetchOptions();
+    } catch (...) {
+        const QString message = failureText(std::current_exception());
+        if (!self || !m_live->isLive())
+            co_return;
+        m_error = message;
+        m_loading = false;
+        rebuild();
+        co_return;
+    }
+    QList<QJsonObject> approvers;
+    try {
+        approvers = co_await PhysicalShareSaleService::fetchApprovers();
+    } catch (...) {
+        approvers.clear();
+    }
+    if (!self)
+        co_return;
+    const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
+    if (!self || !m_live->isLive())
+        co_return;
+    const bool first = !m_started;
+    m_started = true;
+    m_form.applyOptions(options);
+    // Maker is not checker: the person who submits is never offered as the approver.
+    m_form.approvers = AttachDocumentsForm::withoutSubmitter(approvers, username);
+    std::optional<qint64> wanted;
+    if (first)
+        wanted = m_form.startOn(m_startAttachment, m_startDeal, m_startCode);
+    m_loading = false;
+    markClean();
+    rebuild();
+    if (wanted)
+        co_await open(*wanted);
+    else
+        co_await loadLms();
+}
+
+QCoro::Task<> AttachDocumentsScreen::open(qint64 attachmentId)
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    if (locked())
+        co_return;
+    m_opening = true;
+    rebuild();
+    QJsonObject record;
+    try {
+        record = co_await AttachDocumentsService::fetch(attachmentId);
+    } catch (...) {
+        const QString message = failureText(std::current_exception());
+        if (!self || !m_live->isLive())
+            co_return;
+        m_opening = false;
+        rebuild();
+        app_messages::showErrorMessage(message);
+        co_return;
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_form.fill(record);
+    m_opening = false;
+    markClean();
+    rebuild();
+    co_await loadLms();
+}
+
+QCoro::Task<> AttachDocumentsScreen::loadLms()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    const bool changed = m_form.lmsKey != AttachDocumentsForm::lmsKeyFor(m_form.deal);
+    const bool fetch = m_form.beginLms();
+    if (changed)
+        rebuild();
+    if (!fetch)
+        co_return;
+    const std::optional<QString> key = m_form.lmsKey;
+    const QJsonObject deal = *m_form.deal;
+    std::optional<QJsonObject> answer;
+    try {
+        // Arguments of a coroutine go as named values, never as temporaries made in the call.
+        const QString code = json::text(deal.value(QStringLiteral("deal_code")));
+        std::optional<QString> codeArg;
+        if (!code.isEmpty())
+            codeArg = code;
+        const qint64 saleId = json::optInteger(deal.value(QStringLiteral("id"))).value_or(0);
+        answer = co_await AttachDocumentsService::fetchLmsDocuments(saleId, codeArg);
+    } catch (...) {
+        co_return;
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    if (m_form.takeLms(answer, key))
+        rebuild();
+}
+
+QCoro::Task<> AttachDocumentsScreen::refreshDeals()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    QJsonObject options;
+    try {
+        options = co_await AttachDocumentsService::fetchOptions();
+    } catch (...) {
+        co_return;
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    const QList<QJsonObject> approvers = m_form.approvers;
+    const QByteArray clean = m_clean;
+    const bool unchanged = !hasEdits();
+    m_form.applyOptions(options);
+    m_form.approvers = approvers;
+    m_clean = unchanged ? m_form.editSignature() : clean;
+    rebuild();
+}
+
+QCoro::Task<> AttachDocumentsScreen::chooseDeal(std::optional<QJsonObject> entry)
+{
+    if (locked() || !entry)
+        co_return;
+    if (m_form.updating()) {
+        m_form.openDeal = entry;
+        const std::optional<qint64> id = AttachDocumentsForm::attachmentIdOf(*entry);
+        if (id && id != m_form.attachmentId) {
+            QPointer<AttachDocumentsScreen> self(this);
+            // Opening another set drops what was typed here.
+            if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+                co_return;
+            if (!self)
+                co_return;
+            co_await open(*id);
+        }
+        co_return;
+    }
+    if (const std::optional<qint64> id = AttachDocumentsForm::attachmentIdOf(*entry)) {
+        QPointer<AttachDocumentsScreen> self(this);
+        if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+            co_return;
+        if (!self)
+            co_return;
+        m_form.openDeal = entry;
+        co_await open(*id);
+        co_return;
+    }
+    m_form.deal = entry;
+    rebuild();
+    co_await loadLms();
+}
+
+QCoro::Task<> AttachDocumentsScreen::reload()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    if (locked() || !m_form.attachmentId)
+        co_return;
+    if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+        co_return;
+    if (!self || !m_form.attachmentId)
+        co_return;
+    co_await open(*m_form.attachmentId);
+}
+
+QCoro::Task<> AttachDocumentsScreen::anotherDeal()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    if (locked())
+        co_return;
+    if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+        co_return;
+    if (!self)
+        co_return;
+    m_form.clear();
+    m_idempotencyKey = newAttachKey();
+    markClean();
+    rebuild();
+}
+
+QCoro::Task<> AttachDocumentsScreen::openReport()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    if (locked() || !hasReportPicker())
+        co_return;
+    std::optional<qint64> id;
+    if (attachReportPicker()) {
+        id = co_await attachReportPicker()(this);
+    } else if (Navigator *nav = Navigator::of(this)) {
+        // The report closes with the chosen attachment's id.
+        const QString route = tracking_list_routes::attachmentReport;
+        const QVariant picked = co_await nav->push(route);
+        bool ok = false;
+        const qint64 value = picked.toLongLong(&ok);
+        if (ok && value > 0)
+            id = value;
+    }
+    if (!id || !self || !m_live->isLive())
+        co_return;
+    if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+        co_return;
+    if (self)
+        co_await open(*id);
+}
+
+// ---- saving
+
+void AttachDocumentsScreen::resetAfterSave()
+{
+    m_form.clear();
+    m_idempotencyKey = newAttachKey();
+    markClean();
+    rebuild();
+}
+
+QCoro::Task<> AttachDocumentsScreen::submit()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    if (locked())
+        co_return;
+    if (!m_form.deal) {
+        app_messages::showErrorMessage(QStringLiteral("Choose the deal code first."));
+        co_return;
+    }
+    if (AttachDocumentsForm::count(m_form.holders) == 0) {
+        app_messages::showErrorMessage(QStringLiteral("Add at least one holder."));
+        co_return;
+    }
+    bool valid = m_body ? RecoveryField::validateAll(m_body) : true;
+    for (const auto &check : std::as_const(m_ui->cellChecks)) {
+        if (!check())
+            valid = false;
+    }
+    if (!valid) {
+        app_messages::showErrorMessage(kFillHighlighted);
+        co_return;
+    }
+    const AttachSaveRequest request = m_form.buildSave();
+    // A file that changed or went away since it was picked is refused before anything is sent.
+    try {
+        for (const auto &file : request.files)
+            tracking_http::requireUploadable(file.second);
+        for (const auto &list : request.fileLists) {
+            for (const RecoveryPickedFile &file : list.second)
+                tracking_http::requireUploadable(file);
+        }
+    } catch (const AppError &e) {
+        app_messages::showErrorMessage(e.message());
+        co_return;
+    }
+    // Changing a set that is with its approver, or approved, asks first.
+    const QString status = m_form.approvalStatus();
+    if (m_form.attachmentId &&
+        (status == QLatin1String("PENDING") || status == QLatin1String("APPROVED"))) {
+        auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
+        dialog->setObjectName(QStringLiteral("confirmChangeDecided"));
+        const auto frame =
+            recovery_dialogs::buildFrame(dialog, QStringLiteral("Change these documents?"));
+        frame.content->addWidget(recovery_sheet_dialogs::plainLabel(
+            status == QLatin1String("PENDING")
+                ? QStringLiteral("These documents are waiting for approval. Saving changes them "
+                                 "while they are with "
+                                 "the approver.")
+                : QStringLiteral("These documents are approved. Saving changes them, and the "
+                                 "server decides whether "
+                                 "they need approval again."),
+            dialog));
+        frame.actions->addWidget(
+            recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmChangeCancel"),
+                                           QStringLiteral("Cancel"), QDialog::Rejected));
+        frame.actions->addWidget(
+            recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmChangeSave"),
+                                           QStringLiteral("Save changes"), QDialog::Accepted));
+        const int code = co_await recovery_sheet_dialogs::run(dialog);
+        if (code != QDialog::Accepted || !self || !m_live->isLive() || locked())
+            co_return;
+    }
+
+    const bool update = m_form.attachmentId.has_value();
+    const bool wasCorrecting = m_form.correcting();
+    m_saving = true;
+    rebuild();
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        const QJsonObject payload = request.payload();
+        const QString key = update ? QString() : m_idempotencyKey;
+        const std::optional<qint64> id = m_form.attachmentId;
+        answer = co_await AttachDocumentsService::save(request.files, id, request.fileLists,
+                                                       payload, key);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    m_saving = false;
+    if (failure) {
+        rebuild();
+        auto *dialog = new QDialog(this);
+        dialog->setObjectName(QStringLiteral("couldNotSave"));
+        const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Could not save"));
+        auto *scroll = new QScrollArea(dialog);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(recovery_sheet_dialogs::plainLabel(failureText(failure), scroll,
+                                                             QStringLiteral("couldNotSaveText")));
+        frame.content->addWidget(scroll);
+        frame.actions->addWidget(recovery_sheet_dialogs::button(
+            dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
+        co_await recovery_sheet_dialogs::run(dialog);
+        co_return;
+    }
+
+    // The server has the set now: whatever follows, the form is cleared and nothing reads
+    // "Could not save".
+    resetAfterSave();
+    if (answer.value(QStringLiteral("sent_for_approval")).toBool(false)) {
+        const QJsonObject approval = answer.value(QStringLiteral("approval")).toObject();
+        const QString name = json::text(
+            approval.value(QStringLiteral("approver")).toObject().value(QStringLiteral("name")));
+        const QString codes = recovery_approval_widgets::recoveryDealCodes(
+            answer.value(QStringLiteral("deal")).toObject());
+        const QString title = wasCorrecting ? QStringLiteral("Documents sent for approval again")
+                                            : QStringLiteral("Documents sent for approval");
+        co_await recovery_approval_widgets::showRecoverySentForApproval(this, name, codes, title);
+    } else {
+        co_await showSaved(answer, update);
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    co_await refreshDeals();
+}
+
+QCoro::Task<> AttachDocumentsScreen::showSaved(QJsonObject answer, bool update)
+{
+    auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
+    dialog->setObjectName(QStringLiteral("documentsSaved"));
+    auto *icon = new QLabel(dialog);
+    recovery_look::setIcon(icon, QStringLiteral("check_circle"),
+                           recovery_look::color(recovery_look::sentGreen), 40);
+    const auto frame = recovery_dialogs::buildFrame(
+        dialog, update ? QStringLiteral("Documents updated") : QStringLiteral("Documents attached"),
+        icon);
+    dialog->setMinimumWidth(400);
+    const QJsonObject deal = answer.value(QStringLiteral("deal")).toObject();
+    QLabel *dealLine =
+        attachDialogLine(QStringLiteral("Deal ") + recovery_table_widgets::recoveryDealName(deal),
+                         dialog, QStringLiteral("savedDeal"));
+    QFont bold = dealLine->font();
+    bold.setBold(true);
+    dealLine->setFont(bold);
+    frame.content->addWidget(dealLine);
+    const QJsonObject approval = answer.value(QStringLiteral("approval")).toObject();
+    if (!approval.isEmpty()) {
+        frame.content->addWidget(attachDialogLine(
+            QStringLiteral("Approval: ") + AttachDocumentsForm::approvalStateText(approval), dialog,
+            QStringLiteral("savedApproval")));
+    }
+    const QString reason = json::text(approval.value(QStringLiteral("unsent_reason"))).trimmed();
+    if (!reason.isEmpty()) {
+        frame.content->addWidget(attachDialogLine(
+            QStringLiteral("Not sent for approval yet. ") + reason, dialog,
+            QStringLiteral("savedUnsent"), QStringLiteral("info"), recovery_look::warningAmber));
+    }
+    int n = 0;
+    auto mailRow = [&](const QJsonObject &mail, bool client) {
+        const bool sent = mail.value(QStringLiteral("sent")).toBool(false);
+        auto *row = new QWidget(dialog);
+        auto *l = new QHBoxLayout(row);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *mark = new QLabel(row);
+        recovery_look::setIcon(
+            mark, sent ? QStringLiteral("mark_email_read") : QStringLiteral("warning"),
+            recovery_look::color(sent ? recovery_look::statusGreen : recovery_look::warningAmber),
+            18);
+        l->addWidget(mark, 0, Qt::AlignTop);
+        l->addWidget(recovery_sheet_dialogs::plainLabel(AttachDocumentsForm::mailLine(mail, client),
+                                                        row,
+                                                        QStringLiteral("savedMail%1").arg(n++)),
+                     1);
+        frame.content->addWidget(row);
+    };
+    for (const QJsonValue &mail : answer.value(QStringLiteral("mail_results")).toArray()) {
+        if (mail.isObject())
+            mailRow(mail.toObject(), false);
+    }
+    if (answer.value(QStringLiteral("client_mail")).isObject())
+        mailRow(answer.value(QStringLiteral("client_mail")).toObject(), true);
+    frame.actions->addWidget(recovery_sheet_dialogs::button(
+        dialog, QStringLiteral("documentsSavedOk"), QStringLiteral("OK"), QDialog::Accepted));
+    co_await recovery_sheet_dialogs::run(dialog);
+}

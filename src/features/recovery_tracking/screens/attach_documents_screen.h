@@ -1,0 +1,81 @@
+#pragma once
+
+// The attach-documents page: for one deal code of a Recovery of Shares Sale, the holders,
+// claimants, share and demat papers, case documents and requests to the client, with their
+// files, saved against the deal code and sent for approval; a rejected set is corrected and
+// resent here. The state is an AttachDocumentsForm; the page is drawn from it again after
+// every change that alters its shape (typing only refreshes the marks and counts).
+
+#include "features/recovery_tracking/models/attach_documents_form.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class QVBoxLayout;
+
+class AttachDocumentsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    // Opens the attachment report as a picker; the chosen attachment's id, or nothing.
+    using ReportPicker = std::function<QCoro::Task<std::optional<qint64>>(QWidget *)>;
+    static void setReportPicker(ReportPicker picker);
+    static bool hasReportPicker();
+
+    AttachDocumentsScreen(std::optional<qint64> attachmentId, std::optional<QString> dealId,
+                          std::optional<QString> dealCode, QWidget *parent = nullptr);
+    ~AttachDocumentsScreen() override;
+
+    const AttachDocumentsForm &form() const { return m_form; }
+    bool isLoading() const { return m_loading; }
+    bool isOpening() const { return m_opening; }
+    bool isSaving() const { return m_saving; }
+    std::optional<QString> loadError() const { return m_error; }
+    // Typed rows, picked files or placed lead documents would be lost.
+    bool hasEdits() const;
+
+    QCoro::Task<> load();
+    QCoro::Task<> open(qint64 attachmentId);
+    QCoro::Task<> submit();
+    QCoro::Task<> reload();
+    QCoro::Task<> anotherDeal();
+    QCoro::Task<> openReport();
+
+private:
+    struct Ui;
+    friend class AttachDocumentsSections;
+
+    bool locked() const { return m_saving || m_opening; }
+    void rebuild();
+    void refreshMarks();
+    void markClean();
+    void resetAfterSave();
+    void leave();
+    QCoro::Task<> leaveAsked();
+    QCoro::Task<> loadLms();
+    QCoro::Task<> refreshDeals();
+    QCoro::Task<> chooseDeal(std::optional<QJsonObject> entry);
+    QCoro::Task<> showSaved(QJsonObject answer, bool update);
+    QString failureText(std::exception_ptr error) const;
+
+    AttachDocumentsForm m_form;
+    std::optional<qint64> m_startAttachment;
+    std::optional<QString> m_startDeal;
+    std::optional<QString> m_startCode;
+    bool m_loading = true;
+    bool m_opening = false;
+    bool m_saving = false;
+    bool m_started = false;
+    std::optional<QString> m_error;
+    QByteArray m_clean;
+    QString m_idempotencyKey;
+    LiveState *m_live = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    QPointer<QWidget> m_body;
+    std::unique_ptr<Ui> m_ui;
+};
