@@ -33,6 +33,24 @@ QString allowedUploadLabel()
     return QStringLiteral("PDF, JPG, JPEG, PNG, WEBP");
 }
 
+QString maxUploadLabel()
+{
+    return QStringLiteral("%1 MB").arg(kMaxUploadBytes / (1024 * 1024));
+}
+
+std::optional<QString> uploadRefusal(const QString &fileName, qint64 size)
+{
+    const QString name = lastPathPart(fileName);
+    const QString limits = QStringLiteral("Only %1 files up to %2 can be uploaded.")
+                               .arg(allowedUploadLabel(), maxUploadLabel());
+    if (!allowedUploadExtensions().contains(afterLastDot(name)) || !name.contains(QLatin1Char('.')))
+        return QStringLiteral("\u201c%1\u201d cannot be uploaded. ").arg(name) + limits;
+    if (size > kMaxUploadBytes)
+        return QStringLiteral("\u201c%1\u201d is larger than %2. ").arg(name, maxUploadLabel()) +
+               limits;
+    return std::nullopt;
+}
+
 const QStringList &imageExtensions()
 {
     static const QStringList list = {QStringLiteral("jpg"), QStringLiteral("jpeg"),

@@ -28,6 +28,14 @@ namespace upload_file_utils {
 const QStringList &allowedUploadExtensions();
 // "PDF, JPG, JPEG, PNG, WEBP", as shown to users.
 QString allowedUploadLabel();
+// The largest file an upload takes, and how it is written for users ("20 MB").
+inline constexpr qint64 kMaxUploadBytes = 20LL * 1024 * 1024;
+QString maxUploadLabel();
+// Why a file of this name and size (bytes, -1 when unknown) cannot be uploaded: its type is
+// not allowed (executables never are) or it is larger than kMaxUploadBytes. Nothing when it
+// can. The text names the file and the allowed types and size.
+std::optional<QString> uploadRefusal(const QString &fileName, qint64 size);
+
 // "jpg", "jpeg", "png", "webp", "gif", "bmp".
 const QStringList &imageExtensions();
 
