@@ -255,10 +255,13 @@ QWidget *signUpCard(const DealOverviewState &state, DealOverviewFormCells cells,
             staff->setObjectName(QStringLiteral("staffGrid"));
             layout->addWidget(staff);
         }
+        if (cells.viewMore)
+            layout->addWidget(cells.viewMore, 0, Qt::AlignLeft);
         return overviewCard(QStringLiteral("Update SignUp Status"), body, "signUpCard", parent);
     }
     delete cells.folioNo;
     delete cells.acquiredBy;
+    delete cells.viewMore;
     auto *grid = new RecoveryGrid({{cells.dealCode, 3}}, body);
     grid->setObjectName(QStringLiteral("signUpGrid"));
     layout->addWidget(grid);

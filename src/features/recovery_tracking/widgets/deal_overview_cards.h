@@ -32,6 +32,7 @@ struct DealOverviewFormCells
     QWidget *dealCode = nullptr;
     QWidget *folioNo = nullptr;
     QWidget *acquiredBy = nullptr;
+    QWidget *viewMore = nullptr; // under the details
 };
 
 namespace deal_overview_cards {
@@ -40,8 +41,8 @@ namespace deal_overview_cards {
 // the failure with "Retry"; nothing (null) when the content can be shown.
 QWidget *pending(const DealOverviewState &state, QWidget *parent = nullptr);
 
-// "Update SignUp Status". The Folio No. and Acquired By cells are used only when the content is
-// shown; otherwise they are deleted.
+// "Update SignUp Status". The Folio No., Acquired By and View More cells are used only when the
+// content is shown; otherwise they are deleted.
 QWidget *signUpCard(const DealOverviewState &state, DealOverviewFormCells cells,
                     QWidget *parent = nullptr);
 // "Document Attachment Holder Details".

@@ -41,7 +41,8 @@ inline const QString physicalShareSaleDetail = QStringLiteral("/crm/recovery/sal
 // (its deal code), or argAttachmentId (the documents record to open).
 inline const QString attachDocuments = QStringLiteral("/crm/recovery/attach-documents");
 inline const QString signUpList = QStringLiteral("/crm/recovery/sign-up-list");
-// PhysicalShareStatusUpdateScreen: argDealId (the deal to start on).
+// PhysicalShareStatusUpdateScreen: optional argDealId (the deal to start on), with optional
+// argDealCode (the deal code to prefer) and argCaseStatus (the case status to preset).
 inline const QString physicalShareStatusUpdate = QStringLiteral("/crm/recovery/status-update");
 // The case and payment sheet: optional argDealId (the deal to start on).
 inline const QString physicalShareCasePayment = QStringLiteral("/crm/recovery/case-payment");
@@ -83,6 +84,7 @@ inline const QString argDealId = QStringLiteral("dealId");
 inline const QString argCaseId = QStringLiteral("caseId");
 inline const QString argAttachmentId = QStringLiteral("attachmentId");
 inline const QString argDealCode = QStringLiteral("dealCode");
+inline const QString argCaseStatus = QStringLiteral("caseStatus");
 inline const QString argEditRequestId = QStringLiteral("editRequestId");
 inline const QString argLeadId = QStringLiteral("leadId");
 inline const QString argPlanId = QStringLiteral("planId");
