@@ -290,7 +290,9 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::loadDeal()
     QJsonObject record;
     std::optional<QString> error;
     try {
-        record = co_await StatusUpdateService::fetchDeal(*id, text(m_form.deal->value(QStringLiteral("deal_code"))));
+        // Arguments as named values: GCC 12 may destroy a temporary of a co_await twice.
+        const QString dealCode = text(m_form.deal->value(QStringLiteral("deal_code")));
+        record = co_await StatusUpdateService::fetchDeal(*id, dealCode);
     } catch (...) {
         error = failureText(std::current_exception());
     }
@@ -414,8 +416,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickEntryDate()
     if (isLocked())
         co_return;
     const StatusUpdateDateRange range = m_form.entryDateRange(statusToday());
-    const auto day = co_await StatusUpdateDateDialog::pick(this, QStringLiteral("Entry date"), range.first,
-                                                           range.last, range.initial);
+    const QString title = QStringLiteral("Entry date");
+    const auto day = co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.setEntryDate(*day);
@@ -428,8 +430,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickFollowUp()
     if (isLocked())
         co_return;
     const StatusUpdateDateRange range = m_form.followUpRange(statusToday());
-    const auto day = co_await StatusUpdateDateDialog::pick(this, QStringLiteral("Follow-up date"), range.first,
-                                                           range.last, range.initial);
+    const QString title = QStringLiteral("Follow-up date");
+    const auto day = co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.followUpDate = *day;
@@ -455,7 +457,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::chooseFile()
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     if (isLocked() || m_form.savedAttachment)
         co_return;
-    const auto picked = co_await platform::fileSelector().pickFile({});
+    const platform::PickOptions pickOptions;
+    const auto picked = co_await platform::fileSelector().pickFile(pickOptions);
     if (!picked || !self || !m_live->isLive())
         co_return;
     if (const auto refusal = upload_file_utils::uploadRefusal(picked->name, picked->size)) {
@@ -495,8 +498,9 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
     QJsonObject answer;
     std::exception_ptr failure;
     try {
-        answer = co_await StatusUpdateService::save(file, m_form.editingId, payload,
-                                                    corrected ? QString() : m_idempotencyKey);
+        const QString key = corrected ? QString() : m_idempotencyKey;
+        const std::optional<qint64> id = m_form.editingId;
+        answer = co_await StatusUpdateService::save(file, id, payload, key);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -516,12 +520,15 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
             // The server may have saved it; a new entry sent again keeps its key and is not
             // saved twice.
             detach(refreshOptions());
-            co_await showFailure(QStringLiteral("Save not confirmed"),
-                                 QStringLiteral("No answer came in time, so the entry may have been "
-                                                "saved. Check the list of updates, or send it again: "
-                                                "it will not be saved twice."));
+            const QString title = QStringLiteral("Save not confirmed");
+            const QString message = QStringLiteral("No answer came in time, so the entry may have been "
+                                                   "saved. Check the list of updates, or send it again: "
+                                                   "it will not be saved twice.");
+            co_await showFailure(title, message);
         } else {
-            co_await showFailure(QStringLiteral("Could not save"), failureText(failure));
+            const QString title = QStringLiteral("Could not save");
+            const QString message = failureText(failure);
+            co_await showFailure(title, message);
         }
         co_return;
     }
@@ -642,6 +649,7 @@ void PhysicalShareStatusUpdateScreen::rebuild()
             scroll = area->verticalScrollBar()->value();
         m_root->removeWidget(m_body);
         m_body->hide();
+        m_body->setParent(nullptr); // out of the screen's children at once
         m_body->deleteLater();
     }
     m_controls.clear();
@@ -663,6 +671,7 @@ void PhysicalShareStatusUpdateScreen::rebuild()
     }
     m_body = body;
     m_root->addWidget(body, 1);
+    body->show();
     refreshLock();
     if (scroll >= 0) {
         if (auto *area = body->findChild<QScrollArea *>())

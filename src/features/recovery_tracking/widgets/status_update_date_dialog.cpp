@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 StatusUpdateDateDialog::StatusUpdateDateDialog(const QString &title, QDate first, QDate last,
                                                QDate initial, QWidget *parent)
@@ -42,14 +43,17 @@ QCoro::Task<std::optional<QDate>> StatusUpdateDateDialog::pick(QWidget *context,
                                                                QDate first, QDate last,
                                                                QDate initial)
 {
-    QPointer<StatusUpdateDateDialog> dialog =
-        new StatusUpdateDateDialog(title, first, last, initial, context);
+    auto *dialog = new StatusUpdateDateDialog(title, first, last, initial, context);
+    // The dialog may be gone once the run ends: the day is taken when it is accepted.
+    auto picked = std::make_shared<QDate>();
+    QObject::connect(dialog, &QDialog::accepted, dialog,
+                     [dialog, picked] { *picked = dialog->selectedDate(); });
+    QPointer<StatusUpdateDateDialog> guard(dialog);
     const int code = co_await recovery_dialogs::run(dialog);
-    if (code != QDialog::Accepted || !dialog)
-        co_return std::nullopt;
-    const QDate day = dialog->selectedDate();
-    dialog->deleteLater();
-    if (!day.isValid() || day < first || day > last)
+    if (guard)
+        guard->deleteLater();
+    const QDate day = *picked;
+    if (code != QDialog::Accepted || !day.isValid() || day < first || day > last)
         co_return std::nullopt;
     co_return day;
 }
