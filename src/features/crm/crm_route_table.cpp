@@ -90,7 +90,7 @@ QList<crm_route_table::Row> buildRows()
         one("/recovery/attach-documents", nr::attachDocuments),
         one("/recovery/status-update", nr::physicalShareStatusUpdate),
         one("/recovery/sign-up-list", nr::signUpList),
-        self("/recovery/courier-entry"),
+        one("/recovery/courier-entry", nr::courierEntry),
         one("/recovery/sale-report", nr::physicalShareSaleReport),
         self("/ledger"),
         two("/statement", "/account-statement", QStringLiteral("/statement")),

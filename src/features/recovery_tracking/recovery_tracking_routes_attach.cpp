@@ -1,5 +1,3 @@
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 
-void registerAttachDocumentsRoutes(Navigator &)
-{
-}
+void registerAttachDocumentsRoutes(Navigator &) {}

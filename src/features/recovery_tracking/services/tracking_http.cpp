@@ -93,7 +93,7 @@ void requireUploadable(const RecoveryPickedFile &file)
         size = info.size();
     const QString name = file.name.isEmpty() ? file.path : file.name;
     if (const std::optional<QString> why = upload_file_utils::uploadRefusal(name, size))
-        throw AppError(*why);
+        throw TrackingUploadRefused(*why);
 }
 
 QString renewedSignInText()

@@ -5,6 +5,7 @@
 // that their error messages are made of. Each client throws its own exception type; the
 // routines here take a function that makes it from a refused answer.
 
+#include "core/app_error.h"
 #include "core/net/net.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 
@@ -42,7 +43,7 @@ QList<QJsonObject> objectsOf(const QJsonValue &value);
 // A multipart save: POST <path> without an id (with idempotencyKey as "Idempotency-Key" when
 // given), PUT <path><id>/ with one. One text field "payload" (the payload as JSON), then the
 // single files in order, then every file of each list under the list's name. Every file is
-// checked against the upload rules before anything is sent (AppError naming the file). A
+// checked against the upload rules before anything is sent (TrackingUploadRefused). A
 // 2xx answer is success: the saved object, or an empty object when the body is not one (the
 // save was made). A 401 renews the sign-in without sending again, so that the next save goes
 // through, and is refused with a message saying so.
@@ -53,7 +54,14 @@ QCoro::Task<QJsonObject> saveMultipart(QString path, std::optional<qint64> id, Q
 // The text that a 401 answer to a save gives once the sign-in has been renewed.
 QString renewedSignInText();
 
-// Checks a file against the upload rules (type and size); AppError with the reason.
+// A file refused by the upload rules before anything was sent; its message names the file.
+class TrackingUploadRefused : public AppError
+{
+public:
+    explicit TrackingUploadRefused(const QString &message) : AppError(message) {}
+};
+
+// Checks a file against the upload rules (type and size); TrackingUploadRefused with the reason.
 void requireUploadable(const RecoveryPickedFile &file);
 
 // Text of a value: text unchanged; numbers in decimal form; true, false, null as words; a list

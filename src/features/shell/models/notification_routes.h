@@ -41,8 +41,8 @@ inline const QString physicalShareSaleDetail = QStringLiteral("/crm/recovery/sal
 // (its deal code), or argAttachmentId (the documents record to open).
 inline const QString attachDocuments = QStringLiteral("/crm/recovery/attach-documents");
 inline const QString signUpList = QStringLiteral("/crm/recovery/sign-up-list");
-// PhysicalShareStatusUpdateScreen: optional argDealId (the deal to start on), with optional
-// argDealCode (the deal code to prefer) and argCaseStatus (the case status to preset).
+// PhysicalShareStatusUpdateScreen: argDealId (the deal to start on); optional argDealCode (its
+// deal code) and argCaseStatus (the case status to preset).
 inline const QString physicalShareStatusUpdate = QStringLiteral("/crm/recovery/status-update");
 // The case and payment sheet: optional argDealId (the deal to start on).
 inline const QString physicalShareCasePayment = QStringLiteral("/crm/recovery/case-payment");

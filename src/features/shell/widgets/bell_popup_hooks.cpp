@@ -2,6 +2,9 @@
 
 #include "core/async.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace {
 
 CrmBellPopups::Popup &followUp()
@@ -16,6 +19,9 @@ CrmBellPopups::Popup &rejection()
     return popup;
 }
 
+// Set while a follow-up attempt (its dialog included) is under way.
+bool followUpRunning = false;
+
 QCoro::Task<> dropOutcome(QCoro::Task<bool> task)
 {
     try {
@@ -23,6 +29,22 @@ QCoro::Task<> dropOutcome(QCoro::Task<bool> task)
     } catch (...) {
         // A pop-up reports its own failures; the bell carries on.
     }
+}
+
+// One recovery pop-up at a time: the rejection pop-up starts only once the follow-up attempt
+// has ended (its dialog closed). An offer that comes while a follow-up attempt runs leaves
+// the rejection to the offers after it.
+QCoro::Task<> offerInTurn(QPointer<QWidget> context, QList<QJsonObject> items)
+{
+    if (followUp()) {
+        if (followUpRunning)
+            co_return;
+        followUpRunning = true;
+        co_await dropOutcome(followUp()(context, items));
+        followUpRunning = false;
+    }
+    if (rejection() && context)
+        co_await dropOutcome(rejection()(context, items));
 }
 
 } // namespace
@@ -39,8 +61,5 @@ void CrmBellPopups::setRecoveryRejection(Popup popup)
 
 void CrmBellPopups::offer(QWidget *context, const QList<QJsonObject> &items)
 {
-    if (followUp())
-        detach(dropOutcome(followUp()(context, items)));
-    if (rejection())
-        detach(dropOutcome(rejection()(context, items)));
+    detach(offerInTurn(QPointer<QWidget>(context), items));
 }

@@ -23,7 +23,8 @@ public:
     static void setRecoveryFollowUp(Popup popup);
     static void setRecoveryRejection(Popup popup);
 
-    // Starts the follow-up pop-up, then the rejection pop-up, neither awaited; their answers
-    // and errors are dropped.
+    // Runs the follow-up pop-up and, once it has ended (its dialog closed), the rejection
+    // pop-up; the caller does not wait. While a follow-up attempt runs, later offers start
+    // nothing. Answers and errors are dropped.
     static void offer(QWidget *context, const QList<QJsonObject> &items);
 };

@@ -1,0 +1,25 @@
+#include "features/recovery_tracking/models/tracking_failure.h"
+
+#include "features/recovery_tracking/services/attach_documents_service.h"
+#include "features/recovery_tracking/services/courier_entry_service.h"
+#include "features/recovery_tracking/services/sign_up_list_service.h"
+#include "features/recovery_tracking/services/status_update_service.h"
+
+QString trackingFailureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SignUpListException &e) {
+        return e.message();
+    } catch (const AttachDocumentsException &e) {
+        return e.message();
+    } catch (const CourierEntryException &e) {
+        return e.message();
+    } catch (const StatusUpdateException &e) {
+        return e.message();
+    } catch (const tracking_http::TrackingUploadRefused &e) {
+        return e.message();
+    } catch (...) {
+        return kTrackingGenericFailure;
+    }
+}

@@ -1,0 +1,811 @@
+#include "features/recovery_tracking/screens/sign_up_list_screen.h"
+
+#include "core/async.h"
+#include "core/export/report_export_helper.h"
+#include "core/navigator.h"
+#include "core/session/live_state.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/recovery_tracking/models/tracking_failure.h"
+#include "features/recovery_tracking/services/sign_up_list_service.h"
+#include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/pelliton_page.h"
+#include "features/sheet_kit/widgets/pelliton_widgets.h"
+#include "features/sheet_kit/widgets/recovery_approval_widgets.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/sheet_kit/widgets/recovery_field.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
+#include "features/sheet_kit/widgets/recovery_grid.h"
+#include "features/sheet_kit/widgets/recovery_table_box.h"
+#include "features/sheet_kit/widgets/recovery_table_widgets.h"
+#include "features/shell/models/notification_routes.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace look = recovery_tracking_look;
+using recovery_approval_widgets::integerId;
+using recovery_approval_widgets::valueText;
+using recovery_table_widgets::CellKind;
+
+namespace {
+
+const QString kStatusColumn = QStringLiteral("Action \u00b7 Case Status");
+const QString kDealColumn = QStringLiteral("Deal Code");
+
+QString signUpDateText(const std::optional<QDate> &d)
+{
+    return d ? d->toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("dd-mm-yyyy");
+}
+
+QString signedLine(const QJsonObject &row)
+{
+    const std::optional<QDate> d = sign_up_rows::contractDate(row);
+    return d ? QStringLiteral("Signed ") + d->toString(QStringLiteral("dd-MM-yyyy")) : QString();
+}
+
+QString dashIfBlank(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
+}
+
+} // namespace
+
+SignUpListScreen::SignUpListScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("signUpListScreen"));
+    recovery_look::apply(this);
+    setStyleSheet(styleSheet() + look::styleSheet());
+    m_live = new LiveState(this, this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    QPointer<SignUpListScreen> self(this);
+    m_appBar = recovery_form_widgets::recoveryAppBar(
+        QStringLiteral("Sign Up List"),
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await self->load();
+        },
+        this);
+    root->addWidget(m_appBar);
+    m_body = new QStackedWidget(this);
+    m_loader = new AppLoader(look::loaderSize);
+    m_loader->setObjectName(QStringLiteral("signUpLoader"));
+    m_body->addWidget(m_loader);
+    root->addWidget(m_body, 1);
+    buildContent();
+    refresh();
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            detach(self->load());
+    });
+}
+
+SignUpListScreen::~SignUpListScreen() = default;
+
+void SignUpListScreen::buildContent()
+{
+    QPointer<SignUpListScreen> self(this);
+
+    // Heading
+    m_export = new QPushButton(QStringLiteral("Export to Excel"));
+    m_export->setObjectName(QStringLiteral("signUpExport"));
+    m_export->setIcon(
+        recovery_look::iconLabel(QStringLiteral("download"), Qt::white, 18)->pixmap());
+    pelliton_widgets::pellitonFilledStyle(m_export, recovery_look::color(look::teal));
+    connect(m_export, &QPushButton::clicked, this, [self] {
+        if (self)
+            detach(self->exportList());
+    });
+    auto *header = new PellitonHeader(QStringLiteral("Sign Up List"), QString(), {m_export});
+    m_subtitle = header->findChild<QLabel *>(QStringLiteral("pellitonSubtitle"));
+    if (!m_subtitle) {
+        // The header keeps its subtitle in its second label.
+        const QList<QLabel *> labels = header->findChildren<QLabel *>();
+        m_subtitle = labels.size() > 1 ? labels.at(1) : nullptr;
+    }
+    if (m_subtitle)
+        m_subtitle->setObjectName(QStringLiteral("signUpSubtitle"));
+
+    // Tiles
+    m_tilesBox = new QWidget;
+    m_tilesBox->setObjectName(QStringLiteral("signUpTiles"));
+    m_tilesGrid = new QGridLayout(m_tilesBox);
+    m_tilesGrid->setContentsMargins(0, 0, 0, 0);
+    m_tilesGrid->setSpacing(look::tileGap);
+
+    // Filter box
+    m_clientBox = new SearchableDropdown;
+    m_clientBox->setObjectName(QStringLiteral("filterClient"));
+    m_clientBox->setHint(QStringLiteral("All clients"));
+    m_clientBox->setLabel(QStringLiteral("Client name"));
+    m_clientBox->setSearchHint(QStringLiteral("Search client name or code"));
+    m_clientBox->setSuffix({.clearable = true});
+    connect(m_clientBox, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+        bool ok = false;
+        const qint64 id = v.toLongLong(&ok);
+        m_pending.clientId = v.isValid() && ok ? std::optional<qint64>(id) : std::nullopt;
+    });
+    m_companyBox = new SearchableDropdown;
+    m_companyBox->setObjectName(QStringLiteral("filterCompany"));
+    m_companyBox->setHint(QStringLiteral("All companies"));
+    m_companyBox->setLabel(QStringLiteral("Company name"));
+    m_companyBox->setSearchHint(QStringLiteral("Search company"));
+    m_companyBox->setSuffix({.clearable = true});
+    connect(m_companyBox, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+        m_pending.company = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+    });
+    m_statusBox = new SearchableDropdown;
+    m_statusBox->setObjectName(QStringLiteral("filterStatus"));
+    m_statusBox->setHint(QStringLiteral("All statuses"));
+    m_statusBox->setLabel(QStringLiteral("Case status"));
+    m_statusBox->setSuffix({.clearable = true});
+    connect(m_statusBox, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+        m_pending.caseStatus = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+    });
+    const auto dateField = [this, self](bool fromEnd) {
+        auto *field = new RecoveryTapField(
+            fromEnd ? QStringLiteral("From date") : QStringLiteral("To date"), signUpDateText({}),
+            {.placeholder = true,
+             .onTap =
+                 [self, fromEnd] {
+                     if (self)
+                         detach(self->pickDate(fromEnd));
+                 },
+             .icon = QStringLiteral("calendar_today")});
+        field->setObjectName(fromEnd ? QStringLiteral("filterFrom") : QStringLiteral("filterTo"));
+        auto *clear = new QToolButton(field);
+        clear->setObjectName(fromEnd ? QStringLiteral("filterFromClear")
+                                     : QStringLiteral("filterToClear"));
+        clear->setText(QStringLiteral("\u2715"));
+        clear->setToolTip(QStringLiteral("Clear"));
+        clear->setAutoRaise(true);
+        connect(clear, &QToolButton::clicked, this, [this, fromEnd] {
+            (fromEnd ? m_pending.from : m_pending.to).reset();
+            showFilterBox();
+        });
+        if (auto *column = qobject_cast<QVBoxLayout *>(field->layout()))
+            column->addWidget(clear, 0, Qt::AlignRight);
+        return field;
+    };
+    m_fromField = dateField(true);
+    m_toField = dateField(false);
+    auto *searchButton = new QPushButton(QStringLiteral("Search"));
+    searchButton->setObjectName(QStringLiteral("filterSearch"));
+    pelliton_widgets::pellitonFilledStyle(searchButton, recovery_look::color(look::teal));
+    connect(searchButton, &QPushButton::clicked, this, [this] { search(); });
+    auto *resetButton = new QPushButton(QStringLiteral("Reset"));
+    resetButton->setObjectName(QStringLiteral("filterReset"));
+    pelliton_widgets::pellitonOutlinedStyle(resetButton);
+    connect(resetButton, &QPushButton::clicked, this, [this] { reset(); });
+    auto *buttons = recovery_look::wrapGroup({searchButton, resetButton}, nullptr);
+    auto *filterColumn = new QWidget;
+    auto *filterLayout = recovery_look::columnLayout(filterColumn, look::boxPadding);
+    filterLayout->addWidget(
+        new RecoveryGrid({{new RecoveryField(QStringLiteral("Client name"), m_clientBox), 3},
+                          {new RecoveryField(QStringLiteral("Company name"), m_companyBox), 3},
+                          {new RecoveryField(QStringLiteral("Case status"), m_statusBox), 2},
+                          {m_fromField, 2},
+                          {m_toField, 2}}));
+    filterLayout->addWidget(buttons);
+    auto *filterBox = new PellitonBox(filterColumn, QMargins(look::boxPadding, look::boxPadding,
+                                                             look::boxPadding, look::boxPadding));
+
+    // List box
+    auto *listColumn = new QWidget;
+    auto *listLayout = recovery_look::columnLayout(listColumn, look::boxPadding);
+    auto *toolbar = new QHBoxLayout;
+    toolbar->addWidget(recovery_look::label(QStringLiteral("Show"), "label", listColumn));
+    m_pageSizeBox = new QComboBox(listColumn);
+    m_pageSizeBox->setObjectName(QStringLiteral("signUpPageSize"));
+    for (int size : {10, 25, 50, 100})
+        m_pageSizeBox->addItem(QString::number(size), size);
+    connect(m_pageSizeBox, &QComboBox::activated, this,
+            [this](int index) { setPageSize(m_pageSizeBox->itemData(index).toInt()); });
+    toolbar->addWidget(m_pageSizeBox);
+    toolbar->addWidget(recovery_look::label(QStringLiteral("records"), "label", listColumn));
+    toolbar->addStretch(1);
+    m_searchField = new QLineEdit(listColumn);
+    m_searchField->setObjectName(QStringLiteral("signUpSearch"));
+    m_searchField->setFixedWidth(look::listSearchWidth);
+    recovery_form_widgets::recoveryDecoration(QStringLiteral("Search in list"),
+                                              {.icon = QStringLiteral("search")})
+        .apply(m_searchField);
+    connect(m_searchField, &QLineEdit::textChanged, this,
+            [this](const QString &text) { setSearchText(text); });
+    toolbar->addWidget(m_searchField);
+    listLayout->addLayout(toolbar);
+
+    m_model = new RecoveryRowsModel(this);
+    m_table = recoveryRowsTable(m_model, [self](int row, int column) {
+        if (!self)
+            return;
+        const QJsonObject record = self->m_model->row(row);
+        const QString title = self->m_model->columnTitle(column);
+        if (title == kDealColumn)
+            detach(self->openDeal(record));
+        else if (title == kStatusColumn)
+            detach(self->showStatusMenu(record));
+        else
+            detach(self->openAgreement(record));
+    });
+    m_table->setObjectName(QStringLiteral("signUpTable"));
+    m_listBody = new QStackedWidget(listColumn);
+    m_listBody->addWidget(new RecoveryTableBox(m_table));
+    listLayout->addWidget(m_listBody, 1);
+
+    auto *pagerRow = new QHBoxLayout;
+    m_pager = new QLabel(listColumn);
+    m_pager->setObjectName(QStringLiteral("signUpPager"));
+    m_pager->setProperty("trackingRole", QStringLiteral("pager"));
+    m_pager->setTextFormat(Qt::PlainText);
+    pagerRow->addWidget(m_pager, 1);
+    m_previous = new QPushButton(QStringLiteral("Previous"), listColumn);
+    m_previous->setObjectName(QStringLiteral("signUpPrevious"));
+    pelliton_widgets::pellitonOutlinedStyle(m_previous);
+    connect(m_previous, &QPushButton::clicked, this, [this] { previousPage(); });
+    m_next = new QPushButton(QStringLiteral("Next"), listColumn);
+    m_next->setObjectName(QStringLiteral("signUpNext"));
+    pelliton_widgets::pellitonOutlinedStyle(m_next);
+    connect(m_next, &QPushButton::clicked, this, [this] { nextPage(); });
+    pagerRow->addWidget(m_previous);
+    pagerRow->addWidget(m_next);
+    listLayout->addLayout(pagerRow);
+    auto *listBox = new PellitonBox(listColumn, QMargins(look::boxPadding, look::boxPadding,
+                                                         look::boxPadding, look::boxPadding));
+
+    m_content = recovery_form_widgets::recoveryPage({header, m_tilesBox, filterBox, listBox});
+    m_content->setObjectName(QStringLiteral("signUpContent"));
+    m_body->addWidget(m_content);
+}
+
+QCoro::Task<> SignUpListScreen::load()
+{
+    QPointer<SignUpListScreen> self(this);
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    try {
+        const QJsonObject answer = co_await SignUpListService::fetch();
+        if (!self || !m_live->isLive())
+            co_return;
+        applyAnswer(answer);
+    } catch (...) {
+        const QString message = trackingFailureText(std::current_exception());
+        if (!self || !m_live->isLive())
+            co_return;
+        m_error = message;
+    }
+    m_loading = false;
+    refresh();
+}
+
+void SignUpListScreen::applyAnswer(const QJsonObject &answer)
+{
+    m_scope = valueText(answer.value(QStringLiteral("scope")));
+    const QJsonValue canExport = answer.value(QStringLiteral("can_export"));
+    m_canExport = canExport.isBool() && canExport.toBool();
+    const QJsonValue manager = answer.value(QStringLiteral("manager"));
+    m_managerName = manager.isObject() ? valueText(manager.toObject().value(QStringLiteral("name")))
+                                       : QString();
+    m_statuses.clear();
+    for (const QJsonValue &v : answer.value(QStringLiteral("case_statuses")).toArray()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        m_statuses.append({valueText(o.value(QStringLiteral("value"))),
+                           valueText(o.value(QStringLiteral("label")))});
+    }
+    m_rows.clear();
+    for (const QJsonValue &v : answer.value(QStringLiteral("rows")).toArray()) {
+        if (v.isObject())
+            m_rows.append(v.toObject());
+    }
+}
+
+void SignUpListScreen::refresh()
+{
+    recoveryShowRefresh(m_appBar, !m_loading);
+    if (m_errorBlock) {
+        m_body->removeWidget(m_errorBlock);
+        m_errorBlock->setParent(nullptr);
+        m_errorBlock->deleteLater();
+    }
+    if (m_loading) {
+        m_body->setCurrentWidget(m_loader);
+        return;
+    }
+    if (m_error) {
+        QPointer<SignUpListScreen> self(this);
+        m_errorBlock = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
+            if (self)
+                detach(self->load());
+        });
+        m_errorBlock->setObjectName(QStringLiteral("signUpError"));
+        m_body->addWidget(m_errorBlock);
+        m_body->setCurrentWidget(m_errorBlock);
+        return;
+    }
+    if (m_subtitle)
+        m_subtitle->setText(sawAll()
+                                ? QStringLiteral("Every deal, whichever Service Manager it is with")
+                                : QStringLiteral("Service Manager: ") + m_managerName +
+                                      QStringLiteral(" \u00b7 All clients assigned to you"));
+    m_export->setVisible(m_canExport);
+    m_body->setCurrentWidget(m_content);
+    showTiles();
+    showFilterBox();
+    showRows();
+}
+
+void SignUpListScreen::showTiles()
+{
+    qDeleteAll(m_tiles);
+    m_tiles.clear();
+    const QMap<QString, int> counts = sign_up_rows::counts(m_rows, m_statuses);
+    for (const SignUpCaseStatus &s : std::as_const(m_statuses)) {
+        auto *tile = new QPushButton(m_tilesBox);
+        tile->setObjectName(QStringLiteral("tile_") + s.value);
+        tile->setFlat(true);
+        tile->setCursor(Qt::PointingHandCursor);
+        tile->setProperty("trackingRole", QStringLiteral("tile"));
+        tile->setProperty("selected", m_applied.caseStatus == s.value);
+        auto *column = new QVBoxLayout(tile);
+        column->setContentsMargins(look::tilePadding, look::tilePadding, look::tilePadding,
+                                   look::tilePadding);
+        auto *count = new QLabel(QString::number(counts.value(s.value)), tile);
+        count->setObjectName(QStringLiteral("tileCount"));
+        count->setProperty("trackingRole", QStringLiteral("tileCount"));
+        count->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(count);
+        auto *line = new QHBoxLayout;
+        auto *dot = recovery_look::iconLabel(
+            QStringLiteral("circle"), recovery_table_widgets::recoveryStatusColors(s.value).text,
+            look::tileDot, tile);
+        dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(dot);
+        auto *label = new QLabel(s.label, tile);
+        label->setTextFormat(Qt::PlainText);
+        label->setProperty("trackingRole", QStringLiteral("tileLabel"));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(label, 1);
+        column->addLayout(line);
+        const QString value = s.value;
+        connect(tile, &QPushButton::clicked, this, [this, value] { pickTile(value); });
+        tile->setMinimumHeight(count->sizeHint().height() + label->sizeHint().height() +
+                               3 * look::tilePadding);
+        m_tiles.append(tile);
+    }
+    layoutTiles();
+}
+
+void SignUpListScreen::layoutTiles()
+{
+    if (!m_tilesGrid)
+        return;
+    const int width = m_tilesBox->width() > 0 ? m_tilesBox->width() : this->width();
+    const int perLine = width >= look::tilesAllWidth ? std::max<int>(1, int(m_tiles.size()))
+                                                     : (width >= look::tilesThreeWidth ? 3 : 2);
+    for (QWidget *tile : std::as_const(m_tiles))
+        m_tilesGrid->removeWidget(tile);
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        m_tilesGrid->addWidget(m_tiles[i], i / perLine, i % perLine);
+        m_tiles[i]->show();
+    }
+}
+
+void SignUpListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutTiles();
+}
+
+void SignUpListScreen::showFilterBox()
+{
+    QList<DropdownItem> clientItems;
+    for (const SignUpClientOption &c : sign_up_rows::clients(m_rows))
+        clientItems.append({c.id, c.name, c.code, {}});
+    m_clientBox->setItems(clientItems);
+    m_clientBox->setItemKeywords([clientItems](const QVariant &v) {
+        for (const DropdownItem &item : clientItems) {
+            if (item.value == v)
+                return item.detail;
+        }
+        return QString();
+    });
+    m_clientBox->setValue(m_pending.clientId ? QVariant(*m_pending.clientId) : QVariant());
+    QList<DropdownItem> companyItems;
+    for (const QString &c : sign_up_rows::companies(m_rows))
+        companyItems.append({c, c, {}, {}});
+    m_companyBox->setItems(companyItems);
+    m_companyBox->setValue(m_pending.company ? QVariant(*m_pending.company) : QVariant());
+    QList<DropdownItem> statusItems;
+    for (const SignUpCaseStatus &s : std::as_const(m_statuses))
+        statusItems.append({s.value, s.label, {}, {}});
+    m_statusBox->setItems(statusItems);
+    m_statusBox->setValue(m_pending.caseStatus ? QVariant(*m_pending.caseStatus) : QVariant());
+    m_fromField->setText(signUpDateText(m_pending.from), !m_pending.from);
+    m_toField->setText(signUpDateText(m_pending.to), !m_pending.to);
+    if (auto *clear = m_fromField->findChild<QToolButton *>(QStringLiteral("filterFromClear")))
+        clear->setVisible(m_pending.from.has_value());
+    if (auto *clear = m_toField->findChild<QToolButton *>(QStringLiteral("filterToClear")))
+        clear->setVisible(m_pending.to.has_value());
+}
+
+QList<QJsonObject> SignUpListScreen::visibleRows() const
+{
+    return sign_up_rows::visible(m_rows, m_applied, m_searchText);
+}
+
+QList<QJsonObject> SignUpListScreen::pageRows() const
+{
+    const QList<QJsonObject> all = visibleRows();
+    const int shown = sign_up_rows::shownPage(m_page, int(all.size()), m_pageSize);
+    return all.mid(qsizetype(shown) * m_pageSize, m_pageSize);
+}
+
+bool SignUpListScreen::isChanging(const QJsonObject &row) const
+{
+    return m_changing.contains(sign_up_rows::rowKey(row));
+}
+
+void SignUpListScreen::showRows()
+{
+    const QList<QJsonObject> all = visibleRows();
+    const int total = int(all.size());
+    const int shown = sign_up_rows::shownPage(m_page, total, m_pageSize);
+    const QList<SignUpCaseStatus> statuses = m_statuses;
+    const QSet<QString> changing = m_changing;
+    QList<RecoveryColumn> columns;
+    const auto text = [](const char *key) {
+        return [key](const QJsonObject &r) { return valueText(r.value(QLatin1String(key))); };
+    };
+    columns.append(
+        {kDealColumn,
+         [](const QJsonObject &r) { return recovery_table_widgets::recoveryDealName(r); },
+         CellKind::TwoLine, signedLine});
+    columns.append({QStringLiteral("Client Name"), text("client_name")});
+    columns.append({QStringLiteral("Company Name"), text("company"), CellKind::WrapText});
+    columns.append({QStringLiteral("Folio No."), [](const QJsonObject &r) {
+                        return dashIfBlank(valueText(r.value(QStringLiteral("folio_no"))));
+                    }});
+    columns.append({QStringLiteral("No. of Shares"), text("quantity")});
+    if (sawAll())
+        columns.append({QStringLiteral("Service Manager"),
+                        [](const QJsonObject &r) {
+                            return recovery_table_widgets::recoveryPersonName(
+                                r.value(QStringLiteral("service_manager")));
+                        },
+                        CellKind::WrapText});
+    RecoveryColumn status{kStatusColumn,
+                          [statuses, changing](const QJsonObject &r) {
+                              if (changing.contains(sign_up_rows::rowKey(r)))
+                                  return QStringLiteral("Updating\u2026");
+                              return sign_up_rows::rowStatusLabel(r, statuses) +
+                                     QStringLiteral("  \u25be");
+                          },
+                          CellKind::StatusChip};
+    status.status = text("case_status");
+    columns.append(status);
+    m_model->setContent(columns, all.mid(qsizetype(shown) * m_pageSize, m_pageSize));
+    m_pager->setText(sign_up_rows::pagerText(m_page, total, m_pageSize));
+    m_previous->setEnabled(shown > 0);
+    m_next->setEnabled(shown < sign_up_rows::pageCount(total, m_pageSize) - 1);
+    m_pageSizeBox->setCurrentIndex(m_pageSizeBox->findData(m_pageSize));
+    for (QWidget *tile : std::as_const(m_tiles)) {
+        const bool selected = m_applied.caseStatus &&
+                              tile->objectName() == QStringLiteral("tile_") + *m_applied.caseStatus;
+        recovery_look::setState(tile, "selected", selected);
+    }
+
+    if (m_empty) {
+        m_listBody->removeWidget(m_empty);
+        m_empty->setParent(nullptr);
+        m_empty->deleteLater();
+    }
+    if (total > 0) {
+        m_listBody->setCurrentIndex(0);
+        return;
+    }
+    if (!m_rows.isEmpty())
+        m_empty = recovery_table_widgets::recoveryEmpty(
+            QStringLiteral("No sign-up matches these filters."), QStringLiteral("search_off"));
+    else if (sawAll())
+        m_empty = recovery_table_widgets::recoveryEmpty(
+            QStringLiteral("No deal has a Deal Code yet."), QStringLiteral("assignment"));
+    else
+        m_empty = recovery_table_widgets::recoveryEmpty(
+            QStringLiteral("No deal is assigned to you yet."), QStringLiteral("assignment"));
+    m_empty->setObjectName(QStringLiteral("signUpEmpty"));
+    m_listBody->addWidget(m_empty);
+    m_listBody->setCurrentWidget(m_empty);
+}
+
+void SignUpListScreen::setPendingFilters(const SignUpFilters &filters)
+{
+    m_pending = filters;
+    if (!m_loading && !m_error)
+        showFilterBox();
+}
+
+void SignUpListScreen::search()
+{
+    if (m_pending.from && m_pending.to && *m_pending.from > *m_pending.to) {
+        app_messages::showErrorMessage(QStringLiteral("From date cannot be after To date."));
+        return;
+    }
+    m_applied = m_pending;
+    m_page = 0;
+    showRows();
+}
+
+void SignUpListScreen::reset()
+{
+    m_pending = {};
+    m_applied = {};
+    ++m_pickerGeneration;
+    m_page = 0;
+    showFilterBox();
+    showRows();
+}
+
+void SignUpListScreen::pickTile(const QString &status)
+{
+    if (m_applied.caseStatus == status)
+        m_applied.caseStatus.reset();
+    else
+        m_applied.caseStatus = status;
+    m_pending.caseStatus = m_applied.caseStatus;
+    ++m_pickerGeneration;
+    m_page = 0;
+    showFilterBox();
+    showRows();
+}
+
+void SignUpListScreen::setSearchText(const QString &text)
+{
+    m_searchText = text;
+    m_page = 0;
+    if (m_searchField->text() != text)
+        m_searchField->setText(text);
+    showRows();
+}
+
+void SignUpListScreen::setPageSize(int size)
+{
+    if (size > 0)
+        m_pageSize = size;
+    m_page = 0;
+    showRows();
+}
+
+void SignUpListScreen::nextPage()
+{
+    const int total = int(visibleRows().size());
+    const int shown = sign_up_rows::shownPage(m_page, total, m_pageSize);
+    if (shown < sign_up_rows::pageCount(total, m_pageSize) - 1)
+        m_page = shown + 1;
+    showRows();
+}
+
+void SignUpListScreen::previousPage()
+{
+    const int shown = sign_up_rows::shownPage(m_page, int(visibleRows().size()), m_pageSize);
+    if (shown > 0)
+        m_page = shown - 1;
+    showRows();
+}
+
+QCoro::Task<> SignUpListScreen::pickDate(bool fromEnd)
+{
+    QPointer<SignUpListScreen> self(this);
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("signUpDatePicker"));
+    const auto frame = recovery_dialogs::buildFrame(dialog, fromEnd ? QStringLiteral("From date")
+                                                                    : QStringLiteral("To date"));
+    auto *calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("signUpCalendar"));
+    const QDate today = date_utils::todayIst();
+    calendar->setMinimumDate(QDate(2000, 1, 1));
+    calendar->setMaximumDate(QDate(today.year() + 5, 1, 1));
+    calendar->setSelectedDate((fromEnd ? m_pending.from : m_pending.to).value_or(today));
+    frame.content->addWidget(calendar);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("signUpDateOk"));
+    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(ok);
+    QPointer<QCalendarWidget> cal(calendar);
+    QPointer<QDialog> shown(dialog);
+    const int code = co_await recovery_dialogs::run(dialog);
+    const QDate picked = cal ? cal->selectedDate() : QDate();
+    if (shown)
+        shown->deleteLater();
+    if (code != QDialog::Accepted || !self || !m_live->isLive() || !picked.isValid())
+        co_return;
+    (fromEnd ? m_pending.from : m_pending.to) = picked;
+    showFilterBox();
+}
+
+QCoro::Task<bool> SignUpListScreen::ask(QString confirmLabel, QString message, QString title)
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("signUpAsk"));
+    const auto frame = recovery_dialogs::buildFrame(dialog, title, nullptr, look::askMessageWidth);
+    auto *text = new QLabel(message, dialog);
+    text->setObjectName(QStringLiteral("signUpAskText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    frame.content->addWidget(text);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("signUpAskCancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *confirm = new QPushButton(recovery_look::plainButtonText(confirmLabel), dialog);
+    confirm->setObjectName(QStringLiteral("signUpAskConfirm"));
+    pelliton_widgets::pellitonFilledStyle(confirm, recovery_look::color(look::teal));
+    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(confirm);
+    QPointer<QDialog> shown(dialog);
+    const int code = co_await recovery_dialogs::run(dialog);
+    if (shown)
+        shown->deleteLater();
+    co_return code == QDialog::Accepted;
+}
+
+QCoro::Task<> SignUpListScreen::showStatusMenu(QJsonObject row)
+{
+    if (isChanging(row) || m_statuses.isEmpty())
+        co_return;
+    QPointer<SignUpListScreen> self(this);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("signUpStatusMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString current = valueText(row.value(QStringLiteral("case_status")));
+    for (const SignUpCaseStatus &s : std::as_const(m_statuses)) {
+        QAction *action = menu->addAction(
+            recovery_look::iconLabel(QStringLiteral("circle"),
+                                     recovery_table_widgets::recoveryStatusColors(s.value).text,
+                                     look::menuDot)
+                ->pixmap(),
+            s.label);
+        action->setCheckable(true);
+        action->setChecked(s.value == current);
+        const QString value = s.value;
+        connect(action, &QAction::triggered, this, [self, row, value] {
+            if (self)
+                detach(self->changeStatus(row, value));
+        });
+    }
+    menu->popup(QCursor::pos());
+    co_return;
+}
+
+QCoro::Task<> SignUpListScreen::changeStatus(QJsonObject row, QString status)
+{
+    const std::optional<qint64> id = integerId(row.value(QStringLiteral("id")));
+    if (!id || status == valueText(row.value(QStringLiteral("case_status"))) || isChanging(row))
+        co_return;
+    QPointer<SignUpListScreen> self(this);
+    const QString code = valueText(row.value(QStringLiteral("deal_code")));
+    const QString label = sign_up_rows::statusLabel(m_statuses, status);
+    const std::optional<qint64> updates = integerId(row.value(QStringLiteral("updates")));
+    if (updates.value_or(0) == 0) {
+        const bool open = co_await ask(
+            QStringLiteral("Open Status Update"),
+            code +
+                QStringLiteral(" has no Status Update yet. Its case status is set with its "
+                               "first, which also needs the RTA Level Status. Open Status "
+                               "Update for it, with the case status set to ") +
+                label + QStringLiteral("?"),
+            QStringLiteral("No Status Update yet"));
+        if (open && self && m_live->isLive())
+            co_await openDeal(row, status);
+        co_return;
+    }
+    const bool confirmed = co_await ask(
+        QStringLiteral("Mark ") + label,
+        valueText(row.value(QStringLiteral("client_name"))) + QStringLiteral(" \u00b7 ") +
+            valueText(row.value(QStringLiteral("company"))) +
+            QStringLiteral("\n\nThis records a Status Update dated today: ") + code +
+            QStringLiteral("'s last one carried forward, with the case status set to ") + label +
+            QStringLiteral("."),
+        QStringLiteral("Mark ") + code + QStringLiteral(" as ") + label + QStringLiteral("?"));
+    if (!confirmed || !self || !m_live->isLive())
+        co_return;
+    const QString key = sign_up_rows::rowKey(row);
+    m_changing.insert(key);
+    showRows();
+    try {
+        const QJsonObject updated = co_await SignUpListService::setCaseStatus(*id, code, status);
+        if (!self || !m_live->isLive())
+            co_return;
+        for (QJsonObject &r : m_rows) {
+            if (sign_up_rows::rowKey(r) == key) {
+                r = updated;
+                break;
+            }
+        }
+        app_messages::showSuccessMessage(code + QStringLiteral(" is now ") + label +
+                                         QStringLiteral("."));
+    } catch (...) {
+        const QString message = trackingFailureText(std::current_exception());
+        if (!self || !m_live->isLive())
+            co_return;
+        app_messages::showErrorMessage(message);
+    }
+    m_changing.remove(key);
+    showTiles();
+    showFilterBox();
+    showRows();
+}
+
+QCoro::Task<> SignUpListScreen::openDeal(QJsonObject row, std::optional<QString> caseStatus)
+{
+    const std::optional<qint64> id = integerId(row.value(QStringLiteral("id")));
+    Navigator *nav = Navigator::of(this);
+    if (!id || !nav)
+        co_return;
+    QPointer<SignUpListScreen> self(this);
+    QVariantMap args{
+        {notification_routes::argDealId, *id},
+        {notification_routes::argDealCode, valueText(row.value(QStringLiteral("deal_code")))}};
+    if (caseStatus)
+        args.insert(notification_routes::argCaseStatus, *caseStatus);
+    co_await nav->push(notification_routes::physicalShareStatusUpdate, args);
+    if (self && m_live->isLive())
+        co_await load();
+}
+
+QCoro::Task<> SignUpListScreen::openAgreement(QJsonObject row)
+{
+    const std::optional<qint64> id = integerId(row.value(QStringLiteral("id")));
+    Navigator *nav = Navigator::of(this);
+    if (!id || !nav)
+        co_return;
+    const QVariantMap args{{notification_routes::argDealId, *id}};
+    co_await nav->push(notification_routes::physicalShareSaleDetail, args);
+}
+
+QCoro::Task<> SignUpListScreen::exportList()
+{
+    if (!m_canExport)
+        co_return;
+    const QList<QJsonObject> rows = visibleRows();
+    if (rows.isEmpty()) {
+        app_messages::showErrorMessage(QStringLiteral("There is nothing to export."));
+        co_return;
+    }
+    try {
+        co_await ReportExportHelper::exportExcel(
+            this, sign_up_rows::exportHeaders(sawAll()), QStringLiteral("Sign_Up_List"),
+            sign_up_rows::exportRows(rows, m_statuses, sawAll()));
+    } catch (...) {
+        app_messages::showErrorMessage(trackingFailureText(std::current_exception()));
+    }
+}

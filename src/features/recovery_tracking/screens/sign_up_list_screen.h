@@ -1,0 +1,125 @@
+#pragma once
+
+// The sign-up list: every recovery deal code in the user's scope with its case status, counted
+// by status in tiles, narrowed by client, company, status and contract date, searched and paged
+// on screen. A row's status is changed from its pill; its code opens its status update and the
+// rest of the row the deal. The visible rows can be exported to Excel when the server allows it.
+
+#include "features/recovery_tracking/models/sign_up_list_rows.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LiveState;
+class PellitonBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class RecoveryRowsModel;
+class RecoveryTapField;
+class SearchableDropdown;
+
+class SignUpListScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SignUpListScreen(QWidget *parent = nullptr);
+    ~SignUpListScreen() override;
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> loadError() const { return m_error; }
+    QString scope() const { return m_scope; }
+    bool sawAll() const { return m_scope == QLatin1String("all"); }
+    bool exportAllowed() const { return m_canExport; }
+    const QList<QJsonObject> &rows() const { return m_rows; }
+    const QList<SignUpCaseStatus> &caseStatuses() const { return m_statuses; }
+    SignUpFilters pendingFilters() const { return m_pending; }
+    SignUpFilters appliedFilters() const { return m_applied; }
+    QList<QJsonObject> visibleRows() const;
+    // The rows on the page shown.
+    QList<QJsonObject> pageRows() const;
+    int page() const { return m_page; }
+    int pageSize() const { return m_pageSize; }
+    bool isChanging(const QJsonObject &row) const;
+
+    QCoro::Task<> load();
+    void setPendingFilters(const SignUpFilters &filters);
+    // "Search": applies the pending filters (refused when From lies after To).
+    void search();
+    void reset();
+    void pickTile(const QString &status);
+    void setSearchText(const QString &text);
+    void setPageSize(int size);
+    void nextPage();
+    void previousPage();
+    QCoro::Task<> changeStatus(QJsonObject row, QString status);
+    QCoro::Task<> openDeal(QJsonObject row, std::optional<QString> caseStatus = {});
+    QCoro::Task<> openAgreement(QJsonObject row);
+    QCoro::Task<> exportList();
+
+private:
+    QCoro::Task<bool> ask(QString confirmLabel, QString message, QString title);
+    QCoro::Task<> pickDate(bool fromEnd);
+    QCoro::Task<> showStatusMenu(QJsonObject row);
+    void buildContent();
+    void refresh();
+    void showTiles();
+    void showFilterBox();
+    void showRows();
+    void layoutTiles();
+    void applyAnswer(const QJsonObject &answer);
+
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QString m_scope = QStringLiteral("own");
+    QString m_managerName;
+    bool m_canExport = false;
+    QList<SignUpCaseStatus> m_statuses;
+    QList<QJsonObject> m_rows;
+    SignUpFilters m_pending;
+    SignUpFilters m_applied;
+    int m_pickerGeneration = 0;
+    QString m_searchText;
+    int m_pageSize = 10;
+    int m_page = 0;
+    QSet<QString> m_changing;
+
+    LiveState *m_live = nullptr;
+    QWidget *m_appBar = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_loader = nullptr;
+    QPointer<QWidget> m_errorBlock;
+    QWidget *m_content = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QPushButton *m_export = nullptr;
+    QWidget *m_tilesBox = nullptr;
+    QGridLayout *m_tilesGrid = nullptr;
+    QList<QWidget *> m_tiles;
+    SearchableDropdown *m_clientBox = nullptr;
+    SearchableDropdown *m_companyBox = nullptr;
+    SearchableDropdown *m_statusBox = nullptr;
+    RecoveryTapField *m_fromField = nullptr;
+    RecoveryTapField *m_toField = nullptr;
+    QComboBox *m_pageSizeBox = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    QStackedWidget *m_listBody = nullptr;
+    QPointer<QWidget> m_empty;
+    RecoveryRowsModel *m_model = nullptr;
+    QTableView *m_table = nullptr;
+    QLabel *m_pager = nullptr;
+    QPushButton *m_previous = nullptr;
+    QPushButton *m_next = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};

@@ -1,0 +1,269 @@
+#include "support/fake_file_saver.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+#include "support/xlsx_reader.h"
+
+#include "core/async.h"
+#include "features/recovery_tracking/models/sign_up_list_rows.h"
+#include "features/recovery_tracking/recovery_tracking_routes.h"
+#include "features/recovery_tracking/screens/sign_up_list_screen.h"
+#include "features/shell/models/notification_routes.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using norvane::test::child;
+using norvane::test::click;
+using norvane::test::fakeFileSaver;
+using norvane::test::waitForDialog;
+
+namespace {
+
+const QString kSignUpListPath = QStringLiteral("/api/crm/physical-share-signups/");
+
+QJsonObject signUp(int id, const QString &code, const QJsonObject &extra = {})
+{
+    QJsonObject row{{"id", id},
+                    {"deal_code", code},
+                    {"client_id", 100 + id % 3},
+                    {"client_name", QStringLiteral("Client %1").arg(id % 3)},
+                    {"client_code", QStringLiteral("00%1").arg(id % 3)},
+                    {"company", "Orbit Labs"},
+                    {"companies", QJsonArray{"Orbit Labs"}},
+                    {"folio_no", "0012345"},
+                    {"quantity", 100},
+                    {"contract_date", "2024-04-10"},
+                    {"case_status", "ACTIVE"},
+                    {"case_status_label", "Active"},
+                    {"updates", 2}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        row.insert(it.key(), *it);
+    return row;
+}
+
+QJsonArray caseStatuses()
+{
+    return {QJsonObject{{"value", "ACTIVE"}, {"label", "Active"}},
+            QJsonObject{{"value", "HOLD"}, {"label", "Hold"}},
+            QJsonObject{{"value", "CANCEL"}, {"label", "Cancel"}}};
+}
+
+QJsonObject answer(const QJsonArray &rows, const QString &scope = "own")
+{
+    return {{"scope", scope},
+            {"can_export", true},
+            {"manager", QJsonObject{{"name", "Asha"}}},
+            {"case_statuses", caseStatuses()},
+            {"rows", rows}};
+}
+
+struct SignUpRig
+{
+    std::unique_ptr<FakeBackend> backend = norvane::test::signedInBackend();
+    norvane::test::WindowFixture fx;
+
+    SignUpRig()
+    {
+        fx.open(QSize(1300, 900), [](Navigator &n) { registerSignUpRoutes(n); });
+        fx.addBlankRoute("/home");
+        fx.addBlankRoute(notification_routes::physicalShareStatusUpdate);
+        fx.addBlankRoute(notification_routes::physicalShareSaleDetail);
+        fx.pushRoute("/home");
+    }
+
+    SignUpListScreen *open(const QJsonObject &list)
+    {
+        backend->on("GET", kSignUpListPath, FakeBackend::json(200, list));
+        fx.pushRoute(notification_routes::signUpList);
+        return fx.waitForPage<SignUpListScreen>();
+    }
+};
+
+} // namespace
+
+class SignUpListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagerText_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("third of 25")
+            << 2 << 25 << 10 << QString("Showing 21\u201325 of 25 sign-ups");
+        QTest::newRow("one") << 0 << 1 << 10 << QString("Showing 1\u20131 of 1 sign-up");
+        QTest::newRow("page past the end shows the last")
+            << 7 << 12 << 10 << QString("Showing 11\u201312 of 12 sign-ups");
+        QTest::newRow("none") << 0 << 0 << 10 << QString("No sign-ups to show");
+    }
+    void pagerText()
+    {
+        QFETCH(int, page);
+        QFETCH(int, total);
+        QFETCH(int, size);
+        QFETCH(QString, expected);
+        QCOMPARE(sign_up_rows::pagerText(page, total, size), expected);
+    }
+
+    void filtersCountsAndOptions()
+    {
+        const QList<QJsonObject> rows{
+            signUp(1, "DC-1",
+                   {{"company", "Zen & Co"}, {"companies", QJsonArray{"Zen & Co", "beta"}}}),
+            signUp(2, "DC-2", {{"case_status", "HOLD"}, {"contract_date", "2024-05-01T10:00:00"}}),
+            signUp(3, "DC-3", {{"contract_date", "soon"}, {"case_status", "ODD"}}),
+            signUp(4, "DC-4", {{"folio_no", "F-77"}, {"client_id", "x"}})};
+        const QList<SignUpCaseStatus> statuses{
+            {"ACTIVE", "Active"}, {"HOLD", "Hold"}, {"CANCEL", "Cancel"}};
+        const QMap<QString, int> counts = sign_up_rows::counts(rows, statuses);
+        QCOMPARE(counts.value("ACTIVE"), 2);
+        QCOMPARE(counts.value("HOLD"), 1);
+        QCOMPARE(counts.value("CANCEL"), 0);
+
+        SignUpFilters f;
+        f.company = "beta";
+        QCOMPARE(sign_up_rows::visible(rows, f, {}).size(), 1);
+        f = {};
+        f.from = QDate(2024, 4, 10);
+        f.to = QDate(2024, 5, 1);
+        // Both ends are included; a row without a readable date is hidden by either end.
+        QCOMPARE(sign_up_rows::visible(rows, f, {}).size(), 3);
+        f = {};
+        f.to = QDate(2024, 4, 30);
+        QCOMPARE(sign_up_rows::visible(rows, f, {}).size(), 2);
+        QCOMPARE(sign_up_rows::visible(rows, {}, "  f-77 ").size(), 1);
+
+        const QList<SignUpClientOption> clients = sign_up_rows::clients(rows);
+        QCOMPARE(clients.size(), 3);
+        QCOMPARE(clients.first().name, QStringLiteral("Client 0"));
+        QCOMPARE(sign_up_rows::companies(rows), QStringList({"beta", "Orbit Labs", "Zen & Co"}));
+    }
+
+    void pagesTilesAndSearch()
+    {
+        SignUpRig rig;
+        QJsonArray rows;
+        for (int i = 1; i <= 25; ++i)
+            rows.append(signUp(i, QStringLiteral("DC-%1").arg(i)));
+        auto *screen = rig.open(answer(rows));
+        QVERIFY(screen);
+        auto *pager = child<QLabel>(screen, "signUpPager");
+        QCOMPARE(pager->text(), QString("Showing 1\u201310 of 25 sign-ups"));
+        click(child(screen, "signUpNext"));
+        click(child(screen, "signUpNext"));
+        QCOMPARE(pager->text(), QString("Showing 21\u201325 of 25 sign-ups"));
+        QVERIFY(!child<QAbstractButton>(screen, "signUpNext")->isEnabled());
+        QVERIFY(child<QAbstractButton>(screen, "signUpPrevious")->isEnabled());
+
+        // A tile applies at once and a second tap clears it; the counts stay on all rows.
+        click(child(screen, "tile_HOLD"));
+        QCOMPARE(pager->text(), QString("No sign-ups to show"));
+        QVERIFY(child<QWidget>(screen, "signUpEmpty")->isVisible());
+        QCOMPARE(child<QLabel>(child(screen, "tile_ACTIVE"), "tileCount")->text(), QString("25"));
+        QCOMPARE(screen->pendingFilters().caseStatus, std::optional<QString>("HOLD"));
+        click(child(screen, "tile_HOLD"));
+        QCOMPARE(screen->visibleRows().size(), 25);
+
+        // Filters wait for Search; an inverted range is refused.
+        SignUpFilters pending;
+        pending.from = QDate(2024, 5, 1);
+        pending.to = QDate(2024, 4, 1);
+        screen->setPendingFilters(pending);
+        QCOMPARE(screen->visibleRows().size(), 25);
+        click(child(screen, "filterSearch"));
+        QVERIFY(rig.fx.waitForSnack("From date cannot be after To date."));
+        QCOMPARE(screen->appliedFilters(), SignUpFilters{});
+
+        norvane::test::typeText(child<QWidget>(screen, "signUpSearch"), "DC-2");
+        QCOMPARE(screen->visibleRows().size(), 7); // DC-2, DC-20..DC-25
+        click(child(screen, "filterReset"));
+        QCOMPARE(screen->visibleRows().size(), 7); // the typed search stays
+    }
+
+    void statusChangeWithoutUpdatesOpensStatusUpdate()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer({signUp(7, "DC 7", {{"updates", 0}}), signUp(8, "DC-8")}));
+        QVERIFY(screen);
+        rig.backend->on(
+            "POST", kSignUpListPath + "8/case-status/",
+            FakeBackend::json(
+                200, signUp(8, "DC-8", {{"case_status", "HOLD"}, {"case_status_label", "Hold"}})));
+
+        detach(screen->changeStatus(screen->rows().first(), "HOLD"));
+        QDialog *ask = waitForDialog("signUpAsk");
+        QVERIFY(ask);
+        QVERIFY(child<QLabel>(ask, "signUpAskText")
+                    ->text()
+                    .startsWith("DC 7 has no Status Update yet."));
+        click(child(ask, "signUpAskConfirm"));
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareStatusUpdate));
+        const QVariantMap args = Navigator::arguments(rig.fx.nav->currentPage());
+        QCOMPARE(args.value(notification_routes::argDealId).toLongLong(), 7);
+        QCOMPARE(args.value(notification_routes::argDealCode).toString(), QString("DC 7"));
+        QCOMPARE(args.value(notification_routes::argCaseStatus).toString(), QString("HOLD"));
+        QCOMPARE(rig.backend->requests("POST", kSignUpListPath + "7/case-status/").size(), 0);
+        // Closing the status update reloads the list.
+        const int loads = int(rig.backend->requests("GET", kSignUpListPath).size());
+        QVERIFY(rig.fx.nav->pop());
+        QVERIFY(rig.backend->waitForRequests("GET", kSignUpListPath, loads + 1));
+
+        // With updates: confirmed, posted, and the row replaced in place.
+        QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading(); }));
+        detach(screen->changeStatus(screen->rows().at(1), "HOLD"));
+        ask = waitForDialog("signUpAsk");
+        QVERIFY(ask);
+        click(child(ask, "signUpAskConfirm"));
+        QVERIFY(rig.fx.waitForSnack("DC-8 is now Hold."));
+        QCOMPARE(screen->rows().at(1).value("case_status").toString(), QString("HOLD"));
+        QCOMPARE(rig.backend->requests("POST", kSignUpListPath + "8/case-status/")
+                     .first()
+                     .json()["deal_code"]
+                     .toString(),
+                 QString("DC-8"));
+        // The current status is no change at all.
+        detach(screen->changeStatus(screen->rows().at(1), "HOLD"));
+        QVERIFY(!waitForDialog("signUpAsk", 200));
+    }
+
+    void exportWritesShownLabelsAndTextCodes()
+    {
+        SignUpRig rig;
+        rig.backend->on("POST", "/api/auth/activity/event/", FakeBackend::json(200, QJsonObject{}));
+        fakeFileSaver().saves.clear();
+        auto *screen = rig.open(
+            answer({signUp(1, "0042", {{"case_status_label", ""}, {"case_status", "HOLD"}}),
+                    signUp(2, "DC-2")},
+                   "all"));
+        QVERIFY(screen);
+        click(child(screen, "signUpExport"));
+        QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
+        const auto &save = fakeFileSaver().saves.first();
+        QVERIFY(save.fileName.startsWith("Sign_Up_List_"));
+        const auto book = norvane::test::readXlsx(save.bytes);
+        QVERIFY(book);
+        const auto sheet = book->sheets.first();
+        QCOMPARE(sheet.name, QString("Sign Up List"));
+        QCOMPARE(sheet.cell(1, 9).text, QString("Service Manager"));
+        QVERIFY(sheet.cell(2, 1).isString());
+        QCOMPARE(sheet.cell(2, 1).text, QString("0042"));
+        QVERIFY(sheet.cell(2, 3).isString()); // client code "001"
+        QVERIFY(sheet.cell(2, 5).isString()); // folio "0012345"
+        QCOMPARE(sheet.cell(2, 5).text, QString("0012345"));
+        QVERIFY(sheet.cell(2, 6).isNumber());
+        // The label the screen shows, from the status list when the row has none.
+        QCOMPARE(sheet.cell(2, 8).text, QString("Hold"));
+        QCOMPARE(sheet.cell(3, 8).text, QString("Active"));
+    }
+};
+
+NORVANE_TEST(SignUpListTest)
+#include "tst_sign_up_list.moc"

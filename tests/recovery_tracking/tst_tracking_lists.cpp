@@ -1,0 +1,163 @@
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
+#include "support/window_fixture.h"
+
+#include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/recovery_tracking/recovery_tracking_routes.h"
+#include "features/recovery_tracking/screens/tracking_list_routes.h"
+#include "features/recovery_tracking/screens/tracking_list_screen.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+using norvane::test::child;
+
+namespace {
+
+const QString kCourierList = QStringLiteral("/api/crm/physical-share-couriers/list/");
+const QString kUpdateList = QStringLiteral("/api/crm/physical-share-status-updates/list/");
+const QString kReport = QStringLiteral("/api/crm/physical-share-attachments/report/");
+
+QJsonObject listDeal(const QString &code)
+{
+    return {{"deal_code", code},
+            {"agreement_code", "AGR-1"},
+            {"client_name", "Meera"},
+            {"client_code", "C-1"},
+            {"company", "Orbit"}};
+}
+
+struct ListRig
+{
+    std::unique_ptr<FakeBackend> backend = norvane::test::signedInBackend();
+    norvane::test::WindowFixture fx;
+
+    ListRig()
+    {
+        fx.open(QSize(1400, 900), [](Navigator &n) { registerSignUpRoutes(n); });
+        fx.addBlankRoute("/home");
+        fx.pushRoute("/home");
+    }
+
+    // The cell texts of the first row shown, by column title.
+    static QMap<QString, QString> firstRow(TrackingListScreen *screen)
+    {
+        auto *model =
+            qobject_cast<RecoveryRowsModel *>(child<QTableView>(screen, "trackingTable")->model());
+        QMap<QString, QString> cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells.insert(model->columnTitle(c), model->index(0, c).data().toString());
+        return cells;
+    }
+};
+
+} // namespace
+
+class TrackingListsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void courierListSearchesAndHandsBackTheId()
+    {
+        ListRig rig;
+        rig.backend->on(
+            "GET", kCourierList,
+            FakeBackend::json(
+                200,
+                QJsonArray{QJsonObject{{"id", 4},
+                                       {"code", "CR-4"},
+                                       {"tracking_id", "XABCY"},
+                                       {"pod", QJsonObject{{"url", "/media/p.pdf"}}},
+                                       {"deal", QJsonObject{{"agreement_code", "AGR-9"}}}},
+                           QJsonObject{{"id", "x"}, {"code", "CR-5"}, {"deal", listDeal("DC-5")}},
+                           "junk"}));
+        QVariant picked;
+        bool closed = false;
+        QCoro::connect(rig.fx.nav->push(tracking_list_routes::courierList), rig.fx.window.get(),
+                       [&](const QVariant &v) {
+                           picked = v;
+                           closed = true;
+                       });
+        auto *screen = rig.fx.waitForPage<CourierEntryListScreen>();
+        QVERIFY(screen);
+        QCOMPARE(screen->rows().size(), 2);
+        screen->setSearchText("  abc ");
+        QCOMPARE(screen->visibleRows().size(), 1);
+        const auto cells = ListRig::firstRow(screen);
+        QCOMPARE(cells.value("Proof of Delivery"), QString("View"));
+        QCOMPARE(cells.value("Deal Code"), QString("AGR-9"));
+        QCOMPARE(cells.value("Action"), QString("Open"));
+        screen->setSearchText("nothing like it");
+        QVERIFY(child<QWidget>(screen, "trackingEmpty")->isVisible());
+        QVERIFY(norvane::test::showsText(screen, "Nothing matches."));
+
+        // A row without an integer id stays; one with an id closes the list with it.
+        QVERIFY(!screen->openRow(screen->rows().at(1)));
+        QVERIFY(screen->openRow(screen->rows().at(0)));
+        QVERIFY(QTest::qWaitFor([&] { return closed; }));
+        QCOMPARE(picked.toLongLong(), 4);
+    }
+
+    void statusTabsCountOverAllRows()
+    {
+        ListRig rig;
+        QJsonArray rows;
+        for (const char *status : {"HOLD", "HOLD", "ACTIVE", "ODD"})
+            rows.append(QJsonObject{{"id", int(rows.size()) + 1},
+                                    {"case_status", status},
+                                    {"code", "SU"},
+                                    {"deal", listDeal("DC-1")}});
+        rig.backend->on("GET", kUpdateList, FakeBackend::json(200, rows));
+        rig.fx.pushRoute(tracking_list_routes::statusUpdateList);
+        auto *screen = rig.fx.waitForPage<StatusUpdateListScreen>();
+        QVERIFY(screen);
+        screen->setSearchText("nope");
+        QCOMPARE(screen->counts().value("ALL"), 4);
+        QCOMPARE(screen->counts().value("HOLD"), 2);
+        screen->setSearchText("   ");
+        screen->setTab("CLAIMED_SETTLED");
+        QCOMPARE(screen->panelTitle(), QString("Claimed and Settled Cases"));
+        QCOMPARE(screen->visibleRows().size(), 0);
+        screen->setTab("HOLD");
+        QCOMPARE(screen->visibleRows().size(), 2);
+        screen->setTab("ALL");
+        QCOMPARE(screen->visibleRows().size(), 4); // "ODD" shows only under All
+    }
+
+    void reportCellsAndNonListAnswer()
+    {
+        ListRig rig;
+        rig.backend->on(
+            "GET", kReport,
+            FakeBackend::json(
+                200, QJsonArray{QJsonObject{
+                         {"id", 3},
+                         {"deal", listDeal("DC-3")},
+                         {"documents", 4},
+                         {"to_prepare", QJsonArray{QJsonObject{{"document", "Affidavit"}}}}}}));
+        rig.fx.pushRoute(tracking_list_routes::attachmentReport);
+        auto *screen = rig.fx.waitForPage<AttachmentReportScreen>();
+        QVERIFY(screen);
+        const auto cells = ListRig::firstRow(screen);
+        QCOMPARE(cells.value("Uploaded"), QString("0 of 4"));
+        QCOMPARE(cells.value("To Prepare"), QString("Affidavit - -"));
+        QCOMPARE(cells.value("Holders"), QString("0"));
+
+        // An object where the list belongs: the empty view, not an error.
+        rig.backend->on("GET", kReport, FakeBackend::json(200, QJsonObject{{"rows", 1}}));
+        norvane::test::await(screen->load());
+        QVERIFY(!screen->loadError());
+        QVERIFY(norvane::test::showsText(screen, "No documents have been attached yet."));
+        rig.backend->on("GET", kReport,
+                        FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}));
+        norvane::test::await(screen->load());
+        QCOMPARE(screen->loadError(), std::optional<QString>("Not allowed"));
+    }
+};
+
+NORVANE_TEST(TrackingListsTest)
+#include "tst_tracking_lists.moc"
