@@ -6,6 +6,7 @@
 #include "core/utils/date_utils.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/physical_share_status_update_screen.h"
+#include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/widgets/status_update_date_dialog.h"
 #include "features/shell/models/notification_routes.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -374,6 +375,27 @@ private slots:
         QVERIFY(!put.part("attachment"));
         QVERIFY(put.header("Idempotency-Key").isEmpty());
         QVERIFY(screen->form().updating());
+    }
+
+    void listHandsBackTheUpdateToCorrect()
+    {
+        StatusRig rig;
+        rig.backend->on("GET", kStatusPath + "list/", FakeBackend::json(200, QJsonArray{}));
+        rig.backend->on("GET", kStatusPath + "44/",
+                        FakeBackend::json(200, QJsonObject{{"id", 44}, {"code", "SU-44"},
+                                                           {"deal", statusRow(8, "RS-8", "")}}));
+        auto *screen = rig.open();
+        QVERIFY(screen);
+        click(screen, "openListButton");
+        QVERIFY(rig.fx.waitForRoute(tracking_list_routes::statusUpdateList));
+        rig.fx.nav->pop(); // back without a choice: nothing changes
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareStatusUpdate));
+        QVERIFY(!screen->form().updating());
+        click(screen, "openListButton");
+        QVERIFY(rig.fx.waitForRoute(tracking_list_routes::statusUpdateList));
+        rig.fx.nav->pop(QVariant(qint64(44)));
+        QVERIFY(waitUntil([&] { return screen->form().editingCode == "SU-44" && recordLoaded(screen); }));
+        QCOMPARE(child<RecoveryReadOnly>(screen, "dealCodeReadOnly")->value(), QString("RS-8"));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "features/recovery_tracking/models/status_update_values.h"
+#include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/status_update_service.h"
 #include "features/recovery_tracking/widgets/deal_overview_cards.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
@@ -47,12 +48,6 @@ namespace {
 
 const QString kGenericStatusFailure =
     QStringLiteral("Something went wrong. Please check your connection and try again.");
-
-PhysicalShareStatusUpdateScreen::UpdatePicker &updatePickerSlot()
-{
-    static PhysicalShareStatusUpdateScreen::UpdatePicker picker;
-    return picker;
-}
 
 QDate statusToday()
 {
@@ -120,11 +115,6 @@ void restoreStatusFocus(QWidget *root, const StatusFocus &focus)
 }
 
 } // namespace
-
-void PhysicalShareStatusUpdateScreen::setUpdatePicker(UpdatePicker picker)
-{
-    updatePickerSlot() = std::move(picker);
-}
 
 PhysicalShareStatusUpdateScreen::PhysicalShareStatusUpdateScreen(Params params, QWidget *parent)
     : QWidget(parent), m_params(std::move(params)), m_idempotencyKey(newStatusKey())
@@ -389,18 +379,23 @@ void PhysicalShareStatusUpdateScreen::clearForm()
 QCoro::Task<> PhysicalShareStatusUpdateScreen::openList()
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
-    const UpdatePicker picker = updatePickerSlot();
-    if (isLocked() || !picker)
+    Navigator *nav = Navigator::of(this);
+    if (isLocked() || !nav)
         co_return;
-    const std::optional<qint64> id = co_await picker(this);
-    if (!id || !self || !m_live->isLive())
+    const QString route = tracking_list_routes::statusUpdateList;
+    const QVariant picked = co_await nav->push(route);
+    if (!self || !m_live->isLive())
+        co_return;
+    bool ok = false;
+    const qint64 id = picked.toLongLong(&ok);
+    if (!picked.isValid() || !ok || id <= 0)
         co_return;
     if (hasUnsavedValues()) {
         const bool drop = co_await confirmDrop();
         if (!drop || !self || !m_live->isLive())
             co_return;
     }
-    co_await open(*id);
+    co_await open(id);
 }
 
 QCoro::Task<bool> PhysicalShareStatusUpdateScreen::confirmDrop()
@@ -700,10 +695,6 @@ QWidget *PhysicalShareStatusUpdateScreen::buildPage()
     auto *listButton = new QPushButton(QStringLiteral("Sign Up Status Update List"));
     listButton->setObjectName(QStringLiteral("openListButton"));
     pelliton_widgets::pellitonOutlinedStyle(listButton);
-    if (!updatePickerSlot()) {
-        listButton->setProperty("statusInert", true);
-        listButton->setToolTip(QStringLiteral("The list of updates is not available here yet."));
-    }
     connect(listButton, &QPushButton::clicked, this, [self] { if (self) detach(self->openList()); });
     actions << control(listButton);
     const QString subtitle =

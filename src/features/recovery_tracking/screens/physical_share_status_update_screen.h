@@ -38,11 +38,6 @@ class PhysicalShareStatusUpdateScreen : public QWidget
 public:
     using Params = StatusUpdateScreenParams;
 
-    // The list of saved updates opened as a picker: completes with the chosen update's id.
-    using UpdatePicker = std::function<QCoro::Task<std::optional<qint64>>(QWidget *context)>;
-    // Set where the list is registered; without one the list button is disabled.
-    static void setUpdatePicker(UpdatePicker picker);
-
     explicit PhysicalShareStatusUpdateScreen(Params params = {}, QWidget *parent = nullptr);
     ~PhysicalShareStatusUpdateScreen() override;
 
