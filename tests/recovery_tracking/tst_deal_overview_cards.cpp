@@ -18,7 +18,8 @@ using norvane::test::showsText;
 
 namespace {
 
-QJsonObject overviewSlot(const QString &section, const QString &label, const QJsonObject &extra = {})
+QJsonObject overviewSlot(const QString &section, const QString &label,
+                         const QJsonObject &extra = {})
 {
     QJsonObject s{{"section", section}, {"label", label}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
@@ -74,21 +75,25 @@ private slots:
         const QJsonObject staff{{"id", 2}, {"name", "Ravi"}, {"code", "E2"}};
         QJsonObject record{{"ba_name", "BA One"}, {"rm", staff}, {"cases", QJsonArray{}}};
         auto build = [](const DealOverviewState &s) {
-            DealOverviewFormCells cells{new QLabel("deal"), new QLabel("folio"), new QLabel("acquired"), nullptr};
+            DealOverviewFormCells cells{new QLabel("deal"), new QLabel("folio"),
+                                        new QLabel("acquired"), nullptr};
             return std::unique_ptr<QWidget>(deal_overview_cards::signUpCard(s, cells));
         };
         auto none = build(overviewState(record));
         QCOMPARE(none->findChildren<RecoveryReadOnly *>("signUpValue").size(), 5); // staff only
         QVERIFY(showsText(none.get(), "(E2) Ravi"));
 
-        record["cases"] = QJsonArray{QJsonObject{{"current_company_name", "Acme Ltd"}, {"price", 1250}}};
+        record["cases"] =
+            QJsonArray{QJsonObject{{"current_company_name", "Acme Ltd"}, {"price", 1250}}};
         auto one = build(overviewState(record));
         QCOMPARE(one->findChildren<RecoveryReadOnly *>("signUpValue").size(), 11);
         QVERIFY(!one->findChild<QWidget *>("staffGrid"));
 
-        record["cases"] = QJsonArray{QJsonObject{{"current_company_name", "Acme Ltd"}}, QJsonObject{}};
+        record["cases"] =
+            QJsonArray{QJsonObject{{"current_company_name", "Acme Ltd"}}, QJsonObject{}};
         auto two = build(overviewState(record));
-        QCOMPARE(labelTexts(two.get(), "overviewHeading"), QStringList({"CASE 1  ·  ACME LTD", "CASE 2"}));
+        QCOMPARE(labelTexts(two.get(), "overviewHeading"),
+                 QStringList({"CASE 1  ·  ACME LTD", "CASE 2"}));
         QVERIFY(two->findChild<QWidget *>("staffGrid"));
 
         DealOverviewState loading = overviewState(record);
@@ -101,20 +106,27 @@ private slots:
     void documentsByGroupAndSection()
     {
         const QJsonObject summary{
-            {"holders", QJsonArray{QJsonObject{{"name", "Meera"}, {"holding_percent", 50},
-                                               {"death_certificate_file", QJsonObject{{"name", "dc.pdf"}, {"url", "/m/dc.pdf"}}}}}},
+            {"holders",
+             QJsonArray{QJsonObject{{"name", "Meera"},
+                                    {"holding_percent", 50},
+                                    {"death_certificate_file",
+                                     QJsonObject{{"name", "dc.pdf"}, {"url", "/m/dc.pdf"}}}}}},
             {"claimants", QJsonArray{QJsonObject{{"name", "Arjun"}}}},
             {"case_types", QJsonArray{"Transmission", "IEPF"}},
             {"updated_at", "2024-05-01T04:30:00Z"},
             {"documents",
-             QJsonArray{overviewSlot("Case Documents", "Affidavit", {{"prepared_by", QJsonObject{{"name", "Asha"}}}}),
+             QJsonArray{overviewSlot("Case Documents", "Affidavit",
+                                     {{"prepared_by", QJsonObject{{"name", "Asha"}}}}),
                         overviewSlot("Holder Documents", "PAN"),
                         overviewSlot("Case Documents", "Deed",
                                      {{"file", QJsonObject{{"name", "a.pdf"}}},
-                                      {"files", QJsonArray{QJsonObject{{"name", "a.pdf"}}, QJsonObject{{"name", "b.pdf"}},
+                                      {"files", QJsonArray{QJsonObject{{"name", "a.pdf"}},
+                                                           QJsonObject{{"name", "b.pdf"}},
                                                            QJsonObject{{"name", "c.pdf"}}}}})}}};
-        const QJsonObject record{{"documents_by_case", QJsonArray{QJsonObject{{"deal_code", "rs-1"}, {"documents", summary}},
-                                                                  QJsonObject{{"deal_code", "rs-2"}}}}};
+        const QJsonObject record{
+            {"documents_by_case",
+             QJsonArray{QJsonObject{{"deal_code", "rs-1"}, {"documents", summary}},
+                        QJsonObject{{"deal_code", "rs-2"}}}}};
         std::unique_ptr<QWidget> card(deal_overview_cards::documentsCard(overviewState(record)));
         const QStringList headings = labelTexts(card.get(), "overviewHeading");
         QCOMPARE(headings, QStringList({"RS-1", "CASE DOCUMENTS", "HOLDER DOCUMENTS", "RS-2"}));
@@ -125,7 +137,8 @@ private slots:
         QCOMPARE(card->findChildren<QWidget *>("caseTypeLine").size(), 1);
         QCOMPARE(card->findChildren<RecoveryInfo *>().size(), 1 + 1 + 1 + 3);
 
-        const auto lines = deal_overview::slotLines(summary["documents"].toArray().at(2).toObject());
+        const auto lines =
+            deal_overview::slotLines(summary["documents"].toArray().at(2).toObject());
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0).label, QString("Deed"));
         QVERIFY(lines.at(1).label.isEmpty());
@@ -139,36 +152,52 @@ private slots:
         QVERIFY(people.index(0, 3).data(deal_overview_roles::FileRole).isValid());
         QCOMPARE(people.index(1, 0).data().toString(), QString("Claimant"));
 
-        std::unique_ptr<QWidget> empty(deal_overview_cards::documentsCard(overviewState(QJsonObject{})));
+        std::unique_ptr<QWidget> empty(
+            deal_overview_cards::documentsCard(overviewState(QJsonObject{})));
         QVERIFY(showsText(empty.get(), "Document not attached against this deal code"));
     }
 
     void historyMarksCurrentAndCorrected()
     {
-        const QJsonArray updates{QJsonObject{{"id", 40}, {"code", "SU-3"}, {"attachment", QJsonObject{{"name", "x.pdf"}}},
-                                             {"follow_up_date", "2024-06-10"}, {"case_status", "ACTIVE"},
-                                             {"case_status_label", "Active"}},
-                                 QJsonObject{{"id", 41}, {"code", "SU-2"}, {"follow_up_date", "soon"}},
-                                 QJsonObject{{"id", 42}, {"code", "SU-1"}}};
-        DealOverviewHistoryModel model(deal_overview::updates(QJsonObject{{"updates", updates}}), "RS-1", 41);
+        const QJsonArray updates{
+            QJsonObject{{"id", 40},
+                        {"code", "SU-3"},
+                        {"attachment", QJsonObject{{"name", "x.pdf"}}},
+                        {"follow_up_date", "2024-06-10"},
+                        {"case_status", "ACTIVE"},
+                        {"case_status_label", "Active"}},
+            QJsonObject{{"id", 41}, {"code", "SU-2"}, {"follow_up_date", "soon"}},
+            QJsonObject{{"id", 42}, {"code", "SU-1"}}};
+        DealOverviewHistoryModel model(deal_overview::updates(QJsonObject{{"updates", updates}}),
+                                       "RS-1", 41);
         QAbstractItemModelTester tester(&model);
         QCOMPARE(model.columnCount(), 20);
-        QCOMPARE(model.index(0, DealOverviewHistoryModel::Status).data().toString(), QString("Current"));
-        QCOMPARE(model.index(2, DealOverviewHistoryModel::Status).data().toString(), QString("Previous"));
-        QCOMPARE(model.index(1, 0).data(recovery_table_widgets::SecondLineRole).toString(), QString("Being corrected"));
-        QVERIFY(model.index(0, 0).data(recovery_table_widgets::SecondLineRole).toString().isEmpty());
+        QCOMPARE(model.index(0, DealOverviewHistoryModel::Status).data().toString(),
+                 QString("Current"));
+        QCOMPARE(model.index(2, DealOverviewHistoryModel::Status).data().toString(),
+                 QString("Previous"));
+        QCOMPARE(model.index(1, 0).data(recovery_table_widgets::SecondLineRole).toString(),
+                 QString("Being corrected"));
+        QVERIFY(
+            model.index(0, 0).data(recovery_table_widgets::SecondLineRole).toString().isEmpty());
         QCOMPARE(model.index(2, 1).data().toString(), QString("RS-1"));
         QCOMPARE(model.index(0, 17).data().toString(), QString("10-06-2024"));
         QCOMPARE(model.index(1, 17).data().toString(), QString("-"));
-        QVERIFY(model.index(0, DealOverviewHistoryModel::Attachments).data(deal_overview_roles::FileRole).isValid());
-        QCOMPARE(model.index(1, DealOverviewHistoryModel::Attachments).data().toString(), QString("-"));
+        QVERIFY(model.index(0, DealOverviewHistoryModel::Attachments)
+                    .data(deal_overview_roles::FileRole)
+                    .isValid());
+        QCOMPARE(model.index(1, DealOverviewHistoryModel::Attachments).data().toString(),
+                 QString("-"));
 
         DealOverviewState s = overviewState(QJsonObject{{"updates", updates}});
         std::unique_ptr<QWidget> card(deal_overview_cards::historyCard(s));
-        QCOMPARE(labelTexts(card.get(), "historyStatus"), QStringList({"Current", "Previous", "Previous"}));
-        std::unique_ptr<QWidget> none(deal_overview_cards::historyCard(overviewState(QJsonObject{})));
+        QCOMPARE(labelTexts(card.get(), "historyStatus"),
+                 QStringList({"Current", "Previous", "Previous"}));
+        std::unique_ptr<QWidget> none(
+            deal_overview_cards::historyCard(overviewState(QJsonObject{})));
         QVERIFY(showsText(none.get(), "No status has been filled against this deal code yet."));
-        std::unique_ptr<QWidget> couriers(deal_overview_cards::couriersCard(overviewState(QJsonObject{})));
+        std::unique_ptr<QWidget> couriers(
+            deal_overview_cards::couriersCard(overviewState(QJsonObject{})));
         QVERIFY(showsText(couriers.get(), "No courier entered against this deal code yet."));
     }
 };

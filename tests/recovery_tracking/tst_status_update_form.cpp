@@ -12,8 +12,11 @@ namespace {
 QJsonObject formRow(int id, const QString &code, const QString &followUp = {},
                     const QJsonObject &last = {})
 {
-    QJsonObject row{{"id", id}, {"deal_code", code}, {"client_name", "Meera Iyer"},
-                    {"iepf_type", "IEPF"}, {"case_type", "TRANSMISSION"}};
+    QJsonObject row{{"id", id},
+                    {"deal_code", code},
+                    {"client_name", "Meera Iyer"},
+                    {"iepf_type", "IEPF"},
+                    {"case_type", "TRANSMISSION"}};
     QJsonObject l = last;
     if (!followUp.isEmpty())
         l.insert("follow_up_date", followUp);
@@ -26,8 +29,8 @@ StatusUpdateOptions formOptions()
 {
     return StatusUpdateOptions::fromJson(
         {{"rta_level_statuses", QJsonArray{"Submitted", "Settled"}},
-         {"final_level_statuses",
-          QJsonObject{{"DCRF", QJsonArray{"Approved", "Rejected"}}, {"EL", QJsonArray{"Approved"}}}}});
+         {"final_level_statuses", QJsonObject{{"DCRF", QJsonArray{"Approved", "Rejected"}},
+                                              {"EL", QJsonArray{"Approved"}}}}});
 }
 
 } // namespace
@@ -41,17 +44,22 @@ private slots:
         QTest::addColumn<QList<QJsonObject>>("deals");
         QTest::addColumn<QString>("dealCode");
         QTest::addColumn<QString>("expected");
-        const QList<QJsonObject> two{formRow(5, "RS-1", "2024-06-20"), formRow(5, "RS-2", "2024-06-10"),
+        const QList<QJsonObject> two{formRow(5, "RS-1", "2024-06-20"),
+                                     formRow(5, "RS-2", "2024-06-10"),
                                      formRow(6, "OTHER", "2024-01-01")};
         QTest::newRow("earlier follow-up wins") << two << QString() << "RS-2";
-        QTest::newRow("given deal code wins") << two << "RS-1" << "RS-1";
-        QTest::newRow("unknown deal code ignored") << two << "RS-9" << "RS-2";
+        QTest::newRow("given deal code wins") << two << "RS-1"
+                                              << "RS-1";
+        QTest::newRow("unknown deal code ignored") << two << "RS-9"
+                                                   << "RS-2";
         QTest::newRow("no last updates: first")
             << QList<QJsonObject>{formRow(5, "A"), formRow(5, "B")} << QString() << "A";
         QTest::newRow("undated never replaces dated")
-            << QList<QJsonObject>{formRow(5, "A", "2024-06-01"), formRow(5, "B")} << QString() << "A";
+            << QList<QJsonObject>{formRow(5, "A", "2024-06-01"), formRow(5, "B")} << QString()
+            << "A";
         QTest::newRow("undated first gives way")
-            << QList<QJsonObject>{formRow(5, "A"), formRow(5, "B", "2024-06-01")} << QString() << "B";
+            << QList<QJsonObject>{formRow(5, "A"), formRow(5, "B", "2024-06-01")} << QString()
+            << "B";
         QTest::newRow("equal dates keep the first")
             << QList<QJsonObject>{formRow(5, "A", "2024-06-01"), formRow(5, "B", "2024-06-01")}
             << QString() << "A";
@@ -76,9 +84,12 @@ private slots:
         form.file = platform::PickedFile{"a.pdf", "/tmp/a.pdf"};
         form.savedAttachment = QJsonObject{{"name", "old.pdf"}};
         const QJsonObject row = formRow(5, "RS-1", "2024-06-20",
-                                        {{"rta_level_status", "Settled"}, {"loc_el", "EL"},
-                                         {"case_status", "ACTIVE"}, {"expected_loc_date", "2024-08-01"},
-                                         {"srn_no", "SRN-7"}, {"sebi_complaint_ref_no", 42},
+                                        {{"rta_level_status", "Settled"},
+                                         {"loc_el", "EL"},
+                                         {"case_status", "ACTIVE"},
+                                         {"expected_loc_date", "2024-08-01"},
+                                         {"srn_no", "SRN-7"},
+                                         {"sebi_complaint_ref_no", 42},
                                          {"entry_date", "2024-06-01"}});
         form.carryFrom(row, "ACTIVE", today);
         QCOMPARE(form.entryDate, today);
@@ -204,8 +215,10 @@ private slots:
         QCOMPARE(bare.defaultCaseStatus, QString("ACTIVE"));
 
         StatusUpdateOptions staff = StatusUpdateOptions::fromJson(
-            {{"employees", QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}, {"employee_code", "E1"}}}}});
-        const auto entries = staff.staffEntries(QJsonObject{{"id", 9}, {"name", "Gone"}, {"code", "E9"}});
+            {{"employees",
+              QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}, {"employee_code", "E1"}}}}});
+        const auto entries =
+            staff.staffEntries(QJsonObject{{"id", 9}, {"name", "Gone"}, {"code", "E9"}});
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries.first().value("name").toString(), QString("Gone"));
         QCOMPARE(status_update_values::staffName(entries.last()), QString("(E1) Asha"));

@@ -8,10 +8,10 @@
 #include "features/recovery_tracking/screens/physical_share_status_update_screen.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/widgets/status_update_date_dialog.h"
-#include "features/shell/models/notification_routes.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
+#include "features/shell/models/notification_routes.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -55,40 +55,48 @@ QJsonObject statusRow(int id, const QString &code, const QString &followUp,
 
 QJsonObject statusOptions()
 {
-    return {{"rta_level_statuses", QJsonArray{"Submitted", "Settled"}},
-            {"loc_el_types", QJsonArray{QJsonObject{{"value", "EL"}, {"label", "Entitlement letter"}},
-                                        QJsonObject{{"value", "DCRF"}, {"label", "DCRF"}}}},
-            {"final_level_statuses", QJsonObject{{"EL", QJsonArray{"Approved"}}, {"DCRF", QJsonArray{"Rejected"}}}},
-            {"iepf_types", QJsonArray{QJsonObject{{"value", "IEPF"}, {"label", "IEPF"}}}},
-            {"case_types", QJsonArray{QJsonObject{{"value", "TRANSMISSION"}, {"label", "Transmission"}}}},
-            {"case_statuses", QJsonArray{QJsonObject{{"value", "ACTIVE"}, {"label", "Active"}},
-                                         QJsonObject{{"value", "HOLD"}, {"label", "On hold"}}}},
-            {"next_code", "SU-0009"},
-            {"employees", QJsonArray{QJsonObject{{"id", 3}, {"name", "Asha"}, {"employee_code", "E3"}}}},
-            {"deals", QJsonArray{statusRow(5, "RS-1", "2030-06-20"), statusRow(5, "RS-2", "2030-06-10"),
-                                 statusRow(8, "RS-8", "")}}};
+    return {
+        {"rta_level_statuses", QJsonArray{"Submitted", "Settled"}},
+        {"loc_el_types", QJsonArray{QJsonObject{{"value", "EL"}, {"label", "Entitlement letter"}},
+                                    QJsonObject{{"value", "DCRF"}, {"label", "DCRF"}}}},
+        {"final_level_statuses",
+         QJsonObject{{"EL", QJsonArray{"Approved"}}, {"DCRF", QJsonArray{"Rejected"}}}},
+        {"iepf_types", QJsonArray{QJsonObject{{"value", "IEPF"}, {"label", "IEPF"}}}},
+        {"case_types",
+         QJsonArray{QJsonObject{{"value", "TRANSMISSION"}, {"label", "Transmission"}}}},
+        {"case_statuses", QJsonArray{QJsonObject{{"value", "ACTIVE"}, {"label", "Active"}},
+                                     QJsonObject{{"value", "HOLD"}, {"label", "On hold"}}}},
+        {"next_code", "SU-0009"},
+        {"employees",
+         QJsonArray{QJsonObject{{"id", 3}, {"name", "Asha"}, {"employee_code", "E3"}}}},
+        {"deals", QJsonArray{statusRow(5, "RS-1", "2030-06-20"), statusRow(5, "RS-2", "2030-06-10"),
+                             statusRow(8, "RS-8", "")}}};
 }
 
 QJsonObject dealRecord(const QString &folio)
 {
-    return {{"folio_no", folio},
-            {"acquired_by", QJsonObject{{"id", 3}, {"name", "Asha"}, {"code", "E3"}}},
-            {"ba_name", "Ravi BA"},
-            {"cases", QJsonArray{QJsonObject{{"current_company_name", "Acme Ltd"}, {"price", 1250}},
-                                 QJsonObject{{"case_type_label", "Transmission"}}}},
-            {"documents_by_case",
-             QJsonArray{QJsonObject{{"deal_code", "RS-1"},
-                                    {"documents",
-                                     QJsonObject{{"holders", QJsonArray{QJsonObject{{"name", "Meera"},
-                                                                                    {"holding_percent", 50}}}},
-                                                 {"documents", QJsonArray{QJsonObject{{"section", "Case Documents"},
-                                                                                      {"label", "Affidavit"},
-                                                                                      {"prepared_by", QJsonObject{{"name", "Asha"}}}}}},
-                                                 {"case_types", QJsonArray{"Transmission", "IEPF"}}}}},
-                        QJsonObject{{"deal_code", "RS-2"}}}},
-            {"updates", QJsonArray{QJsonObject{{"id", 40}, {"code", "SU-3"}, {"case_status", "ACTIVE"}},
-                                   QJsonObject{{"id", 41}, {"code", "SU-2"}},
-                                   QJsonObject{{"id", 42}, {"code", "SU-1"}}}}};
+    return {
+        {"folio_no", folio},
+        {"acquired_by", QJsonObject{{"id", 3}, {"name", "Asha"}, {"code", "E3"}}},
+        {"ba_name", "Ravi BA"},
+        {"cases", QJsonArray{QJsonObject{{"current_company_name", "Acme Ltd"}, {"price", 1250}},
+                             QJsonObject{{"case_type_label", "Transmission"}}}},
+        {"documents_by_case",
+         QJsonArray{
+             QJsonObject{
+                 {"deal_code", "RS-1"},
+                 {"documents",
+                  QJsonObject{{"holders",
+                               QJsonArray{QJsonObject{{"name", "Meera"}, {"holding_percent", 50}}}},
+                              {"documents", QJsonArray{QJsonObject{
+                                                {"section", "Case Documents"},
+                                                {"label", "Affidavit"},
+                                                {"prepared_by", QJsonObject{{"name", "Asha"}}}}}},
+                              {"case_types", QJsonArray{"Transmission", "IEPF"}}}}},
+             QJsonObject{{"deal_code", "RS-2"}}}},
+        {"updates", QJsonArray{QJsonObject{{"id", 40}, {"code", "SU-3"}, {"case_status", "ACTIVE"}},
+                               QJsonObject{{"id", 41}, {"code", "SU-2"}},
+                               QJsonObject{{"id", 42}, {"code", "SU-1"}}}}};
 }
 
 void pickStatusCombo(QWidget *root, const QString &name, const QString &value)
@@ -134,7 +142,8 @@ struct StatusRig
     PhysicalShareStatusUpdateScreen *open(const QVariantMap &args = {})
     {
         fx.pushRoute("/home");
-        return fx.push<PhysicalShareStatusUpdateScreen>(notification_routes::physicalShareStatusUpdate, args);
+        return fx.push<PhysicalShareStatusUpdateScreen>(
+            notification_routes::physicalShareStatusUpdate, args);
     }
 };
 
@@ -153,13 +162,16 @@ private slots:
     void notificationStartsOnEarlierFollowUpWithPresetStatus()
     {
         StatusRig rig;
-        auto *screen = rig.open({{notification_routes::argDealId, 5}, {notification_routes::argCaseStatus, "HOLD"}});
+        auto *screen = rig.open(
+            {{notification_routes::argDealId, 5}, {notification_routes::argCaseStatus, "HOLD"}});
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
         QCOMPARE(screen->form().deal->value("deal_code").toString(), QString("RS-2"));
         QCOMPARE(screen->form().caseStatus, std::optional<QString>("HOLD"));
         QCOMPARE(child<QComboBox>(screen, "caseStatus")->currentText(), QString("On hold"));
-        QCOMPARE(rig.backend->requests("GET", kStatusPath + "deals/5/").last().query.queryItemValue("deal_code"),
+        QCOMPARE(rig.backend->requests("GET", kStatusPath + "deals/5/")
+                     .last()
+                     .query.queryItemValue("deal_code"),
                  QString("RS-2"));
         // Carried over: the settled fields with their values, the follow-up left to choose.
         QCOMPARE(child<QLineEdit>(screen, "srnNoInput")->text(), QString("SRN-1"));
@@ -170,7 +182,8 @@ private slots:
     void givenDealCodeAndUnknownDeal()
     {
         StatusRig rig;
-        auto *screen = rig.open({{notification_routes::argDealId, 5}, {notification_routes::argDealCode, "RS-1"}});
+        auto *screen = rig.open(
+            {{notification_routes::argDealId, 5}, {notification_routes::argDealCode, "RS-1"}});
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return screen->form().deal.has_value(); }));
         QCOMPARE(screen->form().deal->value("deal_code").toString(), QString("RS-1"));
@@ -187,8 +200,9 @@ private slots:
         StatusRig rig;
         auto *screen = rig.open();
         QVERIFY(screen);
-        rig.backend->hold("GET", kStatusPath + "deals/5/",
-                          [](const RecordedRequest &r) { return r.query.queryItemValue("deal_code") == "RS-1"; });
+        rig.backend->hold("GET", kStatusPath + "deals/5/", [](const RecordedRequest &r) {
+            return r.query.queryItemValue("deal_code") == "RS-1";
+        });
         const QJsonArray deals = statusOptions().value("deals").toArray();
         screen->chooseDeal(deals.at(0).toObject()); // A, held
         QVERIFY(rig.backend->waitForHeld("GET", kStatusPath + "deals/5/", 1));
@@ -205,7 +219,8 @@ private slots:
     {
         StatusRig rig;
         rig.backend->on("POST", kStatusPath,
-                        FakeBackend::json(201, QJsonObject{{"id", 90}, {"code", "SU-0009"},
+                        FakeBackend::json(201, QJsonObject{{"id", 90},
+                                                           {"code", "SU-0009"},
                                                            {"deal", statusRow(5, "RS-2", "")},
                                                            {"rta_level_status", "Submitted"},
                                                            {"case_status_label", "Active"},
@@ -266,16 +281,18 @@ private slots:
         QVERIFY(!screen->form().followUpDate.isValid());
         click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
         QVERIFY(rig.fx.waitForSnack("Please fill the highlighted fields."));
-        QCOMPARE(child<RecoveryTapField>(screen, "followUpField")->errorText(), QString("Required"));
+        QCOMPARE(child<RecoveryTapField>(screen, "followUpField")->errorText(),
+                 QString("Required"));
         QCOMPARE(rig.backend->requests("POST", kStatusPath).size(), 0);
     }
 
     void refusedSaveKeepsTheFormAndSendsAgainWithTheSameKey()
     {
         StatusRig rig;
-        rig.backend->onSequence("POST", kStatusPath,
-                                {FakeBackend::json(400, QJsonObject{{"follow_up_date", QJsonArray{"Too far"}}}),
-                                 FakeBackend::bytes(201, "<html>ok</html>", "text/html")});
+        rig.backend->onSequence(
+            "POST", kStatusPath,
+            {FakeBackend::json(400, QJsonObject{{"follow_up_date", QJsonArray{"Too far"}}}),
+             FakeBackend::bytes(201, "<html>ok</html>", "text/html")});
         auto *screen = rig.open({{notification_routes::argDealId, 8}});
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
@@ -285,7 +302,8 @@ private slots:
         click(save);
         QDialog *failed = waitForDialog("couldNotSave");
         QVERIFY(failed);
-        QCOMPARE(child<QLabel>(failed, "couldNotSaveText")->text(), QString("Follow-up Date: Too far"));
+        QCOMPARE(child<QLabel>(failed, "couldNotSaveText")->text(),
+                 QString("Follow-up Date: Too far"));
         click(failed, "couldNotSaveOk");
         QVERIFY(waitUntil([&] { return !failed->isVisible(); }));
         QCOMPARE(screen->form().rtaUpdate, QString("Papers sent"));
@@ -305,11 +323,14 @@ private slots:
     void dealFieldsAreSentOnlyWhileShown()
     {
         StatusRig rig;
-        rig.backend->on("GET", kStatusPath + "deals/8/", FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
-        rig.backend->on("POST", kStatusPath, FakeBackend::json(201, QJsonObject{{"id", 1}, {"code", "SU-1"}}));
+        rig.backend->on("GET", kStatusPath + "deals/8/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        rig.backend->on("POST", kStatusPath,
+                        FakeBackend::json(201, QJsonObject{{"id", 1}, {"code", "SU-1"}}));
         auto *screen = rig.open({{notification_routes::argDealId, 8}});
         QVERIFY(screen);
-        QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(screen, "overviewError") != nullptr; }));
+        QVERIFY(waitUntil(
+            [&] { return findChildWidget<QWidget>(screen, "overviewError") != nullptr; }));
         QVERIFY(!findChildWidget<QLineEdit>(screen, "folioNoInput"));
         pickStatusDay(screen, "followUpField", date_utils::todayIst());
         click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
@@ -318,7 +339,9 @@ private slots:
         QVERIFY(saved);
         click(saved, "statusUpdateSavedOk");
         const QJsonObject payload =
-            QJsonDocument::fromJson(rig.backend->requests("POST", kStatusPath).first().part("payload")->data).object();
+            QJsonDocument::fromJson(
+                rig.backend->requests("POST", kStatusPath).first().part("payload")->data)
+                .object();
         QVERIFY(!payload.contains("folio_no"));
         QVERIFY(!payload.contains("acquired_by"));
     }
@@ -326,24 +349,26 @@ private slots:
     void correctionReloadAsksBeforeDroppingTypedValues()
     {
         StatusRig rig;
-        QJsonObject stored{{"id", 41},
-                           {"code", "SU-2"},
-                           {"deal", statusRow(5, "RS-1", "")},
-                           {"entry_date", "2024-05-01"},
-                           {"rta_level_status", "Submitted"},
-                           {"case_type", "OLD_TYPE"},
-                           {"iepf_type", "IEPF"},
-                           {"case_status", "ACTIVE"},
-                           {"follow_up_date", "2030-02-01"},
-                           {"client_update", "Stored"},
-                           {"attachment", QJsonObject{{"name", "rta.pdf"}, {"url", "/media/rta.pdf"}}}};
+        QJsonObject stored{
+            {"id", 41},
+            {"code", "SU-2"},
+            {"deal", statusRow(5, "RS-1", "")},
+            {"entry_date", "2024-05-01"},
+            {"rta_level_status", "Submitted"},
+            {"case_type", "OLD_TYPE"},
+            {"iepf_type", "IEPF"},
+            {"case_status", "ACTIVE"},
+            {"follow_up_date", "2030-02-01"},
+            {"client_update", "Stored"},
+            {"attachment", QJsonObject{{"name", "rta.pdf"}, {"url", "/media/rta.pdf"}}}};
         rig.backend->on("GET", kStatusPath + "41/", FakeBackend::json(200, stored));
         rig.backend->on("PUT", kStatusPath + "41/", FakeBackend::json(200, stored));
         auto *screen = rig.open();
         QVERIFY(screen);
         screen->open(41);
         QVERIFY(waitUntil([&] { return screen->form().updating() && recordLoaded(screen); }));
-        QVERIFY(norvane::test::showsText(screen, "Correcting SU-2. The entry is saved over, keeping its code."));
+        QVERIFY(norvane::test::showsText(
+            screen, "Correcting SU-2. The entry is saved over, keeping its code."));
         QVERIFY(findChildWidget<RecoveryReadOnly>(screen, "dealCodeReadOnly"));
         QCOMPARE(child<QComboBox>(screen, "caseType")->currentText(), QString("OLD_TYPE"));
 
@@ -361,7 +386,8 @@ private slots:
         QVERIFY(ask);
         click(ask, "discardConfirm");
         QVERIFY(rig.backend->waitForRequests("GET", kStatusPath + "41/", 2));
-        QVERIFY(waitUntil([&] { return screen->form().clientUpdate == "Stored" && !screen->isOpening(); }));
+        QVERIFY(waitUntil(
+            [&] { return screen->form().clientUpdate == "Stored" && !screen->isOpening(); }));
 
         click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
         QDialog *saved = waitForDialog("statusUpdateSaved");
@@ -382,7 +408,8 @@ private slots:
         StatusRig rig;
         rig.backend->on("GET", kStatusPath + "list/", FakeBackend::json(200, QJsonArray{}));
         rig.backend->on("GET", kStatusPath + "44/",
-                        FakeBackend::json(200, QJsonObject{{"id", 44}, {"code", "SU-44"},
+                        FakeBackend::json(200, QJsonObject{{"id", 44},
+                                                           {"code", "SU-44"},
                                                            {"deal", statusRow(8, "RS-8", "")}}));
         auto *screen = rig.open();
         QVERIFY(screen);
@@ -394,7 +421,8 @@ private slots:
         click(screen, "openListButton");
         QVERIFY(rig.fx.waitForRoute(tracking_list_routes::statusUpdateList));
         rig.fx.nav->pop(QVariant(qint64(44)));
-        QVERIFY(waitUntil([&] { return screen->form().editingCode == "SU-44" && recordLoaded(screen); }));
+        QVERIFY(waitUntil(
+            [&] { return screen->form().editingCode == "SU-44" && recordLoaded(screen); }));
         QCOMPARE(child<RecoveryReadOnly>(screen, "dealCodeReadOnly")->value(), QString("RS-8"));
     }
 };

@@ -32,7 +32,8 @@ QList<QJsonObject> updates(const std::optional<QJsonObject> &record)
 QString caseHeading(int number, const QJsonObject &caseSummary)
 {
     QStringList parts{QStringLiteral("Case ") + QString::number(number)};
-    const QString company = text(caseSummary.value(QStringLiteral("current_company_name"))).trimmed();
+    const QString company =
+        text(caseSummary.value(QStringLiteral("current_company_name"))).trimmed();
     if (!company.isEmpty())
         parts.append(company);
     return parts.join(QStringLiteral("  ·  ")).toUpper();
@@ -45,9 +46,9 @@ QString lastUpdatedLine(const QJsonObject &summary)
     const QString name = by ? text(by->value(QStringLiteral("name"))) : QString();
     if (!name.isEmpty())
         line += QStringLiteral(" by ") + name;
-    line += QStringLiteral(" on ") +
-            date_utils::formatIst(summary.value(QStringLiteral("updated_at")),
-                                  QStringLiteral("dd-MM-yy, hh:mm a"));
+    line +=
+        QStringLiteral(" on ") + date_utils::formatIst(summary.value(QStringLiteral("updated_at")),
+                                                       QStringLiteral("dd-MM-yy, hh:mm a"));
     return line;
 }
 
@@ -84,9 +85,9 @@ QList<SlotLine> slotLines(const QJsonObject &slot)
     QList<SlotLine> lines;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString name = text(files.at(i).value(QStringLiteral("name")));
-        lines.append({i == 0 ? label : QString(), name, QStringLiteral("-"),
-                      name.trimmed().isEmpty() ? std::nullopt
-                                               : std::optional<QJsonObject>(files.at(i))});
+        lines.append(
+            {i == 0 ? label : QString(), name, QStringLiteral("-"),
+             name.trimmed().isEmpty() ? std::nullopt : std::optional<QJsonObject>(files.at(i))});
     }
     return lines;
 }

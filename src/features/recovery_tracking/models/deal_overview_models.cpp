@@ -1,11 +1,11 @@
 #include "features/recovery_tracking/models/deal_overview_models.h"
 
 #include "core/json.h"
-#include <QFont>
 #include "core/utils/date_utils.h"
 #include "features/recovery_tracking/models/deal_overview.h"
 #include "features/recovery_tracking/models/status_update_values.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
+#include <QFont>
 
 using recovery_table_widgets::CellKind;
 using namespace status_update_values;
@@ -183,17 +183,27 @@ DealOverviewHistoryModel::DealOverviewHistoryModel(const QList<QJsonObject> &upd
                                                    QString dealName,
                                                    std::optional<qint64> correctingId,
                                                    QObject *parent)
-    : DealOverviewRowsModel(
-          {QStringLiteral("Entry Code"), QStringLiteral("Deal Code"), QStringLiteral("Entry Date"),
-           QStringLiteral("RTA Status"), QStringLiteral("DCRF/EL"), QStringLiteral("Final Status"),
-           QStringLiteral("SRN No."), QStringLiteral("SEBI Complaint Ref. No."),
-           QStringLiteral("IEPF / Non IEPF"), QStringLiteral("Case Type"),
-           QStringLiteral("Attachments"), QStringLiteral("Update From RTA"),
-           QStringLiteral("Client Update"), QStringLiteral("Brief of Attachment"),
-           QStringLiteral("Case Status"), QStringLiteral("Expected Date of LOC"),
-           QStringLiteral("Exact Date of EL/LOC"), QStringLiteral("Follow-up Date"),
-           QStringLiteral("Status"), QStringLiteral("Updated By")},
-          updates, parent),
+    : DealOverviewRowsModel({QStringLiteral("Entry Code"),
+                             QStringLiteral("Deal Code"),
+                             QStringLiteral("Entry Date"),
+                             QStringLiteral("RTA Status"),
+                             QStringLiteral("DCRF/EL"),
+                             QStringLiteral("Final Status"),
+                             QStringLiteral("SRN No."),
+                             QStringLiteral("SEBI Complaint Ref. No."),
+                             QStringLiteral("IEPF / Non IEPF"),
+                             QStringLiteral("Case Type"),
+                             QStringLiteral("Attachments"),
+                             QStringLiteral("Update From RTA"),
+                             QStringLiteral("Client Update"),
+                             QStringLiteral("Brief of Attachment"),
+                             QStringLiteral("Case Status"),
+                             QStringLiteral("Expected Date of LOC"),
+                             QStringLiteral("Exact Date of EL/LOC"),
+                             QStringLiteral("Follow-up Date"),
+                             QStringLiteral("Status"),
+                             QStringLiteral("Updated By")},
+                            updates, parent),
       m_dealName(std::move(dealName)), m_correctingId(correctingId)
 {}
 
@@ -218,8 +228,9 @@ QVariant DealOverviewHistoryModel::cell(const QJsonObject &row, int rowIndex, in
     if (role == recovery_table_widgets::SecondLineRole) {
         if (column == EntryCode) {
             const auto id = json::optInteger(row.value(QStringLiteral("id")));
-            return m_correctingId && id && *id == *m_correctingId ? QStringLiteral("Being corrected")
-                                                                  : QString();
+            return m_correctingId && id && *id == *m_correctingId
+                       ? QStringLiteral("Being corrected")
+                       : QString();
         }
         if (column == 19)
             return date_utils::formatIst(row.value(QStringLiteral("updated_at")),
@@ -246,8 +257,9 @@ QVariant DealOverviewHistoryModel::cell(const QJsonObject &row, int rowIndex, in
     case 8:
         return text(row.value(QStringLiteral("iepf_type_label")));
     case Attachments:
-        return row.value(QStringLiteral("attachment")).isObject() ? QStringLiteral("View attachment")
-                                                                  : QStringLiteral("-");
+        return row.value(QStringLiteral("attachment")).isObject()
+                   ? QStringLiteral("View attachment")
+                   : QStringLiteral("-");
     case CaseStatus:
         return text(row.value(QStringLiteral("case_status_label")));
     case 15:

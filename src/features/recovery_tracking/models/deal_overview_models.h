@@ -56,7 +56,8 @@ class DealOverviewCourierModel : public DealOverviewRowsModel
 {
     Q_OBJECT
 public:
-    explicit DealOverviewCourierModel(const QList<QJsonObject> &couriers, QObject *parent = nullptr);
+    explicit DealOverviewCourierModel(const QList<QJsonObject> &couriers,
+                                      QObject *parent = nullptr);
 
 protected:
     QVariant cell(const QJsonObject &row, int rowIndex, int column, int role) const override;

@@ -196,8 +196,8 @@ QJsonObject StatusUpdateForm::payload(const QString &settled, bool dealFieldsSho
     p.insert(QStringLiteral("brief_of_attachment"), attachmentBrief.trimmed());
     if (dealFieldsShown) {
         p.insert(QStringLiteral("folio_no"), folioNo.trimmed());
-        p.insert(QStringLiteral("acquired_by"),
-                 acquiredBy ? acquiredBy->value(QStringLiteral("id")) : QJsonValue(QJsonValue::Null));
+        p.insert(QStringLiteral("acquired_by"), acquiredBy ? acquiredBy->value(QStringLiteral("id"))
+                                                           : QJsonValue(QJsonValue::Null));
     }
     return p;
 }

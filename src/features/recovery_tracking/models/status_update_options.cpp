@@ -8,7 +8,8 @@ StatusUpdateOptions StatusUpdateOptions::fromJson(const QJsonObject &answer)
 {
     StatusUpdateOptions o;
     o.rtaLevelStatuses = strings(answer.value(QStringLiteral("rta_level_statuses")));
-    o.rtaSettled = choice(answer.value(QStringLiteral("rta_settled"))).value_or(QStringLiteral("Settled"));
+    o.rtaSettled =
+        choice(answer.value(QStringLiteral("rta_settled"))).value_or(QStringLiteral("Settled"));
     o.locElTypes = maps(answer.value(QStringLiteral("loc_el_types")));
     const QJsonValue finals = answer.value(QStringLiteral("final_level_statuses"));
     if (finals.isObject()) {
@@ -19,8 +20,8 @@ StatusUpdateOptions StatusUpdateOptions::fromJson(const QJsonObject &answer)
     o.iepfTypes = maps(answer.value(QStringLiteral("iepf_types")));
     o.caseTypes = maps(answer.value(QStringLiteral("case_types")));
     o.caseStatuses = maps(answer.value(QStringLiteral("case_statuses")));
-    o.defaultCaseStatus =
-        choice(answer.value(QStringLiteral("default_case_status"))).value_or(QStringLiteral("ACTIVE"));
+    o.defaultCaseStatus = choice(answer.value(QStringLiteral("default_case_status")))
+                              .value_or(QStringLiteral("ACTIVE"));
     o.nextCode = text(answer.value(QStringLiteral("next_code")));
     o.deals = maps(answer.value(QStringLiteral("deals")));
     o.employees = maps(answer.value(QStringLiteral("employees")));

@@ -100,7 +100,8 @@ QString dealLastLine(const QJsonObject &row)
     if (!last)
         return QStringLiteral("No status recorded yet");
     return QStringLiteral("Last: ") + text(last->value(QStringLiteral("rta_level_status"))) +
-           QStringLiteral(" on ") + date_utils::reportDate(last->value(QStringLiteral("entry_date")));
+           QStringLiteral(" on ") +
+           date_utils::reportDate(last->value(QStringLiteral("entry_date")));
 }
 
 namespace {

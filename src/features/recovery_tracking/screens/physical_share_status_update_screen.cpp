@@ -126,11 +126,17 @@ PhysicalShareStatusUpdateScreen::PhysicalShareStatusUpdateScreen(Params params, 
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
-    m_root->addWidget(recovery_form_widgets::recoveryAppBar(QStringLiteral("Status Update"), {}, this));
+    m_root->addWidget(
+        recovery_form_widgets::recoveryAppBar(QStringLiteral("Status Update"), {}, this));
     rebuild();
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     QMetaObject::invokeMethod(
-        this, [self] { if (self) detach(self->load()); }, Qt::QueuedConnection);
+        this,
+        [self] {
+            if (self)
+                detach(self->load());
+        },
+        Qt::QueuedConnection);
 }
 
 PhysicalShareStatusUpdateScreen::~PhysicalShareStatusUpdateScreen() = default;
@@ -412,7 +418,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickEntryDate()
         co_return;
     const StatusUpdateDateRange range = m_form.entryDateRange(statusToday());
     const QString title = QStringLiteral("Entry date");
-    const auto day = co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
+    const auto day =
+        co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.setEntryDate(*day);
@@ -426,7 +433,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickFollowUp()
         co_return;
     const StatusUpdateDateRange range = m_form.followUpRange(statusToday());
     const QString title = QStringLiteral("Follow-up date");
-    const auto day = co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
+    const auto day =
+        co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.followUpDate = *day;
@@ -440,7 +448,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickOptionalDate(QDate StatusUpda
     if (isLocked())
         co_return;
     const auto range = StatusUpdateForm::optionalRange(m_form.*field, latest, statusToday());
-    const auto day = co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
+    const auto day =
+        co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.*field = *day;
@@ -516,9 +525,10 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
             // saved twice.
             detach(refreshOptions());
             const QString title = QStringLiteral("Save not confirmed");
-            const QString message = QStringLiteral("No answer came in time, so the entry may have been "
-                                                   "saved. Check the list of updates, or send it again: "
-                                                   "it will not be saved twice.");
+            const QString message =
+                QStringLiteral("No answer came in time, so the entry may have been "
+                               "saved. Check the list of updates, or send it again: "
+                               "it will not be saved twice.");
             co_await showFailure(title, message);
         } else {
             const QString title = QStringLiteral("Could not save");
@@ -536,11 +546,12 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
             if (text(o.value(QStringLiteral("value"))) == statusLabel)
                 statusLabel = text(o.value(QStringLiteral("label")));
         }
-        shown = {{QStringLiteral("code"), corrected ? m_form.editingCode : QString()},
-                 {QStringLiteral("deal"), m_form.deal.value_or(QJsonObject())},
-                 {QStringLiteral("rta_level_status"), m_form.rtaLevelStatus.value_or(QString())},
-                 {QStringLiteral("case_status_label"), statusLabel},
-                 {QStringLiteral("follow_up_date"), payload.value(QStringLiteral("follow_up_date"))}};
+        shown = {
+            {QStringLiteral("code"), corrected ? m_form.editingCode : QString()},
+            {QStringLiteral("deal"), m_form.deal.value_or(QJsonObject())},
+            {QStringLiteral("rta_level_status"), m_form.rtaLevelStatus.value_or(QString())},
+            {QStringLiteral("case_status_label"), statusLabel},
+            {QStringLiteral("follow_up_date"), payload.value(QStringLiteral("follow_up_date"))}};
     }
     if (corrected) {
         if (!answer.isEmpty()) {
@@ -579,18 +590,23 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::showSaved(QJsonObject record, boo
 {
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("statusUpdateSaved"));
-    QLabel *icon = recovery_look::iconLabel(QStringLiteral("check_circle"),
-                                            recovery_look::color(recovery_tracking_look::okGreen), 40, dialog);
-    const auto frame = recovery_dialogs::buildFrame(
-        dialog, corrected ? QStringLiteral("Status update corrected") : QStringLiteral("Status update saved"),
-        icon, 400);
+    QLabel *icon =
+        recovery_look::iconLabel(QStringLiteral("check_circle"),
+                                 recovery_look::color(recovery_tracking_look::okGreen), 40, dialog);
+    const auto frame =
+        recovery_dialogs::buildFrame(dialog,
+                                     corrected ? QStringLiteral("Status update corrected")
+                                               : QStringLiteral("Status update saved"),
+                                     icon, 400);
     const auto deal = map(record.value(QStringLiteral("deal")));
     const QList<QPair<QString, QString>> lines{
         {QStringLiteral("Code"), text(record.value(QStringLiteral("code")))},
         {QStringLiteral("Deal Code"), deal ? dealName(*deal) : QString()},
-        {QStringLiteral("RTA Level Status"), text(record.value(QStringLiteral("rta_level_status")))},
+        {QStringLiteral("RTA Level Status"),
+         text(record.value(QStringLiteral("rta_level_status")))},
         {QStringLiteral("Case Status"), text(record.value(QStringLiteral("case_status_label")))},
-        {QStringLiteral("Follow-up Date"), shownDate(record.value(QStringLiteral("follow_up_date")))}};
+        {QStringLiteral("Follow-up Date"),
+         shownDate(record.value(QStringLiteral("follow_up_date")))}};
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, 120);
     for (int i = 0; i < lines.size(); ++i) {
@@ -607,7 +623,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::showSaved(QJsonObject record, boo
         grid->addWidget(value, i, 1);
     }
     frame.content->addLayout(grid);
-    frame.actions->addWidget(statusDialogButton(dialog, "statusUpdateSavedOk", QStringLiteral("OK")));
+    frame.actions->addWidget(
+        statusDialogButton(dialog, "statusUpdateSavedOk", QStringLiteral("OK")));
     co_await recovery_dialogs::run(dialog);
 }
 
@@ -654,12 +671,18 @@ void PhysicalShareStatusUpdateScreen::rebuild()
         body->setObjectName(QStringLiteral("statusLoading"));
         auto *layout = new QVBoxLayout(body);
         layout->addStretch();
-        layout->addWidget(new AppLoader(recovery_tracking_look::loaderSize, {}, body), 0, Qt::AlignCenter);
+        layout->addWidget(new AppLoader(recovery_tracking_look::loaderSize, {}, body), 0,
+                          Qt::AlignCenter);
         layout->addStretch();
     } else if (m_loadError) {
         QPointer<PhysicalShareStatusUpdateScreen> self(this);
         body = recovery_form_widgets::recoveryLoadError(
-            *m_loadError, [self] { if (self) detach(self->load()); }, this);
+            *m_loadError,
+            [self] {
+                if (self)
+                    detach(self->load());
+            },
+            this);
         body->setObjectName(QStringLiteral("statusLoadError"));
     } else {
         body = buildPage();
@@ -685,17 +708,26 @@ QWidget *PhysicalShareStatusUpdateScreen::buildPage()
         reloadButton->setObjectName(QStringLiteral("reloadButton"));
         reloadButton->setFlat(true);
         reloadButton->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
-        connect(reloadButton, &QPushButton::clicked, this, [self] { if (self) detach(self->reload()); });
+        connect(reloadButton, &QPushButton::clicked, this, [self] {
+            if (self)
+                detach(self->reload());
+        });
         auto *newButton = new QPushButton(QStringLiteral("New update"));
         newButton->setObjectName(QStringLiteral("newUpdateButton"));
         pelliton_widgets::pellitonOutlinedStyle(newButton);
-        connect(newButton, &QPushButton::clicked, this, [self] { if (self) detach(self->newUpdate()); });
+        connect(newButton, &QPushButton::clicked, this, [self] {
+            if (self)
+                detach(self->newUpdate());
+        });
         actions << control(reloadButton) << control(newButton);
     }
     auto *listButton = new QPushButton(QStringLiteral("Sign Up Status Update List"));
     listButton->setObjectName(QStringLiteral("openListButton"));
     pelliton_widgets::pellitonOutlinedStyle(listButton);
-    connect(listButton, &QPushButton::clicked, this, [self] { if (self) detach(self->openList()); });
+    connect(listButton, &QPushButton::clicked, this, [self] {
+        if (self)
+            detach(self->openList());
+    });
     actions << control(listButton);
     const QString subtitle =
         correcting ? QStringLiteral("Correcting ") + m_form.editingCode +
@@ -726,25 +758,31 @@ QWidget *PhysicalShareStatusUpdateScreen::buildPage()
         cells.acquiredBy = acquiredByCell();
         auto *viewMore = new QPushButton(QStringLiteral("View More SignUp Details"));
         viewMore->setObjectName(QStringLiteral("viewMoreSignUp"));
-        pelliton_widgets::pellitonFilledStyle(viewMore, recovery_look::color(recovery_tracking_look::teal));
+        pelliton_widgets::pellitonFilledStyle(viewMore,
+                                              recovery_look::color(recovery_tracking_look::teal));
         connect(viewMore, &QPushButton::clicked, this, [self] {
             if (!self)
                 return;
             SnackBar::hideCurrent(self);
-            SnackBar::show(self, QStringLiteral("View More SignUp Details is not set up yet."), 4000);
+            SnackBar::show(self, QStringLiteral("View More SignUp Details is not set up yet."),
+                           4000);
         });
         cells.viewMore = viewMore;
     }
     QList<QWidget *> cards{deal_overview_cards::signUpCard(overview, cells)};
     if (m_form.deal) {
-        cards << deal_overview_cards::documentsCard(overview) << deal_overview_cards::couriersCard(overview)
+        cards << deal_overview_cards::documentsCard(overview)
+              << deal_overview_cards::couriersCard(overview)
               << deal_overview_cards::historyCard(overview);
     }
     cards << fillCard();
 
     auto *formActions = new PellitonFormActions(
         correcting ? QStringLiteral("Update") : QStringLiteral("Submit"), m_saving,
-        [self] { if (self) detach(self->submit()); },
+        [self] {
+            if (self)
+                detach(self->submit());
+        },
         [self] {
             if (!self || self->isLocked())
                 return;
@@ -762,7 +800,8 @@ QWidget *PhysicalShareStatusUpdateScreen::buildPage()
 QWidget *PhysicalShareStatusUpdateScreen::dealCodeCell()
 {
     if (m_form.updating()) {
-        auto *field = new RecoveryReadOnly(QStringLiteral("Deal Code"), m_form.deal ? dealName(*m_form.deal) : QString(),
+        auto *field = new RecoveryReadOnly(QStringLiteral("Deal Code"),
+                                           m_form.deal ? dealName(*m_form.deal) : QString(),
                                            {.required = true});
         field->setObjectName(QStringLiteral("dealCodeReadOnly"));
         return field;
@@ -797,7 +836,8 @@ QWidget *PhysicalShareStatusUpdateScreen::dealCodeCell()
             return QString();
         const QJsonObject &row = m_options.deals.at(i);
         QStringList words;
-        for (const char *key : {"deal_code", "agreement_code", "client_name", "client_code", "company"})
+        for (const char *key :
+             {"deal_code", "agreement_code", "client_name", "client_code", "company"})
             words.append(text(row.value(QLatin1String(key))));
         return words.join(QLatin1Char(' '));
     });
@@ -822,7 +862,8 @@ QWidget *PhysicalShareStatusUpdateScreen::dealCodeCell()
 
 QWidget *PhysicalShareStatusUpdateScreen::folioCell()
 {
-    return textField("folioNoInput", QStringLiteral("Folio No."), &StatusUpdateForm::folioNo, 1, 100);
+    return textField("folioNoInput", QStringLiteral("Folio No."), &StatusUpdateForm::folioNo, 1,
+                     100);
 }
 
 QWidget *PhysicalShareStatusUpdateScreen::acquiredByCell()
@@ -894,12 +935,10 @@ QWidget *PhysicalShareStatusUpdateScreen::textField(const char *objectName, cons
     return wrapper;
 }
 
-QWidget *PhysicalShareStatusUpdateScreen::comboField(const char *objectName, const QString &label,
-                                                     const StatusUpdateChoices &choices,
-                                                     const std::optional<QString> &current,
-                                                     const QString &hint, bool required,
-                                                     std::function<void(std::optional<QString>)> onChange,
-                                                     bool enabled)
+QWidget *PhysicalShareStatusUpdateScreen::comboField(
+    const char *objectName, const QString &label, const StatusUpdateChoices &choices,
+    const std::optional<QString> &current, const QString &hint, bool required,
+    std::function<void(std::optional<QString>)> onChange, bool enabled)
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     auto *combo = new QComboBox;
@@ -918,22 +957,26 @@ QWidget *PhysicalShareStatusUpdateScreen::comboField(const char *objectName, con
         if (!self)
             return;
         const QVariant v = combo->itemData(index);
-        onChange(v.isValid() && !v.toString().isEmpty() ? std::optional<QString>(v.toString()) : std::nullopt);
+        onChange(v.isValid() && !v.toString().isEmpty() ? std::optional<QString>(v.toString())
+                                                        : std::nullopt);
     });
     control(combo);
     auto *field = new RecoveryField(label, combo, {.required = required});
     field->setObjectName(QLatin1String(objectName) + QStringLiteral("Field"));
     if (required) {
         field->setValidator([combo]() -> QString {
-            return combo->currentIndex() < 0 || !combo->currentData().isValid() ? QStringLiteral("Required")
-                                                                                : QString();
+            return combo->currentIndex() < 0 || !combo->currentData().isValid()
+                       ? QStringLiteral("Required")
+                       : QString();
         });
     }
     return field;
 }
 
-QWidget *PhysicalShareStatusUpdateScreen::optionalDateField(const char *objectName, const QString &label,
-                                                            QDate StatusUpdateForm::*field, QDate latest)
+QWidget *PhysicalShareStatusUpdateScreen::optionalDateField(const char *objectName,
+                                                            const QString &label,
+                                                            QDate StatusUpdateForm::*field,
+                                                            QDate latest)
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     const QDate value = m_form.*field;
@@ -941,10 +984,11 @@ QWidget *PhysicalShareStatusUpdateScreen::optionalDateField(const char *objectNa
     auto *tap = new RecoveryTapField(
         label, value.isValid() ? shownDate(value) : QStringLiteral("Select date"),
         {.placeholder = !value.isValid(),
-         .onTap = [self, field, title, latest] {
-             if (self)
-                 detach(self->pickOptionalDate(field, title, latest));
-         },
+         .onTap =
+             [self, field, title, latest] {
+                 if (self)
+                     detach(self->pickOptionalDate(field, title, latest));
+             },
          .icon = QStringLiteral("calendar_today")});
     tap->setObjectName(QLatin1String(objectName));
     control(tap);
@@ -979,30 +1023,38 @@ QWidget *PhysicalShareStatusUpdateScreen::fillCard()
     auto *grid = new RecoveryGrid;
     grid->setObjectName(QStringLiteral("fillGrid"));
 
-    auto *code = new RecoveryReadOnly(QStringLiteral("Code"), m_form.updating() ? m_form.editingCode : m_options.nextCode,
-                                      {.required = true, .hint = QStringLiteral("Given on submit")});
+    auto *code = new RecoveryReadOnly(
+        QStringLiteral("Code"), m_form.updating() ? m_form.editingCode : m_options.nextCode,
+        {.required = true, .hint = QStringLiteral("Given on submit")});
     code->setObjectName(QStringLiteral("codeValue"));
     grid->addCell({code, 3});
 
     auto *entry = new RecoveryTapField(QStringLiteral("Entry date"), shownDate(m_form.entryDate),
-                                       {.onTap = [self] { if (self) detach(self->pickEntryDate()); },
+                                       {.onTap =
+                                            [self] {
+                                                if (self)
+                                                    detach(self->pickEntryDate());
+                                            },
                                         .required = true,
                                         .icon = QStringLiteral("calendar_today")});
     entry->setObjectName(QStringLiteral("entryDateField"));
     grid->addCell({control(entry), 3});
 
     grid->addCell({comboField("rtaLevelStatus", QStringLiteral("RTA level status"),
-                              named(m_options.rtaLevelStatuses, m_form.rtaLevelStatus), m_form.rtaLevelStatus,
-                              QStringLiteral("Select"), true,
+                              named(m_options.rtaLevelStatuses, m_form.rtaLevelStatus),
+                              m_form.rtaLevelStatus, QStringLiteral("Select"), true,
                               [self](std::optional<QString> v) {
                                   self->m_form.setRtaStatus(v, self->m_options.rtaSettled);
                                   self->rebuild();
                               }),
                    3});
     if (settled) {
-        grid->addCell({textField("srnNoInput", QStringLiteral("SRN no."), &StatusUpdateForm::srnNo, 1, 50), 3});
-        grid->addCell({comboField("locEl", QStringLiteral("DCRF/EL"), labelled(m_options.locElTypes, m_form.locEl),
-                                  m_form.locEl, QStringLiteral("Select DCRF/EL"), false,
+        grid->addCell(
+            {textField("srnNoInput", QStringLiteral("SRN no."), &StatusUpdateForm::srnNo, 1, 50),
+             3});
+        grid->addCell({comboField("locEl", QStringLiteral("DCRF/EL"),
+                                  labelled(m_options.locElTypes, m_form.locEl), m_form.locEl,
+                                  QStringLiteral("Select DCRF/EL"), false,
                                   [self](std::optional<QString> v) {
                                       self->m_form.setLocEl(v, self->m_options);
                                       self->rebuild();
@@ -1011,28 +1063,36 @@ QWidget *PhysicalShareStatusUpdateScreen::fillCard()
         const StatusUpdateChoices finals =
             m_form.locEl ? named(m_options.finalStatusesFor(m_form.locEl), m_form.finalLevelStatus)
                          : StatusUpdateChoices();
-        grid->addCell({comboField("finalLevelStatus", QStringLiteral("Final level status"), finals,
-                                  m_form.finalLevelStatus,
-                                  m_form.locEl ? QStringLiteral("Select") : QStringLiteral("Choose DCRF/EL first"),
-                                  false, [self](std::optional<QString> v) { self->m_form.finalLevelStatus = v; },
-                                  m_form.locEl.has_value()),
-                       3});
+        grid->addCell(
+            {comboField(
+                 "finalLevelStatus", QStringLiteral("Final level status"), finals,
+                 m_form.finalLevelStatus,
+                 m_form.locEl ? QStringLiteral("Select") : QStringLiteral("Choose DCRF/EL first"),
+                 false, [self](std::optional<QString> v) { self->m_form.finalLevelStatus = v; },
+                 m_form.locEl.has_value()),
+             3});
     }
-    grid->addCell({textField("sebiRefInput", QStringLiteral("SEBI complaint ref no."), &StatusUpdateForm::sebiRef, 1, 50), 3});
-    grid->addCell({comboField("iepfType", QStringLiteral("IEPF / Non IEPF"), labelled(m_options.iepfTypes, m_form.iepfType),
-                              m_form.iepfType, QStringLiteral("Select"), true,
+    grid->addCell({textField("sebiRefInput", QStringLiteral("SEBI complaint ref no."),
+                             &StatusUpdateForm::sebiRef, 1, 50),
+                   3});
+    grid->addCell({comboField("iepfType", QStringLiteral("IEPF / Non IEPF"),
+                              labelled(m_options.iepfTypes, m_form.iepfType), m_form.iepfType,
+                              QStringLiteral("Select"), true,
                               [self](std::optional<QString> v) { self->m_form.iepfType = v; }),
                    3});
-    grid->addCell({comboField("caseType", QStringLiteral("Case type"), labelled(m_options.caseTypes, m_form.caseType),
-                              m_form.caseType, QStringLiteral("Select Case"), true,
+    grid->addCell({comboField("caseType", QStringLiteral("Case type"),
+                              labelled(m_options.caseTypes, m_form.caseType), m_form.caseType,
+                              QStringLiteral("Select Case"), true,
                               [self](std::optional<QString> v) { self->m_form.caseType = v; }),
                    3});
-    grid->addCell({comboField("caseStatus", QStringLiteral("Case status"), labelled(m_options.caseStatuses, m_form.caseStatus),
+    grid->addCell({comboField("caseStatus", QStringLiteral("Case status"),
+                              labelled(m_options.caseStatuses, m_form.caseStatus),
                               m_form.caseStatus, QStringLiteral("Select"), true,
                               [self](std::optional<QString> v) { self->m_form.caseStatus = v; }),
                    3});
     grid->addCell({optionalDateField("expectedLocDate", QStringLiteral("Expected date of LOC"),
-                                     &StatusUpdateForm::expectedLocDate, StatusUpdateForm::latestPlanned(today)),
+                                     &StatusUpdateForm::expectedLocDate,
+                                     StatusUpdateForm::latestPlanned(today)),
                    3});
     grid->addCell({optionalDateField("exactElLocDate", QStringLiteral("Exact date of EL/LOC"),
                                      &StatusUpdateForm::exactElLocDate, today),
@@ -1040,14 +1100,20 @@ QWidget *PhysicalShareStatusUpdateScreen::fillCard()
 
     const bool hasFollowUp = m_form.followUpDate.isValid();
     auto *follow = new RecoveryTapField(QStringLiteral("Follow-up date"),
-                                        hasFollowUp ? shownDate(m_form.followUpDate) : QStringLiteral("Select date"),
+                                        hasFollowUp ? shownDate(m_form.followUpDate)
+                                                    : QStringLiteral("Select date"),
                                         {.placeholder = !hasFollowUp,
-                                         .onTap = [self] { if (self) detach(self->pickFollowUp()); },
+                                         .onTap =
+                                             [self] {
+                                                 if (self)
+                                                     detach(self->pickFollowUp());
+                                             },
                                          .required = true,
                                          .icon = QStringLiteral("event_repeat")});
     follow->setObjectName(QStringLiteral("followUpField"));
     follow->setValidator([self]() -> QString {
-        return self && !self->m_form.followUpDate.isValid() ? QStringLiteral("Required") : QString();
+        return self && !self->m_form.followUpDate.isValid() ? QStringLiteral("Required")
+                                                            : QString();
     });
     grid->addCell({control(follow), 3});
 
@@ -1075,26 +1141,32 @@ QWidget *PhysicalShareStatusUpdateScreen::fillCard()
         fileParams.locked = true;
     }
     if (!m_form.savedAttachment)
-        fileParams.onPick = [self] { if (self) detach(self->chooseFile()); };
+        fileParams.onPick = [self] {
+            if (self)
+                detach(self->chooseFile());
+        };
     fileParams.enabled = !isLocked();
     auto *fileBox = new RecoveryFileBox(fileParams);
     fileBox->setObjectName(QStringLiteral("attachmentBox"));
     control(fileBox);
-    auto *fileField = new RecoveryField(
-        QStringLiteral("Attachment"), fileBox,
-        {.note = upload_file_utils::allowedUploadLabel() + QStringLiteral(", up to ") +
-                 upload_file_utils::maxUploadLabel()});
+    auto *fileField = new RecoveryField(QStringLiteral("Attachment"), fileBox,
+                                        {.note = upload_file_utils::allowedUploadLabel() +
+                                                 QStringLiteral(", up to ") +
+                                                 upload_file_utils::maxUploadLabel()});
     fileField->setObjectName(QStringLiteral("attachmentField"));
     grid->addCell({fileField, 12});
 
-    grid->addCell({textField("rtaUpdateInput", QStringLiteral("Update from RTA"), &StatusUpdateForm::rtaUpdate, 3, 0,
-                             QStringLiteral("What the RTA said")),
-                   4});
-    grid->addCell({textField("clientUpdateInput", QStringLiteral("Client update"), &StatusUpdateForm::clientUpdate, 3, 0,
+    grid->addCell(
+        {textField("rtaUpdateInput", QStringLiteral("Update from RTA"),
+                   &StatusUpdateForm::rtaUpdate, 3, 0, QStringLiteral("What the RTA said")),
+         4});
+    grid->addCell({textField("clientUpdateInput", QStringLiteral("Client update"),
+                             &StatusUpdateForm::clientUpdate, 3, 0,
                              QStringLiteral("What the client was told")),
                    4});
     grid->addCell({textField("attachmentBriefInput", QStringLiteral("Brief of attachment"),
-                             &StatusUpdateForm::attachmentBrief, 3, 0, QStringLiteral("What the attachment is")),
+                             &StatusUpdateForm::attachmentBrief, 3, 0,
+                             QStringLiteral("What the attachment is")),
                    4});
 
     auto *card = new PellitonCard(QStringLiteral("Fill Details"), grid);

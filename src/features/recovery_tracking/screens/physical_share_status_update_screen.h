@@ -87,11 +87,13 @@ private:
     QWidget *folioCell();
     QWidget *acquiredByCell();
     QWidget *fillCard();
-    QWidget *comboField(const char *objectName, const QString &label, const StatusUpdateChoices &choices,
-                        const std::optional<QString> &current, const QString &hint, bool required,
+    QWidget *comboField(const char *objectName, const QString &label,
+                        const StatusUpdateChoices &choices, const std::optional<QString> &current,
+                        const QString &hint, bool required,
                         std::function<void(std::optional<QString>)> onChange, bool enabled = true);
-    QWidget *textField(const char *objectName, const QString &label, QString StatusUpdateForm::*field,
-                       int lines, int maxLength, const QString &hint = {});
+    QWidget *textField(const char *objectName, const QString &label,
+                       QString StatusUpdateForm::*field, int lines, int maxLength,
+                       const QString &hint = {});
     QWidget *optionalDateField(const char *objectName, const QString &label,
                                QDate StatusUpdateForm::*field, QDate latest);
     QWidget *control(QWidget *widget);

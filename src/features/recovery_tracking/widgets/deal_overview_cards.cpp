@@ -108,25 +108,35 @@ QWidget *readOnlyCell(const QString &label, const QString &value)
 
 QList<RecoveryCell> holdingCells(const QJsonObject &c)
 {
-    return {{readOnlyCell(QStringLiteral("Case Type"), text(c.value(QStringLiteral("case_type_label")))), 3},
-            {readOnlyCell(QStringLiteral("First Holder Name"), text(c.value(QStringLiteral("first_holder_name")))), 3},
-            {readOnlyCell(QStringLiteral("Old Company Name"), text(c.value(QStringLiteral("old_company_name")))), 3},
-            {readOnlyCell(QStringLiteral("Current Company Name"),
-                          text(c.value(QStringLiteral("current_company_name")))),
-             3},
-            {readOnlyCell(QStringLiteral("Quantity"), text(c.value(QStringLiteral("quantity")))), 3},
-            {readOnlyCell(QStringLiteral("Price"),
-                          recovery_table_widgets::recoveryMoney(c.value(QStringLiteral("price")))),
-             3}};
+    return {
+        {readOnlyCell(QStringLiteral("Case Type"),
+                      text(c.value(QStringLiteral("case_type_label")))),
+         3},
+        {readOnlyCell(QStringLiteral("First Holder Name"),
+                      text(c.value(QStringLiteral("first_holder_name")))),
+         3},
+        {readOnlyCell(QStringLiteral("Old Company Name"),
+                      text(c.value(QStringLiteral("old_company_name")))),
+         3},
+        {readOnlyCell(QStringLiteral("Current Company Name"),
+                      text(c.value(QStringLiteral("current_company_name")))),
+         3},
+        {readOnlyCell(QStringLiteral("Quantity"), text(c.value(QStringLiteral("quantity")))), 3},
+        {readOnlyCell(QStringLiteral("Price"),
+                      recovery_table_widgets::recoveryMoney(c.value(QStringLiteral("price")))),
+         3}};
 }
 
 QList<RecoveryCell> staffCells(const QJsonObject &record, QWidget *acquiredBy)
 {
     QList<RecoveryCell> cells{
-        {readOnlyCell(QStringLiteral("BA Name"), text(record.value(QStringLiteral("ba_name")))), 3}};
+        {readOnlyCell(QStringLiteral("BA Name"), text(record.value(QStringLiteral("ba_name")))),
+         3}};
     if (acquiredBy)
         cells.append({acquiredBy, 3});
-    cells.append({readOnlyCell(QStringLiteral("RM Name"), staffName(record.value(QStringLiteral("rm")))), 3});
+    cells.append(
+        {readOnlyCell(QStringLiteral("RM Name"), staffName(record.value(QStringLiteral("rm")))),
+         3});
     cells.append({readOnlyCell(QStringLiteral("Service Manager"),
                                staffName(record.value(QStringLiteral("service_manager")))),
                   3});
@@ -179,8 +189,10 @@ QWidget *documentList(const QJsonObject &summary, const DealOverviewState &state
         layout->addWidget(overviewHeading(section.name.toUpper(), column));
         auto *grid = new RecoveryGrid({}, column);
         grid->setObjectName(QStringLiteral("documentSection"));
-        if (section.name == QStringLiteral("Case Documents") && !caseTypes.join(QStringLiteral(", ")).isEmpty()) {
-            auto *info = new RecoveryInfo(QStringLiteral("Case Type"), caseTypes.join(QStringLiteral(", ")));
+        if (section.name == QStringLiteral("Case Documents") &&
+            !caseTypes.join(QStringLiteral(", ")).isEmpty()) {
+            auto *info =
+                new RecoveryInfo(QStringLiteral("Case Type"), caseTypes.join(QStringLiteral(", ")));
             info->setObjectName(QStringLiteral("caseTypeLine"));
             grid->addCell({info, 12});
         }
@@ -246,7 +258,8 @@ QWidget *signUpCard(const DealOverviewState &state, DealOverviewFormCells cells,
             grid->setObjectName(QStringLiteral("signUpGrid"));
             layout->addWidget(grid);
             for (qsizetype i = 0; i < caseList.size(); ++i) {
-                layout->addWidget(overviewHeading(deal_overview::caseHeading(int(i) + 1, caseList.at(i)), body));
+                layout->addWidget(
+                    overviewHeading(deal_overview::caseHeading(int(i) + 1, caseList.at(i)), body));
                 auto *caseGrid = new RecoveryGrid(holdingCells(caseList.at(i)), body);
                 caseGrid->setObjectName(QStringLiteral("caseGrid"));
                 layout->addWidget(caseGrid);
@@ -280,21 +293,24 @@ QWidget *documentsCard(const DealOverviewState &state, QWidget *parent)
     } else {
         const QList<QJsonObject> groups = deal_overview::caseGroups(*state.record);
         if (groups.isEmpty())
-            body->layout()->addWidget(overviewNote(QStringLiteral("Document not attached against this deal code"),
-                                                   true, "noDocumentsNote", body));
+            body->layout()->addWidget(
+                overviewNote(QStringLiteral("Document not attached against this deal code"), true,
+                             "noDocumentsNote", body));
         for (const QJsonObject &group : groups) {
             if (groups.size() > 1)
-                body->layout()->addWidget(
-                    overviewHeading(text(group.value(QStringLiteral("deal_code"))).toUpper(), body));
+                body->layout()->addWidget(overviewHeading(
+                    text(group.value(QStringLiteral("deal_code"))).toUpper(), body));
             const auto summary = map(group.value(QStringLiteral("documents")));
             if (!summary)
-                body->layout()->addWidget(overviewNote(QStringLiteral("Document not attached against this deal code"),
-                                                       true, "noDocumentsNote", body));
+                body->layout()->addWidget(
+                    overviewNote(QStringLiteral("Document not attached against this deal code"),
+                                 true, "noDocumentsNote", body));
             else
                 body->layout()->addWidget(documentList(*summary, state, body));
         }
     }
-    return overviewCard(QStringLiteral("Document Attachment Holder Details"), body, "documentsCard", parent);
+    return overviewCard(QStringLiteral("Document Attachment Holder Details"), body, "documentsCard",
+                        parent);
 }
 
 QWidget *couriersCard(const DealOverviewState &state, QWidget *parent)
@@ -305,10 +321,12 @@ QWidget *couriersCard(const DealOverviewState &state, QWidget *parent)
     } else {
         const QList<QJsonObject> rows = deal_overview::couriers(*state.record);
         if (rows.isEmpty())
-            body->layout()->addWidget(overviewNote(QStringLiteral("No courier entered against this deal code yet."),
-                                                   false, "noCouriersNote", body));
+            body->layout()->addWidget(
+                overviewNote(QStringLiteral("No courier entered against this deal code yet."),
+                             false, "noCouriersNote", body));
         else
-            body->layout()->addWidget(overviewTable(new DealOverviewCourierModel(rows), state, "courierTable", body));
+            body->layout()->addWidget(
+                overviewTable(new DealOverviewCourierModel(rows), state, "courierTable", body));
     }
     return overviewCard(QStringLiteral("Courier Details"), body, "couriersCard", parent);
 }
@@ -321,11 +339,12 @@ QWidget *historyCard(const DealOverviewState &state, QWidget *parent)
     } else {
         const QList<QJsonObject> rows = deal_overview::updates(state.record);
         if (rows.isEmpty()) {
-            body->layout()->addWidget(overviewNote(QStringLiteral("No status has been filled against this deal code yet."),
-                                                   false, "noHistoryNote", body));
+            body->layout()->addWidget(overviewNote(
+                QStringLiteral("No status has been filled against this deal code yet."), false,
+                "noHistoryNote", body));
         } else {
-            auto *model = new DealOverviewHistoryModel(rows, state.deal ? dealName(*state.deal) : QString(),
-                                                       state.correctingId);
+            auto *model = new DealOverviewHistoryModel(
+                rows, state.deal ? dealName(*state.deal) : QString(), state.correctingId);
             body->layout()->addWidget(overviewTable(model, state, "historyTable", body));
         }
     }
