@@ -320,6 +320,34 @@ private slots:
         QCOMPARE(posts.at(0).header("Idempotency-Key"), posts.at(1).header("Idempotency-Key"));
     }
 
+    void unansweredSaveIsNotReportedAsRefused()
+    {
+        StatusRig rig;
+        rig.backend->on("POST", kStatusPath,
+                        FakeBackend::json(201, QJsonObject{{"id", 2}, {"code", "SU-2"}}));
+        auto *screen = rig.open({{notification_routes::argDealId, 8}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
+        pickStatusDay(screen, "followUpField", date_utils::todayIst());
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        rig.backend->hold("POST", kStatusPath);
+        click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
+        QDialog *unsure = waitForDialog("saveNotConfirmed");
+        net::setIdleLimit(std::chrono::milliseconds(0));
+        QVERIFY(unsure);
+        QVERIFY(!norvane::test::openDialog("couldNotSave"));
+        click(unsure, "couldNotSaveOk");
+        QVERIFY(screen->form().deal.has_value()); // kept for sending again
+        rig.backend->release("POST", kStatusPath);
+        click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
+        QDialog *saved = waitForDialog("statusUpdateSaved");
+        QVERIFY(saved);
+        click(saved, "statusUpdateSavedOk");
+        const auto posts = rig.backend->requests("POST", kStatusPath);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.at(0).header("Idempotency-Key"), posts.at(1).header("Idempotency-Key"));
+    }
+
     void dealFieldsAreSentOnlyWhileShown()
     {
         StatusRig rig;

@@ -258,6 +258,7 @@ void PhysicalShareStatusUpdateScreen::pickDeal(const QJsonObject &row)
 {
     m_form.deal = row;
     m_form.carryFrom(row, m_options.defaultCaseStatus, statusToday());
+    m_idempotencyKey = newStatusKey(); // another entry: a resend of the last one keeps its own key
     m_dealRecord.reset();
     m_form.dealFieldsFrom(std::nullopt);
     markClean();
@@ -529,11 +530,13 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
                 QStringLiteral("No answer came in time, so the entry may have been "
                                "saved. Check the list of updates, or send it again: "
                                "it will not be saved twice.");
-            co_await showFailure(title, message);
+            const QString name = QStringLiteral("saveNotConfirmed");
+            co_await showFailure(title, message, name);
         } else {
             const QString title = QStringLiteral("Could not save");
             const QString message = failureText(failure);
-            co_await showFailure(title, message);
+            const QString name = QStringLiteral("couldNotSave");
+            co_await showFailure(title, message, name);
         }
         co_return;
     }
@@ -572,10 +575,11 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
     co_await showSaved(shown, corrected);
 }
 
-QCoro::Task<> PhysicalShareStatusUpdateScreen::showFailure(QString title, QString message)
+QCoro::Task<> PhysicalShareStatusUpdateScreen::showFailure(QString title, QString message,
+                                                           QString objectName)
 {
     auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("couldNotSave"));
+    dialog->setObjectName(objectName);
     const auto frame = recovery_dialogs::buildFrame(dialog, title, nullptr, 400);
     auto *scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);

@@ -71,7 +71,7 @@ private:
     QCoro::Task<> chooseFile();
     QCoro::Task<bool> confirmDrop();
     QCoro::Task<> showSaved(QJsonObject record, bool corrected);
-    QCoro::Task<> showFailure(QString title, QString message);
+    QCoro::Task<> showFailure(QString title, QString message, QString objectName);
 
     void startOnDeal();
     void pickDeal(const QJsonObject &row);
