@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -213,6 +214,33 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(screen->dealRecord()->value("folio_no").toString(), QString("F-8"));
         QCOMPARE(child<QLineEdit>(screen, "folioNoInput")->text(), QString("F-8"));
+    }
+
+    void anotherDealAsksBeforeDroppingTypedValues()
+    {
+        StatusRig rig;
+        auto *screen = rig.open();
+        QVERIFY(screen);
+        const QJsonArray deals = statusOptions().value("deals").toArray();
+        screen->chooseDeal(deals.at(2).toObject());
+        QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
+        typeText(screen, "rtaUpdateInput", "Typed note");
+        screen->chooseDeal(deals.at(0).toObject());
+        QDialog *ask = waitForDialog("recoveryDiscard");
+        QVERIFY(ask);
+        click(ask, "discardKeep");
+        QVERIFY(waitUntil([&] { return !ask->isVisible(); }));
+        QCOMPARE(screen->form().deal->value("deal_code").toString(), QString("RS-8"));
+        QCOMPARE(child<QPlainTextEdit>(screen, "rtaUpdateInput")->toPlainText(),
+                 QString("Typed note"));
+
+        screen->chooseDeal(deals.at(0).toObject());
+        ask = waitForDialog("recoveryDiscard");
+        QVERIFY(ask);
+        click(ask, "discardConfirm");
+        QVERIFY(waitUntil(
+            [&] { return screen->form().deal->value("deal_code").toString() == "RS-1"; }));
+        QVERIFY(screen->form().rtaUpdate.isEmpty());
     }
 
     void settledFieldsComeAndGoAndNewEntryIsSent()

@@ -242,7 +242,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::chooseDeal(QJsonObject row)
         co_return;
     if (dealKey(row) == dealKey(m_form.deal))
         co_return;
-    if (m_form.deal && hasUnsavedValues()) {
+    if (hasUnsavedValues()) {
         const bool drop = co_await confirmDrop();
         if (!self || !m_live->isLive())
             co_return;
