@@ -206,4 +206,24 @@ QJsonObject parseObject(const QByteArray &body)
     return v.toObject();
 }
 
+std::optional<QJsonObject> optObject(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    return v.toObject();
+}
+
+QList<QJsonObject> objects(const QJsonValue &v)
+{
+    QList<QJsonObject> out;
+    if (!v.isArray())
+        return out;
+    const QJsonArray items = v.toArray();
+    for (const QJsonValue &item : items) {
+        if (item.isObject())
+            out.append(item.toObject());
+    }
+    return out;
+}
+
 } // namespace json

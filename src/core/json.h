@@ -46,6 +46,11 @@ QDate date(const QJsonValue &v);
 QDate date(const QJsonObject &o, const QString &key);
 
 QJsonObject object(const QJsonObject &o, const QString &key);
+// The value as an object, or nothing when it is not one.
+std::optional<QJsonObject> optObject(const QJsonValue &v);
+// The objects of an array value, in order; other elements (and a value that is no array) give
+// nothing.
+QList<QJsonObject> objects(const QJsonValue &v);
 QJsonArray array(const QJsonObject &o, const QString &key);
 
 // Parses a response body that must be a JSON object; throws AppError otherwise.

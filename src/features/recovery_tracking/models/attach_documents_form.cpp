@@ -7,8 +7,6 @@
 #include <algorithm>
 
 using attach_records::choice;
-using attach_records::map;
-using attach_records::maps;
 using attach_records::sameId;
 using attach_records::strings;
 
@@ -109,10 +107,10 @@ AttachDocumentsForm::AttachDocumentsForm()
 
 void AttachDocumentsForm::applyOptions(const QJsonObject &options)
 {
-    shareOptions = maps(options.value(QStringLiteral("share_details")));
-    caseTypeOptions = maps(options.value(QStringLiteral("case_types")));
+    shareOptions = json::objects(options.value(QStringLiteral("share_details")));
+    caseTypeOptions = json::objects(options.value(QStringLiteral("case_types")));
     caseDocOptions.clear();
-    for (const QJsonObject &o : maps(options.value(QStringLiteral("case_documents"))))
+    for (const QJsonObject &o : json::objects(options.value(QStringLiteral("case_documents"))))
         caseDocOptions.insert(json::text(o.value(QStringLiteral("value"))), o);
     caseTypeDocs.clear();
     const QJsonValue typeDocs = options.value(QStringLiteral("case_type_documents"));
@@ -121,13 +119,13 @@ void AttachDocumentsForm::applyOptions(const QJsonObject &options)
         for (auto it = o.begin(); it != o.end(); ++it)
             caseTypeDocs.insert(it.key(), strings(it.value()));
     }
-    lifeStatuses = maps(options.value(QStringLiteral("life_statuses")));
-    citizenships = maps(options.value(QStringLiteral("citizenships")));
-    addressProofs = maps(options.value(QStringLiteral("address_proofs")));
-    bankProofs = maps(options.value(QStringLiteral("bank_proofs")));
-    employees = maps(options.value(QStringLiteral("employees")));
-    dealsWithout = maps(options.value(QStringLiteral("deals_without_documents")));
-    dealsWith = maps(options.value(QStringLiteral("deals_with_documents")));
+    lifeStatuses = json::objects(options.value(QStringLiteral("life_statuses")));
+    citizenships = json::objects(options.value(QStringLiteral("citizenships")));
+    addressProofs = json::objects(options.value(QStringLiteral("address_proofs")));
+    bankProofs = json::objects(options.value(QStringLiteral("bank_proofs")));
+    employees = json::objects(options.value(QStringLiteral("employees")));
+    dealsWithout = json::objects(options.value(QStringLiteral("deals_without_documents")));
+    dealsWith = json::objects(options.value(QStringLiteral("deals_with_documents")));
     const QJsonObject demat = options.value(QStringLiteral("demat_document")).toObject();
     dematKey = json::text(demat.value(QStringLiteral("value")));
     if (dematKey.isEmpty())
@@ -182,15 +180,15 @@ void AttachDocumentsForm::readClientFlags(const QJsonObject &entry, const QStrin
 void AttachDocumentsForm::fill(const QJsonObject &record)
 {
     QList<PersonRow> newHolders, newClaimants;
-    for (const QJsonObject &o : maps(record.value(QStringLiteral("holders"))))
+    for (const QJsonObject &o : json::objects(record.value(QStringLiteral("holders"))))
         newHolders.append(PersonRow::fromJson(o));
-    for (const QJsonObject &o : maps(record.value(QStringLiteral("claimants"))))
+    for (const QJsonObject &o : json::objects(record.value(QStringLiteral("claimants"))))
         newClaimants.append(PersonRow::fromJson(o));
     installRows(newHolders, newClaimants);
 
     attachmentId = json::optInteger(record.value(QStringLiteral("id")));
     updateMode = attachmentId.has_value();
-    deal = map(record.value(QStringLiteral("deal")));
+    deal = json::optObject(record.value(QStringLiteral("deal")));
 
     shares.clear();
     shareSlots.clear();
@@ -198,19 +196,19 @@ void AttachDocumentsForm::fill(const QJsonObject &record)
     fromClient.clear();
     clientMailedAt.clear();
 
-    for (const QJsonObject &entry : maps(record.value(QStringLiteral("share_details")))) {
+    for (const QJsonObject &entry : json::objects(record.value(QStringLiteral("share_details")))) {
         const QString key = json::text(entry.value(QStringLiteral("key")));
         shares.append(key);
         PreparableDocument slot;
-        slot.file = map(entry.value(QStringLiteral("file")));
-        slot.moreFiles = maps(entry.value(QStringLiteral("more_files")));
+        slot.file = json::optObject(entry.value(QStringLiteral("file")));
+        slot.moreFiles = json::objects(entry.value(QStringLiteral("more_files")));
         shareSlots.insert(key, slot);
         readClientFlags(entry, kShare + key);
     }
     caseTypes = strings(record.value(QStringLiteral("case_types")));
     caseDocs.clear();
     caseSlots.clear();
-    for (const QJsonObject &entry : maps(record.value(QStringLiteral("case_documents")))) {
+    for (const QJsonObject &entry : json::objects(record.value(QStringLiteral("case_documents")))) {
         const QString key = json::text(entry.value(QStringLiteral("key")));
         caseDocs.append(key);
         PreparableDocument doc = PreparableDocument::fromJson(entry);
@@ -223,9 +221,9 @@ void AttachDocumentsForm::fill(const QJsonObject &record)
     demat.preparedBy = employeeFor(demat.preparedBy);
     readClientFlags(dematEntry, dematSlot());
 
-    clientRequests = maps(record.value(QStringLiteral("client_requests")));
+    clientRequests = json::objects(record.value(QStringLiteral("client_requests")));
     requestText.clear();
-    approval = map(record.value(QStringLiteral("approval")));
+    approval = json::optObject(record.value(QStringLiteral("approval")));
     approverId.reset();
     openDeal = dealWithDocuments(attachmentId);
     ++formVersion;
@@ -871,7 +869,7 @@ bool AttachDocumentsForm::takeLms(const std::optional<QJsonObject> &answer,
 
 QList<QJsonObject> AttachDocumentsForm::lmsDocuments() const
 {
-    return lms ? maps(lms->value(QStringLiteral("documents"))) : QList<QJsonObject>();
+    return lms ? json::objects(lms->value(QStringLiteral("documents"))) : QList<QJsonObject>();
 }
 
 bool AttachDocumentsForm::fromOnboarding(const QJsonObject &document)
@@ -1069,9 +1067,9 @@ bool AttachDocumentsForm::canSend() const
 std::optional<QJsonObject> AttachDocumentsForm::sendsTo() const
 {
     if (approval)
-        return map(approval->value(QStringLiteral("sends_to")));
+        return json::optObject(approval->value(QStringLiteral("sends_to")));
     if (deal)
-        return map(deal->value(QStringLiteral("sends_to")));
+        return json::optObject(deal->value(QStringLiteral("sends_to")));
     return std::nullopt;
 }
 

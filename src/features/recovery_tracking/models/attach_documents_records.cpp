@@ -166,15 +166,15 @@ PreparableDocument PreparableDocument::fromJson(const QJsonObject &source)
 {
     PreparableDocument doc;
     doc.needsPreparation = source.value(QStringLiteral("needs_preparation")).toBool(false);
-    doc.preparedBy = attach_records::map(source.value(QStringLiteral("prepared_by")));
+    doc.preparedBy = json::optObject(source.value(QStringLiteral("prepared_by")));
     const QJsonValue mailed = source.value(QStringLiteral("preparation_mailed_at"));
     if (!mailed.isNull() && !mailed.isUndefined()) {
         doc.preparationMailedAt = mailed;
         if (doc.preparedBy)
             doc.mailedTo = json::text(doc.preparedBy->value(QStringLiteral("id")));
     }
-    doc.file = attach_records::map(source.value(QStringLiteral("file")));
-    doc.moreFiles = attach_records::maps(source.value(QStringLiteral("more_files")));
+    doc.file = json::optObject(source.value(QStringLiteral("file")));
+    doc.moreFiles = json::objects(source.value(QStringLiteral("more_files")));
     return doc;
 }
 
@@ -186,25 +186,6 @@ bool PreparableDocument::isReady(bool preparable) const
 }
 
 namespace attach_records {
-
-std::optional<QJsonObject> map(const QJsonValue &v)
-{
-    if (!v.isObject())
-        return std::nullopt;
-    return v.toObject();
-}
-
-QList<QJsonObject> maps(const QJsonValue &v)
-{
-    QList<QJsonObject> out;
-    if (!v.isArray())
-        return out;
-    for (const QJsonValue &item : v.toArray()) {
-        if (item.isObject())
-            out.append(item.toObject());
-    }
-    return out;
-}
 
 QStringList strings(const QJsonValue &v)
 {

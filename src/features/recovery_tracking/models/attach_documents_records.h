@@ -90,10 +90,6 @@ struct PreparableDocument
 
 namespace attach_records {
 
-// The value as a text-keyed map, or nothing.
-std::optional<QJsonObject> map(const QJsonValue &v);
-// The object elements of a list (others dropped); empty for anything but a list.
-QList<QJsonObject> maps(const QJsonValue &v);
 // The text of each element of a list; empty for anything but a list.
 QStringList strings(const QJsonValue &v);
 // The value as text, or nothing when it is null, missing or empty.

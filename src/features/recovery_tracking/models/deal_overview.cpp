@@ -1,4 +1,5 @@
 #include "features/recovery_tracking/models/deal_overview.h"
+#include "core/json.h"
 
 #include "core/utils/date_utils.h"
 #include "features/recovery_tracking/models/status_update_values.h"
@@ -11,22 +12,22 @@ namespace deal_overview {
 
 QList<QJsonObject> cases(const QJsonObject &record)
 {
-    return maps(record.value(QStringLiteral("cases")));
+    return json::objects(record.value(QStringLiteral("cases")));
 }
 
 QList<QJsonObject> caseGroups(const QJsonObject &record)
 {
-    return maps(record.value(QStringLiteral("documents_by_case")));
+    return json::objects(record.value(QStringLiteral("documents_by_case")));
 }
 
 QList<QJsonObject> couriers(const QJsonObject &record)
 {
-    return maps(record.value(QStringLiteral("couriers")));
+    return json::objects(record.value(QStringLiteral("couriers")));
 }
 
 QList<QJsonObject> updates(const std::optional<QJsonObject> &record)
 {
-    return record ? maps(record->value(QStringLiteral("updates"))) : QList<QJsonObject>();
+    return record ? json::objects(record->value(QStringLiteral("updates"))) : QList<QJsonObject>();
 }
 
 QString caseHeading(int number, const QJsonObject &caseSummary)
@@ -42,7 +43,7 @@ QString caseHeading(int number, const QJsonObject &caseSummary)
 QString lastUpdatedLine(const QJsonObject &summary)
 {
     QString line = QStringLiteral("Last updated");
-    const auto by = map(summary.value(QStringLiteral("updated_by")));
+    const auto by = json::optObject(summary.value(QStringLiteral("updated_by")));
     const QString name = by ? text(by->value(QStringLiteral("name"))) : QString();
     if (!name.isEmpty())
         line += QStringLiteral(" by ") + name;
@@ -71,15 +72,15 @@ QList<SlotSection> sections(const QList<QJsonObject> &slotRecords)
 QList<SlotLine> slotLines(const QJsonObject &slot)
 {
     const QString label = text(slot.value(QStringLiteral("label")));
-    const auto single = map(slot.value(QStringLiteral("file")));
+    const auto single = json::optObject(slot.value(QStringLiteral("file")));
     if (!single) {
-        const auto preparer = map(slot.value(QStringLiteral("prepared_by")));
+        const auto preparer = json::optObject(slot.value(QStringLiteral("prepared_by")));
         const QString name = preparer ? text(preparer->value(QStringLiteral("name"))) : QString();
         const QString note = name.isEmpty() ? QStringLiteral("Not uploaded")
                                             : QStringLiteral("To be prepared by ") + name;
         return {{label, QString(), note, std::nullopt}};
     }
-    QList<QJsonObject> files = maps(slot.value(QStringLiteral("files")));
+    QList<QJsonObject> files = json::objects(slot.value(QStringLiteral("files")));
     if (files.isEmpty())
         files.append(*single);
     QList<SlotLine> lines;
@@ -95,7 +96,7 @@ QList<SlotLine> slotLines(const QJsonObject &slot)
 ProofCell proofCell(const QJsonObject &person, const QString &textKey, const QString &fileKey)
 {
     const QString t = text(person.value(textKey));
-    const auto file = map(person.value(fileKey));
+    const auto file = json::optObject(person.value(fileKey));
     if (!file)
         return {t, std::nullopt};
     return {t.isEmpty() ? text(file->value(QStringLiteral("name"))) : t, file};

@@ -77,7 +77,7 @@ QList<QJsonObject> DealOverviewPeopleModel::people(const QJsonObject &summary)
 {
     QList<QJsonObject> out;
     const auto add = [&out, &summary](const char *key, const QString &role) {
-        for (QJsonObject person : maps(summary.value(QLatin1String(key)))) {
+        for (QJsonObject person : json::objects(summary.value(QLatin1String(key)))) {
             person.insert(QStringLiteral("_role"), role);
             out.append(person);
         }

@@ -46,7 +46,7 @@ void StatusUpdateForm::carryFrom(const std::optional<QJsonObject> &row,
 {
     std::optional<QJsonObject> last;
     if (row)
-        last = map(row->value(QStringLiteral("last_update")));
+        last = json::optObject(row->value(QStringLiteral("last_update")));
     const auto read = [&last](const char *key) {
         return last ? last->value(QLatin1String(key)) : QJsonValue();
     };
@@ -85,7 +85,7 @@ void StatusUpdateForm::fill(const QJsonObject &update, const QDate &today)
                     ? std::optional<qint64>(qint64(id.toDouble()))
                     : std::nullopt;
     editingCode = text(update.value(QStringLiteral("code")));
-    deal = map(update.value(QStringLiteral("deal")));
+    deal = json::optObject(update.value(QStringLiteral("deal")));
     entryDate = date(update.value(QStringLiteral("entry_date")));
     if (!entryDate.isValid())
         entryDate = today;
@@ -104,7 +104,7 @@ void StatusUpdateForm::fill(const QJsonObject &update, const QDate &today)
     clientUpdate = text(update.value(QStringLiteral("client_update")));
     attachmentBrief = text(update.value(QStringLiteral("brief_of_attachment")));
     file.reset();
-    savedAttachment = map(update.value(QStringLiteral("attachment")));
+    savedAttachment = json::optObject(update.value(QStringLiteral("attachment")));
 }
 
 void StatusUpdateForm::clear(const QString &defaultCaseStatus, const QDate &today)
@@ -124,7 +124,7 @@ void StatusUpdateForm::dealFieldsFrom(const std::optional<QJsonObject> &record)
         return;
     }
     folioNo = text(record->value(QStringLiteral("folio_no")));
-    acquiredBy = map(record->value(QStringLiteral("acquired_by")));
+    acquiredBy = json::optObject(record->value(QStringLiteral("acquired_by")));
 }
 
 void StatusUpdateForm::setRtaStatus(const std::optional<QString> &status, const QString &settled)

@@ -1,4 +1,5 @@
 #include "features/recovery_tracking/models/status_update_options.h"
+#include "core/json.h"
 
 #include "features/recovery_tracking/models/status_update_values.h"
 
@@ -10,21 +11,21 @@ StatusUpdateOptions StatusUpdateOptions::fromJson(const QJsonObject &answer)
     o.rtaLevelStatuses = strings(answer.value(QStringLiteral("rta_level_statuses")));
     o.rtaSettled =
         choice(answer.value(QStringLiteral("rta_settled"))).value_or(QStringLiteral("Settled"));
-    o.locElTypes = maps(answer.value(QStringLiteral("loc_el_types")));
+    o.locElTypes = json::objects(answer.value(QStringLiteral("loc_el_types")));
     const QJsonValue finals = answer.value(QStringLiteral("final_level_statuses"));
     if (finals.isObject()) {
         const QJsonObject byLocEl = finals.toObject();
         for (auto it = byLocEl.begin(); it != byLocEl.end(); ++it)
             o.finalLevelStatuses.insert(it.key(), strings(it.value()));
     }
-    o.iepfTypes = maps(answer.value(QStringLiteral("iepf_types")));
-    o.caseTypes = maps(answer.value(QStringLiteral("case_types")));
-    o.caseStatuses = maps(answer.value(QStringLiteral("case_statuses")));
+    o.iepfTypes = json::objects(answer.value(QStringLiteral("iepf_types")));
+    o.caseTypes = json::objects(answer.value(QStringLiteral("case_types")));
+    o.caseStatuses = json::objects(answer.value(QStringLiteral("case_statuses")));
     o.defaultCaseStatus = choice(answer.value(QStringLiteral("default_case_status")))
                               .value_or(QStringLiteral("ACTIVE"));
     o.nextCode = text(answer.value(QStringLiteral("next_code")));
-    o.deals = maps(answer.value(QStringLiteral("deals")));
-    o.employees = maps(answer.value(QStringLiteral("employees")));
+    o.deals = json::objects(answer.value(QStringLiteral("deals")));
+    o.employees = json::objects(answer.value(QStringLiteral("employees")));
     return o;
 }
 

@@ -44,25 +44,6 @@ QString shownDate(const QJsonValue &value)
     return shownDate(date(value));
 }
 
-std::optional<QJsonObject> map(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    return value.toObject();
-}
-
-QList<QJsonObject> maps(const QJsonValue &value)
-{
-    QList<QJsonObject> out;
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue &item : value.toArray()) {
-        if (item.isObject())
-            out.append(item.toObject());
-    }
-    return out;
-}
-
 QStringList strings(const QJsonValue &value)
 {
     QStringList out;
@@ -96,7 +77,7 @@ QString dealChoiceText(const QJsonObject &row)
 
 QString dealLastLine(const QJsonObject &row)
 {
-    const auto last = map(row.value(QStringLiteral("last_update")));
+    const auto last = json::optObject(row.value(QStringLiteral("last_update")));
     if (!last)
         return QStringLiteral("No status recorded yet");
     return QStringLiteral("Last: ") + text(last->value(QStringLiteral("rta_level_status"))) +
@@ -108,7 +89,7 @@ namespace {
 
 QDate nextFollowUpOf(const QJsonObject &row)
 {
-    const auto last = map(row.value(QStringLiteral("last_update")));
+    const auto last = json::optObject(row.value(QStringLiteral("last_update")));
     return last ? date(last->value(QStringLiteral("follow_up_date"))) : QDate();
 }
 

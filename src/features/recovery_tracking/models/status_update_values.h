@@ -23,10 +23,6 @@ QDate date(const QJsonValue &value);
 // date() as dd-MM-yyyy; empty when it is no date.
 QString shownDate(const QJsonValue &value);
 QString shownDate(const QDate &date);
-// The object, or nothing for any other value.
-std::optional<QJsonObject> map(const QJsonValue &value);
-// The objects of a list (other items dropped); empty for anything but a list.
-QList<QJsonObject> maps(const QJsonValue &value);
 // The items of a list as texts; empty for anything but a list.
 QStringList strings(const QJsonValue &value);
 

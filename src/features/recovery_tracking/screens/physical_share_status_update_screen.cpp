@@ -602,7 +602,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::showSaved(QJsonObject record, boo
                                      corrected ? QStringLiteral("Status update corrected")
                                                : QStringLiteral("Status update saved"),
                                      icon, 400);
-    const auto deal = map(record.value(QStringLiteral("deal")));
+    const auto deal = json::optObject(record.value(QStringLiteral("deal")));
     const QList<QPair<QString, QString>> lines{
         {QStringLiteral("Code"), text(record.value(QStringLiteral("code")))},
         {QStringLiteral("Deal Code"), deal ? dealName(*deal) : QString()},

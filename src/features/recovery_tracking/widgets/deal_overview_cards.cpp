@@ -1,4 +1,5 @@
 #include "features/recovery_tracking/widgets/deal_overview_cards.h"
+#include "core/json.h"
 
 #include "core/widgets/error_retry_block.h"
 #include "features/recovery_tracking/models/deal_overview.h"
@@ -185,7 +186,7 @@ QWidget *documentList(const QJsonObject &summary, const DealOverviewState &state
     }
     const QStringList caseTypes = strings(summary.value(QStringLiteral("case_types")));
     for (const deal_overview::SlotSection &section :
-         deal_overview::sections(maps(summary.value(QStringLiteral("documents"))))) {
+         deal_overview::sections(json::objects(summary.value(QStringLiteral("documents"))))) {
         layout->addWidget(overviewHeading(section.name.toUpper(), column));
         auto *grid = new RecoveryGrid({}, column);
         grid->setObjectName(QStringLiteral("documentSection"));
@@ -300,7 +301,7 @@ QWidget *documentsCard(const DealOverviewState &state, QWidget *parent)
             if (groups.size() > 1)
                 body->layout()->addWidget(overviewHeading(
                     text(group.value(QStringLiteral("deal_code"))).toUpper(), body));
-            const auto summary = map(group.value(QStringLiteral("documents")));
+            const auto summary = json::optObject(group.value(QStringLiteral("documents")));
             if (!summary)
                 body->layout()->addWidget(
                     overviewNote(QStringLiteral("Document not attached against this deal code"),
