@@ -17,10 +17,18 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(NORVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 endif()
 
-# Test code runs event loops, not hot paths: in optimised builds it is compiled at a lower level
-# (a third less compile time); the areas it tests keep the build type's flags. Every test target,
-# its precompiled header included, takes the same flags so that the header stays usable.
-set(NORVANE_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of test code in optimised builds")
+# Test code runs event loops, not hot paths: in optimised builds it is compiled at a lower level;
+# the areas it tests keep the build type's flags. -Og compiles the test units in a sixth less
+# time than -O1 (-O0 emits so much more code that it saves little). Every test target, its
+# precompiled header included, takes the same flags so that the header stays usable.
+set(NORVANE_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of test code in optimised builds")
+if(NOT NORVANE_TEST_OPTIMIZE_DEFAULT STREQUAL "-Og")
+  # A build folder configured with the earlier default moves to the new one.
+  if(NORVANE_TEST_OPTIMIZE STREQUAL "-O1")
+    set_property(CACHE NORVANE_TEST_OPTIMIZE PROPERTY VALUE "-Og")
+  endif()
+  set(NORVANE_TEST_OPTIMIZE_DEFAULT "-Og" CACHE INTERNAL "Default the test optimisation came from")
+endif()
 set(NORVANE_TEST_FLAGS ${NORVANE_WARNINGS})
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NORVANE_TEST_OPTIMIZE)
   list(APPEND NORVANE_TEST_FLAGS "$<$<NOT:$<CONFIG:Debug>>:${NORVANE_TEST_OPTIMIZE}>")
