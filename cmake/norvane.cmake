@@ -245,14 +245,55 @@ function(norvane_write_area_map file)
   file(WRITE "${file}" "${out}")
 endfunction()
 
-# norvane_fast_moc(): every target with AUTOMOC runs moc through cmake/moc.sh.in, which leaves out
-# the compiler's implicit include folders (the generated code is the same, moc takes a quarter of
-# the time). Call once, after all targets exist.
+# norvane_fast_moc(): every target with AUTOMOC runs moc through cmake/moc.sh.in, which passes
+# moc the project's include folders only, with Qt's macros read from one list written here (the
+# generated code is the same; the moc steps take less than half the CPU time). Call once, after
+# all targets exist.
 function(norvane_fast_moc)
   get_target_property(moc Qt6::moc IMPORTED_LOCATION)
-  if(NOT moc OR NOT CMAKE_HOST_UNIX)
+  if(NOT moc OR NOT CMAKE_HOST_UNIX OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     return()
   endif()
+  # Qt's macros as moc sees them when it parses the Qt headers itself: the compiler's own
+  # definitions as in moc_predefs.h, with Q_MOC_RUN and the build type's QT_NO_DEBUG.
+  set(macros_src "${CMAKE_BINARY_DIR}/norvane_moc_macros.cpp")
+  set(NORVANE_MOC_MACROS "${CMAKE_BINARY_DIR}/norvane_moc_macros.h")
+  set(content "// Generated: the Qt headers whose macros moc needs.\n")
+  foreach(h QtCore/qglobal.h QtCore/qobjectdefs.h QtGui/qtguiglobal.h QtWidgets/qtwidgetsglobal.h
+            QtNetwork/qtnetworkglobal.h QtConcurrent/qtconcurrent_global.h
+            QtPrintSupport/qtprintsupportglobal.h QtPdf/qtpdfglobal.h
+            QtPdfWidgets/qtpdfwidgetsglobal.h QtCharts/qchartglobal.h
+            QtPositioning/qpositioningglobal.h QtTextToSpeech/qtexttospeech_global.h
+            QtTest/qttestglobal.h)
+    string(APPEND content "#if __has_include(<${h}>)\n#include <${h}>\n#endif\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${macros_src}" CONTENT "${content}" @ONLY)
+  get_target_property(qt_includes Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  set(flags -dM -E -DQ_MOC_RUN)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    list(APPEND flags -DQT_NO_DEBUG)
+  endif()
+  foreach(dir ${qt_includes})
+    list(APPEND flags "-I${dir}")
+  endforeach()
+  execute_process(COMMAND "${CMAKE_CXX_COMPILER}" ${flags} "${macros_src}"
+                  OUTPUT_FILE "${NORVANE_MOC_MACROS}" RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed)
+    message(STATUS "moc runs with every include folder (Qt's macros could not be listed)")
+    return()
+  endif()
+  # Only Qt's own: the compiler's are in moc_predefs.h, and the standard library's were never
+  # read by moc.
+  file(STRINGS "${NORVANE_MOC_MACROS}" lines REGEX "^#define (Q|q|signals|slots|emit|foreach|forever)")
+  list(JOIN lines "\n" lines)
+  file(CONFIGURE OUTPUT "${NORVANE_MOC_MACROS}" CONTENT "${lines}\n" @ONLY)
+  # A new Qt writes a new list.
+  foreach(dir ${qt_includes})
+    if(EXISTS "${dir}/qtcore-config.h")
+      set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                   "${dir}/qtcore-config.h")
+    endif()
+  endforeach()
   set(wrapper "${CMAKE_BINARY_DIR}/norvane_moc.sh")
   set(all_sources)
   set(dirs "${CMAKE_SOURCE_DIR}")
@@ -275,10 +316,7 @@ function(norvane_fast_moc)
   # (each one only mocs what is new or changed).
   string(MD5 NORVANE_MOC_SOURCES "${all_sources}")
   set(NORVANE_MOC "${moc}")
-  set(NORVANE_MOC_DROP)
-  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
-    string(APPEND NORVANE_MOC_DROP " \"${dir}\"")
-  endforeach()
+  set(NORVANE_MOC_KEEP "\"${CMAKE_SOURCE_DIR}\" \"${CMAKE_BINARY_DIR}\"")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/moc.sh.in" "${wrapper}" @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
