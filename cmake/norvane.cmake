@@ -2,14 +2,40 @@
 
 set(NORVANE_PCH "${CMAKE_SOURCE_DIR}/cmake/pch.h")
 
+# GCC collects its garbage as soon as its heap grows by a share that depends on the machine's
+# memory; collecting less often compiles a unit in 7 % less time for about 7 % more memory (a
+# large unit peaks near 900 MB). The output is the same.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=524288)
+endif()
+
+# lld links in half the CPU time of the default linker (about 0.6 s instead of 1.2 s for each of
+# the forty-odd libraries and executables). Without it the default linker is used.
+option(NORVANE_USE_LLD "Link with lld when the compiler can use it" ON)
+if(NORVANE_USE_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" NORVANE_HAVE_LLD)
+  if(NORVANE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(NORVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 endif()
 
-# Test code runs event loops, not hot paths: in optimised builds it is compiled at a lower level
-# (a third less compile time); the areas it tests keep the build type's flags. Every test target,
-# its precompiled header included, takes the same flags so that the header stays usable.
-set(NORVANE_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of test code in optimised builds")
+# Test code runs event loops, not hot paths: in optimised builds it is compiled at a lower level;
+# the areas it tests keep the build type's flags. -Og compiles the test units in a sixth less
+# time than -O1 (-O0 emits so much more code that it saves little). Every test target, its
+# precompiled header included, takes the same flags so that the header stays usable.
+set(NORVANE_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of test code in optimised builds")
+if(NOT NORVANE_TEST_OPTIMIZE_DEFAULT STREQUAL "-Og")
+  # A build folder configured with the earlier default moves to the new one.
+  if(NORVANE_TEST_OPTIMIZE STREQUAL "-O1")
+    set_property(CACHE NORVANE_TEST_OPTIMIZE PROPERTY VALUE "-Og")
+  endif()
+  set(NORVANE_TEST_OPTIMIZE_DEFAULT "-Og" CACHE INTERNAL "Default the test optimisation came from")
+endif()
 set(NORVANE_TEST_FLAGS ${NORVANE_WARNINGS})
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NORVANE_TEST_OPTIMIZE)
   list(APPEND NORVANE_TEST_FLAGS "$<$<NOT:$<CONFIG:Debug>>:${NORVANE_TEST_OPTIMIZE}>")
@@ -226,14 +252,55 @@ function(norvane_write_area_map file)
   file(WRITE "${file}" "${out}")
 endfunction()
 
-# norvane_fast_moc(): every target with AUTOMOC runs moc through cmake/moc.sh.in, which leaves out
-# the compiler's implicit include folders (the generated code is the same, moc takes a quarter of
-# the time). Call once, after all targets exist.
+# norvane_fast_moc(): every target with AUTOMOC runs moc through cmake/moc.sh.in, which passes
+# moc the project's include folders only, with Qt's macros read from one list written here (the
+# generated code is the same; the moc steps take less than half the CPU time). Call once, after
+# all targets exist.
 function(norvane_fast_moc)
   get_target_property(moc Qt6::moc IMPORTED_LOCATION)
-  if(NOT moc OR NOT CMAKE_HOST_UNIX)
+  if(NOT moc OR NOT CMAKE_HOST_UNIX OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     return()
   endif()
+  # Qt's macros as moc sees them when it parses the Qt headers itself: the compiler's own
+  # definitions as in moc_predefs.h, with Q_MOC_RUN and the build type's QT_NO_DEBUG.
+  set(macros_src "${CMAKE_BINARY_DIR}/norvane_moc_macros.cpp")
+  set(NORVANE_MOC_MACROS "${CMAKE_BINARY_DIR}/norvane_moc_macros.h")
+  set(content "// Generated: the Qt headers whose macros moc needs.\n")
+  foreach(h QtCore/qglobal.h QtCore/qobjectdefs.h QtGui/qtguiglobal.h QtWidgets/qtwidgetsglobal.h
+            QtNetwork/qtnetworkglobal.h QtConcurrent/qtconcurrent_global.h
+            QtPrintSupport/qtprintsupportglobal.h QtPdf/qtpdfglobal.h
+            QtPdfWidgets/qtpdfwidgetsglobal.h QtCharts/qchartglobal.h
+            QtPositioning/qpositioningglobal.h QtTextToSpeech/qtexttospeech_global.h
+            QtTest/qttestglobal.h)
+    string(APPEND content "#if __has_include(<${h}>)\n#include <${h}>\n#endif\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${macros_src}" CONTENT "${content}" @ONLY)
+  get_target_property(qt_includes Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  set(flags -dM -E -DQ_MOC_RUN)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    list(APPEND flags -DQT_NO_DEBUG)
+  endif()
+  foreach(dir ${qt_includes})
+    list(APPEND flags "-I${dir}")
+  endforeach()
+  execute_process(COMMAND "${CMAKE_CXX_COMPILER}" ${flags} "${macros_src}"
+                  OUTPUT_FILE "${NORVANE_MOC_MACROS}" RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed)
+    message(STATUS "moc runs with every include folder (Qt's macros could not be listed)")
+    return()
+  endif()
+  # Only Qt's own: the compiler's are in moc_predefs.h, and the standard library's were never
+  # read by moc.
+  file(STRINGS "${NORVANE_MOC_MACROS}" lines REGEX "^#define (Q|q|signals|slots|emit|foreach|forever)")
+  list(JOIN lines "\n" lines)
+  file(CONFIGURE OUTPUT "${NORVANE_MOC_MACROS}" CONTENT "${lines}\n" @ONLY)
+  # A new Qt writes a new list.
+  foreach(dir ${qt_includes})
+    if(EXISTS "${dir}/qtcore-config.h")
+      set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                   "${dir}/qtcore-config.h")
+    endif()
+  endforeach()
   set(wrapper "${CMAKE_BINARY_DIR}/norvane_moc.sh")
   set(all_sources)
   set(dirs "${CMAKE_SOURCE_DIR}")
@@ -256,10 +323,7 @@ function(norvane_fast_moc)
   # (each one only mocs what is new or changed).
   string(MD5 NORVANE_MOC_SOURCES "${all_sources}")
   set(NORVANE_MOC "${moc}")
-  set(NORVANE_MOC_DROP)
-  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
-    string(APPEND NORVANE_MOC_DROP " \"${dir}\"")
-  endforeach()
+  set(NORVANE_MOC_KEEP "\"${CMAKE_SOURCE_DIR}\" \"${CMAKE_BINARY_DIR}\"")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/moc.sh.in" "${wrapper}" @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
