@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -25,7 +26,8 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
-class RecoveryRowsModel;
+class QTimer;
+class TrackingRowsModel;
 class RecoveryTapField;
 class SearchableDropdown;
 
@@ -70,7 +72,7 @@ public:
 private:
     QCoro::Task<bool> ask(QString confirmLabel, QString message, QString title);
     QCoro::Task<> pickDate(bool fromEnd);
-    QCoro::Task<> showStatusMenu(QJsonObject row);
+    QCoro::Task<> showStatusMenu(QJsonObject row, QPoint at);
     void buildContent();
     void refresh();
     void showTiles();
@@ -114,7 +116,8 @@ private:
     QLineEdit *m_searchField = nullptr;
     QStackedWidget *m_listBody = nullptr;
     QPointer<QWidget> m_empty;
-    RecoveryRowsModel *m_model = nullptr;
+    TrackingRowsModel *m_model = nullptr;
+    QTimer *m_spin = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_pager = nullptr;
     QPushButton *m_previous = nullptr;
