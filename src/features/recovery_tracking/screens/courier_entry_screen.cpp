@@ -146,6 +146,7 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     m_dealPicker->setObjectName(QStringLiteral("courierDealPicker"));
     m_dealPicker->setLabel(QStringLiteral("Deal Code"));
     m_dealPicker->setSearchHint(QStringLiteral("Search deal code, client or company"));
+    m_dealPicker->setDetailInField(false);
     m_dealPicker->setEmptyTexts(
         {QStringLiteral("No deal matches \u201c%1\u201d"), QStringLiteral("No deals")});
     connect(m_dealPicker, &SearchableDropdown::changed, this, [this](const QVariant &v) {

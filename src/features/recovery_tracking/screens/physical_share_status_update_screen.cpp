@@ -834,6 +834,7 @@ QWidget *PhysicalShareStatusUpdateScreen::dealCodeCell()
     picker->setHint(m_options.deals.isEmpty() ? QStringLiteral("No deal has a Deal Code yet")
                                               : QStringLiteral("Select Deal Code"));
     picker->setSearchHint(QStringLiteral("Search deal code, client or company"));
+    picker->setDetailInField(false);
     picker->setEmptyTexts(
         {QStringLiteral("No deal matches \u201c%1\u201d"), QStringLiteral("No deals")});
     picker->setItemKeywords([this](const QVariant &v) {

@@ -144,6 +144,7 @@ void SignUpListScreen::buildContent()
     m_clientBox->setLabel(QStringLiteral("Client name"));
     m_clientBox->setSearchHint(QStringLiteral("Search client name or code"));
     m_clientBox->setSuffix({.clearable = true});
+    m_clientBox->setDetailInField(false);
     m_clientBox->setEmptyTexts(
         {QStringLiteral("No client matches \u201c%1\u201d"), QStringLiteral("No clients")});
     connect(m_clientBox, &SearchableDropdown::changed, this, [this](const QVariant &v) {
@@ -338,6 +339,8 @@ void SignUpListScreen::applyAnswer(const QJsonObject &answer)
         if (v.isObject())
             m_rows.append(v.toObject());
     }
+    m_searchTexts = sign_up_rows::searchTexts(m_rows);
+    buildFilterOptions();
 }
 
 void SignUpListScreen::refresh()
@@ -437,29 +440,31 @@ void SignUpListScreen::resizeEvent(QResizeEvent *event)
     layoutTiles();
 }
 
-void SignUpListScreen::showFilterBox()
+void SignUpListScreen::buildFilterOptions()
 {
     QList<DropdownItem> clientItems;
-    for (const SignUpClientOption &c : sign_up_rows::clients(m_rows))
+    QHash<qint64, QString> clientCodes;
+    for (const SignUpClientOption &c : sign_up_rows::clients(m_rows)) {
         clientItems.append({c.id, c.name, c.code, {}});
+        clientCodes.insert(c.id, c.code);
+    }
     m_clientBox->setItems(clientItems);
-    m_clientBox->setItemKeywords([clientItems](const QVariant &v) {
-        for (const DropdownItem &item : clientItems) {
-            if (item.value == v)
-                return item.detail;
-        }
-        return QString();
-    });
-    m_clientBox->setValue(m_pending.clientId ? QVariant(*m_pending.clientId) : QVariant());
+    m_clientBox->setItemKeywords(
+        [clientCodes](const QVariant &v) { return clientCodes.value(v.toLongLong()); });
     QList<DropdownItem> companyItems;
     for (const QString &c : sign_up_rows::companies(m_rows))
         companyItems.append({c, c, {}, {}});
     m_companyBox->setItems(companyItems);
-    m_companyBox->setValue(m_pending.company ? QVariant(*m_pending.company) : QVariant());
     QList<DropdownItem> statusItems;
     for (const SignUpCaseStatus &s : std::as_const(m_statuses))
         statusItems.append({s.value, s.label, {}, {}});
     m_statusBox->setItems(statusItems);
+}
+
+void SignUpListScreen::showFilterBox()
+{
+    m_clientBox->setValue(m_pending.clientId ? QVariant(*m_pending.clientId) : QVariant());
+    m_companyBox->setValue(m_pending.company ? QVariant(*m_pending.company) : QVariant());
     m_statusBox->setValue(m_pending.caseStatus ? QVariant(*m_pending.caseStatus) : QVariant());
     m_fromField->setText(signUpDateText(m_pending.from), !m_pending.from);
     m_toField->setText(signUpDateText(m_pending.to), !m_pending.to);
@@ -471,7 +476,7 @@ void SignUpListScreen::showFilterBox()
 
 QList<QJsonObject> SignUpListScreen::visibleRows() const
 {
-    return sign_up_rows::visible(m_rows, m_applied, m_searchText);
+    return sign_up_rows::visible(m_rows, m_searchTexts, m_applied, m_searchText);
 }
 
 QList<QJsonObject> SignUpListScreen::pageRows() const
@@ -771,12 +776,14 @@ QCoro::Task<> SignUpListScreen::changeStatus(QJsonObject row, QString status)
         const QJsonObject updated = co_await SignUpListService::setCaseStatus(*id, code, status);
         if (!self || !m_live->isLive())
             co_return;
-        for (QJsonObject &r : m_rows) {
-            if (sign_up_rows::rowKey(r) == key) {
-                r = updated;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (sign_up_rows::rowKey(m_rows[i]) == key) {
+                m_rows[i] = updated;
+                m_searchTexts[i] = sign_up_rows::searchText(updated);
                 break;
             }
         }
+        buildFilterOptions();
         app_messages::showSuccessMessage(code + QStringLiteral(" is now ") + label +
                                          QStringLiteral("."));
     } catch (...) {

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -77,6 +78,8 @@ private:
     void refresh();
     void showTiles();
     void showFilterBox();
+    // The drop-downs' options from the rows; run when the rows change.
+    void buildFilterOptions();
     void showRows();
     void layoutTiles();
     void applyAnswer(const QJsonObject &answer);
@@ -88,6 +91,7 @@ private:
     bool m_canExport = false;
     QList<SignUpCaseStatus> m_statuses;
     QList<QJsonObject> m_rows;
+    QStringList m_searchTexts; // sign_up_rows::searchTexts of m_rows
     SignUpFilters m_pending;
     SignUpFilters m_applied;
     int m_pickerGeneration = 0;

@@ -397,6 +397,7 @@ QWidget *AttachDocumentsSections::dealPicker()
     picker->setEmptyTexts(
         {QStringLiteral("No deal matches \u201c%1\u201d"), QStringLiteral("No deals")});
     picker->setSuffix(recovery_form_widgets::recoverySuffix(true));
+    picker->setDetailInField(false);
     QList<DropdownItem> items;
     QHash<QString, QString> words;
     for (const QJsonObject &entry : entries) {
