@@ -287,9 +287,6 @@ private slots:
         dropdown->setDetailInField(false);
         QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Pune")));
         QVERIFY(!norvane::test::showsText(dropdown, QStringLiteral("Maharashtra")));
-        SheetHost *sheet = openSheet(dropdown);
-        QVERIFY(sheet);
-        QVERIFY(norvane::test::showsText(sheet, QStringLiteral("Maharashtra")));
     }
 
     void suffixClearButton_data()

@@ -21,6 +21,9 @@ constexpr int kCellPadV = 8;
 constexpr int kPillGap = 6;
 constexpr int kLinkGap = 4;
 constexpr int kSpinnerPeriodMs = 900;
+// Text widths are measured rounded; the cells are drawn with exact widths and elide what does
+// not fit, so a measured cell keeps this much over.
+constexpr int kTextSlack = 6;
 
 Look lookOf(const QModelIndex &index)
 {
@@ -39,6 +42,9 @@ QFont trackingFont(const QFont &base, qreal size, int weight)
     QFont f = base;
     f.setPixelSize(recovery_look::fontPx(size));
     f.setWeight(static_cast<QFont::Weight>(weight));
+    // Every property fixed here, so that the painter does not take the view's where this one
+    // leaves them open: measured and drawn texts then agree.
+    f.setResolveMask(QFont::AllPropertiesResolved);
     return f;
 }
 
@@ -167,6 +173,7 @@ QSize TrackingCellDelegate::sizeHint(const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
     QSize size = RecoveryCellDelegate::sizeHint(option, index);
+    size.rwidth() += kTextSlack;
     if (lookOf(index) == Look::Plain)
         return size;
     const QRect area = contentArea(QRect(QPoint(0, 0), size), index);
@@ -214,7 +221,13 @@ void TrackingCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const recovery_table_widgets::StatusColors colors =
             recovery_table_widgets::recoveryStatusColors(
                 index.data(recovery_table_widgets::StatusRole).toString());
-        const QRect pill = tracking_cells::controlRect(option.rect, index, option.font);
+        QRect pill = tracking_cells::controlRect(option.rect, index, option.font);
+        // The painter may draw the label wider than it measures elsewhere; the pill then grows.
+        painter->setFont(trackingFont(option.font, look::textPill, QFont::DemiBold));
+        const int need = QFontMetrics(painter->font()).horizontalAdvance(text) +
+                         2 * look::pillPadH + kPillGap + look::pillArrow + kTextSlack;
+        if (need > pill.width())
+            pill.setWidth(std::min(need, area.width()));
         QPainterPath path;
         path.addRoundedRect(QRectF(pill), look::pillRadius, look::pillRadius);
         QColor fill = colors.background;
@@ -237,8 +250,8 @@ void TrackingCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         }
         painter->setFont(trackingFont(option.font, look::textPill, QFont::DemiBold));
         painter->setPen(colors.text);
-        const QRect label(pill.left() + look::pillPadH, pill.top(),
-                          right.left() - kPillGap - pill.left() - look::pillPadH, pill.height());
+        const QRect label =
+            pill.adjusted(look::pillPadH, 0, -(look::pillPadH + look::pillArrow + kPillGap), 0);
         painter->drawText(
             label, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(painter->font()).elidedText(text, Qt::ElideRight, label.width()));
