@@ -7,6 +7,7 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_intl_phone_field.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/app_switch.h"
 #include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/country_list_model.h"
@@ -25,9 +26,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using norvane::test::await;
 using norvane::test::click;
@@ -416,6 +416,25 @@ private slots:
         QTRY_VERIFY(loader->isAnimating());
         loader->hide();
         QVERIFY(!loader->isAnimating());
+    }
+    void switchTogglesFromAnywhereOnItsRowUnlessDisabled()
+    {
+        auto *toggle = new AppSwitch(QStringLiteral("Collect it"), m_page);
+        m_page->layout()->addWidget(toggle);
+        QTRY_VERIFY(toggle->isVisible());
+        QSignalSpy toggled(toggle, &QCheckBox::toggled);
+        // On the text, far from the track.
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(4, toggle->height() / 2));
+        QVERIFY(toggle->isChecked());
+        QTest::mouseClick(toggle, Qt::LeftButton, {},
+                          QPoint(toggle->width() - 6, toggle->height() / 2));
+        QVERIFY(!toggle->isChecked());
+        QCOMPARE(toggled.count(), 2);
+        toggle->setEnabled(false);
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(4, toggle->height() / 2));
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(toggle->sizeHint().width() >
+                QFontMetrics(toggle->font()).horizontalAdvance(QStringLiteral("Collect it")));
     }
 };
 

@@ -10,9 +10,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using norvane::test::child;
 using norvane::test::typeText;
@@ -259,11 +258,12 @@ private slots:
     {
         SearchableDropdown *dropdown = makeDropdown();
         QVERIFY(dropdown);
-        dropdown->setEmptyTexts({QStringLiteral("No city matches \u201C%1\u201D"),
-                                 QStringLiteral("No cities")});
+        dropdown->setEmptyTexts(
+            {QStringLiteral("No city matches \u201C%1\u201D"), QStringLiteral("No cities")});
         SheetHost *sheet = openSheet(dropdown);
         QVERIFY(sheet);
-        typeText(child<QLineEdit>(sheet, QStringLiteral("dropdownSearch")), QStringLiteral(" Goa "));
+        typeText(child<QLineEdit>(sheet, QStringLiteral("dropdownSearch")),
+                 QStringLiteral(" Goa "));
         QCOMPARE(child<QLabel>(sheet, QStringLiteral("dropdownEmpty"))->text(),
                  QStringLiteral("No city matches \u201CGoa\u201D"));
         sheet->dismiss();
@@ -274,6 +274,19 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(child<QLabel>(sheet, QStringLiteral("dropdownEmpty"))->text(),
                  QStringLiteral("No cities"));
+    }
+
+    void fieldCanLeaveTheDetailToTheSheet()
+    {
+        SearchableDropdown *dropdown = makeDropdown();
+        QVERIFY(dropdown);
+        dropdown->setItems(
+            {{QStringLiteral("PUN"), QStringLiteral("Pune"), QStringLiteral("Maharashtra"), {}}});
+        dropdown->setValue(QStringLiteral("PUN"));
+        QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Maharashtra")));
+        dropdown->setDetailInField(false);
+        QVERIFY(norvane::test::showsText(dropdown, QStringLiteral("Pune")));
+        QVERIFY(!norvane::test::showsText(dropdown, QStringLiteral("Maharashtra")));
     }
 
     void suffixClearButton_data()

@@ -4,6 +4,8 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/sheet_host.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/attach_documents_screen.h"
 #include "features/sheet_kit/widgets/recovery_document_tile.h"
@@ -300,6 +302,48 @@ private slots:
         QVERIFY(waitUntil([&] { return !screen->isSaving(); }));
         QCOMPARE(screen->form().holders.first().name, QStringLiteral("Meera"));
         QVERIFY(screen->hasEdits());
+    }
+
+    void dealPickerSearchesMarksDocumentsOnFileAndClears()
+    {
+        AttachRig rig;
+        AttachDocumentsScreen *screen = rig.open();
+        QVERIFY(screen);
+        auto *picker = child<SearchableDropdown>(screen, "dealPicker");
+        QVERIFY(picker);
+        const QList<DropdownItem> items = picker->items();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0).text, QStringLiteral("RS-7"));
+        QCOMPARE(items.at(0).detail, QStringLiteral("Documents on file"));
+        QCOMPARE(items.at(1).text, QStringLiteral("RS-9B"));
+        QVERIFY(items.at(1).detail.isEmpty());
+
+        // The search looks in the client too; a miss says so in the screen's words.
+        click(picker);
+        SheetHost *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (SheetHost *host : rig.fx.window->findChildren<SheetHost *>()) {
+                if (host->isOpen())
+                    sheet = host;
+            }
+            return sheet != nullptr;
+        }));
+        auto *search = child<QLineEdit>(sheet, "dropdownSearch");
+        typeText(search, " zzz ");
+        QCOMPARE(child<QLabel>(sheet, "dropdownEmpty")->text(),
+                 QStringLiteral("No deal matches \u201czzz\u201d"));
+        search->clear();
+        typeText(search, "meera");
+        QVERIFY(!child<QLabel>(sheet, "dropdownEmpty")->isVisible());
+        sheet->dismiss();
+
+        emit picker->changed(items.at(1).value);
+        QVERIFY(waitUntil([&] { return screen->form().deal.has_value(); }));
+        QCOMPARE(screen->form().deal->value("deal_code").toString(), QStringLiteral("RS-9B"));
+        picker = child<SearchableDropdown>(screen, "dealPicker");
+        QCOMPARE(picker->currentValue(), items.at(1).value);
+        emit picker->changed(QVariant());
+        QVERIFY(waitUntil([&] { return !screen->form().deal.has_value(); }));
     }
 
     void anotherDealAsksBeforeDroppingTypedRows()

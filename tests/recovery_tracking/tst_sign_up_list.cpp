@@ -9,12 +9,15 @@
 #include "features/recovery_tracking/models/sign_up_list_rows.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/sign_up_list_screen.h"
+#include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/shell/models/notification_routes.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
+#include <QTableView>
 #include <QTest>
 
 using norvane::test::child;
@@ -232,6 +235,79 @@ private slots:
         // The current status is no change at all.
         detach(screen->changeStatus(screen->rows().at(1), "HOLD"));
         QVERIFY(!waitForDialog("signUpAsk", 200));
+    }
+
+    void statusPillOpensItsMenuAndTheRestOfTheRowTheDeal()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer({signUp(8, "DC-8")}));
+        QVERIFY(screen);
+        auto *table = child<QTableView>(screen, "signUpTable");
+        QTRY_VERIFY(table->isVisible());
+        const auto column = [table](const QString &title) {
+            for (int c = 0; c < table->model()->columnCount(); ++c) {
+                if (table->model()->headerData(c, Qt::Horizontal).toString() == title)
+                    return table->model()->index(0, c);
+            }
+            return QModelIndex();
+        };
+        const QModelIndex status = column(QStringLiteral("Action \u00b7 Case Status"));
+        QCOMPARE(status.data().toString(), QString("Active"));
+        QCOMPARE(status.data(tracking_cells::LookRole).toInt(),
+                 int(tracking_cells::Look::StatusPill));
+        table->scrollTo(status);
+        const QRect pill =
+            tracking_cells::controlRect(table->visualRect(status), status, table->font());
+        QVERIFY(pill.width() >= 112);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, pill.center());
+        QMenu *menu = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            menu = screen->findChild<QMenu *>("signUpStatusMenu");
+            return menu && menu->isVisible();
+        }));
+        QCOMPARE(menu->actions().size(), 3);
+        QVERIFY(menu->actions().at(0)->isChecked()); // the row's own status
+        menu->close();
+
+        // Past the pill, in the same cell, and on another cell: the deal opens.
+        const QRect cell = table->visualRect(status);
+        if (cell.right() - pill.right() > 8) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              QPoint(cell.right() - 4, cell.center().y()));
+            QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleDetail));
+            QVERIFY(rig.fx.nav->pop());
+        }
+        const QModelIndex client = column(QStringLiteral("Client Name"));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(client).center());
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleDetail));
+        QCOMPARE(Navigator::arguments(rig.fx.nav->currentPage())
+                     .value(notification_routes::argDealId)
+                     .toLongLong(),
+                 8);
+    }
+
+    void aPillIsBusyAndLockedWhileItsChangeRuns()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer({signUp(8, "DC-8"), signUp(9, "DC-9")}));
+        QVERIFY(screen);
+        const QString post = kSignUpListPath + "8/case-status/";
+        rig.backend->on("POST", post, FakeBackend::json(200, signUp(8, "DC-8")));
+        rig.backend->hold("POST", post);
+        detach(screen->changeStatus(screen->rows().first(), "HOLD"));
+        QDialog *ask = waitForDialog("signUpAsk");
+        QVERIFY(ask);
+        click(child(ask, "signUpAskConfirm"));
+        QVERIFY(rig.backend->waitForRequests("POST", post, 1));
+        auto *model = child<QTableView>(screen, "signUpTable")->model();
+        const int last = model->columnCount() - 1;
+        QCOMPARE(model->index(0, last).data(tracking_cells::BusyRole).toBool(), true);
+        QCOMPARE(model->index(0, last).data(tracking_cells::EnabledRole).toBool(), false);
+        QCOMPARE(model->index(1, last).data(tracking_cells::BusyRole).toBool(), false);
+        rig.backend->release("POST", post);
+        QTRY_COMPARE(model->index(0, last).data(tracking_cells::BusyRole).toBool(), false);
+        QCOMPARE(model->index(0, last).data(tracking_cells::EnabledRole).toBool(), true);
     }
 
     void exportWritesShownLabelsAndTextCodes()

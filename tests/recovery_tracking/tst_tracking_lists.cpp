@@ -7,6 +7,7 @@
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/screens/tracking_list_screen.h"
+#include "features/recovery_tracking/widgets/tracking_cells.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -52,6 +53,18 @@ struct ListRig
             cells.insert(model->columnTitle(c), model->index(0, c).data().toString());
         return cells;
     }
+
+    // The index of the cell of row under the column titled title.
+    static QModelIndex cell(TrackingListScreen *screen, int row, const QString &title)
+    {
+        auto *model =
+            qobject_cast<RecoveryRowsModel *>(child<QTableView>(screen, "trackingTable")->model());
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->columnTitle(c) == title)
+                return model->index(row, c);
+        }
+        return {};
+    }
 };
 
 } // namespace
@@ -91,13 +104,38 @@ private slots:
         QCOMPARE(cells.value("Proof of Delivery"), QString("View"));
         QCOMPARE(cells.value("Deal Code"), QString("AGR-9"));
         QCOMPARE(cells.value("Action"), QString("Open"));
+        screen->setSearchText("");
+        // The Open button and the link are painted; a row without an integer id, or without a
+        // proof of delivery, has them disabled.
+        const QModelIndex open0 = ListRig::cell(screen, 0, "Action");
+        QCOMPARE(open0.data(tracking_cells::LookRole).toInt(),
+                 int(tracking_cells::Look::OpenButton));
+        QCOMPARE(open0.data(tracking_cells::EnabledRole).toBool(), true);
+        QCOMPARE(ListRig::cell(screen, 1, "Action").data(tracking_cells::EnabledRole).toBool(),
+                 false);
+        QCOMPARE(ListRig::cell(screen, 0, "Proof of Delivery")
+                     .data(tracking_cells::EnabledRole)
+                     .toBool(),
+                 true);
+        QCOMPARE(ListRig::cell(screen, 1, "Proof of Delivery")
+                     .data(tracking_cells::EnabledRole)
+                     .toBool(),
+                 false);
         screen->setSearchText("nothing like it");
         QVERIFY(child<QWidget>(screen, "trackingEmpty")->isVisible());
         QVERIFY(norvane::test::showsText(screen, "Nothing matches."));
 
         // A row without an integer id stays; one with an id closes the list with it.
         QVERIFY(!screen->openRow(screen->rows().at(1)));
-        QVERIFY(screen->openRow(screen->rows().at(0)));
+        screen->setSearchText("");
+        auto *table = child<QTableView>(screen, "trackingTable");
+        QTRY_VERIFY(table->isVisible());
+        const QModelIndex button = ListRig::cell(screen, 0, "Action");
+        table->scrollTo(button);
+        const QRect rect =
+            tracking_cells::controlRect(table->visualRect(button), button, table->font());
+        QVERIFY(!rect.isEmpty());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
         QVERIFY(QTest::qWaitFor([&] { return closed; }));
         QCOMPARE(picked.toLongLong(), 4);
     }
@@ -126,6 +164,35 @@ private slots:
         QCOMPARE(screen->visibleRows().size(), 2);
         screen->setTab("ALL");
         QCOMPARE(screen->visibleRows().size(), 4); // "ODD" shows only under All
+    }
+
+    void reportUploadedCountIsGreenOnlyWhenComplete()
+    {
+        ListRig rig;
+        QJsonArray rows{
+            QJsonObject{{"id", 1}, {"uploaded", 3}, {"documents", 3}},
+            QJsonObject{{"id", 2}, {"documents", 4}, {"awaiting_upload", QJsonArray{"PAN"}}},
+            QJsonObject{{"id", 3}}};
+        rig.backend->on("GET", kReport, FakeBackend::json(200, rows));
+        rig.fx.pushRoute(tracking_list_routes::attachmentReport);
+        auto *screen = rig.fx.waitForPage<AttachmentReportScreen>();
+        QVERIFY(screen);
+        const QColor green(0x15, 0x80, 0x3D);
+        const QColor amber(0xB4, 0x53, 0x09);
+        const QList<QPair<QString, QColor>> expected{
+            {"3 of 3", green}, {"0 of 4", amber}, {"0 of 0", green}};
+        for (int r = 0; r < expected.size(); ++r) {
+            const QModelIndex uploaded = ListRig::cell(screen, r, "Uploaded");
+            QCOMPARE(uploaded.data().toString(), expected[r].first);
+            QCOMPARE(uploaded.data(tracking_cells::ColorRole).value<QColor>(), expected[r].second);
+        }
+        QCOMPARE(ListRig::cell(screen, 1, "Awaiting Upload")
+                     .data(tracking_cells::ColorRole)
+                     .value<QColor>(),
+                 amber);
+        // An empty list keeps the kit's grey dash.
+        QVERIFY(
+            !ListRig::cell(screen, 0, "Awaiting Upload").data(tracking_cells::ColorRole).isValid());
     }
 
     void reportCellsAndNonListAnswer()

@@ -404,6 +404,12 @@ void SearchableDropdown::setExpanded(bool expanded)
     refresh();
 }
 
+void SearchableDropdown::setDetailInField(bool shown)
+{
+    m_detailInField = shown;
+    refresh();
+}
+
 void SearchableDropdown::setItemLabel(TextOf itemLabel)
 {
     m_itemLabel = std::move(itemLabel);
@@ -493,7 +499,7 @@ void SearchableDropdown::refresh()
                                   .pixmap(look::iconSize, look::iconSize));
         m_text->setText(item.text);
         m_text->setStyleSheet(controls::textColorSheet(ink));
-        m_detail->setVisible(!item.detail.isEmpty());
+        m_detail->setVisible(m_detailInField && !item.detail.isEmpty());
         m_detail->setText(item.detail);
         m_detail->setStyleSheet(controls::textColorSheet(muted));
     }

@@ -88,6 +88,8 @@ public:
     void setPlain(bool plain);
     // The shown item takes the field's whole width.
     void setExpanded(bool expanded);
+    // Whether the field shows the chosen item's detail after its text (the sheet always does).
+    void setDetailInField(bool shown);
     // Search text of an item (when it gives a non-empty text) instead of dropdownItemText.
     void setItemLabel(TextOf itemLabel);
     // Extra hidden search text of an item.
@@ -149,6 +151,7 @@ private:
     QString m_hint;
     bool m_plain = false;
     bool m_expanded = false;
+    bool m_detailInField = true;
     bool m_customAllowed = false;
     bool m_listOpen = false;
     DropdownSuffix m_suffix;

@@ -52,40 +52,69 @@ std::optional<QDate> contractDate(const QJsonObject &row)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
+namespace {
+
+bool passesSignUpFilters(const QJsonObject &row, const SignUpFilters &filters)
+{
+    if (filters.clientId && integerId(row.value(QStringLiteral("client_id"))) != filters.clientId)
+        return false;
+    if (filters.company) {
+        const QJsonValue list = row.value(QStringLiteral("companies"));
+        if (!list.isArray() || !list.toArray().contains(QJsonValue(*filters.company)))
+            return false;
+    }
+    if (filters.caseStatus && signUpText(row, "case_status") != *filters.caseStatus)
+        return false;
+    if (filters.from || filters.to) {
+        const std::optional<QDate> d = contractDate(row);
+        if (!d || (filters.from && *d < *filters.from) || (filters.to && *d > *filters.to))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString searchText(const QJsonObject &row)
+{
+    QString out;
+    for (const char *key :
+         {"deal_code", "agreement_code", "client_name", "client_code", "company", "folio_no"}) {
+        // One line per field, so that a query never matches across two of them.
+        out += signUpText(row, key).toLower();
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+QStringList searchTexts(const QList<QJsonObject> &rows)
+{
+    QStringList out;
+    out.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        out.append(searchText(row));
+    return out;
+}
+
 QList<QJsonObject> visible(const QList<QJsonObject> &rows, const SignUpFilters &filters,
                            const QString &search)
 {
+    return visible(rows, searchTexts(rows), filters, search);
+}
+
+QList<QJsonObject> visible(const QList<QJsonObject> &rows, const QStringList &texts,
+                           const SignUpFilters &filters, const QString &search)
+{
+    // A query spanning lines could match across fields; the list search is one line.
     const QString q = search.trimmed().toLower();
+    const bool filtered = filters != SignUpFilters{};
     QList<QJsonObject> out;
-    for (const QJsonObject &row : rows) {
-        if (filters.clientId &&
-            integerId(row.value(QStringLiteral("client_id"))) != filters.clientId)
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!q.isEmpty() && !(i < texts.size() && texts[i].contains(q)))
             continue;
-        if (filters.company) {
-            const QJsonValue list = row.value(QStringLiteral("companies"));
-            if (!list.isArray() || !list.toArray().contains(QJsonValue(*filters.company)))
-                continue;
-        }
-        if (filters.caseStatus && signUpText(row, "case_status") != *filters.caseStatus)
+        if (filtered && !passesSignUpFilters(rows[i], filters))
             continue;
-        if (filters.from || filters.to) {
-            const std::optional<QDate> d = contractDate(row);
-            if (!d || (filters.from && *d < *filters.from) || (filters.to && *d > *filters.to))
-                continue;
-        }
-        if (!q.isEmpty()) {
-            bool found = false;
-            for (const char *key : {"deal_code", "agreement_code", "client_name", "client_code",
-                                    "company", "folio_no"}) {
-                if (signUpText(row, key).toLower().contains(q)) {
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
-                continue;
-        }
-        out.append(row);
+        out.append(rows[i]);
     }
     return out;
 }

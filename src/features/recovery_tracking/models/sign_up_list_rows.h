@@ -46,6 +46,14 @@ std::optional<QDate> contractDate(const QJsonObject &row);
 // The rows that pass the filters and the search text, in order.
 QList<QJsonObject> visible(const QList<QJsonObject> &rows, const SignUpFilters &filters,
                            const QString &search);
+// The same with the rows' search texts made ahead (searchTexts of the same rows), so that a
+// keystroke does not read every row again.
+QList<QJsonObject> visible(const QList<QJsonObject> &rows, const QStringList &searchTexts,
+                           const SignUpFilters &filters, const QString &search);
+// What the list search looks in, lower-cased: deal_code, agreement_code, client_name,
+// client_code, company and folio_no, one per line.
+QString searchText(const QJsonObject &row);
+QStringList searchTexts(const QList<QJsonObject> &rows);
 // Every status starts at 0; each row adds 1 under its case_status (hidden rows too; a status
 // outside the list is counted under no tile).
 QMap<QString, int> counts(const QList<QJsonObject> &rows, const QList<SignUpCaseStatus> &statuses);

@@ -341,8 +341,21 @@ QCoro::Task<> AttachDocumentsScreen::refreshDeals()
 
 QCoro::Task<> AttachDocumentsScreen::chooseDeal(std::optional<QJsonObject> entry)
 {
-    if (locked() || !entry)
+    if (locked())
         co_return;
+    if (!entry) {
+        // The picker's clear button.
+        if (m_form.updating()) {
+            if (!m_form.attachmentId)
+                m_form.openDeal.reset();
+            rebuild();
+            co_return;
+        }
+        m_form.deal.reset();
+        rebuild();
+        co_await loadLms();
+        co_return;
+    }
     if (m_form.updating()) {
         m_form.openDeal = entry;
         const std::optional<qint64> id = AttachDocumentsForm::attachmentIdOf(*entry);

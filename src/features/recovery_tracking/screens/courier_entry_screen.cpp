@@ -146,6 +146,9 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     m_dealPicker->setObjectName(QStringLiteral("courierDealPicker"));
     m_dealPicker->setLabel(QStringLiteral("Deal Code"));
     m_dealPicker->setSearchHint(QStringLiteral("Search deal code, client or company"));
+    m_dealPicker->setDetailInField(false);
+    m_dealPicker->setEmptyTexts(
+        {QStringLiteral("No deal matches \u201c%1\u201d"), QStringLiteral("No deals")});
     connect(m_dealPicker, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         for (const QJsonObject &deal : std::as_const(m_deals)) {
             if (dealKey(deal) == v.toString()) {
@@ -164,6 +167,10 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     m_companyCell = new RecoveryReadOnly(QStringLiteral("Current Company Name"), QString());
     m_caseTypeCell = new RecoveryReadOnly(QStringLiteral("Case Type"), QString());
     m_dealDetails = new QWidget;
+    // The deal cell keeps its quarter of the line while no deal is chosen.
+    QSizePolicy keep = m_dealDetails->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_dealDetails->setSizePolicy(keep);
     auto *detailsRow = recovery_look::rowLayout(m_dealDetails, recovery_look::gridGutter);
     detailsRow->addWidget(m_clientCell, 1);
     detailsRow->addWidget(m_companyCell, 1);

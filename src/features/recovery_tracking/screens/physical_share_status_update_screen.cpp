@@ -834,6 +834,9 @@ QWidget *PhysicalShareStatusUpdateScreen::dealCodeCell()
     picker->setHint(m_options.deals.isEmpty() ? QStringLiteral("No deal has a Deal Code yet")
                                               : QStringLiteral("Select Deal Code"));
     picker->setSearchHint(QStringLiteral("Search deal code, client or company"));
+    picker->setDetailInField(false);
+    picker->setEmptyTexts(
+        {QStringLiteral("No deal matches \u201c%1\u201d"), QStringLiteral("No deals")});
     picker->setItemKeywords([this](const QVariant &v) {
         const int i = v.toInt();
         if (i < 0 || i >= m_options.deals.size())
@@ -883,6 +886,12 @@ QWidget *PhysicalShareStatusUpdateScreen::acquiredByCell()
     picker->setLabel(QStringLiteral("Acquired By"));
     picker->setHint(QStringLiteral("Select Acquired By"));
     picker->setSearchHint(QStringLiteral("Search name or employee code"));
+    picker->setEmptyTexts(
+        {QStringLiteral("No one matches \u201c%1\u201d"), QStringLiteral("No employees")});
+    QHash<QString, QString> codes;
+    for (const QJsonObject &e : entries)
+        codes.insert(text(e.value(QStringLiteral("id"))), text(e.value(QStringLiteral("code"))));
+    picker->setItemKeywords([codes](const QVariant &v) { return codes.value(v.toString()); });
     picker->setSuffix(recovery_form_widgets::recoverySuffix(true));
     if (m_form.acquiredBy)
         picker->setValue(text(m_form.acquiredBy->value(QStringLiteral("id"))));

@@ -13,6 +13,7 @@
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -143,6 +144,9 @@ void SignUpListScreen::buildContent()
     m_clientBox->setLabel(QStringLiteral("Client name"));
     m_clientBox->setSearchHint(QStringLiteral("Search client name or code"));
     m_clientBox->setSuffix({.clearable = true});
+    m_clientBox->setDetailInField(false);
+    m_clientBox->setEmptyTexts(
+        {QStringLiteral("No client matches \u201c%1\u201d"), QStringLiteral("No clients")});
     connect(m_clientBox, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         bool ok = false;
         const qint64 id = v.toLongLong(&ok);
@@ -154,6 +158,8 @@ void SignUpListScreen::buildContent()
     m_companyBox->setLabel(QStringLiteral("Company name"));
     m_companyBox->setSearchHint(QStringLiteral("Search company"));
     m_companyBox->setSuffix({.clearable = true});
+    m_companyBox->setEmptyTexts(
+        {QStringLiteral("No company matches \u201c%1\u201d"), QStringLiteral("No companies")});
     connect(m_companyBox, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         m_pending.company = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
     });
@@ -239,19 +245,28 @@ void SignUpListScreen::buildContent()
     toolbar->addWidget(m_searchField);
     listLayout->addLayout(toolbar);
 
-    m_model = new RecoveryRowsModel(this);
-    m_table = recoveryRowsTable(m_model, [self](int row, int column) {
+    m_model = new TrackingRowsModel(this);
+    m_table = trackingRowsTable(m_model, [self](int row, int column, bool onControl) {
         if (!self)
             return;
         const QJsonObject record = self->m_model->row(row);
         const QString title = self->m_model->columnTitle(column);
-        if (title == kDealColumn)
+        if (title == kDealColumn) {
             detach(self->openDeal(record));
-        else if (title == kStatusColumn)
-            detach(self->showStatusMenu(record));
-        else
+        } else if (title == kStatusColumn && onControl) {
+            const QModelIndex index = self->m_model->index(row, column);
+            const QRect pill = tracking_cells::controlRect(self->m_table->visualRect(index), index,
+                                                           self->m_table->font());
+            detach(self->showStatusMenu(record,
+                                        self->m_table->viewport()->mapToGlobal(pill.bottomLeft())));
+        } else {
             detach(self->openAgreement(record));
+        }
     });
+    // Turns the spinners of the pills whose change is in flight.
+    m_spin = new QTimer(this);
+    m_spin->setInterval(60);
+    connect(m_spin, &QTimer::timeout, this, [this] { m_table->viewport()->update(); });
     m_table->setObjectName(QStringLiteral("signUpTable"));
     m_listBody = new QStackedWidget(listColumn);
     m_listBody->addWidget(new RecoveryTableBox(m_table));
@@ -324,6 +339,8 @@ void SignUpListScreen::applyAnswer(const QJsonObject &answer)
         if (v.isObject())
             m_rows.append(v.toObject());
     }
+    m_searchTexts = sign_up_rows::searchTexts(m_rows);
+    buildFilterOptions();
 }
 
 void SignUpListScreen::refresh()
@@ -423,29 +440,31 @@ void SignUpListScreen::resizeEvent(QResizeEvent *event)
     layoutTiles();
 }
 
-void SignUpListScreen::showFilterBox()
+void SignUpListScreen::buildFilterOptions()
 {
     QList<DropdownItem> clientItems;
-    for (const SignUpClientOption &c : sign_up_rows::clients(m_rows))
+    QHash<qint64, QString> clientCodes;
+    for (const SignUpClientOption &c : sign_up_rows::clients(m_rows)) {
         clientItems.append({c.id, c.name, c.code, {}});
+        clientCodes.insert(c.id, c.code);
+    }
     m_clientBox->setItems(clientItems);
-    m_clientBox->setItemKeywords([clientItems](const QVariant &v) {
-        for (const DropdownItem &item : clientItems) {
-            if (item.value == v)
-                return item.detail;
-        }
-        return QString();
-    });
-    m_clientBox->setValue(m_pending.clientId ? QVariant(*m_pending.clientId) : QVariant());
+    m_clientBox->setItemKeywords(
+        [clientCodes](const QVariant &v) { return clientCodes.value(v.toLongLong()); });
     QList<DropdownItem> companyItems;
     for (const QString &c : sign_up_rows::companies(m_rows))
         companyItems.append({c, c, {}, {}});
     m_companyBox->setItems(companyItems);
-    m_companyBox->setValue(m_pending.company ? QVariant(*m_pending.company) : QVariant());
     QList<DropdownItem> statusItems;
     for (const SignUpCaseStatus &s : std::as_const(m_statuses))
         statusItems.append({s.value, s.label, {}, {}});
     m_statusBox->setItems(statusItems);
+}
+
+void SignUpListScreen::showFilterBox()
+{
+    m_clientBox->setValue(m_pending.clientId ? QVariant(*m_pending.clientId) : QVariant());
+    m_companyBox->setValue(m_pending.company ? QVariant(*m_pending.company) : QVariant());
     m_statusBox->setValue(m_pending.caseStatus ? QVariant(*m_pending.caseStatus) : QVariant());
     m_fromField->setText(signUpDateText(m_pending.from), !m_pending.from);
     m_toField->setText(signUpDateText(m_pending.to), !m_pending.to);
@@ -457,7 +476,7 @@ void SignUpListScreen::showFilterBox()
 
 QList<QJsonObject> SignUpListScreen::visibleRows() const
 {
-    return sign_up_rows::visible(m_rows, m_applied, m_searchText);
+    return sign_up_rows::visible(m_rows, m_searchTexts, m_applied, m_searchText);
 }
 
 QList<QJsonObject> SignUpListScreen::pageRows() const
@@ -500,18 +519,25 @@ void SignUpListScreen::showRows()
                                 r.value(QStringLiteral("service_manager")));
                         },
                         CellKind::WrapText});
-    RecoveryColumn status{kStatusColumn,
-                          [statuses, changing](const QJsonObject &r) {
-                              if (changing.contains(sign_up_rows::rowKey(r)))
-                                  return QStringLiteral("Updating\u2026");
-                              return sign_up_rows::rowStatusLabel(r, statuses) +
-                                     QStringLiteral("  \u25be");
-                          },
-                          CellKind::StatusChip};
+    RecoveryColumn status{kStatusColumn, [statuses](const QJsonObject &r) {
+                              return sign_up_rows::rowStatusLabel(r, statuses);
+                          }};
     status.status = text("case_status");
-    columns.append(status);
+    QList<TrackingColumn> looks;
+    for (const RecoveryColumn &c : std::as_const(columns))
+        looks.append({c});
+    const auto busy = [changing](const QJsonObject &r) {
+        return changing.contains(sign_up_rows::rowKey(r));
+    };
+    looks.append({status, tracking_cells::Look::StatusPill, {}, busy, [busy](const QJsonObject &r) {
+                      return !busy(r);
+                  }});
     const QList<QJsonObject> onPage = all.mid(qsizetype(shown) * m_pageSize, m_pageSize);
-    m_model->setContent(columns, onPage);
+    m_model->setTrackingContent(looks, onPage);
+    if (changing.isEmpty())
+        m_spin->stop();
+    else if (!m_spin->isActive())
+        m_spin->start();
     tracking_table_fit::fitToRows(m_table);
     m_pager->setText(sign_up_rows::pagerText(m_page, total, m_pageSize));
     m_previous->setEnabled(shown > 0);
@@ -683,7 +709,7 @@ QCoro::Task<bool> SignUpListScreen::ask(QString confirmLabel, QString message, Q
     co_return code == QDialog::Accepted;
 }
 
-QCoro::Task<> SignUpListScreen::showStatusMenu(QJsonObject row)
+QCoro::Task<> SignUpListScreen::showStatusMenu(QJsonObject row, QPoint at)
 {
     if (isChanging(row) || m_statuses.isEmpty())
         co_return;
@@ -707,7 +733,7 @@ QCoro::Task<> SignUpListScreen::showStatusMenu(QJsonObject row)
                 detach(self->changeStatus(row, value));
         });
     }
-    menu->popup(QCursor::pos());
+    menu->popup(at);
     co_return;
 }
 
@@ -750,12 +776,14 @@ QCoro::Task<> SignUpListScreen::changeStatus(QJsonObject row, QString status)
         const QJsonObject updated = co_await SignUpListService::setCaseStatus(*id, code, status);
         if (!self || !m_live->isLive())
             co_return;
-        for (QJsonObject &r : m_rows) {
-            if (sign_up_rows::rowKey(r) == key) {
-                r = updated;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (sign_up_rows::rowKey(m_rows[i]) == key) {
+                m_rows[i] = updated;
+                m_searchTexts[i] = sign_up_rows::searchText(updated);
                 break;
             }
         }
+        buildFilterOptions();
         app_messages::showSuccessMessage(code + QStringLiteral(" is now ") + label +
                                          QStringLiteral("."));
     } catch (...) {

@@ -9,8 +9,10 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -25,7 +27,8 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
-class RecoveryRowsModel;
+class QTimer;
+class TrackingRowsModel;
 class RecoveryTapField;
 class SearchableDropdown;
 
@@ -70,11 +73,13 @@ public:
 private:
     QCoro::Task<bool> ask(QString confirmLabel, QString message, QString title);
     QCoro::Task<> pickDate(bool fromEnd);
-    QCoro::Task<> showStatusMenu(QJsonObject row);
+    QCoro::Task<> showStatusMenu(QJsonObject row, QPoint at);
     void buildContent();
     void refresh();
     void showTiles();
     void showFilterBox();
+    // The drop-downs' options from the rows; run when the rows change.
+    void buildFilterOptions();
     void showRows();
     void layoutTiles();
     void applyAnswer(const QJsonObject &answer);
@@ -86,6 +91,7 @@ private:
     bool m_canExport = false;
     QList<SignUpCaseStatus> m_statuses;
     QList<QJsonObject> m_rows;
+    QStringList m_searchTexts; // sign_up_rows::searchTexts of m_rows
     SignUpFilters m_pending;
     SignUpFilters m_applied;
     int m_pickerGeneration = 0;
@@ -114,7 +120,8 @@ private:
     QLineEdit *m_searchField = nullptr;
     QStackedWidget *m_listBody = nullptr;
     QPointer<QWidget> m_empty;
-    RecoveryRowsModel *m_model = nullptr;
+    TrackingRowsModel *m_model = nullptr;
+    QTimer *m_spin = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_pager = nullptr;
     QPushButton *m_previous = nullptr;

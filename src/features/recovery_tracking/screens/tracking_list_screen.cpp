@@ -13,6 +13,7 @@
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/services/status_update_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
@@ -93,11 +94,14 @@ QString documentLinkText(const QJsonValue &value)
     return name.isEmpty() ? QStringLiteral("View") : name;
 }
 
-RecoveryColumn documentColumn(const QString &title, const char *key)
+TrackingColumn documentColumn(const QString &title, const char *key)
 {
-    return {title,
-            [key](const QJsonObject &r) { return documentLinkText(r.value(QLatin1String(key))); },
-            CellKind::PellitonCode};
+    return {{title,
+             [key](const QJsonObject &r) { return documentLinkText(r.value(QLatin1String(key))); }},
+            tracking_cells::Look::DocumentLink,
+            {},
+            {},
+            [key](const QJsonObject &r) { return r.value(QLatin1String(key)).isObject(); }};
 }
 
 QList<RecoveryColumn> updatedColumns(const QString &byTitle)
@@ -119,14 +123,22 @@ QList<RecoveryColumn> updatedColumns(const QString &byTitle)
              }}};
 }
 
-RecoveryColumn openColumn()
+TrackingColumn openColumn()
 {
-    return {QStringLiteral("Action"),
-            [](const QJsonObject &r) {
-                return integerId(r.value(QStringLiteral("id"))) ? QStringLiteral("Open")
-                                                                : QString();
-            },
-            CellKind::PellitonCode};
+    return {
+        {QStringLiteral("Action"), [](const QJsonObject &) { return QStringLiteral("Open"); }},
+        tracking_cells::Look::OpenButton,
+        {},
+        {},
+        [](const QJsonObject &r) { return integerId(r.value(QStringLiteral("id"))).has_value(); }};
+}
+
+QList<TrackingColumn> plainColumns(const QList<RecoveryColumn> &columns)
+{
+    QList<TrackingColumn> out;
+    for (const RecoveryColumn &c : columns)
+        out.append({c});
+    return out;
 }
 
 // Lines of a list of texts; "-" when empty.
@@ -192,12 +204,12 @@ TrackingListScreen::TrackingListScreen(Texts texts, bool statusTabs, QWidget *pa
     m_body = new QStackedWidget;
     m_loader = new AppLoader(look::loaderSize);
     m_body->addWidget(m_loader);
-    m_model = new RecoveryRowsModel(this);
-    m_table = recoveryRowsTable(m_model, [self](int row, int column) {
+    m_model = new TrackingRowsModel(this);
+    m_table = trackingRowsTable(m_model, [self](int row, int column, bool onControl) {
         if (!self)
             return;
         const QJsonObject record = self->m_model->row(row);
-        if (!self->cellClicked(record, self->m_model->columnTitle(column)))
+        if (!onControl || !self->cellClicked(record, self->m_model->columnTitle(column)))
             self->openRow(record);
     });
     m_table->setObjectName(QStringLiteral("trackingTable"));
@@ -361,7 +373,7 @@ void TrackingListScreen::showRows()
 {
     const QList<QJsonObject> visible = visibleRows();
     m_panel->setCount(int(visible.size()));
-    m_model->setContent(columns(), visible);
+    m_model->setTrackingContent(columns(), visible);
     tracking_table_fit::fitToRows(m_table);
     if (m_state) {
         m_body->removeWidget(m_state);
@@ -402,22 +414,23 @@ QCoro::Task<QList<QJsonObject>> CourierEntryListScreen::fetch()
     co_return co_await CourierEntryService::fetchList();
 }
 
-QList<RecoveryColumn> CourierEntryListScreen::columns() const
+QList<TrackingColumn> CourierEntryListScreen::columns() const
 {
-    QList<RecoveryColumn> c{
-        textColumn(QStringLiteral("Courier Code"), "code", CellKind::Code),
-        {QStringLiteral("Courier Date"),
-         [](const QJsonObject &r) {
-             return date_utils::reportDate(r.value(QStringLiteral("courier_date")));
-         }},
-        dealNameColumn(),
-        clientColumn(),
-        companyColumn(),
-        textColumn(QStringLiteral("Courier Company"), "courier_company", CellKind::WrapText),
-        textColumn(QStringLiteral("Tracking ID"), "tracking_id"),
-        documentColumn(QStringLiteral("Proof of Delivery"), "pod"),
-        textColumn(QStringLiteral("Remarks / Notes"), "remarks", CellKind::WrapText)};
-    c.append(updatedColumns(QStringLiteral("Entered By")));
+    QList<TrackingColumn> c = plainColumns(
+        {textColumn(QStringLiteral("Courier Code"), "code", CellKind::Code),
+         {QStringLiteral("Courier Date"),
+          [](const QJsonObject &r) {
+              return date_utils::reportDate(r.value(QStringLiteral("courier_date")));
+          }},
+         dealNameColumn(),
+         clientColumn(),
+         companyColumn(),
+         textColumn(QStringLiteral("Courier Company"), "courier_company", CellKind::WrapText),
+         textColumn(QStringLiteral("Tracking ID"), "tracking_id")});
+    c.append(documentColumn(QStringLiteral("Proof of Delivery"), "pod"));
+    c.append(TrackingColumn{
+        textColumn(QStringLiteral("Remarks / Notes"), "remarks", CellKind::WrapText)});
+    c.append(plainColumns(updatedColumns(QStringLiteral("Entered By"))));
     c.append(openColumn());
     return c;
 }
@@ -476,7 +489,7 @@ QCoro::Task<QList<QJsonObject>> StatusUpdateListScreen::fetch()
     co_return co_await StatusUpdateService::fetchList();
 }
 
-QList<RecoveryColumn> StatusUpdateListScreen::columns() const
+QList<TrackingColumn> StatusUpdateListScreen::columns() const
 {
     const auto dashed = [](const QString &title, const char *key) {
         return RecoveryColumn{
@@ -486,27 +499,27 @@ QList<RecoveryColumn> StatusUpdateListScreen::columns() const
                           [](const QJsonObject &r) { return listText(r, "case_status_label"); },
                           CellKind::StatusChip};
     status.status = [](const QJsonObject &r) { return listText(r, "case_status"); };
-    QList<RecoveryColumn> c{
-        textColumn(QStringLiteral("Code"), "code", CellKind::Code),
-        {QStringLiteral("Entry Date"),
-         [](const QJsonObject &r) {
-             return date_utils::reportDate(r.value(QStringLiteral("entry_date")));
-         }},
-        dealNameColumn(),
-        clientColumn(),
-        companyColumn(),
-        textColumn(QStringLiteral("RTA Level Status"), "rta_level_status", CellKind::WrapText),
-        dashed(QStringLiteral("DCRF/EL"), "loc_el_label"),
-        textColumn(QStringLiteral("Final Level Status"), "final_level_status", CellKind::WrapText),
-        textColumn(QStringLiteral("IEPF/NON IEPF"), "iepf_type_label"),
-        textColumn(QStringLiteral("Case Type"), "case_type_label", CellKind::WrapText),
-        status,
-        dashed(QStringLiteral("SRN No."), "srn_no"),
-        dashed(QStringLiteral("SEBI Complaint Ref No."), "sebi_complaint_ref_no"),
-        textColumn(QStringLiteral("Update From RTA"), "update_from_rta", CellKind::WrapText),
-        textColumn(QStringLiteral("Client Update"), "client_update", CellKind::WrapText),
-        documentColumn(QStringLiteral("Attachment"), "attachment")};
-    c.append(updatedColumns(QStringLiteral("Updated By")));
+    QList<TrackingColumn> c = plainColumns(
+        {textColumn(QStringLiteral("Code"), "code", CellKind::Code),
+         {QStringLiteral("Entry Date"),
+          [](const QJsonObject &r) {
+              return date_utils::reportDate(r.value(QStringLiteral("entry_date")));
+          }},
+         dealNameColumn(),
+         clientColumn(),
+         companyColumn(),
+         textColumn(QStringLiteral("RTA Level Status"), "rta_level_status", CellKind::WrapText),
+         dashed(QStringLiteral("DCRF/EL"), "loc_el_label"),
+         textColumn(QStringLiteral("Final Level Status"), "final_level_status", CellKind::WrapText),
+         textColumn(QStringLiteral("IEPF/NON IEPF"), "iepf_type_label"),
+         textColumn(QStringLiteral("Case Type"), "case_type_label", CellKind::WrapText),
+         status,
+         dashed(QStringLiteral("SRN No."), "srn_no"),
+         dashed(QStringLiteral("SEBI Complaint Ref No."), "sebi_complaint_ref_no"),
+         textColumn(QStringLiteral("Update From RTA"), "update_from_rta", CellKind::WrapText),
+         textColumn(QStringLiteral("Client Update"), "client_update", CellKind::WrapText)});
+    c.append(documentColumn(QStringLiteral("Attachment"), "attachment"));
+    c.append(plainColumns(updatedColumns(QStringLiteral("Updated By"))));
     c.append(openColumn());
     return c;
 }
@@ -554,7 +567,7 @@ QCoro::Task<QList<QJsonObject>> AttachmentReportScreen::fetch()
     co_return co_await AttachDocumentsService::fetchReport();
 }
 
-QList<RecoveryColumn> AttachmentReportScreen::columns() const
+QList<TrackingColumn> AttachmentReportScreen::columns() const
 {
     const auto number = [](const QString &title, const char *key) {
         RecoveryColumn c{title, [key](const QJsonObject &r) {
@@ -564,23 +577,34 @@ QList<RecoveryColumn> AttachmentReportScreen::columns() const
         c.numeric = true;
         return c;
     };
-    QList<RecoveryColumn> c{
-        dealNameColumn(CellKind::Code),
-        {QStringLiteral("AR Code"), [](const QJsonObject &r) { return dealText(r, "ar_code"); }},
-        clientColumn(),
-        companyColumn(),
-        number(QStringLiteral("Holders"), "holders"),
-        number(QStringLiteral("Claimants"), "claimants"),
-        {QStringLiteral("Case Type"),
-         [](const QJsonObject &r) { return listLines(r.value(QStringLiteral("case_types"))); },
-         CellKind::WrapText},
-        {QStringLiteral("Uploaded"),
-         [](const QJsonObject &r) {
-             const QString up = listText(r, "uploaded");
-             const QString all = listText(r, "documents");
-             return (up.isEmpty() ? QStringLiteral("0") : up) + QStringLiteral(" of ") +
-                    (all.isEmpty() ? QStringLiteral("0") : all);
-         }},
+    QList<TrackingColumn> c = plainColumns(
+        {dealNameColumn(CellKind::Code),
+         {QStringLiteral("AR Code"), [](const QJsonObject &r) { return dealText(r, "ar_code"); }},
+         clientColumn(),
+         companyColumn(),
+         number(QStringLiteral("Holders"), "holders"),
+         number(QStringLiteral("Claimants"), "claimants"),
+         {QStringLiteral("Case Type"),
+          [](const QJsonObject &r) { return listLines(r.value(QStringLiteral("case_types"))); },
+          CellKind::WrapText}});
+    const auto uploadedParts = [](const QJsonObject &r) {
+        const QString up = listText(r, "uploaded");
+        const QString all = listText(r, "documents");
+        return qMakePair(up.isEmpty() ? QStringLiteral("0") : up,
+                         all.isEmpty() ? QStringLiteral("0") : all);
+    };
+    TrackingColumn uploaded{{QStringLiteral("Uploaded"), [uploadedParts](const QJsonObject &r) {
+                                 const auto parts = uploadedParts(r);
+                                 return parts.first + QStringLiteral(" of ") + parts.second;
+                             }}};
+    uploaded.color = [uploadedParts](const QJsonObject &r) -> std::optional<QColor> {
+        const auto parts = uploadedParts(r);
+        return recovery_look::color(parts.first == parts.second ? look::allUploadedGreen
+                                                                : look::awaitingAmber);
+    };
+    uploaded.semiBold = true;
+    c.append(uploaded);
+    c.append(TrackingColumn{
         {QStringLiteral("To Prepare"),
          [](const QJsonObject &r) {
              QStringList lines;
@@ -595,17 +619,25 @@ QList<RecoveryColumn> AttachmentReportScreen::columns() const
              }
              return lines.isEmpty() ? QStringLiteral("-") : lines.join(QLatin1Char('\n'));
          },
-         CellKind::WrapText},
+         CellKind::WrapText}});
+    TrackingColumn awaiting{
         {QStringLiteral("Awaiting Upload"),
          [](const QJsonObject &r) { return listLines(r.value(QStringLiteral("awaiting_upload"))); },
          CellKind::WrapText}};
+    // A blank list shows the kit's grey "-"; lines are amber.
+    awaiting.color = [](const QJsonObject &r) -> std::optional<QColor> {
+        if (r.value(QStringLiteral("awaiting_upload")).toArray().isEmpty())
+            return std::nullopt;
+        return recovery_look::color(look::awaitingAmber);
+    };
+    c.append(awaiting);
     QList<RecoveryColumn> updated = updatedColumns(QStringLiteral("Updated By"));
     updated[0].text = [](const QJsonObject &r) {
         const QString name =
             recovery_table_widgets::recoveryPersonName(r.value(QStringLiteral("updated_by")));
         return name.isEmpty() ? QStringLiteral("-") : name;
     };
-    c.append(updated);
+    c.append(plainColumns(updated));
     c.append(openColumn());
     return c;
 }

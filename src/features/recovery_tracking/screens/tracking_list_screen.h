@@ -17,14 +17,14 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-struct RecoveryColumn;
+struct TrackingColumn;
 class LiveState;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QTableView;
 class RecoveryPanel;
-class RecoveryRowsModel;
+class TrackingRowsModel;
 class RecoveryTabs;
 
 class TrackingListScreen : public QWidget
@@ -71,10 +71,11 @@ protected:
     void start();
 
     virtual QCoro::Task<QList<QJsonObject>> fetch() = 0;
-    virtual QList<RecoveryColumn> columns() const = 0;
+    virtual QList<TrackingColumn> columns() const = 0;
     // The texts a search looks in, for one row.
     virtual QStringList searchValues(const QJsonObject &row) const = 0;
-    // Runs when a cell of the column titled column is clicked; true when it took the click.
+    // Runs when the link of a cell of the column titled column is clicked; true when it took
+    // the click.
     virtual bool cellClicked(const QJsonObject &row, const QString &column);
 
 private:
@@ -99,7 +100,7 @@ private:
     QWidget *m_loader = nullptr;
     QWidget *m_tableBox = nullptr;
     QPointer<QWidget> m_state;
-    RecoveryRowsModel *m_model = nullptr;
+    TrackingRowsModel *m_model = nullptr;
     QTableView *m_table = nullptr;
 };
 
@@ -112,7 +113,7 @@ public:
 
 protected:
     QCoro::Task<QList<QJsonObject>> fetch() override;
-    QList<RecoveryColumn> columns() const override;
+    QList<TrackingColumn> columns() const override;
     QStringList searchValues(const QJsonObject &row) const override;
     bool cellClicked(const QJsonObject &row, const QString &column) override;
 };
@@ -129,7 +130,7 @@ public:
 
 protected:
     QCoro::Task<QList<QJsonObject>> fetch() override;
-    QList<RecoveryColumn> columns() const override;
+    QList<TrackingColumn> columns() const override;
     QStringList searchValues(const QJsonObject &row) const override;
     bool cellClicked(const QJsonObject &row, const QString &column) override;
 };
@@ -143,6 +144,6 @@ public:
 
 protected:
     QCoro::Task<QList<QJsonObject>> fetch() override;
-    QList<RecoveryColumn> columns() const override;
+    QList<TrackingColumn> columns() const override;
     QStringList searchValues(const QJsonObject &row) const override;
 };

@@ -1,11 +1,14 @@
 #include "features/recovery_tracking/widgets/attach_documents_sections.h"
 
+#include "core/async.h"
 #include "core/json.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/app_switch.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approver_field.h"
@@ -31,9 +34,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -88,6 +93,36 @@ QLabel *attachText(const QString &text, QRgb rgb = recovery_tracking_look::ink, 
         label->setFont(font);
     }
     return label;
+}
+
+// Scrolls the sheet so that the section's top is in view, over 350 ms with an ease-out curve.
+void scrollToSectionSmoothly(RecoverySheetLayout *layout, QWidget *section)
+{
+    QScrollArea *area = layout->contentArea();
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(section))
+        return;
+    QScrollBar *bar = area->verticalScrollBar();
+    const int target = std::clamp(section->mapTo(area->widget(), QPoint(0, 0)).y(), bar->minimum(),
+                                  bar->maximum());
+    auto *animation = new QPropertyAnimation(bar, "value", bar);
+    animation->setDuration(350);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(bar->value());
+    animation->setEndValue(target);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// A switch's row: its title over a grey note, the switch at the right.
+QWidget *switchRow(const QString &title, const QString &note, AppSwitch *toggle)
+{
+    auto *row = attachRow(nullptr, 12);
+    auto *texts = attachColumn(row, 2);
+    attachAdd(texts, attachText(title, recovery_tracking_look::ink, true));
+    attachAdd(texts, attachText(note, recovery_tracking_look::muted));
+    attachAdd(row, texts);
+    static_cast<QHBoxLayout *>(row->layout())->setStretch(0, 1);
+    static_cast<QHBoxLayout *>(row->layout())->addWidget(toggle, 0, Qt::AlignVCenter);
+    return row;
 }
 
 QString dealLabel(const QJsonObject &deal)
@@ -321,7 +356,7 @@ QWidget *AttachDocumentsSections::panel()
             new RecoveryPanelCheck(lines[i].label, lines[i].detail, lines[i].state, [scr, section] {
                 if (scr->m_ui->layout && section < scr->m_ui->sections.size() &&
                     scr->m_ui->sections[section])
-                    scr->m_ui->layout->scrollToSection(scr->m_ui->sections[section]);
+                    scrollToSectionSmoothly(scr->m_ui->layout, scr->m_ui->sections[section]);
             });
         check->setObjectName(QStringLiteral("check%1").arg(i));
         s->m_ui->checks.append(check);
@@ -350,33 +385,51 @@ QWidget *AttachDocumentsSections::dealPicker()
     const bool updateList = f.updating();
     const QList<QJsonObject> entries = updateList ? f.dealsWith : f.allDeals();
     const std::optional<QJsonObject> selected = updateList ? f.openDeal : f.deal;
-    auto *combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("dealPicker"));
-    recovery_form_widgets::recoveryInput({.dropdown = true}).apply(combo);
+    auto *picker = new SearchableDropdown;
+    picker->setObjectName(QStringLiteral("dealPicker"));
+    picker->setLabel(QStringLiteral("Deal Code"));
     QString hint = QStringLiteral("Select Deal Code");
     if (entries.isEmpty())
         hint = updateList ? QStringLiteral("No deal has documents yet")
                           : QStringLiteral("No deals yet");
-    combo->setPlaceholderText(hint);
-    int current = -1;
-    for (int i = 0; i < entries.size(); ++i) {
-        QString text = dealLabel(entries[i]);
-        if (!updateList && AttachDocumentsForm::attachmentIdOf(entries[i]))
-            text += QStringLiteral("  ·  Documents on file");
-        combo->addItem(text, AttachDocumentsForm::dealKey(entries[i]));
-        if (selected &&
-            AttachDocumentsForm::dealKey(*selected) == AttachDocumentsForm::dealKey(entries[i]))
-            current = i;
+    picker->setHint(hint);
+    picker->setSearchHint(QStringLiteral("Search deal code, AR code, client or company"));
+    picker->setEmptyTexts(
+        {QStringLiteral("No deal matches \u201c%1\u201d"), QStringLiteral("No deals")});
+    picker->setSuffix(recovery_form_widgets::recoverySuffix(true));
+    picker->setDetailInField(false);
+    QList<DropdownItem> items;
+    QHash<QString, QString> words;
+    for (const QJsonObject &entry : entries) {
+        const QString key = AttachDocumentsForm::dealKey(entry);
+        const bool onFile = !updateList && AttachDocumentsForm::attachmentIdOf(entry);
+        items.append(
+            {key, dealLabel(entry), onFile ? QStringLiteral("Documents on file") : QString(), {}});
+        QStringList texts;
+        for (const char *k :
+             {"deal_code", "agreement_code", "ar_code", "client_name", "client_code", "company"})
+            texts.append(json::text(entry.value(QLatin1String(k))));
+        words.insert(key, texts.join(QLatin1Char(' ')));
     }
-    combo->setCurrentIndex(current);
-    combo->setEnabled(!s->locked());
-    QObject::connect(combo, &QComboBox::activated, scr, [scr, entries](int index) {
-        if (index < 0 || index >= entries.size())
+    picker->setItems(items);
+    picker->setItemKeywords([words](const QVariant &v) { return words.value(v.toString()); });
+    if (selected)
+        picker->setValue(AttachDocumentsForm::dealKey(*selected));
+    picker->setEnabled(!s->locked());
+    QObject::connect(picker, &SearchableDropdown::changed, scr, [scr, entries](const QVariant &v) {
+        std::optional<QJsonObject> chosen;
+        for (const QJsonObject &entry : entries) {
+            if (v.isValid() && AttachDocumentsForm::dealKey(entry) == v.toString()) {
+                chosen = entry;
+                break;
+            }
+        }
+        if (v.isValid() && !chosen)
             return;
-        scr->chooseDeal(entries[index]);
+        detach(scr->chooseDeal(chosen));
     });
     const bool required = !updateList || f.attachmentId.has_value();
-    auto *field = new RecoveryField(QStringLiteral("Deal Code"), combo, {.required = required});
+    auto *field = new RecoveryField(QStringLiteral("Deal Code"), picker, {.required = required});
     field->setObjectName(QStringLiteral("dealField"));
     if (!updateList) {
         field->setValidator(
@@ -990,7 +1043,7 @@ QWidget *AttachDocumentsSections::tileFooter(const QString &slotName, bool prepa
     auto *footer = attachColumn(nullptr, 8);
     const bool stored = doc && doc->file;
     if (!share && preparable && doc) {
-        auto *prepare = new QCheckBox(QStringLiteral("Needs To Be Prepared"));
+        auto *prepare = new AppSwitch;
         prepare->setObjectName(QStringLiteral("prepare-") + slotName);
         prepare->setChecked(doc->needsPreparation);
         prepare->setEnabled(!s->locked() && !(stored && !doc->needsPreparation));
@@ -998,10 +1051,9 @@ QWidget *AttachDocumentsSections::tileFooter(const QString &slotName, bool prepa
             scr->m_form.setNeedsPreparation(slotName, on);
             scr->rebuild();
         });
-        attachAdd(footer, prepare);
-        attachAdd(footer,
-                  attachText(QStringLiteral("An employee prepares it instead of an upload."),
-                             recovery_tracking_look::muted));
+        attachAdd(footer, switchRow(QStringLiteral("Needs To Be Prepared"),
+                                    QStringLiteral("An employee prepares it instead of an upload."),
+                                    prepare));
         if (doc->needsPreparation) {
             attachAdd(footer, employeePicker(slotName));
             QString note = QStringLiteral("They get a mail to prepare it when you save.");
@@ -1032,31 +1084,43 @@ QWidget *AttachDocumentsSections::employeePicker(const QString &slotName)
 {
     AttachDocumentsScreen *scr = s;
     const PreparableDocument *doc = f.slot(slotName);
-    auto *combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("preparedBy-") + slotName);
-    combo->setPlaceholderText(QStringLiteral("Select Employee"));
-    recovery_form_widgets::recoveryInput({.dropdown = true}).apply(combo);
+    auto *picker = new SearchableDropdown;
+    picker->setObjectName(QStringLiteral("preparedBy-") + slotName);
+    picker->setLabel(QStringLiteral("Prepared By"));
+    picker->setHint(QStringLiteral("Select Employee"));
+    picker->setSearchHint(QStringLiteral("Search employee"));
+    picker->setSuffix(recovery_form_widgets::recoverySuffix(false));
     const QList<QJsonObject> employees = f.employees;
+    QList<DropdownItem> items;
+    QStringList words;
     int current = -1;
     for (int i = 0; i < employees.size(); ++i) {
         const QString name = json::text(employees[i].value(QStringLiteral("name")));
         const QString code = json::text(employees[i].value(QStringLiteral("employee_code")));
-        combo->addItem(code.isEmpty() ? name
-                                      : name + QStringLiteral(" (") + code + QLatin1Char(')'));
+        items.append({i,
+                      code.isEmpty() ? name : name + QStringLiteral(" (") + code + QLatin1Char(')'),
+                      {},
+                      {}});
+        words.append(name + QLatin1Char(' ') + code);
         if (doc && doc->preparedBy &&
             attach_records::sameId(doc->preparedBy->value(QStringLiteral("id")),
                                    employees[i].value(QStringLiteral("id"))))
             current = i;
     }
-    combo->setCurrentIndex(current);
-    combo->setEnabled(!s->locked());
-    QObject::connect(combo, &QComboBox::activated, scr, [scr, slotName, employees](int index) {
-        if (index < 0 || index >= employees.size())
-            return;
-        scr->m_form.setPreparedBy(slotName, employees[index]);
-        scr->rebuild();
-    });
-    auto *field = new RecoveryField(QStringLiteral("Prepared By"), combo, {.required = true});
+    picker->setItems(items);
+    picker->setItemKeywords([words](const QVariant &v) { return words.value(v.toInt()); });
+    if (current >= 0)
+        picker->setValue(current);
+    picker->setEnabled(!s->locked());
+    QObject::connect(picker, &SearchableDropdown::changed, scr,
+                     [scr, slotName, employees](const QVariant &v) {
+                         const int index = v.isValid() ? v.toInt() : -1;
+                         if (index < 0 || index >= employees.size())
+                             return;
+                         scr->m_form.setPreparedBy(slotName, employees[index]);
+                         scr->rebuild();
+                     });
+    auto *field = new RecoveryField(QStringLiteral("Prepared By"), picker, {.required = true});
     field->setValidator([scr, slotName] {
         const PreparableDocument *d = scr->m_form.slot(slotName);
         return d && !d->preparedBy ? QStringLiteral("Choose who prepares it") : QString();
@@ -1069,7 +1133,7 @@ QWidget *AttachDocumentsSections::clientSwitch(const QString &slotName, bool upl
     AttachDocumentsScreen *scr = s;
     auto *box = attachColumn(nullptr, 4);
     const bool on = f.fromClient.contains(slotName);
-    auto *toggle = new QCheckBox(QStringLiteral("Collect From Client"));
+    auto *toggle = new AppSwitch;
     toggle->setObjectName(QStringLiteral("fromClient-") + slotName);
     toggle->setChecked(on);
     toggle->setEnabled(!s->locked() && !(uploaded && !on));
@@ -1077,9 +1141,9 @@ QWidget *AttachDocumentsSections::clientSwitch(const QString &slotName, bool upl
         scr->m_form.setFromClient(slotName, checked);
         scr->rebuild();
     });
-    attachAdd(box, toggle);
-    attachAdd(box, attachText(QStringLiteral("The client sends it; upload it when it comes in."),
-                              recovery_tracking_look::muted));
+    attachAdd(box, switchRow(QStringLiteral("Collect From Client"),
+                             QStringLiteral("The client sends it; upload it when it comes in."),
+                             toggle));
     if (on)
         attachAdd(box, clientNote(f.clientMailedAt.value(slotName), uploaded));
     return box;

@@ -20,6 +20,10 @@ inline constexpr QRgb border = recovery_look::quietBorder;
 inline constexpr QRgb surface = recovery_look::white;
 inline constexpr QRgb errorRed = recovery_look::errorRed;
 inline constexpr QRgb okGreen = recovery_look::statusGreen;
+inline constexpr QRgb linkBlue = recovery_look::brandBlue;
+inline constexpr QRgb rowTint = recovery_look::choiceFill;
+inline constexpr QRgb allUploadedGreen = 0xFF15803D; // attachment report "Uploaded", all in
+inline constexpr QRgb awaitingAmber = 0xFFB45309;    // some missing; "Awaiting Upload"
 
 // ---- Text sizes
 inline constexpr qreal textTileCount = 26;
@@ -46,6 +50,12 @@ inline constexpr int pillPadH = 10;
 inline constexpr int pillPadV = 4;
 inline constexpr int pillSpinner = 14;
 inline constexpr int menuDot = 8;
+inline constexpr int pillArrow = 16;
+inline constexpr int openButtonPadH = 14;
+inline constexpr int openButtonHeight = 30;
+inline constexpr int openButtonRadius = 6;
+inline constexpr int linkIcon = 16;
+inline constexpr int linkMaxWidth = 160;
 inline constexpr int listSearchWidth = 280;
 inline constexpr int clientNameMax = 220;
 inline constexpr int companyMax = 260;

@@ -1,0 +1,243 @@
+// Times the sign-up list's work over a large list: bench_sign_up_list [rows] [rounds]
+// Builds an answer of that many rows as the server sends it, then measures what the screen runs
+// on the UI loop: reading the answer, the tile counts, the filter options put into their
+// drop-downs (once per load), and the visible rows with the page put into the table (model,
+// delegate, row heights) for a first page, each keystroke of a typed search and its backspaces, a
+// page change and a tile. Each measure runs in several rounds; the median and the worst are shown,
+// in milliseconds.
+
+#include "core/widgets/searchable_dropdown.h"
+#include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/recovery_tracking/models/sign_up_list_rows.h"
+#include "features/recovery_tracking/widgets/tracking_cells.h"
+#include "features/recovery_tracking/widgets/tracking_table_fit.h"
+#include "features/sheet_kit/widgets/recovery_table_widgets.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const char *const kClients[] = {"Meera Iyer", "Rahul Menon", "Sana Kapoor", "Arjun Das",
+                                "Divya Rao",  "Farah Khan",  "Gopal Joshi", "Tara Singh"};
+const char *const kCompanies[] = {"Orion Cables Ltd",    "Lakeview Pharma", "Northwind Foods",
+                                  "Tata & Sons Pvt Ltd", "Deccan Textiles", "Zen & Co"};
+const char *const kStatuses[] = {"ACTIVE",  "HOLD",    "CANCEL",
+                                 "CLAIMED", "SETTLED", "CLAIMED_SETTLED"};
+const char *const kLabels[] = {"Active",  "Hold",    "Cancel",
+                               "Claimed", "Settled", "Claimed and Settled"};
+
+QByteArray makeAnswer(int count)
+{
+    QRandomGenerator rng(11);
+    QJsonArray statuses;
+    for (int s = 0; s < 6; ++s)
+        statuses.append(QJsonObject{{"value", kStatuses[s]}, {"label", kLabels[s]}});
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i) {
+        const int client = int(rng.bounded(2000));
+        const int status = int(rng.bounded(6));
+        const QString company = QString::fromLatin1(kCompanies[rng.bounded(6)]);
+        rows.append(QJsonObject{
+            {"id", 1000 + i / 3},
+            {"deal_code", QStringLiteral("DC-%1-%2").arg(1000 + i / 3).arg(i % 3 + 1)},
+            {"agreement_code", QStringLiteral("AGR%1").arg(i, 6, 10, QLatin1Char('0'))},
+            {"contract_date", QDate(2023, 1, 1).addDays(i % 900).toString(Qt::ISODate)},
+            {"client_id", client},
+            {"client_name",
+             QStringLiteral("%1 %2").arg(QString::fromLatin1(kClients[client % 8])).arg(client)},
+            {"client_code", QStringLiteral("CL%1").arg(client, 5, 10, QLatin1Char('0'))},
+            {"company", company},
+            {"companies", QJsonArray{company}},
+            {"folio_no", QStringLiteral("%1").arg(rng.bounded(100000, 999999))},
+            {"quantity", int(rng.bounded(1, 5000))},
+            {"service_manager", QJsonObject{{"name", i % 2 ? "Asha Rao" : "Vikram Nair"}}},
+            {"case_status", kStatuses[status]},
+            {"case_status_label", kLabels[status]},
+            {"updates", int(rng.bounded(4))}});
+    }
+    return QJsonDocument(QJsonObject{{"scope", "all"},
+                                     {"can_export", true},
+                                     {"case_statuses", statuses},
+                                     {"rows", rows}})
+        .toJson(QJsonDocument::Compact);
+}
+
+struct Figures
+{
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    void print(const char *what)
+    {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-36s median %8.2f ms   worst %8.2f ms   (%zu runs)\n", what,
+                    ms[ms.size() / 2], ms.back(), ms.size());
+    }
+};
+
+double timed(const std::function<void()> &step)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// What the screen holds and redraws.
+struct ListRig
+{
+    QList<SignUpCaseStatus> statuses;
+    QList<QJsonObject> rows;
+    QStringList texts;
+    SignUpFilters applied;
+    QString search;
+    int page = 0;
+    int pageSize = 10;
+    TrackingRowsModel model;
+    QTableView *table = nullptr;
+    SearchableDropdown clients;
+    SearchableDropdown companies;
+
+    ListRig()
+    {
+        table = trackingRowsTable(&model, {});
+        table->resize(1400, 900);
+        table->show();
+    }
+    ~ListRig() { delete table; }
+
+    void read(const QByteArray &body)
+    {
+        const QJsonObject answer = QJsonDocument::fromJson(body).object();
+        statuses.clear();
+        for (const QJsonValue &v : answer.value(QStringLiteral("case_statuses")).toArray()) {
+            const QJsonObject o = v.toObject();
+            statuses.append({o.value(QStringLiteral("value")).toString(),
+                             o.value(QStringLiteral("label")).toString()});
+        }
+        rows.clear();
+        for (const QJsonValue &v : answer.value(QStringLiteral("rows")).toArray()) {
+            if (v.isObject())
+                rows.append(v.toObject());
+        }
+        texts = sign_up_rows::searchTexts(rows);
+    }
+
+    void tiles() { (void)sign_up_rows::counts(rows, statuses); }
+
+    void filterBox()
+    {
+        QList<DropdownItem> clientItems;
+        for (const SignUpClientOption &c : sign_up_rows::clients(rows))
+            clientItems.append({c.id, c.name, c.code, {}});
+        clients.setItems(clientItems);
+        QList<DropdownItem> companyItems;
+        for (const QString &c : sign_up_rows::companies(rows))
+            companyItems.append({c, c, {}, {}});
+        companies.setItems(companyItems);
+    }
+
+    void showRows()
+    {
+        const QList<QJsonObject> all = sign_up_rows::visible(rows, texts, applied, search);
+        const int total = int(all.size());
+        const int shown = sign_up_rows::shownPage(page, total, pageSize);
+        const QList<SignUpCaseStatus> s = statuses;
+        const auto text = [](const char *key) {
+            return [key](const QJsonObject &r) { return r.value(QLatin1String(key)).toString(); };
+        };
+        QList<TrackingColumn> columns{
+            {{QStringLiteral("Deal Code"), text("deal_code"),
+              recovery_table_widgets::CellKind::TwoLine, text("contract_date")}},
+            {{QStringLiteral("Client Name"), text("client_name")}},
+            {{QStringLiteral("Company Name"), text("company"),
+              recovery_table_widgets::CellKind::WrapText}},
+            {{QStringLiteral("Folio No."), text("folio_no")}},
+            {{QStringLiteral("No. of Shares"), text("quantity")}}};
+        RecoveryColumn status{
+            QStringLiteral("Action \u00b7 Case Status"),
+            [s](const QJsonObject &r) { return sign_up_rows::rowStatusLabel(r, s); }};
+        status.status = text("case_status");
+        columns.append({status, tracking_cells::Look::StatusPill});
+        model.setTrackingContent(columns, all.mid(qsizetype(shown) * pageSize, pageSize));
+        tracking_table_fit::fitToRows(table);
+        (void)sign_up_rows::pagerText(page, total, pageSize);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const QByteArray body = makeAnswer(count);
+    std::printf("%d rows, answer %.1f MB\n", count, double(body.size()) / 1e6);
+
+    Figures read, tiles, options, first, typing, backspace, next, pageSize, tile, miss;
+    for (int r = 0; r < rounds; ++r) {
+        ListRig rig;
+        read.add(timed([&] { rig.read(body); }));
+        tiles.add(timed([&] { rig.tiles(); }));
+        options.add(timed([&] { rig.filterBox(); }));
+        first.add(timed([&] { rig.showRows(); }));
+        const QString query = QStringLiteral("meera 12");
+        for (int i = 1; i <= query.size(); ++i) {
+            typing.add(timed([&] {
+                rig.search = query.left(i);
+                rig.page = 0;
+                rig.showRows();
+            }));
+        }
+        for (int i = query.size() - 1; i >= 0; --i) {
+            backspace.add(timed([&] {
+                rig.search = query.left(i);
+                rig.page = 0;
+                rig.showRows();
+            }));
+        }
+        rig.search = QStringLiteral("zzz");
+        miss.add(timed([&] { rig.showRows(); }));
+        rig.search.clear();
+        // Next: the screen counts the visible rows, then draws the page.
+        next.add(timed([&] {
+            const int total =
+                int(sign_up_rows::visible(rig.rows, rig.texts, rig.applied, rig.search).size());
+            if (rig.page < sign_up_rows::pageCount(total, rig.pageSize) - 1)
+                ++rig.page;
+            rig.showRows();
+        }));
+        pageSize.add(timed([&] {
+            rig.pageSize = 100;
+            rig.page = 0;
+            rig.showRows();
+        }));
+        rig.pageSize = 10;
+        tile.add(timed([&] {
+            rig.applied.caseStatus = QStringLiteral("HOLD");
+            rig.page = 0;
+            rig.showRows();
+        }));
+    }
+    read.print("read the answer (parse, rows, search)");
+    tiles.print("tile counts");
+    options.print("filter options into drop-downs");
+    first.print("first page (filter + table)");
+    typing.print("search keystroke");
+    backspace.print("search backspace");
+    miss.print("search matching nothing");
+    next.print("next page");
+    pageSize.print("page size 100");
+    tile.print("tile (status filter)");
+    return 0;
+}

@@ -1,0 +1,321 @@
+#include "features/recovery_tracking/widgets/tracking_cells.h"
+
+#include "core/theme/icons.h"
+#include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_table_widgets.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTableView>
+
+namespace look = recovery_tracking_look;
+using tracking_cells::Look;
+
+namespace {
+
+constexpr int kCellPadV = 8;
+constexpr int kPillGap = 6;
+constexpr int kLinkGap = 4;
+constexpr int kSpinnerPeriodMs = 900;
+// Text widths are measured rounded; the cells are drawn with exact widths and elide what does
+// not fit, so a measured cell keeps this much over.
+constexpr int kTextSlack = 6;
+
+Look lookOf(const QModelIndex &index)
+{
+    const QVariant v = index.data(tracking_cells::LookRole);
+    return v.isValid() ? static_cast<Look>(v.toInt()) : Look::Plain;
+}
+
+bool enabledOf(const QModelIndex &index)
+{
+    const QVariant v = index.data(tracking_cells::EnabledRole);
+    return !v.isValid() || v.toBool();
+}
+
+QFont trackingFont(const QFont &base, qreal size, int weight)
+{
+    QFont f = base;
+    f.setPixelSize(recovery_look::fontPx(size));
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    // Every property fixed here, so that the painter does not take the view's where this one
+    // leaves them open: measured and drawn texts then agree.
+    f.setResolveMask(QFont::AllPropertiesResolved);
+    return f;
+}
+
+QRect contentArea(const QRect &cell, const QModelIndex &index)
+{
+    const int last = index.model() ? index.model()->columnCount(index.parent()) - 1 : 0;
+    const int left =
+        index.column() == 0 ? recovery_look::tableOuterMargin : recovery_look::tableColumnGap / 2;
+    const int right = index.column() == last ? recovery_look::tableOuterMargin
+                                             : recovery_look::tableColumnGap / 2;
+    return cell.adjusted(left, kCellPadV, -right, -kCellPadV);
+}
+
+QSize controlSize(const QModelIndex &index, const QFont &font)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    switch (lookOf(index)) {
+    case Look::StatusPill: {
+        const QFontMetrics fm(trackingFont(font, look::textPill, QFont::DemiBold));
+        const int width =
+            2 * look::pillPadH + fm.horizontalAdvance(text) + kPillGap + look::pillArrow;
+        return {std::max(look::pillMinWidth, width), fm.height() + 2 * look::pillPadV + 4};
+    }
+    case Look::OpenButton: {
+        const QFontMetrics fm(trackingFont(font, look::textCell, QFont::DemiBold));
+        return {2 * look::openButtonPadH + fm.horizontalAdvance(QStringLiteral("Open")),
+                look::openButtonHeight};
+    }
+    case Look::DocumentLink: {
+        const QFontMetrics fm(trackingFont(font, look::textCell, QFont::Medium));
+        if (!enabledOf(index))
+            return {fm.horizontalAdvance(QStringLiteral("-")), fm.height()};
+        return {std::min(look::linkMaxWidth,
+                         look::linkIcon + kLinkGap + fm.horizontalAdvance(text) + 4),
+                std::max(fm.height(), look::linkIcon) + 8};
+    }
+    case Look::Plain:
+        break;
+    }
+    return {};
+}
+
+// Presses on a table's viewport, so that a click can tell whether it hit a cell's control.
+class PressRecorder : public QObject
+{
+public:
+    explicit PressRecorder(QTableView *view) : QObject(view), m_view(view)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+    QPoint lastPress() const { return m_press; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress)
+            m_press = static_cast<QMouseEvent *>(event)->position().toPoint();
+        return false;
+    }
+
+private:
+    QTableView *m_view;
+    QPoint m_press;
+};
+
+} // namespace
+
+QRect tracking_cells::controlRect(const QRect &cell, const QModelIndex &index, const QFont &font)
+{
+    if (lookOf(index) == Look::Plain)
+        return {};
+    const QRect area = contentArea(cell, index);
+    const QSize size = controlSize(index, font);
+    return {area.left(), area.center().y() - size.height() / 2 + 1,
+            std::min(size.width(), area.width()), size.height()};
+}
+
+// ---- TrackingRowsModel
+
+void TrackingRowsModel::setTrackingContent(const QList<TrackingColumn> &columns,
+                                           QList<QJsonObject> rows)
+{
+    QList<RecoveryColumn> plain;
+    plain.reserve(columns.size());
+    for (const TrackingColumn &c : columns)
+        plain.append(c.column);
+    m_looks = columns;
+    setContent(std::move(plain), std::move(rows));
+}
+
+QVariant TrackingRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (role < tracking_cells::LookRole || role > tracking_cells::SemiBoldRole)
+        return RecoveryRowsModel::data(index, role);
+    if (!index.isValid() || index.column() >= m_looks.size() || index.row() >= rows().size())
+        return {};
+    const TrackingColumn &c = m_looks[index.column()];
+    const QJsonObject &r = rows()[index.row()];
+    switch (role) {
+    case tracking_cells::LookRole:
+        return c.look == Look::Plain ? QVariant() : QVariant(int(c.look));
+    case tracking_cells::ColorRole:
+        if (c.color) {
+            if (const std::optional<QColor> color = c.color(r))
+                return *color;
+        }
+        return {};
+    case tracking_cells::BusyRole:
+        return c.busy ? QVariant(c.busy(r)) : QVariant();
+    case tracking_cells::EnabledRole:
+        return c.enabled ? QVariant(c.enabled(r)) : QVariant();
+    case tracking_cells::SemiBoldRole:
+        return c.semiBold;
+    default:
+        return {};
+    }
+}
+
+// ---- TrackingCellDelegate
+
+TrackingCellDelegate::TrackingCellDelegate(QObject *parent)
+    : RecoveryCellDelegate(recovery_look::tableRowMin, parent)
+{}
+
+QSize TrackingCellDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    QSize size = RecoveryCellDelegate::sizeHint(option, index);
+    size.rwidth() += kTextSlack;
+    if (lookOf(index) == Look::Plain)
+        return size;
+    const QRect area = contentArea(QRect(QPoint(0, 0), size), index);
+    const QSize control = controlSize(index, option.font);
+    size.setWidth(size.width() - area.width() + control.width());
+    size.setHeight(std::max(size.height(), control.height() + 2 * kCellPadV));
+    return size;
+}
+
+void TrackingCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    if (index.row() % 2 == 1)
+        painter->fillRect(option.rect, recovery_look::color(look::rowTint));
+    const Look kind = lookOf(index);
+    const QVariant colorValue = index.data(tracking_cells::ColorRole);
+    if (kind == Look::Plain && !colorValue.isValid()) {
+        RecoveryCellDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setClipRect(option.rect);
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillRect(option.rect, recovery_look::color(recovery_look::choiceFill));
+    painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
+                      recovery_look::color(recovery_look::quietBorder));
+    const QRect area = contentArea(option.rect, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const bool enabled = enabledOf(index);
+
+    switch (kind) {
+    case Look::Plain: {
+        // Text in its own colour, wrapped like the kit's wrap cells.
+        const bool semiBold = index.data(tracking_cells::SemiBoldRole).toBool();
+        painter->setFont(
+            trackingFont(option.font, look::textCell, semiBold ? QFont::DemiBold : QFont::Normal));
+        painter->setPen(colorValue.value<QColor>());
+        QRect r = area;
+        r.setWidth(std::min(area.width(), recovery_look::wrapTextMaxWidth));
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        break;
+    }
+    case Look::StatusPill: {
+        const recovery_table_widgets::StatusColors colors =
+            recovery_table_widgets::recoveryStatusColors(
+                index.data(recovery_table_widgets::StatusRole).toString());
+        QRect pill = tracking_cells::controlRect(option.rect, index, option.font);
+        // The painter may draw the label wider than it measures elsewhere; the pill then grows.
+        painter->setFont(trackingFont(option.font, look::textPill, QFont::DemiBold));
+        const int need = QFontMetrics(painter->font()).horizontalAdvance(text) +
+                         2 * look::pillPadH + kPillGap + look::pillArrow + kTextSlack;
+        if (need > pill.width())
+            pill.setWidth(std::min(need, area.width()));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(pill), look::pillRadius, look::pillRadius);
+        QColor fill = colors.background;
+        if (!enabled)
+            fill.setAlphaF(0.6);
+        painter->fillPath(path, fill);
+        const QRect right(pill.right() - look::pillPadH - look::pillArrow,
+                          pill.center().y() - look::pillArrow / 2, look::pillArrow,
+                          look::pillArrow);
+        if (index.data(tracking_cells::BusyRole).toBool()) {
+            const QRectF ring = QRectF(right).adjusted(2, 2, -2, -2);
+            const int angle = int(QDateTime::currentMSecsSinceEpoch() % kSpinnerPeriodMs) * 360 /
+                              kSpinnerPeriodMs;
+            painter->setPen(QPen(colors.text, 2, Qt::SolidLine, Qt::RoundCap));
+            painter->drawArc(ring, -angle * 16, 270 * 16);
+        } else {
+            painter->setFont(icons::font(look::pillArrow));
+            painter->setPen(colors.text);
+            painter->drawText(right, Qt::AlignCenter, icons::glyph(QStringLiteral("expand_more")));
+        }
+        painter->setFont(trackingFont(option.font, look::textPill, QFont::DemiBold));
+        painter->setPen(colors.text);
+        const QRect label =
+            pill.adjusted(look::pillPadH, 0, -(look::pillPadH + look::pillArrow + kPillGap), 0);
+        painter->drawText(
+            label, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(painter->font()).elidedText(text, Qt::ElideRight, label.width()));
+        break;
+    }
+    case Look::OpenButton: {
+        const QRectF button = QRectF(tracking_cells::controlRect(option.rect, index, option.font))
+                                  .adjusted(0.5, 0.5, -0.5, -0.5);
+        const QColor ink = recovery_look::color(enabled ? look::teal : look::muted);
+        painter->setPen(QPen(ink, 1.2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(button, look::openButtonRadius, look::openButtonRadius);
+        painter->setFont(trackingFont(option.font, look::textCell, QFont::DemiBold));
+        painter->drawText(button, Qt::AlignCenter, QStringLiteral("Open"));
+        break;
+    }
+    case Look::DocumentLink: {
+        const QFont font = trackingFont(option.font, look::textCell, QFont::Medium);
+        painter->setFont(font);
+        if (!enabled) {
+            painter->setPen(recovery_look::color(look::muted));
+            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("-"));
+            break;
+        }
+        const QRect link = tracking_cells::controlRect(option.rect, index, option.font);
+        const QColor ink = recovery_look::color(look::linkBlue);
+        const QRect icon(link.left(), link.center().y() - look::linkIcon / 2, look::linkIcon,
+                         look::linkIcon);
+        painter->setFont(icons::font(look::linkIcon));
+        painter->setPen(ink);
+        painter->drawText(icon, Qt::AlignCenter, icons::glyph(QStringLiteral("visibility")));
+        painter->setFont(font);
+        const QRect label(icon.right() + kLinkGap, link.top(),
+                          link.right() - icon.right() - kLinkGap, link.height());
+        painter->drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(font).elidedText(text, Qt::ElideRight, label.width()));
+        break;
+    }
+    }
+    painter->restore();
+}
+
+QTableView *trackingRowsTable(TrackingRowsModel *model, std::function<void(int, int, bool)> onClick,
+                              QWidget *parent)
+{
+    QTableView *view = nullptr;
+    auto recorder = std::make_shared<PressRecorder *>(nullptr);
+    view = recoveryRowsTable(
+        model,
+        [model, recorder, onClick](int row, int column) {
+            if (!onClick)
+                return;
+            bool onControl = false;
+            if (*recorder) {
+                auto *table = static_cast<QTableView *>((*recorder)->parent());
+                const QModelIndex index = model->index(row, column);
+                onControl =
+                    tracking_cells::controlRect(table->visualRect(index), index, table->font())
+                        .contains((*recorder)->lastPress());
+            }
+            onClick(row, column, onControl);
+        },
+        parent);
+    view->setItemDelegate(new TrackingCellDelegate(view));
+    *recorder = new PressRecorder(view);
+    return view;
+}
