@@ -146,14 +146,6 @@ void openStoredFile(QWidget *context, const QJsonObject &file)
         media_auth::openRemoteDocument(context, url);
 }
 
-QStringList fileNamesOfPicked(const QList<RecoveryPickedFile> &files)
-{
-    QStringList out;
-    for (const RecoveryPickedFile &f : files)
-        out.append(f.name);
-    return out;
-}
-
 } // namespace
 
 namespace attach_documents_files {
