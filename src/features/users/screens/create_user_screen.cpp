@@ -407,9 +407,10 @@ QWidget *CreateUserScreen::section(int number, const QString &icon, const QStrin
     if (optional) {
         QLabel *pill = hr_look::label(QStringLiteral("Optional"), 11, users_look::muted,
                                       theme::weightSemiBold);
-        pill->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 9px; "
-                                           "padding: 2px 8px; }")
-                                .arg(users_look::color(users_look::stripe).name()));
+        pill->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; "
+                                           "border-radius: 9px; padding: 2px 8px; }")
+                                .arg(users_look::color(users_look::stripe).name(),
+                                     users_look::color(users_look::muted).name()));
         head->addWidget(pill);
     }
     head->addStretch(1);
@@ -662,6 +663,11 @@ void CreateUserScreen::refreshPlacement()
         joining.isValid()
             ? QLocale(QLocale::English).toString(joining, QStringLiteral("dd MMM yyyy"))
             : QStringLiteral("Not set"));
+    m_joining->setStyleSheet(
+        hr_look::fieldSheet(QStringLiteral("QPushButton")) +
+        QStringLiteral(" QPushButton { text-align: left; color: %1; }")
+            .arg(
+                users_look::color(joining.isValid() ? users_look::ink : users_look::muted).name()));
 
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 8, 8);
@@ -957,7 +963,7 @@ QWidget *CreateUserScreen::summaryPanel()
     m_summaryInitials->setFixedSize(44, 44);
     m_summaryInitials->setAlignment(Qt::AlignCenter);
     m_summaryInitials->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border-radius: 22px; }")
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 22px; }")
             .arg(users_look::color(users_look::brand).name()));
     who->addWidget(m_summaryInitials);
     auto *names = new QVBoxLayout;
@@ -1040,7 +1046,7 @@ QWidget *CreateUserScreen::bottomBar()
 QPushButton *CreateUserScreen::createButton(bool compact)
 {
     auto *button = new QPushButton(compact ? QStringLiteral("Create")
-                                           : QStringLiteral("Create user & send invite"));
+                                           : QStringLiteral("Create user && send invite"));
     button->setObjectName(compact ? QStringLiteral("createUserCompact")
                                   : QStringLiteral("createUserSubmit"));
     button->setProperty("compactText", button->text());
@@ -1193,7 +1199,8 @@ void CreateUserScreen::refreshSections()
         disc->setText(done ? QStringLiteral("✓") : QString::number(i + 1));
         disc->setProperty("done", done);
         disc->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; border-radius: 14px; }")
+            QStringLiteral("QLabel { background: %1; color: white; border-radius: 14px; "
+                           "font-weight: 700; }")
                 .arg(users_look::color(done ? users_look::active : users_look::brand).name()));
     }
 }

@@ -273,7 +273,7 @@ QWidget *EditUserDialog::header()
     m_headerInitials->setFixedSize(44, 44);
     m_headerInitials->setAlignment(Qt::AlignCenter);
     m_headerInitials->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border-radius: 22px; }")
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 22px; }")
             .arg(users_look::color(users_look::brand).name()));
     h->addWidget(m_headerInitials);
     auto *texts = new QVBoxLayout;
