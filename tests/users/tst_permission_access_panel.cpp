@@ -221,6 +221,32 @@ private slots:
         QVERIFY(host.has("permBulk_payments"));
     }
 
+    void codesBeyondTheEditorsOwnAccessStayOff()
+    {
+        PanelHost host;
+        host.in.mayGrant = [](const QString &, const QString &code) {
+            return code != u"pay.refund" && code != u"pay.record";
+        };
+        host.apply();
+        host.openGroups();
+        // Off and not held by the editor: shown, marked, not switchable.
+        QVERIFY(!child<QCheckBox>(&host.panel, "permCheck_pay.refund")->isEnabled());
+        QVERIFY(host.badges("pay.refund").contains(QStringLiteral("Beyond your own access")));
+        norvane::test::click(&host.panel, "permRow_pay.refund");
+        QVERIFY(host.toggles.isEmpty());
+        // The area counts as all on, so its bulk button turns everything off.
+        QCOMPARE(child<QPushButton>(&host.panel, "permBulk_payments")->text(),
+                 QStringLiteral("Turn all off"));
+        norvane::test::click(&host.panel, "permBulk_payments");
+        QCOMPARE(host.toggles.last(), QStringLiteral("CRM pay.record,pay.refund off"));
+        // A code of the role can always come back; turning all on skips the rest.
+        QCOMPARE(child<QPushButton>(&host.panel, "permBulk_payments")->text(),
+                 QStringLiteral("Turn all on"));
+        norvane::test::click(&host.panel, "permBulk_payments");
+        QCOMPARE(host.toggles.last(), QStringLiteral("CRM pay.record on"));
+        QVERIFY(!host.in.selected.value("CRM").contains("pay.refund"));
+    }
+
     void viewOnlyPortalOffersNoSwitches()
     {
         PanelHost host(false);

@@ -261,6 +261,48 @@ private slots:
         QCOMPARE(fx.backend->requests("DELETE", "/api/auth/delete-user/4/").size(), 1);
     }
 
+    void whatAnEditorMayGrant_data()
+    {
+        QTest::addColumn<bool>("superUser");
+        QTest::addColumn<QString>("crmRole");
+        QTest::addColumn<QString>("portal");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("super user, any code") << true << ""
+                                              << "HRMS"
+                                              << "run_payroll" << true;
+        QTest::newRow("held code") << false << ""
+                                   << "HRMS"
+                                   << "view_leave" << true;
+        QTest::newRow("code not held") << false << ""
+                                       << "HRMS"
+                                       << "run_payroll" << false;
+        QTest::newRow("CRM ADMIN, any CRM code") << false << "ADMIN"
+                                                 << "CRM"
+                                                 << "refund" << true;
+        QTest::newRow("CRM ADMIN, not on LMS") << false << "ADMIN"
+                                               << "LMS"
+                                               << "assign" << false;
+        QTest::newRow("other CRM role") << false << "Manager"
+                                        << "CRM"
+                                        << "refund" << false;
+    }
+
+    void whatAnEditorMayGrant()
+    {
+        QFETCH(bool, superUser);
+        QFETCH(QString, crmRole);
+        QFETCH(QString, portal);
+        QFETCH(QString, code);
+        AdminSelf self;
+        self.username = QStringLiteral("editor");
+        self.superUser = superUser;
+        self.permissions = {QStringLiteral("view_leave"), QStringLiteral("view_sales")};
+        if (!crmRole.isEmpty())
+            self.crmRole = crmRole;
+        QTEST(user_admin_rights::mayGrant(self, portal, code), "allowed");
+    }
+
     void whoCannotBeChanged_data()
     {
         QTest::addColumn<QString>("me");

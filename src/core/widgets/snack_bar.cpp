@@ -60,6 +60,10 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const Options &options)
         m_action->setObjectName(QStringLiteral("snackBarAction"));
         m_action->setFlat(true);
         m_action->setCursor(Qt::PointingHandCursor);
+        if (options.actionColor.isValid())
+            m_action->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: "
+                                                   "none; color: %1; font-weight: 700; }")
+                                        .arg(options.actionColor.name()));
         connect(m_action, &QPushButton::clicked, this, [this] {
             // Close first: the callback may show the next snack bar.
             const auto callback = m_options.onAction;

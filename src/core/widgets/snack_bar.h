@@ -35,6 +35,7 @@ public:
         QIcon icon;
         QColor background; // overrides the kind's colours when valid
         QColor foreground;
+        QColor actionColor; // the action's text colour when valid
         Position position = Position::Bottom;
         int maxWidth = 0; // 0: the theme's width
         int margin = -1;  // distance from the window's edges; -1: the theme's margin

@@ -87,6 +87,11 @@ QStringList CreateUserController::levelsOffered() const
     return m_selfLoaded ? user_admin_rights::levelsOffered(m_self) : QStringList();
 }
 
+bool CreateUserController::mayGrant(const QString &portal, const QString &code) const
+{
+    return m_selfLoaded && user_admin_rights::mayGrant(m_self, portal, code);
+}
+
 // ---- account fields
 
 void CreateUserController::setUsername(const QString &text)

@@ -63,6 +63,9 @@ public:
     // The levels the signed-in administrator may give (never one above their own).
     QStringList levelsOffered() const;
     bool selfLoaded() const { return m_selfLoaded; }
+    // Whether the signed-in administrator may switch code on for the new person; nothing
+    // before their own access is known.
+    bool mayGrant(const QString &portal, const QString &code) const;
     void setSelf(const AdminSelf &self);
 
     // ---- portals and permissions

@@ -12,6 +12,8 @@ QCoro::Task<AdminSelf> AdminSelf::load()
     if (self.level && self.level->trimmed().isEmpty())
         self.level.reset();
     self.superUser = co_await TokenStorage::isSuperUser();
+    self.permissions = co_await TokenStorage::getPermissions();
+    self.crmRole = co_await TokenStorage::getCRMRole();
     co_return self;
 }
 
@@ -49,6 +51,16 @@ QStringList levelsOffered(const AdminSelf &self)
         if (own < 9 && rank(l) >= own)
             out << l;
     return out;
+}
+
+bool mayGrant(const AdminSelf &self, const QString &portal, const QString &code)
+{
+    if (self.superUser)
+        return true;
+    if (portal == u"CRM" && self.crmRole &&
+        self.crmRole->trimmed().compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0)
+        return true;
+    return self.permissions.contains(code);
 }
 
 std::optional<QString> refusal(const AdminSelf &self, const UserManagementModel &target,

@@ -2,7 +2,7 @@
 
 // What the signed-in administrator may do to other accounts: never change their own account,
 // an account above their own level, a super user unless they are one, or the last active super
-// user; and never give a level above their own.
+// user; and never give a level, or switch on a permission, above their own.
 
 #include "features/users/models/user_management_model.h"
 
@@ -17,6 +17,9 @@ struct AdminSelf
     QString username;
     std::optional<QString> level;
     bool superUser = false;
+    // The administrator's own permission codes and active CRM role.
+    QStringList permissions;
+    std::optional<QString> crmRole;
 
     // Read from the session store.
     static QCoro::Task<AdminSelf> load();
@@ -30,6 +33,9 @@ QStringList ladder();
 int rank(const std::optional<QString> &level);
 // The levels self may give: all for a super user, else those not above self's own.
 QStringList levelsOffered(const AdminSelf &self);
+// Whether self may switch code on for someone on portal: a super user any code, the CRM role
+// ADMIN any CRM code, anyone else only codes they hold themselves.
+bool mayGrant(const AdminSelf &self, const QString &portal, const QString &code);
 // Why self may not edit or deactivate target; none when allowed. everyone is the whole
 // directory (for the last super user).
 std::optional<QString> refusal(const AdminSelf &self, const UserManagementModel &target,

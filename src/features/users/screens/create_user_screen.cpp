@@ -14,6 +14,7 @@
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/attendance/widgets/attendance_pickers.h"
 #include "features/hr/widgets/hr_look.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/users/models/create_user_controller.h"
@@ -21,12 +22,12 @@
 #include "features/users/users_routes.h"
 #include "features/users/widgets/create_user_bits.h"
 #include "features/users/widgets/organisation_picker.h"
+#include "features/users/widgets/permission_access_look.h"
 #include "features/users/widgets/permission_access_panel.h"
 #include "features/users/widgets/reporting_line_picker.h"
 #include "features/users/widgets/sub_role_picker.h"
 #include "features/users/widgets/users_look.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -166,40 +167,6 @@ void createUserClearLayout(QVBoxLayout *layout, QWidget *&current, QWidget *next
     }
     current = next;
     layout->addWidget(next);
-}
-
-// A month calendar from 1 January 1950 to 1 January 2100; none when cancelled.
-QCoro::Task<std::optional<QDate>> createUserPickDate(QWidget *context, QDate initial)
-{
-    QPointer<QDialog> dialog = new QDialog(context);
-    dialog->setObjectName(QStringLiteral("joiningDateDialog"));
-    auto *v = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget;
-    calendar->setObjectName(QStringLiteral("joiningDateCalendar"));
-    calendar->setDateRange(QDate(1950, 1, 1), QDate(2100, 1, 1));
-    calendar->setSelectedDate(initial);
-    v->addWidget(calendar);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    auto *ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("joiningDateOk"));
-    ok->setDefault(true);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    v->addLayout(buttons);
-    DialogBackdrop::present(dialog, context);
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    const QDate picked = calendar->selectedDate();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return picked;
 }
 
 } // namespace
@@ -440,9 +407,10 @@ QWidget *CreateUserScreen::section(int number, const QString &icon, const QStrin
     if (optional) {
         QLabel *pill = hr_look::label(QStringLiteral("Optional"), 11, users_look::muted,
                                       theme::weightSemiBold);
-        pill->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 9px; "
-                                           "padding: 2px 8px; }")
-                                .arg(users_look::color(users_look::stripe).name()));
+        pill->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; "
+                                           "border-radius: 9px; padding: 2px 8px; }")
+                                .arg(users_look::color(users_look::stripe).name(),
+                                     users_look::color(users_look::muted).name()));
         head->addWidget(pill);
     }
     head->addStretch(1);
@@ -668,8 +636,9 @@ QCoro::Task<> CreateUserScreen::pickJoiningDate()
 {
     QPointer<CreateUserScreen> self(this);
     const QDate current = m_controller->joiningDate();
-    const auto picked =
-        co_await createUserPickDate(this, current.isValid() ? current : date_utils::todayIst());
+    const auto picked = co_await attendance_pickers::pickDate(
+        this, current.isValid() ? current : date_utils::todayIst(), QDate(1950, 1, 1),
+        QDate(2100, 1, 1), QStringLiteral("Date of joining"));
     if (self && picked)
         m_controller->setJoiningDate(*picked);
 }
@@ -694,6 +663,11 @@ void CreateUserScreen::refreshPlacement()
         joining.isValid()
             ? QLocale(QLocale::English).toString(joining, QStringLiteral("dd MMM yyyy"))
             : QStringLiteral("Not set"));
+    m_joining->setStyleSheet(
+        hr_look::fieldSheet(QStringLiteral("QPushButton")) +
+        QStringLiteral(" QPushButton { text-align: left; color: %1; }")
+            .arg(
+                users_look::color(joining.isValid() ? users_look::ink : users_look::muted).name()));
 
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 8, 8);
@@ -706,13 +680,7 @@ void CreateUserScreen::refreshPlacement()
         chip->setCheckable(true);
         const bool on = c.additionalDepartmentIds().contains(*id);
         chip->setChecked(on);
-        chip->setStyleSheet(hr_look::boxSheet(QStringLiteral("QPushButton"),
-                                              on ? hr_look::at(users_look::brand, 0.10)
-                                                 : users_look::color(hr_look::white),
-                                              on ? users_look::color(users_look::brand)
-                                                 : users_look::color(users_look::rule),
-                                              1, 14) +
-                            QStringLiteral(" QPushButton { padding: 4px 12px; }"));
+        chip->setStyleSheet(permission_look::chipSheet(users_look::color(users_look::brand), on));
         const qint64 deptId = *id;
         connect(chip, &QPushButton::toggled, this, [this, deptId](bool checked) {
             m_controller->toggleAdditionalDepartment(deptId, checked);
@@ -911,6 +879,9 @@ void CreateUserScreen::refreshAccess()
         if (controller)
             controller->setPermissions(portal, codes, on);
     };
+    in.mayGrant = [controller](const QString &portal, const QString &code) {
+        return controller && controller->mayGrant(portal, code);
+    };
     in.onReset = [controller](const QString &portal) {
         if (controller)
             controller->resetPermissionsToRole(portal);
@@ -992,7 +963,7 @@ QWidget *CreateUserScreen::summaryPanel()
     m_summaryInitials->setFixedSize(44, 44);
     m_summaryInitials->setAlignment(Qt::AlignCenter);
     m_summaryInitials->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border-radius: 22px; }")
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 22px; }")
             .arg(users_look::color(users_look::brand).name()));
     who->addWidget(m_summaryInitials);
     auto *names = new QVBoxLayout;
@@ -1075,7 +1046,7 @@ QWidget *CreateUserScreen::bottomBar()
 QPushButton *CreateUserScreen::createButton(bool compact)
 {
     auto *button = new QPushButton(compact ? QStringLiteral("Create")
-                                           : QStringLiteral("Create user & send invite"));
+                                           : QStringLiteral("Create user && send invite"));
     button->setObjectName(compact ? QStringLiteral("createUserCompact")
                                   : QStringLiteral("createUserSubmit"));
     button->setProperty("compactText", button->text());
@@ -1228,7 +1199,8 @@ void CreateUserScreen::refreshSections()
         disc->setText(done ? QStringLiteral("✓") : QString::number(i + 1));
         disc->setProperty("done", done);
         disc->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; border-radius: 14px; }")
+            QStringLiteral("QLabel { background: %1; color: white; border-radius: 14px; "
+                           "font-weight: 700; }")
                 .arg(users_look::color(done ? users_look::active : users_look::brand).name()));
     }
 }

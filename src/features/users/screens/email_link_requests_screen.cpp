@@ -429,16 +429,19 @@ QCoro::Task<> EmailLinkRequestsScreen::setEmail(QJsonObject account)
         name;
     o.icon = old.isEmpty() ? QStringLiteral("add_link") : QStringLiteral("edit");
     o.content = content;
-    o.submitLabel = QStringLiteral("Save & link");
+    o.submitLabel = QStringLiteral("Save && link");
     QPointer<WfFormDialog> dialog = new WfFormDialog(o, this);
     dialog->setObjectName(QStringLiteral("setEmailDialog"));
+    // The frame's white card is drawn by a sheet keyed to the object name.
+    dialog->setStyleSheet(
+        QStringLiteral("QDialog#setEmailDialog { background: white; border-radius: 16px; }"));
     const auto sync = [dialog, field, account] {
         if (!dialog)
             return;
         if (maySave(account, field->text()))
-            dialog->setSubmit(QStringLiteral("Save & link"), [dialog] { dialog->accept(); });
+            dialog->setSubmit(QStringLiteral("Save && link"), [dialog] { dialog->accept(); });
         else
-            dialog->setSubmit(QStringLiteral("Save & link"), {});
+            dialog->setSubmit(QStringLiteral("Save && link"), {});
     };
     connect(field, &QLineEdit::textChanged, dialog, sync);
     connect(field, &QLineEdit::returnPressed, dialog, [dialog, field, account] {
@@ -835,17 +838,23 @@ QWidget *EmailLinkRequestsScreen::accountCard(const QJsonObject &account)
         col->addWidget(note);
     }
     if (!pending.isEmpty()) {
-        auto *note = new QPushButton(
-            QStringLiteral("Asked to ") +
-            (linked ? QStringLiteral("change to") : QStringLiteral("link")) + QLatin1Char(' ') +
-            pending + QStringLiteral(" — review it under Awaiting approval."));
+        // A wrapping link: the address can be long and a button would cut it.
+        const QString text = QStringLiteral("Asked to ") +
+                             (linked ? QStringLiteral("change to") : QStringLiteral("link")) +
+                             QLatin1Char(' ') + pending +
+                             QStringLiteral(" — review it under Awaiting approval.");
+        auto *note = new QLabel(QStringLiteral("<a href=\"requests\" style=\"color: %1; "
+                                               "text-decoration: none; font-weight: 600;\">%2</a>")
+                                    .arg(hr_look::color(kMailAmber).name(), text.toHtmlEscaped()));
         note->setObjectName(QStringLiteral("pendingNote_") + QString::number(id));
-        note->setStyleSheet(hr_look::textButtonSheet(hr_look::color(kMailAmber)));
+        note->setTextFormat(Qt::RichText);
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
         note->setCursor(Qt::PointingHandCursor);
-        connect(note, &QPushButton::clicked, this, [this] {
+        connect(note, &QLabel::linkActivated, this, [this] {
             QTimer::singleShot(0, this, [this] { setTab(QStringLiteral("requests")); });
         });
-        col->addWidget(note, 0, Qt::AlignLeft);
+        col->addWidget(note);
     }
     col->addWidget(mailRule());
     auto *actions = new QHBoxLayout;

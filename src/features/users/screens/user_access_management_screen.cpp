@@ -421,6 +421,7 @@ QCoro::Task<> UserAccessManagementScreen::openTransfer(UserManagementModel user,
     if (transferId.isDouble()) {
         const qint64 id = qint64(transferId.toDouble());
         o.actionLabel = QStringLiteral("Undo");
+        o.actionColor = users_look::color(hr_look::white);
         o.onAction = [self, id, user] {
             if (self)
                 detach(self->undoTransfer(id, user));

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/session/role_helper.h"
+#include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
@@ -14,6 +15,7 @@
 #include "features/auth/services/role_service.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/shell/models/crm_desk_routes.h"
+#include "features/users/widgets/permission_access_look.h"
 #include "features/users/widgets/permission_access_panel.h"
 #include "features/users/widgets/reporting_line_picker.h"
 #include "features/users/widgets/user_ui.h"
@@ -271,7 +273,7 @@ QWidget *EditUserDialog::header()
     m_headerInitials->setFixedSize(44, 44);
     m_headerInitials->setAlignment(Qt::AlignCenter);
     m_headerInitials->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border-radius: 22px; }")
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 22px; }")
             .arg(users_look::color(users_look::brand).name()));
     h->addWidget(m_headerInitials);
     auto *texts = new QVBoxLayout;
@@ -414,6 +416,7 @@ SectionCard *EditUserDialog::portalSection()
         tile->setObjectName(QStringLiteral("portalTile_") + portal);
         tile->setCheckable(true);
         tile->setMinimumHeight(44);
+        tile->setProperty("portalIcon", icons.at(i));
         connect(tile, &QPushButton::clicked, this, [this, portal] { togglePortal(portal); });
         m_portalTiles << tile;
         row->addWidget(tile, 1);
@@ -431,12 +434,15 @@ void EditUserDialog::refreshPortals()
         const bool on = m_portals.contains(portal);
         QPushButton *tile = m_portalTiles.at(i);
         tile->setChecked(on);
-        tile->setText((on ? QStringLiteral("✓ ") : QString()) + portal);
+        tile->setText(portal + (on ? QStringLiteral("  ✓") : QString()));
         const QColor c = UserUi::portalColor(portal);
+        const QColor ink = on ? c : users_look::color(users_look::muted);
+        tile->setIcon(icons::icon(tile->property("portalIcon").toString(), ink, 18));
         tile->setStyleSheet(
             hr_look::boxSheet(QStringLiteral("QPushButton"),
                               on ? hr_look::at(c.rgba(), 0.10) : users_look::color(hr_look::white),
-                              on ? c : users_look::color(users_look::rule), on ? 1.6 : 1, 12));
+                              on ? c : users_look::color(users_look::rule), on ? 1.6 : 1, 12) +
+            QStringLiteral(" QPushButton { color: %1; font-weight: 700; }").arg(ink.name()));
     }
 }
 
@@ -802,10 +808,14 @@ void EditUserDialog::addPlacement(QVBoxLayout *v)
             chip->setObjectName(QStringLiteral("editOtherDepartment_%1").arg(id));
             chip->setCheckable(true);
             chip->setChecked(m_otherDepartments.contains(id));
-            connect(chip, &QPushButton::toggled, this, [this, id](bool on) {
+            chip->setStyleSheet(permission_look::chipSheet(users_look::color(users_look::brand),
+                                                           chip->isChecked()));
+            connect(chip, &QPushButton::toggled, this, [this, id, chip](bool on) {
                 m_otherDepartments.removeAll(id);
                 if (on)
                     m_otherDepartments << id;
+                chip->setStyleSheet(
+                    permission_look::chipSheet(users_look::color(users_look::brand), on));
             });
             ch->addWidget(chip);
         }
@@ -845,8 +855,8 @@ void EditUserDialog::addPlacement(QVBoxLayout *v)
                                      {},
                                      {}};
         subRole->setItems(subRoles);
-        subRole->setCaption(QStringLiteral("Sub-role"));
-        subRole->setLabel(QStringLiteral("Sub-role (optional)"));
+        subRole->setCaption(QStringLiteral("Sub-role (optional)"));
+        subRole->setLabel(QStringLiteral("Sub-role"));
         subRole->setHint(m_subRoles.isEmpty() ? QStringLiteral("No sub-roles yet -- add one")
                                               : QStringLiteral("Select sub-role"));
         subRole->setExpanded(true);
@@ -931,6 +941,9 @@ void EditUserDialog::refreshPermissions()
         }
         self->m_selected.insert(portal, copy);
         self->refreshPermissions();
+    };
+    in.mayGrant = [editor = m_self](const QString &portal, const QString &code) {
+        return user_admin_rights::mayGrant(editor, portal, code);
     };
     in.onReset = [self](const QString &portal) {
         if (!self)

@@ -119,7 +119,10 @@ ImpersonationSwitchDialog::ImpersonationSwitchDialog(const ImpersonationUser &pe
           parent),
       m_portals(offeredPortals(person))
 {
+    // The frame's white card is drawn by a sheet keyed to the object name, so it follows here.
     setObjectName(QStringLiteral("impersonationSwitchDialog"));
+    setStyleSheet(QStringLiteral(
+        "QDialog#impersonationSwitchDialog { background: white; border-radius: 16px; }"));
     m_portal = m_portals.isEmpty() ? QString() : m_portals.first();
     QWidget *content = findChild<QWidget *>(QStringLiteral("switchContent"));
     auto *column = new QVBoxLayout(content);

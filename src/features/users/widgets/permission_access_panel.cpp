@@ -176,10 +176,19 @@ bool PermissionAccessPanel::editable(const QString &portal) const
     return m_in.canEdit.value(portal, false);
 }
 
+bool PermissionAccessPanel::grantable(const QString &portal, const QString &code) const
+{
+    return !m_in.mayGrant || baseOf(portal).contains(code) || m_in.mayGrant(portal, code);
+}
+
 void PermissionAccessPanel::toggle(const QString &portal, const QStringList &codes, bool on)
 {
-    if (m_in.onToggle)
-        m_in.onToggle(portal, codes, on);
+    QStringList asked = codes;
+    if (on)
+        asked.removeIf([this, &portal](const QString &c) { return !grantable(portal, c); });
+    if (asked.isEmpty() || !m_in.onToggle)
+        return;
+    m_in.onToggle(portal, asked, on);
 }
 
 void PermissionAccessPanel::clearSearchAndFilters()
@@ -561,7 +570,8 @@ QWidget *PermissionAccessPanel::group(const QString &p, const QString &area,
             ++changedCount;
         if (!r.legacy) {
             anyNonLegacy = true;
-            if (!pa::isOn(r, sel))
+            // A code beyond the editor's own access cannot be turned on, so it does not count.
+            if (!pa::isOn(r, sel) && grantable(p, r.code))
                 allNonLegacyOn = false;
         }
     }
@@ -573,7 +583,7 @@ QWidget *PermissionAccessPanel::group(const QString &p, const QString &area,
     count->setObjectName(QStringLiteral("permGroupCount_") + area);
     texts->addWidget(count);
     h->addLayout(texts, 1);
-    if (editable(p) && anyNonLegacy) {
+    if (editable(p) && anyNonLegacy && (!allNonLegacyOn || on > 0)) {
         auto *bulk = new QPushButton(allNonLegacyOn ? QStringLiteral("Turn all off")
                                                     : QStringLiteral("Turn all on"));
         bulk->setObjectName(QStringLiteral("permBulk_") + area);
@@ -581,7 +591,7 @@ QWidget *PermissionAccessPanel::group(const QString &p, const QString &area,
         bulk->setCursor(Qt::PointingHandCursor);
         QStringList codes;
         for (const Perm &r : records)
-            if (!allNonLegacyOn ? !r.legacy : true)
+            if (allNonLegacyOn || (!r.legacy && grantable(p, r.code)))
                 codes << r.code;
         const bool turnOn = !allNonLegacyOn;
         connect(bulk, &QPushButton::clicked, this,
@@ -619,8 +629,10 @@ QWidget *PermissionAccessPanel::tile(const QString &p, const Perm &r)
     const bool isLocked = pa::locked(r, sel);
     const bool on = pa::isOn(r, sel);
     const bool isChanged = pa::changed(r, sel, base);
-    const bool interactive = editable(p) && !isLocked;
     const QString code = r.code;
+    // Off and beyond the editor's own access: shown, never switched on from here.
+    const bool beyondOwn = !on && !grantable(p, code);
+    const bool interactive = editable(p) && !isLocked && !beyondOwn;
 
     std::function<void()> onTap;
     if (interactive)
@@ -671,6 +683,10 @@ QWidget *PermissionAccessPanel::tile(const QString &p, const Perm &r)
                            : permBadge(QStringLiteral("Taken away"), permission_look::takenAway));
     else if (on && !isLocked)
         flow->addWidget(permBadge(QStringLiteral("From role"), permission_look::slate));
+    if (beyondOwn && editable(p)) {
+        flow->addWidget(permBadge(QStringLiteral("Beyond your own access"), permission_look::grey));
+        row->setToolTip(QStringLiteral("You can only give permissions you hold yourself."));
+    }
     v->addWidget(titleRow);
     QLabel *summary =
         hr_look::label(r.summary.isEmpty() ? QStringLiteral("No description yet.") : r.summary, 12,

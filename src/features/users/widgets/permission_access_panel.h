@@ -47,6 +47,9 @@ public:
         // "Admin" for ADMIN, otherwise the level; none without a level.
         std::optional<QString> roleLabel;
         bool roleChosen = false;
+        // Whether the editor may switch a code on beyond the role (their own access); unset
+        // allows every code. A code of the baseline can always be switched back on.
+        std::function<bool(const QString &portal, const QString &code)> mayGrant;
         std::function<void(const QString &portal, const QStringList &codes, bool on)> onToggle;
         std::function<void(const QString &portal)> onReset;
     };
@@ -68,6 +71,7 @@ private:
     QSet<QString> selOf(const QString &portal) const;
     QSet<QString> baseOf(const QString &portal) const;
     bool editable(const QString &portal) const;
+    bool grantable(const QString &portal, const QString &code) const;
 
     void rebuild();
     QWidget *portalTabs();

@@ -412,9 +412,12 @@ QWidget *ReportingLinePicker::buildChain()
         chip->setObjectName(me ? QStringLiteral("reportingSelf") : QStringLiteral("reportingNode"));
         chip->setAttribute(Qt::WA_StyledBackground);
         chip->setContentsMargins(8, 3, 8, 3);
+        // The sheet replaces the label's own one, so it names the text colour again.
         chip->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; border-radius: 10px; }")
+            QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; }")
                 .arg((me ? users_look::color(users_look::brand) : users_look::color(hr_look::white))
+                         .name(),
+                     (me ? users_look::color(hr_look::white) : users_look::color(users_look::ink))
                          .name()));
         return chip;
     };
