@@ -333,7 +333,8 @@ inline QColor color(QRgb argb, qreal opacity = 1.0)
 
 // The kit's style sheet, built once.
 const QString &styleSheet();
-// Puts the kit's style sheet on widget unless an ancestor already carries it.
+// Gives widget the kit's style sheet: from the first ancestor that carries it when the widget is
+// polished, else on the widget itself.
 void apply(QWidget *widget);
 
 // Names widget's part for the style sheet.
