@@ -950,7 +950,9 @@ QWidget *PhysicalShareCasePaymentScreen::buildSheet()
         sections.append(s3);
     }
     m_ui->bar = new RecoverySheetBar(QString(), QString(), saveButton(true, false));
-    auto *layout = new RecoverySheetLayout(header, sections, static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar);
+    // Made on the screen, so that putting it in place does not restyle it once more.
+    auto *layout =
+        new RecoverySheetLayout(header, sections, static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar, this);
     layout->setBusy(m_opening);
     m_ui->layout = layout;
     // Every control stays visible but none can be changed while a save runs.

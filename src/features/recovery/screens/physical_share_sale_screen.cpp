@@ -633,8 +633,9 @@ QWidget *PhysicalShareSaleScreen::buildSheet()
     barButton->setObjectName(QStringLiteral("sheetSubmit"));
     m_ui->submits.append(barButton);
     m_ui->bar = new RecoverySheetBar(QStringLiteral("Sections ready"), QString(), barButton);
+    // Made on the screen, so that putting it in place does not restyle it once more.
     auto *layout = new RecoverySheetLayout(header, {s1, s2, s3, s4, s5},
-                                           static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar);
+                                           static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar, this);
     m_ui->layout = layout;
     m_ui->sheetRoot = layout;
     // Every control stays visible but none can be changed while a save runs.
