@@ -254,6 +254,7 @@ struct PhysicalShareCasePaymentScreen::Ui
     QList<QPointer<RecoveryPanelCheck>> checks;
     QPointer<QLabel> panelCount;
     QPointer<RecoverySheetBar> bar;
+    QPointer<QLabel> agreementNote;
     CpsRefreshers refreshers;
 };
 
@@ -441,7 +442,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::open(std::optional<QJsonObject> it
     m_opening = false;
     m_dealLoaded = true;
     markClean();
-    rebuild();
+    // A fill from the agreement that starts at once draws the page itself.
+    const bool fillsNow = !m_sheet.caseSavedAt && !m_fetching &&
+                          m_sheet.deal->value(QStringLiteral("has_agreement")).toBool(false);
+    if (!fillsNow)
+        rebuild();
     if (!m_sheet.caseSavedAt) {
         co_await fetchFromAgreement(true);
     } else if (m_sheet.deal && m_sheet.deal->value(QStringLiteral("has_agreement")).toBool(false)) {
@@ -459,7 +464,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::fetchFromAgreement(bool quiet)
         co_return;
     if (!m_sheet.deal->value(QStringLiteral("has_agreement")).toBool(false)) {
         m_agreementNote = kCpsNoAgreement;
-        rebuild();
+        // Only the note changes: the page stays as it is.
+        if (m_ui->agreementNote)
+            m_ui->agreementNote->setText(*m_agreementNote);
+        else
+            rebuild();
         co_return;
     }
     m_fetching = true;
@@ -1100,6 +1109,7 @@ QWidget *PhysicalShareCasePaymentScreen::agreementRow()
                             : kCpsNoAgreement;
     QLabel *label = recovery_sheet_dialogs::plainLabel(note, row, QStringLiteral("agreementNote"));
     cpsTint(label, recovery_look::slate);
+    m_ui->agreementNote = label;
     line->addWidget(label, 1);
     return row;
 }

@@ -307,7 +307,9 @@ QCoro::Task<> PhysicalShareSaleScreen::chooseAgreement()
     if (!picked || !self || !m_live->isLive())
         co_return;
     m_form.chooseAgreement(fromPicked(*picked));
-    rebuild();
+    // A scan that starts now draws the page itself.
+    if (!m_form.agreementFile || m_form.scanning)
+        rebuild();
     co_await scanAgreement();
 }
 
