@@ -567,12 +567,10 @@ void PhysicalShareSaleScreen::rebuild()
     int scroll = 0;
     if (m_ui->layout && m_ui->layout->contentArea())
         scroll = m_ui->layout->contentArea()->verticalScrollBar()->value();
-    if (m_body) {
-        // Out of the screen at once, so nothing finds the old page; deleted once idle.
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    // The old page goes at once, unnamed, behind the new one (see below), so nothing finds it;
+    // deleted once idle.
+    const QPointer<QWidget> old = m_body;
+    recovery_look::retirePage(old);
     m_ui = std::make_unique<Ui>();
     if (m_loading) {
         m_body = new AppLoader(40, QColor(), this);
@@ -582,6 +580,8 @@ void PhysicalShareSaleScreen::rebuild()
         m_body = buildSheet();
     }
     m_root->addWidget(m_body, 1);
+    if (old)
+        old->raise(); // lookups by type meet the new page first
     m_body->show();
     if (m_ui->layout) {
         QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
