@@ -2,12 +2,15 @@
 #include "support/widget_helpers.h"
 #include "tst_recovery_support.h"
 
+#include "core/widgets/dialog_backdrop.h"
 #include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -92,6 +95,39 @@ private slots:
             QVERIFY2(recovery_test::near(border, recovery_test::kit::borderGrey, 2),
                      qPrintable(name + QLatin1Char(' ') + border.name()));
         }
+    }
+
+    // A kit dialog opened from inside a sheet shows over a backdrop that takes the sheet's look
+    // along; the dialog draws with it and parses no copy of its own.
+    void dialogFromASheetUsesItsLook()
+    {
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        host.resize(900, 700);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *body = new QWidget;
+        auto *fields = new QVBoxLayout(body);
+        RecoveryField *owner = lookTextField(QStringLiteral("owner"));
+        fields->addWidget(owner);
+        auto *section = new RecoverySheetSection(1, QStringLiteral("Section"),
+                                                 QStringLiteral("Its fields."), body, false);
+        column->addWidget(section);
+        section->show();
+        QVERIFY(norvane::test::waitUntil([&] { return owner->isVisible(); }));
+        QCOMPARE(lookSheetHolders(&host), (QList<QWidget *>{section}));
+
+        auto *dialog = new QDialog(owner);
+        const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Amount"));
+        frame.content->addWidget(lookTextField(QStringLiteral("inDialog")));
+        DialogBackdrop::present(dialog, owner);
+        QVERIFY(norvane::test::waitUntil([&] { return dialog->isVisible(); }));
+        QVERIFY(dialog->styleSheet().isEmpty());
+        auto *edit = norvane::test::child<QLineEdit>(dialog, QStringLiteral("inDialog"));
+        const QColor border = lookBorder(edit);
+        QVERIFY2(recovery_test::near(border, recovery_test::kit::borderGrey, 2),
+                 qPrintable(border.name()));
+        dialog->reject();
     }
 
     // A part drawn on its own holds the sheet itself until a kit widget above it takes the

@@ -479,7 +479,7 @@ bool passesSheet(const QWidget *w)
     if (w->property(kSheetMarker).toBool())
         return true;
     const QString own = w->styleSheet();
-    return own.size() > styleSheet().size() && own.contains(styleSheet());
+    return own.size() >= styleSheet().size() && own.contains(styleSheet());
 }
 
 bool inheritsSheet(const QWidget *widget)
