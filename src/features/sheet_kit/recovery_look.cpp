@@ -6,6 +6,7 @@
 #include "core/widgets/flow_layout.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QStyle>
@@ -20,6 +21,7 @@ using theme::css;
 namespace {
 
 constexpr char kSheetMarker[] = "recoveryLookRoot";
+constexpr char kSheetWanted[] = "recoveryLookWanted";
 constexpr qreal kHoverTint = 0.06;
 constexpr qreal kPanelHover = 0.08;
 constexpr qreal kChipTint = 0.06;
@@ -468,16 +470,85 @@ const QString &styleSheet()
     return sheet;
 }
 
-void apply(QWidget *widget)
+namespace {
+
+// Whether w passes the kit's sheet down: it carries it, or holds a copy of it among others (a
+// dialog backdrop takes the sheets of the widgets its dialog was created under).
+bool passesSheet(const QWidget *w)
 {
-    if (!widget)
-        return;
-    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
-        if (w->property(kSheetMarker).toBool())
-            return;
+    if (w->property(kSheetMarker).toBool())
+        return true;
+    const QString own = w->styleSheet();
+    return own.size() >= styleSheet().size() && own.contains(styleSheet());
+}
+
+bool inheritsSheet(const QWidget *widget)
+{
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (passesSheet(w))
+            return true;
+    }
+    return false;
+}
+
+void carrySheet(QWidget *widget)
+{
+    // Kit widgets below that took the sheet while they stood alone get it from here now.
+    const QList<QWidget *> below = widget->findChildren<QWidget *>();
+    for (QWidget *w : below) {
+        if (w->property(kSheetMarker).toBool()) {
+            w->setProperty(kSheetMarker, QVariant());
+            w->setStyleSheet(QString());
+        }
     }
     widget->setProperty(kSheetMarker, true);
     widget->setStyleSheet(styleSheet());
+}
+
+// Kit widgets are mostly built without a parent and put together afterwards. The sheet is set
+// only when one of them is first polished, and then on the topmost kit widget above it, unless a
+// parent passes it down by then: a whole form parses and matches the (large) sheet once, at its
+// top, instead of once per widget and again at every reparenting. A widget moved later from
+// under the sheet takes it again.
+class SheetOnPolish : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Polish && type != QEvent::ParentChange)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (type == QEvent::ParentChange && !widget->testAttribute(Qt::WA_WState_Polished))
+            return false;
+        if (widget->property(kSheetMarker).toBool() || inheritsSheet(widget))
+            return false;
+        QWidget *top = widget;
+        for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+            if (w->property(kSheetWanted).toBool())
+                top = w;
+        }
+        carrySheet(top);
+        return false;
+    }
+};
+
+} // namespace
+
+void apply(QWidget *widget)
+{
+    if (!widget || widget->property(kSheetMarker).toBool())
+        return;
+    if (widget->testAttribute(Qt::WA_WState_Polished)) {
+        if (!inheritsSheet(widget))
+            carrySheet(widget);
+        return;
+    }
+    if (widget->property(kSheetWanted).toBool())
+        return;
+    static SheetOnPolish *const watcher = new SheetOnPolish;
+    widget->setProperty(kSheetWanted, true);
+    widget->installEventFilter(watcher);
 }
 
 void setRole(QWidget *widget, const char *name)
@@ -601,6 +672,17 @@ void retire(QWidget *widget)
         parent->layout()->removeWidget(widget);
     widget->hide();
     widget->deleteLater();
+}
+
+void retirePage(QWidget *page)
+{
+    if (!page)
+        return;
+    const QList<QObject *> parts = page->findChildren<QObject *>();
+    for (QObject *o : parts)
+        o->setObjectName(QString());
+    page->setObjectName(QString());
+    retire(page);
 }
 
 QString filledButtonSheet(const QColor &fill)

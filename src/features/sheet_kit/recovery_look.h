@@ -333,7 +333,8 @@ inline QColor color(QRgb argb, qreal opacity = 1.0)
 
 // The kit's style sheet, built once.
 const QString &styleSheet();
-// Puts the kit's style sheet on widget unless an ancestor already carries it.
+// Gives widget the kit's style sheet: from the first ancestor that carries it when the widget is
+// polished, else on the widget itself.
 void apply(QWidget *widget);
 
 // Names widget's part for the style sheet.
@@ -371,6 +372,11 @@ void setIcon(QLabel *label, const QString &name, const QColor &color, int size);
 // Takes widget out of its parent's layout, hides it and deletes it once the event loop runs
 // again (it may be the sender of the signal being handled).
 void retire(QWidget *widget);
+// As retire, for a whole page that a new one replaces at once: the page and its parts also lose
+// their object names, so that nothing looking for a child by name finds them instead of the new
+// page's. It stays on its parent until deleted: taking it off would restyle every widget of it
+// first.
+void retirePage(QWidget *page);
 
 // The style sheet of a filled button in an arbitrary colour (Pelliton buttons).
 QString filledButtonSheet(const QColor &fill);

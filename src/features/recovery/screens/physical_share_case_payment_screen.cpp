@@ -254,6 +254,7 @@ struct PhysicalShareCasePaymentScreen::Ui
     QList<QPointer<RecoveryPanelCheck>> checks;
     QPointer<QLabel> panelCount;
     QPointer<RecoverySheetBar> bar;
+    QPointer<QLabel> agreementNote;
     CpsRefreshers refreshers;
 };
 
@@ -441,7 +442,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::open(std::optional<QJsonObject> it
     m_opening = false;
     m_dealLoaded = true;
     markClean();
-    rebuild();
+    // A fill from the agreement that starts at once draws the page itself.
+    const bool fillsNow = !m_sheet.caseSavedAt && !m_fetching &&
+                          m_sheet.deal->value(QStringLiteral("has_agreement")).toBool(false);
+    if (!fillsNow)
+        rebuild();
     if (!m_sheet.caseSavedAt) {
         co_await fetchFromAgreement(true);
     } else if (m_sheet.deal && m_sheet.deal->value(QStringLiteral("has_agreement")).toBool(false)) {
@@ -459,7 +464,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::fetchFromAgreement(bool quiet)
         co_return;
     if (!m_sheet.deal->value(QStringLiteral("has_agreement")).toBool(false)) {
         m_agreementNote = kCpsNoAgreement;
-        rebuild();
+        // Only the note changes: the page stays as it is.
+        if (m_ui->agreementNote)
+            m_ui->agreementNote->setText(*m_agreementNote);
+        else
+            rebuild();
         co_return;
     }
     m_fetching = true;
@@ -856,11 +865,10 @@ void PhysicalShareCasePaymentScreen::rebuild()
     int scroll = 0;
     if (m_ui->layout && m_ui->layout->contentArea())
         scroll = m_ui->layout->contentArea()->verticalScrollBar()->value();
-    if (m_body) {
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    // The old page goes at once, unnamed, behind the new one (see below), so nothing finds it;
+    // deleted once idle.
+    const QPointer<QWidget> old = m_body;
+    recovery_look::retirePage(old);
     m_ui = std::make_unique<Ui>();
     if (m_loading)
         m_body = new AppLoader(40, QColor(), this);
@@ -869,6 +877,8 @@ void PhysicalShareCasePaymentScreen::rebuild()
     else
         m_body = buildSheet();
     m_root->addWidget(m_body, 1);
+    if (old)
+        old->raise(); // lookups by type meet the new page first
     m_body->show();
     if (m_ui->layout) {
         QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
@@ -950,7 +960,9 @@ QWidget *PhysicalShareCasePaymentScreen::buildSheet()
         sections.append(s3);
     }
     m_ui->bar = new RecoverySheetBar(QString(), QString(), saveButton(true, false));
-    auto *layout = new RecoverySheetLayout(header, sections, static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar);
+    // Made on the screen, so that putting it in place does not restyle it once more.
+    auto *layout =
+        new RecoverySheetLayout(header, sections, static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar, this);
     layout->setBusy(m_opening);
     m_ui->layout = layout;
     // Every control stays visible but none can be changed while a save runs.
@@ -1098,6 +1110,7 @@ QWidget *PhysicalShareCasePaymentScreen::agreementRow()
                             : kCpsNoAgreement;
     QLabel *label = recovery_sheet_dialogs::plainLabel(note, row, QStringLiteral("agreementNote"));
     cpsTint(label, recovery_look::slate);
+    m_ui->agreementNote = label;
     line->addWidget(label, 1);
     return row;
 }

@@ -307,7 +307,9 @@ QCoro::Task<> PhysicalShareSaleScreen::chooseAgreement()
     if (!picked || !self || !m_live->isLive())
         co_return;
     m_form.chooseAgreement(fromPicked(*picked));
-    rebuild();
+    // A scan that starts now draws the page itself.
+    if (!m_form.agreementFile || m_form.scanning)
+        rebuild();
     co_await scanAgreement();
 }
 
@@ -565,12 +567,10 @@ void PhysicalShareSaleScreen::rebuild()
     int scroll = 0;
     if (m_ui->layout && m_ui->layout->contentArea())
         scroll = m_ui->layout->contentArea()->verticalScrollBar()->value();
-    if (m_body) {
-        // Out of the screen at once, so nothing finds the old page; deleted once idle.
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    // The old page goes at once, unnamed, behind the new one (see below), so nothing finds it;
+    // deleted once idle.
+    const QPointer<QWidget> old = m_body;
+    recovery_look::retirePage(old);
     m_ui = std::make_unique<Ui>();
     if (m_loading) {
         m_body = new AppLoader(40, QColor(), this);
@@ -580,6 +580,8 @@ void PhysicalShareSaleScreen::rebuild()
         m_body = buildSheet();
     }
     m_root->addWidget(m_body, 1);
+    if (old)
+        old->raise(); // lookups by type meet the new page first
     m_body->show();
     if (m_ui->layout) {
         QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
@@ -633,8 +635,9 @@ QWidget *PhysicalShareSaleScreen::buildSheet()
     barButton->setObjectName(QStringLiteral("sheetSubmit"));
     m_ui->submits.append(barButton);
     m_ui->bar = new RecoverySheetBar(QStringLiteral("Sections ready"), QString(), barButton);
+    // Made on the screen, so that putting it in place does not restyle it once more.
     auto *layout = new RecoverySheetLayout(header, {s1, s2, s3, s4, s5},
-                                           static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar);
+                                           static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar, this);
     m_ui->layout = layout;
     m_ui->sheetRoot = layout;
     // Every control stays visible but none can be changed while a save runs.

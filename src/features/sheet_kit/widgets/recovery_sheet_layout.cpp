@@ -289,6 +289,9 @@ RecoverySheetLayout::RecoverySheetLayout(RecoverySheetHeader *header,
     setRole(content, "sheetBody");
     m_content = new QVBoxLayout(content);
     m_content->setSpacing(0);
+    // In the scroll area before it is filled: setWidget shows and measures the widget it gets,
+    // which would polish and lay out the whole form while it stands alone.
+    m_scroll->setWidget(content);
     if (header) {
         m_content->addWidget(header);
         m_content->addSpacing(sheetHeaderGap);
@@ -304,7 +307,6 @@ RecoverySheetLayout::RecoverySheetLayout(RecoverySheetHeader *header,
     }
     m_content->addWidget(card);
     m_content->addStretch(1);
-    m_scroll->setWidget(content);
     setRole(m_scroll->viewport(), "sheetBody");
     contentColumn->addWidget(m_scroll, 1);
     if (m_bar)

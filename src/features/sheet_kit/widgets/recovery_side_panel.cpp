@@ -39,10 +39,12 @@ RecoverySidePanel::RecoverySidePanel(const QList<QWidget *> &children, QWidget *
     auto *stack = new QVBoxLayout(upper);
     stack->setContentsMargins(panelPad, panelPad, panelPad, panelPadBottom);
     stack->setSpacing(wrapSpacing);
+    // Placed before it is filled, so that the panel is not polished and measured while it
+    // stands alone (setWidget shows and measures its widget).
+    scroll->setWidget(upper);
     for (QWidget *child : children)
         stack->addWidget(child);
     stack->addStretch(1);
-    scroll->setWidget(upper);
     setRole(scroll->viewport(), "sidePanelBody");
     column->addWidget(scroll, 1);
 
