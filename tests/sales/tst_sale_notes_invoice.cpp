@@ -31,7 +31,9 @@ QJsonObject saleNotesInvoice(const QJsonObject &overrides = {})
     return i;
 }
 
-QCoro::Task<> saleNotesAwaitRoute(Navigator *nav, QVariantMap args, bool *closed)
+// The flag is shared: a route still open when its test ends completes later, after the test
+// object is gone.
+QCoro::Task<> saleNotesAwaitRoute(Navigator *nav, QVariantMap args, std::shared_ptr<bool> closed)
 {
     co_await nav->push(sales_routes::saleInvoice(), args);
     *closed = true;
@@ -51,15 +53,15 @@ class TstSaleNotesInvoice : public QObject
     Q_OBJECT
 
     SaleNotesFixture fx;
-    bool closed = false;
+    std::shared_ptr<bool> m_closed = std::make_shared<bool>(false);
 
     SaleInvoiceDialog *openDialog(qint64 saleId, std::optional<QJsonObject> invoice)
     {
         QVariantMap args{{sales_routes::argSaleId(), saleId}};
         if (invoice)
             args.insert(sales_routes::argInvoice(), QVariant::fromValue(*invoice));
-        closed = false;
-        detach(saleNotesAwaitRoute(fx.nav, args, &closed));
+        m_closed = std::make_shared<bool>(false);
+        detach(saleNotesAwaitRoute(fx.nav, args, m_closed));
         return qobject_cast<SaleInvoiceDialog *>(
             norvane::test::waitForDialog(QStringLiteral("saleInvoiceDialog")));
     }
@@ -77,9 +79,9 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "invoiceClientLine")->text(), "Meera Iyer  -  SALE-0042");
         QVERIFY(child<QPushButton>(dialog, "downloadInvoice")->isEnabled());
         QVERIFY(norvane::test::showsText(dialog, "Send by email"));
-        QVERIFY(!closed);
+        QVERIFY(!*m_closed);
         click(dialog, "invoiceClose");
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY(*m_closed);
         QCOMPARE(fx.backend->requests().size(), qsizetype(0));
     }
 
@@ -129,7 +131,7 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(fx.backend->waitForHeld("GET", salePath(7, "invoice/"), 1));
         click(dialog, "invoiceClose");
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY(*m_closed);
         fx.backend->release("GET", salePath(7, "invoice/"));
         QVERIFY(fx.backend->waitForReplies("GET", salePath(7, "invoice/"), 1));
         QTRY_VERIFY(dialog.isNull());
