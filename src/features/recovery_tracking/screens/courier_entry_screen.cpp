@@ -15,6 +15,7 @@
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -334,25 +335,14 @@ QCoro::Task<> CourierEntryScreen::refreshOptions()
 
 void CourierEntryScreen::refresh()
 {
-    if (m_errorBlock) {
-        m_body->removeWidget(m_errorBlock);
-        m_errorBlock->setParent(nullptr);
-        m_errorBlock->deleteLater();
-    }
     m_progress->setVisible(m_opening);
-    if (m_loading) {
-        m_body->setCurrentWidget(m_loader);
-        return;
-    }
-    if (m_error) {
-        QPointer<CourierEntryScreen> self(this);
-        m_errorBlock = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        m_errorBlock->setObjectName(QStringLiteral("courierError"));
-        m_body->addWidget(m_errorBlock);
-        m_body->setCurrentWidget(m_errorBlock);
+    QPointer<CourierEntryScreen> self(this);
+    auto retry = [self] {
+        if (self)
+            detach(self->load());
+    };
+    if (tracking_load_state::show(m_body, m_errorBlock, m_loader, m_loading, m_error,
+                                  QStringLiteral("courierError"), retry)) {
         return;
     }
     m_body->setCurrentWidget(m_page);

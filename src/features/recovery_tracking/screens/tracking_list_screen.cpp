@@ -14,6 +14,7 @@
 #include "features/recovery_tracking/services/status_update_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
+#include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
@@ -344,26 +345,14 @@ void TrackingListScreen::refresh()
     recoveryShowRefresh(m_appBar, !m_loading);
     if (m_tabs)
         m_tabs->setCounts(m_loading || m_error ? QMap<QString, int>() : counts());
-    if (m_state) {
-        m_body->removeWidget(m_state);
-        m_state->setParent(nullptr);
-        m_state->deleteLater();
-    }
-    if (m_loading) {
+    QPointer<TrackingListScreen> self(this);
+    auto retry = [self] {
+        if (self)
+            detach(self->load());
+    };
+    if (tracking_load_state::show(m_body, m_state, m_loader, m_loading, m_error,
+                                  QStringLiteral("trackingError"), retry)) {
         m_panel->setCount({});
-        m_body->setCurrentWidget(m_loader);
-        return;
-    }
-    if (m_error) {
-        m_panel->setCount({});
-        QPointer<TrackingListScreen> self(this);
-        m_state = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        m_state->setObjectName(QStringLiteral("trackingError"));
-        m_body->addWidget(m_state);
-        m_body->setCurrentWidget(m_state);
         return;
     }
     showRows();
