@@ -53,6 +53,14 @@ QString dealText(const QJsonObject &row, const char *key)
     return valueText(TrackingListScreen::dealOf(row).value(QLatin1String(key)));
 }
 
+// An entry's code, then its deal's code, agreement code, client name and code and company.
+QStringList trackingEntrySearchValues(const QJsonObject &row)
+{
+    return {listText(row, "code"),           dealText(row, "deal_code"),
+            dealText(row, "agreement_code"), dealText(row, "client_name"),
+            dealText(row, "client_code"),    dealText(row, "company")};
+}
+
 RecoveryColumn dealNameColumn(CellKind kind = CellKind::Text)
 {
     return {QStringLiteral("Deal Code"),
@@ -426,15 +434,9 @@ QList<TrackingColumn> CourierEntryListScreen::columns() const
 
 QStringList CourierEntryListScreen::searchValues(const QJsonObject &row) const
 {
-    return {listText(row, "code"),
-            dealText(row, "deal_code"),
-            dealText(row, "agreement_code"),
-            dealText(row, "client_name"),
-            dealText(row, "client_code"),
-            dealText(row, "company"),
-            listText(row, "courier_company"),
-            listText(row, "tracking_id"),
-            listText(row, "remarks")};
+    return trackingEntrySearchValues(row) + QStringList{listText(row, "courier_company"),
+                                                        listText(row, "tracking_id"),
+                                                        listText(row, "remarks")};
 }
 
 bool CourierEntryListScreen::cellClicked(const QJsonObject &row, const QString &column)
@@ -515,17 +517,10 @@ QList<TrackingColumn> StatusUpdateListScreen::columns() const
 
 QStringList StatusUpdateListScreen::searchValues(const QJsonObject &row) const
 {
-    return {listText(row, "code"),
-            dealText(row, "deal_code"),
-            dealText(row, "agreement_code"),
-            dealText(row, "client_name"),
-            dealText(row, "client_code"),
-            dealText(row, "company"),
-            listText(row, "rta_level_status"),
-            listText(row, "loc_el_label"),
-            listText(row, "final_level_status"),
-            listText(row, "srn_no"),
-            listText(row, "sebi_complaint_ref_no")};
+    return trackingEntrySearchValues(row) +
+           QStringList{listText(row, "rta_level_status"), listText(row, "loc_el_label"),
+                       listText(row, "final_level_status"), listText(row, "srn_no"),
+                       listText(row, "sebi_complaint_ref_no")};
 }
 
 bool StatusUpdateListScreen::cellClicked(const QJsonObject &row, const QString &column)
