@@ -56,6 +56,24 @@ namespace {
 
 constexpr int kCourierTextLimit = 100;
 
+// The dialog's "OK" button, named name, that accepts it.
+QPushButton *courierOkButton(QDialog *dialog, const QString &name)
+{
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(name);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return ok;
+}
+
+// Shows dialog until it is closed, then drops it.
+QCoro::Task<> courierShowOnce(QDialog *dialog)
+{
+    QPointer<QDialog> shown(dialog);
+    co_await recovery_dialogs::run(dialog);
+    if (shown)
+        shown->deleteLater();
+}
+
 QString courierText(const QJsonObject &o, const char *key)
 {
     return valueText(o.value(QLatin1String(key)));
@@ -752,15 +770,10 @@ QCoro::Task<> CourierEntryScreen::showSaved(QJsonObject record, bool corrected)
                                             QString(line.first).remove(QLatin1Char(' '))));
         frame.content->addLayout(row);
     }
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("courierSavedOk"));
+    QPushButton *ok = courierOkButton(dialog, QStringLiteral("courierSavedOk"));
     pelliton_widgets::pellitonFilledStyle(ok, recovery_look::color(look::teal));
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     frame.actions->addWidget(ok);
-    QPointer<QDialog> shown(dialog);
-    co_await recovery_dialogs::run(dialog);
-    if (shown)
-        shown->deleteLater();
+    co_await courierShowOnce(dialog);
 }
 
 QCoro::Task<> CourierEntryScreen::showCouldNotSave(QString message)
@@ -774,14 +787,8 @@ QCoro::Task<> CourierEntryScreen::showCouldNotSave(QString message)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(plainDialogLabel(message, dialog, QStringLiteral("couldNotSaveText")));
     frame.content->addWidget(scroll);
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("couldNotSaveOk"));
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    frame.actions->addWidget(ok);
-    QPointer<QDialog> shown(dialog);
-    co_await recovery_dialogs::run(dialog);
-    if (shown)
-        shown->deleteLater();
+    frame.actions->addWidget(courierOkButton(dialog, QStringLiteral("couldNotSaveOk")));
+    co_await courierShowOnce(dialog);
 }
 
 QCoro::Task<> CourierEntryScreen::open(qint64 id)
