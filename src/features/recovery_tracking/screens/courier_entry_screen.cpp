@@ -15,6 +15,7 @@
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -54,6 +55,24 @@ using recovery_table_widgets::CellKind;
 namespace {
 
 constexpr int kCourierTextLimit = 100;
+
+// The dialog's "OK" button, named name, that accepts it.
+QPushButton *courierOkButton(QDialog *dialog, const QString &name)
+{
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(name);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return ok;
+}
+
+// Shows dialog until it is closed, then drops it.
+QCoro::Task<> courierShowOnce(QDialog *dialog)
+{
+    QPointer<QDialog> shown(dialog);
+    co_await recovery_dialogs::run(dialog);
+    if (shown)
+        shown->deleteLater();
+}
 
 QString courierText(const QJsonObject &o, const char *key)
 {
@@ -334,25 +353,14 @@ QCoro::Task<> CourierEntryScreen::refreshOptions()
 
 void CourierEntryScreen::refresh()
 {
-    if (m_errorBlock) {
-        m_body->removeWidget(m_errorBlock);
-        m_errorBlock->setParent(nullptr);
-        m_errorBlock->deleteLater();
-    }
     m_progress->setVisible(m_opening);
-    if (m_loading) {
-        m_body->setCurrentWidget(m_loader);
-        return;
-    }
-    if (m_error) {
-        QPointer<CourierEntryScreen> self(this);
-        m_errorBlock = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        m_errorBlock->setObjectName(QStringLiteral("courierError"));
-        m_body->addWidget(m_errorBlock);
-        m_body->setCurrentWidget(m_errorBlock);
+    QPointer<CourierEntryScreen> self(this);
+    auto retry = [self] {
+        if (self)
+            detach(self->load());
+    };
+    if (tracking_load_state::show(m_body, m_errorBlock, m_loader, m_loading, m_error,
+                                  QStringLiteral("courierError"), retry)) {
         return;
     }
     m_body->setCurrentWidget(m_page);
@@ -762,15 +770,10 @@ QCoro::Task<> CourierEntryScreen::showSaved(QJsonObject record, bool corrected)
                                             QString(line.first).remove(QLatin1Char(' '))));
         frame.content->addLayout(row);
     }
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("courierSavedOk"));
+    QPushButton *ok = courierOkButton(dialog, QStringLiteral("courierSavedOk"));
     pelliton_widgets::pellitonFilledStyle(ok, recovery_look::color(look::teal));
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     frame.actions->addWidget(ok);
-    QPointer<QDialog> shown(dialog);
-    co_await recovery_dialogs::run(dialog);
-    if (shown)
-        shown->deleteLater();
+    co_await courierShowOnce(dialog);
 }
 
 QCoro::Task<> CourierEntryScreen::showCouldNotSave(QString message)
@@ -784,14 +787,8 @@ QCoro::Task<> CourierEntryScreen::showCouldNotSave(QString message)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(plainDialogLabel(message, dialog, QStringLiteral("couldNotSaveText")));
     frame.content->addWidget(scroll);
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("couldNotSaveOk"));
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    frame.actions->addWidget(ok);
-    QPointer<QDialog> shown(dialog);
-    co_await recovery_dialogs::run(dialog);
-    if (shown)
-        shown->deleteLater();
+    frame.actions->addWidget(courierOkButton(dialog, QStringLiteral("couldNotSaveOk")));
+    co_await courierShowOnce(dialog);
 }
 
 QCoro::Task<> CourierEntryScreen::open(qint64 id)

@@ -14,6 +14,7 @@
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
+#include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -346,24 +347,13 @@ void SignUpListScreen::applyAnswer(const QJsonObject &answer)
 void SignUpListScreen::refresh()
 {
     recoveryShowRefresh(m_appBar, !m_loading);
-    if (m_errorBlock) {
-        m_body->removeWidget(m_errorBlock);
-        m_errorBlock->setParent(nullptr);
-        m_errorBlock->deleteLater();
-    }
-    if (m_loading) {
-        m_body->setCurrentWidget(m_loader);
-        return;
-    }
-    if (m_error) {
-        QPointer<SignUpListScreen> self(this);
-        m_errorBlock = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        m_errorBlock->setObjectName(QStringLiteral("signUpError"));
-        m_body->addWidget(m_errorBlock);
-        m_body->setCurrentWidget(m_errorBlock);
+    QPointer<SignUpListScreen> self(this);
+    auto retry = [self] {
+        if (self)
+            detach(self->load());
+    };
+    if (tracking_load_state::show(m_body, m_errorBlock, m_loader, m_loading, m_error,
+                                  QStringLiteral("signUpError"), retry)) {
         return;
     }
     if (m_subtitle)

@@ -14,6 +14,7 @@
 #include "features/recovery_tracking/services/status_update_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
+#include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
@@ -50,6 +51,14 @@ QString listText(const QJsonObject &row, const char *key)
 QString dealText(const QJsonObject &row, const char *key)
 {
     return valueText(TrackingListScreen::dealOf(row).value(QLatin1String(key)));
+}
+
+// An entry's code, then its deal's code, agreement code, client name and code and company.
+QStringList trackingEntrySearchValues(const QJsonObject &row)
+{
+    return {listText(row, "code"),           dealText(row, "deal_code"),
+            dealText(row, "agreement_code"), dealText(row, "client_name"),
+            dealText(row, "client_code"),    dealText(row, "company")};
 }
 
 RecoveryColumn dealNameColumn(CellKind kind = CellKind::Text)
@@ -344,26 +353,14 @@ void TrackingListScreen::refresh()
     recoveryShowRefresh(m_appBar, !m_loading);
     if (m_tabs)
         m_tabs->setCounts(m_loading || m_error ? QMap<QString, int>() : counts());
-    if (m_state) {
-        m_body->removeWidget(m_state);
-        m_state->setParent(nullptr);
-        m_state->deleteLater();
-    }
-    if (m_loading) {
+    QPointer<TrackingListScreen> self(this);
+    auto retry = [self] {
+        if (self)
+            detach(self->load());
+    };
+    if (tracking_load_state::show(m_body, m_state, m_loader, m_loading, m_error,
+                                  QStringLiteral("trackingError"), retry)) {
         m_panel->setCount({});
-        m_body->setCurrentWidget(m_loader);
-        return;
-    }
-    if (m_error) {
-        m_panel->setCount({});
-        QPointer<TrackingListScreen> self(this);
-        m_state = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        m_state->setObjectName(QStringLiteral("trackingError"));
-        m_body->addWidget(m_state);
-        m_body->setCurrentWidget(m_state);
         return;
     }
     showRows();
@@ -437,15 +434,9 @@ QList<TrackingColumn> CourierEntryListScreen::columns() const
 
 QStringList CourierEntryListScreen::searchValues(const QJsonObject &row) const
 {
-    return {listText(row, "code"),
-            dealText(row, "deal_code"),
-            dealText(row, "agreement_code"),
-            dealText(row, "client_name"),
-            dealText(row, "client_code"),
-            dealText(row, "company"),
-            listText(row, "courier_company"),
-            listText(row, "tracking_id"),
-            listText(row, "remarks")};
+    return trackingEntrySearchValues(row) + QStringList{listText(row, "courier_company"),
+                                                        listText(row, "tracking_id"),
+                                                        listText(row, "remarks")};
 }
 
 bool CourierEntryListScreen::cellClicked(const QJsonObject &row, const QString &column)
@@ -526,17 +517,10 @@ QList<TrackingColumn> StatusUpdateListScreen::columns() const
 
 QStringList StatusUpdateListScreen::searchValues(const QJsonObject &row) const
 {
-    return {listText(row, "code"),
-            dealText(row, "deal_code"),
-            dealText(row, "agreement_code"),
-            dealText(row, "client_name"),
-            dealText(row, "client_code"),
-            dealText(row, "company"),
-            listText(row, "rta_level_status"),
-            listText(row, "loc_el_label"),
-            listText(row, "final_level_status"),
-            listText(row, "srn_no"),
-            listText(row, "sebi_complaint_ref_no")};
+    return trackingEntrySearchValues(row) +
+           QStringList{listText(row, "rta_level_status"), listText(row, "loc_el_label"),
+                       listText(row, "final_level_status"), listText(row, "srn_no"),
+                       listText(row, "sebi_complaint_ref_no")};
 }
 
 bool StatusUpdateListScreen::cellClicked(const QJsonObject &row, const QString &column)

@@ -94,36 +94,32 @@ bool CreateUserController::mayGrant(const QString &portal, const QString &code) 
 
 // ---- account fields
 
+void CreateUserController::setText(QString &field, const QString &text)
+{
+    if (text == field)
+        return;
+    field = text;
+    emit textsChanged();
+}
+
 void CreateUserController::setUsername(const QString &text)
 {
-    if (text == m_username)
-        return;
-    m_username = text;
-    emit textsChanged();
+    setText(m_username, text);
 }
 
 void CreateUserController::setFullName(const QString &text)
 {
-    if (text == m_fullName)
-        return;
-    m_fullName = text;
-    emit textsChanged();
+    setText(m_fullName, text);
 }
 
 void CreateUserController::setPassword(const QString &text)
 {
-    if (text == m_password)
-        return;
-    m_password = text;
-    emit textsChanged();
+    setText(m_password, text);
 }
 
 void CreateUserController::setEmail(const QString &text)
 {
-    if (text == m_email)
-        return;
-    m_email = text;
-    emit textsChanged();
+    setText(m_email, text);
 }
 
 void CreateUserController::togglePasswordVisibility()
@@ -163,6 +159,14 @@ void CreateUserController::setLevel(const QString &level)
     notify();
 }
 
+void CreateUserController::levelAgain()
+{
+    if (m_level)
+        setLevel(*m_level);
+    else
+        notify();
+}
+
 void CreateUserController::setManagedProduct(const std::optional<QString> &code)
 {
     m_managedProduct = code;
@@ -172,19 +176,13 @@ void CreateUserController::setManagedProduct(const std::optional<QString> &code)
 void CreateUserController::setCrmRoles(const QList<QJsonObject> &roles)
 {
     m_crmRoles = roles;
-    if (m_level)
-        setLevel(*m_level);
-    else
-        notify();
+    levelAgain();
 }
 
 void CreateUserController::setHrmsRoles(const QList<QJsonObject> &roles)
 {
     m_hrmsRoles = roles;
-    if (m_level)
-        setLevel(*m_level);
-    else
-        notify();
+    levelAgain();
 }
 
 void CreateUserController::startReportingLine()

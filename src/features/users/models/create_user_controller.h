@@ -160,6 +160,10 @@ signals:
 private:
     QCoro::Task<> loadSelf();
     void startReportingLine();
+    // Stores an account field's text and tells of it when it changed.
+    void setText(QString &field, const QString &text);
+    // Applies the chosen level again (its roles may have changed); else only tells of a change.
+    void levelAgain();
     void resetToRole(const QString &portal);
     void fail(const QString &text);
     void notify();

@@ -15,6 +15,7 @@
 #include "features/hr/widgets/workforce_dialogs.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/users/services/email_link_service.h"
+#include "features/users/widgets/user_ui.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -112,15 +113,6 @@ QFrame *mailRule()
     rule->setFrameShape(QFrame::HLine);
     rule->setStyleSheet(QStringLiteral("color: %1;").arg(hr_look::color(hr_look::line).name()));
     return rule;
-}
-
-QScrollArea *mailScrolling(QWidget *child)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(child);
-    return scroll;
 }
 
 } // namespace
@@ -519,14 +511,7 @@ void EmailLinkRequestsScreen::resizeEvent(QResizeEvent *event)
 
 void EmailLinkRequestsScreen::render()
 {
-    const bool searchFocused = m_search->lineEdit()->hasFocus();
-    m_search->hide();
-    m_search->setParent(this);
-    if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
-    }
+    const bool searchFocused = UserUi::takePage(m_page, m_search, this);
     m_tabHost = nullptr;
     m_layoutKey = layoutKey();
     WorkforceScaffold::Options options;
@@ -554,14 +539,7 @@ void EmailLinkRequestsScreen::render()
                                 {}};
     }
     options.body = content();
-    m_page = new WorkforceScaffold(options);
-    m_root->addWidget(m_page);
-    m_page->show();
-    if (m_search->parent() != this) {
-        m_search->show();
-        if (searchFocused)
-            m_search->lineEdit()->setFocus();
-    }
+    UserUi::showPage(m_page, new WorkforceScaffold(options), m_root, m_search, this, searchFocused);
     emit rendered();
 }
 
@@ -679,7 +657,7 @@ QWidget *EmailLinkRequestsScreen::requestsTab()
                                        "approve."),
                         nullptr, hr_look::color(kMailGreen));
         empty->setObjectName(QStringLiteral("requestsEmpty"));
-        return mailScrolling(empty);
+        return UserUi::plainScroll(empty);
     }
     const QList<QJsonObject> rows = m_requests;
     const int w = innerWidth();
@@ -728,7 +706,7 @@ QWidget *EmailLinkRequestsScreen::accountsTab()
         if (header)
             col->addWidget(header);
         col->addWidget(panel, 1);
-        return mailScrolling(box);
+        return UserUi::plainScroll(box);
     }
     return new WfCardGrid(
         int(rows.size()), [this, rows](int i) { return accountCard(rows.at(i)); },

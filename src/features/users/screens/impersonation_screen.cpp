@@ -144,15 +144,6 @@ QString impersonationSearchLine(const ImpersonationUser &p)
     return parts.join(QLatin1Char(' ')).toLower();
 }
 
-QScrollArea *impersonationScrolling(QWidget *child)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(child);
-    return scroll;
-}
-
 } // namespace
 
 ImpersonationScreen::ImpersonationScreen(QWidget *parent)
@@ -345,14 +336,7 @@ void ImpersonationScreen::resizeEvent(QResizeEvent *event)
 
 void ImpersonationScreen::render()
 {
-    const bool searchFocused = m_search->lineEdit()->hasFocus();
-    m_search->hide();
-    m_search->setParent(this);
-    if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
-    }
+    const bool searchFocused = UserUi::takePage(m_page, m_search, this);
     m_listHost = nullptr;
     m_layoutKey = layoutKey();
 
@@ -397,14 +381,7 @@ void ImpersonationScreen::render()
         veil->raise();
     }
     options.body = body;
-    m_page = new WorkforceScaffold(options);
-    m_root->addWidget(m_page);
-    m_page->show();
-    if (m_search->parent() != this) {
-        m_search->show();
-        if (searchFocused)
-            m_search->lineEdit()->setFocus();
-    }
+    UserUi::showPage(m_page, new WorkforceScaffold(options), m_root, m_search, this, searchFocused);
     emit rendered();
 }
 
@@ -515,7 +492,7 @@ QWidget *ImpersonationScreen::list()
                                 text, clear);
         }
         panel->setObjectName(QStringLiteral("impersonationEmpty"));
-        return impersonationScrolling(panel);
+        return UserUi::plainScroll(panel);
     }
     auto *notes = new QWidget;
     auto *col = new QVBoxLayout(notes);

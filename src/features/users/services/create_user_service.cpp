@@ -49,6 +49,17 @@ QJsonArray createUserListAnswer(const net::Response &r, const QString &failure)
     return value.toArray();
 }
 
+// The object a save answers with; a refusal's own reason, else failure, when there is none.
+QJsonObject createUserSavedObject(const net::Response &r, const QString &failure)
+{
+    if (!r.isSuccess())
+        throw AppError(createUserRefusal(r, failure), r.status);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isObject())
+        throw AppError(failure, r.status);
+    return doc.object();
+}
+
 QString activePeoplePath()
 {
     return net::withQuery(QStringLiteral("/auth/org/people/"),
@@ -186,13 +197,7 @@ QCoro::Task<QJsonObject> CreateUserService::createOrganisation(QString name)
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
     const net::Response r =
         co_await net::post(ApiConfig::api(QStringLiteral("/auth/organisations/")), headers, body);
-    const QString failure = QStringLiteral("Failed to create organisation");
-    if (!r.isSuccess())
-        throw AppError(createUserRefusal(r, failure), r.status);
-    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-    if (!doc.isObject())
-        throw AppError(failure, r.status);
-    co_return doc.object();
+    co_return createUserSavedObject(r, QStringLiteral("Failed to create organisation"));
 }
 
 QCoro::Task<QJsonObject> CreateUserService::updateOrganisation(qint64 id, QString name)
@@ -201,13 +206,7 @@ QCoro::Task<QJsonObject> CreateUserService::updateOrganisation(qint64 id, QStrin
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
     const net::Response r =
         co_await net::patch(ApiConfig::api(organisationPath(id)), body, headers);
-    const QString failure = QStringLiteral("Failed to update organisation");
-    if (!r.isSuccess())
-        throw AppError(createUserRefusal(r, failure), r.status);
-    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-    if (!doc.isObject())
-        throw AppError(failure, r.status);
-    co_return doc.object();
+    co_return createUserSavedObject(r, QStringLiteral("Failed to update organisation"));
 }
 
 QCoro::Task<> CreateUserService::deleteOrganisation(qint64 id, std::optional<qint64> reassignTo)

@@ -1,12 +1,14 @@
 #include "features/users/widgets/create_user_bits.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
 #include "features/hr/widgets/hr_look.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QStackedLayout>
 #include <QToolButton>
 #include <algorithm>
 
@@ -31,6 +33,24 @@ void paintIconAction(QToolButton *button)
 } // namespace
 
 namespace create_user_bits {
+
+QHBoxLayout *pickerRow(QStackedLayout *stack, SearchableDropdown *dropdown, QObject *context,
+                       std::function<void(std::optional<qint64>)> choose)
+{
+    stack->addWidget(loadingBox());
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    QObject::connect(dropdown, &SearchableDropdown::changed, context,
+                     [choose = std::move(choose)](const QVariant &value) {
+                         choose(value.isValid() ? std::optional<qint64>(value.toLongLong())
+                                                : std::nullopt);
+                     });
+    h->addWidget(dropdown, 1);
+    stack->addWidget(row);
+    return h;
+}
 
 QToolButton *iconAction(const QString &icon, const QString &tooltip, std::function<void()> action,
                         const QColor &color)

@@ -11,9 +11,13 @@
 
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 class QGridLayout;
+class QHBoxLayout;
+class QStackedLayout;
 class QToolButton;
+class SearchableDropdown;
 
 namespace create_user_bits {
 
@@ -26,6 +30,11 @@ void setIconActionEnabled(QToolButton *button, bool enabled);
 
 // A 48-point high rounded grey box with a small spinner.
 QWidget *loadingBox();
+// A picker's two pages in stack: the loading box, then a row holding dropdown, stretched,
+// whose change tells choose the chosen id (none when cleared; context owns the connection).
+// Returns the row's layout, for the buttons after the dropdown.
+QHBoxLayout *pickerRow(QStackedLayout *stack, SearchableDropdown *dropdown, QObject *context,
+                       std::function<void(std::optional<qint64>)> choose);
 
 // The number of columns for cells at least minCell wide in width: the whole part of
 // (width + 16) / (minCell + 16), at most count and at least 1.

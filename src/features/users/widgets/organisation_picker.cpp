@@ -18,22 +18,16 @@ OrganisationPicker::OrganisationPicker(CreateUserController *controller, QWidget
 {
     setObjectName(QStringLiteral("organisationPicker"));
     m_stack = new QStackedLayout(this);
-    m_stack->addWidget(create_user_bits::loadingBox());
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
     m_dropdown = new SearchableDropdown;
     m_dropdown->setObjectName(QStringLiteral("orgDropdown"));
     m_dropdown->setCaption(QStringLiteral("Organisation *"));
     m_dropdown->setLabel(QStringLiteral("Organisation"));
     m_dropdown->setSearchHint(QStringLiteral("Select organisation"));
     m_dropdown->setExpanded(true);
-    connect(m_dropdown, &SearchableDropdown::changed, this, [this](const QVariant &value) {
-        m_controller->setOrganisation(value.isValid() ? std::optional<qint64>(value.toLongLong())
-                                                      : std::nullopt);
-    });
-    h->addWidget(m_dropdown, 1);
+    QHBoxLayout *h =
+        create_user_bits::pickerRow(m_stack, m_dropdown, this, [this](std::optional<qint64> id) {
+            m_controller->setOrganisation(id);
+        });
     QToolButton *add =
         create_user_bits::iconAction(QStringLiteral("add"), QStringLiteral("New organisation"),
                                      [this] { detach(showNameDialog(std::nullopt)); });
@@ -54,7 +48,6 @@ OrganisationPicker::OrganisationPicker(CreateUserController *controller, QWidget
     m_delete->setObjectName(QStringLiteral("orgDelete"));
     for (QToolButton *b : {add, m_rename, m_delete})
         h->addWidget(b, 0, Qt::AlignBottom);
-    m_stack->addWidget(row);
     connect(m_controller, &CreateUserController::changed, this, &OrganisationPicker::refresh);
     refresh();
 }

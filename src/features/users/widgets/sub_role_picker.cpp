@@ -16,11 +16,6 @@ SubRolePicker::SubRolePicker(CreateUserController *controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("subRolePicker"));
     m_stack = new QStackedLayout(this);
-    m_stack->addWidget(create_user_bits::loadingBox());
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
     m_dropdown = new SearchableDropdown;
     m_dropdown->setObjectName(QStringLiteral("subRoleDropdown"));
     m_dropdown->setCaption(QStringLiteral("Sub-role (optional)"));
@@ -30,16 +25,14 @@ SubRolePicker::SubRolePicker(CreateUserController *controller, QWidget *parent)
     suffix.clearable = true;
     suffix.clearTooltip = QStringLiteral("Clear");
     m_dropdown->setSuffix(suffix);
-    connect(m_dropdown, &SearchableDropdown::changed, this, [this](const QVariant &value) {
-        m_controller->setSubRole(value.isValid() ? std::optional<qint64>(value.toLongLong())
-                                                 : std::nullopt);
-    });
-    h->addWidget(m_dropdown, 1);
+    QHBoxLayout *h =
+        create_user_bits::pickerRow(m_stack, m_dropdown, this, [this](std::optional<qint64> id) {
+            m_controller->setSubRole(id);
+        });
     QToolButton *add = create_user_bits::iconAction(
         QStringLiteral("add"), QStringLiteral("New sub-role"), [this] { detach(showAddDialog()); });
     add->setObjectName(QStringLiteral("subRoleNew"));
     h->addWidget(add, 0, Qt::AlignBottom);
-    m_stack->addWidget(row);
     connect(m_controller, &CreateUserController::changed, this, &SubRolePicker::refresh);
     refresh();
 }

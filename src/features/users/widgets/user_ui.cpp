@@ -1,12 +1,16 @@
 #include "features/users/widgets/user_ui.h"
 
+#include "core/widgets/asset_search_field.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/users/models/user_management_model.h"
 #include "features/users/widgets/users_look.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <algorithm>
 
 int ResponsiveHelper::horizontalPadding(int width)
@@ -156,4 +160,39 @@ int UserUi::paintStatusPill(QPainter *p, QPoint topLeft, bool active, bool dense
                 active ? QStringLiteral("Active") : QStringLiteral("Inactive"));
     p->restore();
     return s.width();
+}
+
+QScrollArea *UserUi::plainScroll(QWidget *child)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(child);
+    return scroll;
+}
+
+bool UserUi::takePage(QPointer<WorkforceScaffold> &page, AssetSearchField *search, QWidget *owner)
+{
+    const bool focused = search->lineEdit()->hasFocus();
+    search->hide();
+    search->setParent(owner);
+    if (page) {
+        page->hide();
+        page->setParent(nullptr);
+        page->deleteLater();
+    }
+    return focused;
+}
+
+void UserUi::showPage(QPointer<WorkforceScaffold> &page, WorkforceScaffold *next, QVBoxLayout *root,
+                      AssetSearchField *search, QWidget *owner, bool focus)
+{
+    page = next;
+    root->addWidget(next);
+    next->show();
+    if (search->parent() != owner) {
+        search->show();
+        if (focus)
+            search->lineEdit()->setFocus();
+    }
 }

@@ -5,11 +5,17 @@
 // the width rules they follow.
 
 #include <QColor>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+class AssetSearchField;
 class QPainter;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+class WorkforceScaffold;
 struct UserManagementModel;
 
 // Width rules over the window's width.
@@ -48,4 +54,15 @@ public:
     static int paintStatusPill(QPainter *p, QPoint topLeft, bool active, bool dense);
     static QSize chipSize(const QString &text, bool dense);
     static QSize pillSize(bool active, bool dense);
+
+    // A frameless scroll area that keeps child at its width.
+    static QScrollArea *plainScroll(QWidget *child);
+    // The page swap of a screen whose search field outlives every page. takePage hides the
+    // field, hands it back to owner and drops the shown page; it returns whether the field had
+    // focus. showPage puts next in root as the page and shows the field again, focused as
+    // before, when next took it.
+    static bool takePage(QPointer<WorkforceScaffold> &page, AssetSearchField *search,
+                         QWidget *owner);
+    static void showPage(QPointer<WorkforceScaffold> &page, WorkforceScaffold *next,
+                         QVBoxLayout *root, AssetSearchField *search, QWidget *owner, bool focus);
 };
