@@ -277,7 +277,9 @@ private slots:
         QCOMPARE(sent.query.queryItemValue("to_date"), to);
         QCOMPARE(sent.query.queryItemValue("status"), QStringLiteral("APPROVED"));
         QVERIFY(!screen->registerAnswer());
-        QVERIFY(screen->findChild<WfError *>());
+        // The body is laid out again once the window has its width, which a busy machine
+        // delivers after the answer.
+        QTRY_VERIFY(screen->findChild<WfError *>());
         QVERIFY(!showsText(screen, "No approved leave in"));
 
         // A row of someone missing from the list opens their year by id.
