@@ -229,7 +229,7 @@ int main(int argc, char **argv)
             rig.showRows();
         }));
     }
-    read.print("read the answer (parse, rows, search)");
+    read.print("read the answer (parse, rows, search; thread pool)");
     tiles.print("tile counts");
     options.print("filter options into drop-downs");
     first.print("first page (filter + table)");

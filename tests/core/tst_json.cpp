@@ -1,7 +1,9 @@
+#include "support/await.h"
 #include "support/norvane_test.h"
 
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/json_background.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -294,6 +296,22 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, json::parseObject("<html>502</html>"));
         QVERIFY_THROWS_EXCEPTION(AppError, json::parseObject("[1, 2]"));
         QVERIFY_THROWS_EXCEPTION(AppError, json::parse(""));
+    }
+
+    // The same reading on the thread pool: the value comes back, and a bad body still fails
+    // with the user's message rather than a pool exception.
+    void parsingBodiesInBackground()
+    {
+        const QJsonValue list = norvane::test::await(json::parseInBackground("[{\"id\": 7}, 3]"));
+        QCOMPARE(json::objects(list).size(), 1);
+        QCOMPARE(json::objects(list).first().value(QStringLiteral("id")).toInt(), 7);
+        try {
+            norvane::test::await(json::parseInBackground("<html>502</html>"));
+            QFAIL("a body that is not JSON was read");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Unexpected response from the server."));
+        }
+        QCOMPARE(json::optObject(QJsonValue(3)), std::nullopt);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
+#include "core/json.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
@@ -31,6 +32,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
+#include <QFuture>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -45,6 +47,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace look = recovery_tracking_look;
 using recovery_approval_widgets::integerId;
@@ -308,7 +312,24 @@ QCoro::Task<> SignUpListScreen::load()
         const QJsonObject answer = co_await SignUpListService::fetch();
         if (!self || !m_live->isLive())
             co_return;
-        applyAnswer(answer);
+        // The rows and their search texts are made on the thread pool: a large list would
+        // otherwise hold the window still.
+        struct SignUpRowsRead
+        {
+            QList<QJsonObject> rows;
+            QStringList searchTexts;
+        };
+        std::function<SignUpRowsRead()> readRows = [rows = answer.value(QStringLiteral("rows"))] {
+            SignUpRowsRead read;
+            read.rows = json::objects(rows);
+            read.searchTexts = sign_up_rows::searchTexts(read.rows);
+            return read;
+        };
+        QFuture<SignUpRowsRead> reading = QtConcurrent::run(std::move(readRows));
+        SignUpRowsRead read = co_await reading;
+        if (!self || !m_live->isLive())
+            co_return;
+        applyAnswer(answer, std::move(read.rows), std::move(read.searchTexts));
     } catch (...) {
         const QString message = trackingFailureText(std::current_exception());
         if (!self || !m_live->isLive())
@@ -319,7 +340,8 @@ QCoro::Task<> SignUpListScreen::load()
     refresh();
 }
 
-void SignUpListScreen::applyAnswer(const QJsonObject &answer)
+void SignUpListScreen::applyAnswer(const QJsonObject &answer, QList<QJsonObject> rows,
+                                   QStringList searchTexts)
 {
     m_scope = valueText(answer.value(QStringLiteral("scope")));
     const QJsonValue canExport = answer.value(QStringLiteral("can_export"));
@@ -335,12 +357,8 @@ void SignUpListScreen::applyAnswer(const QJsonObject &answer)
         m_statuses.append({valueText(o.value(QStringLiteral("value"))),
                            valueText(o.value(QStringLiteral("label")))});
     }
-    m_rows.clear();
-    for (const QJsonValue &v : answer.value(QStringLiteral("rows")).toArray()) {
-        if (v.isObject())
-            m_rows.append(v.toObject());
-    }
-    m_searchTexts = sign_up_rows::searchTexts(m_rows);
+    m_rows = std::move(rows);
+    m_searchTexts = std::move(searchTexts);
     buildFilterOptions();
 }
 

@@ -82,7 +82,8 @@ private:
     void buildFilterOptions();
     void showRows();
     void layoutTiles();
-    void applyAnswer(const QJsonObject &answer);
+    // rows: the answer's rows; searchTexts: sign_up_rows::searchTexts of them.
+    void applyAnswer(const QJsonObject &answer, QList<QJsonObject> rows, QStringList searchTexts);
 
     bool m_loading = true;
     std::optional<QString> m_error;

@@ -2,6 +2,7 @@
 
 #include "core/api_config.h"
 #include "core/json.h"
+#include "core/json_background.h"
 #include "core/net/multipart_request.h"
 #include "core/session/auth_service.h"
 #include "core/utils/upload_files.h"
@@ -52,25 +53,17 @@ QCoro::Task<net::Response> get(QString path, Refusal refuse)
 QCoro::Task<QJsonObject> getObject(QString path, Refusal refuse)
 {
     const net::Response r = co_await get(path, refuse);
-    co_return json::parseObject(r.body);
-}
-
-QList<QJsonObject> objectsOf(const QJsonValue &value)
-{
-    QList<QJsonObject> out;
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue &item : value.toArray()) {
-        if (item.isObject())
-            out.append(item.toObject());
-    }
-    return out;
+    const QJsonValue value = co_await json::parseInBackground(r.body);
+    if (!value.isObject())
+        throw AppError(QStringLiteral("Unexpected response from the server."));
+    co_return value.toObject();
 }
 
 QCoro::Task<QList<QJsonObject>> getList(QString path, Refusal refuse)
 {
     const net::Response r = co_await get(path, refuse);
-    co_return objectsOf(json::parse(r.body));
+    const QJsonValue value = co_await json::parseInBackground(r.body);
+    co_return json::objects(value);
 }
 
 QCoro::Task<QJsonObject> postJson(QString path, QJsonObject body, Refusal refuse)

@@ -37,9 +37,6 @@ QCoro::Task<QList<QJsonObject>> getList(QString path, Refusal refuse);
 // POST of a JSON body; the answer must be an object.
 QCoro::Task<QJsonObject> postJson(QString path, QJsonObject body, Refusal refuse);
 
-// The object elements of a list value; nothing for anything but a list.
-QList<QJsonObject> objectsOf(const QJsonValue &value);
-
 // A multipart save: POST <path> without an id (with idempotencyKey as "Idempotency-Key" when
 // given), PUT <path><id>/ with one. One text field "payload" (the payload as JSON), then the
 // single files in order, then every file of each list under the list's name. Every file is
