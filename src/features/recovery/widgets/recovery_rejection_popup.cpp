@@ -2,9 +2,7 @@
 
 #include "core/json.h"
 #include "core/navigator.h"
-#include "core/preferences.h"
-#include "core/session/session_state.h"
-#include "core/session/token_storage.h"
+#include "core/session/shown_once_ids.h"
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "features/crm_client/services/crm_service.h"
@@ -35,9 +33,14 @@ bool rejectionIsTrue(const QJsonValue &v)
 } // namespace
 
 const QString RecoveryRejectionPopup::kPoppedKey = QStringLiteral("crm_recovery_rejection_popped_ids");
+
+ShownOnceIds &RecoveryRejectionPopup::shownIds()
+{
+    static ShownOnceIds ids(kPoppedKey, kMaxPopped);
+    return ids;
+}
+
 bool RecoveryRejectionPopup::s_showing = false;
-std::optional<QList<qint64>> RecoveryRejectionPopup::s_popped;
-std::optional<QString> RecoveryRejectionPopup::s_poppedKey;
 
 QList<QJsonObject> RecoveryRejectionPopup::due(const QList<QJsonObject> &items,
                                                 const QList<qint64> &popped, const QDateTime &now)
@@ -64,35 +67,13 @@ QList<QJsonObject> RecoveryRejectionPopup::due(const QList<QJsonObject> &items,
 
 QCoro::Task<QList<qint64>> RecoveryRejectionPopup::loadPopped()
 {
-    const QString key = co_await TokenStorage::userScopedKey(kPoppedKey);
-    if (s_popped && s_poppedKey == key)
-        co_return *s_popped;
-    s_poppedKey = key;
-    QList<qint64> ids;
-    for (const QString &text : Preferences::instance().getStringList(key)) {
-        bool ok = false;
-        const qint64 id = text.trimmed().toLongLong(&ok);
-        if (ok)
-            ids.append(id);
-    }
-    s_popped = ids;
-    co_return ids;
+    co_return co_await shownIds().load();
 }
 
 QCoro::Task<> RecoveryRejectionPopup::markPopped(qint64 id)
 {
-    QList<qint64> ids = co_await loadPopped();
-    ids.append(id);
-    while (ids.size() > kMaxPopped)
-        ids.removeFirst();
-    s_popped = ids;
-    // Shown to an administrator working as the person: kept for this run, not stored as theirs.
-    if (Impersonation::active())
-        co_return;
-    QStringList texts;
-    for (qint64 i : std::as_const(ids))
-        texts.append(QString::number(i));
-    Preferences::instance().setStringList(s_poppedKey.value_or(kPoppedKey), texts);
+    const QList<qint64> ids{id};
+    co_await shownIds().add(ids);
 }
 
 QCoro::Task<> RecoveryRejectionPopup::markRead(QJsonObject item)

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class QWidget;
+class ShownOnceIds;
 
 enum class RecoveryCorrection { agreement, casePayment, documents };
 
@@ -42,8 +43,7 @@ public:
 
 private:
     static bool s_showing;
-    static std::optional<QList<qint64>> s_popped;
-    static std::optional<QString> s_poppedKey;
+    static ShownOnceIds &shownIds();
 };
 
 // The rejection: what was rejected, the server's title and message, and the way to correct it.

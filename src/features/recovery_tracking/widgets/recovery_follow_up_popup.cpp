@@ -1,7 +1,6 @@
 #include "features/recovery_tracking/widgets/recovery_follow_up_popup.h"
 
-#include "core/preferences.h"
-#include "core/session/token_storage.h"
+#include "core/session/shown_once_ids.h"
 #include "features/recovery/widgets/recovery_rejection_popup.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/sheet_kit/recovery_look.h"
@@ -24,9 +23,14 @@ using recovery_approval_widgets::integerId;
 
 const QString RecoveryFollowUpPopup::kPoppedKey =
     QStringLiteral("crm_recovery_follow_up_popped_ids");
+
+ShownOnceIds &RecoveryFollowUpPopup::shownIds()
+{
+    static ShownOnceIds ids(kPoppedKey, kMaxPopped);
+    return ids;
+}
+
 bool RecoveryFollowUpPopup::s_showing = false;
-std::optional<QList<qint64>> RecoveryFollowUpPopup::s_popped;
-std::optional<QString> RecoveryFollowUpPopup::s_poppedKey;
 
 namespace {
 
@@ -72,38 +76,17 @@ QList<QJsonObject> RecoveryFollowUpPopup::due(const QList<QJsonObject> &notifica
 
 QCoro::Task<QList<qint64>> RecoveryFollowUpPopup::loadPopped()
 {
-    const QString key = co_await TokenStorage::userScopedKey(kPoppedKey);
-    if (s_popped && s_poppedKey == key)
-        co_return *s_popped;
-    s_poppedKey = key;
-    QList<qint64> ids;
-    for (const QString &text : Preferences::instance().getStringList(key)) {
-        bool ok = false;
-        const qint64 id = text.trimmed().toLongLong(&ok);
-        if (ok)
-            ids.append(id);
-    }
-    s_popped = ids;
-    co_return ids;
+    co_return co_await shownIds().load();
 }
 
 QCoro::Task<> RecoveryFollowUpPopup::markPopped(QList<qint64> ids)
 {
-    QList<qint64> held = co_await loadPopped();
-    held.append(ids);
-    while (held.size() > kMaxPopped)
-        held.removeFirst();
-    s_popped = held;
-    QStringList texts;
-    for (qint64 id : std::as_const(held))
-        texts.append(QString::number(id));
-    Preferences::instance().setStringList(s_poppedKey.value_or(kPoppedKey), texts);
+    co_await shownIds().add(ids);
 }
 
 void RecoveryFollowUpPopup::forgetLoaded()
 {
-    s_popped.reset();
-    s_poppedKey.reset();
+    shownIds().forget();
 }
 
 QCoro::Task<bool> RecoveryFollowUpPopup::maybeShow(QWidget *context,

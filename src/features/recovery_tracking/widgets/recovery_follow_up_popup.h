@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class QWidget;
+class ShownOnceIds;
 
 class RecoveryFollowUpPopup
 {
@@ -42,8 +43,7 @@ public:
 
 private:
     static bool s_showing;
-    static std::optional<QList<qint64>> s_popped;
-    static std::optional<QString> s_poppedKey;
+    static ShownOnceIds &shownIds();
 };
 
 // The reminders; closes with the picked item, or none for "Later".
