@@ -14,6 +14,7 @@
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
+#include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
@@ -589,32 +590,12 @@ void CourierEntryScreen::setCourierDate(QDate date)
 QCoro::Task<> CourierEntryScreen::pickDate()
 {
     QPointer<CourierEntryScreen> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("courierDatePicker"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Courier date"));
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("courierCalendar"));
     const QDate today = date_utils::todayIst();
-    calendar->setMinimumDate(QDate(2000, 1, 1));
-    calendar->setMaximumDate(today);
-    calendar->setSelectedDate(m_courierDate > today ? today : m_courierDate);
-    frame.content->addWidget(calendar);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("courierDateOk"));
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(ok);
-    QPointer<QCalendarWidget> cal(calendar);
-    QPointer<QDialog> shown(dialog);
-    const int code = co_await recovery_dialogs::run(dialog);
-    const QDate picked = cal ? cal->selectedDate() : QDate();
-    if (shown)
-        shown->deleteLater();
-    if (code == QDialog::Accepted && self && m_live->isLive())
-        setCourierDate(picked);
+    const std::optional<QDate> picked = co_await TrackingDateDialog::pick(
+        this, QStringLiteral("Courier date"), QDate(2000, 1, 1), today,
+        m_courierDate > today ? today : m_courierDate);
+    if (picked && self && m_live->isLive())
+        setCourierDate(*picked);
 }
 
 bool CourierEntryScreen::takeFile(const RecoveryPickedFile &file, qint64 size)

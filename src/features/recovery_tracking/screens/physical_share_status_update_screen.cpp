@@ -17,7 +17,7 @@
 #include "features/recovery_tracking/services/status_update_service.h"
 #include "features/recovery_tracking/widgets/deal_overview_cards.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
-#include "features/recovery_tracking/widgets/status_update_date_dialog.h"
+#include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -420,7 +420,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickEntryDate()
     const StatusUpdateDateRange range = m_form.entryDateRange(statusToday());
     const QString title = QStringLiteral("Entry date");
     const auto day =
-        co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
+        co_await TrackingDateDialog::pick(this, title, range.first, range.last, range.initial);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.setEntryDate(*day);
@@ -435,7 +435,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickFollowUp()
     const StatusUpdateDateRange range = m_form.followUpRange(statusToday());
     const QString title = QStringLiteral("Follow-up date");
     const auto day =
-        co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
+        co_await TrackingDateDialog::pick(this, title, range.first, range.last, range.initial);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.followUpDate = *day;
@@ -450,7 +450,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickOptionalDate(QDate StatusUpda
         co_return;
     const auto range = StatusUpdateForm::optionalRange(m_form.*field, latest, statusToday());
     const auto day =
-        co_await StatusUpdateDateDialog::pick(this, title, range.first, range.last, range.initial);
+        co_await TrackingDateDialog::pick(this, title, range.first, range.last, range.initial);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.*field = *day;

@@ -15,6 +15,7 @@
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
+#include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
@@ -658,34 +659,14 @@ void SignUpListScreen::previousPage()
 QCoro::Task<> SignUpListScreen::pickDate(bool fromEnd)
 {
     QPointer<SignUpListScreen> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("signUpDatePicker"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, fromEnd ? QStringLiteral("From date")
-                                                                    : QStringLiteral("To date"));
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("signUpCalendar"));
     const QDate today = date_utils::todayIst();
-    calendar->setMinimumDate(QDate(2000, 1, 1));
-    calendar->setMaximumDate(QDate(today.year() + 5, 1, 1));
-    calendar->setSelectedDate((fromEnd ? m_pending.from : m_pending.to).value_or(today));
-    frame.content->addWidget(calendar);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("signUpDateOk"));
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(ok);
-    QPointer<QCalendarWidget> cal(calendar);
-    QPointer<QDialog> shown(dialog);
-    const int code = co_await recovery_dialogs::run(dialog);
-    const QDate picked = cal ? cal->selectedDate() : QDate();
-    if (shown)
-        shown->deleteLater();
-    if (code != QDialog::Accepted || !self || !m_live->isLive() || !picked.isValid())
+    const QString title = fromEnd ? QStringLiteral("From date") : QStringLiteral("To date");
+    const QDate initial = (fromEnd ? m_pending.from : m_pending.to).value_or(today);
+    const std::optional<QDate> picked = co_await TrackingDateDialog::pick(
+        this, title, QDate(2000, 1, 1), QDate(today.year() + 5, 1, 1), initial);
+    if (!picked || !self || !m_live->isLive())
         co_return;
-    (fromEnd ? m_pending.from : m_pending.to) = picked;
+    (fromEnd ? m_pending.from : m_pending.to) = *picked;
     showFilterBox();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The date picker of the status update form: a month calendar limited to the days offered,
+// The date picker of the tracking screens: a month calendar limited to the days offered,
 // opening on the given day; "OK" takes the selected day, "Cancel" or closing gives nothing.
 
 #include <QDate>
@@ -10,11 +10,11 @@
 
 class QCalendarWidget;
 
-class StatusUpdateDateDialog : public QDialog
+class TrackingDateDialog : public QDialog
 {
     Q_OBJECT
 public:
-    StatusUpdateDateDialog(const QString &title, QDate first, QDate last, QDate initial,
+    TrackingDateDialog(const QString &title, QDate first, QDate last, QDate initial,
                            QWidget *parent = nullptr);
 
     QCalendarWidget *calendar() const { return m_calendar; }
