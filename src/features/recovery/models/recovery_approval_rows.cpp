@@ -1,5 +1,6 @@
 #include "features/recovery/models/recovery_approval_rows.h"
 
+#include "core/json.h"
 #include "core/utils/money.h"
 #include "features/recovery/models/recovery_deal_view.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
@@ -32,7 +33,7 @@ QString rowsText(const QJsonObject &row, const char *key)
 
 QList<QJsonObject> caseRows(const QJsonObject &deal)
 {
-    const QList<QJsonObject> cases = recovery_deal_view::maps(deal.value(QStringLiteral("cases")));
+    const QList<QJsonObject> cases = json::objects(deal.value(QStringLiteral("cases")));
     if (cases.isEmpty())
         return {deal};
     QList<QJsonObject> rows;

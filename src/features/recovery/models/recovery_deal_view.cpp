@@ -1,5 +1,6 @@
 #include "features/recovery/models/recovery_deal_view.h"
 
+#include "core/json.h"
 #include "core/utils/date_utils.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
@@ -33,18 +34,6 @@ bool viewIsTrue(const QJsonValue &v)
 }
 
 } // namespace
-
-QList<QJsonObject> maps(const QJsonValue &value)
-{
-    QList<QJsonObject> out;
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue &item : value.toArray()) {
-        if (item.isObject())
-            out.append(item.toObject());
-    }
-    return out;
-}
 
 QString names(const QJsonValue &value)
 {
@@ -98,7 +87,7 @@ DealView::DealView(QJsonObject deal, std::optional<qint64> caseId) : m_deal(std:
 
 QList<QJsonObject> DealView::allCases() const
 {
-    return maps(m_deal.value(QStringLiteral("cases")));
+    return json::objects(m_deal.value(QStringLiteral("cases")));
 }
 
 QList<QJsonObject> DealView::cases() const
@@ -114,7 +103,7 @@ bool DealView::paidPerCase() const
 
 QList<QJsonObject> DealView::byCase() const
 {
-    return maps(m_deal.value(QStringLiteral("documents_by_case")));
+    return json::objects(m_deal.value(QStringLiteral("documents_by_case")));
 }
 
 QList<QJsonObject> DealView::shownByCase() const

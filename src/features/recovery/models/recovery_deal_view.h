@@ -12,8 +12,6 @@
 
 namespace recovery_deal_view {
 
-// Map items of a JSON list; empty for anything else.
-QList<QJsonObject> maps(const QJsonValue &value);
 // Names of a list of persons, blanks left out, joined with ", ".
 QString names(const QJsonValue &value);
 // A list of texts, trimmed, blanks left out, joined by a line break.

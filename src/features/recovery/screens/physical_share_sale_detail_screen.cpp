@@ -1,5 +1,6 @@
 #include "features/recovery/screens/physical_share_sale_detail_screen.h"
 
+#include "core/json.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
@@ -39,7 +40,6 @@ using recovery_approval_widgets::integerId;
 using recovery_approval_widgets::valueText;
 using recovery_deal_view::DealView;
 using recovery_deal_view::lines;
-using recovery_deal_view::maps;
 using recovery_deal_view::names;
 using recovery_deal_view::textOf;
 using recovery_table_widgets::recoveryMoney;
@@ -279,7 +279,7 @@ QWidget *PhysicalShareSaleDetailScreen::buildPage()
                                            paymentDetails(v)),
                            recoverySection(QStringLiteral("folder"), QStringLiteral("Documents"),
                                            accent, documentsSection(v))};
-    if (!maps(m_deal.value(QStringLiteral("approval_history"))).isEmpty())
+    if (!json::objects(m_deal.value(QStringLiteral("approval_history"))).isEmpty())
         parts.append(recoverySection(QStringLiteral("history"), QStringLiteral("Approval History"),
                                      accent, historySection()));
     const QString remarks = textOf(m_deal, QStringLiteral("remarks"));
@@ -381,7 +381,7 @@ QWidget *PhysicalShareSaleDetailScreen::fileField(const QString &label, const QJ
 QList<QWidget *> PhysicalShareSaleDetailScreen::filesField(const QString &label,
                                                            const QJsonValue &files)
 {
-    const QList<QJsonObject> items = maps(files);
+    const QList<QJsonObject> items = json::objects(files);
     if (items.isEmpty())
         return {new RecoveryInfo(label, QString(), {}, QStringLiteral("Not uploaded"))};
     QList<QWidget *> out;
@@ -423,7 +423,7 @@ QWidget *PhysicalShareSaleDetailScreen::clientInfo(const DealView &v)
     auto *second = new RecoveryGrid;
     second->addCell({field(QStringLiteral("Client"), v.clientText()), 6});
     clientRows(second, d);
-    QList<QJsonObject> parties = maps(d.value(QStringLiteral("second_parties")));
+    QList<QJsonObject> parties = json::objects(d.value(QStringLiteral("second_parties")));
     if (parties.isEmpty())
         parties.append(QJsonObject());
     for (int i = 0; i < parties.size(); ++i) {
@@ -490,7 +490,7 @@ QWidget *PhysicalShareSaleDetailScreen::nomineeDetails()
         for (QWidget *w : filesField(QStringLiteral("ID Proof"), p.value(QStringLiteral("id_files"))))
             grid->addCell({w, 6});
     };
-    QList<QJsonObject> nominees = maps(m_deal.value(QStringLiteral("nominees")));
+    QList<QJsonObject> nominees = json::objects(m_deal.value(QStringLiteral("nominees")));
     if (nominees.isEmpty())
         nominees.append(QJsonObject());
     for (int i = 0; i < nominees.size(); ++i)
@@ -685,7 +685,7 @@ QWidget *PhysicalShareSaleDetailScreen::documentList(const QJsonObject &document
 
     const auto people = [&](const QString &heading, const QString &emptyLabel, const char *key) {
         parts.append(new RecoverySubheading(heading, std::nullopt, 8));
-        const QList<QJsonObject> list = maps(documents.value(QLatin1String(key)));
+        const QList<QJsonObject> list = json::objects(documents.value(QLatin1String(key)));
         if (list.isEmpty())
             parts.append(field(emptyLabel, QString()));
         for (const QJsonObject &p : list)
@@ -696,7 +696,7 @@ QWidget *PhysicalShareSaleDetailScreen::documentList(const QJsonObject &document
 
     QStringList sections;
     QMap<QString, QList<QJsonObject>> bySection;
-    for (const QJsonObject &doc : maps(documents.value(QStringLiteral("documents")))) {
+    for (const QJsonObject &doc : json::objects(documents.value(QStringLiteral("documents")))) {
         const QString section = valueText(doc.value(QStringLiteral("section")));
         if (!sections.contains(section))
             sections.append(section);
@@ -784,7 +784,7 @@ QWidget *PhysicalShareSaleDetailScreen::historySection()
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("approvalHistory"));
     auto *layout = recovery_look::columnLayout(w, 12);
-    for (const QJsonObject &entry : maps(m_deal.value(QStringLiteral("approval_history")))) {
+    for (const QJsonObject &entry : json::objects(m_deal.value(QStringLiteral("approval_history")))) {
         const QString action = valueText(entry.value(QStringLiteral("action")));
         const QString icon = action == QLatin1String("APPROVED")   ? QStringLiteral("verified")
                              : action == QLatin1String("REJECTED") ? QStringLiteral("cancel")

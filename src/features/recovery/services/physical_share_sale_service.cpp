@@ -62,22 +62,10 @@ QCoro::Task<QJsonObject> getObject(QString path, net::Timeout timeout = net::def
     co_return json::parseObject(r.body);
 }
 
-QList<QJsonObject> objectsOf(const QJsonValue &value)
-{
-    QList<QJsonObject> out;
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue &item : value.toArray()) {
-        if (item.isObject())
-            out.append(item.toObject());
-    }
-    return out;
-}
-
 QCoro::Task<QList<QJsonObject>> getList(QString path)
 {
     const net::Response r = co_await jsonGet(path);
-    co_return objectsOf(json::parse(r.body));
+    co_return json::objects(json::parse(r.body));
 }
 
 QCoro::Task<QJsonObject> postObject(QString path, QJsonObject body)
@@ -157,7 +145,7 @@ QCoro::Task<RecoveryApprovalList> approvalList(QString path)
         }
         list.counts.insert(it.key(), n.value_or(0));
     }
-    list.rows = objectsOf(o.value(QStringLiteral("results")));
+    list.rows = json::objects(o.value(QStringLiteral("results")));
     co_return list;
 }
 
