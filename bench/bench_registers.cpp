@@ -6,6 +6,7 @@
 // measure is taken in several rounds (a fresh load each); the median and the worst are shown.
 
 #include "core/preferences.h"
+#include "core/theme/app_theme.h"
 #include "core/register/register_view.h"
 #include "core/register/row_reader.h"
 #include "core/widgets/resizable_data_table.h"
@@ -468,7 +469,7 @@ void runSalesRegister(int count, int rounds)
     view.setModel(&proxy);
     SaleRegisterDelegate delegate;
     view.setItemDelegate(&delegate);
-    register_view::setUniformRows(&view, 64);
+    register_view::setUp(&view, 64);
     view.resize(1400, 900);
     view.show();
     QCoreApplication::processEvents();
@@ -601,7 +602,7 @@ int benchPayments(int count, int rounds)
     PaymentRegisterProxy proxy;
     proxy.setSourceModel(&model);
     ResizableDataTable table(QStringLiteral("bench_payments"), &proxy);
-    register_view::setUniformRows(table.view(), 44);
+    register_view::setUp(table.view(), 44);
     table.resize(1400, 900);
     table.show();
     QCoreApplication::processEvents();
@@ -668,6 +669,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The application's style, style sheet and fonts, as the tables are painted in it.
+    AppTheme::apply(app);
     if (argc > 1 && QByteArray(argv[1]) == "payments") {
         QTemporaryDir dir;
         Preferences::setInstance(
@@ -691,7 +694,7 @@ int main(int argc, char **argv)
     ResizableDataTable table(QStringLiteral("bench_registers"), &proxy, options);
     PurchaseListDelegate delegate;
     QTableView *view = table.view();
-    register_view::setUniformRows(view, 44);
+    register_view::setUp(view, 44);
     for (int c : {TypeColumn, StatusColumn, RejectReasonColumn, DealCodeColumn, ProductFullColumn,
                   QtyColumn, StampByColumn, DeliveryColumn, VendorPayColumn, AssociatePayColumn,
                   TdsPayColumn, BuyDealNoteColumn, ActionColumn})

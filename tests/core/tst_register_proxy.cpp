@@ -5,12 +5,14 @@
 #include "core/register/register_view.h"
 
 #include <QAbstractItemModelTester>
+#include <QEvent>
 #include <QHeaderView>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using register_core::SortKeys;
 
@@ -129,6 +131,22 @@ protected:
         return group.isEmpty() ||
                static_cast<ItemModel *>(registerModel())->items.at(row).group == group;
     }
+};
+
+// Counts the paint events of the widget it filters.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(int *count) : m_count(count) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    int *m_count;
 };
 
 const QStringList kNames{"Reliance Retail", "Tata Capital", "NSE India", "Orbit Pharma",
@@ -409,16 +427,55 @@ private slots:
         QCOMPARE(m_proxy->sourceRows(), (std::vector<int>{0, 2, 1}));
     }
 
-    // Headings show with no row shown; a table over the proxy has fixed rows.
+    // Headings show with no row shown; a register table has fixed rows and unshaped text.
     void tableBasics()
     {
         QCOMPARE(m_proxy->headerData(AmountColumn, Qt::Horizontal).toString(), "col1");
         QTableView view;
         view.setModel(m_proxy);
-        register_view::setUniformRows(&view, 40);
+        register_view::setUp(&view, 40);
         m_model->setItems({{"a", 1, "a"}, {"b", 2, "a"}});
         QCOMPARE(view.verticalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
         QCOMPARE(view.rowHeight(1), 40);
+        QVERIFY(view.font().styleStrategy() & QFont::PreferNoShaping);
+        QVERIFY(register_view::cellFont(QFont()).styleStrategy() & QFont::PreferNoShaping);
+    }
+
+    // A search that changes the shown rows is laid out at once and painted once, for every
+    // kind of change the proxy tells (reset, a block removed, a block inserted, a new order).
+    void tableChangePaintsOnce()
+    {
+        QList<Item> items;
+        for (int i = 0; i < 400; ++i)
+            items.append({kNames.at(i % kNames.size()) + QString::number(i), double(i), "a"});
+        m_model->setItems(items);
+        QTableView view;
+        view.setModel(m_proxy);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        register_view::setUp(&view, 20);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        int paints = 0;
+        PaintCounter counter(&paints);
+        view.viewport()->installEventFilter(&counter);
+        QCoreApplication::processEvents();
+
+        const auto changeAndCount = [&](const std::function<void()> &change) {
+            QCoreApplication::processEvents();
+            paints = 0;
+            change();
+            // Laid out before the event loop runs: the scroll range fits the new rows.
+            const int expected = std::max(0, m_proxy->rowCount() * 20 - view.viewport()->height());
+            QCOMPARE(view.verticalScrollBar()->maximum(), expected);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(paints, 1);
+        };
+        changeAndCount([&] { m_proxy->setQuery("tata"); });  // reset
+        changeAndCount([&] { m_proxy->setQuery("tata 1"); }); // fewer rows
+        changeAndCount([&] { m_proxy->setQuery(QString()); }); // all again
+        changeAndCount([&] { m_proxy->sort(AmountColumn, Qt::DescendingOrder); });
     }
 };
 

@@ -141,7 +141,7 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     QPalette pal = view->palette();
     pal.setColor(QPalette::AlternateBase, purchase_look::color(purchase_look::stripe));
     view->setPalette(pal);
-    register_view::setUniformRows(view, purchase_look::rowHeight);
+    register_view::setUp(view, purchase_look::rowHeight);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setMouseTracking(true);

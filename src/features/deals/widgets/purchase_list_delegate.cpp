@@ -1,5 +1,6 @@
 #include "features/deals/widgets/purchase_list_delegate.h"
 
+#include "core/register/register_view.h"
 #include "core/theme/icons.h"
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/purchase_list_look.h"
@@ -39,14 +40,20 @@ CellKind kindOf(const QModelIndex &index)
     return v.isValid() ? v.value<CellKind>() : CellKind::Text;
 }
 
+// The purchase look's font as register cell text.
+QFont cellFont(int nominalPx, int weight = theme::weightRegular)
+{
+    return register_view::cellFont(purchase_look::font(nominalPx, weight));
+}
+
 QFont codeFont()
 {
-    return purchase_look::font(purchase_look::bodyText, theme::weightBold);
+    return cellFont(purchase_look::bodyText, theme::weightBold);
 }
 
 QFont noteFont()
 {
-    return purchase_look::font(purchase_look::bodyText, theme::weightSemiBold);
+    return cellFont(purchase_look::bodyText, theme::weightSemiBold);
 }
 
 QRect centredSquare(int left, const QRect &area, int size)
@@ -282,8 +289,8 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
     const QRect area = inner(option.rect);
     const QString text = index.data(Qt::DisplayRole).toString();
     const QColor accent = index.data(AccentRole).value<QColor>();
-    const QFont body = purchase_look::font(purchase_look::bodyText);
-    const QFont small = purchase_look::font(purchase_look::smallText, theme::weightBold);
+    const QFont body = cellFont(purchase_look::bodyText);
+    const QFont small = cellFont(purchase_look::smallText, theme::weightBold);
     const int maxWidth =
         index.data(MaxWidthRole).isValid() ? index.data(MaxWidthRole).toInt() : area.width();
     const QRect limited(area.left(), area.top(), std::min(area.width(), maxWidth), area.height());
@@ -310,7 +317,7 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
         QColor color = accent.isValid() ? accent : purchase_look::color(purchase_look::ink);
         if (const QVariant fg = index.data(Qt::ForegroundRole); fg.isValid())
             color = fg.value<QColor>();
-        const QFont secondFont = purchase_look::font(purchase_look::smallText);
+        const QFont secondFont = cellFont(purchase_look::smallText);
         const int lineH = QFontMetrics(body).height();
         const int secondH = second.isEmpty() ? 0 : QFontMetrics(secondFont).height();
         int room = std::max(1, (area.height() - secondH) / lineH);
@@ -334,7 +341,7 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
         const QString iconName = index.data(IconRole).toString();
         const QFont font =
             kind == CellKind::PaymentChip
-                ? purchase_look::font(purchase_look::smallText + 1, theme::weightMedium)
+                ? cellFont(purchase_look::smallText + 1, theme::weightMedium)
                 : body;
         const QFontMetrics fm(font);
         QRect box = area;
@@ -364,7 +371,7 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
     case CellKind::CodeLines: {
         const int lineH = QFontMetrics(codeFont()).height();
         drawCode(painter, option.rect, index, area, lineH);
-        const QFont small = purchase_look::font(purchase_look::smallText);
+        const QFont small = cellFont(purchase_look::smallText);
         const int smallH = QFontMetrics(small).height();
         const QStringList lines = index.data(SecondLineRole).toString().split(QLatin1Char('\n'));
         const QString iconName = index.data(IconRole).toString();

@@ -366,7 +366,7 @@ QWidget *StampSettlementScreen::buildContent()
                  stamp_look::color(stamp_look::ink).name(),
                  stamp_look::color(stamp_look::divider).name()));
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    register_view::setUniformRows(m_table, stamp_look::rowHeight);
+    register_view::setUp(m_table, stamp_look::rowHeight);
     TableDensity::applySelectionLook(m_table);
     auto *delegate = new StampTableDelegate(m_table);
     m_table->setItemDelegate(delegate);

@@ -456,7 +456,7 @@ QWidget *SaleShareListScreen::buildTableCard()
     m_view->setItemDelegate(m_delegate);
     m_header = new ResizableHeaderRow(m_userSizes, m_view);
     m_view->setHorizontalHeader(m_header);
-    register_view::setUniformRows(m_view, look::rowHeight);
+    register_view::setUp(m_view, look::rowHeight);
     connect(m_delegate, &SaleRegisterDelegate::triggered, this,
             [this](const QModelIndex &index, Hit hit, const QRect &rect) {
                 onCellTriggered(index, hit, rect);

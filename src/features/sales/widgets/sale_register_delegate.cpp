@@ -1,5 +1,6 @@
 #include "features/sales/widgets/sale_register_delegate.h"
 
+#include "core/register/register_view.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "features/sales/sale_register_look.h"
@@ -28,7 +29,7 @@ QFont cellFont(int px = 13, int weight = theme::weightRegular, bool italic = fal
     f.setPixelSize(theme::textPx(px));
     f.setWeight(QFont::Weight(weight));
     f.setItalic(italic);
-    return f;
+    return register_view::cellFont(f);
 }
 
 CellKind kindOf(const QModelIndex &index)
