@@ -17,13 +17,15 @@ void setUp(QTableView *view, int rowHeight)
     Q_ASSERT_X(model, "register_view::setUp", "the view needs its model first");
     if (!model)
         return;
-    // Connected after the view's own handlers, so these run once the view has taken the change.
-    const auto layOut = [view] { view->doItemsLayout(); };
+    // Connected after the view's own handlers, so the layout runs once the view has taken the
+    // change; unique, so that setting a view up twice lays it out once.
     using M = QAbstractItemModel;
-    QObject::connect(model, &M::modelReset, view, layOut);
-    QObject::connect(model, &M::layoutChanged, view, layOut);
-    QObject::connect(model, &M::rowsInserted, view, layOut);
-    QObject::connect(model, &M::rowsRemoved, view, layOut);
+    using V = QAbstractItemView;
+    const auto unique = Qt::UniqueConnection;
+    QObject::connect(model, &M::modelReset, view, &V::doItemsLayout, unique);
+    QObject::connect(model, &M::layoutChanged, view, &V::doItemsLayout, unique);
+    QObject::connect(model, &M::rowsInserted, view, &V::doItemsLayout, unique);
+    QObject::connect(model, &M::rowsRemoved, view, &V::doItemsLayout, unique);
 }
 
 QFont cellFont(QFont font)
