@@ -312,6 +312,8 @@ private slots:
         QCOMPARE(refreshRequests(), 0);
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
         QVERIFY(m_backend->waitForRequests("POST", kRefreshPath, 1));
+        // Its renewal ends here, not in whatever runs next.
+        QTRY_VERIFY(!SessionWatchdog::isChecking());
     }
 
     void defaultWarningIsTopSnackBar()
