@@ -459,10 +459,14 @@ private slots:
 
         AttendanceRowsModel model;
         model.setPrepared(AttendanceRowsModel::prepare(first, how));
-        const AttendanceRowsModel::Prepared ready =
-            background ? QCoro::waitFor(AttendanceRowsModel::prepareInBackground(
-                             [page] { return page; }, how, model.prepared()))
-                       : AttendanceRowsModel::prepare(page, how, model.prepared());
+        AttendanceRowsModel::Prepared ready;
+        if (background) {
+            std::function<QList<QJsonObject>()> rows = [page] { return page; };
+            ready = QCoro::waitFor(
+                AttendanceRowsModel::prepareInBackground(std::move(rows), how, model.prepared()));
+        } else {
+            ready = AttendanceRowsModel::prepare(page, how, model.prepared());
+        }
         model.setPrepared(ready);
         QCOMPARE(model.rowCount(), combined.size());
         QVERIFY(model.rows() == expected);

@@ -292,6 +292,7 @@ QCoro::Task<> AttendanceExport::summary(QWidget *context, QString scope, QString
     QFuture<QList<QList<XlCell>>> laying =
         QtConcurrent::run(register_core::backgroundPool(), std::move(layOut));
     QList<QList<XlCell>> cells = co_await laying;
-    co_await ProExcelExport::exportTable(context, base, summaryHeaders(), std::move(cells),
-                                         QStringLiteral("Attendance Summary"));
+    const QStringList headers = summaryHeaders();
+    const QString title = QStringLiteral("Attendance Summary");
+    co_await ProExcelExport::exportTable(context, base, headers, std::move(cells), title);
 }

@@ -748,9 +748,12 @@ QCoro::Task<> AllAttendanceScreen::load()
         const auto order = !dayView       ? AttendanceRowsModel::Order::AsSent
                            : m_employeeId ? AttendanceRowsModel::Order::ByDate
                                           : AttendanceRowsModel::Order::ByDateAndPerson;
-        AttendanceRowsModel::Prepared rows = co_await AttendanceRowsModel::prepareInBackground(
-            [answer] { return attendance_downloads::objectsOf(answer, QStringLiteral("results")); },
-            order);
+        std::function<QList<QJsonObject>()> read = [answer] {
+            return attendance_downloads::objectsOf(answer, QStringLiteral("results"));
+        };
+        QCoro::Task<AttendanceRowsModel::Prepared> preparing =
+            AttendanceRowsModel::prepareInBackground(std::move(read), order);
+        AttendanceRowsModel::Prepared rows = co_await preparing;
         if (!self || !m_loads.isCurrent(gen)) {
             register_core::releaseInBackground(std::move(rows));
             co_return;
@@ -791,11 +794,15 @@ QCoro::Task<> AllAttendanceScreen::loadMore()
             co_return;
         // The page joins the rows shown and all are ordered again, on the thread pool; the
         // earlier rows keep their search texts.
-        AttendanceRowsModel::Prepared rows = co_await AttendanceRowsModel::prepareInBackground(
-            [page] { return attendance_downloads::objectsOf(page, QStringLiteral("results")); },
-            m_employeeId ? AttendanceRowsModel::Order::ByDate
-                         : AttendanceRowsModel::Order::ByDateAndPerson,
-            m_dayModel->prepared());
+        std::function<QList<QJsonObject>()> read = [page] {
+            return attendance_downloads::objectsOf(page, QStringLiteral("results"));
+        };
+        const auto order = m_employeeId ? AttendanceRowsModel::Order::ByDate
+                                        : AttendanceRowsModel::Order::ByDateAndPerson;
+        QCoro::Task<AttendanceRowsModel::Prepared> preparing =
+            AttendanceRowsModel::prepareInBackground(std::move(read), order,
+                                                     m_dayModel->prepared());
+        AttendanceRowsModel::Prepared rows = co_await preparing;
         if (!self || !m_loads.isCurrent(gen)) {
             register_core::releaseInBackground(std::move(rows));
             co_return;
