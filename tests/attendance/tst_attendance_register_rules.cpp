@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include <qcoro/qcorotask.h>
 
 using namespace attendance_period;
 
@@ -404,6 +405,74 @@ private slots:
                      {day({{"employee", 1}, {"leave_type", "CL"}}),
                       day({{"employee", 1}, {"leave_type", "SL"}}), day({{"username", "x@y"}})}),
                  2);
+    }
+
+    // Rows made ready off the UI thread are the rows and texts the synchronous path gives:
+    // grouped alike, the earlier rows first, every search text that of its own row.
+    void preparedRows_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<bool>("background");
+        using O = AttendanceRowsModel::Order;
+        QTest::newRow("as sent") << int(O::AsSent) << 0 << 7 << false;
+        QTest::newRow("by date") << int(O::ByDate) << 0 << 9 << false;
+        QTest::newRow("by date and person, a page more")
+            << int(O::ByDateAndPerson) << 11 << 6 << false;
+        QTest::newRow("large, by person, in parts on the UI thread")
+            << int(O::ByDateAndPerson) << 0 << 5000 << false;
+        QTest::newRow("large, a page more, in the background")
+            << int(O::ByDateAndPerson) << 4000 << 2500 << true;
+        QTest::newRow("large, by date, in the background") << int(O::ByDate) << 0 << 4500 << true;
+        QTest::newRow("nothing") << int(O::ByDateAndPerson) << 0 << 0 << true;
+    }
+
+    void preparedRows()
+    {
+        QFETCH(int, order);
+        QFETCH(int, earlier);
+        QFETCH(int, added);
+        QFETCH(bool, background);
+        const auto how = AttendanceRowsModel::Order(order);
+        const auto made = [](int from, int count) {
+            const QStringList names{"Zed", "bo", "Al", "Cy Ray", "al"};
+            QList<QJsonObject> out;
+            for (int i = from; i < from + count; ++i)
+                out << day(
+                    {{"id", i},
+                     {"date",
+                      QStringLiteral("2025-03-%1").arg(1 + (i * 7) % 5, 2, 10, QLatin1Char('0'))},
+                     {"full_name", names.at((i * 3) % 5)},
+                     {"designation_name", i % 2 ? "Analyst" : "Clerk"},
+                     {"status", i % 3 ? "PRESENT" : "ABSENT"}});
+            return out;
+        };
+        const QList<QJsonObject> first = made(0, earlier);
+        const QList<QJsonObject> page = made(earlier, added);
+        const bool byPerson = how == AttendanceRowsModel::Order::ByDateAndPerson;
+        const QList<QJsonObject> combined = first + page;
+        const QList<QJsonObject> expected =
+            how == AttendanceRowsModel::Order::AsSent
+                ? combined
+                : AttendanceRowsModel::groupedByDate(combined, byPerson);
+
+        AttendanceRowsModel model;
+        model.setPrepared(AttendanceRowsModel::prepare(first, how));
+        AttendanceRowsModel::Prepared ready;
+        if (background) {
+            std::function<QList<QJsonObject>()> rows = [page] { return page; };
+            ready = QCoro::waitFor(
+                AttendanceRowsModel::prepareInBackground(std::move(rows), how, model.prepared()));
+        } else {
+            ready = AttendanceRowsModel::prepare(page, how, model.prepared());
+        }
+        model.setPrepared(ready);
+        QCOMPARE(model.rowCount(), combined.size());
+        QVERIFY(model.rows() == expected);
+        for (int i = 0; i < model.rowCount(); ++i)
+            QCOMPARE(model.index(i).data(AttendanceRowsModel::SearchRole).toString(),
+                     AttendanceRowsModel::searchTextOf(expected.at(i)));
     }
 };
 

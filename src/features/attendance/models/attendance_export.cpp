@@ -1,6 +1,7 @@
 #include "features/attendance/models/attendance_export.h"
 
 #include "core/export/pro_excel_export.h"
+#include "core/register/parallel.h"
 #include "core/utils/date_utils.h"
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_status.h"
@@ -8,13 +9,17 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QJsonValue>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -264,7 +269,14 @@ QString AttendanceExport::fileBase(const QString &prefix, const QString &periodL
 QCoro::Task<> AttendanceExport::dayWise(QWidget *context, QString scope, QString periodLabel,
                                         QList<QJsonObject> rows)
 {
-    QList<XlSheet> sheets = dayWiseSheets(rows);
+    // Laying out a month of day rows takes a while: done on the thread pool.
+    std::function<QList<XlSheet>()> layOut = [rows = std::move(rows)] {
+        register_core::enterBackgroundThread();
+        return dayWiseSheets(rows);
+    };
+    QFuture<QList<XlSheet>> laying =
+        QtConcurrent::run(register_core::backgroundPool(), std::move(layOut));
+    QList<XlSheet> sheets = co_await laying;
     const QString base = fileBase(QStringLiteral("attendance"), periodLabel, scope);
     co_await ProExcelExport::exportSheets(context, base, sheets);
 }
@@ -273,6 +285,14 @@ QCoro::Task<> AttendanceExport::summary(QWidget *context, QString scope, QString
                                         QList<QJsonObject> rows)
 {
     const QString base = fileBase(QStringLiteral("attendance_summary"), periodLabel, scope);
-    co_await ProExcelExport::exportTable(context, base, summaryHeaders(), summaryRows(rows),
-                                         QStringLiteral("Attendance Summary"));
+    std::function<QList<QList<XlCell>>()> layOut = [rows = std::move(rows)] {
+        register_core::enterBackgroundThread();
+        return summaryRows(rows);
+    };
+    QFuture<QList<QList<XlCell>>> laying =
+        QtConcurrent::run(register_core::backgroundPool(), std::move(layOut));
+    QList<QList<XlCell>> cells = co_await laying;
+    const QStringList headers = summaryHeaders();
+    const QString title = QStringLiteral("Attendance Summary");
+    co_await ProExcelExport::exportTable(context, base, headers, std::move(cells), title);
 }

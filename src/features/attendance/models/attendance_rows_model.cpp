@@ -1,10 +1,30 @@
 #include "features/attendance/models/attendance_rows_model.h"
 
+#include "core/register/parallel.h"
 #include "features/hr/models/person_name.h"
 
+#include <QCoreApplication>
+#include <QFuture>
 #include <QHash>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+// The pool for a pass over the rows: the background one on its own threads; the global one
+// when called on the UI thread (which takes part in the work and must keep its priority).
+QThreadPool *attendanceRowsPool()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return nullptr;
+    return register_core::backgroundPool();
+}
+
+} // namespace
 
 AttendanceRowsModel::AttendanceRowsModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -51,13 +71,74 @@ QString AttendanceRowsModel::searchTextOf(const QJsonObject &row)
 
 void AttendanceRowsModel::setRows(QList<QJsonObject> rows)
 {
+    setPrepared(prepare(std::move(rows), Order::AsSent));
+}
+
+void AttendanceRowsModel::setPrepared(Prepared prepared)
+{
     beginResetModel();
-    m_rows = std::move(rows);
-    m_search.clear();
-    m_search.reserve(m_rows.size());
-    for (const QJsonObject &row : std::as_const(m_rows))
-        m_search.append(searchTextOf(row));
+    std::swap(m_rows, prepared.rows);
+    std::swap(m_search, prepared.search);
     endResetModel();
+    // Each of the old lists may be the last copy of a large list.
+    register_core::releaseInBackground(std::move(prepared));
+}
+
+AttendanceRowsModel::Prepared AttendanceRowsModel::prepare(QList<QJsonObject> rows, Order order,
+                                                           const Prepared &before)
+{
+    Prepared out;
+    const int earlier = int(before.rows.size());
+    const int count = earlier + int(rows.size());
+    if (earlier == 0) {
+        out.rows = std::move(rows);
+    } else {
+        out.rows.reserve(count);
+        out.rows.append(before.rows);
+        out.rows.append(rows);
+        rows.clear();
+    }
+    out.search.resize(count);
+    QString *texts = out.search.data();
+    for (int i = 0; i < earlier; ++i)
+        texts[i] = before.search.value(i);
+    const QJsonObject *records = out.rows.constData();
+    register_core::forEachChunk(
+        count - earlier, register_core::chunkFor(count - earlier, 1024),
+        [&](int begin, int end) {
+            for (int i = earlier + begin; i < earlier + end; ++i)
+                texts[i] = searchTextOf(records[i]);
+        },
+        attendanceRowsPool());
+    if (order == Order::AsSent)
+        return out;
+    const std::vector<int> positions = groupedOrder(out.rows, order == Order::ByDateAndPerson);
+    Prepared ordered;
+    ordered.rows.reserve(count);
+    ordered.search.reserve(count);
+    for (const int at : positions) {
+        ordered.rows.append(out.rows.at(at));
+        ordered.search.append(out.search.at(at));
+    }
+    return ordered;
+}
+
+QCoro::Task<AttendanceRowsModel::Prepared>
+AttendanceRowsModel::prepareInBackground(std::function<QList<QJsonObject>()> rows, Order order,
+                                         Prepared before)
+{
+    std::function<Prepared()> work = [rows = std::move(rows), order,
+                                      before = std::move(before)]() mutable {
+        register_core::enterBackgroundThread();
+        Prepared ready = prepare(rows(), order, before);
+        // The earlier lists are shared with the model; this copy goes here, not on the UI
+        // thread.
+        before = {};
+        return ready;
+    };
+    QFuture<Prepared> preparing =
+        QtConcurrent::run(register_core::backgroundPool(), std::move(work));
+    co_return co_await preparing;
 }
 
 void AttendanceRowsModel::appendRows(const QList<QJsonObject> &rows)
@@ -75,34 +156,48 @@ void AttendanceRowsModel::appendRows(const QList<QJsonObject> &rows)
 QList<QJsonObject> AttendanceRowsModel::groupedByDate(const QList<QJsonObject> &rows,
                                                       bool sortByPerson)
 {
-    // Each row's date group (first-seen order) and, when sorting, its person key, worked out
-    // once; then one stable sort.
-    struct Keyed
-    {
-        int group;
-        QString person;
-        int index;
-    };
-    QHash<QString, int> groups;
-    QList<Keyed> keyed;
-    keyed.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        const QJsonObject &row = rows.at(i);
-        const QString date = person_name::text(row.value(QStringLiteral("date")));
-        auto it = groups.constFind(date);
-        if (it == groups.constEnd())
-            it = groups.insert(date, int(groups.size()));
-        const int group = it.value();
-        keyed.append({group, sortByPerson ? person_name::personSortKey(row) : QString(), i});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        if (a.group != b.group)
-            return a.group < b.group;
-        return a.person < b.person;
-    });
     QList<QJsonObject> out;
     out.reserve(rows.size());
-    for (const Keyed &k : keyed)
-        out.append(rows.at(k.index));
+    for (const int at : groupedOrder(rows, sortByPerson))
+        out.append(rows.at(at));
     return out;
+}
+
+std::vector<int> AttendanceRowsModel::groupedOrder(const QList<QJsonObject> &rows,
+                                                   bool sortByPerson)
+{
+    // Each row's date and, when sorting, its person key, worked out once (in parts on the
+    // background pool for a large list); then the date groups in first-seen order and one
+    // stable sort.
+    const int count = int(rows.size());
+    std::vector<QString> dates(static_cast<std::size_t>(count));
+    std::vector<QString> persons(sortByPerson ? std::size_t(count) : 0);
+    register_core::forEachChunk(
+        count, register_core::chunkFor(count, 1024),
+        [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const QJsonObject &row = rows.at(i);
+                dates[std::size_t(i)] = person_name::text(row.value(QStringLiteral("date")));
+                if (sortByPerson)
+                    persons[std::size_t(i)] = person_name::personSortKey(row);
+            }
+        },
+        attendanceRowsPool());
+    QHash<QString, int> groups;
+    std::vector<int> group(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto it = groups.constFind(dates[std::size_t(i)]);
+        if (it == groups.constEnd())
+            it = groups.insert(dates[std::size_t(i)], int(groups.size()));
+        group[std::size_t(i)] = it.value();
+    }
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[std::size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (group[std::size_t(a)] != group[std::size_t(b)])
+            return group[std::size_t(a)] < group[std::size_t(b)];
+        return sortByPerson && persons[std::size_t(a)] < persons[std::size_t(b)];
+    });
+    return order;
 }

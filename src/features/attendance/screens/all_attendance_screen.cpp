@@ -1,11 +1,12 @@
-#include "core/utils/date_utils.h"
 #include "features/attendance/screens/all_attendance_screen.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
+#include "core/register/parallel.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
-#include "core/widgets/header_icon_button.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/header_icon_button.h"
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_export.h"
 #include "features/attendance/models/attendance_rows_model.h"
@@ -89,7 +90,6 @@ void popUpOnClick(QAbstractButton *button, QMenu *menu)
     });
 }
 
-
 bool registerHasNext(const QJsonObject &page)
 {
     const QJsonValue next = page.value(QStringLiteral("next"));
@@ -132,7 +132,8 @@ public:
 } // namespace
 
 AllAttendanceScreen::AllAttendanceScreen(QWidget *parent)
-    : QWidget(parent), m_period(attendance_period::RegisterPeriod::startingAt(date_utils::todayIst()))
+    : QWidget(parent),
+      m_period(attendance_period::RegisterPeriod::startingAt(date_utils::todayIst()))
 {
     setObjectName(QStringLiteral("allAttendanceScreen"));
     m_dayModel = new AttendanceRowsModel(this);
@@ -303,9 +304,9 @@ QWidget *AllAttendanceScreen::buildBar()
     });
     row->addWidget(m_manualButton);
 
-    m_downloadButton = report_list_pane::headerAction(QStringLiteral("downloadButton"),
-                                                      QStringLiteral("download"),
-                                                      QStringLiteral("Download a month as Excel"));
+    m_downloadButton =
+        report_list_pane::headerAction(QStringLiteral("downloadButton"), QStringLiteral("download"),
+                                       QStringLiteral("Download a month as Excel"));
     auto *downloads = new QMenu(m_downloadButton);
     downloads->setObjectName(QStringLiteral("downloadMenu"));
     const QList<QPair<QString, QString>> entries{
@@ -365,10 +366,7 @@ QWidget *AllAttendanceScreen::buildSearch()
     column->addWidget(m_noMatch);
 
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) {
-        QStringList names;
-        for (const QJsonObject &e : std::as_const(m_employees))
-            names << person_name::personName(e);
-        m_ghost->setGhost(GhostTextController::completionFor(text, names));
+        m_ghost->setGhost(GhostTextController::completionFor(text, m_employeeNames));
         openSuggestions();
     });
     m_search->installEventFilter(this);
@@ -415,7 +413,8 @@ QWidget *AllAttendanceScreen::buildPeriodBar()
     connect(prev, &QAbstractButton::clicked, this, [this] { changePeriod(-1); });
     m_periodTitle = hr_look::label({}, 14, hr_look::ink, 700);
     m_periodTitle->setObjectName(QStringLiteral("periodTitle"));
-    auto *next = new HeaderIconButton(QStringLiteral("chevron_right"), hr_look::color(hr_look::ink));
+    auto *next =
+        new HeaderIconButton(QStringLiteral("chevron_right"), hr_look::color(hr_look::ink));
     next->setObjectName(QStringLiteral("periodNext"));
     next->setToolTip(QStringLiteral("Next"));
     connect(next, &QAbstractButton::clicked, this, [this] { changePeriod(1); });
@@ -429,8 +428,8 @@ QWidget *AllAttendanceScreen::buildPeriodBar()
     connect(m_current, &QPushButton::clicked, this, [this] { goToCurrent(); });
     m_dateChip = new QPushButton;
     m_dateChip->setObjectName(QStringLiteral("dateChip"));
-    m_dateChip->setIcon(icons::icon(QStringLiteral("calendar_month"),
-                                    hr_look::color(hr_look::brandBlue)));
+    m_dateChip->setIcon(
+        icons::icon(QStringLiteral("calendar_month"), hr_look::color(hr_look::brandBlue)));
     m_dateChip->setStyleSheet(periodChipSheet());
     connect(m_dateChip, &QPushButton::clicked, this, [this] {
         QCoro::Task<> task = pickDay();
@@ -440,9 +439,10 @@ QWidget *AllAttendanceScreen::buildPeriodBar()
     m_dateClear->setObjectName(QStringLiteral("dateChipClear"));
     m_dateClear->setText(QStringLiteral("×"));
     m_dateClear->setToolTip(QStringLiteral("Back to the month"));
-    m_dateClear->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; "
-                                              "color: %1; font-size: 16px; }")
-                                   .arg(theme::css(hr_look::color(hr_look::slate))));
+    m_dateClear->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; "
+                       "color: %1; font-size: 16px; }")
+            .arg(theme::css(hr_look::color(hr_look::slate))));
     connect(m_dateClear, &QToolButton::clicked, this, [this] { clearDay(); });
     row->addWidget(prev);
     row->addWidget(m_periodTitle);
@@ -515,9 +515,9 @@ void AllAttendanceScreen::refreshStats()
     for (const QString &text : statTexts()) {
         const qsizetype gap = text.indexOf(u' ');
         const bool late = text.endsWith(QStringLiteral(" late"));
-        stats.append({text.left(gap), text.mid(gap + 1),
-                      late ? std::optional<QColor>(QColor::fromRgb(kRegisterLateStat))
-                           : std::nullopt});
+        stats.append(
+            {text.left(gap), text.mid(gap + 1),
+             late ? std::optional<QColor>(QColor::fromRgb(kRegisterLateStat)) : std::nullopt});
     }
     m_scaffold->setStats(stats);
 }
@@ -736,20 +736,37 @@ QCoro::Task<> AllAttendanceScreen::load()
             if (v.isObject())
                 m_employees << v.toObject();
         m_employeeModel->setRows(m_employees);
+        // The names the search completes to, made once rather than on every keystroke.
+        for (const QJsonObject &e : std::as_const(m_employees))
+            m_employeeNames << person_name::personName(e);
     }
     m_failed = !failure.isEmpty();
     m_failure = failure;
     if (failure.isEmpty()) {
-        const QList<QJsonObject> rows =
-            attendance_downloads::objectsOf(answer, QStringLiteral("results"));
+        // The rows are ordered and their search texts made on the thread pool; a newer load
+        // meanwhile drops them.
+        const auto order = !dayView       ? AttendanceRowsModel::Order::AsSent
+                           : m_employeeId ? AttendanceRowsModel::Order::ByDate
+                                          : AttendanceRowsModel::Order::ByDateAndPerson;
+        std::function<QList<QJsonObject>()> read = [answer] {
+            return attendance_downloads::objectsOf(answer, QStringLiteral("results"));
+        };
+        QCoro::Task<AttendanceRowsModel::Prepared> preparing =
+            AttendanceRowsModel::prepareInBackground(std::move(read), order);
+        AttendanceRowsModel::Prepared rows = co_await preparing;
+        if (!self || !m_loads.isCurrent(gen)) {
+            register_core::releaseInBackground(std::move(rows));
+            co_return;
+        }
         if (dayView) {
-            m_dayModel->setRows(AttendanceRowsModel::groupedByDate(rows, !m_employeeId));
+            const int shown = int(rows.rows.size());
+            m_dayModel->setPrepared(std::move(rows));
             m_rowModel->setRows({});
             const QJsonValue count = answer.value(QStringLiteral("count"));
-            m_total = count.isDouble() ? int(count.toDouble()) : int(rows.size());
+            m_total = count.isDouble() ? int(count.toDouble()) : shown;
             m_hasMore = registerHasNext(answer);
         } else {
-            m_rowModel->setRows(rows);
+            m_rowModel->setPrepared(std::move(rows));
             m_dayModel->setRows({});
             const QJsonValue days = answer.value(QStringLiteral("days"));
             m_total = days.isDouble() ? int(days.toDouble()) : 0;
@@ -775,10 +792,23 @@ QCoro::Task<> AllAttendanceScreen::loadMore()
             m_statusFilter == lateFilter(), m_page + 1);
         if (!self || !m_loads.isCurrent(gen))
             co_return;
+        // The page joins the rows shown and all are ordered again, on the thread pool; the
+        // earlier rows keep their search texts.
+        std::function<QList<QJsonObject>()> read = [page] {
+            return attendance_downloads::objectsOf(page, QStringLiteral("results"));
+        };
+        const auto order = m_employeeId ? AttendanceRowsModel::Order::ByDate
+                                        : AttendanceRowsModel::Order::ByDateAndPerson;
+        QCoro::Task<AttendanceRowsModel::Prepared> preparing =
+            AttendanceRowsModel::prepareInBackground(std::move(read), order,
+                                                     m_dayModel->prepared());
+        AttendanceRowsModel::Prepared rows = co_await preparing;
+        if (!self || !m_loads.isCurrent(gen)) {
+            register_core::releaseInBackground(std::move(rows));
+            co_return;
+        }
         m_page += 1;
-        QList<QJsonObject> rows = m_dayModel->rows();
-        rows.append(attendance_downloads::objectsOf(page, QStringLiteral("results")));
-        m_dayModel->setRows(AttendanceRowsModel::groupedByDate(rows, !m_employeeId));
+        m_dayModel->setPrepared(std::move(rows));
         const QJsonValue count = page.value(QStringLiteral("count"));
         if (count.isDouble())
             m_total = int(count.toDouble());

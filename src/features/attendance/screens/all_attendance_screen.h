@@ -97,6 +97,7 @@ private:
 
     attendance_period::RegisterPeriod m_period;
     QList<QJsonObject> m_employees;
+    QStringList m_employeeNames;
     std::optional<qint64> m_employeeId;
     QString m_statusFilter;
     bool m_loading = true;
