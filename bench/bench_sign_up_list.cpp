@@ -6,6 +6,7 @@
 // page change and a tile. Each measure runs in several rounds; the median and the worst are shown,
 // in milliseconds.
 
+#include "core/theme/app_theme.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/recovery_tracking/models/sign_up_list_rows.h"
@@ -84,11 +85,14 @@ struct Figures
     }
 };
 
+// The step, then the layout and paint that follow it on the event loop.
 double timed(const std::function<void()> &step)
 {
     QElapsedTimer t;
     t.start();
     step();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -178,7 +182,11 @@ struct ListRig
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The application's style, style sheet and fonts, as the screen is painted in them.
+    AppTheme::apply(app);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     const QByteArray body = makeAnswer(count);
