@@ -12,8 +12,7 @@ namespace {
 // Rows per parallel chunk when the search texts are made.
 constexpr int kSignUpIndexChunk = 4096;
 
-template <typename T, typename Text>
-void sortByLowerText(QList<T> &items, Text text)
+template <typename T, typename Text> void sortByLowerText(QList<T> &items, Text text)
 {
     // As a stable sort comparing lower-cased texts, each lowered once.
     QList<std::pair<QString, T>> keyed;
@@ -39,11 +38,11 @@ SignUpListIndex SignUpListIndex::build(QList<QJsonObject> rows,
     QStringList texts(count);
     QString *textAt = texts.data();
     const QJsonObject *rowAt = index.m_rows.constData();
-    register_core::forEachChunk(
-        count, register_core::chunkFor(count, kSignUpIndexChunk), [&](int begin, int end) {
-            for (int i = begin; i < end; ++i)
-                textAt[i] = sign_up_rows::searchText(rowAt[i]);
-        });
+    register_core::forEachChunk(count, register_core::chunkFor(count, kSignUpIndexChunk),
+                                [&](int begin, int end) {
+                                    for (int i = begin; i < end; ++i)
+                                        textAt[i] = sign_up_rows::searchText(rowAt[i]);
+                                });
     for (const QString &text : std::as_const(texts))
         index.m_search.append(text);
     texts = QStringList();
@@ -61,7 +60,7 @@ SignUpListIndex SignUpListIndex::build(QList<QJsonObject> rows,
         if (std::size_t(status) >= perStatus.size())
             perStatus.resize(std::size_t(status) + 1, 0);
         ++perStatus[std::size_t(status)];
-        index.m_keys.insert(sign_up_rows::rowKey(row), i); // the first row keeps its key
+        index.keepFirstKey(row, i);
     }
     for (std::size_t s = 0; s < perStatus.size(); ++s)
         index.m_counts[index.m_statusTexts.at(qsizetype(s))] += perStatus[s];
@@ -145,7 +144,14 @@ void SignUpListIndex::rebuildKeys()
 {
     m_keys.clear();
     for (int i = 0; i < size(); ++i)
-        m_keys.insert(sign_up_rows::rowKey(m_rows.at(i)), i);
+        keepFirstKey(m_rows.at(i), i);
+}
+
+void SignUpListIndex::keepFirstKey(const QJsonObject &row, int index)
+{
+    const QString key = sign_up_rows::rowKey(row);
+    if (!m_keys.contains(key))
+        m_keys.insert(key, index);
 }
 
 void SignUpListIndex::forgetVisible()
@@ -210,8 +216,7 @@ const QList<int> &SignUpListIndex::visible(const SignUpFilters &filters, const Q
     return m_visible;
 }
 
-QList<QJsonObject> SignUpListIndex::visibleRows(const SignUpFilters &filters,
-                                                const QString &search)
+QList<QJsonObject> SignUpListIndex::visibleRows(const SignUpFilters &filters, const QString &search)
 {
     QList<QJsonObject> out;
     const QList<int> &shown = visible(filters, search);
@@ -237,7 +242,8 @@ bool SignUpListIndex::replaceRow(int index, const QJsonObject &row)
     const bool optionsChanged =
         before.hasClient != after.hasClient || before.clientId != after.clientId ||
         before.companies != after.companies ||
-        sign_up_rows::fieldText(old, "client_name") != sign_up_rows::fieldText(row, "client_name") ||
+        sign_up_rows::fieldText(old, "client_name") !=
+            sign_up_rows::fieldText(row, "client_name") ||
         sign_up_rows::fieldText(old, "client_code") != sign_up_rows::fieldText(row, "client_code");
     const bool keyChanged = sign_up_rows::rowKey(old) != sign_up_rows::rowKey(row);
 

@@ -53,8 +53,8 @@ private:
     {
         qint64 clientId = 0;
         bool hasClient = false;
-        int status = -1;   // in m_statusTexts
-        qint64 day = 0;    // Julian day of the contract date
+        int status = -1; // in m_statusTexts
+        qint64 day = 0;  // Julian day of the contract date
         bool hasDay = false;
         QVarLengthArray<int, 1> companies; // string entries of "companies", in m_companyTexts
     };
@@ -63,6 +63,8 @@ private:
     int companyId(const QString &text);
     void rebuildOptions();
     void rebuildKeys();
+    // Maps the row's key to index unless an earlier row has it.
+    void keepFirstKey(const QJsonObject &row, int index);
     void forgetVisible();
 
     QList<QJsonObject> m_rows;

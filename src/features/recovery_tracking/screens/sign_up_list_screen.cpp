@@ -16,6 +16,7 @@
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/sign_up_list_columns.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/widgets/tracking_load_state.h"
@@ -57,27 +58,15 @@
 namespace look = recovery_tracking_look;
 using recovery_approval_widgets::integerId;
 using recovery_approval_widgets::valueText;
-using recovery_table_widgets::CellKind;
 
 namespace {
 
-const QString kStatusColumn = QStringLiteral("Action \u00b7 Case Status");
-const QString kDealColumn = QStringLiteral("Deal Code");
+const QString kStatusColumn = sign_up_list_columns::statusTitle();
+const QString kDealColumn = sign_up_list_columns::dealTitle();
 
 QString signUpDateText(const std::optional<QDate> &d)
 {
     return d ? d->toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("dd-mm-yyyy");
-}
-
-QString signedLine(const QJsonObject &row)
-{
-    const std::optional<QDate> d = sign_up_rows::contractDate(row);
-    return d ? QStringLiteral("Signed ") + d->toString(QStringLiteral("dd-MM-yyyy")) : QString();
-}
-
-QString dashIfBlank(const QString &text)
-{
-    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
 }
 
 QList<SignUpCaseStatus> signUpStatusesOf(const QJsonObject &answer)
@@ -317,6 +306,7 @@ void SignUpListScreen::buildContent()
     m_spin->setInterval(60);
     connect(m_spin, &QTimer::timeout, this, [this] { m_table->viewport()->update(); });
     m_table->setObjectName(QStringLiteral("signUpTable"));
+    sign_up_list_columns::setUpTable(m_table);
     m_listBody = new QStackedWidget(listColumn);
     m_listBody->addWidget(new RecoveryTableBox(m_table));
     listLayout->addWidget(m_listBody, 1);
@@ -391,8 +381,7 @@ QCoro::Task<> SignUpListScreen::load()
 }
 
 void SignUpListScreen::applyAnswer(const QJsonObject &answer, QList<SignUpCaseStatus> statuses,
-                                   std::unique_ptr<SignUpListIndex> index,
-                                   const FilterItems &items)
+                                   std::unique_ptr<SignUpListIndex> index, const FilterItems &items)
 {
     m_scope = valueText(answer.value(QStringLiteral("scope")));
     const QJsonValue canExport = answer.value(QStringLiteral("can_export"));
@@ -547,44 +536,9 @@ void SignUpListScreen::showRows()
 {
     const int total = int(m_index->visible(m_applied, m_searchText).size());
     const int shown = sign_up_rows::shownPage(m_page, total, m_pageSize);
-    const QList<SignUpCaseStatus> statuses = m_statuses;
-    const QSet<QString> changing = m_changing;
-    QList<RecoveryColumn> columns;
-    const auto text = [](const char *key) {
-        return [key](const QJsonObject &r) { return valueText(r.value(QLatin1String(key))); };
-    };
-    columns.append(
-        {kDealColumn,
-         [](const QJsonObject &r) { return recovery_table_widgets::recoveryDealName(r); },
-         CellKind::TwoLine, signedLine});
-    columns.append({QStringLiteral("Client Name"), text("client_name")});
-    columns.append({QStringLiteral("Company Name"), text("company"), CellKind::WrapText});
-    columns.append({QStringLiteral("Folio No."), [](const QJsonObject &r) {
-                        return dashIfBlank(valueText(r.value(QStringLiteral("folio_no"))));
-                    }});
-    columns.append({QStringLiteral("No. of Shares"), text("quantity")});
-    if (sawAll())
-        columns.append({QStringLiteral("Service Manager"),
-                        [](const QJsonObject &r) {
-                            return recovery_table_widgets::recoveryPersonName(
-                                r.value(QStringLiteral("service_manager")));
-                        },
-                        CellKind::WrapText});
-    RecoveryColumn status{kStatusColumn, [statuses](const QJsonObject &r) {
-                              return sign_up_rows::rowStatusLabel(r, statuses);
-                          }};
-    status.status = text("case_status");
-    QList<TrackingColumn> looks;
-    for (const RecoveryColumn &c : std::as_const(columns))
-        looks.append({c});
-    const auto busy = [changing](const QJsonObject &r) {
-        return changing.contains(sign_up_rows::rowKey(r));
-    };
-    looks.append({status, tracking_cells::Look::StatusPill, {}, busy, [busy](const QJsonObject &r) {
-                      return !busy(r);
-                  }});
-    m_model->setTrackingContent(looks, pageRows());
-    if (changing.isEmpty())
+    m_model->setTrackingContent(sign_up_list_columns::columns(m_statuses, m_changing, sawAll()),
+                                pageRows());
+    if (m_changing.isEmpty())
         m_spin->stop();
     else if (!m_spin->isActive())
         m_spin->start();
