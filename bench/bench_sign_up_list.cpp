@@ -1,17 +1,21 @@
 // Times the sign-up list's work over a large list: bench_sign_up_list [rows] [rounds]
-// Builds an answer of that many rows as the server sends it, then measures what the screen runs
-// on the UI loop: reading the answer, the tile counts, the filter options put into their
-// drop-downs (once per load), and the visible rows with the page put into the table (model,
-// delegate, row heights) for a first page, each keystroke of a typed search and its backspaces, a
-// page change and a tile. Each measure runs in several rounds; the median and the worst are shown,
-// in milliseconds.
+// Builds an answer of that many rows as the server sends it, reads it as the screen does on the
+// thread pool (rows, search texts, filter fields, tile counts, drop-down options), then measures
+// what the screen runs on the UI loop, each step with the layout and paint that follow it in the
+// application's theme: the tile counts, the options put into their drop-downs (once per load),
+// and the visible rows with the page put into the table for a first page, each keystroke of a
+// typed search and its backspaces, a page change, a page size and a tile. Each measure runs in
+// several rounds; the median and the worst are shown, in milliseconds.
 
+#include "core/json.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/searchable_dropdown.h"
-#include "features/recovery/widgets/recovery_rows_table.h"
-#include "features/recovery_tracking/models/sign_up_list_rows.h"
+#include "features/recovery_tracking/models/sign_up_list_index.h"
+#include "features/recovery_tracking/widgets/sign_up_list_columns.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
-#include "features/sheet_kit/widgets/recovery_table_widgets.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
+#include "features/sheet_kit/widgets/recovery_table_box.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,10 +23,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QScrollArea>
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -84,37 +90,50 @@ struct Figures
     }
 };
 
+// The step, then the layout and paint that follow it on the event loop.
 double timed(const std::function<void()> &step)
 {
     QElapsedTimer t;
     t.start();
     step();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// What the screen holds and redraws.
+// What the screen holds and redraws, in the page it sits in.
 struct ListRig
 {
     QList<SignUpCaseStatus> statuses;
-    QList<QJsonObject> rows;
-    QStringList texts;
+    std::unique_ptr<SignUpListIndex> index = std::make_unique<SignUpListIndex>();
+    QList<DropdownItem> clientItems;
+    QHash<qint64, QString> clientCodes;
+    QList<DropdownItem> companyItems;
     SignUpFilters applied;
     QString search;
     int page = 0;
     int pageSize = 10;
     TrackingRowsModel model;
     QTableView *table = nullptr;
-    SearchableDropdown clients;
-    SearchableDropdown companies;
+    QScrollArea *pageArea = nullptr;
+    SearchableDropdown *clients = nullptr;
+    SearchableDropdown *companies = nullptr;
 
     ListRig()
     {
         table = trackingRowsTable(&model, {});
-        table->resize(1400, 900);
-        table->show();
+        sign_up_list_columns::setUpTable(table);
+        clients = new SearchableDropdown;
+        companies = new SearchableDropdown;
+        pageArea =
+            recovery_form_widgets::recoveryPage({clients, companies, new RecoveryTableBox(table)});
+        pageArea->resize(1400, 900);
+        pageArea->show();
     }
-    ~ListRig() { delete table; }
+    ~ListRig() { delete pageArea; }
 
+    // What the screen runs on the thread pool: the answer's parse, rows, search texts, filter
+    // fields, tile counts and options.
     void read(const QByteArray &body)
     {
         const QJsonObject answer = QJsonDocument::fromJson(body).object();
@@ -124,51 +143,40 @@ struct ListRig
             statuses.append({o.value(QStringLiteral("value")).toString(),
                              o.value(QStringLiteral("label")).toString()});
         }
-        rows.clear();
-        for (const QJsonValue &v : answer.value(QStringLiteral("rows")).toArray()) {
-            if (v.isObject())
-                rows.append(v.toObject());
+        index = std::make_unique<SignUpListIndex>(
+            SignUpListIndex::build(json::objects(answer.value(QStringLiteral("rows"))), statuses));
+        clientItems.clear();
+        clientCodes.clear();
+        for (const SignUpClientOption &c : index->clients()) {
+            clientItems.append({c.id, c.name, c.code, {}});
+            clientCodes.insert(c.id, c.code);
         }
-        texts = sign_up_rows::searchTexts(rows);
+        companyItems.clear();
+        for (const QString &c : index->companies())
+            companyItems.append({c, c, {}, {}});
     }
 
-    void tiles() { (void)sign_up_rows::counts(rows, statuses); }
+    void tiles() { (void)index->counts(); }
 
     void filterBox()
     {
-        QList<DropdownItem> clientItems;
-        for (const SignUpClientOption &c : sign_up_rows::clients(rows))
-            clientItems.append({c.id, c.name, c.code, {}});
-        clients.setItems(clientItems);
-        QList<DropdownItem> companyItems;
-        for (const QString &c : sign_up_rows::companies(rows))
-            companyItems.append({c, c, {}, {}});
-        companies.setItems(companyItems);
+        clients->setItems(clientItems);
+        clients->setItemKeywords(
+            [codes = clientCodes](const QVariant &v) { return codes.value(v.toLongLong()); });
+        companies->setItems(companyItems);
     }
+
+    int total() { return int(index->visible(applied, search).size()); }
 
     void showRows()
     {
-        const QList<QJsonObject> all = sign_up_rows::visible(rows, texts, applied, search);
+        const QList<int> &all = index->visible(applied, search);
         const int total = int(all.size());
         const int shown = sign_up_rows::shownPage(page, total, pageSize);
-        const QList<SignUpCaseStatus> s = statuses;
-        const auto text = [](const char *key) {
-            return [key](const QJsonObject &r) { return r.value(QLatin1String(key)).toString(); };
-        };
-        QList<TrackingColumn> columns{
-            {{QStringLiteral("Deal Code"), text("deal_code"),
-              recovery_table_widgets::CellKind::TwoLine, text("contract_date")}},
-            {{QStringLiteral("Client Name"), text("client_name")}},
-            {{QStringLiteral("Company Name"), text("company"),
-              recovery_table_widgets::CellKind::WrapText}},
-            {{QStringLiteral("Folio No."), text("folio_no")}},
-            {{QStringLiteral("No. of Shares"), text("quantity")}}};
-        RecoveryColumn status{
-            QStringLiteral("Action \u00b7 Case Status"),
-            [s](const QJsonObject &r) { return sign_up_rows::rowStatusLabel(r, s); }};
-        status.status = text("case_status");
-        columns.append({status, tracking_cells::Look::StatusPill});
-        model.setTrackingContent(columns, all.mid(qsizetype(shown) * pageSize, pageSize));
+        QList<QJsonObject> onPage;
+        for (int i : all.mid(qsizetype(shown) * pageSize, pageSize))
+            onPage.append(index->rows().at(i));
+        model.setTrackingContent(sign_up_list_columns::columns(statuses, {}, true), onPage);
         tracking_table_fit::fitToRows(table);
         (void)sign_up_rows::pagerText(page, total, pageSize);
     }
@@ -178,7 +186,11 @@ struct ListRig
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The application's style, style sheet and fonts, as the screen is painted in them.
+    AppTheme::apply(app);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     const QByteArray body = makeAnswer(count);
@@ -211,8 +223,7 @@ int main(int argc, char **argv)
         rig.search.clear();
         // Next: the screen counts the visible rows, then draws the page.
         next.add(timed([&] {
-            const int total =
-                int(sign_up_rows::visible(rig.rows, rig.texts, rig.applied, rig.search).size());
+            const int total = rig.total();
             if (rig.page < sign_up_rows::pageCount(total, rig.pageSize) - 1)
                 ++rig.page;
             rig.showRows();
@@ -229,9 +240,9 @@ int main(int argc, char **argv)
             rig.showRows();
         }));
     }
-    read.print("read the answer (parse, rows, search; thread pool)");
-    tiles.print("tile counts");
-    options.print("filter options into drop-downs");
+    read.print("read the answer (thread pool)");
+    tiles.print("tile counts (made with the rows)");
+    options.print("options into drop-downs");
     first.print("first page (filter + table)");
     typing.print("search keystroke");
     backspace.print("search backspace");

@@ -13,14 +13,19 @@ using recovery_approval_widgets::integerId;
 
 namespace sign_up_rows {
 
-namespace {
-
-QString signUpText(const QJsonObject &row, const char *key)
+QString fieldText(const QJsonObject &row, const char *key)
 {
     const QJsonValue v = row.value(QLatin1String(key));
     if (v.isNull() || v.isUndefined())
         return {};
     return json::text(v);
+}
+
+namespace {
+
+QString signUpText(const QJsonObject &row, const char *key)
+{
+    return fieldText(row, key);
 }
 
 QString managerName(const QJsonObject &row)

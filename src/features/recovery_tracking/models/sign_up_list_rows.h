@@ -38,6 +38,8 @@ struct SignUpCaseStatus
 
 namespace sign_up_rows {
 
+// The text of row's field key; empty when it is null or missing.
+QString fieldText(const QJsonObject &row, const char *key);
 // "<id>/<deal_code>".
 QString rowKey(const QJsonObject &row);
 // The contract date, when it reads as an ISO date or date and time.

@@ -4,6 +4,7 @@
 #include "core/export/report_export_helper.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/register/parallel.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
@@ -11,9 +12,11 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/recovery_tracking/models/sign_up_list_index.h"
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/sign_up_list_columns.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/widgets/tracking_load_state.h"
@@ -50,36 +53,60 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <utility>
 
 namespace look = recovery_tracking_look;
 using recovery_approval_widgets::integerId;
 using recovery_approval_widgets::valueText;
-using recovery_table_widgets::CellKind;
 
 namespace {
 
-const QString kStatusColumn = QStringLiteral("Action \u00b7 Case Status");
-const QString kDealColumn = QStringLiteral("Deal Code");
+const QString kStatusColumn = sign_up_list_columns::statusTitle();
+const QString kDealColumn = sign_up_list_columns::dealTitle();
 
 QString signUpDateText(const std::optional<QDate> &d)
 {
     return d ? d->toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("dd-mm-yyyy");
 }
 
-QString signedLine(const QJsonObject &row)
+QList<SignUpCaseStatus> signUpStatusesOf(const QJsonObject &answer)
 {
-    const std::optional<QDate> d = sign_up_rows::contractDate(row);
-    return d ? QStringLiteral("Signed ") + d->toString(QStringLiteral("dd-MM-yyyy")) : QString();
-}
-
-QString dashIfBlank(const QString &text)
-{
-    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
+    QList<SignUpCaseStatus> statuses;
+    for (const QJsonValue &v : answer.value(QStringLiteral("case_statuses")).toArray()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        statuses.append({valueText(o.value(QStringLiteral("value"))),
+                         valueText(o.value(QStringLiteral("label")))});
+    }
+    return statuses;
 }
 
 } // namespace
 
-SignUpListScreen::SignUpListScreen(QWidget *parent) : QWidget(parent)
+struct SignUpListScreen::FilterItems
+{
+    QList<DropdownItem> clients;
+    QHash<qint64, QString> clientCodes;
+    QList<DropdownItem> companies;
+
+    static FilterItems of(const SignUpListIndex &index)
+    {
+        FilterItems items;
+        items.clients.reserve(index.clients().size());
+        for (const SignUpClientOption &c : index.clients()) {
+            items.clients.append({c.id, c.name, c.code, {}});
+            items.clientCodes.insert(c.id, c.code);
+        }
+        items.companies.reserve(index.companies().size());
+        for (const QString &c : index.companies())
+            items.companies.append({c, c, {}, {}});
+        return items;
+    }
+};
+
+SignUpListScreen::SignUpListScreen(QWidget *parent)
+    : QWidget(parent), m_index(std::make_unique<SignUpListIndex>())
 {
     setObjectName(QStringLiteral("signUpListScreen"));
     recovery_look::apply(this);
@@ -111,6 +138,11 @@ SignUpListScreen::SignUpListScreen(QWidget *parent) : QWidget(parent)
 }
 
 SignUpListScreen::~SignUpListScreen() = default;
+
+const QList<QJsonObject> &SignUpListScreen::rows() const
+{
+    return m_index->rows();
+}
 
 void SignUpListScreen::buildContent()
 {
@@ -274,6 +306,7 @@ void SignUpListScreen::buildContent()
     m_spin->setInterval(60);
     connect(m_spin, &QTimer::timeout, this, [this] { m_table->viewport()->update(); });
     m_table->setObjectName(QStringLiteral("signUpTable"));
+    sign_up_list_columns::setUpTable(m_table);
     m_listBody = new QStackedWidget(listColumn);
     m_listBody->addWidget(new RecoveryTableBox(m_table));
     listLayout->addWidget(m_listBody, 1);
@@ -306,34 +339,40 @@ void SignUpListScreen::buildContent()
 QCoro::Task<> SignUpListScreen::load()
 {
     QPointer<SignUpListScreen> self(this);
+    const int generation = ++m_loadGeneration;
     m_loading = true;
     m_error.reset();
     refresh();
     try {
         const QJsonObject answer = co_await SignUpListService::fetch();
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
-        // The rows and their search texts are made on the thread pool: a large list would
-        // otherwise hold the window still.
+        // The rows, their search texts and filter fields, the tile counts and the drop-downs'
+        // options are made on the thread pool: a large list would otherwise hold the window
+        // still.
+        QList<SignUpCaseStatus> statuses = signUpStatusesOf(answer);
         struct SignUpRowsRead
         {
-            QList<QJsonObject> rows;
-            QStringList searchTexts;
+            std::shared_ptr<SignUpListIndex> index;
+            FilterItems items;
         };
-        std::function<SignUpRowsRead()> readRows = [rows = answer.value(QStringLiteral("rows"))] {
+        std::function<SignUpRowsRead()> readRows = [rows = answer.value(QStringLiteral("rows")),
+                                                    statuses] {
             SignUpRowsRead read;
-            read.rows = json::objects(rows);
-            read.searchTexts = sign_up_rows::searchTexts(read.rows);
+            read.index = std::make_shared<SignUpListIndex>(
+                SignUpListIndex::build(json::objects(rows), statuses));
+            read.items = FilterItems::of(*read.index);
             return read;
         };
         QFuture<SignUpRowsRead> reading = QtConcurrent::run(std::move(readRows));
         SignUpRowsRead read = co_await reading;
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
-        applyAnswer(answer, std::move(read.rows), std::move(read.searchTexts));
+        applyAnswer(answer, std::move(statuses),
+                    std::make_unique<SignUpListIndex>(std::move(*read.index)), read.items);
     } catch (...) {
         const QString message = trackingFailureText(std::current_exception());
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
         m_error = message;
     }
@@ -341,8 +380,8 @@ QCoro::Task<> SignUpListScreen::load()
     refresh();
 }
 
-void SignUpListScreen::applyAnswer(const QJsonObject &answer, QList<QJsonObject> rows,
-                                   QStringList searchTexts)
+void SignUpListScreen::applyAnswer(const QJsonObject &answer, QList<SignUpCaseStatus> statuses,
+                                   std::unique_ptr<SignUpListIndex> index, const FilterItems &items)
 {
     m_scope = valueText(answer.value(QStringLiteral("scope")));
     const QJsonValue canExport = answer.value(QStringLiteral("can_export"));
@@ -350,17 +389,11 @@ void SignUpListScreen::applyAnswer(const QJsonObject &answer, QList<QJsonObject>
     const QJsonValue manager = answer.value(QStringLiteral("manager"));
     m_managerName = manager.isObject() ? valueText(manager.toObject().value(QStringLiteral("name")))
                                        : QString();
-    m_statuses.clear();
-    for (const QJsonValue &v : answer.value(QStringLiteral("case_statuses")).toArray()) {
-        if (!v.isObject())
-            continue;
-        const QJsonObject o = v.toObject();
-        m_statuses.append({valueText(o.value(QStringLiteral("value"))),
-                           valueText(o.value(QStringLiteral("label")))});
-    }
-    m_rows = std::move(rows);
-    m_searchTexts = std::move(searchTexts);
-    buildFilterOptions();
+    m_statuses = std::move(statuses);
+    // The old rows are freed on the thread pool.
+    register_core::releaseInBackground(std::exchange(m_index, std::move(index)));
+    fillFilterOptions(items);
+    fillStatusOptions();
 }
 
 void SignUpListScreen::refresh()
@@ -391,7 +424,7 @@ void SignUpListScreen::showTiles()
 {
     qDeleteAll(m_tiles);
     m_tiles.clear();
-    const QMap<QString, int> counts = sign_up_rows::counts(m_rows, m_statuses);
+    const QMap<QString, int> &counts = m_index->counts();
     for (const SignUpCaseStatus &s : std::as_const(m_statuses)) {
         auto *tile = new QPushButton(m_tilesBox);
         tile->setObjectName(QStringLiteral("tile_") + s.value);
@@ -449,21 +482,17 @@ void SignUpListScreen::resizeEvent(QResizeEvent *event)
     layoutTiles();
 }
 
-void SignUpListScreen::buildFilterOptions()
+void SignUpListScreen::fillFilterOptions(const FilterItems &items)
 {
-    QList<DropdownItem> clientItems;
-    QHash<qint64, QString> clientCodes;
-    for (const SignUpClientOption &c : sign_up_rows::clients(m_rows)) {
-        clientItems.append({c.id, c.name, c.code, {}});
-        clientCodes.insert(c.id, c.code);
-    }
-    m_clientBox->setItems(clientItems);
-    m_clientBox->setItemKeywords(
-        [clientCodes](const QVariant &v) { return clientCodes.value(v.toLongLong()); });
-    QList<DropdownItem> companyItems;
-    for (const QString &c : sign_up_rows::companies(m_rows))
-        companyItems.append({c, c, {}, {}});
-    m_companyBox->setItems(companyItems);
+    m_clientBox->setItems(items.clients);
+    m_clientBox->setItemKeywords([clientCodes = items.clientCodes](const QVariant &v) {
+        return clientCodes.value(v.toLongLong());
+    });
+    m_companyBox->setItems(items.companies);
+}
+
+void SignUpListScreen::fillStatusOptions()
+{
     QList<DropdownItem> statusItems;
     for (const SignUpCaseStatus &s : std::as_const(m_statuses))
         statusItems.append({s.value, s.label, {}, {}});
@@ -485,14 +514,17 @@ void SignUpListScreen::showFilterBox()
 
 QList<QJsonObject> SignUpListScreen::visibleRows() const
 {
-    return sign_up_rows::visible(m_rows, m_searchTexts, m_applied, m_searchText);
+    return m_index->visibleRows(m_applied, m_searchText);
 }
 
 QList<QJsonObject> SignUpListScreen::pageRows() const
 {
-    const QList<QJsonObject> all = visibleRows();
+    const QList<int> &all = m_index->visible(m_applied, m_searchText);
     const int shown = sign_up_rows::shownPage(m_page, int(all.size()), m_pageSize);
-    return all.mid(qsizetype(shown) * m_pageSize, m_pageSize);
+    QList<QJsonObject> out;
+    for (int i : all.mid(qsizetype(shown) * m_pageSize, m_pageSize))
+        out.append(m_index->rows().at(i));
+    return out;
 }
 
 bool SignUpListScreen::isChanging(const QJsonObject &row) const
@@ -502,48 +534,11 @@ bool SignUpListScreen::isChanging(const QJsonObject &row) const
 
 void SignUpListScreen::showRows()
 {
-    const QList<QJsonObject> all = visibleRows();
-    const int total = int(all.size());
+    const int total = int(m_index->visible(m_applied, m_searchText).size());
     const int shown = sign_up_rows::shownPage(m_page, total, m_pageSize);
-    const QList<SignUpCaseStatus> statuses = m_statuses;
-    const QSet<QString> changing = m_changing;
-    QList<RecoveryColumn> columns;
-    const auto text = [](const char *key) {
-        return [key](const QJsonObject &r) { return valueText(r.value(QLatin1String(key))); };
-    };
-    columns.append(
-        {kDealColumn,
-         [](const QJsonObject &r) { return recovery_table_widgets::recoveryDealName(r); },
-         CellKind::TwoLine, signedLine});
-    columns.append({QStringLiteral("Client Name"), text("client_name")});
-    columns.append({QStringLiteral("Company Name"), text("company"), CellKind::WrapText});
-    columns.append({QStringLiteral("Folio No."), [](const QJsonObject &r) {
-                        return dashIfBlank(valueText(r.value(QStringLiteral("folio_no"))));
-                    }});
-    columns.append({QStringLiteral("No. of Shares"), text("quantity")});
-    if (sawAll())
-        columns.append({QStringLiteral("Service Manager"),
-                        [](const QJsonObject &r) {
-                            return recovery_table_widgets::recoveryPersonName(
-                                r.value(QStringLiteral("service_manager")));
-                        },
-                        CellKind::WrapText});
-    RecoveryColumn status{kStatusColumn, [statuses](const QJsonObject &r) {
-                              return sign_up_rows::rowStatusLabel(r, statuses);
-                          }};
-    status.status = text("case_status");
-    QList<TrackingColumn> looks;
-    for (const RecoveryColumn &c : std::as_const(columns))
-        looks.append({c});
-    const auto busy = [changing](const QJsonObject &r) {
-        return changing.contains(sign_up_rows::rowKey(r));
-    };
-    looks.append({status, tracking_cells::Look::StatusPill, {}, busy, [busy](const QJsonObject &r) {
-                      return !busy(r);
-                  }});
-    const QList<QJsonObject> onPage = all.mid(qsizetype(shown) * m_pageSize, m_pageSize);
-    m_model->setTrackingContent(looks, onPage);
-    if (changing.isEmpty())
+    m_model->setTrackingContent(sign_up_list_columns::columns(m_statuses, m_changing, sawAll()),
+                                pageRows());
+    if (m_changing.isEmpty())
         m_spin->stop();
     else if (!m_spin->isActive())
         m_spin->start();
@@ -567,7 +562,7 @@ void SignUpListScreen::showRows()
         m_listBody->setCurrentIndex(0);
         return;
     }
-    if (!m_rows.isEmpty())
+    if (!m_index->isEmpty())
         m_empty = recovery_table_widgets::recoveryEmpty(
             QStringLiteral("No sign-up matches these filters."), QStringLiteral("search_off"));
     else if (sawAll())
@@ -641,7 +636,7 @@ void SignUpListScreen::setPageSize(int size)
 
 void SignUpListScreen::nextPage()
 {
-    const int total = int(visibleRows().size());
+    const int total = int(m_index->visible(m_applied, m_searchText).size());
     const int shown = sign_up_rows::shownPage(m_page, total, m_pageSize);
     if (shown < sign_up_rows::pageCount(total, m_pageSize) - 1)
         m_page = shown + 1;
@@ -650,7 +645,8 @@ void SignUpListScreen::nextPage()
 
 void SignUpListScreen::previousPage()
 {
-    const int shown = sign_up_rows::shownPage(m_page, int(visibleRows().size()), m_pageSize);
+    const int shown = sign_up_rows::shownPage(
+        m_page, int(m_index->visible(m_applied, m_searchText).size()), m_pageSize);
     if (shown > 0)
         m_page = shown - 1;
     showRows();
@@ -765,14 +761,10 @@ QCoro::Task<> SignUpListScreen::changeStatus(QJsonObject row, QString status)
         const QJsonObject updated = co_await SignUpListService::setCaseStatus(*id, code, status);
         if (!self || !m_live->isLive())
             co_return;
-        for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            if (sign_up_rows::rowKey(m_rows[i]) == key) {
-                m_rows[i] = updated;
-                m_searchTexts[i] = sign_up_rows::searchText(updated);
-                break;
-            }
-        }
-        buildFilterOptions();
+        // The tile counts follow the row; the options only when its client or companies
+        // changed.
+        if (m_index->replaceRow(m_index->indexOfKey(key), updated))
+            fillFilterOptions(FilterItems::of(*m_index));
         app_messages::showSuccessMessage(code + QStringLiteral(" is now ") + label +
                                          QStringLiteral("."));
     } catch (...) {

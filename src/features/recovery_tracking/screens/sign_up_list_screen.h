@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -31,6 +32,8 @@ class QTimer;
 class TrackingRowsModel;
 class RecoveryTapField;
 class SearchableDropdown;
+class SignUpListIndex;
+struct DropdownItem;
 
 class SignUpListScreen : public QWidget
 {
@@ -44,7 +47,7 @@ public:
     QString scope() const { return m_scope; }
     bool sawAll() const { return m_scope == QLatin1String("all"); }
     bool exportAllowed() const { return m_canExport; }
-    const QList<QJsonObject> &rows() const { return m_rows; }
+    const QList<QJsonObject> &rows() const;
     const QList<SignUpCaseStatus> &caseStatuses() const { return m_statuses; }
     SignUpFilters pendingFilters() const { return m_pending; }
     SignUpFilters appliedFilters() const { return m_applied; }
@@ -78,12 +81,14 @@ private:
     void refresh();
     void showTiles();
     void showFilterBox();
-    // The drop-downs' options from the rows; run when the rows change.
-    void buildFilterOptions();
+    // The client and company drop-downs' options (made with the rows, off the UI thread).
+    struct FilterItems;
+    void fillFilterOptions(const FilterItems &items);
+    void fillStatusOptions();
     void showRows();
     void layoutTiles();
-    // rows: the answer's rows; searchTexts: sign_up_rows::searchTexts of them.
-    void applyAnswer(const QJsonObject &answer, QList<QJsonObject> rows, QStringList searchTexts);
+    void applyAnswer(const QJsonObject &answer, QList<SignUpCaseStatus> statuses,
+                     std::unique_ptr<SignUpListIndex> index, const FilterItems &items);
 
     bool m_loading = true;
     std::optional<QString> m_error;
@@ -91,8 +96,8 @@ private:
     QString m_managerName;
     bool m_canExport = false;
     QList<SignUpCaseStatus> m_statuses;
-    QList<QJsonObject> m_rows;
-    QStringList m_searchTexts; // sign_up_rows::searchTexts of m_rows
+    std::unique_ptr<SignUpListIndex> m_index; // the rows, with their search and filter fields
+    int m_loadGeneration = 0;
     SignUpFilters m_pending;
     SignUpFilters m_applied;
     int m_pickerGeneration = 0;
