@@ -1,25 +1,80 @@
 #include "features/stock/models/stock_rows.h"
 
+#include "core/register/json_items.h"
 #include "core/register/parallel.h"
 #include "core/register/string_pool.h"
 #include "core/utils/currency_format.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <memory>
+#include <qcoro/qcorofuture.h>
+
+QByteArray StockRecord::json() const
+{
+    if (offset == 0 && length == text.size())
+        return text;
+    return QByteArray(text.constData() + offset, length);
+}
 
 QJsonObject StockRecord::map() const
 {
-    return QJsonDocument::fromJson(json).object();
+    return QJsonDocument::fromJson(json()).object();
 }
 
 namespace stock_rows {
 
 StockRecord readRecord(const QJsonObject &map, register_core::StringPool &pool)
 {
+    StockRecord r = readFields(map, pool);
+    r.text = QJsonDocument(map).toJson(QJsonDocument::Compact);
+    r.length = r.text.size();
+    return r;
+}
+
+bool shareTexts(QList<StockRecord> &records, const QByteArray &body)
+{
+    const auto spans = register_core::jsonArrayItems(body);
+    if (!spans)
+        return false;
+    // The objects among the items are the records, in order (other values were left out).
+    std::vector<register_core::JsonSpan> objects;
+    objects.reserve(spans->size());
+    for (const register_core::JsonSpan &span : *spans) {
+        if (span.length > 0 && body.at(span.offset) == '{')
+            objects.push_back(span);
+    }
+    if (qsizetype(objects.size()) != records.size())
+        return false;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        StockRecord &r = records[i];
+        r.text = body;
+        r.offset = objects[std::size_t(i)].offset;
+        r.length = objects[std::size_t(i)].length;
+    }
+    return true;
+}
+
+QCoro::Task<bool> shareTextsInBackground(QList<StockRecord> &records, QByteArray body)
+{
+    // The records travel to the worker and back, so that nothing it touches can go meanwhile.
+    auto held = std::make_shared<QList<StockRecord>>(std::move(records));
+    auto shared = std::make_shared<bool>(false);
+    QFuture<void> done = QtConcurrent::run(register_core::backgroundPool(), [held, shared, body] {
+        register_core::enterBackgroundThread();
+        *shared = shareTexts(*held, body);
+    });
+    co_await done;
+    records = std::move(*held);
+    co_return *shared;
+}
+
+StockRecord readFields(const QJsonObject &map, register_core::StringPool &pool)
+{
     const StockBatch b(map);
     StockRecord r;
-    r.json = QJsonDocument(map).toJson(QJsonDocument::Compact);
     r.product = pool.intern(b.product());
     r.longName = pool.intern(b.productLongName());
     r.isin = b.isin();

@@ -1,9 +1,10 @@
 #pragma once
 
 // One stock batch as the desk's register holds it: the values the table shows, filters and
-// sorts by, read once from the batch's map (off the UI thread for a large answer), and the
-// batch's own JSON text, from which the whole map is read again when a screen needs it. A
-// register of a hundred thousand batches so holds about twice its answer, not the maps.
+// sorts by, read once from the batch's map (off the UI thread for a large answer), and where
+// the batch's own JSON text lies (in the answer, which the records share), from which the
+// whole map is read again when a screen needs it. A register of a hundred thousand batches so
+// holds about twice its answer, not the maps.
 
 #include "features/stock/models/stock_models.h"
 
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace register_core {
 class StringPool;
@@ -20,7 +22,9 @@ class StringPool;
 
 struct StockRecord
 {
-    QByteArray json; // the batch's map, as compact JSON
+    QByteArray text;      // the answer (shared) or the batch's own JSON
+    qsizetype offset = 0; // where the batch's JSON lies in text
+    qsizetype length = 0;
     QString product;
     QString longName;
     QString isin;
@@ -37,15 +41,24 @@ struct StockRecord
     double landingRate = 0;
     double usage = 0;
 
-    // The batch's map, read from json.
+    // The batch's JSON text and its map, read from it.
+    QByteArray json() const;
     QJsonObject map() const;
     StockBatch batch() const { return StockBatch(map()); }
 };
 
 namespace stock_rows {
 
-// The record of a batch map; pool shares repeated texts. Safe on worker threads.
+// The record of a batch map (holding the map's compact JSON); pool shares repeated texts.
+// Safe on worker threads.
 StockRecord readRecord(const QJsonObject &map, register_core::StringPool &pool);
+// The same without the JSON text, for records that then take their text from the answer.
+StockRecord readFields(const QJsonObject &map, register_core::StringPool &pool);
+// Points the records read from body (its object items, in order) at their texts in body.
+// False, leaving them as they are, when body's objects do not match the records.
+bool shareTexts(QList<StockRecord> &records, const QByteArray &body);
+// shareTexts on the thread pool; resumes on the calling thread.
+QCoro::Task<bool> shareTextsInBackground(QList<StockRecord> &records, QByteArray body);
 // The record's search index: StockBatch::searchHaystack of its batch.
 QString haystackOf(const StockRecord &record);
 // Whether the record passes the desk's filters other than the search (as stock_models::passes).

@@ -72,7 +72,7 @@ StockDashboard::StockDashboard(QWidget *parent) : QWidget(parent)
     setStyleSheet(QStringLiteral("QWidget#stockDashboard { background: %1; }")
                       .arg(QColor(palette::slate50).name()));
     m_live = new LiveState(this, this);
-    m_reader = std::make_unique<register_core::RowReader<StockRecord>>(stock_rows::readRecord,
+    m_reader = std::make_unique<register_core::RowReader<StockRecord>>(stock_rows::readFields,
                                                                        stock_rows::haystackOf);
 
     auto *layout = new QVBoxLayout(this);
@@ -237,7 +237,13 @@ QCoro::Task<> StockDashboard::load()
         rows = co_await m_reader->read(body.value);
         if (!self || rows.stale || !m_loads.isCurrent(generation))
             co_return;
-        if (!rows.ok)
+        // The records keep their batches' texts in the answer rather than copies.
+        bool read = rows.ok;
+        if (read)
+            read = co_await stock_rows::shareTextsInBackground(rows.records, body.value);
+        if (!self || !m_loads.isCurrent(generation))
+            co_return;
+        if (!read)
             failure = QStringLiteral("Unexpected answer: the stock list is not a list.");
     }
     CrmList users;
@@ -299,7 +305,7 @@ QList<QJsonObject> StockDashboard::batches() const
     QList<QByteArray> texts;
     texts.reserve(records().size());
     for (const StockRecord &r : records())
-        texts.append(r.json);
+        texts.append(r.json());
     return stock_rows::mapsOf(texts);
 }
 
@@ -652,7 +658,7 @@ QCoro::Task<> StockDashboard::openAvailableReport()
     QList<QByteArray> texts;
     texts.reserve(records().size());
     for (const StockRecord &r : records())
-        texts.append(r.json);
+        texts.append(r.json());
     QList<QJsonObject> maps =
         co_await QtConcurrent::run(register_core::backgroundPool(), [texts = std::move(texts)] {
             return stock_rows::mapsOf(texts);
@@ -684,7 +690,7 @@ QCoro::Task<> StockDashboard::exportWorkbook()
     const QList<const StockRecord *> shown = m_table->model()->shownRecords();
     texts.reserve(shown.size());
     for (const StockRecord *r : shown)
-        texts.append(r->json);
+        texts.append(r->json());
     const QString search = m_search;
     QList<QJsonObject> maps =
         co_await QtConcurrent::run(register_core::backgroundPool(), [texts = std::move(texts)] {
