@@ -1,149 +1,388 @@
-// Times the stock desk with a large answer: bench_stock_desk [batches]
-// Generates the batches as JSON, then measures reading the answer (parse and search
-// haystacks), a typed search narrowing keystroke by keystroke and a stock filter, loading the
-// filtered rows into the table model (with its sort), a sort by a text column, and building the
-// seven-sheet stock workbook of every batch. Prints the seconds of each step and the peak
-// memory.
+// Times the stock desk with a large answer: bench_stock_desk [batches] [rounds]
+// Generates the batches as JSON, then through the desk's real table (model, proxy, view and
+// cell delegate, in the application's theme) measures the longest stall of the UI thread while
+// the answer is read and shown, each keystroke of a typed search (and its backspaces) and each
+// filter change with the view's layout and paint, sorts by a text and a number column, the
+// peak memory of the load, and the seven-sheet stock workbook of every batch. Each measure is
+// taken in several rounds (a fresh load each); the median and the worst are shown.
 
-#include "features/stock/models/stock_models.h"
+#include "core/preferences.h"
+#include "core/register/row_reader.h"
+#include "core/theme/app_theme.h"
 #include "features/stock/models/stock_rows.h"
 #include "features/stock/models/stock_table_model.h"
 #include "features/stock/services/stock_export_helper.h"
+#include "features/stock/widgets/stock_table.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-long peakKiB()
+long statusKiB(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toLong();
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
     }
     return 0;
+}
+
+double mib(double bytes)
+{
+    return bytes / (1024.0 * 1024.0);
 }
 
 const char *const kNames[] = {"Reliance", "Tata",   "Venkat", "Shree", "Bharat", "Orbit",
                               "Sai",      "Ganesh", "Kotak",  "Apex",  "Indus",  "Zenith"};
 const char *const kUsers[] = {"Asha Rao", "Vikram Shah", "Rohit Menon", "Meera K", "Anil Das"};
 
-QByteArray makeAnswer(int count)
+QByteArray quoted(const QByteArray &text)
 {
-    QJsonArray batches;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromLatin1(kNames[i % 12]) + QString::number(i % 997);
-        const int qty = 20 + i % 400;
-        const int allocated = i % 3 == 0 ? 0 : qty / 2;
-        const int sold = allocated / (1 + i % 4);
-        QJsonArray users;
-        for (int u = 0; u < i % 4; ++u)
-            users.append(QJsonObject{{"user_id", 1 + (i + u) % 5},
-                                     {"user_name", kUsers[(i + u) % 5]},
-                                     {"assigned_qty", allocated / 3},
-                                     {"sold_qty", sold / 3},
-                                     {"current_stock", allocated / 3 - sold / 3},
-                                     {"allocated_rate", 100 + i % 50},
-                                     {"allocated_on", "2024-03-31T20:00:00Z"}});
-        batches.append(QJsonObject{{"batch_id", i + 1},
-                                   {"product", name},
-                                   {"product_long_name", name + " Limited"},
-                                   {"isin", QStringLiteral("INE%1A01011").arg(i, 6, 10, QChar('0'))},
-                                   {"batch_number", QStringLiteral("B-%1").arg(i)},
-                                   {"deal_code", QStringLiteral("D-%1").arg(i)},
-                                   {"entity", kNames[(i + 5) % 12]},
-                                   {"landing_rate", QString::number(95 + i % 40) + ".50"},
-                                   {"cost_to_brevanta", 100 + i % 40},
-                                   {"batch_qty", qty},
-                                   {"allocated_qty", allocated},
-                                   {"sold_qty", sold},
-                                   {"qty_available_for_sale", qty - allocated},
-                                   {"entity_available", qty - allocated},
-                                   {"usage_percent", allocated * 100.0 / qty},
-                                   {"batch_date", "2024-03-01"},
-                                   {"users", users}});
-    }
-    return QJsonDocument(batches).toJson(QJsonDocument::Compact);
+    return '"' + text + '"';
 }
 
-double seconds(QElapsedTimer &clock)
+// One batch as the server writes it (the same batches as the map-built answer before, written
+// straight into the text so that making the answer takes no more memory than the answer).
+void writeBatch(QByteArray &out, int i)
 {
-    const double s = clock.nsecsElapsed() / 1e9;
+    const QByteArray name = QByteArray(kNames[i % 12]) + QByteArray::number(i % 997);
+    const int qty = 20 + i % 400;
+    const int allocated = i % 3 == 0 ? 0 : qty / 2;
+    const int sold = allocated / (1 + i % 4);
+    out += "{\"allocated_qty\":" + QByteArray::number(allocated);
+    out += ",\"batch_date\":\"2024-03-01\",\"batch_id\":" + QByteArray::number(i + 1);
+    out += ",\"batch_number\":" + quoted("B-" + QByteArray::number(i));
+    out += ",\"batch_qty\":" + QByteArray::number(qty);
+    out += ",\"cost_to_brevanta\":" + QByteArray::number(100 + i % 40);
+    out += ",\"deal_code\":" + quoted("D-" + QByteArray::number(i));
+    out += ",\"entity\":" + quoted(kNames[(i + 5) % 12]);
+    out += ",\"entity_available\":" + QByteArray::number(qty - allocated);
+    out += ",\"isin\":" + quoted("INE" + QByteArray::number(i).rightJustified(6, '0') + "A01011");
+    out += ",\"landing_rate\":" + quoted(QByteArray::number(95 + i % 40) + ".50");
+    out += ",\"product\":" + quoted(name);
+    out += ",\"product_long_name\":" + quoted(name + " Limited");
+    out += ",\"qty_available_for_sale\":" + QByteArray::number(qty - allocated);
+    out += ",\"sold_qty\":" + QByteArray::number(sold);
+    out += ",\"usage_percent\":" +
+           QByteArray::number(allocated * 100.0 / qty, 'g', QLocale::FloatingPointShortest);
+    out += ",\"users\":[";
+    for (int u = 0; u < i % 4; ++u) {
+        if (u > 0)
+            out += ',';
+        out += "{\"allocated_on\":\"2024-03-31T20:00:00Z\",\"allocated_rate\":" +
+               QByteArray::number(100 + i % 50) +
+               ",\"assigned_qty\":" + QByteArray::number(allocated / 3) +
+               ",\"current_stock\":" + QByteArray::number(allocated / 3 - sold / 3) +
+               ",\"sold_qty\":" + QByteArray::number(sold / 3) +
+               ",\"user_id\":" + QByteArray::number(1 + (i + u) % 5) +
+               ",\"user_name\":" + quoted(kUsers[(i + u) % 5]) + '}';
+    }
+    out += "]}";
+}
+
+QByteArray makeAnswer(int count)
+{
+    QByteArray row;
+    qsizetype size = 2 + std::max(0, count - 1);
+    for (int i = 0; i < count; ++i) {
+        row.clear();
+        writeBatch(row, i);
+        size += row.size();
+    }
+    QByteArray out;
+    out.reserve(size);
+    out += '[';
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out += ',';
+        writeBatch(out, i);
+    }
+    out += ']';
+    return out;
+}
+
+// The longest gap between ticks of a 1 ms timer while the event loop runs.
+class Heartbeat : public QObject
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double mark()
+    {
+        tick();
+        return double(std::exchange(m_longest, 0)) / 1e6;
+    }
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+void runUntil(const std::function<bool()> &done, int limitMs = 300000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The change on the UI thread, then the view's layout and paint that follow on the event loop.
+struct Timing
+{
+    double change = 0;
+    double view = 0;
+    double total() const { return change + view; }
+};
+
+template <typename F> Timing timed(F change)
+{
+    QElapsedTimer clock;
+    clock.start();
+    change();
+    Timing t;
+    t.change = clock.nsecsElapsed() / 1e6;
     clock.restart();
-    return s;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    t.view = clock.nsecsElapsed() / 1e6;
+    return t;
+}
+
+class Results
+{
+public:
+    void add(const QString &what, double aim, double ms, const QString &note = {})
+    {
+        auto it = std::find_if(m_rows.begin(), m_rows.end(),
+                               [&](const Measure &m) { return m.what == what; });
+        if (it == m_rows.end()) {
+            m_rows.append(Measure{what, aim, {}, {}});
+            it = m_rows.end() - 1;
+        }
+        it->values << ms;
+        it->note = note;
+    }
+    void print() const
+    {
+        std::printf("%-40s %8s %8s %6s\n", "measure (ms)", "median", "worst", "aim");
+        for (const Measure &m : m_rows) {
+            QList<double> sorted = m.values;
+            std::sort(sorted.begin(), sorted.end());
+            const double median = sorted.at(sorted.size() / 2);
+            std::printf("%-40s %8.1f %8.1f %6.0f  %-4s %s\n", qPrintable(m.what), median,
+                        sorted.last(), m.aim, median <= m.aim ? "ok" : "OVER", qPrintable(m.note));
+        }
+    }
+
+private:
+    struct Measure
+    {
+        QString what;
+        double aim;
+        QList<double> values;
+        QString note;
+    };
+    QList<Measure> m_rows;
+};
+
+QString split(const Timing &t, int rows)
+{
+    return QStringLiteral("%1 rows; change %2 + view %3")
+        .arg(rows)
+        .arg(t.change, 0, 'f', 1)
+        .arg(t.view, 0, 'f', 1);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    const QByteArray answer = makeAnswer(count);
-    std::printf("batches: %d, answer: %.1f MiB\n", count, answer.size() / 1048576.0);
+    // The application's style, style sheet and fonts, as the table is painted in it.
+    AppTheme::apply(app);
+    QTemporaryDir prefsDir;
+    Preferences::setInstance(
+        std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+
+    // The desk's table as the desk shows it to a stock manager.
+    StockTable table;
+    StockTableModel *model = table.model();
+    stock_models::StockFilter filter;
+    filter.canManageAll = true;
+    table.showFiltered(filter, std::nullopt, true);
+    table.resize(1400, 900);
+    table.show();
+    QCoreApplication::processEvents();
 
     QElapsedTimer clock;
     clock.start();
-    const StockRows rows = stock_rows::read(answer);
-    std::printf("parse + haystacks:      %.3f s (%lld batches)\n", seconds(clock),
-                static_cast<long long>(rows.batches.size()));
+    QByteArray body = makeAnswer(count);
+    const double jsonBytes = double(body.size());
+    std::printf("%d batches, %.1f MiB of JSON (generated in %.0f ms), %d rounds\n", count,
+                mib(jsonBytes), double(clock.elapsed()), rounds);
+    const long beforeLoadPeakKiB = statusKiB("VmHWM:");
+    long loadPeakKiB = 0;
 
-    // The desk's filter over the cached haystacks, as each keystroke of "orbit1" runs it.
-    stock_models::StockFilter filter;
-    filter.canManageAll = true;
-    const auto filterOnce = [&] {
-        QList<StockBatch> shown;
-        for (qsizetype i = 0; i < rows.batches.size(); ++i) {
-            const StockBatch b(rows.batches.at(i));
-            if (stock_models::passes(b, filter, rows.haystacks.at(i)))
-                shown.append(b);
-        }
-        return shown;
+    register_core::RowReader<StockRecord> reader(stock_rows::readFields, stock_rows::haystackOf);
+    Heartbeat heartbeat;
+    Results results;
+
+    // What the desk's load does: read off the UI thread (the filters' answers and the sort
+    // keys too), then show the rows.
+    const auto load = [&](QByteArray answer) {
+        const stock_models::StockFilter readWith = model->filter();
+        reader.setAccept(
+            [readWith](const StockRecord &r) { return stock_rows::passesFilters(r, readWith); });
+        const StockSortField field = model->sortField();
+        reader.setSortKey(model->columnOf(field), [field](const StockRecord &r, int) {
+            return StockTableModel::sortKeyOf(r, field);
+        });
+        bool done = false;
+        double readStall = 0;
+        double applyMs = 0;
+        clock.restart();
+        heartbeat.start();
+        const auto readAndShow = [&](QByteArray answer) -> QCoro::Task<> {
+            register_core::ReadRows<StockRecord> read = co_await reader.read(answer);
+            readStall = heartbeat.mark();
+            const bool shared = co_await stock_rows::shareTextsInBackground(read.records, answer);
+            answer = QByteArray();
+            readStall = std::max(readStall, heartbeat.mark());
+            if (!shared)
+                std::printf("the records' texts were not found in the answer\n");
+            QElapsedTimer apply;
+            apply.start();
+            model->setRows(std::move(read));
+            table.showFiltered(model->filter(), std::nullopt, true);
+            applyMs = apply.nsecsElapsed() / 1e6;
+            done = true;
+        };
+        QCoro::Task<> loading = readAndShow(std::move(answer));
+        runUntil([&] { return done; });
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const double loadMs = clock.nsecsElapsed() / 1e6;
+        results.add(QStringLiteral("load: longest UI stall, reading"), 16, readStall,
+                    QStringLiteral("the load took %1 ms; %2 rows")
+                        .arg(loadMs, 0, 'f', 0)
+                        .arg(model->rowCount()));
+        results.add(QStringLiteral("load: showing the rows"), 16, applyMs);
+        results.add(QStringLiteral("load: longest UI stall, showing"), 16, heartbeat.stop(),
+                    QStringLiteral("with the view's reset and paint"));
     };
-    QList<StockBatch> shown = filterOnce();
-    std::printf("filter, no query:       %.3f s (%lld rows)\n", seconds(clock),
-                static_cast<long long>(shown.size()));
-    double worst = 0;
-    for (const QString &typed : {QStringLiteral("o"), QStringLiteral("or"), QStringLiteral("orb"),
-                                 QStringLiteral("orbi"), QStringLiteral("orbit"),
-                                 QStringLiteral("orbit1")}) {
-        filter.query = typed;
-        shown = filterOnce();
-        worst = std::max(worst, seconds(clock));
+    const auto change = [&](const QString &what, const stock_models::StockFilter &f) {
+        const Timing t = timed([&] { table.showFiltered(f, std::nullopt, true); });
+        results.add(what, 16, t.total(), split(t, model->rowCount()));
+    };
+    const auto sortBy = [&](const QString &what, StockSortField field) {
+        const Timing t = timed([&] { model->sortBy(field); });
+        results.add(what, 150, t.total(), split(t, model->rowCount()));
+    };
+
+    for (int round = 0; round < rounds; ++round) {
+        stock_models::StockFilter f;
+        f.canManageAll = true;
+        table.showFiltered(f, std::nullopt, true);
+        if (model->sortField() != StockSortField::product || !model->ascending()) {
+            while (model->sortField() != StockSortField::product || !model->ascending())
+                model->sortBy(StockSortField::product);
+        }
+        load(round == 0 ? std::move(body) : makeAnswer(count));
+        if (round == 0)
+            loadPeakKiB = statusKiB("VmHWM:");
+
+        const QString typed = QStringLiteral("orbit1");
+        for (int i = 1; i <= typed.size(); ++i) {
+            f.query = typed.left(i);
+            change(QStringLiteral("key: \"%1\"").arg(f.query), f);
+        }
+        for (int i = typed.size() - 1; i >= 0; --i) {
+            f.query = typed.left(i);
+            change(QStringLiteral("backspace: \"%1\"").arg(f.query), f);
+        }
+        for (const char *key : {"pending_sale", "allocated", "fully_sold", "all"}) {
+            f.filter = QString::fromLatin1(key);
+            change(QStringLiteral("filter: %1").arg(f.filter), f);
+        }
+        f.userFilter = QStringLiteral("Asha Rao");
+        change(QStringLiteral("filter: user Asha Rao"), f);
+        f.query = QStringLiteral("b-1");
+        change(QStringLiteral("filter: user + key \"b-1\""), f);
+        f.userFilter.reset();
+        f.query.clear();
+        change(QStringLiteral("filter: cleared"), f);
+
+        sortBy(QStringLiteral("sort: entity (text) ascending"), StockSortField::entity);
+        sortBy(QStringLiteral("sort: entity (text) descending"), StockSortField::entity);
+        sortBy(QStringLiteral("sort: available (number) ascending"), StockSortField::available);
+        sortBy(QStringLiteral("sort: available (number) descending"), StockSortField::available);
+        f.query = QStringLiteral("tata");
+        change(QStringLiteral("key, sorted: \"tata\""), f);
+        f.query.clear();
+        change(QStringLiteral("key, sorted: cleared"), f);
+        sortBy(QStringLiteral("sort: product (text) ascending"), StockSortField::product);
     }
-    std::printf("search keystroke:       %.3f s worst (%lld rows for \"orbit1\")\n", worst,
-                static_cast<long long>(shown.size()));
-    filter.query.clear();
-    filter.filter = QStringLiteral("pending_sale");
-    shown = filterOnce();
-    std::printf("filter pending_sale:    %.3f s (%lld rows)\n", seconds(clock),
-                static_cast<long long>(shown.size()));
 
-    filter.filter = QStringLiteral("all");
-    shown = filterOnce();
+    std::printf("\n");
+    results.print();
+    std::printf("\npeak memory, first load  %7.1f MiB = %.2f x the JSON (aim < 3.00 x); "
+                "%.1f MiB before the load\n",
+                loadPeakKiB / 1024.0, loadPeakKiB * 1024.0 / jsonBytes, beforeLoadPeakKiB / 1024.0);
+
+    // The stock workbook of every batch, as the export builds it off the UI thread.
+    QList<QByteArray> texts;
+    for (const StockRecord *r : model->shownRecords())
+        texts.append(r->json());
     clock.restart();
-    StockTableModel model;
-    model.setRoot(true);
-    model.setBatches(shown);
-    std::printf("table model load+sort:  %.3f s (%d rows)\n", seconds(clock), model.rowCount());
-    model.sortBy(StockSortField::entity);
-    std::printf("sort by entity:         %.3f s\n", seconds(clock));
-
-    QList<QJsonObject> maps;
-    maps.reserve(shown.size());
-    for (const StockBatch &b : shown)
-        maps.append(b.raw());
+    const QList<QJsonObject> maps = stock_rows::mapsOf(texts);
+    const double mapsS = clock.nsecsElapsed() / 1e9;
     clock.restart();
     const QByteArray workbook =
         StockExportHelper::buildStockWorkbook(maps, QString(), QDateTime::currentDateTime());
-    std::printf("stock workbook:         %.3f s (%.1f MiB)\n", seconds(clock),
-                workbook.size() / 1048576.0);
-    std::printf("peak memory:            %.0f MiB\n", peakKiB() / 1024.0);
+    std::printf("stock workbook: maps %.3f s, build %.3f s (%lld batches, %.1f MiB)\n", mapsS,
+                clock.nsecsElapsed() / 1e9, static_cast<long long>(maps.size()),
+                mib(double(workbook.size())));
+    std::printf("peak memory, with the workbook %7.1f MiB\n", statusKiB("VmHWM:") / 1024.0);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "support/norvane_test.h"
 
+#include "core/register/row_reader.h"
 #include "features/stock/models/allocation_list_model.h"
 #include "features/stock/models/stock_models.h"
+#include "features/stock/models/stock_rows.h"
 #include "features/stock/models/stock_table_model.h"
 #include "features/stock/screens/available_stock_report_screen.h"
 
@@ -24,15 +26,27 @@ QJsonObject recordsUser(const QString &name)
 QList<QJsonObject> recordsBatches()
 {
     return {
-        QJsonObject{{"batch_id", 1}, {"product", "Alpha"}, {"isin", "INE001"},
-                    {"deal_code", QJsonValue::Null}, {"buy_code", "B-17"},
-                    {"entity", "Zen Holdings"}, {"allocated_qty", 10}, {"sold_qty", 10},
+        QJsonObject{{"batch_id", 1},
+                    {"product", "Alpha"},
+                    {"isin", "INE001"},
+                    {"deal_code", QJsonValue::Null},
+                    {"buy_code", "B-17"},
+                    {"entity", "Zen Holdings"},
+                    {"allocated_qty", 10},
+                    {"sold_qty", 10},
                     {"qty_available_for_sale", 0},
                     {"users", QJsonArray{recordsUser("Asha Rao")}}},
-        QJsonObject{{"batch_id", 2}, {"product", "beta"}, {"allocated_qty", 0}, {"sold_qty", 0},
+        QJsonObject{{"batch_id", 2},
+                    {"product", "beta"},
+                    {"allocated_qty", 0},
+                    {"sold_qty", 0},
                     {"qty_available_for_sale", 30}},
-        QJsonObject{{"batch_id", 3}, {"product", "Gamma"}, {"deal_code", "D-9"},
-                    {"allocated_qty", 20}, {"sold_qty", 5}, {"qty_available_for_sale", 15},
+        QJsonObject{{"batch_id", 3},
+                    {"product", "Gamma"},
+                    {"deal_code", "D-9"},
+                    {"allocated_qty", 20},
+                    {"sold_qty", 5},
+                    {"qty_available_for_sale", 15},
                     {"users", QJsonArray{recordsUser("Vikram Shah")}}},
     };
 }
@@ -69,12 +83,12 @@ private slots:
         QTest::newRow("usage text, rate not a number")
             << QJsonObject{{"usage_percent", "12.5"}, {"landing_rate", "abc"}} << "" << 0.125 << 0.0
             << qint64(0);
-        QTest::newRow("usage not a number") << QJsonObject{{"usage_percent", "n/a"}} << "" << 0.0
-                                            << 0.0 << qint64(0);
+        QTest::newRow("usage not a number")
+            << QJsonObject{{"usage_percent", "n/a"}} << "" << 0.0 << 0.0 << qint64(0);
         QTest::newRow("quantity that is no whole number")
             << QJsonObject{{"qty_available_for_sale", 10.5}} << "" << 0.0 << 0.0 << qint64(0);
-        QTest::newRow("quantity") << QJsonObject{{"qty_available_for_sale", 35}} << "" << 0.0
-                                  << 0.0 << qint64(35);
+        QTest::newRow("quantity") << QJsonObject{{"qty_available_for_sale", 35}} << "" << 0.0 << 0.0
+                                  << qint64(35);
     }
     void getters()
     {
@@ -89,14 +103,15 @@ private slots:
     void allocationAndDates()
     {
         const StockUserAllocation late(QJsonObject{{"allocated_on", "2024-03-31T20:00:00Z"},
-                                                   {"assigned_qty", 10}, {"sold_qty", 12},
+                                                   {"assigned_qty", 10},
+                                                   {"sold_qty", 12},
                                                    {"rate", "99.5"}});
         QCOMPARE(late.allocatedOn().date(), QDate(2024, 4, 1));
         QCOMPARE(late.allocatedOn().time(), QTime(1, 30));
         QCOMPARE(late.progress(), 1.2);
         QCOMPARE(late.allocatedRate(), 99.5);
-        const StockUserAllocation none(QJsonObject{{"assigned_qty", 0}, {"sold_qty", 3},
-                                                   {"allocated_on", "  "}});
+        const StockUserAllocation none(
+            QJsonObject{{"assigned_qty", 0}, {"sold_qty", 3}, {"allocated_on", "  "}});
         QCOMPARE(none.progress(), 0.0);
         QVERIFY(!none.allocatedOn().isValid());
         QVERIFY(!parseStockDate(QJsonValue("31/03/2024")).isValid());
@@ -112,29 +127,60 @@ private slots:
         QTest::addColumn<bool>("manager");
         QTest::addColumn<QList<qint64>>("ids");
         using L = QList<qint64>;
-        QTest::newRow("manager sees sold out") << "" << "all" << "" << false << true << L{1, 2, 3};
-        QTest::newRow("user hides sold out") << "" << "all" << "" << false << false << L{2, 3};
-        QTest::newRow("user shows sold out") << "" << "all" << "" << true << false << L{1, 2, 3};
-        QTest::newRow("buy code fallback") << "b-17" << "all" << "" << false << true << L{1};
-        QTest::newRow("user name, blanks and case") << "  ASHA " << "all" << "" << false << true
-                                                    << L{1};
-        QTest::newRow("entity is not searched") << "zen" << "all" << "" << false << true << L{};
-        QTest::newRow("allocated") << "" << "allocated" << "" << false << true << L{1, 3};
-        QTest::newRow("not allocated") << "" << "not_allocated" << "" << false << true << L{2};
-        QTest::newRow("stock 0 pending") << "" << "stock_zero_pending" << "" << false << true
-                                         << L{1};
-        QTest::newRow("stock not 0 pending") << "" << "stock_not_zero_pending" << "" << false
-                                             << true << L{2, 3};
-        QTest::newRow("fully sold needs an allocation") << "" << "fully_sold" << "" << false
-                                                        << true << L{1};
-        QTest::newRow("pending sale") << "" << "pending_sale" << "" << false << true << L{3};
-        QTest::newRow("unknown key passes all") << "" << "other" << "" << false << true
-                                                << L{1, 2, 3};
-        QTest::newRow("user filter exact") << "" << "all" << "Asha Rao" << false << true << L{1};
-        QTest::newRow("user filter is case sensitive") << "" << "all" << "asha rao" << false
-                                                       << true << L{};
-        QTest::newRow("search and filter together") << "a" << "allocated" << "" << false << true
-                                                     << L{1, 3};
+        QTest::newRow("manager sees sold out") << ""
+                                               << "all"
+                                               << "" << false << true << L{1, 2, 3};
+        QTest::newRow("user hides sold out") << ""
+                                             << "all"
+                                             << "" << false << false << L{2, 3};
+        QTest::newRow("user shows sold out") << ""
+                                             << "all"
+                                             << "" << true << false << L{1, 2, 3};
+        QTest::newRow("buy code fallback") << "b-17"
+                                           << "all"
+                                           << "" << false << true << L{1};
+        QTest::newRow("user name, blanks and case") << "  ASHA "
+                                                    << "all"
+                                                    << "" << false << true << L{1};
+        QTest::newRow("entity is not searched") << "zen"
+                                                << "all"
+                                                << "" << false << true << L{};
+        QTest::newRow("allocated") << ""
+                                   << "allocated"
+                                   << "" << false << true << L{1, 3};
+        QTest::newRow("not allocated") << ""
+                                       << "not_allocated"
+                                       << "" << false << true << L{2};
+        QTest::newRow("stock 0 pending") << ""
+                                         << "stock_zero_pending"
+                                         << "" << false << true << L{1};
+        QTest::newRow("stock not 0 pending") << ""
+                                             << "stock_not_zero_pending"
+                                             << "" << false << true << L{2, 3};
+        QTest::newRow("fully sold needs an allocation") << ""
+                                                        << "fully_sold"
+                                                        << "" << false << true << L{1};
+        QTest::newRow("pending sale") << ""
+                                      << "pending_sale"
+                                      << "" << false << true << L{3};
+        QTest::newRow("unknown key passes all") << ""
+                                                << "other"
+                                                << "" << false << true << L{1, 2, 3};
+        QTest::newRow("user filter exact") << ""
+                                           << "all"
+                                           << "Asha Rao" << false << true << L{1};
+        QTest::newRow("user filter is case sensitive") << ""
+                                                       << "all"
+                                                       << "asha rao" << false << true << L{};
+        QTest::newRow("search and filter together") << "a"
+                                                    << "allocated"
+                                                    << "" << false << true << L{1, 3};
+        QTest::newRow("a query is one piece of text") << "asha rao"
+                                                      << "all"
+                                                      << "" << false << true << L{1};
+        QTest::newRow("words in another order do not match") << "rao asha"
+                                                             << "all"
+                                                             << "" << false << true << L{};
     }
     void filters()
     {
@@ -151,6 +197,41 @@ private slots:
         f.showSoldOut = showSoldOut;
         f.canManageAll = manager;
         QTEST(idsOf(filterBatches(recordsBatches(), f)), "ids");
+
+        // The table's register gives the same rows: the answer read as the desk reads it (on
+        // the thread pool, with the filters' answers), then filtered and searched again.
+        QJsonArray answer{5};
+        for (const QJsonObject &m : recordsBatches())
+            answer.append(m);
+        const QByteArray body = QJsonDocument(answer).toJson(QJsonDocument::Indented);
+        auto read = register_core::RowReader<StockRecord>::readAll(
+            body, stock_rows::readFields, stock_rows::haystackOf, {}, nullptr,
+            [f](const StockRecord &r) { return stock_rows::passesFilters(r, f); });
+        QVERIFY(read.ok);
+        QVERIFY(stock_rows::shareTexts(read.records, body));
+        for (qsizetype i = 0; i < read.records.size(); ++i)
+            QCOMPARE(read.records.at(i).map(), recordsBatches().at(i));
+        const auto shownIds = [](const StockTableModel &model) {
+            QList<qint64> ids;
+            for (int r = 0; r < model.rowCount(); ++r)
+                ids << model.batchAt(r).batchId().value_or(-1);
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        StockTableModel model;
+        model.setFilter(f);
+        model.setRows(std::move(read));
+        QTEST(shownIds(model), "ids");
+        // And after a change of filters on loaded rows.
+        StockTableModel later;
+        later.setBatches([] {
+            QList<StockBatch> all;
+            for (const QJsonObject &m : recordsBatches())
+                all << StockBatch(m);
+            return all;
+        }());
+        later.setFilter(f);
+        QTEST(shownIds(later), "ids");
     }
 
     void totalsCountEveryLoadedBatch()
@@ -173,10 +254,14 @@ private slots:
             << QStringLiteral("Not allowed — this screen needs \"view_stock\". Your active role "
                               "\"SALES\" does not have it.") +
                    safe;
-        QTest::newRow("error only") << R"({"error": " Busy "})" << "Busy";
-        QTest::newRow("plain text") << "Exception: Server down " << "Server down";
-        QTest::newRow("empty") << "Exception: " << "Could not load stock.";
-        QTest::newRow("object without error") << R"({"detail": "x"})" << R"({"detail": "x"})";
+        QTest::newRow("error only") << R"({"error": " Busy "})"
+                                    << "Busy";
+        QTest::newRow("plain text") << "Exception: Server down "
+                                    << "Server down";
+        QTest::newRow("empty") << "Exception: "
+                               << "Could not load stock.";
+        QTest::newRow("object without error") << R"({"detail": "x"})"
+                                              << R"({"detail": "x"})";
     }
     void readableErrors()
     {
@@ -296,7 +381,9 @@ private slots:
         const QList<QJsonObject> batches{
             {{"entity", "b"}, {"product", "zeta"}, {"qty_available_for_sale", 3}},
             {{"entity", "A"}, {"product", "Mango"}, {"qty_available_for_sale", 1}},
-            {{"entity", "A"}, {"product", "apple"}, {"qty_available_for_sale", 2},
+            {{"entity", "A"},
+             {"product", "apple"},
+             {"qty_available_for_sale", 2},
              {"users", QJsonArray{QJsonObject{{"user_name", "Ravi"}}}}},
             {{"entity", "A"}, {"product", "gone"}, {"qty_available_for_sale", 0}},
             {{"entity", "c"}, {"product", "none"}},

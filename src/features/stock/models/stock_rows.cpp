@@ -2,58 +2,147 @@
 
 #include "core/register/json_items.h"
 #include "core/register/parallel.h"
-#include "features/stock/models/stock_models.h"
+#include "core/register/string_pool.h"
+#include "core/utils/currency_format.h"
 
-#include <atomic>
-#include <vector>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <memory>
+#include <qcoro/qcorofuture.h>
+
+QByteArray StockRecord::json() const
+{
+    if (offset == 0 && length == text.size())
+        return text;
+    return QByteArray(text.constData() + offset, length);
+}
+
+QJsonObject StockRecord::map() const
+{
+    return QJsonDocument::fromJson(json()).object();
+}
 
 namespace stock_rows {
 
-QList<QString> haystacksOf(const QList<QJsonObject> &batches)
+StockRecord readRecord(const QJsonObject &map, register_core::StringPool &pool)
 {
-    const int n = int(batches.size());
-    QList<QString> out(n);
-    register_core::forEachChunk(n, register_core::chunkFor(n, 2048), [&](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            out[i] = StockBatch(batches.at(i)).searchHaystack();
-    });
-    return out;
+    StockRecord r = readFields(map, pool);
+    r.text = QJsonDocument(map).toJson(QJsonDocument::Compact);
+    r.length = r.text.size();
+    return r;
 }
 
-StockRows read(const QByteArray &body)
+bool shareTexts(QList<StockRecord> &records, const QByteArray &body)
 {
-    StockRows rows;
-    if (register_core::isBlank(body)) {
-        rows.ok = true;
-        return rows;
+    const auto spans = register_core::jsonArrayItems(body);
+    if (!spans)
+        return false;
+    // The objects among the items are the records, in order (other values were left out).
+    std::vector<register_core::JsonSpan> objects;
+    objects.reserve(spans->size());
+    for (const register_core::JsonSpan &span : *spans) {
+        if (span.length > 0 && body.at(span.offset) == '{')
+            objects.push_back(span);
     }
-    const auto items = register_core::jsonArrayItems(body);
-    if (!items) {
-        rows.error = QStringLiteral("Unexpected answer: the stock list is not a list.");
-        return rows;
+    if (qsizetype(objects.size()) != records.size())
+        return false;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        StockRecord &r = records[i];
+        r.text = body;
+        r.offset = objects[std::size_t(i)].offset;
+        r.length = objects[std::size_t(i)].length;
     }
-    const int n = int(items->size());
-    std::vector<std::optional<QJsonObject>> parsed(static_cast<std::size_t>(n));
-    std::atomic<int> skipped{0};
-    register_core::forEachChunk(n, register_core::chunkFor(n, 1024), [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const register_core::JsonSpan span = items->at(std::size_t(i));
-            bool ok = false;
-            auto object = register_core::parseJsonItem(
-                QByteArrayView(body.constData() + span.offset, span.length), &ok);
-            if (!ok || !object)
-                ++skipped;
-            parsed[std::size_t(i)] = std::move(object);
-        }
+    return true;
+}
+
+QCoro::Task<bool> shareTextsInBackground(QList<StockRecord> &records, QByteArray body)
+{
+    // The records travel to the worker and back, so that nothing it touches can go meanwhile.
+    auto held = std::make_shared<QList<StockRecord>>(std::move(records));
+    auto shared = std::make_shared<bool>(false);
+    QFuture<void> done = QtConcurrent::run(register_core::backgroundPool(), [held, shared, body] {
+        register_core::enterBackgroundThread();
+        *shared = shareTexts(*held, body);
     });
-    rows.batches.reserve(n);
-    for (auto &object : parsed)
-        if (object)
-            rows.batches.append(std::move(*object));
-    rows.haystacks = haystacksOf(rows.batches);
-    rows.skipped = skipped.load();
-    rows.ok = true;
-    return rows;
+    co_await done;
+    records = std::move(*held);
+    co_return *shared;
+}
+
+StockRecord readFields(const QJsonObject &map, register_core::StringPool &pool)
+{
+    const StockBatch b(map);
+    StockRecord r;
+    r.product = pool.intern(b.product());
+    r.longName = pool.intern(b.productLongName());
+    r.isin = b.isin();
+    r.batchNumber = b.batchNumber();
+    r.dealCode = b.dealCode();
+    r.entity = pool.intern(b.entity());
+    r.landingText =
+        pool.intern(currency_format::formatInrSymbol(map.value(QStringLiteral("landing_rate"))));
+    const QJsonArray users = map.value(QStringLiteral("users")).toArray();
+    r.userNames.reserve(users.size());
+    for (const QJsonValue &u : users)
+        r.userNames.append(pool.intern(StockUserAllocation(u.toObject()).userName()));
+    r.batchId = b.batchId();
+    r.total = b.totalStock();
+    r.available = b.availableForSale();
+    r.allocated = b.allocatedQty();
+    r.sold = b.soldQty();
+    r.landingRate = b.landingRate();
+    r.usage = b.usage();
+    return r;
+}
+
+QString haystackOf(const StockRecord &r)
+{
+    const QStringList parts{r.product,     r.longName, r.isin,
+                            r.batchNumber, r.dealCode, r.userNames.join(u' ')};
+    return parts.join(u' ').toLower();
+}
+
+bool passesFilters(const StockRecord &r, const stock_models::StockFilter &filter)
+{
+    if (filter.userFilter && !r.userNames.contains(*filter.userFilter))
+        return false;
+    if (!filter.canManageAll && !filter.showSoldOut && r.available < 1)
+        return false;
+    const QString &key = filter.filter;
+    if (key == u"allocated")
+        return r.allocated > 0;
+    if (key == u"not_allocated")
+        return r.allocated == 0;
+    if (key == u"stock_zero_pending")
+        return r.available == 0;
+    if (key == u"stock_not_zero_pending")
+        return r.available != 0;
+    if (key == u"fully_sold")
+        return r.allocated > 0 && r.sold >= r.allocated;
+    if (key == u"pending_sale")
+        return r.allocated > r.sold;
+    return true;
+}
+
+QList<QByteArray> searchTokens(const QString &query)
+{
+    const QString text = query.toLower().trimmed();
+    if (text.isEmpty())
+        return {};
+    return {text.toUtf8()};
+}
+
+QList<QJsonObject> mapsOf(const QList<QByteArray> &texts)
+{
+    const int n = int(texts.size());
+    QList<QJsonObject> maps(n);
+    register_core::forEachChunk(n, register_core::chunkFor(n, 512), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            maps[i] = QJsonDocument::fromJson(texts.at(i)).object();
+    });
+    return maps;
 }
 
 } // namespace stock_rows

@@ -1,6 +1,7 @@
 #include "features/stock/screens/stock_dashboard.h"
 
 #include "core/navigator.h"
+#include "core/register/row_reader.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
@@ -71,6 +72,8 @@ StockDashboard::StockDashboard(QWidget *parent) : QWidget(parent)
     setStyleSheet(QStringLiteral("QWidget#stockDashboard { background: %1; }")
                       .arg(QColor(palette::slate50).name()));
     m_live = new LiveState(this, this);
+    m_reader = std::make_unique<register_core::RowReader<StockRecord>>(stock_rows::readFields,
+                                                                       stock_rows::haystackOf);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -168,9 +171,8 @@ StockDashboard::StockDashboard(QWidget *parent) : QWidget(parent)
 
     auto *find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, [this] {
-        m_filterBar->searchField()->setFocus(Qt::ShortcutFocusReason);
-    });
+    connect(find, &QShortcut::activated, this,
+            [this] { m_filterBar->searchField()->setFocus(Qt::ShortcutFocusReason); });
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
 
@@ -219,18 +221,30 @@ QCoro::Task<> StockDashboard::load()
     if (!self || !m_loads.isCurrent(generation))
         co_return;
     std::optional<QString> failure;
-    StockRows rows;
+    register_core::ReadRows<StockRecord> rows;
+    StockFilter readWith;
     if (!body.ok) {
         failure = body.error;
     } else {
-        const QByteArray bytes = body.value;
-        const auto readRows = [bytes] { return stock_rows::read(bytes); };
-        QFuture<StockRows> reading = QtConcurrent::run(readRows);
-        rows = co_await reading;
+        // Records, search indexes, the filters' answers and the sort keys on the thread pool.
+        readWith = currentFilter();
+        m_reader->setAccept(
+            [readWith](const StockRecord &r) { return stock_rows::passesFilters(r, readWith); });
+        const StockSortField field = m_table->model()->sortField();
+        m_reader->setSortKey(m_table->model()->columnOf(field), [field](const StockRecord &r, int) {
+            return StockTableModel::sortKeyOf(r, field);
+        });
+        rows = co_await m_reader->read(body.value);
+        if (!self || rows.stale || !m_loads.isCurrent(generation))
+            co_return;
+        // The records keep their batches' texts in the answer rather than copies.
+        bool read = rows.ok;
+        if (read)
+            read = co_await stock_rows::shareTextsInBackground(rows.records, body.value);
         if (!self || !m_loads.isCurrent(generation))
             co_return;
-        if (!rows.ok)
-            failure = rows.error;
+        if (!read)
+            failure = QStringLiteral("Unexpected answer: the stock list is not a list.");
     }
     CrmList users;
     if (!failure) {
@@ -244,15 +258,22 @@ QCoro::Task<> StockDashboard::load()
     if (failure) {
         m_error = readableError(*failure);
     } else {
-        m_batches = std::move(rows.batches);
-        m_haystacks = std::move(rows.haystacks);
+        StockTableModel *model = m_table->model();
+        const StockFilter now = currentFilter();
+        model->setFilter(now);
+        const bool sameFilters =
+            now.filter == readWith.filter && now.userFilter == readWith.userFilter &&
+            now.showSoldOut == readWith.showSoldOut && now.canManageAll == readWith.canManageAll;
+        if (!sameFilters)
+            rows.accepted = register_core::RowSet();
+        model->setRows(std::move(rows));
         m_users = users.value;
         if (m_selected) {
             const std::optional<qint64> id = m_selected->batchId();
             std::optional<StockBatch> again;
-            for (const QJsonObject &map : std::as_const(m_batches)) {
-                if (id && StockBatch(map).batchId() == id) {
-                    again = StockBatch(map);
+            for (const StockRecord &r : model->records()) {
+                if (id && r.batchId == id) {
+                    again = r.batch();
                     break;
                 }
             }
@@ -263,7 +284,7 @@ QCoro::Task<> StockDashboard::load()
     emit loadFinished();
 }
 
-QList<StockBatch> StockDashboard::filteredBatches() const
+StockFilter StockDashboard::currentFilter() const
 {
     StockFilter filter;
     filter.query = m_search;
@@ -271,25 +292,45 @@ QList<StockBatch> StockDashboard::filteredBatches() const
     filter.userFilter = m_userFilter;
     filter.showSoldOut = m_showSoldOut;
     filter.canManageAll = m_canManageAll;
+    return filter;
+}
+
+const QList<StockRecord> &StockDashboard::records() const
+{
+    return m_table->model()->records();
+}
+
+QList<QJsonObject> StockDashboard::batches() const
+{
+    QList<QByteArray> texts;
+    texts.reserve(records().size());
+    for (const StockRecord &r : records())
+        texts.append(r.json());
+    return stock_rows::mapsOf(texts);
+}
+
+QList<StockBatch> StockDashboard::filteredBatches() const
+{
     QList<StockBatch> shown;
-    for (qsizetype i = 0; i < m_batches.size(); ++i) {
-        const StockBatch batch(m_batches.at(i));
-        const QString haystack =
-            i < m_haystacks.size() ? m_haystacks.at(i) : batch.searchHaystack();
-        if (passes(batch, filter, haystack))
-            shown.append(batch);
-    }
+    for (const StockRecord *r : m_table->model()->shownRecords())
+        shown.append(r->batch());
     return shown;
 }
 
 qint64 StockDashboard::totalAllocated() const
 {
-    return stock_models::totalAllocated(m_batches);
+    qint64 sum = 0;
+    for (const StockRecord &r : records())
+        sum += r.allocated;
+    return sum;
 }
 
 qint64 StockDashboard::totalAvailable() const
 {
-    return stock_models::totalAvailable(m_batches);
+    qint64 sum = 0;
+    for (const StockRecord &r : records())
+        sum += r.available;
+    return sum;
 }
 
 std::optional<QJsonObject> StockDashboard::getUserById(qint64 id) const
@@ -299,19 +340,15 @@ std::optional<QJsonObject> StockDashboard::getUserById(qint64 id) const
 
 void StockDashboard::rebuild()
 {
-    m_header->setValues(m_batches.size(), totalAvailable(), totalAllocated());
+    m_header->setValues(records().size(), totalAvailable(), totalAllocated());
     QList<StockHeaderAction> actions;
-    actions.append({QStringLiteral("people"),
-                    m_canManageAll ? QStringLiteral("User Allocations")
-                                   : QStringLiteral("My Allocations"),
-                    [this] { pushRoute(notification_routes::allocationList, {}); }});
+    actions.append(
+        {QStringLiteral("people"),
+         m_canManageAll ? QStringLiteral("User Allocations") : QStringLiteral("My Allocations"),
+         [this] { pushRoute(notification_routes::allocationList, {}); }});
     if (m_canManageAll)
         actions.append({QStringLiteral("assessment"), QStringLiteral("Available Stock Report"),
-                        [this] {
-                            QVariantMap args;
-                            args.insert(AvailableStockReportScreen::argBatches(), QVariant::fromValue(m_batches));
-                            pushRoute(crm_desk_routes::availableStockReport, args);
-                        }});
+                        [this] { openAvailableReport(); }});
     m_header->setActions(actions);
     m_filterBar->setState(m_canManageAll, m_filter, m_userFilter, m_users, m_showSoldOut);
     m_errorLabel->setText(m_error.value_or(QString()));
@@ -321,7 +358,7 @@ void StockDashboard::rebuild()
 
 void StockDashboard::refreshRows()
 {
-    m_table->setBatches(filteredBatches(), m_selected, m_canManageAll, m_batches.size());
+    m_table->showFiltered(currentFilter(), m_selected, m_canManageAll);
     placePanel();
 }
 
@@ -436,9 +473,8 @@ QCoro::Task<std::optional<QString>> StockDashboard::finishAction(CrmOutcome outc
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> StockDashboard::allocate(qint64 batchId, qint64 userId,
-                                                             qint64 quantity,
-                                                             std::optional<double> rate)
+QCoro::Task<std::optional<QString>>
+StockDashboard::allocate(qint64 batchId, qint64 userId, qint64 quantity, std::optional<double> rate)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
@@ -447,7 +483,8 @@ QCoro::Task<std::optional<QString>> StockDashboard::allocate(qint64 batchId, qin
     body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
     try {
         const CrmOutcome outcome = co_await CRMService::allocateBatch(body);
-        const QString done = QString::number(quantity) + QStringLiteral(" stock allocated successfully");
+        const QString done =
+            QString::number(quantity) + QStringLiteral(" stock allocated successfully");
         const QString failed = QStringLiteral("Could not allocate stock. Please try again.");
         co_return co_await finishAction(outcome, done, failed);
     } catch (const std::exception &e) {
@@ -485,7 +522,8 @@ QCoro::Task<std::optional<QString>> StockDashboard::returnStock(qint64 batchId, 
     body.insert(QStringLiteral("quantity"), quantity);
     try {
         const CrmOutcome outcome = co_await CRMService::returnStock(body);
-        const QString done = QString::number(quantity) + QStringLiteral(" stock returned successfully");
+        const QString done =
+            QString::number(quantity) + QStringLiteral(" stock returned successfully");
         const QString failed = QStringLiteral("Could not return stock. Please try again.");
         co_return co_await finishAction(outcome, done, failed);
     } catch (const std::exception &e) {
@@ -579,8 +617,8 @@ QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
     if (!allowed || !self)
         co_return;
     auto sheet = std::make_shared<QPointer<SheetHost>>();
-    stock_sheets::TransferAction action = [self, sheet](qint64 b, qint64 from, qint64 to,
-                                                        qint64 q, std::optional<double> r) {
+    stock_sheets::TransferAction action = [self, sheet](qint64 b, qint64 from, qint64 to, qint64 q,
+                                                        std::optional<double> r) {
         return relay(self, sheet, self ? self->transferStock(b, from, to, q, r) : nothing());
     };
     *sheet = stock_sheets::showTransferBottomSheet(window(), *m_selected, allocation, userLookup(),
@@ -613,6 +651,25 @@ QCoro::Task<> StockDashboard::sell()
         load();
 }
 
+QCoro::Task<> StockDashboard::openAvailableReport()
+{
+    // Every batch's map, read on the thread pool.
+    QPointer<StockDashboard> self(this);
+    QList<QByteArray> texts;
+    texts.reserve(records().size());
+    for (const StockRecord &r : records())
+        texts.append(r.json());
+    QList<QJsonObject> maps =
+        co_await QtConcurrent::run(register_core::backgroundPool(), [texts = std::move(texts)] {
+            return stock_rows::mapsOf(texts);
+        });
+    if (!self)
+        co_return;
+    QVariantMap args;
+    args.insert(AvailableStockReportScreen::argBatches(), QVariant::fromValue(maps));
+    co_await pushRoute(crm_desk_routes::availableStockReport, args);
+}
+
 QCoro::Task<> StockDashboard::pushRoute(QString route, QVariantMap args)
 {
     Navigator *nav = Navigator::of(this);
@@ -628,12 +685,20 @@ QCoro::Task<> StockDashboard::exportWorkbook()
     QPointer<StockDashboard> self(this);
     m_exporting = true;
     m_filterBar->setExportBusy(true);
-    QList<QJsonObject> maps;
-    const QList<StockBatch> shown = filteredBatches();
-    maps.reserve(shown.size());
-    for (const StockBatch &b : shown)
-        maps.append(b.raw());
-    co_await StockExportHelper::exportBatches(this, maps, m_search);
+    // The shown batches' maps are read on the thread pool.
+    QList<QByteArray> texts;
+    const QList<const StockRecord *> shown = m_table->model()->shownRecords();
+    texts.reserve(shown.size());
+    for (const StockRecord *r : shown)
+        texts.append(r->json());
+    const QString search = m_search;
+    QList<QJsonObject> maps =
+        co_await QtConcurrent::run(register_core::backgroundPool(), [texts = std::move(texts)] {
+            return stock_rows::mapsOf(texts);
+        });
+    if (!self)
+        co_return;
+    co_await StockExportHelper::exportBatches(this, std::move(maps), search);
     if (!self)
         co_return;
     m_exporting = false;

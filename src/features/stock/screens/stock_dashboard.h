@@ -17,6 +17,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace register_core {
+template <typename Record> class RowReader;
+}
+struct StockRecord;
 class LiveState;
 class QLabel;
 class QPushButton;
@@ -42,7 +46,8 @@ public:
     int page() const;
     QString errorText() const { return m_error.value_or(QString()); }
     std::optional<StockBatch> selected() const { return m_selected; }
-    const QList<QJsonObject> &batches() const { return m_batches; }
+    // Every loaded batch's map, in the server's order (read from the table's records).
+    QList<QJsonObject> batches() const;
 
     StockDashboardHeader *header() const { return m_header; }
     StockFilterBar *filterBar() const { return m_filterBar; }
@@ -52,7 +57,10 @@ public:
 
     // Loads batches then users; the newest load wins.
     QCoro::Task<> load();
+    // The batches shown, in the table's order.
     QList<StockBatch> filteredBatches() const;
+    // The desk's search and filters as they stand.
+    stock_models::StockFilter currentFilter() const;
     qint64 totalAllocated() const;
     qint64 totalAvailable() const;
     std::optional<QJsonObject> getUserById(qint64 id) const;
@@ -63,8 +71,7 @@ public:
     QCoro::Task<std::optional<QString>> transferStock(qint64 batchId, qint64 fromUserId,
                                                       qint64 toUserId, qint64 quantity,
                                                       std::optional<double> rate);
-    QCoro::Task<std::optional<QString>> returnStock(qint64 batchId, qint64 userId,
-                                                    qint64 quantity);
+    QCoro::Task<std::optional<QString>> returnStock(qint64 batchId, qint64 userId, qint64 quantity);
 
     void select(const std::optional<StockBatch> &batch);
     // The panel's actions: each checks the right (and, for a user's stock, its owner) first.
@@ -107,11 +114,12 @@ private:
                                                      QCoro::Task<std::optional<QString>> action);
     static QCoro::Task<std::optional<QString>> nothing();
     QCoro::Task<> pushRoute(QString route, QVariantMap args);
+    QCoro::Task<> openAvailableReport();
+    const QList<StockRecord> &records() const;
 
     LiveState *m_live = nullptr;
     LoadGuard m_loads;
-    QList<QJsonObject> m_batches;
-    QList<QString> m_haystacks;
+    std::unique_ptr<register_core::RowReader<StockRecord>> m_reader;
     QList<QJsonObject> m_users;
     bool m_loading = true;
     std::optional<QString> m_error;

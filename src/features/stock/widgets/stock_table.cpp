@@ -1,5 +1,6 @@
 #include "features/stock/widgets/stock_table.h"
 
+#include "core/register/register_view.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/copyable_code.h"
@@ -64,10 +65,10 @@ public:
             p->setFont(small);
             p->setPen(StockTheme::slate());
             const QRect bottom(inner.left(), r.center().y() + 1, inner.width(), r.height() / 2 - 4);
-            p->drawText(bottom, Qt::AlignLeft | Qt::AlignTop,
-                        QFontMetrics(small).elidedText(
-                            index.data(StockTableModel::LongNameRole).toString(), Qt::ElideRight,
-                            inner.width()));
+            p->drawText(
+                bottom, Qt::AlignLeft | Qt::AlignTop,
+                QFontMetrics(small).elidedText(index.data(StockTableModel::LongNameRole).toString(),
+                                               Qt::ElideRight, inner.width()));
             break;
         }
         case CellKind::Badge: {
@@ -135,11 +136,11 @@ public:
             if (!text.trimmed().isEmpty()) {
                 // The code with its copy icon, as the panel's chip shows it.
                 const QRect icon = copyIconRect(inner, text, font);
-                p->drawText(QRect(inner.left(), r.top(), icon.left() - inner.left() - 4,
-                                  r.height()),
-                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                            QFontMetrics(font).elidedText(text, Qt::ElideRight,
-                                                          icon.left() - inner.left() - 4));
+                p->drawText(
+                    QRect(inner.left(), r.top(), icon.left() - inner.left() - 4, r.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    QFontMetrics(font).elidedText(text, Qt::ElideRight,
+                                                  icon.left() - inner.left() - 4));
                 p->setFont(icons::font(13));
                 p->setPen(QColor(palette::slate500));
                 p->drawText(icon, Qt::AlignCenter, icons::glyph(QStringLiteral("content_copy")));
@@ -185,8 +186,8 @@ public:
                 if (event->type() == QEvent::MouseButtonPress)
                     m_copyPressed = true;
                 else
-                    copyable_code::copyCodeToClipboard(const_cast<QWidget *>(option.widget),
-                                                       code, QStringLiteral("Deal code"));
+                    copyable_code::copyCodeToClipboard(const_cast<QWidget *>(option.widget), code,
+                                                       QStringLiteral("Deal code"));
                 return true;
             }
             if (event->type() == QEvent::MouseButtonPress)
@@ -245,8 +246,7 @@ StockTable::StockTable(QWidget *parent) : QWidget(parent)
     m_view->setShowGrid(false);
     m_view->setMouseTracking(true);
     m_view->verticalHeader()->hide();
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(48);
+    register_view::setUp(m_view, 48);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
@@ -311,11 +311,26 @@ void StockTable::setBatches(const QList<StockBatch> &batches,
     const bool formChanged = isRoot != m_model->isRoot();
     m_model->setRoot(isRoot);
     m_model->setBatches(batches);
-    m_model->setSelectedId(selected ? selected->batchId() : std::nullopt);
     m_total = totalCount;
+    showState(selected, formChanged);
+}
+
+void StockTable::showFiltered(const stock_models::StockFilter &filter,
+                              const std::optional<StockBatch> &selected, bool isRoot)
+{
+    const bool formChanged = isRoot != m_model->isRoot();
+    m_model->setRoot(isRoot);
+    m_model->setFilter(filter);
+    m_total = m_model->records().size();
+    showState(selected, formChanged);
+}
+
+void StockTable::showState(const std::optional<StockBatch> &selected, bool formChanged)
+{
+    m_model->setSelectedId(selected ? selected->batchId() : std::nullopt);
     if (formChanged)
         applyForm();
-    m_empty->setVisible(batches.isEmpty());
+    m_empty->setVisible(m_model->rowCount() == 0);
     m_count->setText(footerText().toHtmlEscaped());
     updateSortIndicator();
 }

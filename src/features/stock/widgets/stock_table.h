@@ -27,6 +27,9 @@ public:
     // batches: the rows (already filtered); totalCount: all loaded batches.
     void setBatches(const QList<StockBatch> &batches, const std::optional<StockBatch> &selected,
                     bool isRoot, qsizetype totalCount);
+    // Shows the model's loaded rows that pass filter (the desk's search and filters).
+    void showFiltered(const stock_models::StockFilter &filter,
+                      const std::optional<StockBatch> &selected, bool isRoot);
 
     StockTableModel *model() const { return m_model; }
     QTableView *view() const { return m_view; }
@@ -44,6 +47,7 @@ protected:
 
 private:
     void applyForm();
+    void showState(const std::optional<StockBatch> &selected, bool formChanged);
     void applyUserWidths();
     void updateSortIndicator();
     void onSortKey(const QString &key);
