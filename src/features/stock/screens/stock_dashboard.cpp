@@ -659,10 +659,10 @@ QCoro::Task<> StockDashboard::openAvailableReport()
     texts.reserve(records().size());
     for (const StockRecord &r : records())
         texts.append(r.json());
-    QList<QJsonObject> maps =
-        co_await QtConcurrent::run(register_core::backgroundPool(), [texts = std::move(texts)] {
-            return stock_rows::mapsOf(texts);
-        });
+    const auto readMaps = [texts = std::move(texts)] { return stock_rows::mapsOf(texts); };
+    QFuture<QList<QJsonObject>> reading =
+        QtConcurrent::run(register_core::backgroundPool(), readMaps);
+    QList<QJsonObject> maps = co_await reading;
     if (!self)
         co_return;
     QVariantMap args;
@@ -692,10 +692,10 @@ QCoro::Task<> StockDashboard::exportWorkbook()
     for (const StockRecord *r : shown)
         texts.append(r->json());
     const QString search = m_search;
-    QList<QJsonObject> maps =
-        co_await QtConcurrent::run(register_core::backgroundPool(), [texts = std::move(texts)] {
-            return stock_rows::mapsOf(texts);
-        });
+    const auto readMaps = [texts = std::move(texts)] { return stock_rows::mapsOf(texts); };
+    QFuture<QList<QJsonObject>> reading =
+        QtConcurrent::run(register_core::backgroundPool(), readMaps);
+    QList<QJsonObject> maps = co_await reading;
     if (!self)
         co_return;
     co_await StockExportHelper::exportBatches(this, std::move(maps), search);
