@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Fails when a co_await expression holds a capturing lambda.
+"""Fails when a co_await expression holds a capturing lambda, or a co_return hands back a member.
 
 GCC 12 destroys such a lambda (or the std::function made from it) twice when it is built inside
 the co_await expression, which frees what it captured while it is still in use. Build the
 callable as a named local first and pass that.
+
+QCoro's task takes a co_returned non-const lvalue by forwarding reference and moves from it: a
+member or static (m_x, *m_x, s_x) handed back that way is emptied. Return std::as_const(...) of it.
 
 check_coroutine_lambdas.py <folder>...
 """
@@ -11,6 +14,7 @@ import os
 import re
 import sys
 
+MEMBER_RETURN = re.compile(r'\bco_return\s+\*?\s*((?:m|s)_\w+)\s*;')
 LAMBDA = re.compile(r'\[([^\[\]]+)\]\s*(\([^()]*\))?\s*(mutable\s*)?(->[^{;]*)?\{')
 
 
@@ -47,6 +51,11 @@ def main(folders):
                 path = os.path.join(parent, name)
                 with open(path, encoding='utf-8', errors='replace') as f:
                     text = code_only(f.read())
+                for m in MEMBER_RETURN.finditer(text):
+                    line = text.count('\n', 0, m.start()) + 1
+                    print(f'{path}:{line}: co_return of {m.group(1)} moves from it; '
+                          'return std::as_const(...) instead')
+                    found += 1
                 for m in re.finditer(r'\bco_await\b', text):
                     expr = statement_after(text, m.end())
                     for lam in LAMBDA.finditer(expr):

@@ -126,7 +126,7 @@ private slots:
             co_return;
         };
         hooks.locatePunch = [this](QWidget *, QString) -> QCoro::Task<std::optional<PunchLocation>> {
-            co_return m_location;
+            co_return std::as_const(m_location);
         };
         hrms_home::setHooks(hooks);
         m_b.backend->on("GET", kQueue, FakeBackend::json(200, QJsonArray()));

@@ -260,13 +260,13 @@ private slots:
             [this](QWidget *, const Lead &,
                    const QJsonObject &) -> QCoro::Task<std::optional<UnlistedCaseForm>> {
                 ++m_unlistedShown;
-                co_return m_unlistedResult;
+                co_return std::as_const(m_unlistedResult);
             });
         recovery_intake_form::setOpener(
             [this](QWidget *,
                    const Lead &) -> QCoro::Task<std::optional<recovery_intake_form::Saved>> {
                 ++m_recoveryShown;
-                co_return m_recoveryResult;
+                co_return std::as_const(m_recoveryResult);
             });
     }
     void cleanup()

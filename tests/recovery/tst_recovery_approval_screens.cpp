@@ -541,11 +541,14 @@ private slots:
         click(child(dialog, "rejectionLater"));
         QVERIFY(waitUntil([&] { return result->has_value(); }));
 
-        // Back to the first user: the stored list is read again, and the pop-up stays away.
+        // Back to the first user: the stored list is read again, and the pop-up stays away,
+        // however often the bell offers it again.
         norvane::test::fakeSecureStore().values[TokenStorage::kUsername] = "asha";
-        result = std::make_shared<std::optional<bool>>();
-        QVERIFY(!rig.show({popupItem(11)}, result));
-        QCOMPARE(**result, false);
+        for (int offer = 0; offer < 4; ++offer) {
+            result = std::make_shared<std::optional<bool>>();
+            QVERIFY(!rig.show({popupItem(11)}, result));
+            QCOMPARE(**result, false);
+        }
     }
 
     void updateCasePaymentMarksReadAndOpensTheSheet_data()

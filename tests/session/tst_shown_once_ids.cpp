@@ -45,7 +45,8 @@ private slots:
         ShownOnceIds ids(base(), 3);
         await(ids.add({1, 2}));
         await(ids.add({3, 4}));
-        QCOMPARE(await(ids.load()), (QList<qint64>{2, 3, 4}));
+        for (int i = 0; i < 3; ++i) // what was read is kept, however often it is asked for
+            QCOMPARE(await(ids.load()), (QList<qint64>{2, 3, 4}));
         QCOMPARE(Preferences::instance().getStringList(base() + QStringLiteral("@asha")),
                  (QStringList{"2", "3", "4"}));
 

@@ -15,7 +15,7 @@ QCoro::Task<QList<qint64>> ShownOnceIds::load()
 {
     const QString key = co_await TokenStorage::userScopedKey(m_baseKey);
     if (m_ids && m_key == key)
-        co_return *m_ids;
+        co_return std::as_const(*m_ids); // a non-const lvalue would be moved from
     m_key = key;
     QList<qint64> ids;
     const QStringList texts = Preferences::instance().getStringList(key);
