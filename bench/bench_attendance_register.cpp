@@ -9,6 +9,7 @@
 // the day-wise workbook's layout; and the peak memory against the JSON's size. Each measure
 // is taken in several rounds; the median is shown. Figures in milliseconds.
 
+#include "bench_support.h"
 #include "core/register/parallel.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/ghost_text_controller.h"
@@ -37,6 +38,11 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
+
+using bench::Heartbeat;
+using bench::mib;
+using bench::runUntil;
+using bench::statusKiB;
 
 const char *const kBenchNames[] = {"Asha",   "Ravi",   "Meena", "Kiran", "Omar",  "Tara",
                                    "Vikram", "Sunita", "Arjun", "Divya", "Farah", "Gopal"};
@@ -91,66 +97,12 @@ QList<QJsonObject> employeesOf(int count)
     return out;
 }
 
-long statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 template <typename F> double timed(F &&f)
 {
     QElapsedTimer t;
     t.start();
     f();
     return t.nsecsElapsed() / 1e6;
-}
-
-// The longest gap between turns of the event loop while it runs: a 1 ms timer that notes
-// how late it fires.
-class Heartbeat : public QObject
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        tick();
-        m_timer.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
-void runUntil(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // A change on the UI thread, then the layout and paint the view does for it.

@@ -5,10 +5,11 @@
 // search (and its backspaces), sorts by a number and a text column, and the peak memory. Each
 // measure is taken in several rounds (a fresh load each); the median and the worst are shown.
 
+#include "bench_support.h"
 #include "core/preferences.h"
-#include "core/theme/app_theme.h"
 #include "core/register/register_view.h"
 #include "core/register/row_reader.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/models/share_purchase.h"
@@ -35,22 +36,10 @@ using namespace purchase_list;
 
 namespace {
 
-long statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-double mib(double bytes)
-{
-    return bytes / (1024.0 * 1024.0);
-}
+using bench::Heartbeat;
+using bench::mib;
+using bench::runUntil;
+using bench::statusKiB;
 
 // ---- The answer
 
@@ -223,58 +212,6 @@ QByteArray purchasesJson(int rows)
 }
 
 // ---- Measuring
-
-// The longest gap between ticks of a 1 ms timer while the event loop runs.
-class Heartbeat : public QObject
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    // The longest gap so far; the next one is measured from here.
-    double mark()
-    {
-        tick();
-        return double(std::exchange(m_longest, 0)) / 1e6;
-    }
-    double stop()
-    {
-        tick();
-        m_timer.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
-// Runs the event loop until done() or the time limit.
-void runUntil(const std::function<bool()> &done, int limitMs = 300000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // Time of one change on the UI thread: the change itself (model and proxy, with the views'
 // immediate handling), then the view's layout and paint that follow on the event loop.

@@ -472,8 +472,8 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(paints, 1);
         };
-        changeAndCount([&] { m_proxy->setQuery("tata"); });  // reset
-        changeAndCount([&] { m_proxy->setQuery("tata 1"); }); // fewer rows
+        changeAndCount([&] { m_proxy->setQuery("tata"); });    // reset
+        changeAndCount([&] { m_proxy->setQuery("tata 1"); });  // fewer rows
         changeAndCount([&] { m_proxy->setQuery(QString()); }); // all again
         changeAndCount([&] { m_proxy->sort(AmountColumn, Qt::DescendingOrder); });
     }

@@ -8,8 +8,7 @@
 
 ShownOnceIds::ShownOnceIds(QString baseKey, int maxIds)
     : m_baseKey(std::move(baseKey)), m_maxIds(maxIds)
-{
-}
+{}
 
 QCoro::Task<QList<qint64>> ShownOnceIds::load()
 {
