@@ -517,8 +517,7 @@ void Navigator::setBackHandler(QWidget *page, std::function<bool()> handler)
     }
     backHandlers().insert(page, std::move(handler));
     if (!had) {
-        QObject::connect(page, &QObject::destroyed, page,
-                         [page] { backHandlers().remove(page); });
+        QObject::connect(page, &QObject::destroyed, page, [page] { backHandlers().remove(page); });
     }
 }
 
@@ -687,6 +686,12 @@ QWidget *Navigator::currentPage() const
             return (*it)->widget;
     }
     return nullptr;
+}
+
+bool Navigator::isTopRoute(const QWidget *page) const
+{
+    return page && !d->stack.empty() && d->stack.back()->kind == RouteKind::Page &&
+           d->stack.back()->widget == page;
 }
 
 bool Navigator::canPop() const

@@ -103,6 +103,8 @@ public:
     // Name of the top page; dialogs and pop-ups do not count.
     QString currentRoute() const;
     QWidget *currentPage() const;
+    // True when page is the top route: the top page with no dialog or pop-up route over it.
+    bool isTopRoute(const QWidget *page) const;
     // True when pop() would close something.
     bool canPop() const;
     // Page names from the bottom of the stack to the top.

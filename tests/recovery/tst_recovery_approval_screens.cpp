@@ -17,6 +17,7 @@
 #include "features/sheet_kit/widgets/recovery_panel.h"
 #include "features/shell/models/notification_routes.h"
 #include "features/shell/services/notification_store.h"
+#include "features/shell/widgets/nav_overlay.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -46,15 +47,18 @@ QJsonObject approvalPerson(const QString &name)
 
 QJsonObject approvalDeal(const QJsonObject &extra = {})
 {
-    QJsonObject d{{"id", 41},
-                  {"agreement_code", "AGR00041"},
-                  {"client_name", "Meera Iyer"},
-                  {"client_code", "C005"},
-                  {"status", "PENDING"},
-                  {"created_by", approvalPerson("Ravi")},
-                  {"cases", QJsonArray{QJsonObject{{"id", 7}, {"deal_code", "DC-7"}, {"current_company_name", "Alpha"}},
-                                       QJsonObject{{"id", 8}, {"deal_code", "DC-8"}, {"current_company_name", "Beta"}},
-                                       QJsonObject{{"id", 9}, {"deal_code", "DC-9"}, {"current_company_name", "Gamma"}}}}};
+    QJsonObject d{
+        {"id", 41},
+        {"agreement_code", "AGR00041"},
+        {"client_name", "Meera Iyer"},
+        {"client_code", "C005"},
+        {"status", "PENDING"},
+        {"created_by", approvalPerson("Ravi")},
+        {"cases",
+         QJsonArray{
+             QJsonObject{{"id", 7}, {"deal_code", "DC-7"}, {"current_company_name", "Alpha"}},
+             QJsonObject{{"id", 8}, {"deal_code", "DC-8"}, {"current_company_name", "Beta"}},
+             QJsonObject{{"id", 9}, {"deal_code", "DC-9"}, {"current_company_name", "Gamma"}}}}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         d.insert(it.key(), *it);
     return d;
@@ -78,8 +82,8 @@ struct ApprovalRig
     PhysicalShareSaleDetailScreen *openDetail(const QJsonObject &deal)
     {
         backend->on("GET", kApprovalSales + "41/", FakeBackend::json(200, deal));
-        auto *screen = fx.push<PhysicalShareSaleDetailScreen>(notification_routes::physicalShareSaleDetail,
-                                                              {{notification_routes::argDealId, 41}});
+        auto *screen = fx.push<PhysicalShareSaleDetailScreen>(
+            notification_routes::physicalShareSaleDetail, {{notification_routes::argDealId, 41}});
         return screen;
     }
 
@@ -104,18 +108,28 @@ private slots:
     void queueRowsOpenTheirCaseAndReloadAfterADecision()
     {
         ApprovalRig rig;
-        rig.backend->on("GET", kApprovalSales + "approvals/",
-                        FakeBackend::json(200, QJsonObject{{"counts", QJsonObject{{"PENDING", "3"}, {"APPROVED", "x"}}},
-                                                           {"results", QJsonArray{approvalDeal(), "junk"}}}));
+        rig.backend->on(
+            "GET", kApprovalSales + "approvals/",
+            FakeBackend::json(
+                200, QJsonObject{{"counts", QJsonObject{{"PENDING", "3"}, {"APPROVED", "x"}}},
+                                 {"results", QJsonArray{approvalDeal(), "junk"}}}));
         rig.backend->on("GET", kApprovalSales + "41/",
-                        FakeBackend::json(200, approvalDeal({{"can_decide", true},
-                                                             {"decision_case", QJsonObject{{"id", 9}, {"deal_code", "DC-9"}}}})));
-        rig.backend->on("POST", kApprovalSales + "41/approve/",
-                        FakeBackend::json(200, QJsonObject{{"decided_deal_code", "DC-9"}, {"final", false},
-                                                           {"waiting_on", QJsonArray{approvalPerson("A"), approvalPerson("B")}}}));
-        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(notification_routes::physicalShareSaleApproval);
+                        FakeBackend::json(
+                            200, approvalDeal({{"can_decide", true},
+                                               {"decision_case",
+                                                QJsonObject{{"id", 9}, {"deal_code", "DC-9"}}}})));
+        rig.backend->on(
+            "POST", kApprovalSales + "41/approve/",
+            FakeBackend::json(200, QJsonObject{{"decided_deal_code", "DC-9"},
+                                               {"final", false},
+                                               {"waiting_on", QJsonArray{approvalPerson("A"),
+                                                                         approvalPerson("B")}}}));
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(
+            notification_routes::physicalShareSaleApproval);
         QVERIFY(queue);
-        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "approvals/").first().query.queryItemValue("status"),
+        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "approvals/")
+                     .first()
+                     .query.queryItemValue("status"),
                  QStringLiteral("PENDING"));
         QCOMPARE(queue->model()->rowCount(), 3);
         QCOMPARE(child<RecoveryPanel>(queue, "approvalPanel")->isVisible(), true);
@@ -130,15 +144,19 @@ private slots:
                           table->visualRect(queue->model()->index(2, 1)).center());
         auto *detail = rig.fx.waitForPage<PhysicalShareSaleDetailScreen>();
         QVERIFY(detail);
-        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "41/").last().query.queryItemValue("case"),
+        QCOMPARE(rig.backend->requests("GET", kApprovalSales + "41/")
+                     .last()
+                     .query.queryItemValue("case"),
                  QStringLiteral("9"));
-        QCOMPARE(child<QPushButton>(detail, "approveButton")->text(), QStringLiteral("Approve DC-9"));
+        QCOMPARE(child<QPushButton>(detail, "approveButton")->text(),
+                 QStringLiteral("Approve DC-9"));
 
         rig.decide(detail, "approveButton", "  fine ");
         QVERIFY(rig.fx.waitForSnack("You approved DC-9. It now waits for A and B."));
         QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleApproval));
         QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "approvals/", 2));
-        const QJsonObject sent = rig.backend->requests("POST", kApprovalSales + "41/approve/").first().json().toObject();
+        const QJsonObject sent =
+            rig.backend->requests("POST", kApprovalSales + "41/approve/").first().json().toObject();
         QCOMPARE(sent.value("case").toInt(), 9);
         QCOMPARE(sent.value("remarks").toString(), QStringLiteral("fine"));
     }
@@ -148,13 +166,16 @@ private slots:
         ApprovalRig rig;
         rig.backend->onHandler("GET", kApprovalSales + "approvals/", [](const RecordedRequest &r) {
             const QString status = r.query.queryItemValue("status");
-            return FakeBackend::json(200, QJsonObject{{"results", QJsonArray{approvalDeal({{"agreement_code", status},
-                                                                                           {"cases", QJsonArray()}})}}});
+            return FakeBackend::json(
+                200, QJsonObject{{"results", QJsonArray{approvalDeal({{"agreement_code", status},
+                                                                      {"cases", QJsonArray()}})}}});
         });
-        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(notification_routes::physicalShareSaleApproval);
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(
+            notification_routes::physicalShareSaleApproval);
         QVERIFY(queue);
-        rig.backend->hold("GET", kApprovalSales + "approvals/",
-                          [](const RecordedRequest &r) { return r.query.queryItemValue("status") == "REJECTED"; });
+        rig.backend->hold("GET", kApprovalSales + "approvals/", [](const RecordedRequest &r) {
+            return r.query.queryItemValue("status") == "REJECTED";
+        });
         queue->setStatus("REJECTED");
         QVERIFY(rig.backend->waitForHeld("GET", kApprovalSales + "approvals/", 1));
         queue->setStatus("PENDING");
@@ -162,7 +183,8 @@ private slots:
         rig.backend->release("GET", kApprovalSales + "approvals/");
         QVERIFY(rig.backend->waitForReplies("GET", kApprovalSales + "approvals/", 3));
         QTest::qWait(0);
-        QCOMPARE(queue->model()->row(0).value("agreement_code").toString(), QStringLiteral("PENDING"));
+        QCOMPARE(queue->model()->row(0).value("agreement_code").toString(),
+                 QStringLiteral("PENDING"));
 
         // A search that hides every row says so; the badge counts what is shown.
         norvane::test::typeText(queue, "approvalSearch", "nothing like it");
@@ -243,9 +265,13 @@ private slots:
     void makerIsNotCheckerRefusalShowsOnTheDetail()
     {
         ApprovalRig rig;
-        rig.backend->on("POST", kApprovalSales + "41/approve/",
-                        FakeBackend::json(403, QJsonObject{{"detail", "You created this deal; another approver must decide it."}}));
-        auto *detail = rig.openDetail(approvalDeal({{"can_decide", true}, {"cases", QJsonArray()}}));
+        rig.backend->on(
+            "POST", kApprovalSales + "41/approve/",
+            FakeBackend::json(
+                403, QJsonObject{
+                         {"detail", "You created this deal; another approver must decide it."}}));
+        auto *detail =
+            rig.openDetail(approvalDeal({{"can_decide", true}, {"cases", QJsonArray()}}));
         QVERIFY(detail);
         QCOMPARE(child<QPushButton>(detail, "approveButton")->text(), QStringLiteral("Approve"));
         rig.decide(detail, "approveButton", "");
@@ -254,7 +280,8 @@ private slots:
         QVERIFY(waitUntil([&] { return !detail->isLoading() && !detail->isDeciding(); }));
         QCOMPARE(rig.fx.nav->currentPage(), detail);
         QVERIFY(child<QPushButton>(detail, "approveButton")->isEnabled());
-        const QJsonObject sent = rig.backend->requests("POST", kApprovalSales + "41/approve/").first().json().toObject();
+        const QJsonObject sent =
+            rig.backend->requests("POST", kApprovalSales + "41/approve/").first().json().toObject();
         QVERIFY(!sent.contains("case"));
         QCOMPARE(sent.value("remarks").toString(), QString());
     }
@@ -262,9 +289,11 @@ private slots:
     void rejectionNeedsAReason()
     {
         ApprovalRig rig;
-        rig.backend->on("POST", kApprovalSales + "41/reject/", FakeBackend::json(200, QJsonObject{{"deal_code", "DC-7"}}));
-        auto *detail = rig.openDetail(approvalDeal({{"can_decide", true},
-                                                    {"decision_case", QJsonObject{{"id", 7}, {"deal_code", "DC-7"}}}}));
+        rig.backend->on("POST", kApprovalSales + "41/reject/",
+                        FakeBackend::json(200, QJsonObject{{"deal_code", "DC-7"}}));
+        auto *detail = rig.openDetail(
+            approvalDeal({{"can_decide", true},
+                          {"decision_case", QJsonObject{{"id", 7}, {"deal_code", "DC-7"}}}}));
         QVERIFY(detail);
         rig.decide(detail, "rejectButton", "   ");
         QDialog *dialog = openDialog("decisionNoteDialog");
@@ -275,7 +304,8 @@ private slots:
         child<QPlainTextEdit>(dialog, "decisionNote")->setPlainText("Wrong quantity");
         click(child(dialog, "decisionConfirm"));
         QVERIFY(rig.fx.waitForSnack("DC-7 rejected."));
-        const QJsonObject sent = rig.backend->requests("POST", kApprovalSales + "41/reject/").first().json().toObject();
+        const QJsonObject sent =
+            rig.backend->requests("POST", kApprovalSales + "41/reject/").first().json().toObject();
         QCOMPARE(sent.value("reason").toString(), QStringLiteral("Wrong quantity"));
         QCOMPARE(sent.value("case").toInt(), 7);
     }
@@ -287,7 +317,8 @@ private slots:
             << approvalDeal({{"documents_approval", QJsonObject{{"can_decide", true}}},
                              {"documents", QJsonObject{{"id", "70"}}}});
         QTest::newRow("a case that is not the deal's")
-            << approvalDeal({{"can_decide", true}, {"decision_case", QJsonObject{{"id", 77}, {"deal_code", "DC-77"}}}});
+            << approvalDeal({{"can_decide", true},
+                             {"decision_case", QJsonObject{{"id", 77}, {"deal_code", "DC-77"}}}});
     }
     void decisionsThatCannotBeSentAreRefused()
     {
@@ -309,28 +340,38 @@ private slots:
         const QJsonObject deal = approvalDeal(
             {{"cases", QJsonArray()},
              {"documents_by_case",
-              QJsonArray{QJsonObject{{"deal_code", "DC-7"}, {"company", "Alpha"}, {"attachment_id", 70},
-                                     {"documents", QJsonObject{{"documents", QJsonArray{
-                                         QJsonObject{{"section", "KYC"}, {"label", "Bond"},
-                                                     {"prepared_by", approvalPerson("Meera")},
-                                                     {"files", QJsonArray{}}}}}}}},
+              QJsonArray{QJsonObject{{"deal_code", "DC-7"},
+                                     {"company", "Alpha"},
+                                     {"attachment_id", 70},
+                                     {"documents",
+                                      QJsonObject{{"documents",
+                                                   QJsonArray{QJsonObject{
+                                                       {"section", "KYC"},
+                                                       {"label", "Bond"},
+                                                       {"prepared_by", approvalPerson("Meera")},
+                                                       {"files", QJsonArray{}}}}}}}},
                          QJsonObject{{"deal_code", "DC-8"}, {"company", "Beta"}}}},
-             {"approval_history", QJsonArray{QJsonObject{{"action", "APPROVED"}, {"action_label", "Approved"},
-                                                         {"stage_label", "Deal"}, {"deal_code", "DC-7"},
+             {"approval_history", QJsonArray{QJsonObject{{"action", "APPROVED"},
+                                                         {"action_label", "Approved"},
+                                                         {"stage_label", "Deal"},
+                                                         {"deal_code", "DC-7"},
                                                          {"by", approvalPerson("Asha")}}}}});
         // Without the attach-documents screen in the build, no attach action shows.
         auto *detail = rig.openDetail(deal);
         QVERIFY(detail);
-        QVERIFY(norvane::test::showsText(detail, "No documents have been attached to this Deal Code yet."));
+        QVERIFY(norvane::test::showsText(detail,
+                                         "No documents have been attached to this Deal Code yet."));
         QVERIFY(norvane::test::showsText(detail, "To be prepared by Meera"));
-        QCOMPARE(child<QLabel>(detail, "historyLine")->text(), QStringLiteral("Deal: Approved DC-7 by Asha"));
+        QCOMPARE(child<QLabel>(detail, "historyLine")->text(),
+                 QStringLiteral("Deal: Approved DC-7 by Asha"));
         QVERIFY(!detail->findChild<QPushButton *>("attachDocumentsButton"));
         QVERIFY(rig.fx.nav->pop());
 
         rig.fx.addBlankRoute(notification_routes::attachDocuments);
         detail = rig.openDetail(deal);
         QVERIFY(detail);
-        QVERIFY(waitUntil([&] { return detail->findChild<QPushButton *>("attachDocumentsButton") != nullptr; }));
+        QVERIFY(waitUntil(
+            [&] { return detail->findChild<QPushButton *>("attachDocumentsButton") != nullptr; }));
         QVERIFY(detail->findChild<QPushButton *>("editAttachDocumentsButton"));
         const int loads = int(rig.backend->requests("GET", kApprovalSales + "41/").size());
         click(detail->findChild<QPushButton *>("attachDocumentsButton"));
@@ -345,20 +386,31 @@ private slots:
     void reportFiltersSearchAndTotals()
     {
         ApprovalRig rig;
-        const QJsonArray rows{
-            QJsonObject{{"id", 41}, {"agreement_code", "AGR00041"}, {"client_code", "C005"}, {"case_value", 1000},
-                        {"rm", approvalPerson("Rekha")}},
-            QJsonObject{{"id", 42}, {"agreement_code", "AGR00042"}, {"pan_no", "ABCDE1234F"}, {"case_value", "n/a"},
-                        {"deal_codes", QJsonArray{"DC-1", "DC-2"}}}};
+        const QJsonArray rows{QJsonObject{{"id", 41},
+                                          {"agreement_code", "AGR00041"},
+                                          {"client_code", "C005"},
+                                          {"case_value", 1000},
+                                          {"rm", approvalPerson("Rekha")}},
+                              QJsonObject{{"id", 42},
+                                          {"agreement_code", "AGR00042"},
+                                          {"pan_no", "ABCDE1234F"},
+                                          {"case_value", "n/a"},
+                                          {"deal_codes", QJsonArray{"DC-1", "DC-2"}}}};
         rig.backend->on("GET", kApprovalSales + "report/", FakeBackend::json(200, rows));
-        auto *report = rig.fx.push<PhysicalShareSaleReportScreen>(notification_routes::physicalShareSaleReport);
+        auto *report = rig.fx.push<PhysicalShareSaleReportScreen>(
+            notification_routes::physicalShareSaleReport);
         QVERIFY(report);
         QCOMPARE(rig.backend->requests("GET", kApprovalSales + "report/").first().query.toString(),
                  QStringLiteral("status=APPROVED"));
         auto *caseValue = child<RecoveryStatTile>(report, "total_case_value");
         QCOMPARE(caseValue->value(), QStringLiteral("₹1,000.00 (1 unreadable, not counted)"));
 
-        const struct { const char *query; int rows; QString total; } searches[] = {
+        const struct
+        {
+            const char *query;
+            int rows;
+            QString total;
+        } searches[] = {
             {"c005", 1, QStringLiteral("₹1,000.00")},
             {"abcde", 1, QStringLiteral("₹0.00 (1 unreadable, not counted)")},
             {"dc-2", 1, QStringLiteral("₹0.00 (1 unreadable, not counted)")},
@@ -367,7 +419,8 @@ private slots:
         for (const auto &s : searches) {
             norvane::test::typeText(report, "reportSearch", QString::fromLatin1(s.query));
             QCOMPARE(report->visibleRows().size(), s.rows);
-            QCOMPARE(child<RecoveryStatTile>(report, "total_count")->value(), QString::number(s.rows));
+            QCOMPARE(child<RecoveryStatTile>(report, "total_count")->value(),
+                     QString::number(s.rows));
             QCOMPARE(caseValue->value(), s.total);
         }
 
@@ -385,7 +438,8 @@ private slots:
         QVERIFY(!report->toDate());
         QVERIFY(report->takeDate(false, QDate(2024, 5, 10)));
         QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "report/", 4));
-        const QUrlQuery last = rig.backend->requests("GET", kApprovalSales + "report/").last().query;
+        const QUrlQuery last =
+            rig.backend->requests("GET", kApprovalSales + "report/").last().query;
         QCOMPARE(last.queryItemValue("from"), QStringLiteral("2024-05-10"));
         QCOMPARE(last.queryItemValue("to"), QStringLiteral("2024-05-10"));
     }
@@ -473,10 +527,16 @@ NORVANE_TEST(RecoveryApprovalScreensTest)
 
 namespace {
 
-QJsonObject popupItem(qint64 id, const QString &type = QStringLiteral("PHYSICAL_SHARE_SALE_REJECTED"))
+QJsonObject popupItem(qint64 id,
+                      const QString &type = QStringLiteral("PHYSICAL_SHARE_SALE_REJECTED"))
 {
-    return {{"id", id}, {"type", type}, {"is_read", false}, {"for_me", true}, {"object_id", 41},
-            {"title", "Deal DC-7 rejected"}, {"message", "Quantity does not match the certificate."}};
+    return {{"id", id},
+            {"type", type},
+            {"is_read", false},
+            {"for_me", true},
+            {"object_id", 41},
+            {"title", "Deal DC-7 rejected"},
+            {"message", "Quantity does not match the certificate."}};
 }
 
 struct PopupRig
@@ -505,7 +565,8 @@ struct PopupRig
     {
         QCoro::connect(RecoveryRejectionPopup::maybeShow(bellContext(), items), fx.window.get(),
                        [result](bool shown) { *result = shown; });
-        if (!waitUntil([&] { return openDialog("recoveryRejectionDialog") || result->has_value(); }))
+        if (!waitUntil(
+                [&] { return openDialog("recoveryRejectionDialog") || result->has_value(); }))
             return nullptr;
         return openDialog("recoveryRejectionDialog");
     }
@@ -551,6 +612,35 @@ private slots:
         }
     }
 
+    // A dialog route over the bell's page (the command palette, any dialog) keeps the pop-up
+    // away without marking it; once it has closed, the next offer shows it.
+    void waitsUntilNothingIsOverThePage()
+    {
+        PopupRig rig("asha");
+        NavOverlay::Options look;
+        look.barrier = Qt::black;
+        QPointer<NavOverlay> over = new NavOverlay(rig.bellContext(), look);
+        over->setObjectName("overThePage");
+        auto closed = std::make_shared<bool>(false);
+        QCoro::connect(NavOverlay::show(over, QStringLiteral("over")), rig.fx.window.get(),
+                       [closed](int) { *closed = true; });
+        QVERIFY(waitUntil([&] { return over && over->isVisible(); }));
+        auto result = std::make_shared<std::optional<bool>>();
+        QVERIFY(!rig.show({popupItem(12)}, result));
+        QCOMPARE(**result, false);
+        QVERIFY(Preferences::instance()
+                    .getStringList("crm_recovery_rejection_popped_ids@asha")
+                    .isEmpty());
+
+        over->reject();
+        QVERIFY(waitUntil([&] { return *closed; }));
+        result = std::make_shared<std::optional<bool>>();
+        QDialog *dialog = rig.show({popupItem(12)}, result);
+        QVERIFY(dialog);
+        click(child(dialog, "rejectionLater"));
+        QVERIFY(waitUntil([&] { return result->has_value(); }));
+    }
+
     void updateCasePaymentMarksReadAndOpensTheSheet_data()
     {
         QTest::addColumn<int>("status");
@@ -572,7 +662,9 @@ private slots:
         QVERIFY(!dialog->findChild<QWidget *>("rejectionUpdateDocuments"));
         click(child(dialog, "rejectionUpdateCasePayment"));
         QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareCasePayment));
-        QCOMPARE(Navigator::arguments(rig.fx.nav->currentPage()).value(notification_routes::argDealId).toLongLong(),
+        QCOMPARE(Navigator::arguments(rig.fx.nav->currentPage())
+                     .value(notification_routes::argDealId)
+                     .toLongLong(),
                  41);
         QCOMPARE(rig.backend->requests("POST", readPath).size(), 1);
         QCOMPARE(NotificationStore::instance()->readIds().contains(id), readLocally);
@@ -596,7 +688,8 @@ private slots:
         PopupRig rig("kiran");
         for (qint64 id = 1; id <= 301; ++id)
             await(RecoveryRejectionPopup::markPopped(id));
-        const QStringList stored = Preferences::instance().getStringList("crm_recovery_rejection_popped_ids@kiran");
+        const QStringList stored =
+            Preferences::instance().getStringList("crm_recovery_rejection_popped_ids@kiran");
         QCOMPARE(stored.size(), 300);
         QCOMPARE(stored.first(), QStringLiteral("2"));
         QCOMPARE(stored.last(), QStringLiteral("301"));

@@ -107,7 +107,7 @@ bool RecoveryRejectionPopup::onTop(const QWidget *context)
         return false;
     QWidget *page = ActiveNavTracker::pageOf(context);
     const Navigator *nav = Navigator::of(context);
-    if (!page || !nav || nav->currentPage() != page)
+    if (!page || !nav || !nav->isTopRoute(page))
         return false;
     for (const DialogBackdrop *backdrop : context->window()->findChildren<DialogBackdrop *>()) {
         if (backdrop->isVisible())
