@@ -298,6 +298,34 @@ void benchScreen(int count, int rounds)
         f = state->filter();
 
         const QString query = QStringLiteral("meena rao");
+        if (qEnvironmentVariableIsSet("LEADLIST_PROFILE")) {
+            double change = 0, total = 0;
+            for (int loop = 0; loop < 20; ++loop)
+                for (int i = 0; i <= query.size(); ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    f.search = query.left(i);
+                    apply();
+                    change += t.nsecsElapsed() / 1e6;
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents();
+                    total += t.nsecsElapsed() / 1e6;
+                }
+            std::printf("PROFILE change %.1f total %.1f per key\n", change / 200, total / 200);
+            f.search = QStringLiteral("me");
+            const auto ms = [](const char *what, const std::function<void()> &step) {
+                std::printf("PROFILE %s %.2f\n", what, timed(step));
+            };
+            ms("proxy setFilter", [&] { state->rows()->setFilter(f, true); });
+            ms("stateChanged", [&] { emit state->stateChanged(); });
+            ms("counts", [&] { (void)state->rows()->counts(); });
+            ms("visible", [&] { (void)state->visible(); });
+            ms("baseFiltered", [&] { (void)state->baseFiltered(); });
+            ms("campaignCounts", [&] { (void)state->userCampaignCounts(); });
+            ms("options", [&] { state->recomputeFilterOptions(); });
+            ms("view", [&] { QCoreApplication::sendPostedEvents(); QCoreApplication::processEvents(); });
+            std::exit(0);
+        }
         for (int i = 1; i <= query.size(); ++i) {
             typing.add(timedWithView([&] {
                 f.search = query.left(i);
