@@ -43,12 +43,12 @@
 
 namespace {
 
-const char *const kNames[] = {"Asha",  "Ravi",   "Meena", "Kiran", "Omar",  "Tara",
+const char *const kNames[] = {"Asha",   "Ravi",   "Meena", "Kiran", "Omar",  "Tara",
                               "Vikram", "Sunita", "Arjun", "Divya", "Farah", "Gopal"};
-const char *const kSurnames[] = {"Rao",   "Sharma", "Iyer",  "Khan",   "Patel",
+const char *const kSurnames[] = {"Rao",   "Sharma", "Iyer",  "Khan",  "Patel",
                                  "Menon", "Das",    "Singh", "Reddy", "Joshi"};
-const char *const kStatuses[] = {"NEW", "NEW", "NEW", "NOT_CONNECTED", "INTERESTED",
-                                 "FOLLOW_UP", "CONVERTED", "LOST"};
+const char *const kStatuses[] = {"NEW",        "NEW",       "NEW",       "NOT_CONNECTED",
+                                 "INTERESTED", "FOLLOW_UP", "CONVERTED", "LOST"};
 const char *const kUsers[] = {"ravi", "meena", "omar", "tara", "farah", ""};
 const char *const kSources[] = {"WEBSITE", "REFERRAL", "WHATSAPP", "COLD_CALL"};
 const char *const kProducts[] = {"UNLISTED", "Mutual Funds", "PMS", "IAP"};
@@ -75,7 +75,8 @@ void makeLeadJson(int count, const std::function<void(const QJsonObject &)> &tak
                       {"lead_star", rng.bounded(1, 6)},
                       {"lead_category", rng.bounded(2) ? "HNI" : "RETAIL"},
                       {"products", QJsonArray{kProducts[rng.bounded(4)]}},
-                      {"next_follow_up", QDate::currentDate().addDays(rng.bounded(-3, 4)).toString(Qt::ISODate)}};
+                      {"next_follow_up",
+                       QDate::currentDate().addDays(rng.bounded(-3, 4)).toString(Qt::ISODate)}};
         if (const char *user = kUsers[rng.bounded(6)]; *user)
             o.insert("assigned_to", QJsonObject{{"id", 1}, {"username", user}});
         take(o);
@@ -298,34 +299,6 @@ void benchScreen(int count, int rounds)
         f = state->filter();
 
         const QString query = QStringLiteral("meena rao");
-        if (qEnvironmentVariableIsSet("LEADLIST_PROFILE")) {
-            double change = 0, total = 0;
-            for (int loop = 0; loop < 20; ++loop)
-                for (int i = 0; i <= query.size(); ++i) {
-                    QElapsedTimer t;
-                    t.start();
-                    f.search = query.left(i);
-                    apply();
-                    change += t.nsecsElapsed() / 1e6;
-                    QCoreApplication::sendPostedEvents();
-                    QCoreApplication::processEvents();
-                    total += t.nsecsElapsed() / 1e6;
-                }
-            std::printf("PROFILE change %.1f total %.1f per key\n", change / 200, total / 200);
-            f.search = QStringLiteral("me");
-            const auto ms = [](const char *what, const std::function<void()> &step) {
-                std::printf("PROFILE %s %.2f\n", what, timed(step));
-            };
-            ms("proxy setFilter", [&] { state->rows()->setFilter(f, true); });
-            ms("stateChanged", [&] { emit state->stateChanged(); });
-            ms("counts", [&] { (void)state->rows()->counts(); });
-            ms("visible", [&] { (void)state->visible(); });
-            ms("baseFiltered", [&] { (void)state->baseFiltered(); });
-            ms("campaignCounts", [&] { (void)state->userCampaignCounts(); });
-            ms("options", [&] { state->recomputeFilterOptions(); });
-            ms("view", [&] { QCoreApplication::sendPostedEvents(); QCoreApplication::processEvents(); });
-            std::exit(0);
-        }
         for (int i = 1; i <= query.size(); ++i) {
             typing.add(timedWithView([&] {
                 f.search = query.left(i);
@@ -357,9 +330,12 @@ void benchScreen(int count, int rounds)
         screen->resize(1280, 900);
         screen->show();
         state = screen->state();
-        runUntil([&] { return backend.requests("GET", QStringLiteral("/api/leads/")).size() >=
-                              qsizetype(2 * r + 2); },
-                 600);
+        runUntil(
+            [&] {
+                return backend.requests("GET", QStringLiteral("/api/leads/")).size() >=
+                       qsizetype(2 * r + 2);
+            },
+            600);
         reopen.add(heartbeat.stop());
         screen.reset();
         runUntil([] { return false; }, 100, 0);

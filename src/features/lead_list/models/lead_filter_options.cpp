@@ -17,7 +17,8 @@ void add(QSet<QString> &set, const QString &value)
         set.insert(value);
 }
 
-QStringList sortedBy(const QSet<QString> &values, const std::function<QString(const QString &)> &key)
+QStringList sortedBy(const QSet<QString> &values,
+                     const std::function<QString(const QString &)> &key)
 {
     QList<std::pair<QString, QString>> keyed;
     keyed.reserve(values.size());
@@ -65,9 +66,8 @@ LeadFilterOptions filterOptionsOf(int count, const KeysOf &keysOf, const QString
                            [](const QString &c) { return ProductOptions::fullLabel(c).toLower(); });
     o.categories << sorted(categories);
     o.stars << sorted(stars);
-    o.sources << sortedBy(sources, [](const QString &s) {
-        return LeadFieldOptions::sourceLabel(s).toLower();
-    });
+    o.sources << sortedBy(
+        sources, [](const QString &s) { return LeadFieldOptions::sourceLabel(s).toLower(); });
     o.tls = sorted(tls);
     o.users = sorted(users);
     return o;

@@ -134,7 +134,7 @@ LeadListModel::Prepared LeadListModel::prepare(QList<Lead> openIn, QList<Lead> l
                     dropped[std::size_t(i)] = 1;
                     continue;
                 }
-                r.origin = lost                       ? LeadOrigin::Lost
+                r.origin = lost                        ? LeadOrigin::Lost
                            : isHeldStatus(lead.status) ? LeadOrigin::Held
                                                        : LeadOrigin::Listable;
                 r.keys = LeadRowKeys::of(lead);
