@@ -1,42 +1,62 @@
 // Times the "My Leads" list over a large book: bench_lead_list_filter [leads] [rounds]
-// Builds the leads, loads them into the list model, then through the filter proxy measures a
-// status change, the panel filters, a created range, the "today" filter and each keystroke of
-// a typed search (name and phone) and its backspaces. Each measure runs in several rounds; the
-// median and the worst are shown, in milliseconds.
+// First the whole screen, painted in the application's theme: a local server sends the leads
+// as JSON, and the longest stall of the UI thread is measured while the screen loads them (and
+// the lost leads, for the status "All"); then each keystroke of a typed search, its
+// backspaces and each filter change, timed as the change plus the list's layout and paint
+// that follow it on the event loop; then the peak memory. Then the model and filter proxy
+// alone: the load into the model, a status change, the panel filters, a created range, the
+// "today" filter, each keystroke and the count bar figures. Each measure runs in several
+// rounds; the median and the worst are shown, in milliseconds.
 
+#include "support/await.h"
+#include "support/fake_backend.h"
+#include "support/fake_platform.h"
+#include "support/jwt_fixture.h"
+
+#include "core/api_config.h"
+#include "core/net/net.h"
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
+#include "core/theme/app_theme.h"
 #include "features/lead_list/models/lead_filter.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/models/lead_list_model.h"
+#include "features/lead_list/screens/lead_list_screen.h"
+#include "features/lead_list/services/lead_list_cache.h"
+#include "features/lead_list/services/lead_list_state.h"
 #include "features/leads/models/lead.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-const char *const kNames[] = {"Asha",  "Ravi",   "Meena", "Kiran", "Omar",  "Tara",
+const char *const kNames[] = {"Asha",   "Ravi",   "Meena", "Kiran", "Omar",  "Tara",
                               "Vikram", "Sunita", "Arjun", "Divya", "Farah", "Gopal"};
-const char *const kSurnames[] = {"Rao",   "Sharma", "Iyer",  "Khan",   "Patel",
+const char *const kSurnames[] = {"Rao",   "Sharma", "Iyer",  "Khan",  "Patel",
                                  "Menon", "Das",    "Singh", "Reddy", "Joshi"};
-const char *const kStatuses[] = {"NEW", "NEW", "NEW", "NOT_CONNECTED", "INTERESTED",
-                                 "FOLLOW_UP", "CONVERTED", "LOST"};
+const char *const kStatuses[] = {"NEW",        "NEW",       "NEW",       "NOT_CONNECTED",
+                                 "INTERESTED", "FOLLOW_UP", "CONVERTED", "LOST"};
 const char *const kUsers[] = {"ravi", "meena", "omar", "tara", "farah", ""};
 const char *const kSources[] = {"WEBSITE", "REFERRAL", "WHATSAPP", "COLD_CALL"};
 const char *const kProducts[] = {"UNLISTED", "Mutual Funds", "PMS", "IAP"};
 
-QList<Lead> makeLeads(int count)
+// The leads as the server sends them; each is handed to take().
+void makeLeadJson(int count, const std::function<void(const QJsonObject &)> &take)
 {
     QRandomGenerator rng(7);
-    QList<Lead> leads;
-    leads.reserve(count);
     const QDateTime start(QDate(2023, 1, 1), QTime(9, 0), Qt::UTC);
     for (int i = 0; i < count; ++i) {
         const QString name = QString::fromLatin1(kNames[rng.bounded(12)]) + u' ' +
@@ -55,12 +75,104 @@ QList<Lead> makeLeads(int count)
                       {"lead_star", rng.bounded(1, 6)},
                       {"lead_category", rng.bounded(2) ? "HNI" : "RETAIL"},
                       {"products", QJsonArray{kProducts[rng.bounded(4)]}},
-                      {"next_follow_up", QDate::currentDate().addDays(rng.bounded(-3, 4)).toString(Qt::ISODate)}};
+                      {"next_follow_up",
+                       QDate::currentDate().addDays(rng.bounded(-3, 4)).toString(Qt::ISODate)}};
         if (const char *user = kUsers[rng.bounded(6)]; *user)
             o.insert("assigned_to", QJsonObject{{"id", 1}, {"username", user}});
-        leads.append(Lead::fromJson(o));
+        take(o);
     }
+}
+
+QList<Lead> makeLeads(int count)
+{
+    QList<Lead> leads;
+    leads.reserve(count);
+    makeLeadJson(count, [&](const QJsonObject &o) { leads.append(Lead::fromJson(o)); });
     return leads;
+}
+
+// The answers of "/api/leads/" (every lead not lost) and "/api/leads/lost/".
+struct Answers
+{
+    QByteArray open;
+    QByteArray lost;
+};
+
+Answers makeAnswers(int count)
+{
+    Answers a;
+    a.open = "[";
+    a.lost = "[";
+    makeLeadJson(count, [&](const QJsonObject &o) {
+        QByteArray &to = o.value(QStringLiteral("status")).toString() == u"LOST" ? a.lost : a.open;
+        if (to.size() > 1)
+            to += ',';
+        to += QJsonDocument(o).toJson(QJsonDocument::Compact);
+    });
+    a.open += ']';
+    a.lost += ']';
+    return a;
+}
+
+long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// The longest gap between ticks of a 1 ms timer while the event loop runs.
+class Heartbeat : public QObject
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Runs the event loop until done() (then on for settleMs more) or the time limit.
+void runUntil(const std::function<bool()> &done, int settleMs = 0, int limitMs = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    clock.restart();
+    while (clock.elapsed() < settleMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 struct Figures
@@ -83,13 +195,185 @@ double timed(const std::function<void()> &step)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// A change on the UI thread, then the layout and paint it leads to on the event loop.
+double timedWithView(const std::function<void()> &change)
+{
+    QElapsedTimer t;
+    t.start();
+    change();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The whole screen of an administrator, loading from a local server.
+void benchScreen(int count, int rounds)
+{
+    const Answers answers = makeAnswers(count);
+    const double jsonBytes = double(answers.open.size() + answers.lost.size());
+    const long baseKiB = statusKiB("VmRSS:");
+
+    norvane::test::installFakePlatform();
+    net::setOnRefreshToken(nullptr);
+    net::setOnForceLogout({});
+    FakeBackend backend;
+    ApiConfig::setBaseUrl(backend.baseUrl());
+    norvane::test::await(TokenStorage::clear());
+    LoginRecord login;
+    login.accessToken = norvane::test::makeJwt(3600);
+    login.refreshToken = QStringLiteral("refresh-1");
+    login.username = QStringLiteral("ravi");
+    login.lmsRole = QStringLiteral("ADMIN");
+    login.allowedPortals = {QStringLiteral("LMS")};
+    norvane::test::await(TokenStorage::saveLogin(login));
+    backend.on("GET", QStringLiteral("/api/leads/"),
+               FakeBackend::bytes(200, answers.open, "application/json"));
+    backend.on("GET", QStringLiteral("/api/leads/lost/"),
+               FakeBackend::bytes(200, answers.lost, "application/json"));
+
+    Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status;
+    int shown = 0;
+    for (int r = 0; r < rounds; ++r) {
+        LmsAccess::resetForTesting();
+        LeadListCache::clear();
+        Heartbeat heartbeat;
+        heartbeat.start();
+        auto screen = std::make_unique<LeadListScreen>();
+        screen->resize(1280, 900);
+        screen->show();
+        LeadListState *state = screen->state();
+        runUntil([&] { return state->phase() == LeadListState::Phase::Ready; }, 400);
+        load.add(heartbeat.stop());
+
+        // The lost leads, fetched for the status "All".
+        heartbeat.start();
+        bool lostDone = false;
+        const auto all = [](LeadListState *on, bool *flag) -> QCoro::Task<> {
+            co_await on->selectStatusFilter(StatusFilter{});
+            *flag = true;
+        };
+        QCoro::Task<> picking = all(state, &lostDone);
+        runUntil([&] { return lostDone; }, 200);
+        lostLoad.add(heartbeat.stop());
+
+        const auto pickStatus = [&](const StatusFilter &pick) {
+            bool done = false;
+            const auto run = [](LeadListState *on, StatusFilter to, bool *flag) -> QCoro::Task<> {
+                co_await on->selectStatusFilter(std::move(to));
+                *flag = true;
+            };
+            QCoro::Task<> task = run(state, pick, &done);
+            runUntil([&] { return done; });
+        };
+        const StatusFilter onlyNew{{QStringLiteral("NEW")}, {}};
+        status.add(timedWithView([&] { pickStatus(onlyNew); }));
+        status.add(timedWithView([&] { pickStatus(StatusFilter{}); }));
+
+        LeadFilter f = state->filter();
+        const auto apply = [&] { state->setFilter(f); };
+        panel.add(timedWithView([&] {
+            f.sources = {"WEBSITE", "REFERRAL"};
+            apply();
+        }));
+        panel.add(timedWithView([&] {
+            f.stars = {"4", "5"};
+            apply();
+        }));
+        panel.add(timedWithView([&] {
+            f.sources.clear();
+            f.stars.clear();
+            apply();
+        }));
+        range.add(timedWithView([&] {
+            f.from = QDate(2023, 6, 1);
+            f.to = QDate(2024, 6, 30);
+            apply();
+        }));
+        range.add(timedWithView([&] {
+            f.from = QDate();
+            f.to = QDate();
+            apply();
+        }));
+        today.add(timedWithView([&] { screen->toggleQuickFilter(LeadFilter::kTodayFollowUp); }));
+        today.add(timedWithView([&] { screen->toggleQuickFilter(LeadFilter::kTodayFollowUp); }));
+        f = state->filter();
+
+        const QString query = QStringLiteral("meena rao");
+        for (int i = 1; i <= query.size(); ++i) {
+            typing.add(timedWithView([&] {
+                f.search = query.left(i);
+                apply();
+            }));
+        }
+        for (int i = query.size() - 1; i >= 0; --i) {
+            backspace.add(timedWithView([&] {
+                f.search = query.left(i);
+                apply();
+            }));
+        }
+        const QString digits = QStringLiteral("98765 4");
+        for (int i = 1; i <= digits.size(); ++i) {
+            phone.add(timedWithView([&] {
+                f.search = digits.left(i);
+                apply();
+            }));
+        }
+        shown = state->rows()->rowCount();
+        f.search.clear();
+        apply();
+
+        // Reopened: the cached leads at once, then the server's.
+        screen.reset();
+        runUntil([] { return false; }, 100, 0);
+        heartbeat.start();
+        screen = std::make_unique<LeadListScreen>();
+        screen->resize(1280, 900);
+        screen->show();
+        state = screen->state();
+        runUntil(
+            [&] {
+                return backend.requests("GET", QStringLiteral("/api/leads/")).size() >=
+                       qsizetype(2 * r + 2);
+            },
+            600);
+        reopen.add(heartbeat.stop());
+        screen.reset();
+        runUntil([] { return false; }, 100, 0);
+    }
+    const long peakKiB = statusKiB("VmHWM:");
+    std::printf("The screen: %d leads, %.1f MiB of JSON, %d rounds, %d threads\n", count,
+                jsonBytes / 1048576.0, rounds, QThreadPool::globalInstance()->maxThreadCount());
+    load.print("load: longest UI stall");
+    reopen.print("reopen (cached): longest UI stall");
+    lostLoad.print("status All (lost fetched): stall");
+    status.print("status pick + view");
+    panel.print("source / star pick + view");
+    range.print("created range + view");
+    today.print("today's follow-ups + view");
+    typing.print("typed name search + view, per key");
+    backspace.print("backspace + view, per key");
+    phone.print("typed phone search + view, per key");
+    std::printf("rows after the last search: %d\n", shown);
+    std::printf("peak memory %.1f MiB (%.1f MiB before the screen) = %.2f x the JSON; the "
+                "screen's rise %.2f x\n\n",
+                peakKiB / 1024.0, baseKiB / 1024.0, peakKiB * 1024.0 / jsonBytes,
+                (peakKiB - baseKiB) * 1024.0 / jsonBytes);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     QApplication app(argc, argv);
+    // The application's style, style sheet and fonts, as the list is painted in it.
+    AppTheme::apply(app);
     const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    benchScreen(count, rounds);
     const QList<Lead> all = makeLeads(count);
     QList<Lead> open, lost;
     for (const Lead &l : all)

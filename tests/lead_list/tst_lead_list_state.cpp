@@ -344,6 +344,45 @@ private slots:
         QCOMPARE(s.state->selected()->id, 30);
     }
 
+    // A reload and a fetch of the lost leads at once: whichever answer comes first, the rows
+    // end up with both answers.
+    void reloadAndLostFetchTogetherKeepBoth_data()
+    {
+        QTest::addColumn<bool>("lostFirst");
+        QTest::newRow("lost answer first") << true;
+        QTest::newRow("open answer first") << false;
+    }
+    void reloadAndLostFetchTogetherKeepBoth()
+    {
+        QFETCH(bool, lostFirst);
+        signIn("ravi", "ADMIN");
+        Screen s;
+        await(s.state->load());
+        await(s.state->selectStatusFilter(StatusFilter{}));
+        QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{30, 2, 3, 1}));
+        answerLeads({leadJson(7, "NEW", "2025-03-06T10:00:00Z"),
+                     leadJson(1, "NEW", "2025-03-01T10:00:00Z")});
+        m_backend->on(
+            "GET", kLost,
+            FakeBackend::json(200, QJsonArray{leadJson(31, "LOST", "2025-03-07T10:00:00Z"),
+                                              leadJson(32, "LOST", "2025-02-01T10:00:00Z")}));
+        m_backend->hold("GET", kLeads);
+        m_backend->hold("GET", kLost);
+        QCoro::Task<> loading = s.state->load();
+        QCoro::Task<> fetching = s.state->refreshLost();
+        QVERIFY(m_backend->waitForHeld("GET", kLeads, 1));
+        QVERIFY(m_backend->waitForHeld("GET", kLost, 1));
+        const QString first = lostFirst ? kLost : kLeads;
+        const QString second = lostFirst ? kLeads : kLost;
+        m_backend->release("GET", first);
+        QVERIFY(m_backend->waitForReplies("GET", first, 2));
+        m_backend->release("GET", second);
+        const QList<qint64> expected{31, 7, 1, 32};
+        QTRY_COMPARE(idsOf(s.state->visible()), expected);
+        QTRY_COMPARE(idsOf(s.state->lostLeads()), (QList<qint64>{31, 32}));
+        QCOMPARE(idsOf(s.state->leads()), (QList<qint64>{7, 1}));
+    }
+
     void pickingUsersAndCampaigns_data()
     {
         QTest::addColumn<QString>("role");

@@ -17,7 +17,8 @@ void add(QSet<QString> &set, const QString &value)
         set.insert(value);
 }
 
-QStringList sortedBy(const QSet<QString> &values, const std::function<QString(const QString &)> &key)
+QStringList sortedBy(const QSet<QString> &values,
+                     const std::function<QString(const QString &)> &key)
 {
     QList<std::pair<QString, QString>> keyed;
     keyed.reserve(values.size());
@@ -40,13 +41,17 @@ QStringList sorted(const QSet<QString> &values)
 
 } // namespace
 
-LeadFilterOptions LeadFilterOptions::from(const LeadListModel &model, const QString &tl)
+namespace {
+
+template <typename KeysOf>
+LeadFilterOptions filterOptionsOf(int count, const KeysOf &keysOf, const QString &tl)
 {
     QSet<QString> products, tls, categories, stars, sources, users;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        if (model.originAt(row) == LeadOrigin::Held)
+    for (int row = 0; row < count; ++row) {
+        const auto [origin, keys] = keysOf(row);
+        if (origin == LeadOrigin::Held)
             continue;
-        const LeadRowKeys &k = model.keysAt(row);
+        const LeadRowKeys &k = *keys;
         for (const QString &p : k.products)
             products.insert(p);
         add(tls, k.tl.trimmed());
@@ -61,10 +66,30 @@ LeadFilterOptions LeadFilterOptions::from(const LeadListModel &model, const QStr
                            [](const QString &c) { return ProductOptions::fullLabel(c).toLower(); });
     o.categories << sorted(categories);
     o.stars << sorted(stars);
-    o.sources << sortedBy(sources, [](const QString &s) {
-        return LeadFieldOptions::sourceLabel(s).toLower();
-    });
+    o.sources << sortedBy(
+        sources, [](const QString &s) { return LeadFieldOptions::sourceLabel(s).toLower(); });
     o.tls = sorted(tls);
     o.users = sorted(users);
     return o;
+}
+
+} // namespace
+
+LeadFilterOptions LeadFilterOptions::from(const LeadListModel &model, const QString &tl)
+{
+    return filterOptionsOf(
+        model.rowCount(),
+        [&](int row) { return std::pair(model.originAt(row), &model.keysAt(row)); }, tl);
+}
+
+LeadFilterOptions LeadFilterOptions::from(const std::vector<LeadListModel::Row> &rows,
+                                          const QString &tl)
+{
+    return filterOptionsOf(
+        int(rows.size()),
+        [&](int row) {
+            const LeadListModel::Row &r = rows[std::size_t(row)];
+            return std::pair(r.origin, &r.keys);
+        },
+        tl);
 }

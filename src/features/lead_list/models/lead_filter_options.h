@@ -5,9 +5,10 @@
 // with the marker "ALL", which the controls leave out; team leaders and users have none.
 // Picked values are never pruned: one that no longer occurs stays picked and matches nothing.
 
-#include <QStringList>
+#include "features/lead_list/models/lead_list_model.h"
 
-class LeadListModel;
+#include <QStringList>
+#include <vector>
 
 struct LeadFilterOptions
 {
@@ -21,4 +22,6 @@ struct LeadFilterOptions
     QStringList users;            // code-unit order; only under tl when one is chosen
 
     static LeadFilterOptions from(const LeadListModel &model, const QString &tl);
+    // The same of rows not yet in a model (safe on any thread).
+    static LeadFilterOptions from(const std::vector<LeadListModel::Row> &rows, const QString &tl);
 };

@@ -42,18 +42,25 @@ bool LeadListModel::isHeldStatus(const QString &status)
 
 void LeadListModel::setLeads(QList<Lead> open, QList<Lead> lost)
 {
-    beginResetModel();
-    m_open = std::move(open);
-    m_lost = std::move(lost);
-    rebuild();
-    endResetModel();
+    prepareCatalogue();
+    setPrepared(prepare(std::move(open), std::move(lost)));
 }
 
 void LeadListModel::setLostLeads(QList<Lead> lost)
 {
+    prepareCatalogue();
+    // Nothing reads the rows before the reset: the open leads move out to be reordered.
+    setPrepared(prepare(std::move(m_open), std::move(lost)));
+}
+
+void LeadListModel::setPrepared(Prepared prepared)
+{
     beginResetModel();
-    m_lost = std::move(lost);
-    rebuild();
+    register_core::releaseInBackground(std::exchange(m_open, std::move(prepared.open)));
+    register_core::releaseInBackground(std::exchange(m_lost, std::move(prepared.lost)));
+    register_core::releaseInBackground(std::exchange(m_rows, std::move(prepared.rows)));
+    ++m_revision;
+    resetCaches();
     endResetModel();
 }
 
@@ -73,6 +80,7 @@ bool LeadListModel::replaceLead(const Lead &lead)
     }
     if (changed.empty())
         return false;
+    ++m_revision;
     if (moves) {
         QList<Lead> open = m_open;
         QList<Lead> lost = m_lost;
@@ -100,35 +108,39 @@ bool LeadListModel::replaceLead(const Lead &lead)
     return true;
 }
 
-void LeadListModel::rebuild()
+void LeadListModel::prepareCatalogue()
 {
-    std::vector<Row> rows(std::size_t(m_open.size() + m_lost.size()));
-    const int openCount = int(m_open.size());
-    // The catalogue is built on first use: build it here, before the workers read it.
     ProductOptions::canonical(QStringLiteral("A"));
-    // Keys parse dates and product codes: worked out in parts on the pool, each lead by one
-    // thread (the UI thread waits, so nothing else reads the catalogue meanwhile).
-    const QList<Lead> &openIn = m_open;
-    const QList<Lead> &lostIn = m_lost;
+}
+
+LeadListModel::Prepared LeadListModel::prepare(QList<Lead> openIn, QList<Lead> lostIn,
+                                               QThreadPool *pool)
+{
+    std::vector<Row> rows(std::size_t(openIn.size() + lostIn.size()));
+    const int openCount = int(openIn.size());
+    // Keys parse dates and product codes: worked out in parts, each lead by one thread.
+    const QList<Lead> &openRead = openIn;
+    const QList<Lead> &lostRead = lostIn;
     std::vector<char> dropped(rows.size(), 0);
-    register_core::forEachChunk(int(rows.size()), register_core::chunkFor(int(rows.size()), 1024),
-                                [&](int begin, int end) {
-                                    for (int i = begin; i < end; ++i) {
-                                        Row &r = rows[std::size_t(i)];
-                                        const bool lost = i >= openCount;
-                                        r.index = lost ? i - openCount : i;
-                                        const Lead &lead = lost ? lostIn.at(r.index)
-                                                                : openIn.at(r.index);
-                                        if (!lost && isClosedStatus(lead.status)) {
-                                            dropped[std::size_t(i)] = 1;
-                                            continue;
-                                        }
-                                        r.origin = lost ? LeadOrigin::Lost
-                                                   : isHeldStatus(lead.status) ? LeadOrigin::Held
-                                                                               : LeadOrigin::Listable;
-                                        r.keys = LeadRowKeys::of(lead);
-                                    }
-                                });
+    register_core::forEachChunk(
+        int(rows.size()), register_core::chunkFor(int(rows.size()), 1024),
+        [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                Row &r = rows[std::size_t(i)];
+                const bool lost = i >= openCount;
+                r.index = lost ? i - openCount : i;
+                const Lead &lead = lost ? lostRead.at(r.index) : openRead.at(r.index);
+                if (!lost && isClosedStatus(lead.status)) {
+                    dropped[std::size_t(i)] = 1;
+                    continue;
+                }
+                r.origin = lost                        ? LeadOrigin::Lost
+                           : isHeldStatus(lead.status) ? LeadOrigin::Held
+                                                       : LeadOrigin::Listable;
+                r.keys = LeadRowKeys::of(lead);
+            }
+        },
+        pool);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!dropped[i])
@@ -138,23 +150,20 @@ void LeadListModel::rebuild()
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row &a, const Row &b) { return newestFirst(a.keys, b.keys); });
     // The open leads in the same order, so that leads() is newest first too.
-    QList<Lead> open;
-    open.reserve(m_open.size());
-    QList<Lead> lost;
-    lost.reserve(m_lost.size());
+    Prepared out;
+    out.open.reserve(openIn.size());
+    out.lost.reserve(lostIn.size());
     for (Row &r : rows) {
         if (r.origin == LeadOrigin::Lost) {
-            lost.append(take(m_lost, r.index));
-            r.index = int(lost.size() - 1);
+            out.lost.append(take(lostIn, r.index));
+            r.index = int(out.lost.size() - 1);
         } else {
-            open.append(take(m_open, r.index));
-            r.index = int(open.size() - 1);
+            out.open.append(take(openIn, r.index));
+            r.index = int(out.open.size() - 1);
         }
     }
-    register_core::releaseInBackground(std::exchange(m_open, std::move(open)));
-    register_core::releaseInBackground(std::exchange(m_lost, std::move(lost)));
-    register_core::releaseInBackground(std::exchange(m_rows, std::move(rows)));
-    resetCaches();
+    out.rows = std::move(rows);
+    return out;
 }
 
 const Lead &LeadListModel::leadAt(int row) const

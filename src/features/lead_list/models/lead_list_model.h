@@ -5,6 +5,9 @@
 // in the order shown. Each row keeps its filter keys (LeadRowKeys); LeadFilterProxy picks the
 // rows. Leads whose creation time cannot be read come after all dated ones, in the order they
 // arrived.
+//
+// A large list is prepared off the UI thread (prepare(): the rows, their keys and their order)
+// and then put in with one reset (setPrepared()).
 
 #include "core/register/register_model.h"
 #include "features/lead_list/models/lead_filter.h"
@@ -12,6 +15,7 @@
 #include "features/leads/models/lead.h"
 
 #include <QList>
+#include <QThreadPool>
 #include <vector>
 
 class LeadListModel : public RegisterModel
@@ -30,6 +34,32 @@ public:
 
     // The statuses that stay in the open leads but never show as rows.
     static bool isHeldStatus(const QString &status);
+
+    struct Row
+    {
+        LeadOrigin origin = LeadOrigin::Listable;
+        int index = 0; // into the open or the lost leads
+        LeadRowKeys keys;
+    };
+    // Every row of a list, worked out by prepare().
+    struct Prepared
+    {
+        QList<Lead> open;
+        QList<Lead> lost;
+        std::vector<Row> rows;
+    };
+    // The rows of open leads (any "WON" or "LOST" among them left out) and lost leads, in the
+    // order shown. Safe on any thread; call prepareCatalogue() on the UI thread first. Leads of
+    // lists not shared are moved, not copied. pool: where the work is split (null: the global
+    // pool).
+    static Prepared prepare(QList<Lead> open, QList<Lead> lost, QThreadPool *pool = nullptr);
+    // Builds what prepare() reads on first use (the product catalogue).
+    static void prepareCatalogue();
+    // Replaces every row with prepared ones, in one reset.
+    void setPrepared(Prepared prepared);
+
+    // Counts every change of the leads (replaced or changed in place).
+    quint64 revision() const { return m_revision; }
 
     // Replaces every row: open leads (any "WON" or "LOST" among them left out) and lost leads.
     void setLeads(QList<Lead> open, QList<Lead> lost);
@@ -59,16 +89,8 @@ protected:
     QString buildSearchIndex(int row) const override;
 
 private:
-    struct Row
-    {
-        LeadOrigin origin = LeadOrigin::Listable;
-        int index = 0; // into m_open or m_lost
-        LeadRowKeys keys;
-    };
-
-    void rebuild();
-
     QList<Lead> m_open;
     QList<Lead> m_lost;
     std::vector<Row> m_rows;
+    quint64 m_revision = 0;
 };

@@ -681,7 +681,9 @@ void LeadListScreen::syncDetail()
     m_placeholder->hide();
     const bool lost = selected->status == u"LOST";
     if (m_detail && m_detail->lead().id == selected->id) {
-        m_detail->setLead(*selected, lost);
+        // Most changes of the list (a keystroke, a filter) leave the open lead as it was.
+        if (!(m_detail->lead() == *selected))
+            m_detail->setLead(*selected, lost);
         return;
     }
     if (m_detail) {

@@ -11,8 +11,12 @@
 #include "features/leads/services/leads_service.h"
 #include "features/leads/services/whatsapp_lead_alerts.h"
 
+#include "core/register/parallel.h"
+
 #include <QPointer>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -122,7 +126,9 @@ QCoro::Task<> LeadListState::load()
         if (m_phase != Phase::Ready) {
             QList<Lead> cached = LeadListCache::leadsFor(*m_cacheKey);
             if (!cached.isEmpty()) {
-                show(std::move(cached), false);
+                co_await show(std::move(cached), false);
+                if (!self)
+                    co_return;
                 cacheShown = true;
             }
         }
@@ -139,7 +145,9 @@ QCoro::Task<> LeadListState::load()
             }
         }
         m_skipped = fresh.skipped;
-        show(std::move(fresh.items), true, !cacheShown);
+        co_await show(std::move(fresh.items), true, !cacheShown);
+        if (!self)
+            co_return;
         LeadListCache::store(*m_cacheKey, m_model->leads());
     } catch (const std::exception &e) {
         if (!self)
@@ -200,7 +208,7 @@ QCoro::Task<> LeadListState::fetchLost()
         json::ListResult<Lead> lost = co_await LeadsService::fetchLostLeads();
         if (!self)
             co_return;
-        m_model->setLostLeads(std::move(lost.items));
+        co_await replaceLeads(std::nullopt, std::move(lost.items));
     } catch (const std::exception &) {
         // No message: the lost leads stay as they were.
     }
@@ -225,9 +233,67 @@ std::optional<Lead> LeadListState::findVisible(qint64 id) const
     return std::nullopt;
 }
 
-void LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
+namespace {
+
+// Rows prepared off the UI thread, with the filter options gathered from them.
+struct PreparedLeads
 {
-    m_model->setLeads(std::move(leads), lostLeads());
+    LeadListModel::Prepared rows;
+    std::optional<LeadFilterOptions> options;
+};
+
+} // namespace
+
+QCoro::Task<bool> LeadListState::replaceLeads(std::optional<QList<Lead>> open,
+                                              std::optional<QList<Lead>> lost)
+{
+    QPointer<LeadListState> self(this);
+    int &requests = open ? m_openReplaces : m_lostReplaces;
+    const int request = ++requests;
+    LeadListModel::prepareCatalogue();
+    for (;;) {
+        const quint64 revision = m_model->revision();
+        const QString tl = m_filter.tl;
+        QList<Lead> openIn = open ? std::move(*open) : m_model->leads();
+        QList<Lead> lostIn = lost ? std::move(*lost) : m_model->lostLeads();
+        QFuture<PreparedLeads> work = QtConcurrent::run(
+            register_core::backgroundPool(),
+            [openIn = std::move(openIn), lostIn = std::move(lostIn), tl]() mutable {
+                register_core::enterBackgroundThread();
+                PreparedLeads out;
+                out.rows = LeadListModel::prepare(std::move(openIn), std::move(lostIn),
+                                                  register_core::backgroundPool());
+                out.options = LeadFilterOptions::from(out.rows.rows, tl);
+                return out;
+            });
+        PreparedLeads ready = co_await work;
+        if (!self || request != requests) {
+            register_core::releaseInBackground(std::move(ready));
+            co_return false;
+        }
+        if (m_model->revision() != revision) {
+            // The leads not replaced changed meanwhile: again with them as they are now.
+            if (open)
+                open = std::move(ready.rows.open);
+            if (lost)
+                lost = std::move(ready.rows.lost);
+            register_core::releaseInBackground(std::move(ready));
+            continue;
+        }
+        m_model->setPrepared(std::move(ready.rows));
+        if (tl == m_filter.tl) {
+            m_options = std::move(*ready.options);
+            m_optionsOf = std::pair(m_model->revision(), tl);
+        }
+        co_return true;
+    }
+}
+
+QCoro::Task<> LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
+{
+    QPointer<LeadListState> self(this);
+    if (!co_await replaceLeads(std::move(leads), std::nullopt) || !self)
+        co_return;
 
     std::optional<Lead> pending;
     if (m_pendingOpenLeadId)
@@ -243,7 +309,7 @@ void LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
     recomputeFilterOptions();
     applyFilters();
     if (!isLive())
-        return;
+        co_return;
 
     std::optional<Lead> restored;
     if (m_restoredId && m_selected && m_selected->id == *m_restoredId)
@@ -289,7 +355,12 @@ void LeadListState::selectFirstVisible()
 
 void LeadListState::recomputeFilterOptions()
 {
+    // Gathered again only when the leads or the team leader changed since.
+    const std::pair<quint64, QString> of(m_model->revision(), m_filter.tl);
+    if (m_optionsOf == of)
+        return;
     m_options = LeadFilterOptions::from(*m_model, m_filter.tl);
+    m_optionsOf = of;
 }
 
 void LeadListState::setFilter(const LeadFilter &filter)

@@ -131,7 +131,12 @@ private:
     bool isLive() const;
     // Replaces the lost leads by the server's; a failure leaves them as they were.
     QCoro::Task<> fetchLost();
-    void show(QList<Lead> leads, bool fromServer, bool fade = true);
+    // Puts in new open leads (or lost leads; none: those loaded stay): the rows are prepared on
+    // the thread pool, then replace the model's in one reset. The newest request for the open
+    // (or the lost) leads wins: false when a later one came first or the state is gone.
+    QCoro::Task<bool> replaceLeads(std::optional<QList<Lead>> open,
+                                   std::optional<QList<Lead>> lost);
+    QCoro::Task<> show(QList<Lead> leads, bool fromServer, bool fade = true);
     void applyFilters();
     void selectFirstVisible();
     std::optional<Lead> findIn(const QList<Lead> &list, qint64 id) const;
@@ -151,6 +156,10 @@ private:
     std::optional<QString> m_cacheKey;
     LeadFilter m_filter;
     LeadFilterOptions m_options;
+    // What m_options was gathered from: the model's revision and the team leader.
+    std::optional<std::pair<quint64, QString>> m_optionsOf;
+    int m_openReplaces = 0;
+    int m_lostReplaces = 0;
     std::optional<QString> m_campaignName;
     std::optional<Lead> m_selected;
     bool m_mobileDetailOpen = false;

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/session/live_state.h"
+#include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/widgets/label_swatch_picker.h"
 #include "features/lead_list/widgets/lead_list_snack.h"
@@ -51,11 +52,12 @@ void LeadRowsController::toggleLeadSelected(qint64 id)
 
 bool LeadRowsController::allVisibleSelected() const
 {
-    const QList<Lead> visible = m_state->visible();
-    if (visible.isEmpty())
+    // Read in place: the shown rows can be a hundred thousand leads.
+    const LeadFilterProxy *rows = m_state->rows();
+    if (rows->rowCount() == 0 || m_selectedIds.isEmpty())
         return false;
-    for (const Lead &lead : visible) {
-        if (!m_selectedIds.contains(lead.id))
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (!m_selectedIds.contains(rows->leadAtRow(row).id))
             return false;
     }
     return true;
@@ -64,11 +66,13 @@ bool LeadRowsController::allVisibleSelected() const
 void LeadRowsController::toggleSelectAll()
 {
     const bool all = allVisibleSelected();
-    for (const Lead &lead : m_state->visible()) {
+    const LeadFilterProxy *rows = m_state->rows();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const qint64 id = rows->leadAtRow(row).id;
         if (all)
-            m_selectedIds.remove(lead.id);
+            m_selectedIds.remove(id);
         else
-            m_selectedIds.insert(lead.id);
+            m_selectedIds.insert(id);
     }
     emit selectionChanged();
 }
