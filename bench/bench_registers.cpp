@@ -553,6 +553,8 @@ int benchPayments(int count, int rounds)
     register_core::RowReader<SharePayment> reader(payment_register::readPayment,
                                                   payment_register::searchIndexOf);
     Heartbeat heartbeat;
+    const long beforeLoadKiB = statusKiB("VmRSS:");
+    long firstLoadPeakKiB = 0;
     for (int round = 0; round < rounds; ++round) {
         // Parse and index on the thread pool, then show.
         clock.restart();
@@ -576,6 +578,8 @@ int benchPayments(int count, int rounds)
                     QStringLiteral("%1 rows, %2 skipped").arg(model.rowCount()).arg(skipped));
         results.add(QStringLiteral("showing the rows"), 16, showMs);
         results.add(QStringLiteral("longest UI stall, load"), 16, heartbeat.stop());
+        if (round == 0)
+            firstLoadPeakKiB = statusKiB("VmHWM:");
 
         // The total pill over every shown row.
         const Timing total = timed([&] { (void)proxy.shownTotal(); });
@@ -596,8 +600,13 @@ int benchPayments(int count, int rounds)
     }
     std::printf("\n");
     results.print();
-    std::printf("\npeak memory %7.1f MiB = %.2f x the JSON\n", statusKiB("VmHWM:") / 1024.0,
-                statusKiB("VmHWM:") * 1024.0 / double(body.size()));
+    const double json = double(body.size());
+    std::printf("\npeak memory, first load    %7.1f MiB = %.2f x the JSON (aim < 3.00 x)\n",
+                firstLoadPeakKiB / 1024.0, firstLoadPeakKiB * 1024.0 / json);
+    std::printf("peak memory, with reloads  %7.1f MiB = %.2f x the JSON (old and new rows meet)\n",
+                statusKiB("VmHWM:") / 1024.0, statusKiB("VmHWM:") * 1024.0 / json);
+    std::printf("before the load (VmRSS)    %7.1f MiB (Qt, the table and the JSON itself)\n",
+                beforeLoadKiB / 1024.0);
     return 0;
 }
 
