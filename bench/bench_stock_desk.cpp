@@ -1,4 +1,4 @@
-// Times the stock desk with a large answer: bench_stock_desk [batches] [rounds]
+// Times the stock desk with a large answer: bench_stock_desk [batches] [rounds] [workbook.xlsx]
 // Generates the batches as JSON, then through the desk's real table (model, proxy, view and
 // cell delegate, in the application's theme) measures the longest stall of the UI thread while
 // the answer is read and shown, each keystroke of a typed search (and its backspaces) and each
@@ -183,6 +183,10 @@ int main(int argc, char **argv)
         std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    // With a path, the workbook (exported at a fixed time) is written there for comparison.
+    const QString workbookPath = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QDateTime exportTime = workbookPath.isEmpty() ? QDateTime::currentDateTime()
+                                                        : QDateTime(QDate(2024, 5, 2), QTime(15, 4));
 
     // The desk's table as the desk shows it to a stock manager.
     StockTable table;
@@ -317,11 +321,15 @@ int main(int argc, char **argv)
     const QList<QJsonObject> maps = stock_rows::mapsOf(texts);
     const double mapsS = clock.nsecsElapsed() / 1e9;
     clock.restart();
-    const QByteArray workbook =
-        StockExportHelper::buildStockWorkbook(maps, QString(), QDateTime::currentDateTime());
+    const QByteArray workbook = StockExportHelper::buildStockWorkbook(maps, QString(), exportTime);
     std::printf("stock workbook: maps %.3f s, build %.3f s (%lld batches, %.1f MiB)\n", mapsS,
                 clock.nsecsElapsed() / 1e9, static_cast<long long>(maps.size()),
                 mib(double(workbook.size())));
     std::printf("peak memory, with the workbook %7.1f MiB\n", statusKiB("VmHWM:") / 1024.0);
+    if (!workbookPath.isEmpty()) {
+        QFile file(workbookPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(workbook) != workbook.size())
+            std::printf("could not write %s\n", qPrintable(workbookPath));
+    }
     return 0;
 }
