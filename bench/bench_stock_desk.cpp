@@ -187,8 +187,9 @@ int main(int argc, char **argv)
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     // With a path, the workbook (exported at a fixed time) is written there for comparison.
     const QString workbookPath = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    const QDateTime exportTime = workbookPath.isEmpty() ? QDateTime::currentDateTime()
-                                                        : QDateTime(QDate(2024, 5, 2), QTime(15, 4));
+    const QDateTime exportTime = workbookPath.isEmpty()
+                                     ? QDateTime::currentDateTime()
+                                     : QDateTime(QDate(2024, 5, 2), QTime(15, 4));
 
     // The desk's table as the desk shows it to a stock manager.
     StockTable table;
@@ -342,8 +343,8 @@ int main(int argc, char **argv)
     const double buildStall = heartbeat.stop();
     std::printf("stock workbook: build %.3f s (%lld batches, %.1f MiB); texts taken in %.1f ms, "
                 "longest UI stall while built %.1f ms (aim 16)\n",
-                buildS, static_cast<long long>(spans.size()), mib(double(workbook.size())),
-                spansMs, buildStall);
+                buildS, static_cast<long long>(spans.size()), mib(double(workbook.size())), spansMs,
+                buildStall);
     std::printf("peak memory, with the workbook %7.1f MiB; %.1f MiB resident before it\n",
                 statusKiB("VmHWM:") / 1024.0, beforeWorkbookKiB / 1024.0);
     if (!workbookPath.isEmpty()) {

@@ -13,10 +13,10 @@
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QHash>
 #include <QLocale>
 #include <QPointer>
 #include <QSaveFile>
-#include <QHash>
 #include <cmath>
 #include <exception>
 #include <functional>
