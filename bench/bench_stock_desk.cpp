@@ -331,10 +331,11 @@ int main(int argc, char **argv)
     bool built = false;
     clock.restart();
     heartbeat.start();
+    const std::function<QByteArray()> build = [&spans, exportTime] {
+        return StockExportHelper::buildStockWorkbookFromJson(spans, QString(), exportTime);
+    };
     const auto buildOff = [&]() -> QCoro::Task<> {
-        workbook = co_await export_files::buildOffThread([&spans, exportTime] {
-            return StockExportHelper::buildStockWorkbookFromJson(spans, QString(), exportTime);
-        });
+        workbook = co_await export_files::buildOffThread(build);
         built = true;
     };
     QCoro::Task<> building = buildOff();
