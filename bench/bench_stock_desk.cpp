@@ -1,12 +1,14 @@
-// Times the stock desk with a large answer: bench_stock_desk [batches] [rounds]
+// Times the stock desk with a large answer: bench_stock_desk [batches] [rounds] [workbook.xlsx]
 // Generates the batches as JSON, then through the desk's real table (model, proxy, view and
 // cell delegate, in the application's theme) measures the longest stall of the UI thread while
 // the answer is read and shown, each keystroke of a typed search (and its backspaces) and each
 // filter change with the view's layout and paint, sorts by a text and a number column, the
-// peak memory of the load, and the seven-sheet stock workbook of every batch. Each measure is
+// peak memory of the load, and the seven-sheet stock workbook of every batch (its time, the
+// longest UI stall while it is built off the UI thread, the peak memory with it). Each measure is
 // taken in several rounds (a fresh load each); the median and the worst are shown.
 
 #include "bench_support.h"
+#include "core/export/export_files.h"
 #include "core/preferences.h"
 #include "core/register/row_reader.h"
 #include "core/theme/app_theme.h"
@@ -183,6 +185,11 @@ int main(int argc, char **argv)
         std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    // With a path, the workbook (exported at a fixed time) is written there for comparison.
+    const QString workbookPath = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QDateTime exportTime = workbookPath.isEmpty()
+                                     ? QDateTime::currentDateTime()
+                                     : QDateTime(QDate(2024, 5, 2), QTime(15, 4));
 
     // The desk's table as the desk shows it to a stock manager.
     StockTable table;
@@ -309,19 +316,42 @@ int main(int argc, char **argv)
                 "%.1f MiB before the load\n",
                 loadPeakKiB / 1024.0, loadPeakKiB * 1024.0 / jsonBytes, beforeLoadPeakKiB / 1024.0);
 
-    // The stock workbook of every batch, as the export builds it off the UI thread.
-    QList<QByteArray> texts;
-    for (const StockRecord *r : model->shownRecords())
-        texts.append(r->json());
+    // The stock workbook of every batch shown, as the export builds it: the batches' JSON
+    // texts (shared with the answer) taken on the UI thread, the workbook built off it while
+    // the event loop runs.
+    const long beforeWorkbookKiB = statusKiB("VmRSS:");
     clock.restart();
-    const QList<QJsonObject> maps = stock_rows::mapsOf(texts);
-    const double mapsS = clock.nsecsElapsed() / 1e9;
+    QList<StockJsonSpan> spans;
+    const QList<const StockRecord *> shown = model->shownRecords();
+    spans.reserve(shown.size());
+    for (const StockRecord *r : shown)
+        spans.append(r->span());
+    const double spansMs = clock.nsecsElapsed() / 1e6;
+    QByteArray workbook;
+    bool built = false;
     clock.restart();
-    const QByteArray workbook =
-        StockExportHelper::buildStockWorkbook(maps, QString(), QDateTime::currentDateTime());
-    std::printf("stock workbook: maps %.3f s, build %.3f s (%lld batches, %.1f MiB)\n", mapsS,
-                clock.nsecsElapsed() / 1e9, static_cast<long long>(maps.size()),
-                mib(double(workbook.size())));
-    std::printf("peak memory, with the workbook %7.1f MiB\n", statusKiB("VmHWM:") / 1024.0);
+    heartbeat.start();
+    const std::function<QByteArray()> build = [&spans, exportTime] {
+        return StockExportHelper::buildStockWorkbookFromJson(spans, QString(), exportTime);
+    };
+    const auto buildOff = [&]() -> QCoro::Task<> {
+        workbook = co_await export_files::buildOffThread(build);
+        built = true;
+    };
+    QCoro::Task<> building = buildOff();
+    runUntil([&] { return built; });
+    const double buildS = clock.nsecsElapsed() / 1e9;
+    const double buildStall = heartbeat.stop();
+    std::printf("stock workbook: build %.3f s (%lld batches, %.1f MiB); texts taken in %.1f ms, "
+                "longest UI stall while built %.1f ms (aim 16)\n",
+                buildS, static_cast<long long>(spans.size()), mib(double(workbook.size())), spansMs,
+                buildStall);
+    std::printf("peak memory, with the workbook %7.1f MiB; %.1f MiB resident before it\n",
+                statusKiB("VmHWM:") / 1024.0, beforeWorkbookKiB / 1024.0);
+    if (!workbookPath.isEmpty()) {
+        QFile file(workbookPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(workbook) != workbook.size())
+            std::printf("could not write %s\n", qPrintable(workbookPath));
+    }
     return 0;
 }

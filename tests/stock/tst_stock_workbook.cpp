@@ -11,6 +11,7 @@
 #include "support/fake_file_saver.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -173,6 +174,51 @@ private slots:
         QCOMPARE(meta.cell("B3").text, QStringLiteral("02 May 2024 03:04 pm"));
         QCOMPARE(batches.columnWidth(30), 24.0);
         QCOMPARE(dash.columnWidth(1), 28.0);
+    }
+
+    void workbookOfTheDeskTextsMatchesTheMaps()
+    {
+        // The batches as the desk holds them: spans of one shared answer, read again for each
+        // sheet; more of them than one chunk, so that the chunks join up.
+        QList<QJsonObject> maps;
+        for (int i = 0; i < 700; ++i)
+            maps += workbookBatches();
+        QByteArray answer = "[";
+        QList<StockJsonSpan> spans;
+        for (const QJsonObject &map : std::as_const(maps)) {
+            if (answer.size() > 1)
+                answer += ",\n ";
+            const QByteArray json = QJsonDocument(map).toJson(QJsonDocument::Compact);
+            spans.append({QByteArray(), answer.size(), json.size()});
+            answer += json;
+        }
+        answer += ']';
+        for (StockJsonSpan &span : spans)
+            span.text = answer;
+
+        const QDateTime now(QDate(2024, 5, 2), QTime(15, 4));
+        const XlsxWorkbook fromMaps =
+            readBook(StockExportHelper::buildStockWorkbook(maps, QStringLiteral("orb"), now));
+        const XlsxWorkbook fromTexts = readBook(
+            StockExportHelper::buildStockWorkbookFromJson(spans, QStringLiteral("orb"), now));
+        QCOMPARE(fromTexts.sheetNames(), fromMaps.sheetNames());
+        QCOMPARE(fromMaps.sheet("Batch Summary")->lastRow(), 1 + 3 * 700);
+        QCOMPARE(fromMaps.sheet("Sell Transactions")->lastRow(), 1 + 3 * 700);
+        for (const XlsxSheet &sheet : fromMaps.sheets) {
+            const XlsxSheet &other = *fromTexts.sheet(sheet.name);
+            QCOMPARE(other.cells.keys(), sheet.cells.keys());
+            for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it) {
+                const auto &a = it.value();
+                const auto &b = other.cells.value(it.key());
+                QCOMPARE(b.display(), a.display());
+                QCOMPARE(b.numberFormat, a.numberFormat);
+                QCOMPARE(b.fillColor, a.fillColor);
+                QCOMPARE(b.border, a.border);
+            }
+        }
+        // The last row is the third batch of the last copy.
+        const QString last = QStringLiteral("U%1").arg(1 + 3 * 700);
+        QCOMPARE(fromTexts.sheet("Batch Summary")->cell(last).text, QStringLiteral("OUT OF STOCK"));
     }
 
     void emptyExportKeepsTheFixedRows()

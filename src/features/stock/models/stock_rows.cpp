@@ -24,6 +24,13 @@ QJsonObject StockRecord::map() const
     return QJsonDocument::fromJson(json()).object();
 }
 
+QJsonObject StockJsonSpan::map() const
+{
+    // The span is read in place: text stays alive meanwhile.
+    return QJsonDocument::fromJson(QByteArray::fromRawData(text.constData() + offset, length))
+        .object();
+}
+
 namespace stock_rows {
 
 StockRecord readRecord(const QJsonObject &map, register_core::StringPool &pool)

@@ -20,6 +20,18 @@ namespace register_core {
 class StringPool;
 }
 
+// Where one batch's JSON lies in a text that is shared (the answer), so that a list of them
+// holds no copy of the JSON.
+struct StockJsonSpan
+{
+    QByteArray text;
+    qsizetype offset = 0;
+    qsizetype length = 0;
+
+    // The batch's map, read from its JSON.
+    QJsonObject map() const;
+};
+
 struct StockRecord
 {
     QByteArray text;      // the answer (shared) or the batch's own JSON
@@ -44,6 +56,7 @@ struct StockRecord
     // The batch's JSON text and its map, read from it.
     QByteArray json() const;
     QJsonObject map() const;
+    StockJsonSpan span() const { return {text, offset, length}; }
     StockBatch batch() const { return StockBatch(map()); }
 };
 

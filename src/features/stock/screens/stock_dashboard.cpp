@@ -685,20 +685,15 @@ QCoro::Task<> StockDashboard::exportWorkbook()
     QPointer<StockDashboard> self(this);
     m_exporting = true;
     m_filterBar->setExportBusy(true);
-    // The shown batches' maps are read on the thread pool.
-    QList<QByteArray> texts;
+    // The shown batches' JSON texts, shared with the answer; the workbook reads them off the
+    // UI thread.
+    QList<StockJsonSpan> shownBatches;
     const QList<const StockRecord *> shown = m_table->model()->shownRecords();
-    texts.reserve(shown.size());
+    shownBatches.reserve(shown.size());
     for (const StockRecord *r : shown)
-        texts.append(r->json());
+        shownBatches.append(r->span());
     const QString search = m_search;
-    const auto readMaps = [texts = std::move(texts)] { return stock_rows::mapsOf(texts); };
-    QFuture<QList<QJsonObject>> reading =
-        QtConcurrent::run(register_core::backgroundPool(), readMaps);
-    QList<QJsonObject> maps = co_await reading;
-    if (!self)
-        co_return;
-    co_await StockExportHelper::exportBatches(this, std::move(maps), search);
+    co_await StockExportHelper::exportBatches(this, std::move(shownBatches), search);
     if (!self)
         co_return;
     m_exporting = false;

@@ -5,6 +5,7 @@
 #include "core/export/pro_excel_export.h"
 #include "core/export/xl_workbook.h"
 #include "core/json.h"
+#include "core/register/parallel.h"
 #include "core/utils/document_opener.h"
 #include "core/widgets/snack_bar.h"
 #include "features/stock/models/stock_models.h"
@@ -12,11 +13,14 @@
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QHash>
 #include <QLocale>
 #include <QPointer>
 #include <QSaveFile>
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <utility>
 
 using namespace stock_models;
 
@@ -175,22 +179,174 @@ QDateTime StockExportHelper::lastAllocated(const QJsonArray &users)
     return parseStockDateText(latest.toUTC().toString(Qt::ISODateWithMs));
 }
 
-QByteArray StockExportHelper::buildStockWorkbook(const QList<QJsonObject> &batches,
-                                                 const QString &searchText, const QDateTime &now)
+namespace {
+
+// The stock workbook is written as it is read: the batches a chunk at a time, each sheet's
+// rows top to bottom, straight to the streaming writer, so that memory stays flat however
+// many batches there are. The sheets come one after another (the batches are read again for
+// each), so the writer sees its cells in the same order as a workbook laid out in memory.
+constexpr qsizetype kStockChunk = 2048;
+
+// Batches begin..end of the export as maps.
+using StockChunkReader = std::function<QList<QJsonObject>(qsizetype begin, qsizetype end)>;
+
+template <typename F> void forEachStockBatch(qsizetype count, const StockChunkReader &read, F each)
 {
-    XlSheet summary = tableSheet(QStringLiteral("Dashboard Summary"),
-                                 {QStringLiteral("Metric"), QStringLiteral("Value")});
-    XlSheet batchSheet = tableSheet(
-        QStringLiteral("Batch Summary"),
-        {QStringLiteral("Product Short Name"), QStringLiteral("Product Long Name"),
-         QStringLiteral("ISIN"), QStringLiteral("Batch Number"), QStringLiteral("Deal Code"),
-         QStringLiteral("Entity"), QStringLiteral("Batch Date"), QStringLiteral("Landing Rate"),
-         QStringLiteral("Cost To Brevanta"), QStringLiteral("Opening Stock"),
-         QStringLiteral("Allocated Qty"), QStringLiteral("Sold Qty"), QStringLiteral("Available Qty"),
-         QStringLiteral("Closing Stock"), QStringLiteral("Usage %"), QStringLiteral("Batch Value"),
-         QStringLiteral("Profit/Loss"), QStringLiteral("Assigned Users"),
-         QStringLiteral("Salespersons"), QStringLiteral("Last Allocation Date"),
-         QStringLiteral("Status")});
+    for (qsizetype begin = 0; begin < count; begin += kStockChunk) {
+        const QList<QJsonObject> maps = read(begin, std::min(count, begin + kStockChunk));
+        for (const QJsonObject &b : maps)
+            each(b);
+    }
+}
+
+enum StockStatus { stockHealthy, stockLow, stockOut };
+
+const QString &stockStatusText(StockStatus status)
+{
+    static const QString texts[] = {QStringLiteral("HEALTHY"), QStringLiteral("LOW STOCK"),
+                                    QStringLiteral("OUT OF STOCK")};
+    return texts[status];
+}
+
+// What the workbook shows of a batch; throws AppError on a value it cannot write.
+struct StockBatchFigures
+{
+    QJsonArray users;
+    qint64 batchQty = 0;
+    qint64 allocatedQty = 0;
+    qint64 entityAvailable = 0;
+    qint64 sold = 0;
+    qint64 closing = 0;
+    double landing = 0;
+    double cost = 0;
+    double usage = 0;
+    double value = 0;
+    double profit = 0;
+    StockStatus status = stockHealthy;
+};
+
+StockBatchFigures stockFiguresOf(const QJsonObject &b)
+{
+    StockBatchFigures f;
+    f.users = usersOf(b);
+    f.batchQty = strictWhole(b, QStringLiteral("batch_qty"));
+    f.allocatedQty = strictWhole(b, QStringLiteral("allocated_qty"));
+    f.entityAvailable = strictWhole(b, QStringLiteral("entity_available"));
+    std::optional<qint64> soldQty = truncatedNumber(b, QStringLiteral("sold_qty"));
+    if (!soldQty) {
+        qint64 sum = 0;
+        for (const QJsonValue &u : std::as_const(f.users))
+            sum += truncatedNumber(u.toObject(), QStringLiteral("sold_qty")).value_or(0);
+        soldQty = sum;
+    }
+    f.sold = *soldQty;
+    f.closing = std::max<qint64>(0, f.batchQty - f.sold);
+    f.landing = decimalOf(b.value(QStringLiteral("landing_rate")));
+    f.cost = decimalOf(b.value(QStringLiteral("cost_to_brevanta")));
+    f.usage = f.batchQty < 1 ? 0.0 : double(f.allocatedQty) / double(f.batchQty) * 100.0;
+    f.value = double(f.closing) * f.landing;
+    f.profit = (f.cost - f.landing) * double(f.sold);
+    f.status = f.closing == 0 ? stockOut : f.closing < 20 ? stockLow : stockHealthy;
+    return f;
+}
+
+// What the allocation sheets show of one user of a batch.
+struct StockUserFigures
+{
+    qint64 assigned = 0;
+    qint64 sold = 0;
+    qint64 current = 0;
+    double rate = 0;
+};
+
+StockUserFigures stockUserFiguresOf(const QJsonObject &u)
+{
+    StockUserFigures f;
+    f.assigned = strictWhole(u, QStringLiteral("assigned_qty"));
+    f.sold = strictWhole(u, QStringLiteral("sold_qty"));
+    f.current = strictWhole(u, QStringLiteral("current_stock"));
+    f.rate = StockUserAllocation(u).allocatedRate();
+    return f;
+}
+
+// The sheets of the stock workbook as the streaming writer takes them.
+class StockWorkbookWriter
+{
+public:
+    StockWorkbookWriter()
+    {
+        XlStyle border;
+        border.border = true;
+        m_border = m_book.addStyle(border);
+        border.numberFormat = kDateFormat;
+        m_borderDate = m_book.addStyle(border);
+        m_header = m_book.addStyle(headerStyle());
+        for (const StockStatus s : {stockHealthy, stockLow, stockOut}) {
+            m_fill[s][0] = m_book.addStyle(fillStyle(stockStatusText(s), false));
+            m_fill[s][1] = m_book.addStyle(fillStyle(stockStatusText(s), true));
+        }
+    }
+
+    quint32 addStyle(const XlStyle &style) { return m_book.addStyle(style); }
+    quint32 border() const { return m_border; }
+    quint32 fill(StockStatus status, bool date) const { return m_fill[status][date ? 1 : 0]; }
+
+    // A plain sheet with its widths and its header row at headerRow.
+    XlStreamWorkbook::Sheet &addSheet(const QString &name, double width)
+    {
+        XlStreamWorkbook::Sheet &ws = m_book.addSheet(name);
+        for (int c = 0; c < 30; ++c)
+            ws.setColumnWidth(c, width);
+        return ws;
+    }
+    void headerRow(XlStreamWorkbook::Sheet &ws, int row, const QStringList &headers)
+    {
+        for (int c = 0; c < headers.size(); ++c)
+            ws.setText(row, c, headers.at(c), m_header);
+    }
+    // The row under the headers of a table without rows.
+    void emptyRow(XlStreamWorkbook::Sheet &ws, int columns)
+    {
+        for (int c = 0; c < columns; ++c)
+            ws.setStyle(1, c, m_border);
+    }
+
+    // The calendar day of a stock date; a blank in blankStyle when there is none.
+    void day(XlStreamWorkbook::Sheet &ws, int row, int column, const QDateTime &ist,
+             quint32 dateStyle, quint32 blankStyle)
+    {
+        if (!ist.isValid()) {
+            ws.setStyle(row, column, blankStyle);
+            return;
+        }
+        const qint64 julian = ist.date().toJulianDay();
+        auto found = m_days.constFind(julian);
+        if (found == m_days.constEnd()) {
+            if (m_days.size() > 4096)
+                m_days.clear();
+            found = m_days.insert(julian, QDateTime(ist.date(), QTime(0, 0)));
+        }
+        ws.setDateTime(row, column, found.value(), dateStyle);
+    }
+    void day(XlStreamWorkbook::Sheet &ws, int row, int column, const QDateTime &ist)
+    {
+        day(ws, row, column, ist, m_borderDate, m_border);
+    }
+
+    QByteArray toBytes() { return m_book.toBytes(); }
+
+private:
+    XlStreamWorkbook m_book;
+    quint32 m_border = 0;
+    quint32 m_borderDate = 0;
+    quint32 m_header = 0;
+    quint32 m_fill[3][2] = {};
+    QHash<qint64, QDateTime> m_days; // local midnights by Julian day
+};
+
+QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
+                              const QString &searchText, const QDateTime &now)
+{
     const QStringList allocationHeaders{
         QStringLiteral("Salesperson"),       QStringLiteral("Allocation Date"),
         QStringLiteral("Product Short Name"), QStringLiteral("Product Long Name"),
@@ -201,186 +357,294 @@ QByteArray StockExportHelper::buildStockWorkbook(const QList<QJsonObject> &batch
         QStringLiteral("Landing Rate"),      QStringLiteral("Sell %"),
         QStringLiteral("Holding Value"),     QStringLiteral("Profit/Loss"),
         QStringLiteral("Status")};
-    XlSheet active = tableSheet(QStringLiteral("User Allocation"), allocationHeaders);
-    XlSheet completed = tableSheet(QStringLiteral("Completed Allocation"), allocationHeaders);
-    XlSheet sells = tableSheet(
-        QStringLiteral("Sell Transactions"),
-        {QStringLiteral("Product Short Name"), QStringLiteral("Product Long Name"),
-         QStringLiteral("Batch"), QStringLiteral("ISIN"), QStringLiteral("Salesperson"),
-         QStringLiteral("Allocation Date"), QStringLiteral("Sold Qty"), QStringLiteral("Sell Rate"),
-         QStringLiteral("Landing Rate"), QStringLiteral("Gross Amount"),
-         QStringLiteral("Profit/Loss"), QStringLiteral("Margin %"), QStringLiteral("Status")});
-    XlSheet analytics = tableSheet(QStringLiteral("Analytics"),
-                                   {QStringLiteral("Analytics"), QStringLiteral("Value")});
-    XlSheet metadata = tableSheet(QStringLiteral("Export Metadata"),
-                                  {QStringLiteral("Filter"), QStringLiteral("Value")});
 
+    // The totals first: the summary above everything needs them.
     qint64 opening = 0, allocated = 0, sold = 0, closing = 0;
     double profit = 0;
     int low = 0, out = 0;
-    QStringList statuses;
-    for (const QJsonObject &b : batches) {
-        const QJsonArray users = usersOf(b);
-        const qint64 batchQty = strictWhole(b, QStringLiteral("batch_qty"));
-        const qint64 allocatedQty = strictWhole(b, QStringLiteral("allocated_qty"));
-        const qint64 entityAvailable = strictWhole(b, QStringLiteral("entity_available"));
-        std::optional<qint64> soldQty = truncatedNumber(b, QStringLiteral("sold_qty"));
-        if (!soldQty) {
-            qint64 sum = 0;
-            for (const QJsonValue &u : users)
-                sum += truncatedNumber(u.toObject(), QStringLiteral("sold_qty")).value_or(0);
-            soldQty = sum;
-        }
-        const qint64 closingStock = std::max<qint64>(0, batchQty - *soldQty);
-        const double landing = decimalOf(b.value(QStringLiteral("landing_rate")));
-        const double cost = decimalOf(b.value(QStringLiteral("cost_to_brevanta")));
-        const double usage = batchQty < 1 ? 0.0 : double(allocatedQty) / double(batchQty) * 100.0;
-        const double value = double(closingStock) * landing;
-        const double batchProfit = (cost - landing) * double(*soldQty);
-        const QString status = closingStock == 0   ? QStringLiteral("OUT OF STOCK")
-                               : closingStock < 20 ? QStringLiteral("LOW STOCK")
-                                                   : QStringLiteral("HEALTHY");
-        QStringList names;
-        for (const QJsonValue &u : users) {
-            const QString name = text(u.toObject(), "user_name").trimmed();
-            if (!name.isEmpty())
-                names << name;
-        }
-        batchSheet.rows.append({
-            textCell(text(b, "product")), textCell(text(b, "product_long_name")),
-            textCell(text(b, "isin")), textCell(text(b, "batch_number")),
-            textCell(text(b, "deal_code")), textCell(text(b, "entity")),
-            dayCell(parseStockDate(b.value(QStringLiteral("batch_date")))),
-            XlCell::fromNumber(landing), XlCell::fromNumber(cost), wholeCell(batchQty),
-            wholeCell(allocatedQty), wholeCell(*soldQty),
-            wholeCell(std::max<qint64>(0, entityAvailable)), wholeCell(closingStock),
-            XlCell::fromNumber(usage), XlCell::fromNumber(value), XlCell::fromNumber(batchProfit),
-            wholeCell(users.size()), textCell(names.join(QStringLiteral(", "))),
-            dayCell(lastAllocated(users)), textCell(status)});
-        statuses << status;
-
-        for (const QJsonValue &uv : users) {
-            const QJsonObject u = uv.toObject();
-            const qint64 assigned = strictWhole(u, QStringLiteral("assigned_qty"));
-            const qint64 userSold = strictWhole(u, QStringLiteral("sold_qty"));
-            const qint64 current = strictWhole(u, QStringLiteral("current_stock"));
-            const double rate = StockUserAllocation(u).allocatedRate();
-            const XlCell on = dayCell(parseStockDate(u.value(QStringLiteral("allocated_on"))));
-            const double sellPercent =
-                assigned < 1 ? 0.0 : double(userSold) / double(assigned) * 100.0;
-            const double userProfit = (rate - landing) * double(userSold);
-            (current < 1 ? completed : active)
-                .rows.append({textCell(text(u, "user_name")), on, textCell(text(b, "product")),
-                              textCell(text(b, "product_long_name")),
-                              textCell(text(b, "deal_code")), textCell(text(b, "batch_number")),
-                              textCell(text(b, "isin")), textCell(text(b, "entity")),
-                              wholeCell(assigned), wholeCell(userSold), wholeCell(current),
-                              XlCell::fromNumber(rate), XlCell::fromNumber(landing),
-                              XlCell::fromNumber(sellPercent),
-                              XlCell::fromNumber(double(current) * rate),
-                              XlCell::fromNumber(userProfit),
-                              textCell(current > 0 ? QStringLiteral("ACTIVE")
-                                                   : QStringLiteral("COMPLETED"))});
-            if (userSold >= 1) {
-                const double margin = landing > 0 ? (rate - landing) / landing * 100.0 : 0.0;
-                sells.rows.append({textCell(text(b, "product")),
-                                   textCell(text(b, "product_long_name")),
-                                   textCell(text(b, "batch_number")), textCell(text(b, "isin")),
-                                   textCell(text(u, "user_name")), on, wholeCell(userSold),
-                                   XlCell::fromNumber(rate), XlCell::fromNumber(landing),
-                                   XlCell::fromNumber(double(userSold) * rate),
-                                   XlCell::fromNumber(userProfit), XlCell::fromNumber(margin),
-                                   textCell(userProfit >= 0 ? QStringLiteral("PROFIT")
-                                                            : QStringLiteral("LOSS"))});
-            }
-        }
-        opening += batchQty;
-        allocated += allocatedQty;
-        sold += *soldQty;
-        closing += closingStock;
-        profit += batchProfit;
-        if (closingStock < 1)
+    forEachStockBatch(count, read, [&](const QJsonObject &b) {
+        const StockBatchFigures f = stockFiguresOf(b);
+        for (const QJsonValue &uv : std::as_const(f.users))
+            stockUserFiguresOf(uv.toObject()); // a bad value stops the export before writing
+        opening += f.batchQty;
+        allocated += f.allocatedQty;
+        sold += f.sold;
+        closing += f.closing;
+        profit += f.profit;
+        if (f.closing < 1)
             ++out;
-        else if (closingStock < 20)
+        else if (f.closing < 20)
             ++low;
+    });
+
+    StockWorkbookWriter book;
+    const quint32 border = book.border();
+
+    // The summary, its title above its table.
+    {
+        XlStreamWorkbook::Sheet &ws = book.addSheet(QStringLiteral("Dashboard Summary"), 28);
+        XlStyle titleStyle;
+        titleStyle.bold = true;
+        titleStyle.fontSize = 18;
+        titleStyle.hAlign = XlStyle::HAlign::Center;
+        const quint32 title = book.addStyle(titleStyle);
+        const QString titleText = QStringLiteral("STOCK ERP DASHBOARD SUMMARY");
+        ws.mergeCells({0, 0, 0, 3}, titleText, title);
+        ws.setText(0, 0, titleText, title);
+        book.headerRow(ws, 2, {QStringLiteral("Metric"), QStringLiteral("Value")});
+        const std::pair<const char *, QString> metrics[] = {
+            {"Total Products", QString::number(count)},
+            {"Total Opening Stock", QString::number(opening)},
+            {"Total Allocated Stock", QString::number(allocated)},
+            {"Total Sold Stock", QString::number(sold)},
+            {"Total Closing Stock", QString::number(closing)},
+            {"Total Profit/Loss", QString::number(profit, 'f', 2)},
+            {"Low Stock Count", QString::number(low)},
+            {"Out Of Stock Count", QString::number(out)}};
+        int row = 3;
+        for (const auto &[label, value] : metrics) {
+            ws.setText(row, 0, QLatin1String(label), border);
+            ws.setText(row, 1, value, border);
+            ++row;
+        }
     }
 
-    const auto metric = [&summary](const char *label, const QString &value) {
-        summary.rows.append({textCell(QLatin1String(label)), textCell(value)});
+    // One row per batch, banded by its status; the two date columns keep their format.
+    {
+        XlStreamWorkbook::Sheet &ws = book.addSheet(QStringLiteral("Batch Summary"), 24);
+        const QStringList headers{
+            QStringLiteral("Product Short Name"), QStringLiteral("Product Long Name"),
+            QStringLiteral("ISIN"),               QStringLiteral("Batch Number"),
+            QStringLiteral("Deal Code"),          QStringLiteral("Entity"),
+            QStringLiteral("Batch Date"),         QStringLiteral("Landing Rate"),
+            QStringLiteral("Cost To Brevanta"),   QStringLiteral("Opening Stock"),
+            QStringLiteral("Allocated Qty"),      QStringLiteral("Sold Qty"),
+            QStringLiteral("Available Qty"),      QStringLiteral("Closing Stock"),
+            QStringLiteral("Usage %"),            QStringLiteral("Batch Value"),
+            QStringLiteral("Profit/Loss"),        QStringLiteral("Assigned Users"),
+            QStringLiteral("Salespersons"),       QStringLiteral("Last Allocation Date"),
+            QStringLiteral("Status")};
+        book.headerRow(ws, 0, headers);
+        int row = 0;
+        forEachStockBatch(count, read, [&](const QJsonObject &b) {
+            const StockBatchFigures f = stockFiguresOf(b);
+            QStringList names;
+            for (const QJsonValue &u : std::as_const(f.users)) {
+                const QString name = text(u.toObject(), "user_name").trimmed();
+                if (!name.isEmpty())
+                    names << name;
+            }
+            ++row;
+            const quint32 plain = book.fill(f.status, false);
+            const quint32 dated = book.fill(f.status, true);
+            int c = 0;
+            for (const char *key :
+                 {"product", "product_long_name", "isin", "batch_number", "deal_code", "entity"})
+                ws.setText(row, c++, text(b, key), plain);
+            book.day(ws, row, c++, parseStockDate(b.value(QStringLiteral("batch_date"))), dated,
+                     dated);
+            for (const double n :
+                 {f.landing, f.cost, double(f.batchQty), double(f.allocatedQty), double(f.sold),
+                  double(std::max<qint64>(0, f.entityAvailable)), double(f.closing), f.usage,
+                  f.value, f.profit, double(f.users.size())})
+                ws.setNumber(row, c++, n, plain);
+            ws.setText(row, c++, names.join(QStringLiteral(", ")), plain);
+            book.day(ws, row, c++, StockExportHelper::lastAllocated(f.users), dated, dated);
+            ws.setText(row, c, stockStatusText(f.status), plain);
+        });
+        if (row == 0)
+            book.emptyRow(ws, int(headers.size()));
+    }
+
+    // The users' allocations: the active ones, then the completed ones.
+    for (const bool completed : {false, true}) {
+        XlStreamWorkbook::Sheet &ws =
+            book.addSheet(completed ? QStringLiteral("Completed Allocation")
+                                    : QStringLiteral("User Allocation"),
+                          24);
+        book.headerRow(ws, 0, allocationHeaders);
+        int row = 0;
+        forEachStockBatch(count, read, [&](const QJsonObject &b) {
+            const QJsonArray users = usersOf(b);
+            if (users.isEmpty())
+                return;
+            const double landing = decimalOf(b.value(QStringLiteral("landing_rate")));
+            for (const QJsonValue &uv : users) {
+                const QJsonObject u = uv.toObject();
+                const StockUserFigures f = stockUserFiguresOf(u);
+                if ((f.current < 1) != completed)
+                    continue;
+                ++row;
+                ws.setText(row, 0, text(u, "user_name"), border);
+                book.day(ws, row, 1, parseStockDate(u.value(QStringLiteral("allocated_on"))));
+                int c = 2;
+                for (const char *key : {"product", "product_long_name", "deal_code",
+                                        "batch_number", "isin", "entity"})
+                    ws.setText(row, c++, text(b, key), border);
+                const double sellPercent =
+                    f.assigned < 1 ? 0.0 : double(f.sold) / double(f.assigned) * 100.0;
+                for (const double n :
+                     {double(f.assigned), double(f.sold), double(f.current), f.rate, landing,
+                      sellPercent, double(f.current) * f.rate, (f.rate - landing) * double(f.sold)})
+                    ws.setNumber(row, c++, n, border);
+                ws.setText(row, c,
+                           f.current > 0 ? QStringLiteral("ACTIVE") : QStringLiteral("COMPLETED"),
+                           border);
+            }
+        });
+        if (row == 0)
+            book.emptyRow(ws, int(allocationHeaders.size()));
+    }
+
+    // Every allocation that sold.
+    {
+        XlStreamWorkbook::Sheet &ws = book.addSheet(QStringLiteral("Sell Transactions"), 24);
+        const QStringList headers{
+            QStringLiteral("Product Short Name"), QStringLiteral("Product Long Name"),
+            QStringLiteral("Batch"),              QStringLiteral("ISIN"),
+            QStringLiteral("Salesperson"),        QStringLiteral("Allocation Date"),
+            QStringLiteral("Sold Qty"),           QStringLiteral("Sell Rate"),
+            QStringLiteral("Landing Rate"),       QStringLiteral("Gross Amount"),
+            QStringLiteral("Profit/Loss"),        QStringLiteral("Margin %"),
+            QStringLiteral("Status")};
+        book.headerRow(ws, 0, headers);
+        int row = 0;
+        forEachStockBatch(count, read, [&](const QJsonObject &b) {
+            const QJsonArray users = usersOf(b);
+            if (users.isEmpty())
+                return;
+            const double landing = decimalOf(b.value(QStringLiteral("landing_rate")));
+            for (const QJsonValue &uv : users) {
+                const QJsonObject u = uv.toObject();
+                const StockUserFigures f = stockUserFiguresOf(u);
+                if (f.sold < 1)
+                    continue;
+                ++row;
+                int c = 0;
+                for (const char *key : {"product", "product_long_name", "batch_number", "isin"})
+                    ws.setText(row, c++, text(b, key), border);
+                ws.setText(row, c++, text(u, "user_name"), border);
+                book.day(ws, row, c++, parseStockDate(u.value(QStringLiteral("allocated_on"))));
+                const double userProfit = (f.rate - landing) * double(f.sold);
+                const double margin = landing > 0 ? (f.rate - landing) / landing * 100.0 : 0.0;
+                for (const double n : {double(f.sold), f.rate, landing, double(f.sold) * f.rate,
+                                       userProfit, margin})
+                    ws.setNumber(row, c++, n, border);
+                ws.setText(row, c,
+                           userProfit >= 0 ? QStringLiteral("PROFIT") : QStringLiteral("LOSS"),
+                           border);
+            }
+        });
+        if (row == 0)
+            book.emptyRow(ws, int(headers.size()));
+    }
+
+    {
+        XlStreamWorkbook::Sheet &ws = book.addSheet(QStringLiteral("Analytics"), 28);
+        book.headerRow(ws, 0, {QStringLiteral("Analytics"), QStringLiteral("Value")});
+        const std::pair<const char *, double> rows[] = {
+            {"Total Products", double(count)},
+            {"Total Sold Qty", double(sold)},
+            {"Total Profit", profit},
+            {"Low Stock Products", double(low)},
+            {"Out Of Stock Products", double(out)}};
+        int row = 1;
+        for (const auto &[label, value] : rows) {
+            ws.setText(row, 0, QLatin1String(label), border);
+            ws.setNumber(row, 1, value, border);
+            ++row;
+        }
+    }
+
+    {
+        XlStreamWorkbook::Sheet &ws = book.addSheet(QStringLiteral("Export Metadata"), 28);
+        book.headerRow(ws, 0, {QStringLiteral("Filter"), QStringLiteral("Value")});
+        ws.setText(1, 0, QStringLiteral("Search Text"), border);
+        ws.setText(1, 1, searchText, border);
+        ws.setText(2, 0, QStringLiteral("Export Date"), border);
+        ws.setText(2, 1, localeTime(now, QStringLiteral("dd MMM yyyy hh:mm a")), border);
+    }
+    return encoded(book.toBytes());
+}
+
+// Builds the workbook and writes it to path.
+void saveStockWorkbook(const std::function<QByteArray()> &build, const QString &path)
+{
+    const QByteArray bytes = build();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(QStringLiteral("Could not write ") + path);
+}
+
+} // namespace
+
+QByteArray StockExportHelper::buildStockWorkbook(const QList<QJsonObject> &batches,
+                                                 const QString &searchText, const QDateTime &now)
+{
+    return writeStockWorkbook(
+        batches.size(),
+        [&batches](qsizetype begin, qsizetype end) { return batches.mid(begin, end - begin); },
+        searchText, now);
+}
+
+QByteArray StockExportHelper::buildStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
+                                                         const QString &searchText,
+                                                         const QDateTime &now)
+{
+    // Each chunk's maps are read on the thread pool, and let go once written.
+    const auto read = [&batches](qsizetype begin, qsizetype end) {
+        const int n = int(end - begin);
+        QList<QJsonObject> maps(n);
+        register_core::forEachChunk(
+            n, register_core::chunkFor(n, 256),
+            [&](int from, int to) {
+                for (int i = from; i < to; ++i)
+                    maps[i] = batches.at(begin + i).map();
+            },
+            register_core::backgroundPool());
+        return maps;
     };
-    metric("Total Products", QString::number(batches.size()));
-    metric("Total Opening Stock", QString::number(opening));
-    metric("Total Allocated Stock", QString::number(allocated));
-    metric("Total Sold Stock", QString::number(sold));
-    metric("Total Closing Stock", QString::number(closing));
-    metric("Total Profit/Loss", QString::number(profit, 'f', 2));
-    metric("Low Stock Count", QString::number(low));
-    metric("Out Of Stock Count", QString::number(out));
-
-    analytics.rows = {{textCell(QStringLiteral("Total Products")), wholeCell(batches.size())},
-                      {textCell(QStringLiteral("Total Sold Qty")), wholeCell(sold)},
-                      {textCell(QStringLiteral("Total Profit")), XlCell::fromNumber(profit)},
-                      {textCell(QStringLiteral("Low Stock Products")), wholeCell(low)},
-                      {textCell(QStringLiteral("Out Of Stock Products")), wholeCell(out)}};
-    metadata.rows = {
-        {textCell(QStringLiteral("Search Text")), textCell(searchText)},
-        {textCell(QStringLiteral("Export Date")),
-         textCell(localeTime(now, QStringLiteral("dd MMM yyyy hh:mm a")))}};
-
-    const QList<XlSheet> sheets{summary, batchSheet, active, completed, sells, analytics, metadata};
-    std::unique_ptr<XlWorkbook> book =
-        ProExcelExport::buildWorkbook(sheets, QStringLiteral("ERP_Stock_Report"));
-
-    // The summary's title stands above its table.
-    XlWorksheet &dash = book->sheet(0);
-    dash.insertRows(0, 2);
-    XlStyle title;
-    title.bold = true;
-    title.fontSize = 18;
-    title.hAlign = XlStyle::HAlign::Center;
-    dash.setText(0, 0, QStringLiteral("STOCK ERP DASHBOARD SUMMARY"), book->addStyle(title));
-    dash.mergeCells({0, 0, 0, 3});
-
-    for (int i = 0; i < book->sheetCount(); ++i) {
-        XlWorksheet &ws = book->sheet(i);
-        // Plain sheets: no tables, filters or frozen panes.
-        ws.makePlain();
-        const int headerRow = i == 0 ? 2 : 0;
-        styleRow(*book, ws, headerRow, sheets.at(i).headers.size(), headerStyle());
-        const double width = (i == 0 || i >= 5) ? 28 : 24;
-        for (int c = 0; c < 30; ++c)
-            ws.setColumnWidth(c, width);
-    }
-    // Status bands of the batch rows; the two date columns keep their format.
-    XlWorksheet &batchWs = book->sheet(1);
-    for (int r = 0; r < statuses.size(); ++r) {
-        const quint32 plain = book->addStyle(fillStyle(statuses.at(r), false));
-        const quint32 dated = book->addStyle(fillStyle(statuses.at(r), true));
-        for (int c = 0; c < 21; ++c)
-            batchWs.setStyle(r + 1, c, c == 6 || c == 19 ? dated : plain);
-    }
-    return encoded(book->toBytes());
+    return writeStockWorkbook(batches.size(), read, searchText, now);
 }
 
 QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<QJsonObject> batches,
                                                QString searchText)
 {
-    const QPointer<QWidget> screen(context);
     const QDateTime now = QDateTime::currentDateTime();
+    std::function<QByteArray()> build = [batches, searchText, now] {
+        return buildStockWorkbook(batches, searchText, now);
+    };
+    co_await exportStockWorkbook(context, std::move(build), now);
+}
+
+QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<StockJsonSpan> batches,
+                                               QString searchText)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    std::function<QByteArray()> build = [batches, searchText, now] {
+        return buildStockWorkbookFromJson(batches, searchText, now);
+    };
+    co_await exportStockWorkbook(context, std::move(build), now);
+}
+
+QCoro::Task<> StockExportHelper::exportStockWorkbook(QWidget *context,
+                                                     std::function<QByteArray()> build,
+                                                     QDateTime now)
+{
+    const QPointer<QWidget> screen(context);
     try {
-        const auto build = [batches, searchText, now] {
-            return buildStockWorkbook(batches, searchText, now);
-        };
-        const QByteArray bytes = co_await export_files::buildOffThread(build);
         const QString folder = platform::fileSaver().documentsFolder();
         if (folder.isEmpty())
             throw AppError(QStringLiteral("No documents folder"));
         QDir().mkpath(folder);
         // A second export within the same minute keeps the first file.
         const QString path = platform::uniqueFilePath(folder, stockFileName(now));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw AppError(QStringLiteral("Could not write ") + path);
+        // Built and written off the UI thread.
+        std::function<QByteArray()> save = [build, path] {
+            saveStockWorkbook(build, path);
+            return QByteArray();
+        };
+        co_await export_files::buildOffThread(std::move(save));
         document_opener::openSavedDocument(path);
         if (screen) {
             SnackBar::Options options;

@@ -4,12 +4,15 @@
 // the available stock report's download. Builders are synchronous and throw AppError on a value
 // they cannot write; the exports write the file and tell the user, and never throw.
 
+#include "features/stock/models/stock_rows.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -20,13 +23,22 @@ class StockExportHelper
 public:
     StockExportHelper() = delete;
 
-    // The stock workbook of batches (the desk's filtered maps, in its order) into the documents
-    // folder, opened at once; "Professional ERP Excel Export Generated" or "Failed to export
-    // excel" on context. An existing file is never replaced.
+    // The stock workbook of batches (the desk's filtered batches, in its order) into the
+    // documents folder, opened at once; "Professional ERP Excel Export Generated" or "Failed
+    // to export excel" on context. An existing file is never replaced. The workbook is built
+    // and written off the UI thread.
     static QCoro::Task<> exportBatches(QWidget *context, QList<QJsonObject> batches,
                                        QString searchText);
+    static QCoro::Task<> exportBatches(QWidget *context, QList<StockJsonSpan> batches,
+                                       QString searchText);
+    // Written as the batches are read, a chunk at a time, so that memory beyond the input
+    // stays flat however many batches there are.
     static QByteArray buildStockWorkbook(const QList<QJsonObject> &batches,
                                          const QString &searchText, const QDateTime &now);
+    // The same workbook of the batches' JSON texts, whose maps are read a chunk at a time
+    // (on the thread pool) and never all held.
+    static QByteArray buildStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
+                                                 const QString &searchText, const QDateTime &now);
     // "ERP_Stock_Report_dd_MM_yyyy_hh_mm_a.xlsx"
     static QString stockFileName(const QDateTime &now);
     // The latest "allocated_on" of the users as a stock date; none when no user gave one.
@@ -36,4 +48,8 @@ public:
     static QByteArray buildAllocationWorkbook(const QList<QJsonObject> &rows);
     // The available stock report's rows (the batches shown, in order) with a "TOTAL" row.
     static QByteArray buildAvailableReport(const QList<QJsonObject> &batches);
+
+private:
+    static QCoro::Task<> exportStockWorkbook(QWidget *context, std::function<QByteArray()> build,
+                                             QDateTime now);
 };
