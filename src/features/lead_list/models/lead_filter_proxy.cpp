@@ -44,7 +44,8 @@ void LeadFilterProxy::setSourceModel(QAbstractItemModel *source)
     sizeMarks(source ? source->rowCount() : 0);
     RegisterProxy::setSourceModel(source);
     if (source)
-        m_afterReset = connect(source, &QAbstractItemModel::modelReset, this, [this] { notePass(); });
+        m_afterReset =
+            connect(source, &QAbstractItemModel::modelReset, this, [this] { notePass(); });
     notePass();
 }
 
@@ -144,7 +145,7 @@ std::uint8_t LeadFilterProxy::markOf(int sourceRow) const
         m |= TodayFollowUp;
     if (test.meetingToday(keys))
         m |= TodayMeeting;
-    if (m_filter.quickFilter == LeadFilter::kTodayFollowUp ? (m & TodayFollowUp) != 0
+    if (m_filter.quickFilter == LeadFilter::kTodayFollowUp  ? (m & TodayFollowUp) != 0
         : m_filter.quickFilter == LeadFilter::kTodayMeeting ? (m & TodayMeeting) != 0
                                                             : true)
         m |= Shown;

@@ -12,8 +12,8 @@
 #include <QDate>
 #include <QList>
 #include <cstdint>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LeadListModel;
@@ -47,13 +47,13 @@ public:
     struct Counts
     {
         int visible = 0;
-        int source = 0;         // leads through the status step alone
-        int pendingChecks = 0;  // open leads of the campaign whose number waits for a check
-        int fresh = 0;          // open "NEW" leads of the campaign
-        int base = 0;           // through every filter but the quick filter
-        int hot = 0;            // of those, category "HOT"
-        int todayFollowUp = 0;  // of those, follow-up due today
-        int todayMeeting = 0;   // of those, meeting today
+        int source = 0;        // leads through the status step alone
+        int pendingChecks = 0; // open leads of the campaign whose number waits for a check
+        int fresh = 0;         // open "NEW" leads of the campaign
+        int base = 0;          // through every filter but the quick filter
+        int hot = 0;           // of those, category "HOT"
+        int todayFollowUp = 0; // of those, follow-up due today
+        int todayMeeting = 0;  // of those, meeting today
     };
     Counts counts() const;
 
