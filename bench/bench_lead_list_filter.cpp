@@ -231,7 +231,7 @@ void benchScreen(int count, int rounds)
     backend.on("GET", QStringLiteral("/api/leads/lost/"),
                FakeBackend::bytes(200, answers.lost, "application/json"));
 
-    Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status;
+    Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open;
     int shown = 0;
     for (int r = 0; r < rounds; ++r) {
         LmsAccess::resetForTesting();
@@ -244,6 +244,12 @@ void benchScreen(int count, int rounds)
         LeadListState *state = screen->state();
         runUntil([&] { return state->phase() == LeadListState::Phase::Ready; }, 400);
         load.add(heartbeat.stop());
+
+        // Another lead opened in the detail pane.
+        for (int k = 1; k <= 4 && k < state->rows()->rowCount(); ++k) {
+            const Lead next = state->rows()->leadAtRow(k);
+            open.add(timedWithView([&] { state->openLead(next, false); }));
+        }
 
         // The lost leads, fetched for the status "All".
         heartbeat.start();
@@ -347,6 +353,7 @@ void benchScreen(int count, int rounds)
     reopen.print("reopen (cached): longest UI stall");
     lostLoad.print("status All (lost fetched): stall");
     status.print("status pick + view");
+    open.print("another lead opened + view");
     panel.print("source / star pick + view");
     range.print("created range + view");
     today.print("today's follow-ups + view");

@@ -304,6 +304,58 @@ private slots:
         QCOMPARE(figures(f), (QList<int>{1, 3, 1, 1, 1, 1, 1, 0}));
     }
 
+    // A search typed on narrows from the previous rows: each step gives the rows and the
+    // figures a fresh pass over every lead gives, whatever changed in between.
+    void growingSearchNarrows_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // queries; "#source" picks a source between
+        QTest::addColumn<bool>("narrowed");     // the last step tested fewer leads than all
+        QTest::newRow("name typed on") << QStringList{"l", "le", "lead", "lead 2"} << true;
+        QTest::newRow("phone typed on") << QStringList{"9", "98765", "98765 4", "+91"} << false;
+        QTest::newRow("a second word") << QStringList{"kiran", "kiran ", "kiran r"} << true;
+        QTest::newRow("backspace, then on") << QStringList{"lead 1", "lead", "lead 7"} << true;
+        QTest::newRow("a filter between keys")
+            << QStringList{"lead", "#source", "lead 1"} << false;
+        QTest::newRow("a changed lead between keys")
+            << QStringList{"lead", "#rename", "lead"} << false;
+    }
+    void growingSearchNarrows()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, narrowed);
+        Book book;
+        LeadFilter f = allStatuses();
+        using C = LeadFilterProxy::Counts;
+        const auto figures = [](const C &c) {
+            return QList<int>{c.visible, c.source, c.pendingChecks, c.fresh,
+                              c.base,    c.hot,    c.todayFollowUp, c.todayMeeting};
+        };
+        for (const QString &step : steps) {
+            if (step == u"#source") {
+                f.sources = {"WEBSITE"};
+                continue;
+            }
+            if (step == u"#rename") {
+                Lead renamed = *book.model.leads().begin();
+                for (const Lead &l : book.model.leads()) {
+                    if (l.id == 3)
+                        renamed = l;
+                }
+                renamed.name = QStringLiteral("Lead three");
+                QVERIFY(book.model.replaceLead(renamed));
+                continue;
+            }
+            f.search = step;
+            const QList<qint64> ids = book.shown(f, true);
+            LeadFilterProxy fresh;
+            fresh.setSourceModel(&book.model);
+            fresh.setFilter(f, true);
+            QCOMPARE(ids, idsOf(fresh.visibleLeads()));
+            QCOMPARE(figures(book.proxy.counts()), figures(fresh.counts()));
+        }
+        QCOMPARE(book.proxy.lastPassTested() < book.model.rowCount(), narrowed);
+    }
+
     void activeCount_data()
     {
         QTest::addColumn<int>("which");

@@ -288,6 +288,29 @@ private slots:
         QTEST(s->chatDock()->isVisible(), "shown");
     }
 
+    // Another lead, or the first row after a status pick, refills the one pane: its name, its
+    // lead and its own timeline, and no edit form left open from the lead before.
+    void anotherLeadRefillsThePane()
+    {
+        ListScreen s(1200);
+        LeadDetailView *pane = s->detailPane();
+        QVERIFY(pane);
+        QCOMPARE(pane->lead().id, 2);
+        pane->openEditForm(std::nullopt);
+        QVERIFY(pane->isEditing());
+        s.state()->openLead(*s.state()->leadById(1), false);
+        QCOMPARE(s->detailPane(), pane);
+        QCOMPARE(pane->lead().id, 1);
+        QCOMPARE(pane->objectName(), QStringLiteral("lead_detail_1"));
+        QVERIFY(!pane->isEditing());
+        QTRY_VERIFY(!m_backend->requests("GET", QStringLiteral("/api/lead-detail/1/")).isEmpty());
+        QTRY_VERIFY(!pane->isTimelineLoading());
+        await(s.state()->selectStatusFilter(StatusFilter{}));
+        QVERIFY(s->detailPane());
+        QCOMPARE(s->detailPane()->lead().id, s.visible().first());
+        QTRY_VERIFY(s->detailPane()->isVisible());
+    }
+
     void lockedLeadKeepsOnlyAddNote()
     {
         ListScreen s(1200);

@@ -6,12 +6,48 @@
 
 #include <vector>
 
+namespace {
+
+// The two filters differ at most by their search.
+bool sameButSearch(const LeadFilter &a, const LeadFilter &b)
+{
+    return a.status.sameAs(b.status) && a.numberCheckOnly == b.numberCheckOnly &&
+           a.campaignId == b.campaignId && a.pickedUsers == b.pickedUsers && a.tl == b.tl &&
+           a.user == b.user && a.clientTypes == b.clientTypes && a.products == b.products &&
+           a.categories == b.categories && a.sources == b.sources && a.stars == b.stars &&
+           a.labels == b.labels && a.from == b.from && a.to == b.to &&
+           a.quickFilter == b.quickFilter;
+}
+
+} // namespace
+
 LeadFilterProxy::LeadFilterProxy(QObject *parent) : RegisterProxy(parent)
 {
     prepare();
 }
 
 LeadFilterProxy::~LeadFilterProxy() = default;
+
+void LeadFilterProxy::setSourceModel(QAbstractItemModel *source)
+{
+    disconnect(m_beforeReset);
+    disconnect(m_afterReset);
+    m_pass.reset();
+    // The marks fit the new rows before the base class filters them (connected first, so
+    // called first), and the pass is noted once it has.
+    if (source) {
+        m_beforeReset = connect(source, &QAbstractItemModel::modelReset, this, [this, source] {
+            m_pass.reset();
+            sizeMarks(source->rowCount());
+        });
+    }
+    sizeMarks(source ? source->rowCount() : 0);
+    RegisterProxy::setSourceModel(source);
+    if (source)
+        m_afterReset =
+            connect(source, &QAbstractItemModel::modelReset, this, [this] { notePass(); });
+    notePass();
+}
 
 LeadListModel *LeadFilterProxy::leadModel() const
 {
@@ -28,7 +64,19 @@ void LeadFilterProxy::setFilter(const LeadFilter &filter, bool seesLost)
 void LeadFilterProxy::refilter()
 {
     prepare();
+    const LeadListModel *model = leadModel();
+    const int rows = model ? model->rowCount() : 0;
+    m_narrowing = m_pass && narrowsFrom(*m_pass) && int(m_marks.size()) == rows;
+    if (m_narrowing) {
+        m_tested = int(std::count_if(m_marks.cbegin(), m_marks.cend(),
+                                     [](std::uint8_t m) { return m & Base; }));
+    } else {
+        sizeMarks(rows);
+        m_tested = rows;
+    }
     invalidateRowFilter();
+    m_narrowing = false;
+    notePass();
 }
 
 void LeadFilterProxy::setTodayForTesting(const QDate &day)
@@ -39,8 +87,69 @@ void LeadFilterProxy::setTodayForTesting(const QDate &day)
 
 void LeadFilterProxy::prepare()
 {
-    const QDate today = m_fixedToday.isValid() ? m_fixedToday : date_utils::todayIst();
-    m_test = std::make_unique<LeadFilterTest>(m_filter, m_seesLost, today);
+    m_today = m_fixedToday.isValid() ? m_fixedToday : date_utils::todayIst();
+    m_test = std::make_unique<LeadFilterTest>(m_filter, m_seesLost, m_today);
+}
+
+void LeadFilterProxy::sizeMarks(int rows)
+{
+    if (int(m_marks.size()) != rows)
+        m_marks.assign(std::size_t(rows), 0);
+}
+
+void LeadFilterProxy::notePass()
+{
+    const LeadListModel *model = leadModel();
+    if (!model || int(m_marks.size()) != model->rowCount()) {
+        m_pass.reset();
+        return;
+    }
+    m_pass = Pass{m_filter, m_seesLost, m_today, model->revision()};
+}
+
+bool LeadFilterProxy::narrowsFrom(const Pass &pass) const
+{
+    // A lead that matches a search also matches every part of it: only the leads through the
+    // earlier search need testing again, when nothing else changed.
+    const LeadListModel *model = leadModel();
+    if (!model || pass.revision != model->revision() || pass.seesLost != m_seesLost ||
+        pass.today != m_today || !sameButSearch(pass.filter, m_filter))
+        return false;
+    const QString before = pass.filter.search.trimmed().toLower();
+    const QString now = m_filter.search.trimmed().toLower();
+    return now.contains(before);
+}
+
+std::uint8_t LeadFilterProxy::markOf(int sourceRow) const
+{
+    const LeadListModel *model = leadModel();
+    const Lead &lead = model->leadAt(sourceRow);
+    const LeadRowKeys &keys = model->keysAt(sourceRow);
+    const LeadOrigin origin = model->originAt(sourceRow);
+    const LeadFilterTest &test = *m_test;
+    std::uint8_t m = 0;
+    if (origin != LeadOrigin::Lost && test.inCampaign(lead, keys)) {
+        if (lead.numberCheckPending)
+            m |= PendingCheck;
+        if (lead.status == u"NEW")
+            m |= Fresh;
+    }
+    if (test.passesSource(lead, origin))
+        m |= Source;
+    if (!test.passesBase(lead, keys, origin))
+        return m;
+    m |= Base;
+    if (keys.category.compare(u"HOT", Qt::CaseInsensitive) == 0)
+        m |= Hot;
+    if (test.dueToday(keys))
+        m |= TodayFollowUp;
+    if (test.meetingToday(keys))
+        m |= TodayMeeting;
+    if (m_filter.quickFilter == LeadFilter::kTodayFollowUp  ? (m & TodayFollowUp) != 0
+        : m_filter.quickFilter == LeadFilter::kTodayMeeting ? (m & TodayMeeting) != 0
+                                                            : true)
+        m |= Shown;
+    return m;
 }
 
 LeadFilterProxy::Counts LeadFilterProxy::counts() const
@@ -51,51 +160,41 @@ LeadFilterProxy::Counts LeadFilterProxy::counts() const
     if (!model || !m_test)
         return total;
     const int rows = model->rowCount();
-    const int chunk = register_core::chunkFor(rows, 4096);
-    std::vector<Counts> parts(std::size_t(rows / chunk + 1));
-    const LeadFilterTest &test = *m_test;
-    register_core::forEachChunk(rows, chunk, [&](int begin, int end) {
-        Counts &c = parts[std::size_t(begin / chunk)];
-        for (int row = begin; row < end; ++row) {
-            const Lead &lead = model->leadAt(row);
-            const LeadRowKeys &keys = model->keysAt(row);
-            const LeadOrigin origin = model->originAt(row);
-            if (origin != LeadOrigin::Lost && test.inCampaign(lead, keys)) {
-                if (lead.numberCheckPending)
-                    ++c.pendingChecks;
-                if (lead.status == u"NEW")
-                    ++c.fresh;
-            }
-            if (test.passesSource(lead, origin))
-                ++c.source;
-            if (!test.passesBase(lead, keys, origin))
-                continue;
-            ++c.base;
-            if (keys.category.compare(u"HOT", Qt::CaseInsensitive) == 0)
-                ++c.hot;
-            if (test.dueToday(keys))
-                ++c.todayFollowUp;
-            if (test.meetingToday(keys))
-                ++c.todayMeeting;
-        }
-    });
-    for (const Counts &c : parts) {
-        total.source += c.source;
-        total.pendingChecks += c.pendingChecks;
-        total.fresh += c.fresh;
-        total.base += c.base;
-        total.hot += c.hot;
-        total.todayFollowUp += c.todayFollowUp;
-        total.todayMeeting += c.todayMeeting;
+    if (int(m_marks.size()) != rows) {
+        // Not filtered since the rows changed: marked afresh.
+        m_marks.resize(std::size_t(rows));
+        register_core::forEachChunk(rows, register_core::chunkFor(rows, 4096),
+                                    [&](int begin, int end) {
+                                        for (int row = begin; row < end; ++row)
+                                            m_marks[std::size_t(row)] = markOf(row);
+                                    });
+    }
+    for (const std::uint8_t m : m_marks) {
+        total.source += (m & Source) != 0;
+        total.pendingChecks += (m & PendingCheck) != 0;
+        total.fresh += (m & Fresh) != 0;
+        total.base += (m & Base) != 0;
+        total.hot += (m & Hot) != 0;
+        total.todayFollowUp += (m & TodayFollowUp) != 0;
+        total.todayMeeting += (m & TodayMeeting) != 0;
     }
     return total;
 }
 
 bool LeadFilterProxy::acceptsRow(int sourceRow) const
 {
-    const LeadListModel *model = leadModel();
-    return m_test->passes(model->leadAt(sourceRow), model->keysAt(sourceRow),
-                          model->originAt(sourceRow));
+    const std::size_t at = std::size_t(sourceRow);
+    if (at >= m_marks.size()) {
+        const LeadListModel *model = leadModel();
+        return m_test->passes(model->leadAt(sourceRow), model->keysAt(sourceRow),
+                              model->originAt(sourceRow));
+    }
+    // Narrowing: a lead the earlier search kept out stays out, its other marks as they were.
+    if (m_narrowing && !(m_marks[at] & Base))
+        return false;
+    const std::uint8_t m = markOf(sourceRow);
+    m_marks[at] = m;
+    return (m & Shown) != 0;
 }
 
 const Lead &LeadFilterProxy::leadAtRow(int row) const

@@ -257,7 +257,7 @@ LeadRows *LeadListScreen::rows() const
 
 LeadDetailView *LeadListScreen::detailPane() const
 {
-    return m_detail;
+    return m_detailAfresh ? nullptr : m_detail.data();
 }
 
 LeadCountBar *LeadListScreen::countBar() const
@@ -358,6 +358,7 @@ void LeadListScreen::buildView()
     m_filterTrigger = nullptr;
     m_selectButton = nullptr;
     m_detail = nullptr;
+    m_detailAfresh = false;
     m_chatDock = nullptr;
     m_chatButton = nullptr;
     m_campaigns = nullptr;
@@ -668,10 +669,10 @@ void LeadListScreen::syncDetail()
     }
     const std::optional<Lead> &selected = m_state->selected();
     if (!selected) {
+        // Kept hidden, to be refilled for the next lead opened.
         if (m_detail) {
             m_detail->hide();
-            m_detail->deleteLater();
-            m_detail = nullptr;
+            m_detailAfresh = true;
         }
         m_placeholder->setText(m_state->filter().onlyLostSelected() ? tr("Select a lost lead")
                                                                     : tr("Select a lead"));
@@ -680,12 +681,21 @@ void LeadListScreen::syncDetail()
     }
     m_placeholder->hide();
     const bool lost = selected->status == u"LOST";
-    if (m_detail && m_detail->lead().id == selected->id) {
+    if (m_detail && !m_detailAfresh && m_detail->lead().id == selected->id) {
         // Most changes of the list (a keystroke, a filter) leave the open lead as it was.
         if (!(m_detail->lead() == *selected))
             m_detail->setLead(*selected, lost);
         return;
     }
+    if (m_detail && m_detail->canShowAnother(lost)) {
+        // Refilled for the other lead: building a pane is far dearer.
+        m_detailAfresh = false;
+        m_detail->showLead(*selected, lost);
+        m_detail->setObjectName(QStringLiteral("lead_detail_") + QString::number(selected->id));
+        m_detail->show();
+        return;
+    }
+    m_detailAfresh = false;
     if (m_detail) {
         m_detail->hide();
         m_detail->deleteLater();

@@ -157,6 +157,8 @@ private:
     QPointer<QWidget> m_detailHolder;
     QPointer<QLabel> m_placeholder;
     QPointer<LeadDetailView> m_detail;
+    // The pane was hidden with no lead selected: the next lead shown starts it afresh.
+    bool m_detailAfresh = false;
     QPointer<LeadChatDock> m_chatDock;
     QPointer<LeadChatButton> m_chatButton;
     QPointer<CampaignsPanel> m_campaigns;

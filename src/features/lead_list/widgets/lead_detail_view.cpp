@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -297,9 +298,25 @@ void LeadDetailView::syncNumberCheck()
     m_normalLayout->insertWidget(m_normalLayout->indexOf(m_actions), m_numberCheck);
 }
 
+bool LeadDetailView::canShowAnother(bool isLost) const
+{
+    return isLost == m_inputs.isLost && !m_logging->isBusy() && !m_outcomes->isRunning() &&
+           !m_mover->isBusy() && !(m_numberCheck && m_numberCheck->isAnswering());
+}
+
 void LeadDetailView::setLead(const Lead &lead, bool isLost)
 {
-    const bool sameLead = lead.id == m_lead.id;
+    fill(lead, isLost, lead.id != m_lead.id);
+}
+
+void LeadDetailView::showLead(const Lead &lead, bool isLost)
+{
+    fill(lead, isLost, true);
+}
+
+void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
+{
+    const bool sameLead = !afresh;
     const bool statusChanged = lead.status != m_lead.status;
     m_lead = lead;
     m_inputs.isLost = isLost;
@@ -309,6 +326,7 @@ void LeadDetailView::setLead(const Lead &lead, bool isLost)
         m_timeline.clear();
         m_meetings.clear();
         m_timelineView->setContent({}, {});
+        m_scroll->verticalScrollBar()->setValue(0);
     } else if (statusChanged) {
         m_logging->clearSubStatusPick();
     }

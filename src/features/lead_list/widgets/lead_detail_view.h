@@ -4,8 +4,9 @@
 // either the lead edit form or a scrolling column of the overview and the activity timeline,
 // the number-check bar while the lead's number waits for a check, and the action bar.
 //
-// The list screen creates one pane per lead id; a new copy of the same lead goes through
-// setLead. Everything the pane changes reaches the list through the patch and reload actions.
+// The list screen keeps one pane and refills it for another lead while nothing of the shown one
+// is still running (canShowAnother()); a new copy of the same lead goes through setLead too.
+// Everything the pane changes reaches the list through the patch and reload actions.
 
 #include "features/lead_list/services/meeting_service.h"
 #include "features/lead_list/widgets/lead_edit_form.h"
@@ -60,7 +61,14 @@ public:
 
     // A new copy of the pane's lead (or, rarely, another lead: the pane then starts afresh).
     void setLead(const Lead &lead, bool isLost);
+    // Shows lead (a new one, or the same again) as a new pane would: edit form closed, picks
+    // cleared, timeline loaded again, scrolled to the top.
+    void showLead(const Lead &lead, bool isLost);
     const Lead &lead() const { return m_lead; }
+    // Nothing of the shown lead is still running (a status log, a contact outcome, a number
+    // check answer) and the lost state is the same: setLead can show another lead exactly as
+    // a new pane would.
+    bool canShowAnother(bool isLost) const;
 
     bool isEditing() const { return m_editing; }
     // Shows the edit form, opened on a section (none: the top).
@@ -84,6 +92,7 @@ public:
 private:
     void build();
     void syncLead();
+    void fill(const Lead &lead, bool isLost, bool afresh);
     void syncNumberCheck();
     void showEditForm(std::optional<LeadEditForm::Section> section);
     void patch(const Lead &lead);
