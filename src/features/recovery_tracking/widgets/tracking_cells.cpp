@@ -24,6 +24,8 @@ constexpr int kSpinnerPeriodMs = 900;
 // Text widths are measured rounded; the cells are drawn with exact widths and elide what does
 // not fit, so a measured cell keeps this much over.
 constexpr int kTextSlack = 6;
+// Sizes a table keeps before it starts afresh (a few pages of every list).
+constexpr qsizetype kKeptSizes = 8192;
 
 Look lookOf(const QModelIndex &index)
 {
@@ -85,6 +87,25 @@ QSize controlSize(const QModelIndex &index, const QFont &font)
         break;
     }
     return {};
+}
+
+// Everything a cell's size follows: its place (the first and last columns have wider margins),
+// its column's width, its kinds and its texts.
+QString cellSizeKey(const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const QAbstractItemModel *model = index.model();
+    const int last = model ? model->columnCount(index.parent()) - 1 : 0;
+    const QChar sep(0x1f);
+    const QVariant kind = index.data(recovery_table_widgets::CellKindRole);
+    const QVariant look = index.data(tracking_cells::LookRole);
+    QString key = QString::number(index.column() == 0 ? 0 : (index.column() == last ? 2 : 1));
+    key += sep + QString::number(option.rect.width());
+    key += sep + (kind.isValid() ? QString::number(kind.toInt()) : QString());
+    key += sep + (look.isValid() ? QString::number(look.toInt()) : QString());
+    key += sep + (enabledOf(index) ? QLatin1Char('1') : QLatin1Char('0'));
+    key += sep + index.data(Qt::DisplayRole).toString();
+    key += sep + index.data(recovery_table_widgets::SecondLineRole).toString();
+    return key;
 }
 
 // Presses on a table's viewport, so that a click can tell whether it hit a cell's control.
@@ -171,6 +192,24 @@ TrackingCellDelegate::TrackingCellDelegate(QObject *parent)
 
 QSize TrackingCellDelegate::sizeHint(const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
+{
+    if (option.font != m_sizesFont) {
+        m_sizes.clear();
+        m_sizesFont = option.font;
+    }
+    const QString key = cellSizeKey(option, index);
+    if (const auto found = m_sizes.constFind(key); found != m_sizes.cend())
+        return *found;
+    if (m_sizes.size() >= kKeptSizes)
+        m_sizes.clear();
+    const QSize size = measure(option, index);
+    m_sizes.insert(key, size);
+    ++m_measured;
+    return size;
+}
+
+QSize TrackingCellDelegate::measure(const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
 {
     QSize size = RecoveryCellDelegate::sizeHint(option, index);
     size.rwidth() += kTextSlack;

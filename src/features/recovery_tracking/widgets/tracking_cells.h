@@ -9,6 +9,8 @@
 #include "features/sheet_kit/widgets/recovery_cell_delegate.h"
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <functional>
 #include <optional>
 
@@ -59,7 +61,8 @@ private:
     QList<TrackingColumn> m_looks;
 };
 
-// The kit's cells with the tracking looks, every second row tinted.
+// The kit's cells with the tracking looks, every second row tinted. Sizes are kept by what the
+// cell shows and its column's width, so a redrawn table measures only cells it has not seen.
 class TrackingCellDelegate : public RecoveryCellDelegate
 {
     Q_OBJECT
@@ -69,6 +72,16 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Cells measured so far (sizes not found among the kept ones).
+    int measuredCells() const { return m_measured; }
+
+private:
+    QSize measure(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    mutable QHash<QString, QSize> m_sizes;
+    mutable QFont m_sizesFont;
+    mutable int m_measured = 0;
 };
 
 // The kit's table over model with the tracking delegate; onClick gets the row, the column and
