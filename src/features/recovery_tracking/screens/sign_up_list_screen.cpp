@@ -289,7 +289,7 @@ void SignUpListScreen::buildContent()
             return;
         const QJsonObject record = self->m_model->row(row);
         const QString title = self->m_model->columnTitle(column);
-        if (title == kDealColumn) {
+        if (title == kDealColumn && onControl) {
             detach(self->openDeal(record));
         } else if (title == kStatusColumn && onControl) {
             const QModelIndex index = self->m_model->index(row, column);
