@@ -15,12 +15,16 @@
 #include "features/shell/models/notification_routes.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -191,6 +195,47 @@ private slots:
         QCOMPARE(screen->visibleRows().size(), 7); // DC-2, DC-20..DC-25
         click(child(screen, "filterReset"));
         QCOMPARE(screen->visibleRows().size(), 7); // the typed search stays
+    }
+
+    void caseStatusFilterIsAPlainClearableDropDown()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer({signUp(1, "DC-1"), signUp(2, "DC-2")}));
+        QVERIFY(screen);
+        auto *box = child<QComboBox>(screen, "filterStatus");
+        QVERIFY(box);
+        // No search box: not editable, and its list is the plain one of the drop-down.
+        QVERIFY(!box->isEditable());
+        QVERIFY(!box->lineEdit());
+        QCOMPARE(box->placeholderText(), QString("All statuses"));
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->itemText(1), QString("Hold"));
+        QCOMPARE(box->itemData(1).toString(), QString("HOLD"));
+        auto *clear = child<QToolButton>(screen, "filterStatusClear");
+        QCOMPARE(clear->toolTip(), QString("Clear"));
+        QVERIFY(!clear->isVisible());
+
+        // Picking waits for Search; the clear button empties the choice.
+        box->showPopup();
+        QVERIFY(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
+        QVERIFY(!box->view()->window()->findChild<QLineEdit *>());
+        box->view()->setCurrentIndex(box->model()->index(1, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_COMPARE(screen->pendingFilters().caseStatus, std::optional<QString>("HOLD"));
+        QCOMPARE(box->currentText(), QString("Hold"));
+        QVERIFY(clear->isVisible());
+        QCOMPARE(screen->visibleRows().size(), 2);
+        click(clear);
+        QCOMPARE(screen->pendingFilters().caseStatus, std::nullopt);
+        QCOMPARE(box->currentIndex(), -1);
+        QVERIFY(!clear->isVisible());
+
+        // A tile shows its status in the box; Reset empties it.
+        click(child(screen, "tile_CANCEL"));
+        QCOMPARE(box->currentText(), QString("Cancel"));
+        click(child(screen, "filterReset"));
+        QCOMPARE(box->currentIndex(), -1);
     }
 
     void statusChangeWithoutUpdatesOpensStatusUpdate()

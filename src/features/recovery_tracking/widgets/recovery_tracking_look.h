@@ -58,6 +58,7 @@ inline constexpr int linkIcon = 16;
 inline constexpr int linkMaxWidth = 160;
 inline constexpr int codeLineGap = 2; // a code cell's code over its small line
 inline constexpr int listSearchWidth = 280;
+inline constexpr int statusClearInset = 30; // the case status filter's clear button, from the right
 inline constexpr int clientNameMax = 220;
 inline constexpr int companyMax = 260;
 inline constexpr int managerMax = 180;
