@@ -15,6 +15,7 @@
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
+#include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/shell/models/notification_routes.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/nav_overlay.h"
@@ -471,27 +472,52 @@ private slots:
             }
             return -1;
         };
-        QVERIFY(waitUntil([&] { return column("Documents Action") >= 0; }));
-        const int docs = column("Documents Action");
-        QCOMPARE(model->data(model->index(0, docs)).toString(), QStringLiteral("Documents"));
-        QCOMPARE(model->data(model->index(1, docs)).toString(), QStringLiteral("Attach"));
+        // One Action column, the last of 26: "Open", then the documents button.
+        const int action = column("Action");
+        QCOMPARE(action, 25);
+        QCOMPARE(model->columnCount(), 26);
+        const auto second = [&](int row) {
+            return model->index(row, action)
+                .data(recovery_table_widgets::SecondLineRole)
+                .toString();
+        };
+        QVERIFY(waitUntil([&] { return !second(0).isEmpty(); }));
+        QCOMPARE(model->columnCount(), 26);
+        QCOMPARE(model->index(0, action).data().toString(), QStringLiteral("Open"));
+        QCOMPARE(second(0), QStringLiteral("Documents"));
+        QCOMPARE(second(1), QStringLiteral("Attach"));
         auto *table = report->findChild<QTableView *>();
+        const auto clickButton = [&](int row, int button) {
+            const QModelIndex index = model->index(row, action);
+            table->scrollTo(index);
+            const QRect rect = PhysicalShareSaleReportScreen::actionButtonRect(
+                table->visualRect(index), index, table->font(), button);
+            QVERIFY(!rect.isEmpty());
+            QVERIFY(table->visualRect(index).contains(rect));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+        };
         const auto clickCell = [&](int row, int col) {
             const QModelIndex index = model->index(row, col);
             table->scrollTo(index);
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                               table->visualRect(index).center());
         };
+        const int docs = 1;
         const auto loads = [&] {
             return int(rig.backend->requests("GET", kApprovalSales + "report/").size());
         };
 
         // Opening the deal and coming back without a decision does not reload.
-        clickCell(0, column("Action"));
+        clickButton(0, 0);
         QVERIFY(rig.fx.waitForPage<PhysicalShareSaleDetailScreen>());
         QVERIFY(rig.fx.nav->pop());
         QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleReport));
         QCOMPARE(loads(), 1);
+        // Any other place on the line opens the deal too.
+        clickCell(0, column("Agreement Code"));
+        QVERIFY(rig.fx.waitForPage<PhysicalShareSaleDetailScreen>());
+        QVERIFY(rig.fx.nav->pop());
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleReport));
 
         // A stored attachment opens as it is; without one the deal and its code start one.
         const struct
@@ -505,7 +531,7 @@ private slots:
         };
         for (const auto &c : cases) {
             const int before = loads();
-            clickCell(c.row, docs);
+            clickButton(c.row, docs);
             QVERIFY(rig.fx.waitForRoute(notification_routes::attachDocuments));
             const QVariantMap args = Navigator::arguments(rig.fx.nav->currentPage());
             for (auto it = c.args.begin(); it != c.args.end(); ++it)
@@ -516,9 +542,9 @@ private slots:
             QVERIFY(waitUntil([&] { return !report->isLoading(); }));
         }
 
-        // A row without a whole-number id opens nothing.
-        clickCell(2, docs);
-        clickCell(2, column("Action"));
+        // A row without a whole-number id opens nothing; another cell of a row opens the deal.
+        clickButton(2, docs);
+        clickButton(2, 0);
         QTest::qWait(0);
         QCOMPARE(rig.fx.nav->currentPage(), report);
     }

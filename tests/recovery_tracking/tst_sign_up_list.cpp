@@ -10,15 +10,21 @@
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/sign_up_list_screen.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/shell/models/notification_routes.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -191,6 +197,47 @@ private slots:
         QCOMPARE(screen->visibleRows().size(), 7); // the typed search stays
     }
 
+    void caseStatusFilterIsAPlainClearableDropDown()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer({signUp(1, "DC-1"), signUp(2, "DC-2")}));
+        QVERIFY(screen);
+        auto *box = child<QComboBox>(screen, "filterStatus");
+        QVERIFY(box);
+        // No search box: not editable, and its list is the plain one of the drop-down.
+        QVERIFY(!box->isEditable());
+        QVERIFY(!box->lineEdit());
+        QCOMPARE(box->placeholderText(), QString("All statuses"));
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->itemText(1), QString("Hold"));
+        QCOMPARE(box->itemData(1).toString(), QString("HOLD"));
+        auto *clear = child<QToolButton>(screen, "filterStatusClear");
+        QCOMPARE(clear->toolTip(), QString("Clear"));
+        QVERIFY(!clear->isVisible());
+
+        // Picking waits for Search; the clear button empties the choice.
+        box->showPopup();
+        QVERIFY(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
+        QVERIFY(!box->view()->window()->findChild<QLineEdit *>());
+        box->view()->setCurrentIndex(box->model()->index(1, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_COMPARE(screen->pendingFilters().caseStatus, std::optional<QString>("HOLD"));
+        QCOMPARE(box->currentText(), QString("Hold"));
+        QVERIFY(clear->isVisible());
+        QCOMPARE(screen->visibleRows().size(), 2);
+        click(clear);
+        QCOMPARE(screen->pendingFilters().caseStatus, std::nullopt);
+        QCOMPARE(box->currentIndex(), -1);
+        QVERIFY(!clear->isVisible());
+
+        // A tile shows its status in the box; Reset empties it.
+        click(child(screen, "tile_CANCEL"));
+        QCOMPARE(box->currentText(), QString("Cancel"));
+        click(child(screen, "filterReset"));
+        QCOMPARE(box->currentIndex(), -1);
+    }
+
     void statusChangeWithoutUpdatesOpensStatusUpdate()
     {
         SignUpRig rig;
@@ -285,6 +332,102 @@ private slots:
                      .value(notification_routes::argDealId)
                      .toLongLong(),
                  8);
+    }
+
+    void tableCellsHaveTheirStyles()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer(
+            {signUp(8, "DC-8"),
+             signUp(9, "DC-9", {{"folio_no", ""}, {"company", " "}, {"contract_date", "soon"}})},
+            "all"));
+        QVERIFY(screen);
+        auto *table = child<QTableView>(screen, "signUpTable");
+        QTRY_VERIFY(table->isVisible());
+        const auto cell = [table](int row, const QString &title) {
+            for (int c = 0; c < table->model()->columnCount(); ++c) {
+                if (table->model()->headerData(c, Qt::Horizontal).toString() == title)
+                    return table->model()->index(row, c);
+            }
+            return QModelIndex();
+        };
+        const QColor teal = recovery_look::color(recovery_look::pellitonTeal);
+        const QColor grey = recovery_look::color(recovery_look::hintGrey);
+        const QColor ink = recovery_look::color(recovery_look::ink);
+
+        // The code in semi-bold teal over its signing date; no date line when it does not parse.
+        const QModelIndex code = cell(0, "Deal Code");
+        QCOMPARE(code.data().toString(), QString("DC-8"));
+        QCOMPARE(code.data(tracking_cells::LookRole).toInt(), int(tracking_cells::Look::Code));
+        QCOMPARE(code.data(tracking_cells::ColorRole).value<QColor>(), teal);
+        QCOMPARE(code.data(tracking_cells::WeightRole).toInt(), int(QFont::DemiBold));
+        QCOMPARE(code.data(recovery_table_widgets::SecondLineRole).toString(),
+                 QString("Signed 10-04-2024"));
+        QCOMPARE(cell(1, "Deal Code").data(recovery_table_widgets::SecondLineRole).toString(),
+                 QString());
+
+        const struct
+        {
+            int row;
+            const char *column;
+            QString shown;
+            int weight;
+            int maxWidth;
+            QColor color;
+        } texts[] = {
+            {0, "Client Name", "Client 2", QFont::Bold, 220, ink},
+            {0, "Company Name", "Orbit Labs", QFont::Normal, 260, ink},
+            {1, "Company Name", "-", QFont::Normal, 260, grey},
+            {0, "Folio No.", "0012345", QFont::Normal, 400, ink},
+            {1, "Folio No.", "-", QFont::Normal, 400, grey},
+            {0, "Service Manager", "-", QFont::Normal, 180, grey},
+        };
+        for (const auto &t : texts) {
+            const QModelIndex index = cell(t.row, QLatin1String(t.column));
+            QVERIFY2(index.isValid(), t.column);
+            QCOMPARE(index.data(tracking_cells::LookRole).toInt(), int(tracking_cells::Look::Text));
+            QCOMPARE(index.data().toString(), t.shown);
+            QCOMPARE(index.data(tracking_cells::WeightRole).toInt(), t.weight);
+            QCOMPARE(index.data(tracking_cells::MaxWidthRole).toInt(), t.maxWidth);
+            QCOMPARE(index.data(tracking_cells::ColorRole).value<QColor>(), t.color);
+        }
+
+        // What is painted: teal in the code cell, grey and no dark ink in the blank folio.
+        const QImage shot = table->viewport()->grab().toImage();
+        const auto pixels = [&shot](const QRect &rect, const QColor &color) {
+            int n = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    const QColor p = shot.pixelColor(x, y);
+                    n += std::abs(p.red() - color.red()) + std::abs(p.green() - color.green()) +
+                             std::abs(p.blue() - color.blue()) <
+                         24;
+                }
+            }
+            return n;
+        };
+        table->scrollTo(code);
+        QVERIFY(pixels(table->visualRect(code), teal) > 0);
+        const QRect blankFolio = table->visualRect(cell(1, "Folio No."));
+        QVERIFY(pixels(blankFolio, grey) > 0);
+        QCOMPARE(pixels(blankFolio, ink), 0);
+
+        // Past the code and its date, the deal cell opens the deal, not its status update.
+        const QRect dealCell = table->visualRect(code);
+        const QRect block = tracking_cells::controlRect(dealCell, code, table->font());
+        QVERIFY(!block.isEmpty());
+        if (dealCell.right() - block.right() > 8) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              QPoint(dealCell.right() - 4, dealCell.center().y()));
+            QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareSaleDetail));
+            QVERIFY(rig.fx.nav->pop());
+        }
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, block.center());
+        QVERIFY(rig.fx.waitForRoute(notification_routes::physicalShareStatusUpdate));
+        QCOMPARE(Navigator::arguments(rig.fx.nav->currentPage())
+                     .value(notification_routes::argDealCode)
+                     .toString(),
+                 QString("DC-8"));
     }
 
     void aPillIsBusyAndLockedWhileItsChangeRuns()

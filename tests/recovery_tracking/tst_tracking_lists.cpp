@@ -121,6 +121,23 @@ private slots:
                      .data(tracking_cells::EnabledRole)
                      .toBool(),
                  false);
+        // A keystroke that keeps the rows, or brings back rows shown before, measures nothing.
+        auto *delegate = static_cast<TrackingCellDelegate *>(
+            child<QTableView>(screen, "trackingTable")->itemDelegate());
+        QCoreApplication::processEvents();
+        const int measured = delegate->measuredCells();
+        QVERIFY(measured > 0);
+        screen->setSearchText("cr");
+        QCoreApplication::processEvents();
+        QCOMPARE(delegate->measuredCells(), measured);
+        screen->setSearchText("cr-5");
+        QCoreApplication::processEvents();
+        const int narrowed = delegate->measuredCells();
+        screen->setSearchText("cr");
+        QCoreApplication::processEvents();
+        screen->setSearchText("cr-5");
+        QCoreApplication::processEvents();
+        QCOMPARE(delegate->measuredCells(), narrowed);
         screen->setSearchText("nothing like it");
         QVERIFY(child<QWidget>(screen, "trackingEmpty")->isVisible());
         QVERIFY(norvane::test::showsText(screen, "Nothing matches."));

@@ -12,24 +12,28 @@
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
-#include "features/shell/models/notification_routes.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
+#include "features/sheet_kit/widgets/recovery_cell_delegate.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/widgets/recovery_grid.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_box.h"
+#include "features/shell/models/notification_routes.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
@@ -68,7 +72,7 @@ constexpr ReportTotal kReportTotals[] = {{"case_value", "Case Value", 3},
                                          {"final_payment", "Final Payment", 4},
                                          {"due_to_ba", "Due To Associate", 4}};
 
-QList<RecoveryColumn> reportColumns(bool documentsColumn)
+QList<RecoveryColumn> reportColumns(bool documentsButton)
 {
     const auto text = [](const char *key) {
         return [key](const QJsonObject &r) { return valueText(r.value(QLatin1String(key))); };
@@ -127,15 +131,102 @@ QList<RecoveryColumn> reportColumns(bool documentsColumn)
                   return date_utils::formatIst(r.value(QStringLiteral("decided_at")), QStringLiteral("hh:mm a"));
               }});
     c.append({QStringLiteral("Remarks / Reason"), text("decision_remarks"), CellKind::WrapText});
-    c.append({QStringLiteral("Action"), [](const QJsonObject &) { return QStringLiteral("Open"); }, CellKind::Code});
-    if (documentsColumn)
-        c.append({QStringLiteral("Documents Action"), [](const QJsonObject &r) {
-                      const QJsonValue v = r.value(QStringLiteral("documents_attached"));
-                      return v.isBool() && v.toBool() ? QStringLiteral("Documents") : QStringLiteral("Attach");
-                  },
-                  CellKind::Code});
+    // "Open", and after it the documents button when the user may attach (the second text).
+    c.append({QStringLiteral("Action"), [](const QJsonObject &) { return QStringLiteral("Open"); },
+              CellKind::Text,
+              [documentsButton](const QJsonObject &r) {
+                  if (!documentsButton)
+                      return QString();
+                  const QJsonValue v = r.value(QStringLiteral("documents_attached"));
+                  return v.isBool() && v.toBool() ? QStringLiteral("Documents")
+                                                  : QStringLiteral("Attach");
+              }});
     return c;
 }
+
+constexpr int kReportActionHeight = 34;
+constexpr int kReportActionIcon = 16;
+constexpr int kReportActionIconGap = 6;
+constexpr int kReportActionGap = 8;
+
+QFont reportActionFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(recovery_look::fontPx(recovery_look::textButton));
+    f.setWeight(QFont::Bold);
+    f.setResolveMask(QFont::AllPropertiesResolved);
+    return f;
+}
+
+QString reportActionIcon(const QString &label)
+{
+    if (label == QLatin1String("Documents"))
+        return QStringLiteral("folder");
+    if (label == QLatin1String("Attach"))
+        return QStringLiteral("attach_file");
+    return QStringLiteral("open_in_new");
+}
+
+int reportActionWidth(const QString &label, const QFont &font)
+{
+    return 2 * recovery_look::compactOutlinedPadH + kReportActionIcon + kReportActionIconGap +
+           QFontMetrics(reportActionFont(font)).horizontalAdvance(label) + 2;
+}
+
+// The Action cell: its compact outlined buttons side by side, drawn (no widget per row) over
+// the kit's row tint and divider.
+class ReportActionDelegate : public RecoveryCellDelegate
+{
+public:
+    using RecoveryCellDelegate::RecoveryCellDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString second = index.data(recovery_table_widgets::SecondLineRole).toString();
+        int width = reportActionWidth(index.data().toString(), option.font);
+        if (!second.isEmpty())
+            width += kReportActionGap + reportActionWidth(second, option.font);
+        return {width + 2 * recovery_look::tableOuterMargin,
+                std::max(recovery_look::tableRowMin, kReportActionHeight + 16)};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        using namespace recovery_look;
+        painter->save();
+        if (index.row() % 2 == 1)
+            painter->fillRect(option.rect, color(choiceFill));
+        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
+                          color(quietBorder));
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setClipRect(option.rect);
+        const QStringList labels{index.data().toString(),
+                                 index.data(recovery_table_widgets::SecondLineRole).toString()};
+        for (int b = 0; b < labels.size(); ++b) {
+            if (labels[b].isEmpty())
+                continue;
+            const QRect button =
+                PhysicalShareSaleReportScreen::actionButtonRect(option.rect, index, option.font, b);
+            painter->setPen(QPen(color(borderGrey), fieldBorder));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), fieldRadius,
+                                     fieldRadius);
+            const QRect icon(button.left() + compactOutlinedPadH,
+                             button.center().y() - kReportActionIcon / 2, kReportActionIcon,
+                             kReportActionIcon);
+            painter->setPen(color(brandBlue));
+            painter->setFont(icons::font(kReportActionIcon));
+            painter->drawText(icon, Qt::AlignCenter, icons::glyph(reportActionIcon(labels[b])));
+            painter->setFont(reportActionFont(option.font));
+            painter->drawText(
+                button.adjusted(compactOutlinedPadH + kReportActionIcon + kReportActionIconGap, 0,
+                                0, 0),
+                Qt::AlignLeft | Qt::AlignVCenter, labels[b]);
+        }
+        painter->restore();
+    }
+};
 
 QString reportDateText(const std::optional<QDate> &d)
 {
@@ -232,13 +323,23 @@ PhysicalShareSaleReportScreen::PhysicalShareSaleReportScreen(QWidget *parent) : 
         if (!self)
             return;
         const QJsonObject record = self->m_model->row(row);
-        if (self->m_model->columnTitle(column) == QLatin1String("Documents Action"))
+        const QModelIndex index = self->m_model->index(row, column);
+        const bool onDocuments =
+            self->m_model->columnTitle(column) == QLatin1String("Action") &&
+            !index.data(recovery_table_widgets::SecondLineRole).toString().isEmpty() &&
+            actionButtonRect(self->m_table->visualRect(index), index, self->m_table->font(), 1)
+                .contains(self->m_lastPress);
+        if (onDocuments)
             detach(self->openDocuments(record));
         else
             detach(self->open(record));
     });
+    m_table->viewport()->installEventFilter(this);
     m_panelBody = new QStackedWidget;
     m_panelBody->addWidget(new RecoveryTableBox(m_table));
+    // The 26 columns are always wider than the page; a stretched last column would get only
+    // the least width there, too narrow for its buttons, so it takes its content's width.
+    m_table->horizontalHeader()->setStretchLastSection(false);
     m_panel = new RecoveryPanel(QStringLiteral("Deal Codes"), m_panelBody, 0, {m_search});
     m_panel->setObjectName(QStringLiteral("reportPanel"));
     contentColumn->addWidget(m_panel);
@@ -256,6 +357,28 @@ PhysicalShareSaleReportScreen::PhysicalShareSaleReportScreen(QWidget *parent) : 
 }
 
 PhysicalShareSaleReportScreen::~PhysicalShareSaleReportScreen() = default;
+
+QRect PhysicalShareSaleReportScreen::actionButtonRect(const QRect &cell, const QModelIndex &index,
+                                                      const QFont &font, int button)
+{
+    const QString open = index.data().toString();
+    const QString second = index.data(recovery_table_widgets::SecondLineRole).toString();
+    const QString label = button == 0 ? open : second;
+    if (label.isEmpty())
+        return {};
+    int left = cell.left() + recovery_look::tableOuterMargin;
+    if (button == 1)
+        left += reportActionWidth(open, font) + kReportActionGap;
+    return {left, cell.center().y() - kReportActionHeight / 2, reportActionWidth(label, font),
+            kReportActionHeight};
+}
+
+bool PhysicalShareSaleReportScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_table && watched == m_table->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_lastPress = static_cast<QMouseEvent *>(event)->position().toPoint();
+    return QWidget::eventFilter(watched, event);
+}
 
 QCoro::Task<> PhysicalShareSaleReportScreen::checkAttachRight()
 {
@@ -399,7 +522,11 @@ void PhysicalShareSaleReportScreen::showRows()
         m_tiles[i].second->setValue(recovery_approval_rows::totalText(
             recovery_approval_rows::sumOf(visible, m_tiles[i].first)));
     m_panel->setCount(int(visible.size()));
-    m_model->setContent(reportColumns(documentsShown()), visible);
+    QList<RecoveryColumn> columns = reportColumns(documentsShown());
+    if (!m_actionDelegate)
+        m_actionDelegate = new ReportActionDelegate(recovery_look::tableRowMin, m_table);
+    m_table->setItemDelegateForColumn(int(columns.size()) - 1, m_actionDelegate);
+    m_model->setContent(std::move(columns), visible);
     if (m_empty) {
         m_panelBody->removeWidget(m_empty);
         m_empty->setParent(nullptr);

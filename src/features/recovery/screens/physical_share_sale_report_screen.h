@@ -9,12 +9,16 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class QAbstractItemDelegate;
+class QModelIndex;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +52,13 @@ public:
     QCoro::Task<> open(QJsonObject row);
     QCoro::Task<> openDocuments(QJsonObject row);
 
+    // The Action cell's buttons: 0 "Open", 1 "Documents" or "Attach" (empty when not shown).
+    static QRect actionButtonRect(const QRect &cell, const QModelIndex &index, const QFont &font,
+                                  int button);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QCoro::Task<> pickDate(bool fromEnd);
     QCoro::Task<> checkAttachRight();
@@ -80,4 +91,6 @@ private:
     QPointer<QWidget> m_empty;
     QTableView *m_table = nullptr;
     RecoveryRowsModel *m_model = nullptr;
+    QAbstractItemDelegate *m_actionDelegate = nullptr;
+    QPoint m_lastPress;
 };

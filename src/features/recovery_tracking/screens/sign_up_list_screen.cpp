@@ -201,14 +201,29 @@ void SignUpListScreen::buildContent()
     connect(m_companyBox, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         m_pending.company = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
     });
-    m_statusBox = new SearchableDropdown;
+    // A plain drop-down (no search box) over the few case statuses, with a clear button.
+    m_statusBox = new QComboBox;
     m_statusBox->setObjectName(QStringLiteral("filterStatus"));
-    m_statusBox->setHint(QStringLiteral("All statuses"));
-    m_statusBox->setLabel(QStringLiteral("Case status"));
-    m_statusBox->setSuffix({.clearable = true});
-    connect(m_statusBox, &SearchableDropdown::changed, this, [this](const QVariant &v) {
+    m_statusBox->setPlaceholderText(QStringLiteral("All statuses"));
+    recovery_form_widgets::recoveryInput({.dropdown = true, .hint = QStringLiteral("All statuses")})
+        .apply(m_statusBox);
+    connect(m_statusBox, &QComboBox::activated, this, [this](int index) {
+        const QVariant v = m_statusBox->itemData(index);
         m_pending.caseStatus = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+        showFilterBox();
     });
+    m_statusClear = new QToolButton(m_statusBox);
+    m_statusClear->setObjectName(QStringLiteral("filterStatusClear"));
+    m_statusClear->setText(QStringLiteral("\u2715"));
+    m_statusClear->setToolTip(QStringLiteral("Clear"));
+    m_statusClear->setAutoRaise(true);
+    m_statusClear->setCursor(Qt::PointingHandCursor);
+    m_statusClear->hide();
+    connect(m_statusClear, &QToolButton::clicked, this, [this] {
+        m_pending.caseStatus.reset();
+        showFilterBox();
+    });
+    m_statusBox->installEventFilter(this);
     const auto dateField = [this, self](bool fromEnd) {
         auto *field = new RecoveryTapField(
             fromEnd ? QStringLiteral("From date") : QStringLiteral("To date"), signUpDateText({}),
@@ -289,7 +304,7 @@ void SignUpListScreen::buildContent()
             return;
         const QJsonObject record = self->m_model->row(row);
         const QString title = self->m_model->columnTitle(column);
-        if (title == kDealColumn) {
+        if (title == kDealColumn && onControl) {
             detach(self->openDeal(record));
         } else if (title == kStatusColumn && onControl) {
             const QModelIndex index = self->m_model->index(row, column);
@@ -482,6 +497,18 @@ void SignUpListScreen::resizeEvent(QResizeEvent *event)
     layoutTiles();
 }
 
+bool SignUpListScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The status clear button sits inside the drop-down, before its arrow.
+    if (watched == m_statusBox && event->type() == QEvent::Resize) {
+        const QSize size = m_statusClear->sizeHint();
+        const QRect box = m_statusBox->rect();
+        m_statusClear->move(box.right() - look::statusClearInset - size.width(),
+                            box.center().y() - size.height() / 2 + 1);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SignUpListScreen::fillFilterOptions(const FilterItems &items)
 {
     m_clientBox->setItems(items.clients);
@@ -493,17 +520,19 @@ void SignUpListScreen::fillFilterOptions(const FilterItems &items)
 
 void SignUpListScreen::fillStatusOptions()
 {
-    QList<DropdownItem> statusItems;
+    m_statusBox->clear();
     for (const SignUpCaseStatus &s : std::as_const(m_statuses))
-        statusItems.append({s.value, s.label, {}, {}});
-    m_statusBox->setItems(statusItems);
+        m_statusBox->addItem(s.label, s.value);
+    showFilterBox();
 }
 
 void SignUpListScreen::showFilterBox()
 {
     m_clientBox->setValue(m_pending.clientId ? QVariant(*m_pending.clientId) : QVariant());
     m_companyBox->setValue(m_pending.company ? QVariant(*m_pending.company) : QVariant());
-    m_statusBox->setValue(m_pending.caseStatus ? QVariant(*m_pending.caseStatus) : QVariant());
+    m_statusBox->setCurrentIndex(m_pending.caseStatus ? m_statusBox->findData(*m_pending.caseStatus)
+                                                      : -1);
+    m_statusClear->setVisible(m_statusBox->currentIndex() >= 0);
     m_fromField->setText(signUpDateText(m_pending.from), !m_pending.from);
     m_toField->setText(signUpDateText(m_pending.to), !m_pending.to);
     if (auto *clear = m_fromField->findChild<QToolButton *>(QStringLiteral("filterFromClear")))

@@ -29,6 +29,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QTimer;
+class QToolButton;
 class TrackingRowsModel;
 class RecoveryTapField;
 class SearchableDropdown;
@@ -119,7 +120,8 @@ private:
     QList<QWidget *> m_tiles;
     SearchableDropdown *m_clientBox = nullptr;
     SearchableDropdown *m_companyBox = nullptr;
-    SearchableDropdown *m_statusBox = nullptr;
+    QComboBox *m_statusBox = nullptr;
+    QToolButton *m_statusClear = nullptr;
     RecoveryTapField *m_fromField = nullptr;
     RecoveryTapField *m_toField = nullptr;
     QComboBox *m_pageSizeBox = nullptr;
@@ -135,4 +137,5 @@ private:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -1,6 +1,7 @@
 #include "features/recovery_tracking/widgets/sign_up_list_columns.h"
 
 #include "core/register/register_view.h"
+#include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 
@@ -8,6 +9,7 @@
 
 using recovery_approval_widgets::valueText;
 using recovery_table_widgets::CellKind;
+namespace look = recovery_tracking_look;
 
 namespace sign_up_list_columns {
 
@@ -17,11 +19,6 @@ QString signUpSignedLine(const QJsonObject &row)
 {
     const std::optional<QDate> d = sign_up_rows::contractDate(row);
     return d ? QStringLiteral("Signed ") + d->toString(QStringLiteral("dd-MM-yyyy")) : QString();
-}
-
-QString signUpDashIfBlank(const QString &text)
-{
-    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
 }
 
 } // namespace
@@ -39,34 +36,38 @@ QString statusTitle()
 QList<TrackingColumn> columns(const QList<SignUpCaseStatus> &statuses,
                               const QSet<QString> &changing, bool sawAll)
 {
-    QList<RecoveryColumn> columns;
     const auto text = [](const char *key) {
         return [key](const QJsonObject &r) { return valueText(r.value(QLatin1String(key))); };
     };
-    columns.append(
+    const auto wrapped = [](RecoveryColumn column, int maxWidth, int weight = 0) {
+        TrackingColumn c{std::move(column), tracking_cells::Look::Text};
+        c.maxWidth = maxWidth;
+        c.weight = weight;
+        return c;
+    };
+    QList<TrackingColumn> looks;
+    looks.append(TrackingColumn{
         {dealTitle(),
          [](const QJsonObject &r) { return recovery_table_widgets::recoveryDealName(r); },
-         CellKind::TwoLine, signUpSignedLine});
-    columns.append({QStringLiteral("Client Name"), text("client_name")});
-    columns.append({QStringLiteral("Company Name"), text("company"), CellKind::WrapText});
-    columns.append({QStringLiteral("Folio No."), [](const QJsonObject &r) {
-                        return signUpDashIfBlank(valueText(r.value(QStringLiteral("folio_no"))));
-                    }});
-    columns.append({QStringLiteral("No. of Shares"), text("quantity")});
+         CellKind::Text, signUpSignedLine},
+        tracking_cells::Look::Code});
+    looks.append(wrapped({QStringLiteral("Client Name"), text("client_name")}, look::clientNameMax,
+                         QFont::Bold));
+    looks.append(wrapped({QStringLiteral("Company Name"), text("company")}, look::companyMax));
+    // One line: the folio, or a grey "-".
+    looks.append(wrapped({QStringLiteral("Folio No."), text("folio_no")}, look::folioMax));
+    looks.append(TrackingColumn{{QStringLiteral("No. of Shares"), text("quantity")}});
     if (sawAll)
-        columns.append({QStringLiteral("Service Manager"),
-                        [](const QJsonObject &r) {
-                            return recovery_table_widgets::recoveryPersonName(
-                                r.value(QStringLiteral("service_manager")));
-                        },
-                        CellKind::WrapText});
+        looks.append(wrapped({QStringLiteral("Service Manager"),
+                              [](const QJsonObject &r) {
+                                  return recovery_table_widgets::recoveryPersonName(
+                                      r.value(QStringLiteral("service_manager")));
+                              }},
+                             look::managerMax));
     RecoveryColumn status{statusTitle(), [statuses](const QJsonObject &r) {
                               return sign_up_rows::rowStatusLabel(r, statuses);
                           }};
     status.status = text("case_status");
-    QList<TrackingColumn> looks;
-    for (const RecoveryColumn &c : std::as_const(columns))
-        looks.append({c});
     const auto busy = [changing](const QJsonObject &r) {
         return changing.contains(sign_up_rows::rowKey(r));
     };

@@ -24,6 +24,8 @@ constexpr int kSpinnerPeriodMs = 900;
 // Text widths are measured rounded; the cells are drawn with exact widths and elide what does
 // not fit, so a measured cell keeps this much over.
 constexpr int kTextSlack = 6;
+// Sizes a table keeps before it starts afresh (a few pages of every list).
+constexpr qsizetype kKeptSizes = 8192;
 
 Look lookOf(const QModelIndex &index)
 {
@@ -48,6 +50,31 @@ QFont trackingFont(const QFont &base, qreal size, int weight)
     return f;
 }
 
+int weightOf(const QModelIndex &index)
+{
+    return index.data(tracking_cells::WeightRole).toInt();
+}
+
+// A Text cell's model gives "-" for a blank text already; other models may not.
+QString shownText(const QModelIndex &index)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return lookOf(index) == Look::Text && text.trimmed().isEmpty() ? QStringLiteral("-") : text;
+}
+
+QFont codeFont(const QFont &base, int weight)
+{
+    QFont f = trackingFont(base, look::textCell, weight);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, recovery_look::pellitonCodeSpacing);
+    return f;
+}
+
+int textMaxWidth(const QModelIndex &index)
+{
+    const int max = index.data(tracking_cells::MaxWidthRole).toInt();
+    return max > 0 ? max : recovery_look::wrapTextMaxWidth;
+}
+
 QRect contentArea(const QRect &cell, const QModelIndex &index)
 {
     const int last = index.model() ? index.model()->columnCount(index.parent()) - 1 : 0;
@@ -58,10 +85,29 @@ QRect contentArea(const QRect &cell, const QModelIndex &index)
     return cell.adjusted(left, kCellPadV, -right, -kCellPadV);
 }
 
-QSize controlSize(const QModelIndex &index, const QFont &font)
+// limit: the width the cell's content may take, for wrapping text; 0 when not known.
+QSize controlSize(const QModelIndex &index, const QFont &font, int limit = 0)
 {
-    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString text = shownText(index);
     switch (lookOf(index)) {
+    case Look::Code: {
+        const QFontMetrics main(codeFont(font, weightOf(index)));
+        const QFontMetrics second(trackingFont(font, look::textSmall, QFont::Normal));
+        const QString sub = index.data(recovery_table_widgets::SecondLineRole).toString();
+        int width = main.horizontalAdvance(text);
+        int height = main.height();
+        if (!sub.isEmpty()) {
+            width = std::max(width, second.horizontalAdvance(sub));
+            height += look::codeLineGap + second.height();
+        }
+        return {width + kTextSlack, height};
+    }
+    case Look::Text: {
+        const QFontMetrics fm(trackingFont(font, look::textCell, weightOf(index)));
+        const int width = limit > 0 ? std::min(limit, textMaxWidth(index)) : textMaxWidth(index);
+        const QRect r = fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+        return {std::min(r.width() + kTextSlack, width), r.height()};
+    }
     case Look::StatusPill: {
         const QFontMetrics fm(trackingFont(font, look::textPill, QFont::DemiBold));
         const int width =
@@ -85,6 +131,27 @@ QSize controlSize(const QModelIndex &index, const QFont &font)
         break;
     }
     return {};
+}
+
+// Everything a cell's size follows: its place (the first and last columns have wider margins),
+// its column's width, its kinds, weight, widest width and its texts.
+QString cellSizeKey(const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const QAbstractItemModel *model = index.model();
+    const int last = model ? model->columnCount(index.parent()) - 1 : 0;
+    const QChar sep(0x1f);
+    const QVariant kind = index.data(recovery_table_widgets::CellKindRole);
+    const QVariant look = index.data(tracking_cells::LookRole);
+    QString key = QString::number(index.column() == 0 ? 0 : (index.column() == last ? 2 : 1));
+    key += sep + QString::number(option.rect.width());
+    key += sep + (kind.isValid() ? QString::number(kind.toInt()) : QString());
+    key += sep + (look.isValid() ? QString::number(look.toInt()) : QString());
+    key += sep + (enabledOf(index) ? QLatin1Char('1') : QLatin1Char('0'));
+    key += sep + QString::number(weightOf(index));
+    key += sep + QString::number(index.data(tracking_cells::MaxWidthRole).toInt());
+    key += sep + index.data(Qt::DisplayRole).toString();
+    key += sep + index.data(recovery_table_widgets::SecondLineRole).toString();
+    return key;
 }
 
 // Presses on a table's viewport, so that a click can tell whether it hit a cell's control.
@@ -114,7 +181,7 @@ private:
 
 QRect tracking_cells::controlRect(const QRect &cell, const QModelIndex &index, const QFont &font)
 {
-    if (lookOf(index) == Look::Plain)
+    if (lookOf(index) == Look::Plain || lookOf(index) == Look::Text)
         return {};
     const QRect area = contentArea(cell, index);
     const QSize size = controlSize(index, font);
@@ -137,7 +204,12 @@ void TrackingRowsModel::setTrackingContent(const QList<TrackingColumn> &columns,
 
 QVariant TrackingRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (role < tracking_cells::LookRole || role > tracking_cells::SemiBoldRole)
+    if (role == Qt::DisplayRole && index.isValid() && index.column() < m_looks.size() &&
+        m_looks[index.column()].look == Look::Text) {
+        const QString text = RecoveryRowsModel::data(index, role).toString();
+        return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
+    }
+    if (role < tracking_cells::LookRole || role > tracking_cells::MaxWidthRole)
         return RecoveryRowsModel::data(index, role);
     if (!index.isValid() || index.column() >= m_looks.size() || index.row() >= rows().size())
         return {};
@@ -151,6 +223,11 @@ QVariant TrackingRowsModel::data(const QModelIndex &index, int role) const
             if (const std::optional<QColor> color = c.color(r))
                 return *color;
         }
+        if (c.look == Look::Code)
+            return recovery_look::color(look::teal);
+        if (c.look == Look::Text)
+            return recovery_look::color(c.column.text(r).trimmed().isEmpty() ? look::muted
+                                                                             : look::ink);
         return {};
     case tracking_cells::BusyRole:
         return c.busy ? QVariant(c.busy(r)) : QVariant();
@@ -158,6 +235,16 @@ QVariant TrackingRowsModel::data(const QModelIndex &index, int role) const
         return c.enabled ? QVariant(c.enabled(r)) : QVariant();
     case tracking_cells::SemiBoldRole:
         return c.semiBold;
+    case tracking_cells::WeightRole:
+        if (c.weight > 0)
+            return c.weight;
+        if (c.look == Look::Code)
+            return int(QFont::DemiBold);
+        return c.look == Look::Text ? QVariant(int(QFont::Normal)) : QVariant();
+    case tracking_cells::MaxWidthRole:
+        return c.look == Look::Text
+                   ? QVariant(c.maxWidth > 0 ? c.maxWidth : recovery_look::wrapTextMaxWidth)
+                   : QVariant();
     default:
         return {};
     }
@@ -172,12 +259,32 @@ TrackingCellDelegate::TrackingCellDelegate(QObject *parent)
 QSize TrackingCellDelegate::sizeHint(const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
+    if (option.font != m_sizesFont) {
+        m_sizes.clear();
+        m_sizesFont = option.font;
+    }
+    const QString key = cellSizeKey(option, index);
+    if (const auto found = m_sizes.constFind(key); found != m_sizes.cend())
+        return *found;
+    if (m_sizes.size() >= kKeptSizes)
+        m_sizes.clear();
+    const QSize size = measure(option, index);
+    m_sizes.insert(key, size);
+    ++m_measured;
+    return size;
+}
+
+QSize TrackingCellDelegate::measure(const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
     QSize size = RecoveryCellDelegate::sizeHint(option, index);
     size.rwidth() += kTextSlack;
     if (lookOf(index) == Look::Plain)
         return size;
     const QRect area = contentArea(QRect(QPoint(0, 0), size), index);
-    const QSize control = controlSize(index, option.font);
+    const QRect cellArea = contentArea(option.rect, index);
+    const QSize control =
+        controlSize(index, option.font, option.rect.width() > 0 ? cellArea.width() : 0);
     size.setWidth(size.width() - area.width() + control.width());
     size.setHeight(std::max(size.height(), control.height() + 2 * kCellPadV));
     return size;
@@ -255,6 +362,37 @@ void TrackingCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->drawText(
             label, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(painter->font()).elidedText(text, Qt::ElideRight, label.width()));
+        break;
+    }
+    case Look::Code: {
+        const QFont mainFont = codeFont(option.font, weightOf(index));
+        const QFont subFont = trackingFont(option.font, look::textSmall, QFont::Normal);
+        const QString sub = index.data(recovery_table_widgets::SecondLineRole).toString();
+        const QFontMetrics mf(mainFont);
+        const QFontMetrics sf(subFont);
+        const int total = mf.height() + (sub.isEmpty() ? 0 : look::codeLineGap + sf.height());
+        int y = area.top() + (area.height() - total) / 2;
+        painter->setFont(mainFont);
+        painter->setPen(colorValue.value<QColor>());
+        painter->drawText(QRect(area.left(), y, area.width(), mf.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          mf.elidedText(text, Qt::ElideRight, area.width()));
+        if (!sub.isEmpty()) {
+            y += mf.height() + look::codeLineGap;
+            painter->setFont(subFont);
+            painter->setPen(recovery_look::color(look::muted));
+            painter->drawText(QRect(area.left(), y, area.width(), sf.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              sf.elidedText(sub, Qt::ElideRight, area.width()));
+        }
+        break;
+    }
+    case Look::Text: {
+        painter->setFont(trackingFont(option.font, look::textCell, weightOf(index)));
+        painter->setPen(colorValue.value<QColor>());
+        QRect r = area;
+        r.setWidth(std::min(area.width(), textMaxWidth(index)));
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, shownText(index));
         break;
     }
     case Look::OpenButton: {
