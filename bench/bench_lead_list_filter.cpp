@@ -8,6 +8,7 @@
 // "today" filter, each keystroke and the count bar figures. Each measure runs in several
 // rounds; the median and the worst are shown, in milliseconds.
 
+#include "bench_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
@@ -40,6 +41,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+using bench::Heartbeat;
+using bench::statusKiB;
 
 namespace {
 
@@ -113,55 +117,6 @@ Answers makeAnswers(int count)
     a.lost += ']';
     return a;
 }
-
-long statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-// The longest gap between ticks of a 1 ms timer while the event loop runs.
-class Heartbeat : public QObject
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        tick();
-        m_timer.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // Runs the event loop until done() (then on for settleMs more) or the time limit.
 void runUntil(const std::function<bool()> &done, int settleMs = 0, int limitMs = 120000)

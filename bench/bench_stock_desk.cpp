@@ -32,6 +32,7 @@ namespace {
 
 using bench::Heartbeat;
 using bench::mib;
+using bench::Results;
 using bench::runUntil;
 using bench::statusKiB;
 
@@ -125,43 +126,6 @@ template <typename F> Timing timed(F change)
     t.view = clock.nsecsElapsed() / 1e6;
     return t;
 }
-
-class Results
-{
-public:
-    void add(const QString &what, double aim, double ms, const QString &note = {})
-    {
-        auto it = std::find_if(m_rows.begin(), m_rows.end(),
-                               [&](const Measure &m) { return m.what == what; });
-        if (it == m_rows.end()) {
-            m_rows.append(Measure{what, aim, {}, {}});
-            it = m_rows.end() - 1;
-        }
-        it->values << ms;
-        it->note = note;
-    }
-    void print() const
-    {
-        std::printf("%-40s %8s %8s %6s\n", "measure (ms)", "median", "worst", "aim");
-        for (const Measure &m : m_rows) {
-            QList<double> sorted = m.values;
-            std::sort(sorted.begin(), sorted.end());
-            const double median = sorted.at(sorted.size() / 2);
-            std::printf("%-40s %8.1f %8.1f %6.0f  %-4s %s\n", qPrintable(m.what), median,
-                        sorted.last(), m.aim, median <= m.aim ? "ok" : "OVER", qPrintable(m.note));
-        }
-    }
-
-private:
-    struct Measure
-    {
-        QString what;
-        double aim;
-        QList<double> values;
-        QString note;
-    };
-    QList<Measure> m_rows;
-};
 
 QString split(const Timing &t, int rows)
 {

@@ -1,15 +1,18 @@
 #pragma once
 
 // What the benchmarks measure with: the process's memory, the longest stall of the event
-// loop, and running the loop until something is done.
+// loop, running the loop until something is done, and a table of measures against their aims.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -84,5 +87,55 @@ inline void runUntil(const std::function<bool()> &done, int limitMs = 300000)
     while (!done() && clock.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
+
+// Each measure over the rounds: its median and its worst.
+class Results
+{
+public:
+    void add(const QString &what, double aim, double ms, const QString &note = {})
+    {
+        auto it = std::find_if(m_rows.begin(), m_rows.end(),
+                               [&](const Measure &m) { return m.what == what; });
+        if (it == m_rows.end()) {
+            m_rows.append(Measure{what, aim, {}, {}});
+            it = m_rows.end() - 1;
+        }
+        it->values << ms;
+        it->note = note;
+    }
+
+    void print() const
+    {
+        std::printf("%-42s %8s %8s %5s\n", "measure (ms)", "median", "worst", "aim");
+        for (const Measure &m : m_rows) {
+            QList<double> sorted = m.values;
+            std::sort(sorted.begin(), sorted.end());
+            const double median = sorted.at(sorted.size() / 2);
+            std::printf("%-42s %8.1f %8.1f %5.0f  %-4s %s\n", qPrintable(m.what), median,
+                        sorted.last(), m.aim, median <= m.aim ? "ok" : "OVER", qPrintable(m.note));
+        }
+    }
+
+    // The worst value of the measures whose names start with prefix.
+    double worst(const QString &prefix) const
+    {
+        double w = 0;
+        for (const Measure &m : m_rows) {
+            if (m.what.startsWith(prefix))
+                w = std::max(w, *std::max_element(m.values.begin(), m.values.end()));
+        }
+        return w;
+    }
+
+private:
+    struct Measure
+    {
+        QString what;
+        double aim;
+        QList<double> values;
+        QString note;
+    };
+    QList<Measure> m_rows;
+};
 
 } // namespace bench
