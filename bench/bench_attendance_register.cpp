@@ -223,7 +223,8 @@ int main(int argc, char **argv)
         loadPeakKiB = statusKiB("VmHWM:");
     }
 
-    // HrmsService decodes each answer on the UI thread before the screen gets it.
+    // HrmsService decodes an answer before the screen gets it: a small one on the UI thread,
+    // one of 256 KiB or more on the thread pool.
     QList<double> parsePage, parseAll;
     for (int r = 0; r < rounds; ++r) {
         parsePage << timed([&] { (void)QJsonDocument::fromJson(page).object(); });
@@ -245,7 +246,7 @@ int main(int argc, char **argv)
                           {"one more page onto all", &pageAnswer, true}};
     std::printf("\nafter: UI thread, median of %d (aim: each under 16 ms)\n", rounds);
     std::printf("  decode 500-row page (hr service)   %7.1f ms\n", median(parsePage));
-    std::printf("  decode whole answer (hr service)   %7.1f ms  (in the hr service, not here)\n",
+    std::printf("  decode whole answer (hr service)   %7.1f ms  (on the thread pool)\n",
                 median(parseAll));
     for (const Case &c : cases) {
         QList<double> stalls, shows;

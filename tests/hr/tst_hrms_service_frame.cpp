@@ -17,8 +17,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -180,6 +180,25 @@ private slots:
                     .startsWith("The server's answer could not"));
         m_backend->on("DELETE", hrms("/todos/5/"), FakeBackend::bytes(500, "<html>", "text/html"));
         QCOMPARE(failureOfVoid(HrmsService::deleteTodo(5)), QStringLiteral("Request failed (500)"));
+    }
+
+    // A large answer (decoded on the thread pool) reads as a small one does, and a large
+    // unreadable one fails with the same text.
+    void largeAnswersReadTheSame()
+    {
+        QJsonArray todos;
+        for (int i = 0; i < 6000; ++i)
+            todos.append(QJsonObject{{"id", i}, {"text", QString(40, QLatin1Char('x'))}});
+        QVERIFY(QJsonDocument(todos).toJson().size() > 256 * 1024);
+        m_backend->on("GET", hrms("/todos/"), FakeBackend::json(200, todos));
+        const QJsonArray read = await(HrmsService::fetchTodos(QString()));
+        QCOMPARE(read.size(), 6000);
+        QCOMPARE(read.last().toObject().value("id").toInt(), 5999);
+
+        const QByteArray broken = "[" + QByteArray(300 * 1024, ' ') + "{\"id\": ";
+        m_backend->on("GET", hrms("/todos/"), FakeBackend::bytes(200, broken, "application/json"));
+        QVERIFY(failureOf(HrmsService::fetchTodos(QString()))
+                    .startsWith("The server's answer could not be read"));
     }
 
     // The user text of a refused answer.

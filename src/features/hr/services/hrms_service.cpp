@@ -7,12 +7,16 @@
 #include "core/session/auth_service.h"
 #include "core/utils/upload_files.h"
 
+#include <QFuture>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -167,6 +171,39 @@ QJsonValue HrmsService::decoded(const net::Response &response)
     return QJsonValue(QJsonValue::Null);
 }
 
+namespace {
+
+// Answers from this size on are decoded on the thread pool.
+constexpr qsizetype kDecodeAsideBytes = 256 * 1024;
+
+struct HrmsDecodeOutcome
+{
+    QJsonValue value;
+    std::optional<AppError> error;
+};
+
+} // namespace
+
+QCoro::Task<QJsonValue> HrmsService::decodedAside(net::Response response)
+{
+    if (response.body.size() < kDecodeAsideBytes)
+        co_return decoded(response);
+    const auto decode = [response] {
+        HrmsDecodeOutcome outcome;
+        try {
+            outcome.value = decoded(response);
+        } catch (const AppError &error) {
+            outcome.error = error;
+        }
+        return outcome;
+    };
+    QFuture<HrmsDecodeOutcome> decoding = QtConcurrent::run(decode);
+    const HrmsDecodeOutcome outcome = co_await decoding;
+    if (outcome.error)
+        throw *outcome.error;
+    co_return outcome.value;
+}
+
 QJsonObject HrmsService::objectOf(const QJsonValue &value)
 {
     if (!value.isObject())
@@ -260,7 +297,7 @@ QCoro::Task<QJsonValue> HrmsService::exchange(QByteArray method, QString path,
     // DELETE reads no body on success.
     if (method == "DELETE")
         co_return QJsonValue(QJsonValue::Null);
-    co_return decoded(r);
+    co_return co_await decodedAside(r);
 }
 
 // The verb routines are plain functions: no temporaries in an awaited call.

@@ -521,6 +521,8 @@ private:
                                               QList<File> photos, QList<qint64> removeIds);
 
     static QJsonValue decoded(const net::Response &response);
+    // decoded(), on the thread pool for a large answer (the UI thread keeps drawing).
+    static QCoro::Task<QJsonValue> decodedAside(net::Response response);
     static QJsonObject objectOf(const QJsonValue &value);
     static QJsonArray listOf(const QJsonValue &value);
     static void throwClash(const net::Response &response);
