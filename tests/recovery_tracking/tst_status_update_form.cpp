@@ -81,7 +81,7 @@ private slots:
         StatusUpdateForm form;
         form.rtaUpdate = "typed";
         form.followUpDate = QDate(2024, 9, 1);
-        form.file = platform::PickedFile{"a.pdf", "/tmp/a.pdf"};
+        form.file = platform::PickedFile{"a.pdf", "/tmp/a.pdf", -1, {}};
         form.savedAttachment = QJsonObject{{"name", "old.pdf"}};
         const QJsonObject row = formRow(5, "RS-1", "2024-06-20",
                                         {{"rta_level_status", "Settled"},
