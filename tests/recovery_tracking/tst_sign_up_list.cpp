@@ -6,6 +6,7 @@
 #include "support/xlsx_reader.h"
 
 #include "core/async.h"
+#include "features/recovery_tracking/models/sign_up_list_index.h"
 #include "features/recovery_tracking/models/sign_up_list_rows.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/sign_up_list_screen.h"
@@ -132,28 +133,29 @@ private slots:
             signUp(4, "DC-4", {{"folio_no", "F-77"}, {"client_id", "x"}})};
         const QList<SignUpCaseStatus> statuses{
             {"ACTIVE", "Active"}, {"HOLD", "Hold"}, {"CANCEL", "Cancel"}};
-        const QMap<QString, int> counts = sign_up_rows::counts(rows, statuses);
+        SignUpListIndex index = SignUpListIndex::build(rows, statuses);
+        const QMap<QString, int> counts = index.counts();
         QCOMPARE(counts.value("ACTIVE"), 2);
         QCOMPARE(counts.value("HOLD"), 1);
         QCOMPARE(counts.value("CANCEL"), 0);
 
         SignUpFilters f;
         f.company = "beta";
-        QCOMPARE(sign_up_rows::visible(rows, f, {}).size(), 1);
+        QCOMPARE(index.visible(f, {}).size(), 1);
         f = {};
         f.from = QDate(2024, 4, 10);
         f.to = QDate(2024, 5, 1);
         // Both ends are included; a row without a readable date is hidden by either end.
-        QCOMPARE(sign_up_rows::visible(rows, f, {}).size(), 3);
+        QCOMPARE(index.visible(f, {}).size(), 3);
         f = {};
         f.to = QDate(2024, 4, 30);
-        QCOMPARE(sign_up_rows::visible(rows, f, {}).size(), 2);
-        QCOMPARE(sign_up_rows::visible(rows, {}, "  f-77 ").size(), 1);
+        QCOMPARE(index.visible(f, {}).size(), 2);
+        QCOMPARE(index.visible({}, "  f-77 ").size(), 1);
 
-        const QList<SignUpClientOption> clients = sign_up_rows::clients(rows);
+        const QList<SignUpClientOption> clients = index.clients();
         QCOMPARE(clients.size(), 3);
         QCOMPARE(clients.first().name, QStringLiteral("Client 0"));
-        QCOMPARE(sign_up_rows::companies(rows), QStringList({"beta", "Orbit Labs", "Zen & Co"}));
+        QCOMPARE(index.companies(), QStringList({"beta", "Orbit Labs", "Zen & Co"}));
     }
 
     void pagesTilesAndSearch()

@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 
 #include "features/recovery_tracking/models/sign_up_list_index.h"
+#include "recovery_tracking/sign_up_reference_rules.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -62,15 +63,15 @@ QStringList codesOf(const QList<QJsonObject> &rows)
 
 void compareOptions(SignUpListIndex &index, const QList<QJsonObject> &rows)
 {
-    QCOMPARE(index.counts(), sign_up_rows::counts(rows, indexStatuses()));
-    const QList<SignUpClientOption> clients = sign_up_rows::clients(rows);
+    QCOMPARE(index.counts(), sign_up_reference::counts(rows, indexStatuses()));
+    const QList<SignUpClientOption> clients = sign_up_reference::clients(rows);
     QCOMPARE(index.clients().size(), clients.size());
     for (qsizetype i = 0; i < clients.size(); ++i) {
         QCOMPARE(index.clients()[i].id, clients[i].id);
         QCOMPARE(index.clients()[i].name, clients[i].name);
         QCOMPARE(index.clients()[i].code, clients[i].code);
     }
-    QCOMPARE(index.companies(), sign_up_rows::companies(rows));
+    QCOMPARE(index.companies(), sign_up_reference::companies(rows));
 }
 
 } // namespace
@@ -150,7 +151,7 @@ private slots:
         QFETCH(QStringList, codes);
         const QList<QJsonObject> rows = indexRows();
         SignUpListIndex index = SignUpListIndex::build(rows, indexStatuses());
-        QCOMPARE(codesOf(sign_up_rows::visible(rows, filters, search)), codes);
+        QCOMPARE(codesOf(sign_up_reference::visible(rows, filters, search)), codes);
         QCOMPARE(codesOf(index.visibleRows(filters, search)), codes);
         // Asked again (kept), and after another question.
         QCOMPARE(codesOf(index.visibleRows(filters, search)), codes);
@@ -173,7 +174,7 @@ private slots:
         for (const Filters &filters : {Filters{}, hold}) {
             for (const QString &q : std::as_const(queries)) {
                 QCOMPARE(codesOf(index.visibleRows(filters, q)),
-                         codesOf(sign_up_rows::visible(rows, filters, q)));
+                         codesOf(sign_up_reference::visible(rows, filters, q)));
             }
         }
         QCOMPARE(index.visible({}, QStringLiteral("client 1")).size(), 3);
@@ -234,7 +235,7 @@ private slots:
                                  QStringLiteral("dc-1b"), QStringLiteral("aaron")}) {
             for (const Filters &filters : {Filters{}, hold}) {
                 QCOMPARE(codesOf(index.visibleRows(filters, q)),
-                         codesOf(sign_up_rows::visible(rows, filters, q)));
+                         codesOf(sign_up_reference::visible(rows, filters, q)));
             }
         }
         QCOMPARE(index.indexOfKey(sign_up_rows::rowKey(changed)), at);

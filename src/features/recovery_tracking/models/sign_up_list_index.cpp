@@ -68,24 +68,24 @@ SignUpListIndex SignUpListIndex::build(QList<QJsonObject> rows,
     return index;
 }
 
+int SignUpListIndex::idOf(QStringList &texts, QHash<QString, int> &ids, const QString &text)
+{
+    const auto it = ids.constFind(text);
+    if (it != ids.constEnd())
+        return it.value();
+    texts.append(text);
+    ids.insert(text, int(texts.size()) - 1);
+    return int(texts.size()) - 1;
+}
+
 int SignUpListIndex::statusId(const QString &text)
 {
-    const auto it = m_statusIds.constFind(text);
-    if (it != m_statusIds.constEnd())
-        return it.value();
-    m_statusTexts.append(text);
-    m_statusIds.insert(text, int(m_statusTexts.size()) - 1);
-    return int(m_statusTexts.size()) - 1;
+    return idOf(m_statusTexts, m_statusIds, text);
 }
 
 int SignUpListIndex::companyId(const QString &text)
 {
-    const auto it = m_companyIds.constFind(text);
-    if (it != m_companyIds.constEnd())
-        return it.value();
-    m_companyTexts.append(text);
-    m_companyIds.insert(text, int(m_companyTexts.size()) - 1);
-    return int(m_companyTexts.size()) - 1;
+    return idOf(m_companyTexts, m_companyIds, text);
 }
 
 SignUpListIndex::RowFields SignUpListIndex::fieldsOf(const QJsonObject &row)
@@ -165,7 +165,6 @@ const QList<int> &SignUpListIndex::visible(const SignUpFilters &filters, const Q
     if (m_hasVisible && m_visibleFilters == filters && m_visibleSearch == search)
         return m_visible;
     m_visible.clear();
-    // The same query and tests as sign_up_rows::visible, over the compact fields.
     const QString q = search.trimmed().toLower();
     int status = -1;
     if (filters.caseStatus)

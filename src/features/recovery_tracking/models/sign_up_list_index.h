@@ -3,8 +3,7 @@
 // The sign-up list's loaded rows made ready for the screen: each row's search text, the fields
 // the filters test in compact form, the tile counts and the filter options. Building it reads
 // every row (run it on the thread pool); a keystroke or a filter change then tests the compact
-// fields and narrows the last search instead of reading the rows' JSON again. Every answer is
-// the one sign_up_rows gives over the same rows.
+// fields and narrows the last search instead of reading the rows' JSON again.
 
 #include "core/register/narrowing_search.h"
 #include "core/register/search_index_store.h"
@@ -31,14 +30,18 @@ public:
     int size() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
 
-    // sign_up_rows::counts of the rows.
+    // Every listed status starts at 0; each row adds 1 under its case_status (hidden rows too;
+    // a status outside the list is counted under no tile).
     const QMap<QString, int> &counts() const { return m_counts; }
-    // sign_up_rows::clients and sign_up_rows::companies of the rows.
+    // One option per distinct integer client_id (first row wins), by lower-cased name; the
+    // distinct non-empty texts of the rows' companies lists, by lower-cased text.
     const QList<SignUpClientOption> &clients() const { return m_clients; }
     const QStringList &companies() const { return m_companies; }
 
-    // The numbers of the rows sign_up_rows::visible gives for filters and search, in order.
-    // The last answer is kept, so asking again for the same costs nothing.
+    // The numbers of the rows that pass the filters (client, company among companies, case
+    // status, contract date within from and to, both included) and whose search text holds the
+    // trimmed, lower-cased search, in order. The last answer is kept, so asking again for the
+    // same costs nothing.
     const QList<int> &visible(const SignUpFilters &filters, const QString &search);
     QList<QJsonObject> visibleRows(const SignUpFilters &filters, const QString &search);
 
@@ -59,6 +62,8 @@ private:
         QVarLengthArray<int, 1> companies; // string entries of "companies", in m_companyTexts
     };
     RowFields fieldsOf(const QJsonObject &row);
+    // The number of text in texts, added at the end when new.
+    static int idOf(QStringList &texts, QHash<QString, int> &ids, const QString &text);
     int statusId(const QString &text);
     int companyId(const QString &text);
     void rebuildOptions();

@@ -57,29 +57,6 @@ std::optional<QDate> contractDate(const QJsonObject &row)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
-namespace {
-
-bool passesSignUpFilters(const QJsonObject &row, const SignUpFilters &filters)
-{
-    if (filters.clientId && integerId(row.value(QStringLiteral("client_id"))) != filters.clientId)
-        return false;
-    if (filters.company) {
-        const QJsonValue list = row.value(QStringLiteral("companies"));
-        if (!list.isArray() || !list.toArray().contains(QJsonValue(*filters.company)))
-            return false;
-    }
-    if (filters.caseStatus && signUpText(row, "case_status") != *filters.caseStatus)
-        return false;
-    if (filters.from || filters.to) {
-        const std::optional<QDate> d = contractDate(row);
-        if (!d || (filters.from && *d < *filters.from) || (filters.to && *d > *filters.to))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QString searchText(const QJsonObject &row)
 {
     QString out;
@@ -89,79 +66,6 @@ QString searchText(const QJsonObject &row)
         out += signUpText(row, key).toLower();
         out += QLatin1Char('\n');
     }
-    return out;
-}
-
-QStringList searchTexts(const QList<QJsonObject> &rows)
-{
-    QStringList out;
-    out.reserve(rows.size());
-    for (const QJsonObject &row : rows)
-        out.append(searchText(row));
-    return out;
-}
-
-QList<QJsonObject> visible(const QList<QJsonObject> &rows, const SignUpFilters &filters,
-                           const QString &search)
-{
-    return visible(rows, searchTexts(rows), filters, search);
-}
-
-QList<QJsonObject> visible(const QList<QJsonObject> &rows, const QStringList &texts,
-                           const SignUpFilters &filters, const QString &search)
-{
-    // A query spanning lines could match across fields; the list search is one line.
-    const QString q = search.trimmed().toLower();
-    const bool filtered = filters != SignUpFilters{};
-    QList<QJsonObject> out;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (!q.isEmpty() && !(i < texts.size() && texts[i].contains(q)))
-            continue;
-        if (filtered && !passesSignUpFilters(rows[i], filters))
-            continue;
-        out.append(rows[i]);
-    }
-    return out;
-}
-
-QMap<QString, int> counts(const QList<QJsonObject> &rows, const QList<SignUpCaseStatus> &statuses)
-{
-    QMap<QString, int> out;
-    for (const SignUpCaseStatus &s : statuses)
-        out.insert(s.value, 0);
-    for (const QJsonObject &row : rows)
-        out[signUpText(row, "case_status")] += 1;
-    return out;
-}
-
-QList<SignUpClientOption> clients(const QList<QJsonObject> &rows)
-{
-    QList<SignUpClientOption> out;
-    QSet<qint64> seen;
-    for (const QJsonObject &row : rows) {
-        const std::optional<qint64> id = integerId(row.value(QStringLiteral("client_id")));
-        if (!id || seen.contains(*id))
-            continue;
-        seen.insert(*id);
-        out.append({*id, signUpText(row, "client_name"), signUpText(row, "client_code")});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
-        return a.name.toLower() < b.name.toLower();
-    });
-    return out;
-}
-
-QStringList companies(const QList<QJsonObject> &rows)
-{
-    QStringList out;
-    for (const QJsonObject &row : rows) {
-        for (const QJsonValue &v : row.value(QStringLiteral("companies")).toArray()) {
-            if (v.isString() && !v.toString().isEmpty() && !out.contains(v.toString()))
-                out.append(v.toString());
-        }
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
     return out;
 }
 

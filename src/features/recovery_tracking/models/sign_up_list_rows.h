@@ -1,7 +1,8 @@
 #pragma once
 
-// The sign-up list's rules over its loaded rows: filters, search, tile counts, filter options,
-// paging and the export table. Rows are the server's JSON objects, kept in its order.
+// The sign-up list's rules over single rows (fields, key, date, search text), paging and the
+// export table; SignUpListIndex applies the filters, search, counts and options to all rows.
+// Rows are the server's JSON objects, kept in its order.
 
 #include <QDate>
 #include <QJsonObject>
@@ -45,25 +46,9 @@ QString rowKey(const QJsonObject &row);
 // The contract date, when it reads as an ISO date or date and time.
 std::optional<QDate> contractDate(const QJsonObject &row);
 
-// The rows that pass the filters and the search text, in order.
-QList<QJsonObject> visible(const QList<QJsonObject> &rows, const SignUpFilters &filters,
-                           const QString &search);
-// The same with the rows' search texts made ahead (searchTexts of the same rows), so that a
-// keystroke does not read every row again.
-QList<QJsonObject> visible(const QList<QJsonObject> &rows, const QStringList &searchTexts,
-                           const SignUpFilters &filters, const QString &search);
 // What the list search looks in, lower-cased: deal_code, agreement_code, client_name,
 // client_code, company and folio_no, one per line.
 QString searchText(const QJsonObject &row);
-QStringList searchTexts(const QList<QJsonObject> &rows);
-// Every status starts at 0; each row adds 1 under its case_status (hidden rows too; a status
-// outside the list is counted under no tile).
-QMap<QString, int> counts(const QList<QJsonObject> &rows, const QList<SignUpCaseStatus> &statuses);
-// One option per distinct integer client_id (first row wins), by lower-cased name.
-QList<SignUpClientOption> clients(const QList<QJsonObject> &rows);
-// Distinct non-empty texts of the rows' companies lists, by lower-cased text.
-QStringList companies(const QList<QJsonObject> &rows);
-
 // Pages of pageSize over total rows (1 when none); the page shown for a stored page.
 int pageCount(int total, int pageSize);
 int shownPage(int page, int total, int pageSize);
