@@ -5,31 +5,38 @@
 
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
+#include <optional>
 #include <qcoro/qcorofuture.h>
 
 namespace json {
 
-QCoro::Task<QJsonValue> parseInBackground(QByteArray body)
+QCoro::Task<QJsonValue> readInBackground(std::function<QJsonValue()> read)
 {
-    struct Parsed
+    struct Read
     {
         QJsonValue value;
-        std::optional<QString> failure;
+        std::optional<AppError> failure;
     };
-    std::function<Parsed()> work = [body = std::move(body)] {
-        Parsed parsed;
+    std::function<Read()> work = [read = std::move(read)] {
+        Read out;
         try {
-            parsed.value = parse(body);
+            out.value = read();
         } catch (const AppError &e) {
-            parsed.failure = e.message();
+            out.failure = e;
         }
-        return parsed;
+        return out;
     };
-    QFuture<Parsed> parsing = QtConcurrent::run(std::move(work));
-    Parsed parsed = co_await parsing;
-    if (parsed.failure)
-        throw AppError(*parsed.failure);
-    co_return std::move(parsed.value);
+    QFuture<Read> reading = QtConcurrent::run(std::move(work));
+    Read out = co_await reading;
+    if (out.failure)
+        throw *out.failure;
+    co_return std::move(out.value);
+}
+
+QCoro::Task<QJsonValue> parseInBackground(QByteArray body)
+{
+    std::function<QJsonValue()> read = [body = std::move(body)] { return parse(body); };
+    co_return co_await readInBackground(std::move(read));
 }
 
 } // namespace json

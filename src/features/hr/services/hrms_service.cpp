@@ -2,21 +2,18 @@
 
 #include "core/api_config.h"
 #include "core/export/bytes_file_saver.h"
+#include "core/json_background.h"
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
 #include "core/utils/upload_files.h"
 
-#include <QFuture>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <memory>
-#include <optional>
-#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -176,32 +173,14 @@ namespace {
 // Answers from this size on are decoded on the thread pool.
 constexpr qsizetype kDecodeAsideBytes = 256 * 1024;
 
-struct HrmsDecodeOutcome
-{
-    QJsonValue value;
-    std::optional<AppError> error;
-};
-
 } // namespace
 
 QCoro::Task<QJsonValue> HrmsService::decodedAside(net::Response response)
 {
     if (response.body.size() < kDecodeAsideBytes)
         co_return decoded(response);
-    const auto decode = [response] {
-        HrmsDecodeOutcome outcome;
-        try {
-            outcome.value = decoded(response);
-        } catch (const AppError &error) {
-            outcome.error = error;
-        }
-        return outcome;
-    };
-    QFuture<HrmsDecodeOutcome> decoding = QtConcurrent::run(decode);
-    const HrmsDecodeOutcome outcome = co_await decoding;
-    if (outcome.error)
-        throw *outcome.error;
-    co_return outcome.value;
+    std::function<QJsonValue()> decode = [response] { return decoded(response); };
+    co_return co_await json::readInBackground(std::move(decode));
 }
 
 QJsonObject HrmsService::objectOf(const QJsonValue &value)
