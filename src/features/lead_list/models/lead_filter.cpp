@@ -29,6 +29,15 @@ bool LeadFilter::wantsLost() const
     return status.statuses.isEmpty() || status.statuses.contains(QStringLiteral("LOST"));
 }
 
+bool LeadFilter::sameButSearch(const LeadFilter &o) const
+{
+    return status.sameAs(o.status) && numberCheckOnly == o.numberCheckOnly &&
+           campaignId == o.campaignId && pickedUsers == o.pickedUsers && tl == o.tl &&
+           user == o.user && clientTypes == o.clientTypes && products == o.products &&
+           categories == o.categories && sources == o.sources && stars == o.stars &&
+           labels == o.labels && from == o.from && to == o.to && quickFilter == o.quickFilter;
+}
+
 LeadFilterTest::LeadFilterTest(const LeadFilter &filter, bool seesLost, const QDate &today)
     : m_filter(filter), m_needsLost(seesLost && filter.wantsLost()),
       m_query(filter.search.trimmed().toLower()), m_today(today)
@@ -66,8 +75,9 @@ bool LeadFilterTest::passesBase(const Lead &lead, const LeadRowKeys &k, LeadOrig
         return false;
     if (!f.clientTypes.isEmpty() && !f.clientTypes.contains(k.clientType))
         return false;
-    if (!f.products.isEmpty() && std::none_of(k.products.cbegin(), k.products.cend(),
-                                              [&](const QString &p) { return f.products.contains(p); }))
+    if (!f.products.isEmpty() &&
+        std::none_of(k.products.cbegin(), k.products.cend(),
+                     [&](const QString &p) { return f.products.contains(p); }))
         return false;
     if (!f.categories.isEmpty() && !f.categories.contains(k.category))
         return false;

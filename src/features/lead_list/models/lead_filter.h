@@ -49,6 +49,8 @@ struct LeadFilter
     // The status filter lets lost leads in (no status or "LOST" picked); they come only for
     // administrators.
     bool wantsLost() const;
+    // Every field above but search is the same as other's (a field added above belongs here).
+    bool sameButSearch(const LeadFilter &other) const;
 };
 
 // One filter prepared for testing many leads: the search split once, the day of "today"

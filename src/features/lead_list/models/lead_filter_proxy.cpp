@@ -6,21 +6,6 @@
 
 #include <vector>
 
-namespace {
-
-// The two filters differ at most by their search.
-bool sameButSearch(const LeadFilter &a, const LeadFilter &b)
-{
-    return a.status.sameAs(b.status) && a.numberCheckOnly == b.numberCheckOnly &&
-           a.campaignId == b.campaignId && a.pickedUsers == b.pickedUsers && a.tl == b.tl &&
-           a.user == b.user && a.clientTypes == b.clientTypes && a.products == b.products &&
-           a.categories == b.categories && a.sources == b.sources && a.stars == b.stars &&
-           a.labels == b.labels && a.from == b.from && a.to == b.to &&
-           a.quickFilter == b.quickFilter;
-}
-
-} // namespace
-
 LeadFilterProxy::LeadFilterProxy(QObject *parent) : RegisterProxy(parent)
 {
     prepare();
@@ -113,7 +98,7 @@ bool LeadFilterProxy::narrowsFrom(const Pass &pass) const
     // earlier search need testing again, when nothing else changed.
     const LeadListModel *model = leadModel();
     if (!model || pass.revision != model->revision() || pass.seesLost != m_seesLost ||
-        pass.today != m_today || !sameButSearch(pass.filter, m_filter))
+        pass.today != m_today || !pass.filter.sameButSearch(m_filter))
         return false;
     const QString before = pass.filter.search.trimmed().toLower();
     const QString now = m_filter.search.trimmed().toLower();
