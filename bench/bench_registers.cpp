@@ -490,7 +490,8 @@ int benchPayments(int count, int rounds)
     PaymentRegisterProxy proxy;
     proxy.setSourceModel(&model);
     ResizableDataTable table(QStringLiteral("bench_payments"), &proxy);
-    register_view::setUp(table.view(), 44);
+    // As the payment register sets its table up.
+    register_view::setUp(table.view(), table.view()->verticalHeader()->defaultSectionSize());
     table.resize(1400, 900);
     table.show();
     QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "core/async.h"
 #include "core/export/payment_export_helper.h"
 #include "core/navigator.h"
+#include "core/register/register_view.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -262,6 +264,8 @@ PaymentListScreen::PaymentListScreen(QWidget *parent, QDate today)
     options.headingRowColor = heading;
     m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, this);
     m_table->setObjectName(QStringLiteral("paymentTable"));
+    // A register table at the rows' height the table gave them.
+    register_view::setUp(m_table->view(), m_table->view()->verticalHeader()->defaultSectionSize());
     auto *cells = new TransferCellDelegate(m_table->sizes(), this);
     m_table->view()->setItemDelegate(cells);
     connect(m_table, &ResizableDataTable::sizesReplaced, cells, &TransferCellDelegate::setSizes);
