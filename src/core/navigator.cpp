@@ -1,6 +1,7 @@
 #include "core/navigator.h"
 
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/leave_guard.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <coroutine>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -239,6 +241,30 @@ QCoro::Task<QVariant> Navigator::openIfAllowed(Opening how, QString name, QVaria
     co_return value;
 }
 
+QCoro::Task<QVariant> Navigator::openAfterAsking(Opening how, QString name, QVariantMap args,
+                                                 QVariant result)
+{
+    QPointer<Navigator> self(this);
+    QWidget *scope = nullptr;
+    if (how == Opening::Replace && !d->stack.empty())
+        scope = d->stack.back()->widget;
+    else if (d->host)
+        scope = d->host->window();
+    const bool go = co_await LeaveGuard::confirmWithin(scope);
+    if (!self || !go)
+        co_return QVariant();
+    std::optional<QCoro::Task<QVariant>> opened;
+    {
+        LeaveGuard::Bypass asked; // asked once: the opening below does not ask again
+        if (how == Opening::Replace)
+            opened.emplace(replace(name, args, result));
+        else
+            opened.emplace(pushAndRemoveAll(name, args));
+    }
+    const QVariant value = co_await *opened;
+    co_return value;
+}
+
 Navigator::EntryPtr Navigator::makeEntry(const QString &name, const QVariantMap &args)
 {
     const auto it = d->routes.constFind(name);
@@ -419,6 +445,9 @@ QCoro::Task<QVariant> Navigator::pushNow(const QString &name, const QVariantMap 
 QCoro::Task<QVariant> Navigator::replace(const QString &name, const QVariantMap &args,
                                          const QVariant &result)
 {
+    if (!d->stack.empty() && d->stack.back()->widget &&
+        LeaveGuard::dirtyWithin(d->stack.back()->widget) && !LeaveGuard::bypassed())
+        return openAfterAsking(Opening::Replace, name, args, result);
     if (needsCheck(name))
         return openIfAllowed(Opening::Replace, name, args, result);
     return replaceNow(name, args, result);
@@ -451,6 +480,8 @@ QCoro::Task<QVariant> Navigator::replaceNow(const QString &name, const QVariantM
 
 QCoro::Task<QVariant> Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &args)
 {
+    if (!LeaveGuard::bypassed() && !LeaveGuard::dirtyGuards(d->host ? d->host->window() : nullptr).isEmpty())
+        return openAfterAsking(Opening::PushAndRemoveAll, name, args, {});
     if (needsCheck(name))
         return openIfAllowed(Opening::PushAndRemoveAll, name, args, {});
     return pushAndRemoveAllNow(name, args);
@@ -529,6 +560,18 @@ bool Navigator::back()
             const auto it = backHandlers().constFind(top->widget.data());
             if (it != backHandlers().constEnd() && (*it)())
                 return true;
+        }
+        // Typed input on the top route is not dropped without asking.
+        if (top->widget && canPop() && !LeaveGuard::bypassed()) {
+            if (LeaveGuard *guard = LeaveGuard::dirtyWithin(top->widget)) {
+                QPointer<Navigator> self(this);
+                QPointer<QWidget> widget(top->widget.data());
+                guard->leave([self, widget] {
+                    if (self && widget)
+                        self->closeRoute(widget);
+                });
+                return true;
+            }
         }
     }
     return pop();

@@ -134,6 +134,9 @@ private:
     // Opens name once its right is known to be held; refuses otherwise.
     QCoro::Task<QVariant> openIfAllowed(Opening how, QString name, QVariantMap args,
                                         QVariant result);
+    // Asks before the typed input of the routes an opening removes is dropped, then opens.
+    QCoro::Task<QVariant> openAfterAsking(Opening how, QString name, QVariantMap args,
+                                          QVariant result);
     QCoro::Task<QVariant> pushNow(const QString &name, const QVariantMap &args);
     QCoro::Task<QVariant> replaceNow(const QString &name, const QVariantMap &args,
                                      const QVariant &result);

@@ -1,5 +1,7 @@
 #include "core/session/api_client.h"
 
+#include "core/widgets/leave_guard.h"
+
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/net/net.h"
@@ -83,5 +85,7 @@ void NavigationService::goToLogin(const QString &message)
     QVariantMap args;
     if (!message.isEmpty())
         args.insert(QStringLiteral("message"), message);
+    // The session is over: nothing holds the way to the login.
+    LeaveGuard::Bypass ended;
     detach(nav->pushAndRemoveAll(QStringLiteral("/login"), args));
 }

@@ -1,5 +1,7 @@
 #include "core/widgets/sheet_host.h"
 
+#include "core/widgets/leave_guard.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -213,7 +215,17 @@ void SheetHost::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     if (m_options.dismissOnScrim && !m_panel->geometry().contains(event->position().toPoint()))
-        done();
+        dismissAsking();
+}
+
+void SheetHost::dismissAsking()
+{
+    // Typed input in the sheet is not dropped without asking.
+    if (LeaveGuard *guard = LeaveGuard::dirtyWithin(m_content)) {
+        guard->leave();
+        return;
+    }
+    done();
 }
 
 void SheetHost::keyPressEvent(QKeyEvent *event)
@@ -222,7 +234,7 @@ void SheetHost::keyPressEvent(QKeyEvent *event)
         // The sheet is modal: Escape never reaches what lies under it.
         event->accept();
         if (m_options.dismissOnEscape)
-            done();
+            dismissAsking();
         return;
     }
     QWidget::keyPressEvent(event);

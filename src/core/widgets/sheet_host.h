@@ -74,6 +74,8 @@ private:
     SheetHost(QWidget *parent, QWidget *content, const Options &options);
     void place();
     void focusFirst();
+    // A scrim click or Escape: asks first while a form in the sheet holds changes.
+    void dismissAsking();
 
     Options m_options;
     QWidget *m_panel = nullptr;

@@ -1,0 +1,283 @@
+#include "core/send/send_guard.h"
+
+#include "core/net/error_text.h"
+#include "core/net/net.h"
+#include "core/widgets/app_messages.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QUuid>
+#include <QWidget>
+
+namespace send {
+
+namespace {
+
+QString capitalised(const QString &text)
+{
+    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
+
+} // namespace
+
+Outcome Outcome::done(const QJsonObject &reply, int status)
+{
+    Outcome o;
+    o.kind = Kind::Done;
+    o.status = status;
+    o.reply = reply;
+    return o;
+}
+
+Outcome Outcome::fromStatus(int status, const QString &message, ErrorKind errorKind)
+{
+    Outcome o;
+    o.status = status;
+    o.message = message;
+    if (errorKind == ErrorKind::Timeout) {
+        o.kind = Kind::Unconfirmed;
+        o.timedOut = true;
+        o.message = message.isEmpty() ? net::TimeoutError::timeoutMessage() : message;
+        return o;
+    }
+    if (errorKind == ErrorKind::Transport || status == 0 || status >= 500)
+        o.kind = Kind::Failed;
+    else if (status >= 200 && status < 300)
+        o.kind = Kind::Done;
+    else
+        o.kind = Kind::Refused;
+    if (o.kind != Kind::Done && o.message.trimmed().isEmpty())
+        o.message = status > 0 ? QStringLiteral("Request failed (%1)").arg(status)
+                               : QStringLiteral("The request failed.");
+    return o;
+}
+
+Outcome Outcome::fromResponse(const net::Response &response, const QString &fallback)
+{
+    if (response.isSuccess()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(response.body);
+        return done(doc.isObject() ? doc.object() : QJsonObject(), response.status);
+    }
+    return fromStatus(response.status, net::errorText(response, fallback));
+}
+
+Outcome Outcome::fromError(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return fromStatus(e.status(), app_messages::describeApiError(e), e.kind());
+    } catch (const std::exception &e) {
+        return fromStatus(0, app_messages::describeApiError(e));
+    } catch (...) {
+        return fromStatus(0, QStringLiteral("The request failed."));
+    }
+    return fromStatus(0, QStringLiteral("The request failed."));
+}
+
+CheckResult CheckResult::found(const QJsonObject &record)
+{
+    CheckResult r;
+    r.kind = Kind::Found;
+    r.record = record;
+    return r;
+}
+
+CheckResult CheckResult::notFound()
+{
+    CheckResult r;
+    r.kind = Kind::NotFound;
+    return r;
+}
+
+CheckResult CheckResult::unknown(const QString &failure)
+{
+    CheckResult r;
+    r.kind = Kind::Unknown;
+    r.failure = failure.trimmed();
+    return r;
+}
+
+QByteArray fingerprint(const QJsonObject &body)
+{
+    return fingerprint(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QByteArray fingerprint(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+SendGuard::SendGuard(QObject *parent, Texts texts) : QObject(parent), m_texts(std::move(texts)) {}
+
+SendGuard::~SendGuard() = default;
+
+void SendGuard::addControl(QWidget *control)
+{
+    if (!control)
+        return;
+    m_controls.append(control);
+    if (m_busy && control->isEnabled()) {
+        control->setEnabled(false);
+        m_lockedByUs.append(control);
+    }
+}
+
+void SendGuard::addControls(std::initializer_list<QWidget *> controls)
+{
+    for (QWidget *c : controls)
+        addControl(c);
+}
+
+void SendGuard::setNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
+
+void SendGuard::setShowsErrors(bool shows) { m_showsErrors = shows; }
+
+QString SendGuard::keyFor(const QByteArray &fp) const
+{
+    if (!m_key.isEmpty() && m_keyOpen && fp == m_keyFingerprint)
+        return m_key;
+    return {};
+}
+
+void SendGuard::reset()
+{
+    m_key.clear();
+    m_keyFingerprint.clear();
+    m_keyOpen = false;
+}
+
+void SendGuard::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    if (busy) {
+        m_lockedByUs.clear();
+        for (const QPointer<QWidget> &c : std::as_const(m_controls)) {
+            if (c && c->isEnabled()) {
+                c->setEnabled(false);
+                m_lockedByUs.append(c);
+            }
+        }
+    } else {
+        for (const QPointer<QWidget> &c : std::as_const(m_lockedByUs))
+            if (c)
+                c->setEnabled(true);
+        m_lockedByUs.clear();
+    }
+    emit busyChanged(busy);
+}
+
+void SendGuard::notify(const QString &text, Tone tone) const
+{
+    if (text.trimmed().isEmpty())
+        return;
+    if (m_notifier) {
+        m_notifier(text, tone);
+        return;
+    }
+    if (tone == Tone::Success)
+        app_messages::showSuccessMessage(text);
+    else
+        app_messages::showErrorMessage(text);
+}
+
+QString SendGuard::timeoutText(bool checking) const
+{
+    QString text = QStringLiteral("No answer from the server in time: %1 may or may not have been %2.")
+                       .arg(m_texts.what, m_texts.done);
+    text += checking ? QStringLiteral(" Checking…")
+                     : QStringLiteral(" Check before trying again.");
+    return text;
+}
+
+QString SendGuard::notDoneText() const
+{
+    return QStringLiteral("%1 was not %2. You can try again.")
+        .arg(capitalised(m_texts.what), m_texts.done);
+}
+
+QString SendGuard::uncheckedText(const QString &failure) const
+{
+    QString text = QStringLiteral("Whether %1 was %2 could not be checked").arg(m_texts.what, m_texts.done);
+    if (!failure.trimmed().isEmpty())
+        text += QStringLiteral(" (") + failure.trimmed() + QLatin1Char(')');
+    return text + QStringLiteral(". Check before trying again.");
+}
+
+QCoro::Task<Outcome> SendGuard::run(QByteArray fp, SendStep sendStep, CheckStep check)
+{
+    if (m_busy) {
+        Outcome ignored;
+        ignored.kind = Outcome::Kind::Ignored;
+        co_return ignored;
+    }
+    QPointer<SendGuard> self(this);
+    if (m_key.isEmpty() || !m_keyOpen || fp != m_keyFingerprint) {
+        m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_keyFingerprint = fp;
+    }
+    const QString key = m_key;
+    m_keyOpen = true; // until a definite answer comes
+    setBusy(true);
+
+    Outcome outcome;
+    std::exception_ptr thrown;
+    try {
+        outcome = co_await sendStep(key);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (thrown)
+        outcome = Outcome::fromError(thrown);
+    if (!self)
+        co_return outcome;
+    if (outcome.kind == Outcome::Kind::Unconfirmed || outcome.kind == Outcome::Kind::NotDone)
+        outcome.timedOut = true;
+
+    if (outcome.timedOut) {
+        outcome.kind = Outcome::Kind::Unconfirmed;
+        notify(timeoutText(bool(check)), Tone::Info);
+        if (check) {
+            CheckResult found;
+            try {
+                found = co_await check();
+            } catch (...) {
+                found = CheckResult::unknown(
+                    app_messages::describeApiError(std::current_exception()));
+            }
+            if (!self)
+                co_return outcome;
+            switch (found.kind) {
+            case CheckResult::Kind::Found:
+                outcome.kind = Outcome::Kind::Done;
+                outcome.confirmedByCheck = true;
+                outcome.reply = found.record;
+                outcome.message.clear();
+                m_keyOpen = false;
+                break;
+            case CheckResult::Kind::NotFound:
+                outcome.kind = Outcome::Kind::NotDone;
+                outcome.message = notDoneText();
+                notify(outcome.message, Tone::Info);
+                break;
+            case CheckResult::Kind::Unknown:
+                outcome.message = uncheckedText(found.failure);
+                notify(outcome.message, Tone::Error);
+                break;
+            }
+        }
+    } else if (outcome.kind == Outcome::Kind::Done || outcome.kind == Outcome::Kind::Refused) {
+        m_keyOpen = false;
+        if (outcome.kind == Outcome::Kind::Refused && m_showsErrors)
+            notify(outcome.message, Tone::Error);
+    } else if (outcome.kind == Outcome::Kind::Failed && m_showsErrors) {
+        notify(outcome.message, Tone::Error);
+    }
+    setBusy(false);
+    co_return outcome;
+}
+
+} // namespace send
