@@ -7,6 +7,7 @@
 #include "core/session/session_watchdog.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/leave_guard.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -46,6 +47,8 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
     AppTheme::apply(*qApp);
     auto *app = new NorvaneApp;
     window->setCentralWidget(app);
+    // Closing the window asks first while a form holds typed input.
+    LeaveGuard::guardWindow(window);
     // Maximised, shown and focused; the window is nudged to redraw after its first frame.
     app->showWindow();
     return 0;

@@ -16,7 +16,10 @@ async::ErrorReporter &reporter()
 
 namespace async {
 
-void setErrorReporter(ErrorReporter r) { reporter() = std::move(r); }
+void setErrorReporter(ErrorReporter r)
+{
+    reporter() = std::move(r);
+}
 
 void reportError(std::exception_ptr error)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
 #include <exception>
 #include <functional>
+#include <qcoro/qcorotask.h>
 #include <utility>
 
 namespace async {

@@ -480,7 +480,8 @@ QCoro::Task<QVariant> Navigator::replaceNow(const QString &name, const QVariantM
 
 QCoro::Task<QVariant> Navigator::pushAndRemoveAll(const QString &name, const QVariantMap &args)
 {
-    if (!LeaveGuard::bypassed() && !LeaveGuard::dirtyGuards(d->host ? d->host->window() : nullptr).isEmpty())
+    if (!LeaveGuard::bypassed() &&
+        !LeaveGuard::dirtyGuards(d->host ? d->host->window() : nullptr).isEmpty())
         return openAfterAsking(Opening::PushAndRemoveAll, name, args, {});
     if (needsCheck(name))
         return openIfAllowed(Opening::PushAndRemoveAll, name, args, {});

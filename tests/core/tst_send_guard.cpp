@@ -29,9 +29,9 @@ QCoro::Task<send::Outcome> postThing(QString url, QJsonObject body, QString key)
 {
     net::Headers headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
                          {QString::fromLatin1(send::kKeyHeader), key}};
-    const net::Response r = co_await net::post(url, headers,
-                                               QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                               std::chrono::milliseconds(300));
+    const net::Response r =
+        co_await net::post(url, headers, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                           std::chrono::milliseconds(300));
     co_return send::Outcome::fromResponse(r);
 }
 
@@ -71,7 +71,8 @@ class TstSendGuard : public QObject
 
     send::SendGuard *makeGuard(QObject *parent)
     {
-        auto *guard = new send::SendGuard(parent, {QStringLiteral("the thing"), QStringLiteral("saved")});
+        auto *guard =
+            new send::SendGuard(parent, {QStringLiteral("the thing"), QStringLiteral("saved")});
         guard->setNotifier([this](const QString &text, send::SendGuard::Tone) { m_shown << text; });
         return guard;
     }
@@ -131,7 +132,8 @@ private slots:
         const send::Outcome first = await(guard->run(send::fingerprint(body), step(body)));
         QCOMPARE(int(first.kind), kind);
         if (!first.ok())
-            QVERIFY2(m_shown.join('|').contains(QStringLiteral("No.")), qPrintable(m_shown.join('|')));
+            QVERIFY2(m_shown.join('|').contains(QStringLiteral("No.")),
+                     qPrintable(m_shown.join('|')));
         const send::Outcome second = await(guard->run(send::fingerprint(body), step(body)));
         QVERIFY(second.ok());
         const QList<QByteArray> k = keys();
@@ -171,7 +173,8 @@ private slots:
         send::SendGuard *guard = makeGuard(&owner);
         guard->addControl(&save);
         const QJsonObject body{{"name", "C"}};
-        QCoro::Task<send::Outcome> running = guard->run(send::fingerprint(body), step(body), check("C"));
+        QCoro::Task<send::Outcome> running =
+            guard->run(send::fingerprint(body), step(body), check("C"));
         QVERIFY(!save.isEnabled());
         QVERIFY(guard->isBusy());
         const send::Outcome outcome = await(std::move(running));
@@ -198,7 +201,8 @@ private slots:
         send::SendGuard *guard = makeGuard(&owner);
         guard->addControl(&save);
         const QJsonObject body{{"name", "D"}};
-        QCoro::Task<send::Outcome> running = guard->run(send::fingerprint(body), step(body), check("D"));
+        QCoro::Task<send::Outcome> running =
+            guard->run(send::fingerprint(body), step(body), check("D"));
         QVERIFY(m_backend->waitForHeld("GET", kList, 1, 5000)); // timed out, now checking
         QVERIFY(!save.isEnabled());
         m_backend->release("GET", kList);
@@ -221,7 +225,8 @@ private slots:
         QObject owner;
         send::SendGuard *guard = makeGuard(&owner);
         const QJsonObject body{{"name", "E"}};
-        const send::Outcome outcome = await(guard->run(send::fingerprint(body), step(body), check("E")));
+        const send::Outcome outcome =
+            await(guard->run(send::fingerprint(body), step(body), check("E")));
         QCOMPARE(outcome.kind, send::Outcome::Kind::Unconfirmed);
         QVERIFY(m_shown.last().contains(QStringLiteral("could not be checked")));
         m_backend->releaseAll();
@@ -311,8 +316,10 @@ private slots:
     }
     void numericIds()
     {
-        QVERIFY_THROWS_EXCEPTION(net::InvalidIdError, net::recordPath(QStringLiteral("/a/"), qint64(0)));
-        QVERIFY_THROWS_EXCEPTION(net::InvalidIdError, net::recordPath(QStringLiteral("/a/"), qint64(-1)));
+        QVERIFY_THROWS_EXCEPTION(net::InvalidIdError,
+                                 net::recordPath(QStringLiteral("/a/"), qint64(0)));
+        QVERIFY_THROWS_EXCEPTION(net::InvalidIdError,
+                                 net::recordPath(QStringLiteral("/a/"), qint64(-1)));
         QCOMPARE(net::readRecordId(QJsonValue(3.0)).value_or(0), 3);
         QVERIFY(!net::readRecordId(QJsonValue(3.5)));
         QVERIFY(!net::readRecordId(QJsonValue()));

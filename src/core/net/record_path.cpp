@@ -6,10 +6,9 @@
 namespace net {
 
 InvalidIdError::InvalidIdError(const QString &what)
-    : AppError(what.isEmpty()
-                   ? QStringLiteral("This record has no valid id; nothing was sent.")
-                   : QStringLiteral("%1 has no valid id; nothing was sent.")
-                         .arg(what.left(1).toUpper() + what.mid(1)))
+    : AppError(what.isEmpty() ? QStringLiteral("This record has no valid id; nothing was sent.")
+                              : QStringLiteral("%1 has no valid id; nothing was sent.")
+                                    .arg(what.left(1).toUpper() + what.mid(1)))
 {}
 
 qint64 requireId(qint64 id, const QString &what)

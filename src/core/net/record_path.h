@@ -21,7 +21,10 @@ public:
 };
 
 // Whether id can stand in a path.
-inline bool isRecordId(qint64 id) { return id > 0; }
+inline bool isRecordId(qint64 id)
+{
+    return id > 0;
+}
 
 // id, or InvalidIdError naming what ("the lead") when it is not above 0.
 qint64 requireId(qint64 id, const QString &what = {});

@@ -130,9 +130,15 @@ void SendGuard::addControls(std::initializer_list<QWidget *> controls)
         addControl(c);
 }
 
-void SendGuard::setNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
+void SendGuard::setNotifier(Notifier notifier)
+{
+    m_notifier = std::move(notifier);
+}
 
-void SendGuard::setShowsErrors(bool shows) { m_showsErrors = shows; }
+void SendGuard::setShowsErrors(bool shows)
+{
+    m_showsErrors = shows;
+}
 
 QString SendGuard::keyFor(const QByteArray &fp) const
 {
@@ -186,10 +192,10 @@ void SendGuard::notify(const QString &text, Tone tone) const
 
 QString SendGuard::timeoutText(bool checking) const
 {
-    QString text = QStringLiteral("No answer from the server in time: %1 may or may not have been %2.")
-                       .arg(m_texts.what, m_texts.done);
-    text += checking ? QStringLiteral(" Checking…")
-                     : QStringLiteral(" Check before trying again.");
+    QString text =
+        QStringLiteral("No answer from the server in time: %1 may or may not have been %2.")
+            .arg(m_texts.what, m_texts.done);
+    text += checking ? QStringLiteral(" Checking…") : QStringLiteral(" Check before trying again.");
     return text;
 }
 
@@ -201,7 +207,8 @@ QString SendGuard::notDoneText() const
 
 QString SendGuard::uncheckedText(const QString &failure) const
 {
-    QString text = QStringLiteral("Whether %1 was %2 could not be checked").arg(m_texts.what, m_texts.done);
+    QString text =
+        QStringLiteral("Whether %1 was %2 could not be checked").arg(m_texts.what, m_texts.done);
     if (!failure.trimmed().isEmpty())
         text += QStringLiteral(" (") + failure.trimmed() + QLatin1Char(')');
     return text + QStringLiteral(". Check before trying again.");
@@ -245,8 +252,8 @@ QCoro::Task<Outcome> SendGuard::run(QByteArray fp, SendStep sendStep, CheckStep 
             try {
                 found = co_await check();
             } catch (...) {
-                found = CheckResult::unknown(
-                    app_messages::describeApiError(std::current_exception()));
+                found =
+                    CheckResult::unknown(app_messages::describeApiError(std::current_exception()));
             }
             if (!self)
                 co_return outcome;

@@ -57,18 +57,22 @@ struct Outcome
     };
     Kind kind = Kind::Failed;
     int status = 0;
-    QString message;          // the user's text for a failure
-    QJsonObject reply;        // the answer's object (Done), or the record the check found
+    QString message;   // the user's text for a failure
+    QJsonObject reply; // the answer's object (Done), or the record the check found
     bool confirmedByCheck = false;
-    bool timedOut = false;    // the send itself got no answer in time
+    bool timedOut = false; // the send itself got no answer in time
 
     bool ok() const { return kind == Kind::Done; }
     // Whether the server gave a definite answer (Done without a check, or Refused).
-    bool definite() const { return (kind == Kind::Done && !confirmedByCheck) || kind == Kind::Refused; }
+    bool definite() const
+    {
+        return (kind == Kind::Done && !confirmedByCheck) || kind == Kind::Refused;
+    }
 
     static Outcome done(const QJsonObject &reply = {}, int status = 200);
     // A status with its user text: 2xx is Done, 5xx and 0 Failed, every other Refused.
-    static Outcome fromStatus(int status, const QString &message, ErrorKind kind = ErrorKind::Other);
+    static Outcome fromStatus(int status, const QString &message,
+                              ErrorKind kind = ErrorKind::Other);
     // An HTTP answer: its status and, on failure, the backend's message (net::errorText).
     static Outcome fromResponse(const net::Response &response, const QString &fallback = {});
     // An exception: time-outs and transport errors as such, AppError by its status, anything
