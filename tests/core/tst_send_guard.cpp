@@ -1,6 +1,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
+#include "support/window_fixture.h"
 
 #include "core/async.h"
 #include "core/net/net.h"
@@ -351,7 +352,24 @@ private slots:
     }
 };
 
+// With no reporter set, an escaped error is shown in the application's message bar.
+class TstDetachedErrors : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reachesMessageBar()
+    {
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(800, 600), [](Navigator &nav) {
+            nav.registerRoute(QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
+        }, QStringLiteral("/home")));
+        detach(failingTask());
+        QVERIFY(fx.waitForSnack(QStringLiteral("The export could not be written.")));
+    }
+};
+
 NORVANE_TEST(TstSendGuard)
+NORVANE_TEST(TstDetachedErrors)
 NORVANE_TEST(TstRecordPath)
 
 #include "tst_send_guard.moc"
