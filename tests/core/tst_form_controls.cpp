@@ -35,7 +35,7 @@ using norvane::test::typeText;
 
 namespace {
 
-QWidget *openDialog(const QString &name)
+QWidget *shownDialog(const QString &name)
 {
     return norvane::test::openDialog(name);
 }
@@ -261,7 +261,7 @@ private slots:
         m_page->setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); // 12-hour clock
         QTimer::singleShot(0, this, [] {
             auto *dialog =
-                qobject_cast<TimePickerDialog *>(openDialog(QStringLiteral("timePickerDialog")));
+                qobject_cast<TimePickerDialog *>(shownDialog(QStringLiteral("timePickerDialog")));
             QVERIFY(dialog);
             QVERIFY(!dialog->is24Hour());
             QCOMPARE(dialog->helpText(), QStringLiteral("Start time"));
@@ -300,7 +300,7 @@ private slots:
         bool shown24 = !expected24;
         QTimer::singleShot(0, this, [&shown24] {
             auto *dialog =
-                qobject_cast<TimePickerDialog *>(openDialog(QStringLiteral("timePickerDialog")));
+                qobject_cast<TimePickerDialog *>(shownDialog(QStringLiteral("timePickerDialog")));
             QVERIFY(dialog);
             shown24 = dialog->is24Hour();
             QCOMPARE(dialog->helpText(), TimePickerDialog::kDefaultHelpText);
@@ -321,7 +321,7 @@ private slots:
         Navigator::setInstance(nullptr);
         QWidget lone;
         QTimer::singleShot(0, this, [] {
-            QWidget *dialog = openDialog(QStringLiteral("timePickerDialog"));
+            QWidget *dialog = shownDialog(QStringLiteral("timePickerDialog"));
             QVERIFY(dialog);
             click(dialog, QStringLiteral("timePickerOk"));
         });

@@ -6,9 +6,9 @@
 #include "core/json_background.h"
 
 #include <QJsonDocument>
-#include <QTimeZone>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -287,6 +287,30 @@ private slots:
         const auto empty = json::readList<Lead>(QJsonArray());
         QCOMPARE(empty.items.size(), 0);
         QCOMPARE(empty.skipped, 0);
+    }
+
+    // The list reader keeps the objects of an array in order and leaves every other element
+    // out; a value that is no array has none.
+    void objectsOfAList_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("all objects") << R"([{"id":1},{"id":2}])" << QList<int>{1, 2};
+        QTest::newRow("numbers, texts, null, arrays left out")
+            << R"([1,{"id":3},"x",null,[{"id":9}],true,{"id":4}])" << QList<int>{3, 4};
+        QTest::newRow("an object is no list") << R"({"id":5})" << QList<int>{};
+        QTest::newRow("a number is no list") << "7" << QList<int>{};
+        QTest::newRow("empty") << "[]" << QList<int>{};
+    }
+    void objectsOfAList()
+    {
+        QFETCH(QString, json);
+        QFETCH(QList<int>, ids);
+        const QJsonValue value = json::parse("[" + json.toUtf8() + "]").toArray().at(0);
+        QList<int> read;
+        for (const QJsonObject &o : json::objects(value))
+            read << o.value(QStringLiteral("id")).toInt();
+        QCOMPARE(read, ids);
     }
 
     void parsingBodies()

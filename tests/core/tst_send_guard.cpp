@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QValidator>
 #include <chrono>
 #include <qcoro/qcorotimer.h>
 
@@ -360,9 +361,13 @@ private slots:
     void reachesMessageBar()
     {
         norvane::test::WindowFixture fx;
-        QVERIFY(fx.open(QSize(800, 600), [](Navigator &nav) {
-            nav.registerRoute(QStringLiteral("/home"), [](const QVariantMap &) { return new QWidget; });
-        }, QStringLiteral("/home")));
+        QVERIFY(fx.open(
+            QSize(800, 600),
+            [](Navigator &nav) {
+                nav.registerRoute(QStringLiteral("/home"),
+                                  [](const QVariantMap &) { return new QWidget; });
+            },
+            QStringLiteral("/home")));
         detach(failingTask());
         QVERIFY(fx.waitForSnack(QStringLiteral("The export could not be written.")));
     }

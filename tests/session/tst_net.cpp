@@ -15,10 +15,15 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/snack_bar.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QStackedWidget>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using norvane::test::makeJwt;
 
@@ -254,6 +259,77 @@ private slots:
         QCOMPARE(m_backend->requests("GET", kLate).size(), 10);
         QCOMPARE(m_logouts, 0);
         QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/home"));
+    }
+
+    // A 401 that arrives after the user signed out, or after another user signed in, renews
+    // nothing and is not sent again: nothing goes out under the next user's token.
+    void lateUnauthorizedAfterSessionEnds_data()
+    {
+        QTest::addColumn<bool>("anotherUser");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("another user signed in") << true;
+    }
+    void lateUnauthorizedAfterSessionEnds()
+    {
+        QFETCH(bool, anotherUser);
+        const QString next = makeJwt(3600, QStringLiteral("next"));
+        m_backend->on("POST", kRefresh, FakeBackend::json(200, QJsonObject{{"access", next}}));
+        m_backend->on("GET", kLate, FakeBackend::json(401, QJsonObject{{"detail", "expired"}}));
+        m_backend->hold("GET", kLate);
+        QCoro::Task<net::Response> pending = net::get(url(kLate), bearer(m_old));
+        QVERIFY(m_backend->waitForHeld("GET", kLate, 1));
+        ApiClient::runSessionClearers(); // the sign-out (or the next sign-in) ends the session
+        if (anotherUser)
+            norvane::test::await(TokenStorage::saveAccessToken(next));
+        else
+            norvane::test::await(TokenStorage::clear());
+        m_backend->release("GET", kLate);
+        QCOMPARE(norvane::test::await(std::move(pending)).status, 401);
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("POST", kRefresh).size(), 0);
+        QCOMPARE(m_backend->requests("GET", kLate).size(), 1);
+        for (const RecordedRequest &r : m_backend->requests())
+            QVERIFY(r.header("Authorization") != "Bearer " + next.toUtf8());
+        QCOMPARE(m_logouts, 0);
+    }
+
+    // An answer that keeps trickling in for longer than the idle limit, each gap shorter than
+    // it, is read whole: only silence ends a request.
+    void slowTransferOutlivesIdleLimit()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const QByteArray body = R"({"rows":"0123456789"})";
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QList<QPointer<QTcpSocket>> sockets;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            sockets << socket;
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
+                if (!socket->readAll().contains("\r\n\r\n") || socket->property("sent").toBool())
+                    return;
+                socket->setProperty("sent", true);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                              "Connection: close\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\n\r\n");
+                auto *drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [socket, body, drip] {
+                    const int at = socket->property("at").toInt();
+                    socket->write(body.mid(at, 1));
+                    socket->setProperty("at", at + 1);
+                    if (at + 1 >= body.size())
+                        drip->stop();
+                });
+                drip->start(60); // about 1.3 s in all, never 200 ms without a byte
+            });
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const net::Response r = norvane::test::await(net::get(
+            QStringLiteral("http://127.0.0.1:%1/api/trickle/").arg(server.serverPort()), {}));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.body, body);
+        QVERIFY2(clock.elapsed() > 600, "the answer did not outlast the idle limit");
     }
 
     // A refused refresh ends the session once for all the requests that waited on it, and a
