@@ -7,7 +7,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev libphonenumber-dev
   libcpp-httplib-dev libgl-dev xdg-utils binutils-mingw-w64-x86-64 lld
   fonts-inter fonts-roboto fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-dejavu-core fonts-liberation
-  libxkbcommon-dev xvfb xauth dbus gnome-keyring libsecret-1-0
+  libxkbcommon-dev xvfb xauth dbus gnome-keyring libsecret-1-0 tzdata
 )
 missing=()
 for p in "${packages[@]}"; do

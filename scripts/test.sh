@@ -7,3 +7,8 @@ preset=${PRESET:-release}
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 QT_QPA_PLATFORM=offscreen ctest --preset "$preset"
+# Again on a machine east of India and one west of it: business dates must not move.
+for zone in Asia/Tokyo America/New_York; do
+  echo "== the suite with the machine's time zone $zone"
+  TZ=$zone QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -E '^(code|deps)\.'
+done

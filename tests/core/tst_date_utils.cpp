@@ -4,9 +4,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTimeZone>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 #include <ctime>
 
 namespace {
@@ -158,8 +158,9 @@ private slots:
                  QStringLiteral("1 Jan 20:30"));
         QCOMPARE(date_utils::formatIst(QStringLiteral("2024-07-01T10:00:00"), hm),
                  QStringLiteral("1 Jul 19:30"));
+        // A date alone is that India day, not the machine's midnight.
         QCOMPARE(date_utils::formatIst(QStringLiteral("2024-01-01"), hm),
-                 QStringLiteral("1 Jan 10:30"));
+                 QStringLiteral("1 Jan 00:00"));
         {
             MachineZone india("IST-5:30");
             QCOMPARE(date_utils::formatIst(QStringLiteral("2024-01-01T10:00:00"), hm),
@@ -237,12 +238,37 @@ private slots:
                  date_utils::formatIst(local, QStringLiteral("dd-MM-yy")));
     }
 
+    // A date-only text is that India calendar day on a machine east of India, in India and
+    // west of it.
+    void dateOnlyIsAnIndiaDay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("east: Singapore") << QByteArray("SGT-8");
+        QTest::newRow("India") << QByteArray("IST-5:30");
+        QTest::newRow("west: New York") << QByteArray("EST5EDT,M3.2.0,M11.1.0");
+        QTest::newRow("far east: Auckland") << QByteArray("NZST-12NZDT,M9.5.0,M4.1.0/3");
+    }
+    void dateOnlyIsAnIndiaDay()
+    {
+        QFETCH(QByteArray, zone);
+        MachineZone machine(zone.constData());
+        const QDateTime read = date_utils::reportDateValue(QStringLiteral("2026-12-02"));
+        QCOMPARE(date_utils::istDate(read), QDate(2026, 12, 2));
+        QCOMPARE(date_utils::reportDate(QStringLiteral("2026-12-02")), QStringLiteral("02-12-26"));
+        QCOMPARE(date_utils::formatIst(QStringLiteral("2026-12-02"), QStringLiteral("d MMM y")),
+                 QStringLiteral("2 Dec 2026"));
+        QCOMPARE(
+            date_utils::istDayOffset(read, QDateTime(QDate(2026, 12, 2), QTime(23, 0),
+                                                     QTimeZone(date_utils::kIstOffsetSeconds))),
+            0);
+    }
+
     void reportDateValue()
     {
         const QDateTime local = date_utils::reportDateValue(QStringLiteral(" 2024-03-05 "));
         QCOMPARE(local.date(), QDate(2024, 3, 5));
         QCOMPARE(local.time(), QTime(0, 0));
-        QCOMPARE(local.timeSpec(), Qt::LocalTime);
+        QCOMPARE(local.offsetFromUtc(), date_utils::kIstOffsetSeconds);
 
         const QDateTime zoned =
             date_utils::reportDateValue(QJsonValue(QStringLiteral("2024-03-05T01:00:00+05:30")));

@@ -118,6 +118,9 @@ std::optional<QDateTime> ReportExportHelper::parseDate(const QString &s)
         const QDateTime read = date_utils::reportDateValue(s);
         if (!read.isValid())
             return std::nullopt;
+        // A date alone is that calendar day, as the other date forms below are.
+        if (s.size() == 10)
+            return QDateTime(read.date(), QTime(0, 0));
         return read;
     }
 

@@ -29,7 +29,8 @@ bool hasZone(const QString &text)
 }
 
 // ISO 8601 text to a moment: with a zone it comes back in UTC, without one it is read as the
-// machine's local wall-clock time. Invalid for blank or unreadable text.
+// machine's local wall-clock time, and a date alone is India midnight of that day whatever the
+// machine's zone. Invalid for blank or unreadable text.
 QDateTime parseText(const QString &raw)
 {
     const QString text = raw.trimmed();
@@ -40,6 +41,8 @@ QDateTime parseText(const QString &raw)
         return {};
     if (hasZone(text))
         return read.toUTC();
+    if (!text.contains(QLatin1Char('T')) && !text.contains(QLatin1Char(' ')))
+        return QDateTime(read.date(), QTime(0, 0), QTimeZone(kIstOffsetSeconds));
     return QDateTime(read.date(), read.time());
 }
 
@@ -287,6 +290,13 @@ QDateTime toIst(const QDateTime &moment)
 QDate istDate(const QDateTime &moment)
 {
     return toIst(moment).date();
+}
+
+QDate calendarDay(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    return value.timeSpec() == Qt::LocalTime ? value.date() : istDate(value);
 }
 
 QDate todayIst()

@@ -5,7 +5,8 @@
 // Days are counted as calendar days, never as multiples of 86,400 s; dates travel as yyyy-MM-dd.
 //
 // Text is read as ISO 8601: a date, or a date and time with optional fraction and optional "Z"
-// or offset. Text without a zone is the machine's local time. An invalid QDateTime stands for
+// or offset. Text without a zone is the machine's local time, but a date alone ("2026-12-02")
+// is that India calendar day on any machine. An invalid QDateTime stands for
 // "no date" throughout.
 //
 // Patterns use the common CLDR letters: y, M, d, E (weekday), h, H, m, s, a (AM/PM), 'text'.
@@ -67,6 +68,9 @@ QDateTime toIst(const QDateTime &moment);
 // The calendar date in India of a moment; invalid for an invalid moment.
 QDate istDate(const QDateTime &moment);
 QDate todayIst();
+// The business day of a value read by this helper: a wall-clock time without a zone is on its
+// own date, a moment with a zone on its India date. For filters by whole days.
+QDate calendarDay(const QDateTime &value);
 // Calendar days from the India date of `now` to that of `moment`: 0 today, -1 yesterday,
 // 1 tomorrow. None for an invalid moment.
 std::optional<int> istDayOffset(const QDateTime &moment);

@@ -288,9 +288,11 @@ bool passesFilters(const SharePurchase &p, const Filters &f)
         const QDateTime deal = date_utils::reportDateValue(p.dealDate);
         if (!deal.isValid())
             return false;
-        if (f.from.isValid() && deal < QDateTime(f.from, QTime(0, 0)))
+        // Whole India calendar days, whatever the machine's zone.
+        const QDate day = date_utils::calendarDay(deal);
+        if (f.from.isValid() && day < f.from)
             return false;
-        if (f.to.isValid() && deal > QDateTime(f.to, QTime(23, 59, 59)))
+        if (f.to.isValid() && day > f.to)
             return false;
     }
     return true;

@@ -393,9 +393,11 @@ bool passesFilters(const ShareSale &sale, const Filters &f)
         const QDateTime when = saleMoment(sale);
         if (!when.isValid())
             return false;
-        if (f.from.isValid() && when < QDateTime(f.from, QTime(0, 0)))
+        // Whole India calendar days, whatever the machine's zone.
+        const QDate day = date_utils::calendarDay(when);
+        if (f.from.isValid() && day < f.from)
             return false;
-        if (f.to.isValid() && when >= QDateTime(f.to.addDays(1), QTime(0, 0)))
+        if (f.to.isValid() && day > f.to)
             return false;
     }
     return true;
