@@ -8,6 +8,7 @@
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/wheel_guard.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -45,6 +46,7 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
     SessionWatchdog::start();
 
     AppTheme::apply(*qApp);
+    wheel_guard::install();
     auto *app = new NorvaneApp;
     window->setCentralWidget(app);
     // Closing the window asks first while a form holds typed input.

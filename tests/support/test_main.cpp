@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 
 #include "core/preferences.h"
+#include "core/widgets/wheel_guard.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     Preferences::setInstance(
         std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
     norvane::test::installFakePlatform();
+    wheel_guard::install();
 
     auto &tests = norvane::test::registry();
     QStringList rest;
