@@ -1,0 +1,146 @@
+#include "core/widgets/effects.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QWidget>
+
+namespace effects {
+
+bool hasEffectAround(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w->graphicsEffect())
+            return true;
+    const QList<QWidget *> inside = widget->findChildren<QWidget *>();
+    return std::any_of(inside.cbegin(), inside.cend(),
+                       [](const QWidget *w) { return w->graphicsEffect() != nullptr; });
+}
+
+QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingCurve curve)
+{
+    if (!widget)
+        return nullptr;
+    // A fade already running on this widget ends where it is.
+    if (auto *running = widget->findChild<QPropertyAnimation *>(QStringLiteral("effectsFade"),
+                                                                Qt::FindDirectChildrenOnly)) {
+        running->stop();
+        delete running;
+        widget->setGraphicsEffect(nullptr);
+    }
+    if (ms <= 0 || hasEffectAround(widget))
+        return nullptr;
+    auto *opacity = new QGraphicsOpacityEffect(widget);
+    opacity->setOpacity(from);
+    widget->setGraphicsEffect(opacity);
+    auto *animation = new QPropertyAnimation(opacity, "opacity", widget);
+    animation->setObjectName(QStringLiteral("effectsFade"));
+    animation->setDuration(ms);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setEasingCurve(curve);
+    QPointer<QWidget> target(widget);
+    QObject::connect(animation, &QAbstractAnimation::finished, widget, [target, animation, to] {
+        animation->deleteLater();
+        // Fully shown: the effect goes, so it blocks no other effect and costs nothing.
+        if (target && to >= 1.0)
+            target->setGraphicsEffect(nullptr);
+    });
+    animation->start();
+    return animation;
+}
+
+namespace {
+
+// Paints a soft shadow around the panel it follows.
+class ShadowWidget : public QWidget
+{
+public:
+    ShadowWidget(QWidget *panel, const Shadow &shadow)
+        : QWidget(panel->parentWidget()), m_panel(panel), m_shadow(shadow)
+    {
+        setObjectName(QStringLiteral("effectsShadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        panel->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_panel) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ZOrderChange:
+                follow();
+                break;
+            case QEvent::Destroy:
+                deleteLater();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const int steps = std::max(1, m_shadow.blur);
+        const QRectF core = QRectF(rect()).adjusted(steps, steps, -steps, -steps);
+        // Rings from the outside in, each a little darker: a blur without an effect.
+        for (int i = 0; i < steps; ++i) {
+            const qreal t = qreal(i + 1) / steps;
+            QColor c = m_shadow.color;
+            c.setAlphaF(m_shadow.color.alphaF() * t * t / steps * 2.2);
+            p.setBrush(c);
+            const qreal grow = steps - i;
+            QPainterPath ring;
+            ring.addRoundedRect(core.adjusted(-grow, -grow, grow, grow), m_shadow.radius + grow,
+                                m_shadow.radius + grow);
+            p.drawPath(ring);
+        }
+    }
+
+private:
+    void follow()
+    {
+        if (!m_panel)
+            return;
+        if (parentWidget() != m_panel->parentWidget())
+            setParent(m_panel->parentWidget());
+        const int b = m_shadow.blur;
+        setGeometry(m_panel->geometry().translated(m_shadow.offset).adjusted(-b, -b, b, b));
+        setVisible(!m_panel->isHidden());
+        stackUnder(m_panel);
+    }
+
+    QPointer<QWidget> m_panel;
+    Shadow m_shadow;
+};
+
+} // namespace
+
+QWidget *addShadow(QWidget *panel, const Shadow &shadow)
+{
+    if (!panel || !panel->parentWidget())
+        return nullptr;
+    auto *w = new ShadowWidget(panel, shadow);
+    QObject::connect(panel, &QObject::destroyed, w, &QObject::deleteLater);
+    return w;
+}
+
+} // namespace effects
