@@ -1,0 +1,142 @@
+#include "core/widgets/pill.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace pill {
+
+int textWidth(const QFont &font, const QString &text, const QPaintDevice *device)
+{
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    // The advance and the inked bounds can differ (bold, italic, a glyph's overhang): the wider.
+    const qreal advance = metrics.horizontalAdvance(text);
+    const qreal inked = metrics.boundingRect(text).width();
+    return int(std::ceil(std::max(advance, inked)));
+}
+
+QSize sizeFor(const QFont &font, const QString &text, const Style &style,
+              const QPaintDevice *device)
+{
+    return QSize(textWidth(font, text, device) + 2 * style.padding + kSlack, style.height);
+}
+
+bool fits(const QFont &font, const QString &text, const Style &style, int areaWidth,
+          const QPaintDevice *device)
+{
+    return sizeFor(font, text, style, device).width() <= areaWidth;
+}
+
+QString shownText(const QFont &font, const QString &text, const Style &style, int pillWidth,
+                  const QPaintDevice *device)
+{
+    if (pillWidth >= sizeFor(font, text, style, device).width())
+        return text;
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    return metrics.elidedText(text, Qt::ElideRight, std::max(0, pillWidth - 2 * style.padding));
+}
+
+QRect paint(QPainter *painter, const QRect &area, const QString &text, const Style &style,
+            Qt::Alignment alignment)
+{
+    if (!painter || text.isEmpty())
+        return {};
+    const QFont font = painter->font();
+    const QPaintDevice *device = painter->device();
+    const QSize want = sizeFor(font, text, style, device);
+    const int width = std::min(want.width(), area.width());
+    const int height = std::min(style.height, area.height());
+    int left = area.left();
+    if (alignment & Qt::AlignRight)
+        left = area.right() - width + 1;
+    else if (alignment & Qt::AlignHCenter)
+        left = area.left() + (area.width() - width) / 2;
+    const QRect box(left, area.top() + (area.height() - height) / 2, width, height);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const qreal radius = style.radius < 0 ? height / 2.0 : style.radius;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter->fillPath(shape, style.background);
+    if (style.border.alpha() > 0) {
+        painter->setPen(QPen(style.border, 1));
+        painter->drawPath(shape);
+    }
+    painter->setPen(style.foreground);
+    const QRect inner = box.adjusted(style.padding, 0, -style.padding, 0);
+    // Elided only when squeezed below what the text needs.
+    const QString shown = shownText(font, text, style, width, device);
+    painter->drawText(inner.adjusted(-kSlack, 0, kSlack, 0), Qt::AlignCenter | Qt::TextDontClip,
+                      shown);
+    painter->restore();
+    return box;
+}
+
+} // namespace pill
+
+PillLabel::PillLabel(const QString &text, QWidget *parent) : PillLabel(text, pill::Style{}, parent)
+{}
+
+PillLabel::PillLabel(const QString &text, const pill::Style &style, QWidget *parent)
+    : QWidget(parent), m_text(text), m_style(style)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    refresh();
+}
+
+void PillLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    refresh();
+}
+
+void PillLabel::setPillStyle(const pill::Style &style)
+{
+    m_style = style;
+    refresh();
+}
+
+QSize PillLabel::sizeHint() const
+{
+    return m_text.isEmpty() ? QSize(0, m_style.height)
+                            : pill::sizeFor(font(), m_text, m_style, this);
+}
+
+QSize PillLabel::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void PillLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(font());
+    pill::paint(&p, rect(), m_text, m_style, Qt::AlignLeft);
+}
+
+void PillLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        refresh();
+    QWidget::changeEvent(event);
+}
+
+void PillLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setToolTip(width() < sizeHint().width() ? m_text : QString());
+}
+
+void PillLabel::refresh()
+{
+    setAccessibleName(m_text);
+    // Cut only when squeezed: then the whole text is the tool tip.
+    setToolTip(width() < sizeHint().width() ? m_text : QString());
+    updateGeometry();
+    update();
+}
