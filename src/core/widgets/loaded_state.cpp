@@ -1,0 +1,160 @@
+#include "core/widgets/loaded_state.h"
+
+#include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
+    : QWidget(parent), m_content(content)
+{
+    setObjectName(QStringLiteral("loadedState"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    m_loadingPage = new QWidget(this);
+    m_loadingPage->setObjectName(QStringLiteral("loadedStateLoading"));
+    auto *loading = new QVBoxLayout(m_loadingPage);
+    loading->addStretch();
+    m_loader = new AppLoader(40, {}, m_loadingPage);
+    loading->addWidget(m_loader, 0, Qt::AlignHCenter);
+    m_loadingLabel = new QLabel(m_loadingPage);
+    m_loadingLabel->setTextFormat(Qt::PlainText);
+    m_loadingLabel->setAlignment(Qt::AlignCenter);
+    m_loadingLabel->hide();
+    loading->addWidget(m_loadingLabel);
+    loading->addStretch();
+
+    m_error = new ErrorRetryBlock(this);
+    m_error->setObjectName(QStringLiteral("loadedStateError"));
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, &LoadedStateView::retryRequested);
+
+    m_empty = new QLabel(QStringLiteral("Nothing to show."), this);
+    m_empty->setObjectName(QStringLiteral("loadedStateEmpty"));
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+
+    m_rowsPage = new QWidget(this);
+    auto *rows = new QVBoxLayout(m_rowsPage);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_skippedNote = new QLabel(m_rowsPage);
+    m_skippedNote->setObjectName(QStringLiteral("loadedStateSkipped"));
+    m_skippedNote->setTextFormat(Qt::PlainText);
+    m_skippedNote->setWordWrap(true);
+    m_skippedNote->hide();
+    rows->addWidget(m_skippedNote);
+    if (m_content)
+        rows->addWidget(m_content, 1);
+
+    m_stack->addWidget(m_rowsPage);
+    m_stack->addWidget(m_loadingPage);
+    m_stack->addWidget(m_error);
+    m_stack->addWidget(m_empty);
+
+    m_limit = new QTimer(this);
+    m_limit->setSingleShot(true);
+    m_limit->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kLoadLimit));
+    connect(m_limit, &QTimer::timeout, this, [this] { fail(m_load, timeoutText()); });
+    setPhase(Phase::Idle);
+}
+
+void LoadedStateView::setLoadLimit(std::chrono::milliseconds limit)
+{
+    m_limit->setInterval(limit);
+}
+
+void LoadedStateView::setEmptyText(const QString &text)
+{
+    m_empty->setText(text);
+}
+
+void LoadedStateView::setLoadingText(const QString &text)
+{
+    m_loadingLabel->setText(text);
+    m_loadingLabel->setVisible(!text.isEmpty());
+}
+
+int LoadedStateView::begin()
+{
+    ++m_load;
+    m_message.clear();
+    m_limit->start();
+    setPhase(Phase::Loading);
+    return m_load;
+}
+
+void LoadedStateView::succeed(int load, qsizetype rowCount, int skipped)
+{
+    if (!isCurrent(load))
+        return;
+    m_limit->stop();
+    m_skipped = std::max(0, skipped);
+    m_skippedNote->setText(skippedText(m_skipped));
+    m_skippedNote->setVisible(m_skipped > 0);
+    setPhase(rowCount > 0 ? Phase::Rows : Phase::Empty);
+}
+
+void LoadedStateView::fail(int load, const QString &message)
+{
+    if (!isCurrent(load))
+        return;
+    m_limit->stop();
+    m_message = message.trimmed().isEmpty() ? QStringLiteral("The list could not be loaded.")
+                                            : message.trimmed();
+    m_error->setMessage(m_message);
+    setPhase(Phase::Failed);
+}
+
+void LoadedStateView::fail(int load, const std::exception &error)
+{
+    fail(load, app_messages::describeApiError(error));
+}
+
+void LoadedStateView::setRowCount(qsizetype rowCount)
+{
+    if (m_phase == Phase::Rows || m_phase == Phase::Empty)
+        setPhase(rowCount > 0 ? Phase::Rows : Phase::Empty);
+}
+
+QString LoadedStateView::skippedText(int skipped)
+{
+    if (skipped <= 0)
+        return {};
+    return skipped == 1
+               ? QStringLiteral("1 item could not be read and is not shown.")
+               : QStringLiteral("%1 items could not be read and are not shown.").arg(skipped);
+}
+
+QString LoadedStateView::timeoutText()
+{
+    return QStringLiteral("The list did not load in time. Try again.");
+}
+
+void LoadedStateView::setPhase(Phase phase)
+{
+    const bool changed = phase != m_phase;
+    m_phase = phase;
+    switch (phase) {
+    case Phase::Idle:
+    case Phase::Rows:
+        m_stack->setCurrentWidget(m_rowsPage);
+        break;
+    case Phase::Loading:
+        m_stack->setCurrentWidget(m_loadingPage);
+        break;
+    case Phase::Failed:
+        m_stack->setCurrentWidget(m_error);
+        break;
+    case Phase::Empty:
+        m_stack->setCurrentWidget(m_empty);
+        break;
+    }
+    if (changed)
+        emit phaseChanged(phase);
+}

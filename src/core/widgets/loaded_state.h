@@ -1,0 +1,89 @@
+#pragma once
+
+// The one loaded-state block of every list and detail: loading, failed with Retry, empty, or
+// the rows. Its rules:
+// - a load that fails (a page, a filter or a period included) never shows the rows of an
+//   earlier answer as its own: they are hidden behind the failure until a load succeeds;
+// - nothing spins forever: a load that neither succeeds nor fails within the limit fails;
+// - the newest load wins: an answer to an older begin() is dropped;
+// - items of an answer that could not be read are counted and the count is shown.
+//
+//     const int load = m_state->begin();            // spinner over the list
+//     try { rows = co_await Service::fetch(...); }
+//     catch (const std::exception &e) { if (self) m_state->fail(load, e); co_return; }
+//     if (!self || !m_state->isCurrent(load)) co_return;
+//     m_model->setRows(rows.items);
+//     m_state->succeed(load, rows.items.size(), rows.skipped);
+//
+// Connect retryRequested() to the load.
+
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <exception>
+
+class AppLoader;
+class ErrorRetryBlock;
+class QLabel;
+class QStackedLayout;
+class QTimer;
+
+class LoadedStateView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Phase { Idle, Loading, Failed, Empty, Rows };
+    Q_ENUM(Phase)
+
+    // content shows the rows; the view takes it over.
+    explicit LoadedStateView(QWidget *content, QWidget *parent = nullptr);
+
+    // The longest a load may run before it counts as failed.
+    static constexpr std::chrono::seconds kLoadLimit{90};
+    void setLoadLimit(std::chrono::milliseconds limit);
+
+    void setEmptyText(const QString &text);
+    void setLoadingText(const QString &text);
+
+    // Starts a load and returns its number; every earlier load becomes stale.
+    int begin();
+    bool isCurrent(int load) const { return load == m_load && m_phase == Phase::Loading; }
+    // The load's answer: rows (or empty when rowCount is 0); skipped items are counted aloud.
+    void succeed(int load, qsizetype rowCount, int skipped = 0);
+    // The load failed: the message and Retry, never the earlier rows.
+    void fail(int load, const QString &message);
+    void fail(int load, const std::exception &error);
+    // A change of the shown rows without a load (a filter applied in memory).
+    void setRowCount(qsizetype rowCount);
+
+    Phase phase() const { return m_phase; }
+    QString message() const { return m_message; }
+    int skipped() const { return m_skipped; }
+    QWidget *content() const { return m_content; }
+
+    // "1 item could not be read and is not shown." / "3 items ...".
+    static QString skippedText(int skipped);
+    static QString timeoutText();
+
+signals:
+    void phaseChanged(LoadedStateView::Phase phase);
+    void retryRequested();
+
+private:
+    void setPhase(Phase phase);
+
+    QWidget *m_content = nullptr;
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_loadingPage = nullptr;
+    AppLoader *m_loader = nullptr;
+    QLabel *m_loadingLabel = nullptr;
+    ErrorRetryBlock *m_error = nullptr;
+    QLabel *m_empty = nullptr;
+    QWidget *m_rowsPage = nullptr;
+    QLabel *m_skippedNote = nullptr;
+    QTimer *m_limit = nullptr;
+    Phase m_phase = Phase::Idle;
+    QString m_message;
+    int m_load = 0;
+    int m_skipped = 0;
+};

@@ -1,0 +1,110 @@
+#include "support/norvane_test.h"
+
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using Phase = LoadedStateView::Phase;
+
+// Loading, failed with Retry, empty and rows, and the moves between them.
+class TstLoadedState : public QObject
+{
+    Q_OBJECT
+
+    static QString step(LoadedStateView &view, const QString &what, QList<int> &loads)
+    {
+        if (what == QLatin1String("begin"))
+            loads << view.begin();
+        else if (what.startsWith(QLatin1String("rows")))
+            view.succeed(loads.value(what.mid(4).toInt() - 1, loads.last()), 3);
+        else if (what.startsWith(QLatin1String("empty")))
+            view.succeed(loads.value(what.mid(5).toInt() - 1, loads.last()), 0);
+        else if (what.startsWith(QLatin1String("fail")))
+            view.fail(loads.value(what.mid(4).toInt() - 1, loads.last()),
+                      QStringLiteral("Server error (500)"));
+        return QString();
+    }
+
+private slots:
+    void transitions_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "rowsN": the answer of the N-th begin
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("rowsVisible");
+        QTest::newRow("loading") << QStringList{"begin"} << int(Phase::Loading) << false;
+        QTest::newRow("rows") << QStringList{"begin", "rows1"} << int(Phase::Rows) << true;
+        QTest::newRow("empty") << QStringList{"begin", "empty1"} << int(Phase::Empty) << false;
+        QTest::newRow("failed") << QStringList{"begin", "fail1"} << int(Phase::Failed) << false;
+        // A failed next page or filter never shows the earlier answer's rows as its own.
+        QTest::newRow("rows, then a failed reload")
+            << QStringList{"begin", "rows1", "begin", "fail2"} << int(Phase::Failed) << false;
+        QTest::newRow("failed, then retried")
+            << QStringList{"begin", "fail1", "begin", "rows2"} << int(Phase::Rows) << true;
+        // The newest load wins, whatever arrives last.
+        QTest::newRow("older answer after the newer")
+            << QStringList{"begin", "begin", "rows2", "empty1"} << int(Phase::Rows) << true;
+        QTest::newRow("older failure after the newer answer")
+            << QStringList{"begin", "begin", "empty2", "fail1"} << int(Phase::Empty) << false;
+        QTest::newRow("older answer while the newer runs")
+            << QStringList{"begin", "begin", "rows1"} << int(Phase::Loading) << false;
+    }
+    void transitions()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, phase);
+        QFETCH(bool, rowsVisible);
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        view.resize(300, 200);
+        view.show();
+        QList<int> loads;
+        for (const QString &s : steps)
+            step(view, s, loads);
+        QCOMPARE(int(view.phase()), phase);
+        QCOMPARE(rows->isVisible(), rowsVisible);
+        auto *error = view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));
+        QCOMPARE(error->isVisible(), phase == int(Phase::Failed));
+        if (phase == int(Phase::Failed))
+            QCOMPARE(error->message(), QStringLiteral("Server error (500)"));
+    }
+
+    // Nothing spins forever: a load that never answers fails with Retry.
+    void loadThatNeverEndsFails()
+    {
+        LoadedStateView view(new QLabel);
+        view.setLoadLimit(std::chrono::milliseconds(50));
+        view.resize(300, 200);
+        view.show();
+        QSignalSpy retry(&view, &LoadedStateView::retryRequested);
+        const int load = view.begin();
+        QTRY_COMPARE(view.phase(), Phase::Failed);
+        QCOMPARE(view.message(), LoadedStateView::timeoutText());
+        view.succeed(load, 5); // too late: it had failed
+        QCOMPARE(view.phase(), Phase::Failed);
+        QTest::mouseClick(view.findChild<ErrorRetryBlock *>()->findChild<QPushButton *>(),
+                          Qt::LeftButton);
+        QCOMPARE(retry.count(), 1);
+    }
+
+    // Items that could not be read are counted aloud above the rows.
+    void skippedItemsAreShown()
+    {
+        LoadedStateView view(new QLabel);
+        view.show();
+        view.succeed(view.begin(), 10, 2);
+        auto *note = view.findChild<QLabel *>(QStringLiteral("loadedStateSkipped"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("2 items could not be read and are not shown."));
+        view.succeed(view.begin(), 10, 0);
+        QVERIFY(!note->isVisible());
+        QCOMPARE(LoadedStateView::skippedText(1),
+                 QStringLiteral("1 item could not be read and is not shown."));
+    }
+};
+
+NORVANE_TEST(TstLoadedState)
+
+#include "tst_loaded_state.moc"
