@@ -1,13 +1,18 @@
 #include "support/norvane_test.h"
 
+#include "core/theme/core_tokens.h"
 #include "core/widgets/sheet_host.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
 
 namespace {
@@ -147,6 +152,61 @@ private slots:
         QCOMPARE(bottom->geometry(), m_parent->rect());
         QCOMPARE(bottom->panel()->width(), 500);
         bottom->done();
+    }
+
+    // A sheet fits its content, scroll areas included, caps at the window and scrolls beyond;
+    // a field error that appears grows it.
+    void heightFitsContent_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<bool>("inScrollArea");
+        QTest::addColumn<bool>("capped");
+        QTest::newRow("short form in a scroll area") << 6 << true << false;
+        QTest::newRow("short form without one") << 6 << false << false;
+        QTest::newRow("long form in a scroll area") << 40 << true << true;
+        QTest::newRow("long form without one") << 40 << false << true;
+    }
+    void heightFitsContent()
+    {
+        QFETCH(int, fields);
+        QFETCH(bool, inScrollArea);
+        QFETCH(bool, capped);
+        auto *form = new QWidget;
+        auto *rows = new QVBoxLayout(form);
+        for (int i = 0; i < fields; ++i)
+            rows->addWidget(new QLineEdit(form));
+        auto *error = new QLabel(QStringLiteral("Enter a valid amount"), form);
+        error->hide();
+        rows->addWidget(error);
+        QWidget *content = form;
+        if (inScrollArea) {
+            content = new QWidget;
+            auto *outer = new QVBoxLayout(content);
+            auto *title = new QLabel(QStringLiteral("Apply leave"), content);
+            outer->addWidget(title);
+            auto *scroll = new QScrollArea(content);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(form);
+            outer->addWidget(scroll);
+        }
+        SheetHost *sheet = SheetHost::open(m_parent.get(), content);
+        QApplication::processEvents();
+        const int cap = int(700 * tokens::sheetMaxHeightFactor);
+        const int height = sheet->panel()->height();
+        QVERIFY2(height > 150, "the sheet opened as a strip");
+        QScrollArea *scroll = sheet->panel()->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        if (capped) {
+            QCOMPARE(height, cap);
+            QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0); // the rest scrolls
+        } else {
+            QVERIFY(height < cap);
+            QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0); // all of it shows
+            error->show();
+            QTRY_VERIFY(sheet->panel()->height() > height);
+            QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        }
+        sheet->done();
     }
 
     void parentGoneReleasesTheAwaiter()

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <coroutine>
@@ -79,8 +80,28 @@ SheetHost::SheetHost(QWidget *parent, QWidget *content, const Options &options)
     auto *layout = new QVBoxLayout(m_panel);
     const int pad = tokens::sheetRadius / 2;
     layout->setContentsMargins(0, pad, 0, 0);
-    if (content)
-        layout->addWidget(content);
+    if (content) {
+        // Content of its own height: scroll areas inside ask for their whole content, and
+        // content without one scrolls in ours once the sheet reaches its cap.
+        QList<QScrollArea *> areas = content->findChildren<QScrollArea *>();
+        if (auto *own = qobject_cast<QScrollArea *>(content))
+            areas << own;
+        if (areas.isEmpty()) {
+            auto *scroll = new QScrollArea(m_panel);
+            scroll->setObjectName(QStringLiteral("sheetScroll"));
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->viewport()->setAutoFillBackground(false);
+            scroll->setWidget(content);
+            areas << scroll;
+            layout->addWidget(scroll);
+        } else {
+            layout->addWidget(content);
+        }
+        // A field error or a section that appears grows the sheet.
+        content->installEventFilter(this);
+    }
 
     parent->installEventFilter(this);
 }
@@ -177,6 +198,32 @@ void SheetHost::focusFirst()
     setFocus(Qt::PopupFocusReason);
 }
 
+int SheetHost::scrolledHeight(int sheetWidth) const
+{
+    // A scroll area's size hint is its own, not its content's: add what its content needs
+    // beyond it, so the sheet fits its content up to its cap and scrolls only beyond.
+    int extra = 0;
+    QList<QScrollArea *> areas = m_panel->findChildren<QScrollArea *>();
+    for (QScrollArea *area : std::as_const(areas)) {
+        QWidget *inner = area->widget();
+        if (!inner || !area->isVisibleTo(m_panel))
+            continue;
+        // Only the outermost scroll areas count: an inner one is inside the outer's content.
+        bool nested = false;
+        for (QWidget *w = area->parentWidget(); w && w != m_panel; w = w->parentWidget())
+            if (qobject_cast<QScrollArea *>(w))
+                nested = true;
+        if (nested)
+            continue;
+        const int width = std::max(0, sheetWidth - 2 * area->frameWidth());
+        const int needed =
+            inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
+        const int shown = area->sizeHint().height() - 2 * area->frameWidth();
+        extra += std::max(0, needed - shown);
+    }
+    return extra;
+}
+
 void SheetHost::place()
 {
     QWidget *parent = parentWidget();
@@ -200,6 +247,7 @@ void SheetHost::place()
         QLayout *l = m_panel->layout();
         sheetHeight =
             l->hasHeightForWidth() ? l->heightForWidth(sheetWidth) : l->sizeHint().height();
+        sheetHeight += scrolledHeight(sheetWidth);
         sheetHeight = qMin(sheetHeight, maxHeight);
     }
     m_panel->setGeometry((w - sheetWidth) / 2, h - sheetHeight, sheetWidth, sheetHeight);
@@ -244,5 +292,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    else if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &SheetHost::place, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

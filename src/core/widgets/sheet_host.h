@@ -73,6 +73,8 @@ private:
     struct State;
     SheetHost(QWidget *parent, QWidget *content, const Options &options);
     void place();
+    // What the content of scroll areas needs beyond their own size hints.
+    int scrolledHeight(int sheetWidth) const;
     void focusFirst();
     // A scrim click or Escape: asks first while a form in the sheet holds changes.
     void dismissAsking();
