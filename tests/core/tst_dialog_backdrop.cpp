@@ -11,9 +11,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
-#include <QVBoxLayout>
-#include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using norvane::test::clickInWindow;
 using norvane::test::openDialog;
@@ -228,9 +227,20 @@ private slots:
     }
 
     // The backdrop follows the window's size, and the dialog its content's.
+    // Sized by its screen before it showed or not, a dialog grows when a field error or a
+    // note appears, and the note is inside it.
+    void followsTheWindowAndTheContent_data()
+    {
+        QTest::addColumn<bool>("sizedBefore");
+        QTest::newRow("own size") << false;
+        QTest::newRow("resized before it showed") << true;
+    }
     void followsTheWindowAndTheContent()
     {
+        QFETCH(bool, sizedBefore);
         QDialog *dialog = makeDialog(m_page);
+        if (sizedBefore)
+            dialog->resize(420, dialog->sizeHint().height());
         DialogBackdrop *backdrop = DialogBackdrop::present(dialog);
         m_window->resize(700, 500);
         QTRY_COMPARE(backdrop->geometry(), m_window->rect());
@@ -240,6 +250,8 @@ private slots:
         dialog->findChild<QLabel *>(QStringLiteral("note"))->show();
         QTRY_VERIFY(dialog->height() > height);
         QVERIFY(qAbs(dialog->geometry().center().y() - m_window->rect().center().y()) <= 1);
+        QVERIFY(dialog->rect().contains(
+            dialog->findChild<QPushButton *>(QStringLiteral("ok"))->geometry()));
         dialog->reject();
     }
 
