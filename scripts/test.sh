@@ -10,5 +10,5 @@ QT_QPA_PLATFORM=offscreen ctest --preset "$preset"
 # Again on a machine east of India and one west of it: business dates must not move.
 for zone in Asia/Tokyo America/New_York; do
   echo "== the suite with the machine's time zone $zone"
-  TZ=$zone QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -E '^(code|deps)\.'
+  TZ=$zone QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -E '^(code|deps|walk)\.'
 done

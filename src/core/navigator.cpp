@@ -714,6 +714,18 @@ int Navigator::pageCount() const
                              [](const EntryPtr &e) { return e->kind == RouteKind::Page; }));
 }
 
+QStringList Navigator::routeNames() const
+{
+    QStringList names = d->routes.keys();
+    names.sort();
+    return names;
+}
+
+Navigator::RouteKind Navigator::routeKind(const QString &name) const
+{
+    return d->routes.value(name).kind;
+}
+
 QString Navigator::currentRoute() const
 {
     for (auto it = d->stack.rbegin(); it != d->stack.rend(); ++it) {

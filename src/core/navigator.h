@@ -63,6 +63,9 @@ public:
     void registerRoute(const QString &name, Factory factory, RouteKind kind = RouteKind::Page,
                        AccessRight right = {});
     bool hasRoute(const QString &name) const;
+    // Every registered route name, sorted, and a route's kind.
+    QStringList routeNames() const;
+    RouteKind routeKind(const QString &name) const;
     // The right the route was registered with; anyone() for an unknown route.
     AccessRight routeRight(const QString &name) const;
 

@@ -1,0 +1,243 @@
+#include "harness/devserver_process.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
+#include "support/norvane_test.h"
+#include "walk_checks.h"
+
+#include "app/norvane_app.h"
+#include "app/routes.h"
+#include "core/api_config.h"
+#include "core/async.h"
+#include "core/navigator.h"
+#include "core/net/net.h"
+#include "core/session/api_client.h"
+#include "core/session/auth_service.h"
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
+#include "core/theme/app_theme.h"
+#include "features/shell/services/notification_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList &capturedWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+QtMessageHandler &previousHandler()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && !walk::isPlatformNoise(message))
+        capturedWarnings() << message;
+    if (previousHandler())
+        previousHandler()(type, context, message);
+}
+
+// Waits until no request of the application is running and the page has had time to settle.
+void settle()
+{
+    QTest::qWait(60);
+    QTest::qWaitFor(
+        [] {
+            const QList<QNetworkReply *> replies = net::client().findChildren<QNetworkReply *>();
+            return std::none_of(replies.cbegin(), replies.cend(),
+                                [](QNetworkReply *r) { return r->isRunning(); });
+        },
+        4000);
+    QTest::qWait(60);
+}
+
+QString fileNameOf(const QString &route)
+{
+    QString name = route;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
+    return name.isEmpty() ? QStringLiteral("_root") : name;
+}
+
+QSet<QString> knownFindings()
+{
+    QSet<QString> known;
+    QFile file(QStringLiteral(NORVANE_WALK_KNOWN));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return known;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            known.insert(line);
+    }
+    return known;
+}
+
+} // namespace
+
+// Signs a development user in against the development backend and opens every registered
+// route at two window sizes, saving each picture under the build folder and failing on what a
+// person would see as broken that is not already listed in known_findings.txt (and on a listed
+// finding that is gone, so that the list only shrinks).
+class ScreenWalk : public QObject
+{
+    Q_OBJECT
+
+protected:
+    virtual QString user() const = 0;
+    virtual QString portal() const = 0;
+
+private:
+    devserver_test::DevServer m_server;
+
+    QString home() const
+    {
+        if (portal() == QLatin1String("HRMS"))
+            return routes::hrmsHome;
+        if (portal() == QLatin1String("LMS"))
+            return routes::lmsHome;
+        return routes::crmHome;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)));
+        norvane::test::installFakePlatform();
+        AppTheme::apply(*qApp); // as the application looks
+        ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.port));
+        norvane::test::await(TokenStorage::clear());
+        norvane::test::await(AuthService::login(user(), QStringLiteral("walk"), portal()));
+        previousHandler() = qInstallMessageHandler(recordWarnings);
+    }
+
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(previousHandler());
+        LmsAccess::resetForTesting();
+        NotificationStore::instance()->clear();
+        crmShellActive = false;
+    }
+
+    void everyRoute_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void everyRoute()
+    {
+        QFETCH(QSize, size);
+        QWidget window;
+        window.setObjectName(QStringLiteral("walkWindow"));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *stack = new QStackedWidget(&window);
+        layout->addWidget(stack);
+        auto *nav = new Navigator(stack, &window);
+        Navigator::setInstance(nav);
+        NorvaneApp::registerRoutes(*nav);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QString out = QStringLiteral(NORVANE_WALK_OUT "/%1/%2x%3")
+                                .arg(user())
+                                .arg(size.width())
+                                .arg(size.height());
+        QDir().mkpath(out);
+        const QSet<QString> known = knownFindings();
+        QStringList fresh;
+        QSet<QString> seen;
+        QStringList unopened;
+        const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+
+        detach(nav->pushAndRemoveAll(home()));
+        settle();
+        for (const QString &route : nav->routeNames()) {
+            if (route == routes::splash || route == routes::login)
+                continue;
+            capturedWarnings().clear();
+            const Navigator::RouteKind kind = nav->routeKind(route);
+            if (kind == Navigator::RouteKind::Page)
+                detach(nav->pushAndRemoveAll(route));
+            else
+                detach(nav->push(route));
+            settle();
+            const bool opened =
+                kind == Navigator::RouteKind::Page ? nav->currentRoute() == route : nav->canPop();
+            if (!opened)
+                unopened << route;
+            window.grab().save(out + QLatin1Char('/') + fileNameOf(route) + QStringLiteral(".png"));
+            QList<walk::Finding> findings = walk::inspect(&window);
+            for (const QString &w : std::as_const(capturedWarnings()))
+                findings.append({QStringLiteral("warning"), w.left(160), QString()});
+            for (const walk::Finding &f : std::as_const(findings)) {
+                const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') +
+                                    route + QLatin1Char('|') + f.key();
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key);
+                if (!known.contains(key))
+                    fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+            }
+            // Dialogs and pop-ups close before the next route.
+            while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
+            }
+        }
+        Navigator::setInstance(nullptr);
+
+        QStringList gone;
+        const QString prefix = user() + QLatin1Char('|') + sizeName + QLatin1Char('|');
+        for (const QString &k : known)
+            if (k.startsWith(prefix) && !seen.contains(k))
+                gone << k;
+        gone.sort();
+        fresh.sort();
+        QFile report(out + QStringLiteral("/findings.txt"));
+        if (report.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            report.write(("Not opened with the fixtures:\n  " +
+                          unopened.join(QStringLiteral("\n  ")) + "\n\nNew findings:\n" +
+                          fresh.join(QLatin1Char('\n')) + "\n\nListed findings that are gone:\n" +
+                          gone.join(QLatin1Char('\n')) + "\n")
+                             .toUtf8());
+        }
+        qInfo().noquote() << "Routes not opened with the fixtures for" << user() << sizeName << ":"
+                          << unopened.join(QStringLiteral(", "));
+        QVERIFY2(fresh.isEmpty(),
+                 qPrintable(QStringLiteral("new findings (pictures in %1):\n").arg(out) +
+                            fresh.join(QLatin1Char('\n'))));
+        QVERIFY2(gone.isEmpty(),
+                 qPrintable(QStringLiteral("mended: remove from known_findings.txt:\n") +
+                            gone.join(QLatin1Char('\n'))));
+    }
+};
+
+#define NORVANE_WALK_USER(Class, name, portalName)                                                 \
+    class Class : public ScreenWalk                                                                \
+    {                                                                                              \
+    protected:                                                                                     \
+        QString user() const override { return QStringLiteral(name); }                             \
+        QString portal() const override { return QStringLiteral(portalName); }                     \
+    };                                                                                             \
+    NORVANE_TEST(Class)
+
+NORVANE_WALK_USER(WalkCrmAdmin, "crm.admin", "CRM")
+NORVANE_WALK_USER(WalkCrmMulti, "crm.multi", "CRM")
+NORVANE_WALK_USER(WalkRootAdmin, "root.admin", "CRM")
+NORVANE_WALK_USER(WalkHrmsUser, "hrms.user", "HRMS")
+NORVANE_WALK_USER(WalkLmsOfficer, "lms.officer", "LMS")
+
+#include "tst_screen_walk.moc"

@@ -1,0 +1,194 @@
+#include "walk_checks.h"
+
+#include "core/widgets/elided_label.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QWidget>
+
+namespace walk {
+
+namespace {
+
+// A readable path for a widget: its object name, else its class, up to three levels.
+QString pathOf(const QWidget *w)
+{
+    QStringList parts;
+    for (int i = 0; w && i < 3; ++i, w = w->parentWidget()) {
+        const QString name = w->objectName();
+        parts.prepend(name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// The part of w that its ancestors let show, in window coordinates.
+QRect visiblePart(const QWidget *w, const QWidget *window)
+{
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return r;
+}
+
+bool insideScrolledViewport(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()))
+            if (area->viewport() == p)
+                return true;
+    return false;
+}
+
+QString plainTextOf(const QLabel *label)
+{
+    if (label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+        QTextDocument doc;
+        doc.setHtml(label->text());
+        return doc.toPlainText();
+    }
+    return label->text();
+}
+
+// Cut on purpose: the text ends with an ellipsis and the whole of it is the tool tip.
+bool deliberatelyCut(const QString &text, const QWidget *w)
+{
+    QString shown = text.trimmed();
+    if (w->toolTip().trimmed() == shown)
+        return true;
+    if (!shown.endsWith(QChar(0x2026)))
+        return false;
+    shown.chop(1);
+    return !w->toolTip().isEmpty() && w->toolTip().startsWith(shown.trimmed());
+}
+
+void checkLabel(const QLabel *label, QList<Finding> &out)
+{
+    if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull() ||
+        qobject_cast<const ElidedLabel *>(label))
+        return;
+    const QString text = plainTextOf(label);
+    if (text.contains(QLatin1Char('\n')) || text.trimmed().isEmpty())
+        return;
+    const QFontMetrics fm(label->font());
+    const int need =
+        fm.horizontalAdvance(text) + 2 * label->margin() + std::max(0, label->indent());
+    const int have = label->contentsRect().width();
+    if (need > have + 1 && !deliberatelyCut(text, label))
+        out.append({QStringLiteral("clipped"),
+                    pathOf(label) + QStringLiteral(" \"") + text.left(40) + QLatin1Char('"'),
+                    QStringLiteral("needs %1 px, has %2").arg(need).arg(have)});
+}
+
+void checkButton(const QAbstractButton *button, QList<Finding> &out)
+{
+    // Buttons that paint themselves draw what they choose; the standard ones draw text().
+    if (!qobject_cast<const QPushButton *>(button) && !qobject_cast<const QToolButton *>(button) &&
+        !qobject_cast<const QCheckBox *>(button) && !qobject_cast<const QRadioButton *>(button))
+        return;
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    if (text.trimmed().isEmpty())
+        return;
+    if (const auto *tool = qobject_cast<const QToolButton *>(button);
+        tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return;
+    const QFontMetrics fm(button->font());
+    int need = fm.horizontalAdvance(text);
+    if (!button->icon().isNull())
+        need += button->iconSize().width() + 4;
+    if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button))
+        need += button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+                button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+    const int have = button->contentsRect().width();
+    if (need > have + 1 && !deliberatelyCut(text, button))
+        out.append({QStringLiteral("clipped"),
+                    pathOf(button) + QStringLiteral(" \"") + text.left(40) + QLatin1Char('"'),
+                    QStringLiteral("needs %1 px, has %2").arg(need).arg(have)});
+}
+
+} // namespace
+
+QList<Finding> inspect(QWidget *window)
+{
+    QList<Finding> out;
+    if (!window)
+        return out;
+    const QRect bounds = window->rect().adjusted(-1, -1, 1, 1);
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!w->isVisible() || w->isWindow())
+            continue;
+        const QRect shown = visiblePart(w, window);
+        if (shown.isEmpty())
+            continue; // scrolled away or hidden by its parent
+        if (auto *label = qobject_cast<QLabel *>(w))
+            checkLabel(label, out);
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            checkButton(button, out);
+        if (!insideScrolledViewport(w, window)) {
+            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+            if (!bounds.contains(r) && w->parentWidget() == window)
+                out.append({QStringLiteral("outside"), pathOf(w),
+                            QStringLiteral("%1,%2 %3x%4")
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())});
+        }
+        // A sheet cut short: content taller than its panel with no way to scroll.
+        if (w->objectName() == QLatin1String("sheetPanel")) {
+            const QList<QScrollArea *> areas = w->findChildren<QScrollArea *>();
+            const bool scrolls = std::any_of(areas.cbegin(), areas.cend(), [](QScrollArea *a) {
+                return a->verticalScrollBar()->maximum() > 0;
+            });
+            const QWidget *content =
+                w->layout() && w->layout()->count() ? w->layout()->itemAt(0)->widget() : nullptr;
+            if (content && !scrolls && content->sizeHint().height() > w->height() + 2)
+                out.append({QStringLiteral("cut sheet"), pathOf(content),
+                            QStringLiteral("needs %1, has %2")
+                                .arg(content->sizeHint().height())
+                                .arg(w->height())});
+        }
+    }
+    // Pop-up windows over it (menus): painted with something.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible() || !(top->windowFlags() & Qt::Popup))
+            continue;
+        const QImage shot = top->grab().toImage();
+        bool painted = false;
+        const QRgb first = shot.isNull() ? 0 : shot.pixel(0, 0);
+        for (int y = 0; y < shot.height() && !painted; y += 3)
+            for (int x = 0; x < shot.width() && !painted; x += 3)
+                painted = shot.pixel(x, y) != first;
+        if (!painted)
+            out.append({QStringLiteral("unpainted"), pathOf(top), QString()});
+    }
+    return out;
+}
+
+bool isPlatformNoise(const QString &message)
+{
+    static const QStringList noise{
+        QStringLiteral("This plugin does not support"),
+        QStringLiteral("OpenType support missing"),
+        QStringLiteral("XDG_RUNTIME_DIR"),
+    };
+    return std::any_of(noise.cbegin(), noise.cend(),
+                       [&](const QString &n) { return message.contains(n); });
+}
+
+} // namespace walk
