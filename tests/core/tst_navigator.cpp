@@ -3,13 +3,15 @@
 
 #include "core/navigator.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/route_gate.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStackedWidget>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
@@ -398,4 +400,37 @@ private slots:
 };
 
 NORVANE_TEST(TstNavigator)
+
+// A control bound to a route that is not in the build is disabled with its reason; one whose
+// route exists stays as it is.
+class TstRouteGate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bind_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("route in the build") << QStringLiteral("/meetings") << true;
+        QTest::newRow("route not built yet") << QStringLiteral("/campaigns") << false;
+    }
+    void bind()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, enabled);
+        QStackedWidget host;
+        Navigator nav(&host);
+        Navigator::setInstance(&nav);
+        nav.registerRoute(QStringLiteral("/meetings"),
+                          [](const QVariantMap &) { return new QWidget; });
+        QPushButton button(QStringLiteral("Meeting"));
+        QCOMPARE(route_gate::bind(&button, route), enabled);
+        QCOMPARE(button.isEnabled(), enabled);
+        QCOMPARE(button.toolTip(), enabled ? QString() : route_gate::defaultReason());
+        Navigator::setInstance(nullptr);
+    }
+};
+
+NORVANE_TEST(TstRouteGate)
+
 #include "tst_navigator.moc"

@@ -10,14 +10,17 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/net/net.h"
+#include "core/screen_openers.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/sheet_host.h"
 #include "features/shell/services/notification_store.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -83,6 +86,22 @@ QSet<QString> knownFindings()
             known.insert(line);
     }
     return known;
+}
+
+// Closes the menus, sheets and dialogs an opener showed.
+void closeWhatOpened(QWidget &window, Navigator *nav)
+{
+    for (int i = 0; i < 10 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (SheetHost *sheet : window.findChildren<SheetHost *>())
+        if (sheet->isOpen())
+            sheet->done();
+    while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
+    }
+    for (QDialog *dialog : window.findChildren<QDialog *>())
+        if (dialog->isVisible())
+            dialog->reject();
+    QTest::qWait(30);
 }
 
 } // namespace
@@ -192,6 +211,37 @@ private slots:
                 seen.insert(key);
                 if (!known.contains(key))
                     fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+            }
+            // Then every sheet, dialog and menu the screen declares, opened as a user would.
+            if (opened) {
+                const auto openers = screen_openers::of(nav->currentPage());
+                for (const auto &[name, open] : openers) {
+                    capturedWarnings().clear();
+                    open();
+                    settle();
+                    const QString shot =
+                        fileNameOf(route) + QStringLiteral("__") + fileNameOf(name);
+                    window.grab().save(out + QLatin1Char('/') + shot + QStringLiteral(".png"));
+                    for (QWidget *popup : QApplication::topLevelWidgets())
+                        if (popup != &window && popup->isVisible() &&
+                            (popup->windowFlags() & Qt::Popup))
+                            popup->grab().save(out + QLatin1Char('/') + shot +
+                                               QStringLiteral("_popup.png"));
+                    QList<walk::Finding> more = walk::inspect(&window);
+                    for (const QString &w : std::as_const(capturedWarnings()))
+                        more.append({QStringLiteral("warning"), w.left(160), QString()});
+                    for (const walk::Finding &f : std::as_const(more)) {
+                        const QString key = user() + QLatin1Char('|') + sizeName +
+                                            QLatin1Char('|') + route + QStringLiteral(" > ") +
+                                            name + QLatin1Char('|') + f.key();
+                        if (seen.contains(key))
+                            continue;
+                        seen.insert(key);
+                        if (!known.contains(key))
+                            fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                    }
+                    closeWhatOpened(window, nav);
+                }
             }
             // Dialogs and pop-ups close before the next route.
             while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
