@@ -11,13 +11,16 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <qcoro/qcorosignal.h>
 
 namespace platform {
 namespace {
 
-constexpr int kMaxNameLength = 180;
+// File systems hold names of up to 255 bytes (UTF-8 on Linux); a saved name keeps room for a
+// " (12)" of uniqueFilePath and the ".XXXXXX" of the temporary file it is written through.
+constexpr int kMaxNameBytes = 255 - 16;
 
 bool isReservedDeviceName(const QString &name)
 {
@@ -31,16 +34,30 @@ bool isReservedDeviceName(const QString &name)
            base.at(3) >= QLatin1Char('1') && base.at(3) <= QLatin1Char('9');
 }
 
+// name cut to kMaxNameBytes of UTF-8 at a whole character (a letter with its marks), keeping a
+// short extension.
 QString shortened(const QString &name)
 {
-    if (name.size() <= kMaxNameLength)
+    if (name.toUtf8().size() <= kMaxNameBytes)
         return name;
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString ext = (dot > 0 && name.size() - dot <= 16) ? name.mid(dot) : QString();
-    QString base = name.left(kMaxNameLength - ext.size());
-    if (!base.isEmpty() && base.back().isHighSurrogate())
-        base.chop(1);
-    return base + ext;
+    const QString stem = ext.isEmpty() ? name : name.left(dot);
+    const int room = kMaxNameBytes - int(ext.toUtf8().size());
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype end = 0;
+    int bytes = 0;
+    while (true) {
+        const qsizetype next = graphemes.toNextBoundary();
+        if (next < 0)
+            break;
+        const int more = int(QStringView(stem).mid(end, next - end).toUtf8().size());
+        if (bytes + more > room)
+            break;
+        bytes += more;
+        end = next;
+    }
+    return stem.left(end) + ext;
 }
 
 FileSaver::SaveResult failed(const QString &error)

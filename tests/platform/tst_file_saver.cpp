@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using platform::FileSaver;
@@ -67,6 +67,39 @@ private slots:
         QCOMPARE(QFileInfo(result.path).fileName(), saved);
         QCOMPARE(QFileInfo(result.path).absolutePath(), QDir(downloads).absolutePath());
         QCOMPARE(contents(result.path), QByteArray("data"));
+    }
+
+    // A long name is cut to what the file system holds (bytes, not characters), at a whole
+    // letter, keeping its extension; it saves, and saves again beside the first.
+    void longNamesFitTheFileSystem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("300 Devanagari letters")
+            << QString(300, QChar(0x0915)) + QStringLiteral(".pdf");
+        QTest::newRow("letters with marks")
+            << QStringLiteral("\u0915\u094D\u0937").repeated(120) + QStringLiteral(".xlsx");
+        QTest::newRow("300 Latin letters")
+            << QString(300, QLatin1Char('a')) + QStringLiteral(".xlsx");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600").repeated(100) +
+                                      QStringLiteral(".pdf");
+    }
+    void longNamesFitTheFileSystem()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir root;
+        const QString downloads = root.filePath(QStringLiteral("Downloads"));
+        platform::QtFileSaver saver(
+            nullptr, {downloads, root.filePath(QStringLiteral("Documents")), root.path()});
+        const auto first = QCoro::waitFor(saver.saveToDownloads(name, "one"));
+        QVERIFY2(first.ok, qPrintable(first.error));
+        const QString saved = QFileInfo(first.path).fileName();
+        QVERIFY(saved.toUtf8().size() <= 255 - 16);
+        QCOMPARE(QFileInfo(saved).suffix(), QFileInfo(name).suffix());
+        QVERIFY(name.startsWith(QFileInfo(saved).completeBaseName()));
+        QVERIFY(!saved.contains(QChar(QChar::ReplacementCharacter)));
+        const auto second = QCoro::waitFor(saver.saveToDownloads(name, "two"));
+        QVERIFY2(second.ok, qPrintable(second.error));
+        QVERIFY(second.path != first.path);
     }
 
     void keepsEarlierFilesOrReplacesThem()
