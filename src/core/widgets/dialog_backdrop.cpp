@@ -151,7 +151,8 @@ QWidget *DialogBackdrop::logicalParent(const QWidget *widget)
 }
 
 DialogBackdrop::DialogBackdrop(QWidget *window, QDialog *dialog, QWidget *owner)
-    : QWidget(window), m_dialog(dialog), m_owner(owner), m_options(options(dialog))
+    : QWidget(window), m_dialog(dialog), m_dialogObject(dialog), m_owner(owner),
+      m_options(options(dialog))
 {
     setObjectName(QStringLiteral("dialogBackdrop"));
     setAttribute(Qt::WA_NoMousePropagation);
@@ -412,7 +413,10 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
             place();
         return false;
     }
-    if (watched == m_dialog) {
+    // Compared as objects: a dialog being destroyed is no longer a QDialog, and reading it
+    // through its QDialog pointer would be undefined.
+    if (watched == m_dialogObject.data()) {
+        const auto *dialogWidget = static_cast<const QWidget *>(watched);
         switch (type) {
         case QEvent::ShowToParent:
             if (isHidden()) {
@@ -421,7 +425,7 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         case QEvent::Hide:
-            if (m_dialog->isHidden())
+            if (dialogWidget->isHidden())
                 closed();
             break;
         case QEvent::HideToParent:

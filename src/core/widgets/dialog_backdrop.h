@@ -84,6 +84,7 @@ private:
     bool beneath(const QWidget *widget) const;
 
     QPointer<QDialog> m_dialog;
+    QPointer<QObject> m_dialogObject; // the same object, for comparisons while it is destroyed
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_returnFocus;
     QPointer<QWidget> m_lastInside;
