@@ -99,6 +99,33 @@ CheckResult CheckResult::unknown(const QString &failure)
     return r;
 }
 
+namespace {
+
+// The step and the check each run in a frame of their own with their task named, their
+// failures caught there: awaited in run() itself, GCC 12 read the result before it was
+// written (valgrind: an uninitialised read after a time-out's check).
+QCoro::Task<Outcome> sendOnce(SendStep step, QString key)
+{
+    try {
+        QCoro::Task<Outcome> task = step(key);
+        co_return co_await std::move(task);
+    } catch (...) {
+        co_return Outcome::fromError(std::current_exception());
+    }
+}
+
+QCoro::Task<CheckResult> checkOnce(CheckStep check)
+{
+    try {
+        QCoro::Task<CheckResult> task = check();
+        co_return co_await std::move(task);
+    } catch (...) {
+        co_return CheckResult::unknown(app_messages::describeApiError(std::current_exception()));
+    }
+}
+
+} // namespace
+
 QByteArray fingerprint(const QJsonObject &body)
 {
     return fingerprint(QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -230,15 +257,8 @@ QCoro::Task<Outcome> SendGuard::run(QByteArray fp, SendStep sendStep, CheckStep 
     m_keyOpen = true; // until a definite answer comes
     setBusy(true);
 
-    Outcome outcome;
-    std::exception_ptr thrown;
-    try {
-        outcome = co_await sendStep(key);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
-    if (thrown)
-        outcome = Outcome::fromError(thrown);
+    QCoro::Task<Outcome> sending = sendOnce(std::move(sendStep), key);
+    Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return outcome;
     if (outcome.kind == Outcome::Kind::Unconfirmed || outcome.kind == Outcome::Kind::NotDone)
@@ -248,13 +268,8 @@ QCoro::Task<Outcome> SendGuard::run(QByteArray fp, SendStep sendStep, CheckStep 
         outcome.kind = Outcome::Kind::Unconfirmed;
         notify(timeoutText(bool(check)), Tone::Info);
         if (check) {
-            CheckResult found;
-            try {
-                found = co_await check();
-            } catch (...) {
-                found =
-                    CheckResult::unknown(app_messages::describeApiError(std::current_exception()));
-            }
+            QCoro::Task<CheckResult> checking = checkOnce(std::move(check));
+            const CheckResult found = co_await std::move(checking);
             if (!self)
                 co_return outcome;
             switch (found.kind) {
