@@ -4,11 +4,13 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/role_helper.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
@@ -137,7 +139,17 @@ EditUserDialog::EditUserDialog(const UserManagementService &service, qint64 user
     m_spinner->setObjectName(QStringLiteral("editUserLoading"));
     m_spinner->setMinimumHeight(160);
     m_root->addWidget(m_spinner);
+    m_send = new send::SendGuard(this, {QStringLiteral("the user"), QStringLiteral("updated")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        tell(text, tone == send::SendGuard::Tone::Error);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, &EditUserDialog::setSaving);
     detach(load());
+}
+
+bool EditUserDialog::isSaving() const
+{
+    return m_send->isBusy();
 }
 
 QCoro::Task<> EditUserDialog::ask(QWidget *context, const UserManagementService &service,
@@ -156,9 +168,23 @@ QCoro::Task<> EditUserDialog::ask(QWidget *context, const UserManagementService 
 
 void EditUserDialog::reject()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         return;
-    QDialog::reject();
+    if (!m_leave) {
+        QDialog::reject();
+        return;
+    }
+    QPointer<EditUserDialog> self(this);
+    m_leave->leave([self] {
+        if (self)
+            self->QDialog::reject();
+    });
+}
+
+void EditUserDialog::markChanged()
+{
+    if (m_leave)
+        m_leave->markDirty();
 }
 
 QCoro::Task<> EditUserDialog::load()
@@ -250,6 +276,9 @@ void EditUserDialog::buildForm()
     m_root->addWidget(foot);
     for (QWidget *part : {head, static_cast<QWidget *>(scroll), foot})
         part->show();
+    m_leave = new LeaveGuard(this);
+    UserUi::watchForm(m_leave, this);
+    m_send->addControls({m_save, m_cancel, m_close});
     refreshHeader();
     adjustSize();
 }
@@ -453,6 +482,7 @@ void EditUserDialog::togglePortal(const QString &portal)
         m_portals << portal;
     else
         m_portals.removeAll(portal);
+    markChanged();
     refreshPortals();
     refreshRoles();
     refreshPermissions();
@@ -556,6 +586,7 @@ void EditUserDialog::refreshRoles()
 {
     if (m_roles)
         m_roles->setChild(rolesContent());
+    UserUi::watchForm(m_leave, m_roles);
 }
 
 void EditUserDialog::setLevel(const std::optional<QString> &level)
@@ -567,6 +598,7 @@ void EditUserDialog::setLevel(const std::optional<QString> &level)
     for (const QString &portal : kPermissionPortals)
         oldBase.insert(portal, baseCodes(portal));
     m_level = level;
+    markChanged();
     if (m_level != QStringLiteral("Executive"))
         m_officerId.reset();
     for (const QString &portal : kPermissionPortals) {
@@ -649,12 +681,8 @@ QWidget *EditUserDialog::footer()
 
 void EditUserDialog::setSaving(bool saving)
 {
-    m_saving = saving;
     if (!m_save)
         return;
-    m_save->setEnabled(!saving);
-    m_cancel->setEnabled(!saving);
-    m_close->setEnabled(!saving);
     m_save->setText(saving ? QStringLiteral("Saving…") : QStringLiteral("Save"));
 }
 
@@ -740,32 +768,51 @@ UserUpdate EditUserDialog::buildUpdate() const
     return u;
 }
 
+QCoro::Task<send::Outcome> EditUserDialog::sendUpdate(UserManagementService service,
+                                                      UserUpdate update)
+{
+    co_await service.updateUser(update);
+    co_return send::Outcome::done();
+}
+
+QCoro::Task<send::CheckResult> EditUserDialog::checkUpdated(UserUpdate update)
+{
+    const QJsonObject details = co_await m_service.getUserDetails(update.userId);
+    const QJsonObject user = json::object(details, QStringLiteral("user"));
+    QStringList portals;
+    for (const QJsonValue &p : json::array(user, QStringLiteral("allowed_portals")))
+        portals << json::text(p);
+    portals.sort();
+    QStringList sent = update.allowedPortals;
+    sent.sort();
+    const bool same = json::text(user, QStringLiteral("full_name")).trimmed() == update.fullName &&
+                      json::boolean(user, QStringLiteral("is_active"), true) == update.isActive &&
+                      optText(user, QStringLiteral("level")) == update.level && portals == sent;
+    co_return same ? send::CheckResult::found(user) : send::CheckResult::notFound();
+}
+
 QCoro::Task<> EditUserDialog::save()
 {
-    if (m_saving || m_loading)
+    if (m_send->isBusy() || m_loading)
         co_return;
     if (const auto failure = validate()) {
         tell(*failure, true);
         co_return;
     }
-    setSaving(true);
     QPointer<EditUserDialog> self(this);
     const UserUpdate update = buildUpdate();
-    try {
-        co_await m_service.updateUser(update);
-        if (!self)
-            co_return;
-        setSaving(false);
-        if (m_afterUpdate)
-            m_afterUpdate();
-        accept();
-        tell(QStringLiteral("User updated successfully"), false);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        setSaving(false);
-        tell(e.message(), true);
-    }
+    const UserManagementService service = m_service;
+    const send::SendStep step = [service, update](QString) { return sendUpdate(service, update); };
+    const send::CheckStep check = [this, update] { return checkUpdated(update); };
+    const QJsonObject body = UserManagementService::updateBody(update);
+    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    if (!self || !outcome.ok())
+        co_return;
+    m_leave->markClean();
+    if (m_afterUpdate)
+        m_afterUpdate();
+    accept();
+    tell(QStringLiteral("User updated successfully"), false);
 }
 
 void EditUserDialog::addPlacement(QVBoxLayout *v)
@@ -940,6 +987,7 @@ void EditUserDialog::refreshPermissions()
                 copy.remove(code);
         }
         self->m_selected.insert(portal, copy);
+        self->markChanged();
         self->refreshPermissions();
     };
     in.mayGrant = [editor = m_self](const QString &portal, const QString &code) {
@@ -949,6 +997,7 @@ void EditUserDialog::refreshPermissions()
         if (!self)
             return;
         self->m_selected.insert(portal, self->baseCodes(portal));
+        self->markChanged();
         self->refreshPermissions();
     };
     m_permissionPanel->setInputs(std::move(in));
@@ -1083,6 +1132,7 @@ QCoro::Task<> EditUserDialog::openDataScope()
             return;
         self->m_dataScopes = rows;
         self->m_dataScopesEdited = true;
+        self->markChanged();
         self->scheduleRolesRefresh();
     };
     const QVariantMap args{{crm_desk_routes::argSubjectName, selfName()},
