@@ -217,7 +217,7 @@ QCoro::Task<QString> ImpersonationService::stop()
     } catch (const AppError &e) {
         // No answer at all: the session stays for another try.
         const bool transient = e.kind() != ErrorKind::Other || e.status() == 0;
-        throw ImpersonationStopError(e.message(), e.status(), !transient);
+        throw ImpersonationStopError(e.message(), e.status(), !transient, e.kind());
     }
     if (!r.isSuccess()) {
         const bool transient = r.status >= 500 || r.status == 429 || r.status == 408;
