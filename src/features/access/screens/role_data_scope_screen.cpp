@@ -236,6 +236,7 @@ QCoro::Task<send::CheckResult> RoleDataScopeScreen::checkSaved(QJsonArray sent)
     const QJsonArray now = co_await RoleService::fetchRoleDataScopes(m_roleId.value_or(0));
     QList<DataScopeCard> cards = m_cards;
     data_scope_cards::applyScopes(cards, now);
-    co_return data_scope_cards::saveList(cards) == sent ? send::CheckResult::found()
-                                                        : send::CheckResult::notFound();
+    if (data_scope_cards::saveList(cards) == sent)
+        co_return send::CheckResult::found();
+    co_return send::CheckResult::notFound();
 }

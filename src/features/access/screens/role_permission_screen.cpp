@@ -610,7 +610,9 @@ QCoro::Task<send::CheckResult> RolePermissionScreen::checkSaved(QStringList gran
             held << code.toString();
         held.sort();
         granted.sort();
-        co_return held == granted ? send::CheckResult::found(role) : send::CheckResult::notFound();
+        if (held == granted)
+            co_return send::CheckResult::found(role);
+        co_return send::CheckResult::notFound();
     }
     co_return send::CheckResult::unknown(QStringLiteral("the role is no longer listed"));
 }

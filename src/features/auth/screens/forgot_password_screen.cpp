@@ -254,8 +254,8 @@ QCoro::Task<send::Outcome> ForgotPasswordScreen::sendRequest(QString identifier)
     try {
         const std::optional<QString> masked =
             co_await AccountService::forgotPasswordRequest(identifier);
-        co_return send::Outcome::done(
-            QJsonObject{{QStringLiteral("masked_email"), masked.value_or(QString())}});
+        const QJsonObject reply{{QStringLiteral("masked_email"), masked.value_or(QString())}};
+        co_return send::Outcome::done(reply);
     } catch (const AppError &e) {
         if (e.isTimeout())
             throw;

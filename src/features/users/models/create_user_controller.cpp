@@ -66,6 +66,30 @@ QCoro::Task<send::Outcome> createSubRoleSend(QString name)
     co_return send::Outcome::done(role);
 }
 
+QCoro::Task<send::CheckResult> findCreatedUser(QString username)
+{
+    const UserManagementService service;
+    const UserList list = co_await service.getUsers();
+    for (const UserManagementModel &u : list.users) {
+        if (u.username.compare(username, Qt::CaseInsensitive) != 0)
+            continue;
+        const QJsonObject record{{QStringLiteral("id"), u.id},
+                                 {QStringLiteral("username"), u.username}};
+        co_return send::CheckResult::found(record);
+    }
+    co_return send::CheckResult::notFound();
+}
+
+// The create under the guard, its check looking the new user up by name.
+QCoro::Task<send::Outcome> sendCreate(send::SendGuard *guard, CreateUserRequest q)
+{
+    const send::SendStep step = [q](QString key) { return createUserSend(q, key); };
+    const QString username = q.username;
+    const send::CheckStep check = [username] { return findCreatedUser(username); };
+    const QByteArray print = send::fingerprint(CreateUserService::createUserBody(q));
+    co_return co_await guard->run(print, step, check);
+}
+
 bool sameName(const QJsonObject &o, const QString &name)
 {
     return json::text(o, QStringLiteral("name")).trimmed().compare(name, Qt::CaseInsensitive) == 0;
@@ -99,11 +123,15 @@ bool CreateUserController::isSaving() const
 
 QCoro::Task<send::CheckResult> CreateUserController::checkUserCreated(QString username)
 {
-    const UserList list = co_await UserManagementService().getUsers();
-    for (const UserManagementModel &u : list.users)
-        if (u.username.compare(username, Qt::CaseInsensitive) == 0)
-            co_return send::CheckResult::found(QJsonObject{
-                {QStringLiteral("id"), u.id}, {QStringLiteral("username"), u.username}});
+    const UserManagementService service;
+    const UserList list = co_await service.getUsers();
+    for (const UserManagementModel &u : list.users) {
+        if (u.username.compare(username, Qt::CaseInsensitive) != 0)
+            continue;
+        const QJsonObject record{{QStringLiteral("id"), u.id},
+                                 {QStringLiteral("username"), u.username}};
+        co_return send::CheckResult::found(record);
+    }
     co_return send::CheckResult::notFound();
 }
 
@@ -117,7 +145,9 @@ QCoro::Task<send::CheckResult> CreateUserController::checkOrganisation(std::opti
             continue;
         if (deleted)
             co_return send::CheckResult::notFound();
-        co_return sameName(o, name) ? send::CheckResult::found(o) : send::CheckResult::notFound();
+        if (sameName(o, name))
+            co_return send::CheckResult::found(o);
+        co_return send::CheckResult::notFound();
     }
     if (deleted)
         co_return send::CheckResult::found();
@@ -810,11 +840,8 @@ QCoro::Task<> CreateUserController::createUser(std::function<void()> onDone)
     q.permissions = permissionsPayload();
 
     QPointer<CreateUserController> self(this);
-    const send::SendStep step = [q](QString key) { return createUserSend(q, key); };
-    const QString username = q.username;
-    const send::CheckStep check = [username] { return checkUserCreated(username); };
-    const QJsonObject body = CreateUserService::createUserBody(q);
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    QCoro::Task<send::Outcome> sending = sendCreate(m_send, q);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !outcome.ok())
         co_return;
     m_send->reset();

@@ -295,14 +295,18 @@ QCoro::Task<send::CheckResult> EmailLinkRequestsScreen::checkSettled(Settled set
     if (settled == Settled::RequestGone) {
         const bool waiting = std::any_of(m_requests.begin(), m_requests.end(),
                                          [id](const QJsonObject &r) { return mailId(r) == id; });
-        co_return waiting ? send::CheckResult::notFound() : send::CheckResult::found();
+        if (waiting)
+            co_return send::CheckResult::notFound();
+        co_return send::CheckResult::found();
     }
     for (const QJsonObject &a : std::as_const(m_accounts)) {
         if (mailId(a) != id)
             continue;
         const bool now =
             email.isEmpty() ? !isLinked(a) : isLinked(a) && accountEmail(a).toLower() == email;
-        co_return now ? send::CheckResult::found(a) : send::CheckResult::notFound();
+        if (now)
+            co_return send::CheckResult::found(a);
+        co_return send::CheckResult::notFound();
     }
     co_return send::CheckResult::unknown(QStringLiteral("the account is no longer listed"));
 }

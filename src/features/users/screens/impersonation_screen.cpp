@@ -281,15 +281,18 @@ QCoro::Task<send::Outcome> ImpersonationScreen::sendStart(ImpersonationUser pers
                                                           QString reason)
 {
     const QString home = co_await ImpersonationService::start(person, portal, reason);
-    co_return send::Outcome::done(QJsonObject{{QStringLiteral("portal"), home}});
+    const QJsonObject reply{{QStringLiteral("portal"), home}};
+    co_return send::Outcome::done(reply);
 }
 
 QCoro::Task<send::CheckResult> ImpersonationScreen::checkStarted()
 {
     QPointer<ImpersonationScreen> self(this);
     co_await load();
-    if (!self || m_error)
-        co_return send::CheckResult::unknown(self ? *m_error : QString());
+    if (!self)
+        co_return send::CheckResult::unknown(QString());
+    if (m_error)
+        co_return send::CheckResult::unknown(*m_error);
     co_return send::CheckResult::notFound();
 }
 

@@ -450,9 +450,10 @@ QCoro::Task<send::CheckResult> UserAccessManagementScreen::checkUndone(qint64 us
                         count(preview, QStringLiteral("total_associates"));
     if (back <= 0)
         co_return send::CheckResult::notFound();
-    co_return send::CheckResult::found(QJsonObject{
+    const QJsonObject record{
         {QStringLiteral("clients"), count(preview, QStringLiteral("total_clients"))},
-        {QStringLiteral("associates"), count(preview, QStringLiteral("total_associates"))}});
+        {QStringLiteral("associates"), count(preview, QStringLiteral("total_associates"))}};
+    co_return send::CheckResult::found(record);
 }
 
 QCoro::Task<> UserAccessManagementScreen::undoTransfer(qint64 transferId, UserManagementModel user)
@@ -481,7 +482,7 @@ QCoro::Task<send::Outcome> UserAccessManagementScreen::sendDeactivate(UserManage
 {
     const DeactivateResult result = co_await service.deleteUser(id);
     if (result.ok)
-        co_return send::Outcome::done({}, result.status);
+        co_return send::Outcome::done(QJsonObject(), result.status);
     const QString message =
         result.message.isEmpty() ? QStringLiteral("Failed to deactivate user") : result.message;
     co_return send::Outcome::fromStatus(result.status, message);
@@ -495,7 +496,9 @@ QCoro::Task<send::CheckResult> UserAccessManagementScreen::checkDeactivated(qint
         co_return send::CheckResult::unknown(QString());
     for (const UserManagementModel &u : list.users)
         if (u.id == id)
-            co_return u.isActive ? send::CheckResult::notFound() : send::CheckResult::found();
+            if (u.isActive)
+                co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
     co_return send::CheckResult::unknown(QStringLiteral("the user is no longer listed"));
 }
 

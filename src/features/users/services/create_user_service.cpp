@@ -132,8 +132,10 @@ QCoro::Task<QJsonObject> CreateUserService::createUser(CreateUserRequest request
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     if (!idempotencyKey.isEmpty())
         headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
-    const net::Response r =
-        co_await net::post(ApiConfig::api(QStringLiteral("/auth/create-user/")), headers, body);
+    // Named first: a time-out throws out of the co_await, and GCC 12 would destroy a temporary
+    // argument twice on that way out.
+    const QString url = ApiConfig::api(QStringLiteral("/auth/create-user/"));
+    const net::Response r = co_await net::post(url, headers, body);
     if (!r.isSuccess())
         throw AppError(net::errorText(r), r.status);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);

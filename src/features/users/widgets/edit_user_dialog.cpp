@@ -775,9 +775,19 @@ QCoro::Task<send::Outcome> EditUserDialog::sendUpdate(UserManagementService serv
     co_return send::Outcome::done();
 }
 
-QCoro::Task<send::CheckResult> EditUserDialog::checkUpdated(UserUpdate update)
+QCoro::Task<send::Outcome>
+EditUserDialog::runUpdate(send::SendGuard *guard, UserManagementService service, UserUpdate update)
 {
-    const QJsonObject details = co_await m_service.getUserDetails(update.userId);
+    const send::SendStep step = [service, update](QString) { return sendUpdate(service, update); };
+    const send::CheckStep check = [service, update] { return checkUpdated(service, update); };
+    const QByteArray print = send::fingerprint(UserManagementService::updateBody(update));
+    co_return co_await guard->run(print, step, check);
+}
+
+QCoro::Task<send::CheckResult> EditUserDialog::checkUpdated(UserManagementService service,
+                                                            UserUpdate update)
+{
+    const QJsonObject details = co_await service.getUserDetails(update.userId);
     const QJsonObject user = json::object(details, QStringLiteral("user"));
     QStringList portals;
     for (const QJsonValue &p : json::array(user, QStringLiteral("allowed_portals")))
@@ -788,7 +798,9 @@ QCoro::Task<send::CheckResult> EditUserDialog::checkUpdated(UserUpdate update)
     const bool same = json::text(user, QStringLiteral("full_name")).trimmed() == update.fullName &&
                       json::boolean(user, QStringLiteral("is_active"), true) == update.isActive &&
                       optText(user, QStringLiteral("level")) == update.level && portals == sent;
-    co_return same ? send::CheckResult::found(user) : send::CheckResult::notFound();
+    if (same)
+        co_return send::CheckResult::found(user);
+    co_return send::CheckResult::notFound();
 }
 
 QCoro::Task<> EditUserDialog::save()
@@ -801,11 +813,8 @@ QCoro::Task<> EditUserDialog::save()
     }
     QPointer<EditUserDialog> self(this);
     const UserUpdate update = buildUpdate();
-    const UserManagementService service = m_service;
-    const send::SendStep step = [service, update](QString) { return sendUpdate(service, update); };
-    const send::CheckStep check = [this, update] { return checkUpdated(update); };
-    const QJsonObject body = UserManagementService::updateBody(update);
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    QCoro::Task<send::Outcome> sending = runUpdate(m_send, m_service, update);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !outcome.ok())
         co_return;
     m_leave->markClean();

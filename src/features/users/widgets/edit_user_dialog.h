@@ -91,8 +91,12 @@ private:
     QCoro::Task<> load();
     QCoro::Task<> save();
     static QCoro::Task<send::Outcome> sendUpdate(UserManagementService service, UserUpdate update);
+    // The update under the guard (its step and check live in this frame, not the dialog's).
+    static QCoro::Task<send::Outcome> runUpdate(send::SendGuard *guard,
+                                                UserManagementService service, UserUpdate update);
     // After a time-out: the reloaded record holds what was sent.
-    QCoro::Task<send::CheckResult> checkUpdated(UserUpdate update);
+    static QCoro::Task<send::CheckResult> checkUpdated(UserManagementService service,
+                                                       UserUpdate update);
     void fill(const QJsonObject &details);
     void buildForm();
     void refreshHeader();

@@ -214,8 +214,9 @@ QCoro::Task<send::CheckResult> TransferClientsDialog::checkMoved(QHash<QString, 
         clients += json::integer(role, QStringLiteral("clients"));
         associates += json::integer(role, QStringLiteral("associates"));
     }
-    co_return send::CheckResult::found(QJsonObject{{QStringLiteral("clients"), clients},
-                                                   {QStringLiteral("associates"), associates}});
+    const QJsonObject moved{{QStringLiteral("clients"), clients},
+                            {QStringLiteral("associates"), associates}};
+    co_return send::CheckResult::found(moved);
 }
 
 QCoro::Task<> TransferClientsDialog::submit()
