@@ -66,6 +66,7 @@ QCoro::Task<send::Outcome> createSubRoleSend(QString name)
     co_return send::Outcome::done(role);
 }
 
+// After a time-out: the new user is in the directory under the name sent.
 QCoro::Task<send::CheckResult> findCreatedUser(QString username)
 {
     const UserManagementService service;
@@ -119,20 +120,6 @@ send::SendGuard *CreateUserController::makeGuard(const QString &what, const QStr
 bool CreateUserController::isSaving() const
 {
     return m_send->isBusy();
-}
-
-QCoro::Task<send::CheckResult> CreateUserController::checkUserCreated(QString username)
-{
-    const UserManagementService service;
-    const UserList list = co_await service.getUsers();
-    for (const UserManagementModel &u : list.users) {
-        if (u.username.compare(username, Qt::CaseInsensitive) != 0)
-            continue;
-        const QJsonObject record{{QStringLiteral("id"), u.id},
-                                 {QStringLiteral("username"), u.username}};
-        co_return send::CheckResult::found(record);
-    }
-    co_return send::CheckResult::notFound();
 }
 
 QCoro::Task<send::CheckResult> CreateUserController::checkOrganisation(std::optional<qint64> id,

@@ -177,7 +177,6 @@ private:
     void notify();
     send::SendGuard *makeGuard(const QString &what, const QString &done);
     // The look-ups after a time-out.
-    static QCoro::Task<send::CheckResult> checkUserCreated(QString username);
     static QCoro::Task<send::CheckResult> checkOrganisation(std::optional<qint64> id, QString name,
                                                             bool deleted);
     static QCoro::Task<send::CheckResult> checkSubRole(QString name);
