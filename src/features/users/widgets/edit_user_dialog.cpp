@@ -119,6 +119,39 @@ QWidget *pair(QWidget *a, QWidget *b, bool narrow)
     return row;
 }
 
+QCoro::Task<send::Outcome> subRoleSend(QString name)
+{
+    try {
+        QCoro::Task<QJsonObject> creating = HrmsService::createSubRole(name);
+        const QJsonObject role = co_await std::move(creating);
+        co_return send::Outcome::done(role);
+    } catch (...) {
+        co_return send::Outcome::fromError(std::current_exception());
+    }
+}
+
+// After a time-out: a sub-role of that name is listed.
+QCoro::Task<send::CheckResult> subRoleListed(QString name)
+{
+    QCoro::Task<QJsonArray> loading = HrmsService::fetchSubRoles();
+    const QJsonArray roles = co_await std::move(loading);
+    for (const QJsonValue &v : roles) {
+        const QJsonObject role = v.toObject();
+        if (json::text(role, QStringLiteral("name")).trimmed().compare(name, Qt::CaseInsensitive) ==
+            0)
+            co_return send::CheckResult::found(role);
+    }
+    co_return send::CheckResult::notFound();
+}
+
+QCoro::Task<send::Outcome> runSubRole(send::SendGuard *guard, QString name)
+{
+    const send::SendStep step = [name](QString) { return subRoleSend(name); };
+    const send::CheckStep check = [name] { return subRoleListed(name); };
+    const QByteArray print = send::fingerprint(name.toUtf8());
+    co_return co_await guard->run(print, step, check);
+}
+
 } // namespace
 
 EditUserDialog::EditUserDialog(const UserManagementService &service, qint64 userId, AdminSelf self,
@@ -144,6 +177,11 @@ EditUserDialog::EditUserDialog(const UserManagementService &service, qint64 user
         tell(text, tone == send::SendGuard::Tone::Error);
     });
     connect(m_send, &send::SendGuard::busyChanged, this, &EditUserDialog::setSaving);
+    m_subRoleSend =
+        new send::SendGuard(this, {QStringLiteral("the sub-role"), QStringLiteral("created")});
+    m_subRoleSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        tell(text, tone == send::SendGuard::Tone::Error);
+    });
     detach(load());
 }
 
@@ -927,6 +965,7 @@ void EditUserDialog::addPlacement(QVBoxLayout *v)
             hr_look::textButton(QStringLiteral("Add sub-role"), QStringLiteral("editAddSubRole"),
                                 users_look::color(users_look::brand));
         connect(add, &QPushButton::clicked, this, [this] { detach(addSubRole()); });
+        m_subRoleSend->addControl(add);
         buttons->addWidget(add);
         if (m_subRole) {
             QPushButton *clear =
@@ -1113,17 +1152,14 @@ QCoro::Task<> EditUserDialog::addSubRole()
     if (answer != QDialog::Accepted || text.isEmpty())
         co_return;
     QPointer<EditUserDialog> self(this);
-    try {
-        const QJsonObject created = co_await HrmsService::createSubRole(text);
-        if (!self)
-            co_return;
-        m_subRoles = QList<QJsonObject>(m_subRoles) << created;
-        m_subRole = json::optInteger(created, QStringLiteral("id"));
-        refreshRoles();
-    } catch (const AppError &e) {
-        if (self)
-            tell(e.message(), true);
-    }
+    QCoro::Task<send::Outcome> creating = runSubRole(m_subRoleSend, text);
+    const send::Outcome outcome = co_await std::move(creating);
+    if (!self || !outcome.ok())
+        co_return;
+    m_subRoles = QList<QJsonObject>(m_subRoles) << outcome.reply;
+    m_subRole = json::optInteger(outcome.reply, QStringLiteral("id"));
+    markChanged();
+    refreshRoles();
 }
 
 QCoro::Task<> EditUserDialog::openDataScope()

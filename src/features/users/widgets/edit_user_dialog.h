@@ -131,6 +131,7 @@ private:
 
     bool m_loading = true;
     send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_subRoleSend = nullptr;
     LeaveGuard *m_leave = nullptr;
     bool m_passwordHidden = true;
     QString m_username;
