@@ -4,6 +4,7 @@
 
 #include "core/navigator.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/access/access_routes.h"
 #include "features/access/models/permission_catalogue_model.h"
@@ -213,18 +214,19 @@ private slots:
         clickPart(screen, false, "edit_sales", Hit::Tile);
         clickPart(screen, false, "payments_menu", Hit::Tile);
 
+        QVERIFY(screen->leaveGuard()->isDirty());
         m_env.fx->nav->back();
-        QDialog *dialog = norvane::test::waitForDialog("discardDialog");
+        QDialog *dialog = norvane::test::waitForDialog("leaveGuardDialog");
         QVERIFY(dialog);
-        QCOMPARE(textOf(dialog, "discardText"), "2 unsaved change(s) to Sales Lead will be lost.");
-        click(dialog, "keepEditing");
-        QVERIFY(QTest::qWaitFor([&] { return !norvane::test::openDialog("discardDialog"); }));
+        QPointer<QDialog> asked(dialog);
+        click(dialog, "leaveGuardKeep");
+        QVERIFY(QTest::qWaitFor([&] { return !asked; }));
         QCOMPARE(m_env.fx->nav->currentPage(), screen);
 
         m_env.fx->nav->back();
-        dialog = norvane::test::waitForDialog("discardDialog");
+        dialog = norvane::test::waitForDialog("leaveGuardDialog");
         QVERIFY(dialog);
-        click(dialog, "confirmDiscard");
+        click(dialog, "leaveGuardDiscard");
         QVERIFY(QTest::qWaitFor([&] { return m_env.closed; }));
         QVERIFY(!m_env.result.isValid());
         QCOMPARE(m_env.backend->requests("POST", kEditorUpdate).size(), 0);

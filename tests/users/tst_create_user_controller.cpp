@@ -2,6 +2,8 @@
 
 #include "users_test_support.h"
 
+#include "core/net/net.h"
+#include "core/send/send_guard.h"
 #include "features/users/models/create_user_controller.h"
 
 #include <QJsonArray>
@@ -335,6 +337,58 @@ private slots:
         QCOMPARE(c.employmentType(), QStringLiteral("FULL_TIME"));
         QVERIFY(c.selectedPermissions().value("HRMS").isEmpty());
         QVERIFY(!c.isSaving());
+    }
+
+    // A create that times out is settled by looking the user up: found is a success with the
+    // one POST; not found keeps the form and the next press resends under the same key.
+    void timedOutCreateIsSettledByTheCheck_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("the check finds the user") << true;
+        QTest::newRow("the check does not") << false;
+    }
+    void timedOutCreateIsSettledByTheCheck()
+    {
+        QFETCH(bool, listed);
+        const QString kCreate = QStringLiteral("/api/auth/create-user/");
+        m_backend->on("POST", kCreate, FakeBackend::json(201, QJsonObject{{"id", 40}}));
+        m_backend->hold("POST", kCreate);
+        const QJsonArray someone{users_test::row(7, "asha", "Asha", {"HRMS"}, "Manager")};
+        QJsonArray withNew = someone;
+        withNew.append(users_test::row(40, "Nivan", "Nivan Rastogi", {"HRMS"}, "Manager"));
+        m_backend->on("GET", "/api/auth/users-management/",
+                      FakeBackend::json(200, listed ? withNew : someone));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        CreateUserController c;
+        createCtlFill(c);
+        c.setLevel("Manager");
+        QSignalSpy messages(&c, &CreateUserController::message);
+        bool done = false;
+        await(c.createUser([&done] { done = true; }));
+        net::setIdleLimit(net::defaultTimeout);
+
+        QCOMPARE(done, listed);
+        QVERIFY(!c.isSaving());
+        const auto sent = m_backend->requests("POST", kCreate);
+        QCOMPARE(sent.size(), 1);
+        const QByteArray key = sent.first().header(send::kKeyHeader);
+        QVERIFY(!key.isEmpty());
+        QVERIFY(messages.first().at(1).toString().startsWith("No answer from the server in time"));
+        if (listed) {
+            QCOMPARE(c.username(), QString()); // the form is emptied as after any success
+            m_backend->releaseAll();
+            return;
+        }
+        QCOMPARE(messages.last().at(1).toString(),
+                 QStringLiteral("The user was not created. You can try again."));
+        QCOMPARE(c.username(), QStringLiteral(" nivan "));
+        m_backend->releaseAll();
+        QVERIFY(m_backend->waitForReplies("POST", kCreate, 1));
+        await(c.createUser([&done] { done = true; }));
+        QVERIFY(done);
+        const auto again = m_backend->requests("POST", kCreate);
+        QCOMPARE(again.size(), 2);
+        QCOMPARE(again.last().header(send::kKeyHeader), key);
     }
 
     void refusedCreateKeepsTheForm()

@@ -33,7 +33,7 @@ CreateUserRequest createServiceRequest()
     return q;
 }
 
-QString createServiceFailure(QCoro::Task<> task)
+template <typename T> QString createServiceFailure(QCoro::Task<T> task)
 {
     try {
         await(std::move(task));

@@ -1,5 +1,6 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 
 #include "users_test_support.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using norvane::test::child;
@@ -33,23 +35,63 @@ struct EditFixture
     QPointer<EditUserDialog> dialog;
     int updates = 0;
 
-    bool open(const AdminSelf &self, const QJsonObject &details = users_test::details())
+    std::unique_ptr<WindowFixture> app; // with a navigator, as in the application
+
+    bool open(const AdminSelf &self, const QJsonObject &details = users_test::details(),
+              bool withNavigator = false)
     {
         users_test::signIn(self.username, self.level, self.superUser);
         backend->on("GET", kDetails, FakeBackend::json(200, details));
-        window = std::make_unique<QWidget>();
-        window->resize(1200, 900);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        detach(EditUserDialog::ask(window.get(), UserManagementService(), 20, self,
-                                   [this] { ++updates; }));
+        QWidget *context = nullptr;
+        if (withNavigator) {
+            app = std::make_unique<WindowFixture>();
+            if (!app->open(QSize(1200, 900)))
+                return false;
+            context = app->window.get();
+        } else {
+            window = std::make_unique<QWidget>();
+            window->resize(1200, 900);
+            window->show();
+            if (!QTest::qWaitForWindowExposed(window.get()))
+                return false;
+            context = window.get();
+        }
+        detach(
+            EditUserDialog::ask(context, UserManagementService(), 20, self, [this] { ++updates; }));
         dialog = qobject_cast<EditUserDialog *>(norvane::test::waitForDialog("editUserDialog"));
         return dialog && waitUntil([this] { return !dialog->isLoading(); });
     }
 
     QJsonObject sent() const { return backend->requests("POST", kUpdate).last().json().toObject(); }
 };
+
+// Presses button of the discard question when it shows (it may run its own event loop, so a
+// timer answers it); *asked tells whether it showed within two seconds, *question follows it
+// until it is gone.
+void answerLeaveQuestion(const QString &button, bool *asked, QPointer<QDialog> *question = nullptr)
+{
+    auto *timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, asked, question, ticks] {
+        QDialog *dialog = norvane::test::openDialog(QStringLiteral("leaveGuardDialog"));
+        if (!dialog && ++*ticks < 200)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog)
+            return;
+        *asked = true;
+        if (question)
+            *question = dialog;
+        // Pressed once the question has settled on screen, as a person would.
+        QPointer<QDialog> shown(dialog);
+        QTimer::singleShot(100, shown, [shown, button] {
+            if (auto *b = shown ? shown->findChild<QPushButton *>(button) : nullptr)
+                b->click();
+        });
+    });
+    timer->start(10);
+}
 
 AdminSelf rootAdmin()
 {
@@ -248,6 +290,45 @@ private slots:
         QVERIFY(fx.dialog && fx.dialog->isVisible());
         QCOMPARE(child<QLineEdit>(fx.dialog, "editFullName")->text(), QStringLiteral("Esha E."));
         QVERIFY(child<QPushButton>(fx.dialog, "editUserSave")->isEnabled());
+        QCOMPARE(fx.updates, 0);
+    }
+
+    // Cancel closes an untouched dialog at once; after typing it asks first: keeping the
+    // edits keeps the dialog as it was, discarding closes it with nothing sent.
+    void cancelAsksOnlyAfterTyping_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("untouched") << false << "leaveGuardKeep" << true;
+        QTest::newRow("typed, keep editing") << true << "leaveGuardKeep" << false;
+        QTest::newRow("typed, discard") << true << "leaveGuardDiscard" << true;
+    }
+    void cancelAsksOnlyAfterTyping()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        EditFixture fx;
+        QVERIFY(fx.open(rootAdmin(), users_test::details(), true));
+        if (typed)
+            typeText(fx.dialog, "editFullName", "Esha E.");
+        bool asked = false;
+        QPointer<QDialog> question;
+        answerLeaveQuestion(answer, &asked, &question);
+        norvane::test::click(fx.dialog, "editUserCancel");
+        if (typed)
+            QVERIFY(waitUntil([&] { return asked && !question; }));
+        if (closes) {
+            QVERIFY(waitUntil([&] { return !fx.dialog || !fx.dialog->isVisible(); }));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(fx.dialog && fx.dialog->isVisible());
+            QCOMPARE(child<QLineEdit>(fx.dialog, "editFullName")->text(),
+                     QStringLiteral("Esha E."));
+        }
+        QCOMPARE(asked, typed);
+        QVERIFY(fx.backend->requests("POST", kUpdate).isEmpty());
         QCOMPARE(fx.updates, 0);
     }
 

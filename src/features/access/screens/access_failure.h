@@ -2,8 +2,14 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
+#include <qcoro/qcorotask.h>
 
 class QWidget;
+
+namespace send {
+struct Outcome;
+}
 
 namespace access_failure {
 
@@ -13,5 +19,8 @@ QString fullText(const std::exception &error);
 void showSaveError(QWidget *screen, const std::exception &error);
 // A green snack bar over screen for 4 s, then the screen's route closes with true.
 void closeSaved(QWidget *screen, const QString &message);
+// The send step of an access save: call's failure as an outcome with the text showSaveError
+// shows; a time-out is passed on for the send guard to settle.
+QCoro::Task<send::Outcome> sendSave(std::function<QCoro::Task<>()> call);
 
 } // namespace access_failure

@@ -2,11 +2,13 @@
 
 #include "core/app_error.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/access/models/associate_credential_model.h"
 #include "features/access/services/associate_credential_service.h"
@@ -35,6 +37,27 @@ QString credentialErrorText(const std::exception &e)
     const auto *app = dynamic_cast<const AppError *>(&e);
     return QStringLiteral("Error: ") +
            AppError::userText(app ? app->message() : QString::fromUtf8(e.what()));
+}
+
+// A refusal as the screen words it; a time-out goes on to the guard.
+QCoro::Task<send::Outcome> credentialSend(std::function<QCoro::Task<>()> call)
+{
+    QString text;
+    int status = 0;
+    ErrorKind kind = ErrorKind::Other;
+    try {
+        co_await call();
+        co_return send::Outcome::done();
+    } catch (const AppError &e) {
+        if (e.isTimeout())
+            throw;
+        text = credentialErrorText(e);
+        status = e.status();
+        kind = e.kind();
+    } catch (const std::exception &e) {
+        text = credentialErrorText(e);
+    }
+    co_return send::Outcome::fromStatus(status, text, kind);
 }
 
 } // namespace
@@ -225,52 +248,86 @@ QCoro::Task<> AssociateCredentialScreen::openEditDialog(int row)
     buttons->addWidget(save);
     col->addLayout(buttons);
 
-    // Save needs a new password, and stays off while an update runs so it is sent once.
-    auto sending = std::make_shared<bool>(false);
-    const auto updateSave = [save, password, sending] {
-        save->setEnabled(!*sending && !password->text().trimmed().isEmpty());
+    // Save needs a new password; the guard keeps the form locked while an update runs.
+    auto *guard =
+        new send::SendGuard(dialog, {QStringLiteral("the credentials"), QStringLiteral("updated")});
+    auto *leave = new LeaveGuard(dialog);
+    const auto updateSave = [save, password, guard] {
+        if (!guard->isBusy())
+            save->setEnabled(!password->text().trimmed().isEmpty());
     };
     updateSave();
+    guard->addControls({save, cancel, loginId, password});
+    guard->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
+        if (self)
+            SnackBar::show(self, text,
+                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                : SnackBar::Kind::Info);
+    });
     connect(password, &QLineEdit::textChanged, dialog, updateSave);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     const QPointer<QDialog> dialogGuard(dialog);
+    connect(cancel, &QPushButton::clicked, dialog, [leave, dialogGuard] {
+        leave->leave([dialogGuard] {
+            if (dialogGuard)
+                dialogGuard->reject();
+        });
+    });
     connect(save, &QPushButton::clicked, dialog,
-            [self, dialogGuard, loginId, password, sending, updateSave, id = record.id] {
-                if (!self || *sending)
+            [self, dialogGuard, guard, leave, loginId, password, id = record.id] {
+                if (!self || guard->isBusy())
                     return;
-                *sending = true;
-                updateSave();
-                QCoro::connect(self->updateCredential(id, loginId->text().trimmed(),
+                QCoro::connect(self->updateCredential(guard, id, loginId->text().trimmed(),
                                                       password->text().trimmed()),
-                               dialogGuard.data(),
-                               [dialogGuard, sending, updateSave](bool accepted) {
-                                   if (!dialogGuard)
+                               dialogGuard.data(), [dialogGuard, leave](bool accepted) {
+                                   if (!dialogGuard || !accepted)
                                        return;
-                                   *sending = false;
-                                   if (accepted)
-                                       dialogGuard->accept();
-                                   else
-                                       updateSave();
+                                   leave->markClean();
+                                   dialogGuard->accept();
                                });
             });
     co_await nav->showDialog(dialog);
 }
 
-QCoro::Task<bool> AssociateCredentialScreen::updateCredential(qint64 id, QString loginId,
-                                                              QString password)
+QCoro::Task<send::CheckResult>
+AssociateCredentialScreen::checkCredential(qint64 id, QString loginId, QString before)
+{
+    const QList<AssociateCredential> list = co_await AssociateCredentialService::fetch();
+    for (const AssociateCredential &c : list) {
+        if (c.id != id)
+            continue;
+        const QString now = c.loginId.value_or(QString());
+        if (now == loginId && before != loginId)
+            co_return send::CheckResult::found();
+        if (now == before && before != loginId)
+            co_return send::CheckResult::notFound();
+        break;
+    }
+    co_return send::CheckResult::unknown(QStringLiteral("a password cannot be read back"));
+}
+
+QCoro::Task<bool> AssociateCredentialScreen::updateCredential(send::SendGuard *guard, qint64 id,
+                                                              QString loginId, QString password)
 {
     const QPointer<AssociateCredentialScreen> self(this);
-    try {
-        co_await AssociateCredentialService::update(id, loginId, password);
-        if (!self || !m_live->isLive())
-            co_return false;
-        SnackBar::show(this, QStringLiteral("Credentials Updated Successfully"),
-                       SnackBar::Kind::Success, 4000);
-        fetchData();
-        co_return true;
-    } catch (const std::exception &e) {
-        if (self && m_live->isLive())
-            SnackBar::show(this, credentialErrorText(e), SnackBar::Kind::Error);
-    }
-    co_return false;
+    QString before;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->shown(row).id == id)
+            before = m_model->shown(row).loginId.value_or(QString());
+    const std::function<QCoro::Task<>()> call = [id, loginId, password] {
+        return AssociateCredentialService::update(id, loginId, password);
+    };
+    const send::SendStep step = [call](QString) { return credentialSend(call); };
+    const send::CheckStep check = [this, id, loginId, before] {
+        return checkCredential(id, loginId, before);
+    };
+    const QJsonObject body{{QStringLiteral("id"), id},
+                           {QStringLiteral("login_id"), loginId},
+                           {QStringLiteral("password"), password}};
+    const send::Outcome outcome = co_await guard->run(send::fingerprint(body), step, check);
+    if (!self || !m_live->isLive() || !outcome.ok())
+        co_return false;
+    SnackBar::show(this, QStringLiteral("Credentials Updated Successfully"),
+                   SnackBar::Kind::Success, 4000);
+    fetchData();
+    co_return true;
 }

@@ -6,6 +6,11 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+struct CheckResult;
+} // namespace send
+
 class AssociateCredentialModel;
 class AssociateCredentialView;
 class ErrorRetryBlock;
@@ -40,7 +45,12 @@ private:
     void refresh();
     void openUploadCentre();
     // True when the update was accepted.
-    QCoro::Task<bool> updateCredential(qint64 id, QString loginId, QString password);
+    // Sends through the dialog's guard; true when the update is known to be done.
+    QCoro::Task<bool> updateCredential(send::SendGuard *guard, qint64 id, QString loginId,
+                                       QString password);
+    // After a time-out: the reloaded list shows the login ID sent (a password cannot be read
+    // back, so an unchanged login ID settles nothing).
+    QCoro::Task<send::CheckResult> checkCredential(qint64 id, QString loginId, QString before);
 
     LiveState *m_live = nullptr;
     LoadGuard m_loads;

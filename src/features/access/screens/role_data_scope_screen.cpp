@@ -1,6 +1,7 @@
 #include "features/access/screens/role_data_scope_screen.h"
 
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
@@ -12,6 +13,7 @@
 #include "features/auth/services/role_service.h"
 
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -84,6 +86,13 @@ RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString s
             .arg(QColor::fromRgba(access_look::accent).name(),
                  QColor::fromRgba(access_look::accentEnd).name()));
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    m_send = new send::SendGuard(this, {QStringLiteral("the data scope"), QStringLiteral("saved")});
+    m_send->addControl(m_save);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        SnackBar::show(this, text,
+                       tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                            : SnackBar::Kind::Info);
+    });
     refresh();
     load();
 }
@@ -204,18 +213,30 @@ QCoro::Task<> RoleDataScopeScreen::save()
             nav->closeRoute(this, true);
         co_return;
     }
-    try {
-        co_await RoleService::updateRoleDataScopes(m_roleId.value_or(0), list);
-        if (!self || !m_live->isLive())
-            co_return;
-        m_busy = false;
+    const qint64 roleId = m_roleId.value_or(0);
+    const std::function<QCoro::Task<>()> call = [roleId, list] {
+        return RoleService::updateRoleDataScopes(roleId, list);
+    };
+    const send::SendStep step = [call](QString) { return access_failure::sendSave(call); };
+    const send::CheckStep check = [this, list] { return checkSaved(list); };
+    const send::Outcome outcome =
+        co_await m_send->run(send::fingerprint(QJsonDocument(list).toJson()), step, check);
+    if (!self || !m_live->isLive())
+        co_return;
+    m_busy = false;
+    if (outcome.ok()) {
         access_failure::closeSaved(this, QStringLiteral("Data Scope Updated Successfully"));
         co_return;
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        access_failure::showSaveError(this, e);
     }
-    m_busy = false;
     refresh();
+}
+
+QCoro::Task<send::CheckResult> RoleDataScopeScreen::checkSaved(QJsonArray sent)
+{
+    const QJsonArray now = co_await RoleService::fetchRoleDataScopes(m_roleId.value_or(0));
+    QList<DataScopeCard> cards = m_cards;
+    data_scope_cards::applyScopes(cards, now);
+    if (data_scope_cards::saveList(cards) == sent)
+        co_return send::CheckResult::found();
+    co_return send::CheckResult::notFound();
 }

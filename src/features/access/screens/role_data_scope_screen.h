@@ -8,6 +8,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+struct CheckResult;
+} // namespace send
+
 class DataScopeCardView;
 class ErrorRetryBlock;
 class LiveState;
@@ -41,11 +46,14 @@ protected:
 private:
     void rebuildCards();
     void refresh();
+    // After a time-out: the role's scopes as the server holds them now are the ones sent.
+    QCoro::Task<send::CheckResult> checkSaved(QJsonArray sent);
 
     std::optional<qint64> m_roleId;
     QString m_subjectName;
     DataScopeHooks m_hooks;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     bool m_busy = false;
     bool m_complete = false;
     QString m_error;

@@ -2,11 +2,13 @@
 
 #include "core/app_error.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -236,13 +238,18 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
             m_saveBar->hide();
     });
 
-    const QPointer<RolePermissionScreen> self(this);
-    Navigator::setBackHandler(this, [self] {
-        if (!self || !self->m_state->isDirty() || self->m_saving)
-            return false;
-        self->onBack();
-        return true;
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the permissions"), QStringLiteral("saved")});
+    m_send->addControls({m_discard, m_reviewButton});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        SnackBar::show(this, text,
+                       tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                            : SnackBar::Kind::Info);
     });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this] { rebuild(); });
+    // The ticks live in the editor's state, not in input widgets: the guard follows the state
+    // (its form is the save bar, so the search and filters never count as changes).
+    m_leave = new LeaveGuard(m_saveBar);
 
     buildCategoryControls();
     rebuild();
@@ -511,12 +518,15 @@ void RolePermissionScreen::updateSaveBar()
     if (const auto removed = m_state->removed().size())
         pieces << QStringLiteral("\u2212%1 removed").arg(removed);
     m_saveDetail->setText(pieces.join(QStringLiteral("  \u00B7  ")));
-    m_discard->setEnabled(!m_saving);
-    m_reviewButton->setEnabled(!m_saving);
+    const bool saving = m_send->isBusy();
     // While saving a small spinner stands where the check icon was.
-    m_reviewButton->setIcon(icons::icon(QStringLiteral("check"),
-                                        m_saving ? QColor(Qt::transparent) : QColor(Qt::white)));
-    m_saveSpinner->setVisible(m_saving);
+    m_reviewButton->setIcon(
+        icons::icon(QStringLiteral("check"), saving ? QColor(Qt::transparent) : QColor(Qt::white)));
+    m_saveSpinner->setVisible(saving);
+    if (m_state->isDirty())
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
 }
 
 void RolePermissionScreen::slideSaveBar(bool shown)
@@ -583,76 +593,48 @@ QCoro::Task<> RolePermissionScreen::review()
     co_await save();
 }
 
+bool RolePermissionScreen::isSaving() const
+{
+    return m_send->isBusy();
+}
+
+QCoro::Task<send::CheckResult> RolePermissionScreen::checkSaved(QStringList granted)
+{
+    const QJsonArray roles = co_await RoleService::fetchRoles(m_portalArg);
+    for (const QJsonValue &v : roles) {
+        const QJsonObject role = v.toObject();
+        if (role.value(QStringLiteral("id")).toInteger() != m_roleId)
+            continue;
+        QStringList held;
+        for (const QJsonValue &code : role.value(QStringLiteral("permissions")).toArray())
+            held << code.toString();
+        held.sort();
+        granted.sort();
+        if (held == granted)
+            co_return send::CheckResult::found(role);
+        co_return send::CheckResult::notFound();
+    }
+    co_return send::CheckResult::unknown(QStringLiteral("the role is no longer listed"));
+}
+
 QCoro::Task<> RolePermissionScreen::save()
 {
     const QPointer<RolePermissionScreen> self(this);
-    m_saving = true;
-    rebuild();
-    try {
-        co_await RoleService::updatePermissions(m_roleId, m_state->granted());
-        if (!self || !m_live->isLive())
-            co_return;
-        m_state->markSaved();
-        m_saving = false;
-        rebuild();
-        access_failure::closeSaved(this, QStringLiteral("Permissions updated"));
+    const QStringList granted = m_state->granted();
+    const qint64 roleId = m_roleId;
+    const std::function<QCoro::Task<>()> call = [roleId, granted] {
+        return RoleService::updatePermissions(roleId, granted);
+    };
+    const send::SendStep step = [call](QString) { return access_failure::sendSave(call); };
+    const send::CheckStep check = [this, granted] { return checkSaved(granted); };
+    const QByteArray print = send::fingerprint(granted.join(QLatin1Char('\n')).toUtf8());
+    const send::Outcome outcome = co_await m_send->run(print, step, check);
+    if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        access_failure::showSaveError(this, e);
-    }
-    m_saving = false;
+    m_state->markSaved();
+    m_leave->markClean();
     rebuild();
-}
-
-QCoro::Task<> RolePermissionScreen::onBack()
-{
-    const QPointer<RolePermissionScreen> self(this);
-    if (m_state->isDirty()) {
-        const bool discard = co_await confirmDiscard();
-        if (!discard || !self || !m_live->isLive())
-            co_return;
-        m_state->discard();
-        rebuild();
-    }
-    if (Navigator *nav = Navigator::of(this))
-        nav->closeRoute(this);
-}
-
-QCoro::Task<bool> RolePermissionScreen::confirmDiscard()
-{
-    Navigator *nav = Navigator::of(this);
-    if (!nav)
-        co_return false;
-    auto *dialog = new QDialog;
-    dialog->setObjectName(QStringLiteral("discardDialog"));
-    dialog->setWindowTitle(QStringLiteral("Discard changes?"));
-    auto *col = new QVBoxLayout(dialog);
-    auto *title = new QLabel(QStringLiteral("Discard changes?"));
-    title->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
-    auto *text = new QLabel(QStringLiteral("%1 unsaved change(s) to %2 will be lost.")
-                                .arg(m_state->changeCount())
-                                .arg(m_roleName));
-    text->setObjectName(QStringLiteral("discardText"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    col->addWidget(title);
-    col->addWidget(text);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *keep = new QPushButton(QStringLiteral("Keep editing"));
-    keep->setObjectName(QStringLiteral("keepEditing"));
-    auto *discard = new QPushButton(QStringLiteral("Discard"));
-    discard->setObjectName(QStringLiteral("confirmDiscard"));
-    discard->setStyleSheet(QStringLiteral("color:%1;").arg(QColor::fromRgba(look::red).name()));
-    connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(discard, &QPushButton::clicked, dialog, &QDialog::accept);
-    row->addWidget(keep);
-    row->addWidget(discard);
-    col->addLayout(row);
-    const int result = co_await nav->showDialog(dialog);
-    co_return result == QDialog::Accepted;
+    access_failure::closeSaved(this, QStringLiteral("Permissions updated"));
 }
 
 QCoro::Task<> RolePermissionScreen::showDetails(QString code)

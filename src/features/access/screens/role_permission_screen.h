@@ -9,6 +9,7 @@
 
 class AppLoader;
 class HeaderIconButton;
+class LeaveGuard;
 class LiveState;
 class PermissionCatalogueModel;
 class PermissionCatalogueView;
@@ -26,6 +27,11 @@ class QToolButton;
 class QVBoxLayout;
 class Spinner;
 
+namespace send {
+class SendGuard;
+struct CheckResult;
+} // namespace send
+
 // The permission editor of one role of a portal: the portal's catalogue grouped by category,
 // ticks with implied codes locked, a review of the difference, and a save of the explicitly
 // granted codes (codes the catalogue does not list go back unchanged). Closes with true after
@@ -40,7 +46,8 @@ public:
 
     const PermissionEditorState &state() const { return *m_state; }
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
+    LeaveGuard *leaveGuard() const { return m_leave; }
 
     QCoro::Task<> loadPermissions();
     QCoro::Task<> review();
@@ -64,8 +71,8 @@ private:
     // Slides the save bar in or out (200 ms).
     void slideSaveBar(bool shown);
     QCoro::Task<> save();
-    QCoro::Task<> onBack();
-    QCoro::Task<bool> confirmDiscard();
+    // After a time-out: the role as the server holds it now carries the codes sent.
+    QCoro::Task<send::CheckResult> checkSaved(QStringList granted);
     QCoro::Task<> showDetails(QString code);
     QCoro::Task<> showLegend();
 
@@ -75,7 +82,8 @@ private:
     std::unique_ptr<PermissionEditorState> m_state;
     LiveState *m_live = nullptr;
     bool m_loading = false;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     bool m_received = false;
     QString m_error;
     bool m_wide = false;

@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/token_storage.h"
 
 #include <QJsonArray>
@@ -39,13 +40,13 @@ QCoro::Task<QList<AssociateCredential>> AssociateCredentialService::fetch()
 
 QCoro::Task<> AssociateCredentialService::update(qint64 id, QString loginId, QString password)
 {
+    const QString url = ApiConfig::api(net::recordPath(
+        QStringLiteral("/crm/associate-credentials/update/"), id, QStringLiteral("/")));
     const net::Headers headers = co_await credentialHeaders();
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("login_id"), loginId},
                                                       {QStringLiteral("password"), password}})
                                 .toJson(QJsonDocument::Compact);
-    const net::Response r = co_await net::post(
-        ApiConfig::api(QStringLiteral("/crm/associate-credentials/update/%1/").arg(id)), headers,
-        body);
+    const net::Response r = co_await net::post(url, headers, body);
     if (!r.isSuccess())
         throw AppError(QStringLiteral("Update failed (%1)").arg(r.status), r.status);
 }

@@ -3,10 +3,12 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/account_look.h"
@@ -51,7 +53,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent)
     root->setSpacing(0);
     root->addWidget(account_look::topBar(QStringLiteral("Forgot Password"),
                                          QStringLiteral("forgotPasswordBack"), &m_back, this));
-    connect(m_back, &QToolButton::clicked, this, &ForgotPasswordScreen::closeScreen);
+    connect(m_back, &QToolButton::clicked, this,
+            [this] { m_leave->leave([this] { closeScreen(); }); });
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -66,6 +69,17 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent)
     m_steps->setMaximumWidth(kColumnMaxWidth);
     m_steps->addWidget(buildRequestStep());
     m_steps->addWidget(buildVerifyStep());
+    // The code and the new password are what a slip of Back would lose.
+    m_leave = new LeaveGuard(m_steps->widget(VerifyStep));
+    m_send = new send::SendGuard(this, {QStringLiteral("the request"), QStringLiteral("done")});
+    m_send->addControls({m_sendCode, m_resetPassword, m_changeIdentifier});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (tone == send::SendGuard::Tone::Error)
+            showError(text);
+        else if (isLive())
+            SnackBar::show(this, text, SnackBar::Kind::Info);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, &ForgotPasswordScreen::setBusy);
     // As wide as the page allows up to the column's width, centred by the stretches around it.
     pageLayout->addStretch();
     pageLayout->addWidget(m_steps, 1, Qt::AlignTop);
@@ -203,16 +217,18 @@ void ForgotPasswordScreen::setStep(int step)
     m_sentTo->setText(QStringLiteral("Code sent to: ") + m_maskedEmail);
 }
 
+bool ForgotPasswordScreen::isBusy() const
+{
+    return m_send->isBusy();
+}
+
 void ForgotPasswordScreen::setBusy(bool busy)
 {
-    m_busy = busy;
     for (QPushButton *button : {m_sendCode, m_resetPassword}) {
-        button->setEnabled(!busy);
         button->setText(busy ? QString() : button->property(kButtonLabelProp).toString());
         if (auto *spinner = button->findChild<Spinner *>())
             spinner->setVisible(busy);
     }
-    m_changeIdentifier->setEnabled(!busy);
 }
 
 void ForgotPasswordScreen::showError(const QString &message)
@@ -232,44 +248,64 @@ bool ForgotPasswordScreen::isLive() const
     return !m_closed && isVisible();
 }
 
+// A refusal in the screen's words; a time-out goes on to the guard.
+QCoro::Task<send::Outcome> ForgotPasswordScreen::sendRequest(QString identifier)
+{
+    try {
+        const std::optional<QString> masked =
+            co_await AccountService::forgotPasswordRequest(identifier);
+        const QJsonObject reply{{QStringLiteral("masked_email"), masked.value_or(QString())}};
+        co_return send::Outcome::done(reply);
+    } catch (const AppError &e) {
+        if (e.isTimeout())
+            throw;
+        co_return send::Outcome::fromStatus(e.status(), failureText(e), e.kind());
+    }
+}
+
+QCoro::Task<send::Outcome> ForgotPasswordScreen::sendVerify(QString identifier, QString code,
+                                                            QString password)
+{
+    try {
+        co_await AccountService::forgotPasswordVerify(identifier, code, password);
+        co_return send::Outcome::done();
+    } catch (const AppError &e) {
+        if (e.isTimeout())
+            throw;
+        co_return send::Outcome::fromStatus(e.status(), failureText(e), e.kind());
+    }
+}
+
 QCoro::Task<> ForgotPasswordScreen::requestOtp()
 {
-    if (m_busy)
+    if (m_send->isBusy())
         co_return;
     const QString identifier = m_identifier->text().trimmed();
     if (identifier.isEmpty()) {
         showError(QStringLiteral("Enter your username or email"));
         co_return;
     }
-    setBusy(true);
     QPointer<ForgotPasswordScreen> self(this);
-    try {
-        const std::optional<QString> masked =
-            co_await AccountService::forgotPasswordRequest(identifier);
-        if (!self || !self->isLive())
-            co_return;
-        if (!masked || masked->isEmpty()) {
-            setBusy(false);
-            showError(QStringLiteral(
-                "No linked email found for this username/email, so a code can't be "
-                "sent. Check the spelling, or ask your admin to reset your password."));
-            co_return;
-        }
-        m_maskedEmail = *masked;
-        clearError();
-        setStep(VerifyStep);
-        setBusy(false);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        setBusy(false);
-        showError(failureText(e));
+    const send::SendStep step = [identifier](QString) { return sendRequest(identifier); };
+    const send::Outcome outcome =
+        co_await m_send->run(send::fingerprint(identifier.toUtf8()), step);
+    if (!self || !self->isLive() || !outcome.ok())
+        co_return;
+    const QString masked = outcome.reply.value(QStringLiteral("masked_email")).toString();
+    if (masked.isEmpty()) {
+        showError(QStringLiteral("No linked email found for this username/email, so a code can't "
+                                 "be sent. Check the spelling, or ask your admin to reset your "
+                                 "password."));
+        co_return;
     }
+    m_maskedEmail = masked;
+    clearError();
+    setStep(VerifyStep);
 }
 
 QCoro::Task<> ForgotPasswordScreen::resetPassword()
 {
-    if (m_busy)
+    if (m_send->isBusy())
         co_return;
     const QString code = m_code->text().trimmed();
     const QString password = m_newPassword->text();
@@ -285,27 +321,26 @@ QCoro::Task<> ForgotPasswordScreen::resetPassword()
         showError(QStringLiteral("Passwords do not match"));
         co_return;
     }
-    setBusy(true);
     QPointer<ForgotPasswordScreen> self(this);
-    try {
-        co_await AccountService::forgotPasswordVerify(m_identifier->text().trimmed(), code,
-                                                      password);
-        if (!self || !self->isLive())
-            co_return;
-        SnackBar::show(this, QStringLiteral("Password reset successfully. Please log in."),
-                       SnackBar::Kind::Success, tokens::snackDefaultMs);
-        closeScreen();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        setBusy(false);
-        showError(failureText(e));
-    }
+    const QString identifier = m_identifier->text().trimmed();
+    const send::SendStep step = [identifier, code, password](QString) {
+        return sendVerify(identifier, code, password);
+    };
+    // Only the digest is kept: whether the body changed is all the guard needs.
+    const QByteArray print =
+        send::fingerprint(identifier.toUtf8() + '\n' + code.toUtf8() + '\n' + password.toUtf8());
+    const send::Outcome outcome = co_await m_send->run(print, step);
+    if (!self || !self->isLive() || !outcome.ok())
+        co_return;
+    m_leave->markClean();
+    SnackBar::show(this, QStringLiteral("Password reset successfully. Please log in."),
+                   SnackBar::Kind::Success, tokens::snackDefaultMs);
+    closeScreen();
 }
 
 void ForgotPasswordScreen::changeIdentifier()
 {
-    if (m_busy)
+    if (m_send->isBusy())
         return;
     setStep(RequestStep);
 }

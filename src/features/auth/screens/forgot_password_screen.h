@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -13,6 +14,11 @@ class QStackedWidget;
 class QToolButton;
 class SnackBar;
 class Spinner;
+
+namespace send {
+class SendGuard;
+struct Outcome;
+} // namespace send
 
 // Resetting a forgotten password in two steps: ask for a code sent to the account's linked
 // e-mail, then enter the code with the new password. Opened from the login screen, returns to
@@ -27,7 +33,8 @@ public:
     ~ForgotPasswordScreen() override;
 
     int step() const { return m_step; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
+    LeaveGuard *leaveGuard() const { return m_leave; }
 
 private:
     QWidget *buildRequestStep();
@@ -36,6 +43,9 @@ private:
 
     QCoro::Task<> requestOtp();
     QCoro::Task<> resetPassword();
+    static QCoro::Task<send::Outcome> sendRequest(QString identifier);
+    static QCoro::Task<send::Outcome> sendVerify(QString identifier, QString code,
+                                                 QString password);
     void changeIdentifier();
     void toggleObscured();
     void applyObscured();
@@ -63,8 +73,9 @@ private:
     QPushButton *m_changeIdentifier = nullptr;
     QPointer<SnackBar> m_error;
 
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     int m_step = RequestStep;
-    bool m_busy = false;
     bool m_obscured = true;
     bool m_closed = false;
     QString m_maskedEmail;

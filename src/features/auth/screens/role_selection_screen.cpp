@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
@@ -113,6 +114,18 @@ RoleSelectionScreen::RoleSelectionScreen(bool dismissible, std::optional<QString
     m_spinner->hide();
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
 
+    m_send = new send::SendGuard(this, {QStringLiteral("the role"), QStringLiteral("switched")});
+    m_send->addControl(m_close);
+    for (const auto &[tile, role] : std::as_const(m_tiles))
+        m_send->addControl(tile);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (isLive())
+            SnackBar::show(this, text,
+                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                : SnackBar::Kind::Info);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, &RoleSelectionScreen::setBusy);
+
     resize(kMaxWidth, sizeHint().height());
 }
 
@@ -215,24 +228,25 @@ QCoro::Task<std::optional<bool>> RoleSelectionScreen::show(QWidget *context, boo
 
 void RoleSelectionScreen::reject()
 {
-    if (!m_dismissible || m_busy)
+    if (!m_dismissible || m_send->isBusy())
         return;
     QDialog::reject();
 }
 
 void RoleSelectionScreen::closeByButton()
 {
-    if (m_busy)
+    if (m_send->isBusy())
         return;
     done(ClosedByButton);
 }
 
+bool RoleSelectionScreen::isBusy() const
+{
+    return m_send->isBusy();
+}
+
 void RoleSelectionScreen::setBusy(bool busy)
 {
-    m_busy = busy;
-    for (const auto &[tile, role] : std::as_const(m_tiles))
-        tile->setEnabled(!busy && isPickable(role));
-    m_close->setEnabled(!busy);
     m_spinner->setVisible(busy);
 }
 
@@ -241,17 +255,16 @@ bool RoleSelectionScreen::isLive() const
     return isVisible();
 }
 
-QCoro::Task<> RoleSelectionScreen::pick(QJsonObject role)
+QCoro::Task<send::Outcome> RoleSelectionScreen::sendPick(qint64 roleId, QString fallbackName)
 {
-    if (m_busy || !isPickable(role))
-        co_return;
-    setBusy(true);
-    QPointer<RoleSelectionScreen> self(this);
+    QString text;
+    int status = 0;
+    ErrorKind kind = ErrorKind::Other;
     try {
-        const QJsonObject answer = co_await RoleService::setActiveRole(*roleId(role));
+        const QJsonObject answer = co_await RoleService::setActiveRole(roleId);
         QString active = json::text(answer, QStringLiteral("crm_role"));
         if (active.trimmed().isEmpty())
-            active = roleName(role);
+            active = fallbackName;
         QStringList permissions;
         for (const QJsonValue &v : answer.value(QStringLiteral("permissions")).toArray()) {
             const QString code = json::text(v);
@@ -259,16 +272,30 @@ QCoro::Task<> RoleSelectionScreen::pick(QJsonObject role)
                 permissions << code;
         }
         co_await TokenStorage::updateActiveCrmRole(active, permissions);
-        if (!self || !self->isLive())
-            co_return;
-        done(Picked);
+        co_return send::Outcome::done(answer);
+    } catch (const AppError &e) {
+        if (e.isTimeout())
+            throw;
+        text = QStringLiteral("Error: ") + e.message();
+        status = e.status();
+        kind = e.kind();
     } catch (const std::exception &e) {
-        if (!self || !self->isLive())
-            co_return;
-        setBusy(false);
-        const auto *app = dynamic_cast<const AppError *>(&e);
-        SnackBar::show(
-            this, QStringLiteral("Error: ") + (app ? app->message() : QString::fromUtf8(e.what())),
-            SnackBar::Kind::Error);
+        text = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
     }
+    co_return send::Outcome::fromStatus(status, text, kind);
+}
+
+QCoro::Task<> RoleSelectionScreen::pick(QJsonObject role)
+{
+    if (m_send->isBusy() || !isPickable(role))
+        co_return;
+    QPointer<RoleSelectionScreen> self(this);
+    const qint64 id = *roleId(role);
+    const QString name = roleName(role);
+    const send::SendStep step = [id, name](QString) { return sendPick(id, name); };
+    const send::Outcome outcome =
+        co_await m_send->run(send::fingerprint(QByteArray::number(id)), step);
+    if (!self || !self->isLive() || !outcome.ok())
+        co_return;
+    done(Picked);
 }

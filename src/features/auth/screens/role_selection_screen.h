@@ -11,6 +11,11 @@ class QPushButton;
 class QToolButton;
 class Spinner;
 
+namespace send {
+class SendGuard;
+struct Outcome;
+} // namespace send
+
 // The CRM role chooser: picks the active role on the server and stores it with its
 // permissions. After a sign-in a role must be picked; from the CRM dashboard the user may also
 // close it without a change (dismissible).
@@ -39,7 +44,7 @@ public:
     static QString humanize(const QString &code);
 
     bool isDismissible() const { return m_dismissible; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
 
     // Escape and the window's close button: only in dismissible mode and not while busy.
     void reject() override;
@@ -49,6 +54,7 @@ private:
     bool isCurrent(const QJsonObject &role) const;
     bool isPickable(const QJsonObject &role) const;
     QCoro::Task<> pick(QJsonObject role);
+    static QCoro::Task<send::Outcome> sendPick(qint64 roleId, QString fallbackName);
     void closeByButton();
     void setBusy(bool busy);
     bool isLive() const;
@@ -59,5 +65,5 @@ private:
     QList<QPair<QPushButton *, QJsonObject>> m_tiles;
     QToolButton *m_close = nullptr;
     Spinner *m_spinner = nullptr;
-    bool m_busy = false;
+    send::SendGuard *m_send = nullptr;
 };

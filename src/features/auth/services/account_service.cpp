@@ -2,6 +2,7 @@
 
 #include "core/api_config.h"
 #include "core/app_error.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonArray>
@@ -22,8 +23,8 @@ QByteArray body(const QJsonObject &o)
 
 QString idPath(const QString &prefix, qint64 id, const QString &action)
 {
-    return ApiConfig::api(prefix + QString::number(id) + QLatin1Char('/') + action +
-                          QLatin1Char('/'));
+    return ApiConfig::api(
+        net::recordPath(prefix, id, QLatin1Char('/') + action + QLatin1Char('/')));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/net/net.h"
 #include "core/net/query.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonDocument>
@@ -100,6 +101,7 @@ QCoro::Task<QJsonArray> RoleService::fetchPermissions(QString portal)
 
 QCoro::Task<> RoleService::updatePermissions(qint64 roleId, QStringList codes)
 {
+    net::requireId(roleId, QStringLiteral("the role"));
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const QJsonObject body{{QStringLiteral("role_id"), roleId},
                            {QStringLiteral("permissions"), QJsonArray::fromStringList(codes)}};
@@ -142,9 +144,10 @@ QCoro::Task<QStringList> RoleService::fetchScopeFields(QString modelKey)
 
 QCoro::Task<QJsonArray> RoleService::fetchRoleDataScopes(qint64 roleId)
 {
+    const QString url = ApiConfig::api(
+        net::recordPath(QStringLiteral("/auth/roles/"), roleId, QStringLiteral("/data-scopes/")));
     const net::Headers headers = co_await AuthService::getAuthHeaders();
-    const net::Response r = co_await net::get(
-        ApiConfig::api(QStringLiteral("/auth/roles/%1/data-scopes/").arg(roleId)), headers);
+    const net::Response r = co_await net::get(url, headers);
     const QString prefix = QStringLiteral("Failed to load role data scopes: ");
     if (!r.isSuccess())
         throwRoleAccessRefusal(prefix, r);
@@ -153,6 +156,7 @@ QCoro::Task<QJsonArray> RoleService::fetchRoleDataScopes(qint64 roleId)
 
 QCoro::Task<> RoleService::updateRoleDataScopes(qint64 roleId, QJsonArray scopes)
 {
+    net::requireId(roleId, QStringLiteral("the role"));
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const QJsonObject body{{QStringLiteral("role_id"), roleId}, {QStringLiteral("scopes"), scopes}};
     const net::Response r =

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "core/theme/icons.h"
 #include "core/widgets/snack_bar.h"
@@ -85,8 +86,17 @@ EmailLinkDialog::EmailLinkDialog(QWidget *screen) : m_screen(screen)
     buttons->addWidget(m_submit);
     layout->addLayout(buttons);
 
+    m_send = new send::SendGuard(this, {QStringLiteral("the email"), QStringLiteral("sent")});
+    m_send->addControls({m_notNow, m_submit});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_screen)
+            SnackBar::show(m_screen, text,
+                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                : SnackBar::Kind::Info);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, &EmailLinkDialog::setSubmitting);
     connect(m_notNow, &QPushButton::clicked, this, [this] {
-        if (!m_submitting)
+        if (!m_send->isBusy())
             done(QDialog::Rejected);
     });
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
@@ -99,18 +109,46 @@ void EmailLinkDialog::showEvent(QShowEvent *event)
     m_email->setFocus();
 }
 
+namespace {
+
+// A refusal in the dialog's words; a time-out goes on to the guard.
+QCoro::Task<send::Outcome> emailLinkSend(QString email)
+{
+    QString text;
+    int status = 0;
+    ErrorKind kind = ErrorKind::Other;
+    try {
+        co_await AuthService::requestEmailLink(email);
+        co_return send::Outcome::done();
+    } catch (const AppError &e) {
+        if (e.isTimeout())
+            throw;
+        text = e.message();
+        status = e.status();
+        kind = e.kind();
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+    }
+    co_return send::Outcome::fromStatus(
+        status, text.replace(QStringLiteral("Exception: "), QString()), kind);
+}
+
+} // namespace
+
+bool EmailLinkDialog::isSubmitting() const
+{
+    return m_send->isBusy();
+}
+
 void EmailLinkDialog::setSubmitting(bool submitting)
 {
-    m_submitting = submitting;
-    m_notNow->setEnabled(!submitting);
-    m_submit->setEnabled(!submitting);
     m_submit->setText(submitting ? QString() : QStringLiteral("Submit"));
     m_spinner->setVisible(submitting);
 }
 
 QCoro::Task<> EmailLinkDialog::submit()
 {
-    if (m_submitting)
+    if (m_send->isBusy())
         co_return;
     const QString email = m_email->text().trimmed().toLower();
     if (!isEmailAddress(email)) {
@@ -121,26 +159,10 @@ QCoro::Task<> EmailLinkDialog::submit()
     }
     QPointer<EmailLinkDialog> self(this);
     QPointer<QWidget> screen = m_screen;
-    setSubmitting(true);
-    bool failed = false;
-    QString error;
-    try {
-        co_await AuthService::requestEmailLink(email);
-    } catch (const AppError &e) {
-        failed = true;
-        error = e.message();
-    } catch (const std::exception &e) {
-        failed = true;
-        error = QString::fromUtf8(e.what());
-    }
-    if (failed) {
-        if (self)
-            setSubmitting(false);
-        if (screen)
-            SnackBar::show(screen, error.replace(QStringLiteral("Exception: "), QString()),
-                           SnackBar::Kind::Error);
+    const send::SendStep step = [email](QString) { return emailLinkSend(email); };
+    const send::Outcome outcome = co_await m_send->run(send::fingerprint(email.toUtf8()), step);
+    if (!outcome.ok())
         co_return;
-    }
     if (self)
         done(QDialog::Accepted);
     if (screen)

@@ -8,6 +8,10 @@ class QLineEdit;
 class QPushButton;
 class Spinner;
 
+namespace send {
+class SendGuard;
+} // namespace send
+
 // "Link your email": asks for an address to tie to the account (Root approves it). Only its
 // buttons close it: "Not now", or a submit the server accepted. Messages go to the login
 // screen given as screen.
@@ -17,7 +21,7 @@ class EmailLinkDialog : public QDialog
 public:
     explicit EmailLinkDialog(QWidget *screen);
 
-    bool isSubmitting() const { return m_submitting; }
+    bool isSubmitting() const;
     // Escape and the window's close button do nothing.
     void reject() override {}
 
@@ -33,5 +37,5 @@ private:
     QPushButton *m_notNow = nullptr;
     QPushButton *m_submit = nullptr;
     Spinner *m_spinner = nullptr;
-    bool m_submitting = false;
+    send::SendGuard *m_send = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "features/shell/screens/notification_screen.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
@@ -57,6 +58,8 @@ NotificationScreen::NotificationScreen(std::optional<QString> initialType, QWidg
     m_markAll->setIcon(icons::icon(QStringLiteral("done_all_rounded"), white, 18));
     m_markAll->setStyleSheet(notif_look::textButtonSheet(white, 13));
     connect(m_markAll, &QPushButton::clicked, this, [this] { detach(markAllRead()); });
+    m_markAllSend = notification_ui::markAllGuard(this, m_markAll);
+    connect(m_markAllSend, &send::SendGuard::busyChanged, this, &NotificationScreen::setMarkingAll);
 
     m_briefing = new NotificationBriefingCard(kPortal, notif_look::color(notif_look::blue), this);
 
@@ -201,36 +204,25 @@ QCoro::Task<> NotificationScreen::openNotification(QJsonObject item)
 
 QCoro::Task<> NotificationScreen::markAllRead()
 {
-    if (m_markingAll)
-        co_return;
     QPointer<NotificationScreen> self(this);
-    setMarkingAll(true);
-    CrmOutcome outcome;
-    try {
-        outcome = co_await CRMService::markAllNotificationsRead(portal());
-    } catch (...) {
-        if (self && isLive())
-            setMarkingAll(false);
-        throw;
-    }
-    if (outcome.ok)
+    QCoro::Task<bool> marking = notification_ui::markAllRead(m_markAllSend, portal());
+    const bool done = co_await std::move(marking);
+    if (done)
         NotificationStore::instance()->applyAllReadLocal();
-    if (!self || !isLive())
+    if (!self || !isLive() || !done)
         co_return;
-    setMarkingAll(false);
-    if (!outcome.ok) {
-        notification_ui::showMarkAllFailure(outcome.message);
-        co_return;
-    }
     markAllLoadedRead();
     renderList();
     SnackBar::show(this, tr("All notifications marked as read"), SnackBar::Kind::Success);
 }
 
+bool NotificationScreen::isMarkingAll() const
+{
+    return m_markAllSend->isBusy();
+}
+
 void NotificationScreen::setMarkingAll(bool on)
 {
-    m_markingAll = on;
-    m_markAll->setEnabled(!on);
     m_markAll->setIcon(on ? QIcon()
                           : icons::icon(QStringLiteral("done_all_rounded"),
                                         notif_look::color(notif_look::white), 18));

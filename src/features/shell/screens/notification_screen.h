@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace send {
+class SendGuard;
+} // namespace send
+
 class FilterChip;
 class NotificationBriefingCard;
 class QHBoxLayout;
@@ -38,7 +42,7 @@ public:
 
     std::optional<QString> selectedType() const { return m_selectedType; }
     bool unreadOnly() const { return m_unreadOnly; }
-    bool isMarkingAll() const { return m_markingAll; }
+    bool isMarkingAll() const;
     // Narrower than 700 (exactly 700 is wide).
     bool isCompact() const;
     // The loaded list narrowed by the type and unread filters, order kept.
@@ -63,7 +67,7 @@ private:
     void renderList();
     void setMarkingAll(bool on);
 
-    bool m_markingAll = false;
+    send::SendGuard *m_markAllSend = nullptr;
     std::optional<QString> m_selectedType;
     bool m_unreadOnly = false;
     QStringList m_chipSignature; // the chips shown: key=count

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kWideMargin = 24;
@@ -121,6 +123,17 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget *parent)
     m_save->setMinimumHeight(44);
     m_save->setIcon(icons::icon(QStringLiteral("save_outlined"), white, 18));
     connect(m_save, &QPushButton::clicked, this, [this] { detach(saveSettings()); });
+    m_send = new send::SendGuard(this, {tr("the notification settings"), tr("saved")});
+    m_send->addControl(m_save);
+    // Refusals are told below, naming the events.
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_live->isLive())
+            SnackBar::show(this, text,
+                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                                                : SnackBar::Kind::Info);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, &NotificationSettingsScreen::setSaving);
     m_saveSpinner = new Spinner(16, 2, notif_look::color(notif_look::blue), m_content);
     m_saveSpinner->hide();
     auto *saveRow = new QHBoxLayout;
@@ -250,24 +263,25 @@ QCoro::Task<> NotificationSettingsScreen::loadData()
     render();
 }
 
-QCoro::Task<> NotificationSettingsScreen::saveSettings()
+bool NotificationSettingsScreen::isSaving() const
 {
-    if (!m_loadedOk || m_saving)
-        co_return;
-    QPointer<NotificationSettingsScreen> self(this);
-    setSaving(true);
+    return m_send->isBusy();
+}
+
+QCoro::Task<send::Outcome> NotificationSettingsScreen::sendAll(Choices roles, Choices users)
+{
     QStringList refusals;
     int refused = 0;
-    QString unexpected;
     try {
         for (const NotificationEvent &event : notification_settings::events()) {
-            // The sets as they are when this request is built.
-            const QList<qint64> roles = m_selectedRoles.value(event.type);
-            const QList<qint64> users = m_selectedUsers.value(event.type);
-            const CrmOutcome outcome =
-                co_await CRMService::saveNotificationSetting(event.type, roles, users);
-            if (!self)
-                co_return;
+            const QList<qint64> roleIds = roles.value(event.type);
+            const QList<qint64> userIds = users.value(event.type);
+            QCoro::Task<CrmOutcome> saving =
+                CRMService::saveNotificationSetting(event.type, roleIds, userIds);
+            const CrmOutcome outcome = co_await std::move(saving);
+            // No answer: whether this and the rest were saved is for the check to say.
+            if (outcome.timedOut())
+                co_return send::Outcome::fromStatus(0, outcome.message, outcome.kind);
             if (!outcome.ok) {
                 ++refused;
                 const QString why = outcome.message.isEmpty()
@@ -277,33 +291,77 @@ QCoro::Task<> NotificationSettingsScreen::saveSettings()
             }
         }
     } catch (const std::exception &e) {
-        unexpected = app_messages::describeApiError(e);
+        const QString text = QStringLiteral("Error: ") + app_messages::describeApiError(e);
+        co_return send::Outcome::fromStatus(0, text);
     }
+    if (refused == 0)
+        co_return send::Outcome::done();
+    // Name what the server refused.
+    const QString text = refused == 1 ? refusals.first()
+                                      : QStringLiteral("%1 of %2 events were not saved. ")
+                                                .arg(refused)
+                                                .arg(notification_settings::events().size()) +
+                                            refusals.first();
+    co_return send::Outcome::fromStatus(400, text);
+}
+
+QCoro::Task<send::CheckResult> NotificationSettingsScreen::checkSaved(Choices roles, Choices users)
+{
+    QCoro::Task<CrmList> loading = CRMService::fetchNotificationSettings();
+    const CrmList settings = co_await std::move(loading);
+    if (!settings.ok)
+        co_return send::CheckResult::unknown(settings.error);
+    const auto sorted = [](QList<qint64> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    Choices heldRoles;
+    Choices heldUsers;
+    for (const QJsonObject &entry : settings.value) {
+        const QString type = entry.value(QStringLiteral("notification_type")).toString();
+        heldRoles.insert(type, sorted(idsOf(entry.value(QStringLiteral("role_ids")))));
+        heldUsers.insert(type, sorted(idsOf(entry.value(QStringLiteral("user_ids")))));
+    }
+    for (const NotificationEvent &event : notification_settings::events()) {
+        if (heldRoles.value(event.type) != sorted(roles.value(event.type)) ||
+            heldUsers.value(event.type) != sorted(users.value(event.type)))
+            co_return send::CheckResult::notFound();
+    }
+    co_return send::CheckResult::found();
+}
+
+QCoro::Task<> NotificationSettingsScreen::saveSettings()
+{
+    if (!m_loadedOk || m_send->isBusy())
+        co_return;
+    QPointer<NotificationSettingsScreen> self(this);
+    // The sets as they are when the requests are built.
+    const Choices roles = m_selectedRoles;
+    const Choices users = m_selectedUsers;
+    const send::SendStep step = [roles, users](QString) { return sendAll(roles, users); };
+    const send::CheckStep check = [roles, users] { return checkSaved(roles, users); };
+    QByteArray print;
+    for (const NotificationEvent &event : notification_settings::events()) {
+        for (qint64 id : roles.value(event.type))
+            print += event.type.toUtf8() + " r" + QByteArray::number(id) + '\n';
+        for (qint64 id : users.value(event.type))
+            print += event.type.toUtf8() + " u" + QByteArray::number(id) + '\n';
+    }
+    QCoro::Task<send::Outcome> running = m_send->run(send::fingerprint(print), step, check);
+    const send::Outcome outcome = co_await std::move(running);
     if (!self || !m_live->isLive())
         co_return;
-    setSaving(false);
-    if (!unexpected.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Error: ") + unexpected, SnackBar::Kind::Error);
-        co_return;
-    }
-    if (refused == 0) {
+    if (outcome.ok()) {
         SnackBar::show(this, tr("Notification settings saved successfully."),
                        SnackBar::Kind::Success);
         co_return;
     }
-    // Name what the server refused.
-    QString text = refused == 1 ? refusals.first()
-                                : QStringLiteral("%1 of %2 events were not saved. ")
-                                          .arg(refused)
-                                          .arg(notification_settings::events().size()) +
-                                      refusals.first();
-    SnackBar::show(this, text, SnackBar::Kind::Error);
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+        SnackBar::show(this, outcome.message, SnackBar::Kind::Error);
 }
 
 void NotificationSettingsScreen::setSaving(bool saving)
 {
-    m_saving = saving;
-    m_save->setEnabled(!saving && m_loadedOk);
     m_save->setText(saving ? tr("Saving...") : tr("Save Settings"));
     m_save->setIcon(saving ? QIcon()
                            : icons::icon(QStringLiteral("save_outlined"),
@@ -349,7 +407,8 @@ void NotificationSettingsScreen::render()
         icons::icon(anyClosed ? QStringLiteral("unfold_more") : QStringLiteral("unfold_less"),
                     notif_look::color(notif_look::white), 18));
     m_expandButton->show();
-    m_save->setEnabled(!m_saving);
+    if (!m_send->isBusy())
+        m_save->setEnabled(true);
     renderSummary();
 }
 

@@ -14,6 +14,12 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+struct CheckResult;
+struct Outcome;
+} // namespace send
+
 class AppLoader;
 class ErrorRetryBlock;
 class CommonAppBar;
@@ -35,7 +41,7 @@ public:
     explicit NotificationSettingsScreen(QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     // All three loads succeeded: the settings may be saved.
     bool canSave() const { return m_loadedOk; }
     QString loadError() const { return m_loadError; }
@@ -68,10 +74,15 @@ private:
     void renderCounts(const QString &type);
     void renderSummary();
     void setSaving(bool saving);
+    using Choices = QHash<QString, QList<qint64>>;
+    // Every event's setting, one request each; refusals named in the outcome's message.
+    static QCoro::Task<send::Outcome> sendAll(Choices roles, Choices users);
+    // After a time-out: the settings as the server holds them now are the ones sent.
+    static QCoro::Task<send::CheckResult> checkSaved(Choices roles, Choices users);
 
     LiveState *m_live = nullptr;
     bool m_loading = true;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
     bool m_loadedOk = false;
     QString m_loadError;
     QList<QJsonObject> m_roles;

@@ -1,6 +1,7 @@
 #include "features/shell/screens/portal_notifications_screen.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
@@ -36,6 +37,7 @@ PortalNotificationsScreen::PortalNotificationsScreen(const QString &portal, cons
     m_markAll->setStyleSheet(notif_look::textButtonSheet(white, 13));
     m_markAll->hide();
     connect(m_markAll, &QPushButton::clicked, this, [this] { detach(markAllRead()); });
+    m_markAllSend = notification_ui::markAllGuard(this, m_markAll);
 
     auto *filterRow = new QWidget(this);
     const FilterChip::Colors chipColors{
@@ -109,15 +111,10 @@ void PortalNotificationsScreen::setUnreadOnly(bool on)
 QCoro::Task<> PortalNotificationsScreen::markAllRead()
 {
     QPointer<PortalNotificationsScreen> self(this);
-    m_markAll->setEnabled(false);
-    const CrmOutcome outcome = co_await CRMService::markAllNotificationsRead(portal());
-    if (!self || !isLive())
+    QCoro::Task<bool> marking = notification_ui::markAllRead(m_markAllSend, portal());
+    const bool done = co_await std::move(marking);
+    if (!self || !isLive() || !done)
         co_return;
-    m_markAll->setEnabled(true);
-    if (!outcome.ok) {
-        notification_ui::showMarkAllFailure(outcome.message);
-        co_return;
-    }
     markAllLoadedRead();
     render();
 }

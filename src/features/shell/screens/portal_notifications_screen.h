@@ -7,6 +7,10 @@
 
 #include "features/shell/screens/notification_page.h"
 
+namespace send {
+class SendGuard;
+} // namespace send
+
 class FilterChip;
 class NotificationBriefingCard;
 class QLabel;
@@ -41,6 +45,7 @@ private:
     bool m_unreadOnly = false;
 
     QPushButton *m_markAll = nullptr;
+    send::SendGuard *m_markAllSend = nullptr;
     FilterChip *m_allChip = nullptr;
     FilterChip *m_unreadChip = nullptr;
     QWidget *m_content = nullptr;

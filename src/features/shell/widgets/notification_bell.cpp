@@ -1,6 +1,7 @@
 #include "features/shell/widgets/notification_bell.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
@@ -126,6 +127,7 @@ BellDropdownCard::BellDropdownCard(QWidget *anchor, QWidget *parent)
     m_markAll->setStyleSheet(notif_look::textButtonSheet(blue, 12.5));
     m_markAll->hide();
     connect(m_markAll, &QPushButton::clicked, this, [this] { detach(markAll()); });
+    m_markAllSend = notification_ui::markAllGuard(this, m_markAll);
     header->addWidget(m_markAll);
 
     m_body = new QStackedWidget(this);
@@ -194,17 +196,12 @@ QCoro::Task<> BellDropdownCard::load()
 QCoro::Task<> BellDropdownCard::markAll()
 {
     QPointer<BellDropdownCard> self(this);
-    m_markAll->setEnabled(false);
-    const CrmOutcome outcome = co_await CRMService::markAllNotificationsRead(kPortal);
-    if (outcome.ok)
+    QCoro::Task<bool> marking = notification_ui::markAllRead(m_markAllSend, kPortal);
+    const bool done = co_await std::move(marking);
+    if (done)
         NotificationStore::instance()->applyAllReadLocal();
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !done)
         co_return;
-    m_markAll->setEnabled(true);
-    if (!outcome.ok) {
-        notification_ui::showMarkAllFailure(outcome.message);
-        co_return;
-    }
     list()->notificationModel()->markRead();
     m_markAll->hide();
 }

@@ -16,6 +16,10 @@
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+} // namespace send
+
 class BellDropdownCard;
 class LiveState;
 class QPushButton;
@@ -70,6 +74,7 @@ private:
 
     LiveState *m_live = nullptr;
     QPushButton *m_markAll = nullptr;
+    send::SendGuard *m_markAllSend = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_loadingPage = nullptr;
     QWidget *m_emptyPage = nullptr;

@@ -1,7 +1,9 @@
 #include "features/shell/widgets/notification_widgets.h"
 
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/shell/notification_look.h"
 #include "features/shell/services/notification_store.h"
 
@@ -86,6 +88,47 @@ void showMarkAllFailure(const QString &serverMessage)
     app_messages::showErrorMessage(serverMessage.isEmpty()
                                        ? QObject::tr("Could not mark the notifications as read.")
                                        : serverMessage);
+}
+
+QCoro::Task<send::Outcome> sendMarkAllRead(QString portal)
+{
+    QCoro::Task<CrmOutcome> sending = CRMService::markAllNotificationsRead(portal);
+    const CrmOutcome outcome = co_await std::move(sending);
+    if (outcome.ok)
+        co_return send::Outcome::done(outcome.reply, outcome.status);
+    const QString text = outcome.message.isEmpty()
+                             ? QObject::tr("Could not mark the notifications as read.")
+                             : outcome.message;
+    co_return send::Outcome::fromStatus(outcome.status, text, outcome.kind);
+}
+
+QCoro::Task<send::CheckResult> checkAllRead(QString portal)
+{
+    QCoro::Task<CrmList> loading = CRMService::fetchNotifications(portal);
+    const CrmList answer = co_await std::move(loading);
+    if (!answer.ok)
+        co_return send::CheckResult::unknown(answer.error);
+    if (unreadCount(answer.value) == 0)
+        co_return send::CheckResult::found();
+    co_return send::CheckResult::notFound();
+}
+
+send::SendGuard *markAllGuard(QObject *owner, QWidget *control)
+{
+    auto *guard =
+        new send::SendGuard(owner, {QObject::tr("marking all as read"), QObject::tr("done")});
+    guard->addControl(control);
+    return guard;
+}
+
+QCoro::Task<bool> markAllRead(send::SendGuard *guard, QString portal)
+{
+    const send::SendStep step = [portal](QString) { return sendMarkAllRead(portal); };
+    const send::CheckStep check = [portal] { return checkAllRead(portal); };
+    const QByteArray print = send::fingerprint(portal.toUtf8());
+    QCoro::Task<send::Outcome> running = guard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(running);
+    co_return outcome.ok();
 }
 
 } // namespace notification_ui

@@ -6,10 +6,17 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 class QFrame;
 class QLabel;
 class QWidget;
+
+namespace send {
+class SendGuard;
+struct CheckResult;
+struct Outcome;
+} // namespace send
 
 namespace notification_ui {
 
@@ -29,5 +36,14 @@ QLabel *textLabel(const QString &text, qreal size, int weight, const QColor &col
 int unreadCount(const QList<QJsonObject> &items);
 // Tells the user that "mark all read" was refused: the server's reason, or a general line.
 void showMarkAllFailure(const QString &serverMessage);
+
+// "Mark all read" of a portal as a send step, and its check after a time-out: the portal's
+// notifications again, settled when none is left unread.
+QCoro::Task<send::Outcome> sendMarkAllRead(QString portal);
+QCoro::Task<send::CheckResult> checkAllRead(QString portal);
+// The guard of one "mark all" control: the control is locked while it runs.
+send::SendGuard *markAllGuard(QObject *owner, QWidget *control);
+// Sends "mark all read" through guard; true when it is known to be done.
+QCoro::Task<bool> markAllRead(send::SendGuard *guard, QString portal);
 
 } // namespace notification_ui

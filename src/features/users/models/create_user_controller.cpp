@@ -3,10 +3,12 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/session/role_helper.h"
 #include "features/auth/services/role_service.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/users/services/create_user_service.h"
+#include "features/users/services/user_management_service.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -34,16 +36,121 @@ std::optional<qint64> createUserIdOf(const QJsonObject &o)
     return json::optInteger(o, QStringLiteral("id"));
 }
 
-QString createUserErrorText(const std::exception &e)
+QCoro::Task<send::Outcome> createUserSend(CreateUserRequest request, QString key)
 {
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return AppError::userText(QString::fromUtf8(e.what()));
+    const QJsonObject answer = co_await CreateUserService::createUser(request, key);
+    co_return send::Outcome::done(answer);
+}
+
+QCoro::Task<send::Outcome> createOrganisationSend(QString name, QString key)
+{
+    const QJsonObject org = co_await CreateUserService::createOrganisation(name, key);
+    co_return send::Outcome::done(org);
+}
+
+QCoro::Task<send::Outcome> updateOrganisationSend(qint64 id, QString name)
+{
+    const QJsonObject org = co_await CreateUserService::updateOrganisation(id, name);
+    co_return send::Outcome::done(org);
+}
+
+QCoro::Task<send::Outcome> deleteOrganisationSend(qint64 id, std::optional<qint64> reassignTo)
+{
+    co_await CreateUserService::deleteOrganisation(id, reassignTo);
+    co_return send::Outcome::done();
+}
+
+QCoro::Task<send::Outcome> createSubRoleSend(QString name)
+{
+    const QJsonObject role = co_await HrmsService::createSubRole(name);
+    co_return send::Outcome::done(role);
+}
+
+// After a time-out: the new user is in the directory under the name sent.
+QCoro::Task<send::CheckResult> findCreatedUser(QString username)
+{
+    const UserManagementService service;
+    const UserList list = co_await service.getUsers();
+    for (const UserManagementModel &u : list.users) {
+        if (u.username.compare(username, Qt::CaseInsensitive) != 0)
+            continue;
+        const QJsonObject record{{QStringLiteral("id"), u.id},
+                                 {QStringLiteral("username"), u.username}};
+        co_return send::CheckResult::found(record);
+    }
+    co_return send::CheckResult::notFound();
+}
+
+// The create under the guard, its check looking the new user up by name.
+QCoro::Task<send::Outcome> sendCreate(send::SendGuard *guard, CreateUserRequest q)
+{
+    const send::SendStep step = [q](QString key) { return createUserSend(q, key); };
+    const QString username = q.username;
+    const send::CheckStep check = [username] { return findCreatedUser(username); };
+    const QByteArray print = send::fingerprint(CreateUserService::createUserBody(q));
+    co_return co_await guard->run(print, step, check);
+}
+
+bool sameName(const QJsonObject &o, const QString &name)
+{
+    return json::text(o, QStringLiteral("name")).trimmed().compare(name, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-CreateUserController::CreateUserController(QObject *parent) : QObject(parent) {}
+CreateUserController::CreateUserController(QObject *parent) : QObject(parent)
+{
+    m_send = makeGuard(QStringLiteral("the user"), QStringLiteral("created"));
+    m_organisationSend = makeGuard(QStringLiteral("the organisation"), QStringLiteral("saved"));
+    m_subRoleSend = makeGuard(QStringLiteral("the sub-role"), QStringLiteral("created"));
+}
+
+send::SendGuard *CreateUserController::makeGuard(const QString &what, const QString &done)
+{
+    auto *guard = new send::SendGuard(this, {what, done});
+    guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        const bool error = tone == send::SendGuard::Tone::Error;
+        emit message(error ? QStringLiteral("Error") : QStringLiteral("Not confirmed"), text,
+                     error);
+    });
+    connect(guard, &send::SendGuard::busyChanged, this, &CreateUserController::notify);
+    return guard;
+}
+
+bool CreateUserController::isSaving() const
+{
+    return m_send->isBusy();
+}
+
+QCoro::Task<send::CheckResult> CreateUserController::checkOrganisation(std::optional<qint64> id,
+                                                                       QString name, bool deleted)
+{
+    const QList<QJsonObject> organisations = co_await CreateUserService::fetchOrganisations();
+    for (const QJsonObject &o : organisations) {
+        const bool same = id ? createUserIdOf(o) == id : sameName(o, name);
+        if (!same)
+            continue;
+        if (deleted)
+            co_return send::CheckResult::notFound();
+        if (sameName(o, name))
+            co_return send::CheckResult::found(o);
+        co_return send::CheckResult::notFound();
+    }
+    if (deleted)
+        co_return send::CheckResult::found();
+    if (!id)
+        co_return send::CheckResult::notFound();
+    co_return send::CheckResult::unknown(QStringLiteral("the organisation is no longer listed"));
+}
+
+QCoro::Task<send::CheckResult> CreateUserController::checkSubRole(QString name)
+{
+    const QJsonArray roles = co_await HrmsService::fetchSubRoles();
+    for (const QJsonObject &r : createUserObjectList(roles))
+        if (sameName(r, name))
+            co_return send::CheckResult::found(r);
+    co_return send::CheckResult::notFound();
+}
 
 CreateUserController::~CreateUserController() = default;
 
@@ -468,21 +575,24 @@ QCoro::Task<CreateUserController::Id> CreateUserController::createOrganisation(Q
         fail(QStringLiteral("Organisation name required"));
         co_return std::nullopt;
     }
+    if (m_organisationSend->isBusy())
+        co_return std::nullopt;
     QPointer<CreateUserController> self(this);
     m_creatingOrganisation = true;
     notify();
     Id created;
-    try {
-        const QJsonObject org = co_await CreateUserService::createOrganisation(name);
-        if (!self)
-            co_return std::nullopt;
-        m_organisations << org;
-        m_organisationId = createUserIdOf(org);
+    const send::SendStep step = [name](QString key) { return createOrganisationSend(name, key); };
+    const Id noId;
+    const send::CheckStep check = [noId, name] { return checkOrganisation(noId, name, false); };
+    const QJsonObject body{{QStringLiteral("name"), name}};
+    const send::Outcome outcome =
+        co_await m_organisationSend->run(send::fingerprint(body), step, check);
+    if (!self)
+        co_return std::nullopt;
+    if (outcome.ok()) {
+        m_organisations << outcome.reply;
+        m_organisationId = createUserIdOf(outcome.reply);
         created = m_organisationId;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return std::nullopt;
-        fail(createUserErrorText(e));
     }
     m_creatingOrganisation = false;
     notify();
@@ -496,23 +606,24 @@ QCoro::Task<bool> CreateUserController::updateOrganisation(qint64 id, QString na
         fail(QStringLiteral("Organisation name required"));
         co_return false;
     }
+    if (m_organisationSend->isBusy())
+        co_return false;
     QPointer<CreateUserController> self(this);
     m_savingOrganisation = true;
     notify();
-    bool ok = false;
-    try {
-        const QJsonObject org = co_await CreateUserService::updateOrganisation(id, name);
-        if (!self)
-            co_return false;
+    const send::SendStep step = [id, name](QString) { return updateOrganisationSend(id, name); };
+    const Id which = id;
+    const send::CheckStep check = [which, name] { return checkOrganisation(which, name, false); };
+    const QJsonObject body{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
+    const send::Outcome outcome =
+        co_await m_organisationSend->run(send::fingerprint(body), step, check);
+    if (!self)
+        co_return false;
+    const bool ok = outcome.ok();
+    if (ok)
         for (QJsonObject &o : m_organisations)
             if (createUserIdOf(o) == id)
-                o = org;
-        ok = true;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return false;
-        fail(createUserErrorText(e));
-    }
+                o = outcome.reply.isEmpty() ? o : outcome.reply;
     m_savingOrganisation = false;
     notify();
     co_return ok;
@@ -520,23 +631,32 @@ QCoro::Task<bool> CreateUserController::updateOrganisation(qint64 id, QString na
 
 QCoro::Task<bool> CreateUserController::deleteOrganisation(qint64 id, Id reassignTo)
 {
+    if (m_organisationSend->isBusy())
+        co_return false;
     QPointer<CreateUserController> self(this);
     m_savingOrganisation = true;
     notify();
-    bool ok = false;
-    try {
-        co_await CreateUserService::deleteOrganisation(id, reassignTo);
-        if (!self)
-            co_return false;
+    const send::SendStep step = [id, reassignTo](QString) {
+        return deleteOrganisationSend(id, reassignTo);
+    };
+    const Id which = id;
+    const QString noName;
+    const send::CheckStep check = [which, noName] {
+        return checkOrganisation(which, noName, true);
+    };
+    const QJsonObject body{
+        {QStringLiteral("delete"), id},
+        {QStringLiteral("reassign_to"), reassignTo ? QJsonValue(*reassignTo) : QJsonValue()}};
+    const send::Outcome outcome =
+        co_await m_organisationSend->run(send::fingerprint(body), step, check);
+    if (!self)
+        co_return false;
+    const bool ok = outcome.ok();
+    if (ok) {
         m_organisations.removeIf([id](const QJsonObject &o) { return createUserIdOf(o) == id; });
         if (m_organisationId == id)
             m_organisationId.reset();
-        ok = true;
         emit message(QStringLiteral("Deleted"), QStringLiteral("Organisation removed"), false);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return false;
-        fail(createUserErrorText(e));
     }
     m_savingOrganisation = false;
     notify();
@@ -612,21 +732,21 @@ QCoro::Task<bool> CreateUserController::createSubRole(QString name)
         fail(QStringLiteral("Sub-role name required"));
         co_return false;
     }
+    if (m_subRoleSend->isBusy())
+        co_return false;
     QPointer<CreateUserController> self(this);
     m_creatingSubRole = true;
     notify();
-    bool ok = false;
-    try {
-        const QJsonObject role = co_await HrmsService::createSubRole(name);
-        if (!self)
-            co_return false;
-        m_subRoles << role;
-        m_subRoleId = createUserIdOf(role);
-        ok = true;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return false;
-        fail(createUserErrorText(e));
+    const send::SendStep step = [name](QString) { return createSubRoleSend(name); };
+    const send::CheckStep check = [name] { return checkSubRole(name); };
+    const QJsonObject body{{QStringLiteral("name"), name}};
+    const send::Outcome outcome = co_await m_subRoleSend->run(send::fingerprint(body), step, check);
+    if (!self)
+        co_return false;
+    const bool ok = outcome.ok();
+    if (ok) {
+        m_subRoles << outcome.reply;
+        m_subRoleId = createUserIdOf(outcome.reply);
     }
     m_creatingSubRole = false;
     notify();
@@ -677,7 +797,7 @@ std::optional<QString> CreateUserController::validate() const
 
 QCoro::Task<> CreateUserController::createUser(std::function<void()> onDone)
 {
-    if (m_isSaving)
+    if (m_send->isBusy())
         co_return;
     if (const auto failure = validate()) {
         fail(*failure);
@@ -707,24 +827,14 @@ QCoro::Task<> CreateUserController::createUser(std::function<void()> onDone)
     q.permissions = permissionsPayload();
 
     QPointer<CreateUserController> self(this);
-    m_isSaving = true;
-    notify();
-    try {
-        co_await CreateUserService::createUser(q);
-        if (!self)
-            co_return;
-        m_isSaving = false;
-        resetForm();
-        if (onDone)
-            onDone();
+    QCoro::Task<send::Outcome> sending = sendCreate(m_send, q);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !outcome.ok())
         co_return;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        fail(createUserErrorText(e));
-    }
-    m_isSaving = false;
-    notify();
+    m_send->reset();
+    resetForm();
+    if (onDone)
+        onDone();
 }
 
 void CreateUserController::resetForm()

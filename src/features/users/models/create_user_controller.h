@@ -22,6 +22,12 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+struct CheckResult;
+struct Outcome;
+} // namespace send
+
 class CreateUserController : public QObject
 {
     Q_OBJECT
@@ -141,7 +147,9 @@ public:
     QCoro::Task<> loadPermissionCatalog(QString portal);
 
     // ---- creating
-    bool isSaving() const { return m_isSaving; }
+    bool isSaving() const;
+    // The guard of the create request; the screen adds its create buttons to it.
+    send::SendGuard *sendGuard() const { return m_send; }
     // The first failing check, in the form's order; none when the form may be sent.
     std::optional<QString> validate() const;
     // Validates and sends; after success the form is emptied and onDone runs.
@@ -167,6 +175,11 @@ private:
     void resetToRole(const QString &portal);
     void fail(const QString &text);
     void notify();
+    send::SendGuard *makeGuard(const QString &what, const QString &done);
+    // The look-ups after a time-out.
+    static QCoro::Task<send::CheckResult> checkOrganisation(std::optional<qint64> id, QString name,
+                                                            bool deleted);
+    static QCoro::Task<send::CheckResult> checkSubRole(QString name);
 
     QString m_username, m_fullName, m_password, m_email;
     bool m_showPassword = false;
@@ -203,5 +216,7 @@ private:
     bool m_subRolesLoading = false, m_creatingSubRole = false;
     Id m_subRoleId;
 
-    bool m_isSaving = false;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_organisationSend = nullptr;
+    send::SendGuard *m_subRoleSend = nullptr;
 };

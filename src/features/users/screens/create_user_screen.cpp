@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/service_locator.h"
 #include "core/session/role_helper.h"
 #include "core/theme/icons.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -26,6 +28,7 @@
 #include "features/users/widgets/permission_access_panel.h"
 #include "features/users/widgets/reporting_line_picker.h"
 #include "features/users/widgets/sub_role_picker.h"
+#include "features/users/widgets/user_ui.h"
 #include "features/users/widgets/users_look.h"
 
 #include <QDialog>
@@ -258,6 +261,10 @@ CreateUserScreen::CreateUserScreen(QStringList allowedLmsRoles, QWidget *parent)
         [this] { return m_controller->level().has_value(); },
     };
 
+    m_leave = new LeaveGuard(this);
+    for (QPushButton *b : std::as_const(m_createButtons))
+        m_controller->sendGuard()->addControl(b);
+
     m_controller->onInit();
     detach(loadCrmRoles());
     detach(loadHrmsRoles());
@@ -329,10 +336,7 @@ QWidget *CreateUserScreen::appBar()
     back->setIcon(icons::icon(QStringLiteral("arrow_back"), users_look::color(users_look::ink)));
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this);
-    });
+    connect(back, &QToolButton::clicked, this, [this] { m_leave->leave(); });
     h->addWidget(back);
     h->addWidget(
         hr_look::label(QStringLiteral("Create User"), 15, users_look::ink, theme::weightSemiBold));
@@ -1071,6 +1075,7 @@ void CreateUserScreen::submit()
     detach(m_controller->createUser([self] {
         if (!self)
             return;
+        self->m_leave->markClean();
         if (Navigator *nav = Navigator::of(self))
             nav->closeRoute(self, true);
     }));
@@ -1083,7 +1088,6 @@ void CreateUserScreen::refreshCreateButtons()
         std::all_of(items.cbegin(), items.cend(), [](const CheckItem &i) { return i.done; });
     const bool saving = m_controller->isSaving();
     for (QPushButton *b : m_createButtons) {
-        b->setEnabled(!saving);
         b->setText(saving ? QString() : b->property("compactText").toString());
         b->setIcon(saving ? QIcon()
                           : icons::icon(QStringLiteral("person_add"),
@@ -1242,6 +1246,7 @@ void CreateUserScreen::refresh()
     refreshSummary();
     refreshCreateButtons();
     refreshSections();
+    UserUi::watchForm(m_leave, this);
 }
 
 void CreateUserScreen::applyWidth()

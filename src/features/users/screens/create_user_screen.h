@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class CreateUserController;
+class LeaveGuard;
 class OrganisationPicker;
 class PermissionAccessPanel;
 class QCheckBox;
@@ -43,6 +44,7 @@ public:
     ~CreateUserScreen() override;
 
     CreateUserController *controller() const { return m_controller.get(); }
+    LeaveGuard *leaveGuard() const { return m_leave; }
 
     // The product categories a Product Manager can be over, as (code, label) in catalogue
     // order; the application provides them at start-up.
@@ -102,6 +104,7 @@ private:
     QStringList m_allowedLmsRoles;
     std::shared_ptr<CreateUserController> m_controller;
     bool m_refreshPending = false;
+    LeaveGuard *m_leave = nullptr;
 
     QScrollArea *m_formScroll = nullptr;
     QWidget *m_summary = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -107,6 +108,12 @@ QWidget *mailAddressLine(const QString &label, const QString &address, bool bold
     return line;
 }
 
+QCoro::Task<send::Outcome> mailSend(std::function<QCoro::Task<>()> call)
+{
+    co_await call();
+    co_return send::Outcome::done();
+}
+
 QFrame *mailRule()
 {
     auto *rule = new QFrame;
@@ -170,6 +177,11 @@ EmailLinkRequestsScreen::EmailLinkRequestsScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("emailLinkRequestsScreen"));
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the email change"), QStringLiteral("saved")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+    });
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_search = new AssetSearchField(
@@ -270,24 +282,56 @@ QCoro::Task<> EmailLinkRequestsScreen::load()
     render();
 }
 
-QCoro::Task<> EmailLinkRequestsScreen::act(QString key, std::function<QCoro::Task<>()> call,
-                                           QString success)
+QCoro::Task<send::CheckResult> EmailLinkRequestsScreen::checkSettled(Settled settled, qint64 id,
+                                                                     QString email)
 {
-    if (m_busy)
+    QPointer<EmailLinkRequestsScreen> self(this);
+    m_error.reset();
+    co_await load();
+    if (!self)
+        co_return send::CheckResult::unknown(QString());
+    if (m_error)
+        co_return send::CheckResult::unknown(*m_error);
+    if (settled == Settled::RequestGone) {
+        const bool waiting = std::any_of(m_requests.begin(), m_requests.end(),
+                                         [id](const QJsonObject &r) { return mailId(r) == id; });
+        if (waiting)
+            co_return send::CheckResult::notFound();
+        co_return send::CheckResult::found();
+    }
+    for (const QJsonObject &a : std::as_const(m_accounts)) {
+        if (mailId(a) != id)
+            continue;
+        const bool now =
+            email.isEmpty() ? !isLinked(a) : isLinked(a) && accountEmail(a).toLower() == email;
+        if (now)
+            co_return send::CheckResult::found(a);
+        co_return send::CheckResult::notFound();
+    }
+    co_return send::CheckResult::unknown(QStringLiteral("the account is no longer listed"));
+}
+
+QCoro::Task<> EmailLinkRequestsScreen::act(QString key, std::function<QCoro::Task<>()> call,
+                                           QString success, Settled settled, qint64 id,
+                                           QString email)
+{
+    if (m_send->isBusy())
         co_return;
     QPointer<EmailLinkRequestsScreen> self(this);
     m_busy = key;
     render();
-    try {
-        co_await call();
-        if (!self)
-            co_return;
+    const send::SendStep step = [call](QString) { return mailSend(call); };
+    const send::CheckStep check = [this, settled, id, email] {
+        return checkSettled(settled, id, email);
+    };
+    const QByteArray print = send::fingerprint(key.toUtf8() + '\n' + email.toUtf8());
+    const send::Outcome outcome = co_await m_send->run(print, step, check);
+    if (!self)
+        co_return;
+    if (outcome.ok()) {
         workforce_ui::wfSnack(this, success);
-        co_await load();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        workforce_ui::wfSnack(this, AppError::userText(QString::fromUtf8(e.what())), true);
+        if (!outcome.confirmedByCheck)
+            co_await load();
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -297,7 +341,7 @@ QCoro::Task<> EmailLinkRequestsScreen::act(QString key, std::function<QCoro::Tas
 
 QCoro::Task<> EmailLinkRequestsScreen::approve(QJsonObject request)
 {
-    if (m_busy)
+    if (m_send->isBusy())
         co_return;
     QPointer<EmailLinkRequestsScreen> self(this);
     const QString name = mailName(request);
@@ -327,12 +371,13 @@ QCoro::Task<> EmailLinkRequestsScreen::approve(QJsonObject request)
     std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::approve(id); };
     const QString actSuccess =
         wanted + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
-    co_await act(actKey, actCall, actSuccess);
+    const QString noEmail;
+    co_await act(actKey, actCall, actSuccess, Settled::RequestGone, id, noEmail);
 }
 
 QCoro::Task<> EmailLinkRequestsScreen::reject(QJsonObject request)
 {
-    if (m_busy)
+    if (m_send->isBusy())
         co_return;
     QPointer<EmailLinkRequestsScreen> self(this);
     const QString name = mailName(request);
@@ -353,12 +398,13 @@ QCoro::Task<> EmailLinkRequestsScreen::reject(QJsonObject request)
     const QString actKey = QStringLiteral("request:") + QString::number(id);
     std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::reject(id); };
     const QString actSuccess = QStringLiteral("Request rejected.");
-    co_await act(actKey, actCall, actSuccess);
+    const QString noEmail;
+    co_await act(actKey, actCall, actSuccess, Settled::RequestGone, id, noEmail);
 }
 
 QCoro::Task<> EmailLinkRequestsScreen::removeEmail(QJsonObject account)
 {
-    if (m_busy)
+    if (m_send->isBusy())
         co_return;
     QPointer<EmailLinkRequestsScreen> self(this);
     const QString name = mailName(account);
@@ -378,12 +424,13 @@ QCoro::Task<> EmailLinkRequestsScreen::removeEmail(QJsonObject account)
     const QString actKey = QStringLiteral("account:") + QString::number(id);
     std::function<QCoro::Task<>()> actCall = [id] { return EmailLinkService::removeEmail(id); };
     const QString actSuccess = QStringLiteral("Email removed from ") + name + QStringLiteral(".");
-    co_await act(actKey, actCall, actSuccess);
+    const QString noEmail;
+    co_await act(actKey, actCall, actSuccess, Settled::AccountEmail, id, noEmail);
 }
 
 QCoro::Task<> EmailLinkRequestsScreen::setEmail(QJsonObject account)
 {
-    if (m_busy)
+    if (m_send->isBusy())
         co_return;
     QPointer<EmailLinkRequestsScreen> self(this);
     const QString name = mailName(account);
@@ -477,7 +524,7 @@ QCoro::Task<> EmailLinkRequestsScreen::setEmail(QJsonObject account)
     };
     const QString actSuccess =
         email + QStringLiteral(" is linked to ") + name + QStringLiteral(".");
-    co_await act(actKey, actCall, actSuccess);
+    co_await act(actKey, actCall, actSuccess, Settled::AccountEmail, id, email);
 }
 
 int EmailLinkRequestsScreen::sideMargin() const

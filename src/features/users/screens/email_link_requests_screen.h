@@ -18,6 +18,11 @@ class LiveState;
 class QVBoxLayout;
 class WorkforceScaffold;
 
+namespace send {
+class SendGuard;
+struct CheckResult;
+} // namespace send
+
 class EmailLinkRequestsScreen : public QWidget
 {
     Q_OBJECT
@@ -34,6 +39,7 @@ public:
     QString filter() const { return m_filter; }
     void setFilter(const QString &filter);
     std::optional<QString> busyKey() const { return m_busy; }
+    send::SendGuard *sendGuard() const { return m_send; }
     AssetSearchField *searchField() const { return m_search; }
 
     // The whole lower-cased text is one address: name, "@", domain with a dot.
@@ -64,7 +70,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<> act(QString key, std::function<QCoro::Task<>()> call, QString success);
+    // What a check after a time-out looks for in the reloaded lists.
+    enum class Settled { RequestGone, AccountEmail };
+    QCoro::Task<> act(QString key, std::function<QCoro::Task<>()> call, QString success,
+                      Settled settled, qint64 id, QString email);
+    QCoro::Task<send::CheckResult> checkSettled(Settled settled, qint64 id, QString email);
     void render();
     void refreshTab();
     QString layoutKey() const;
@@ -78,6 +88,7 @@ private:
     QWidget *accountCard(const QJsonObject &account);
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     QVBoxLayout *m_root = nullptr;
     QPointer<WorkforceScaffold> m_page;
     QPointer<QWidget> m_tabView;

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
 #include "core/session/session_state.h"
@@ -150,6 +151,11 @@ ImpersonationScreen::ImpersonationScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("impersonationScreen"));
+    m_send = new send::SendGuard(this, {QStringLiteral("the switch"), QStringLiteral("made")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_live->isLive())
+            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+    });
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_search = new AssetSearchField(
@@ -271,32 +277,57 @@ QCoro::Task<> ImpersonationScreen::load()
     render();
 }
 
+QCoro::Task<send::Outcome> ImpersonationScreen::sendStart(ImpersonationUser person, QString portal,
+                                                          QString reason)
+{
+    const QString home = co_await ImpersonationService::start(person, portal, reason);
+    const QJsonObject reply{{QStringLiteral("portal"), home}};
+    co_return send::Outcome::done(reply);
+}
+
+QCoro::Task<send::CheckResult> ImpersonationScreen::checkStarted()
+{
+    QPointer<ImpersonationScreen> self(this);
+    co_await load();
+    if (!self)
+        co_return send::CheckResult::unknown(QString());
+    if (m_error)
+        co_return send::CheckResult::unknown(*m_error);
+    co_return send::CheckResult::notFound();
+}
+
 QCoro::Task<> ImpersonationScreen::open(ImpersonationUser person)
 {
-    if (!person.canImpersonate || m_switching || m_denied)
+    if (!person.canImpersonate || m_send->isBusy() || m_denied)
         co_return;
     QPointer<ImpersonationScreen> self(this);
     const std::optional<ImpersonationSwitchChoice> choice =
         co_await ImpersonationSwitchDialog::ask(this, person);
-    if (!choice || !self || !m_live->isLive() || m_switching)
+    if (!choice || !self || !m_live->isLive() || m_send->isBusy())
         co_return;
     m_switching = person.displayName;
     render();
-    try {
-        const QString portal =
-            co_await ImpersonationService::start(person, choice->portal, choice->reason);
-        if (!self || !m_live->isLive())
-            co_return;
+    const QString portal = choice->portal;
+    const QString reason = choice->reason;
+    const send::SendStep step = [person, portal, reason](QString) {
+        return sendStart(person, portal, reason);
+    };
+    const send::CheckStep check = [this] { return checkStarted(); };
+    const QJsonObject body{{QStringLiteral("id"), person.id},
+                           {QStringLiteral("portal"), portal},
+                           {QStringLiteral("reason"), reason}};
+    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    if (!self || !m_live->isLive())
+        co_return;
+    if (outcome.ok()) {
         // The whole stack goes: nothing of the administrator's pages stays under the person's.
+        const QString home = outcome.reply.value(QStringLiteral("portal")).toString();
         if (Navigator *nav = Navigator::instance())
-            detach(nav->pushAndRemoveAll(ImpersonationService::homeFor(portal)));
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        m_switching.reset();
-        render();
-        msg(AppError::userText(QString::fromUtf8(e.what())));
+            detach(nav->pushAndRemoveAll(ImpersonationService::homeFor(home)));
+        co_return;
     }
+    m_switching.reset();
+    render();
 }
 
 void ImpersonationScreen::msg(const QString &text)

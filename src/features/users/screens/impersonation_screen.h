@@ -17,6 +17,12 @@ class LiveState;
 class QVBoxLayout;
 class WorkforceScaffold;
 
+namespace send {
+class SendGuard;
+struct CheckResult;
+struct Outcome;
+} // namespace send
+
 class ImpersonationScreen : public QWidget
 {
     Q_OBJECT
@@ -53,6 +59,10 @@ protected:
 
 private:
     QCoro::Task<> enter();
+    static QCoro::Task<send::Outcome> sendStart(ImpersonationUser person, QString portal,
+                                                QString reason);
+    // After a time-out: the list again; no answer means no session was switched here.
+    QCoro::Task<send::CheckResult> checkStarted();
     void render();
     void refreshList();
     QString layoutKey() const;
@@ -65,6 +75,7 @@ private:
     void msg(const QString &text);
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     QVBoxLayout *m_root = nullptr;
     QPointer<WorkforceScaffold> m_page;
     QPointer<QWidget> m_list;

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/error_retry_block.h"
@@ -58,6 +59,11 @@ UserAccessManagementScreen::UserAccessManagementScreen(QWidget *parent) : QWidge
     setObjectName(QStringLiteral("userAccessManagementScreen"));
     m_live = new LiveState(this, this);
     m_content = buildContent();
+    m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
+    m_send->addControls({m_table, m_cards});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        tell(text, tone == send::SendGuard::Tone::Error);
+    });
 
     PortalPageShell::Options options;
     options.title = QStringLiteral("User Access Management");
@@ -430,24 +436,70 @@ QCoro::Task<> UserAccessManagementScreen::openTransfer(UserManagementModel user,
     SnackBar::show(this, QStringLiteral("Moved ") + moved + QStringLiteral(" from ") + name, o);
 }
 
+QCoro::Task<send::Outcome> UserAccessManagementScreen::sendUndo(UserManagementService service,
+                                                                qint64 transferId)
+{
+    const QJsonObject answer = co_await service.undoTransfer(transferId);
+    co_return send::Outcome::done(answer);
+}
+
+QCoro::Task<send::CheckResult> UserAccessManagementScreen::checkUndone(qint64 userId)
+{
+    const QJsonObject preview = co_await m_service.getTransferPreview(userId);
+    const qint64 back = count(preview, QStringLiteral("total_clients")) +
+                        count(preview, QStringLiteral("total_associates"));
+    if (back <= 0)
+        co_return send::CheckResult::notFound();
+    const QJsonObject record{
+        {QStringLiteral("clients"), count(preview, QStringLiteral("total_clients"))},
+        {QStringLiteral("associates"), count(preview, QStringLiteral("total_associates"))}};
+    co_return send::CheckResult::found(record);
+}
+
 QCoro::Task<> UserAccessManagementScreen::undoTransfer(qint64 transferId, UserManagementModel user)
 {
     QPointer<UserAccessManagementScreen> self(this);
-    try {
-        const QJsonObject answer = co_await m_service.undoTransfer(transferId);
-        if (!self)
-            co_return;
-        const QString back = transferCountText(count(answer, QStringLiteral("clients")),
-                                               count(answer, QStringLiteral("associates")));
-        tell(back.isEmpty()
-                 ? QStringLiteral("Nothing to put back -- they were all re-assigned since")
-                 : QStringLiteral("Put ") + back + QStringLiteral(" back with ") +
-                       user.displayName(),
-             false);
-    } catch (const AppError &e) {
-        if (self)
-            tell(AppError::userText(e.message()), true);
-    }
+    const UserManagementService service = m_service;
+    const send::SendStep step = [service, transferId](QString) {
+        return sendUndo(service, transferId);
+    };
+    const qint64 userId = user.id;
+    const send::CheckStep check = [this, userId] { return checkUndone(userId); };
+    const QByteArray print = send::fingerprint("undo:" + QByteArray::number(transferId));
+    const send::Outcome outcome = co_await m_send->run(print, step, check);
+    if (!self || !outcome.ok())
+        co_return;
+    const QString back = transferCountText(count(outcome.reply, QStringLiteral("clients")),
+                                           count(outcome.reply, QStringLiteral("associates")));
+    tell(back.isEmpty()
+             ? QStringLiteral("Nothing to put back -- they were all re-assigned since")
+             : QStringLiteral("Put ") + back + QStringLiteral(" back with ") + user.displayName(),
+         false);
+}
+
+QCoro::Task<send::Outcome> UserAccessManagementScreen::sendDeactivate(UserManagementService service,
+                                                                      qint64 id)
+{
+    const DeactivateResult result = co_await service.deleteUser(id);
+    if (result.ok)
+        co_return send::Outcome::done(QJsonObject(), result.status);
+    const QString message =
+        result.message.isEmpty() ? QStringLiteral("Failed to deactivate user") : result.message;
+    co_return send::Outcome::fromStatus(result.status, message);
+}
+
+QCoro::Task<send::CheckResult> UserAccessManagementScreen::checkDeactivated(qint64 id)
+{
+    QPointer<UserAccessManagementScreen> self(this);
+    const UserList list = co_await m_service.getUsers();
+    if (!self)
+        co_return send::CheckResult::unknown(QString());
+    for (const UserManagementModel &u : list.users)
+        if (u.id == id)
+            if (u.isActive)
+                co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
+    co_return send::CheckResult::unknown(QStringLiteral("the user is no longer listed"));
 }
 
 QCoro::Task<> UserAccessManagementScreen::deactivateUser(UserManagementModel user)
@@ -456,7 +508,7 @@ QCoro::Task<> UserAccessManagementScreen::deactivateUser(UserManagementModel use
         tell(*refused, true);
         co_return;
     }
-    if (m_deactivating.contains(user.id))
+    if (m_send->isBusy())
         co_return;
     QPointer<UserAccessManagementScreen> self(this);
     workforce_ui::ConfirmOptions ask;
@@ -469,33 +521,21 @@ QCoro::Task<> UserAccessManagementScreen::deactivateUser(UserManagementModel use
     ask.icon = QStringLiteral("person_off");
     ask.tint = users_look::color(users_look::danger);
     const bool yes = co_await workforce_ui::wfConfirm(this, ask);
-    if (!self || !yes || m_deactivating.contains(user.id))
+    if (!self || !yes)
         co_return;
-    m_deactivating.insert(user.id);
-    try {
-        const DeactivateResult result = co_await m_service.deleteUser(user.id);
-        if (!self)
-            co_return;
-        m_deactivating.remove(user.id);
-        if (!isShown())
-            co_return;
-        if (!result.ok) {
-            tell(result.message.isEmpty() ? QStringLiteral("Failed to deactivate user")
-                                          : result.message,
-                 true);
-            co_return;
-        }
-        tell(QStringLiteral("User deactivated successfully"), false);
-        co_await loadUsers();
-        if (!self)
-            co_return;
-        co_await offerTransferAfterDeactivate(user);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        m_deactivating.remove(user.id);
-        tell(e.message(), true);
-    }
+    const UserManagementService service = m_service;
+    const qint64 id = user.id;
+    const send::SendStep step = [service, id](QString) { return sendDeactivate(service, id); };
+    const send::CheckStep check = [this, id] { return checkDeactivated(id); };
+    const QByteArray print = send::fingerprint("deactivate:" + QByteArray::number(id));
+    const send::Outcome outcome = co_await m_send->run(print, step, check);
+    if (!self || !outcome.ok() || !isShown())
+        co_return;
+    tell(QStringLiteral("User deactivated successfully"), false);
+    co_await loadUsers();
+    if (!self)
+        co_return;
+    co_await offerTransferAfterDeactivate(user);
 }
 
 QCoro::Task<> UserAccessManagementScreen::offerTransferAfterDeactivate(UserManagementModel user)

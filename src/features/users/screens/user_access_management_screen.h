@@ -25,6 +25,12 @@ class UserFiltersWidget;
 class UserTableWidget;
 enum class UserAction;
 
+namespace send {
+class SendGuard;
+struct CheckResult;
+struct Outcome;
+} // namespace send
+
 class UserAccessManagementScreen : public QWidget
 {
     Q_OBJECT
@@ -36,6 +42,7 @@ public:
     const QList<UserManagementModel> &shownUsers() const { return m_shown; }
     bool hasActiveFilters() const;
     bool showsCards() const { return m_mobile; }
+    send::SendGuard *sendGuard() const { return m_send; }
 
     QCoro::Task<> loadUsers();
     void setSearch(const QString &text);
@@ -62,6 +69,12 @@ private:
     void renderSummary();
     void updateLayoutMode();
     QCoro::Task<> offerTransferAfterDeactivate(UserManagementModel user);
+    static QCoro::Task<send::Outcome> sendDeactivate(UserManagementService service, qint64 id);
+    static QCoro::Task<send::Outcome> sendUndo(UserManagementService service, qint64 transferId);
+    // After a time-out: the reloaded list shows the user inactive.
+    QCoro::Task<send::CheckResult> checkDeactivated(qint64 id);
+    // After a time-out: the user holds clients again.
+    QCoro::Task<send::CheckResult> checkUndone(qint64 userId);
     std::optional<QString> refusalFor(const UserManagementModel &user) const;
     bool isShown() const;
     void tell(const QString &message, bool error);
@@ -79,7 +92,7 @@ private:
     QString m_portal = QStringLiteral("All");
     QString m_status = QStringLiteral("All");
     bool m_mobile = false;
-    QSet<qint64> m_deactivating; // a deactivation is sent once at a time per user
+    send::SendGuard *m_send = nullptr;
 
     QWidget *m_content = nullptr;
     QStackedWidget *m_states = nullptr;

@@ -5,6 +5,8 @@
 #include "core/json.h"
 #include "core/net/net.h"
 #include "core/net/query.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "core/session/role_helper.h"
 #include "features/auth/services/role_service.h"
@@ -68,7 +70,7 @@ QString activePeoplePath()
 
 QString organisationPath(qint64 id)
 {
-    return QStringLiteral("/auth/organisations/%1/").arg(id);
+    return net::recordPath(QStringLiteral("/auth/organisations/"), id, QStringLiteral("/"));
 }
 
 } // namespace
@@ -123,14 +125,21 @@ QJsonObject CreateUserService::createUserBody(const CreateUserRequest &q)
     return o;
 }
 
-QCoro::Task<> CreateUserService::createUser(CreateUserRequest request)
+QCoro::Task<QJsonObject> CreateUserService::createUser(CreateUserRequest request,
+                                                       QString idempotencyKey)
 {
     const QByteArray body = createUserJsonBody(createUserBody(request));
-    const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    const net::Response r =
-        co_await net::post(ApiConfig::api(QStringLiteral("/auth/create-user/")), headers, body);
+    net::Headers headers = co_await AuthService::requireAuthHeaders();
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
+    // Named first: a time-out throws out of the co_await, and GCC 12 would destroy a temporary
+    // argument twice on that way out.
+    const QString url = ApiConfig::api(QStringLiteral("/auth/create-user/"));
+    const net::Response r = co_await net::post(url, headers, body);
     if (!r.isSuccess())
         throw AppError(net::errorText(r), r.status);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    co_return doc.isObject() ? doc.object() : QJsonObject();
 }
 
 QJsonObject CreateUserService::fallbackPerson(const QJsonObject &entry)
@@ -191,10 +200,12 @@ QCoro::Task<QList<QJsonObject>> CreateUserService::fetchOrganisations()
         createUserListAnswer(r, QStringLiteral("Failed to load organisations")));
 }
 
-QCoro::Task<QJsonObject> CreateUserService::createOrganisation(QString name)
+QCoro::Task<QJsonObject> CreateUserService::createOrganisation(QString name, QString idempotencyKey)
 {
     const QByteArray body = createUserJsonBody(QJsonObject{{QStringLiteral("name"), name}});
-    const net::Headers headers = co_await AuthService::requireAuthHeaders();
+    net::Headers headers = co_await AuthService::requireAuthHeaders();
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     const net::Response r =
         co_await net::post(ApiConfig::api(QStringLiteral("/auth/organisations/")), headers, body);
     co_return createUserSavedObject(r, QStringLiteral("Failed to create organisation"));

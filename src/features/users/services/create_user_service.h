@@ -42,8 +42,10 @@ struct CreateUserRequest
 class CreateUserService
 {
 public:
-    // POST /api/auth/create-user/. A refusal throws the server's message.
-    static QCoro::Task<> createUser(CreateUserRequest request);
+    // POST /api/auth/create-user/, with the idempotency key as its header when given: the
+    // answer's object (empty when it sent none). A refusal throws the server's message.
+    static QCoro::Task<QJsonObject> createUser(CreateUserRequest request,
+                                               QString idempotencyKey = {});
     // The body of createUser, keys in their fixed order.
     static QJsonObject createUserBody(const CreateUserRequest &request);
 
@@ -57,7 +59,7 @@ public:
     // {id, name, code}. Refused: "Failed to load organisations".
     static QCoro::Task<QList<QJsonObject>> fetchOrganisations();
     // The new organisation. Refused: the server's "error", else "Failed to create organisation".
-    static QCoro::Task<QJsonObject> createOrganisation(QString name);
+    static QCoro::Task<QJsonObject> createOrganisation(QString name, QString idempotencyKey = {});
     // The organisation under its new name. Refused: "error", else "Failed to update
     // organisation".
     static QCoro::Task<QJsonObject> updateOrganisation(qint64 id, QString name);

@@ -3,6 +3,7 @@
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonArray>
@@ -26,6 +27,7 @@ QCoro::Task<QList<QJsonObject>> emailLinkList(QString path)
     co_return out;
 }
 
+// path is built by the caller before this runs: an invalid id never gets this far.
 QCoro::Task<> emailLinkPost(QString path, std::optional<QByteArray> body)
 {
     const net::Headers headers = co_await AuthService::getAuthHeaders();
@@ -48,13 +50,15 @@ QCoro::Task<QList<QJsonObject>> EmailLinkService::listAccounts()
 
 QCoro::Task<> EmailLinkService::approve(qint64 requestId)
 {
-    co_await emailLinkPost(QStringLiteral("/auth/email/requests/%1/approve/").arg(requestId),
+    co_await emailLinkPost(net::recordPath(QStringLiteral("/auth/email/requests/"), requestId,
+                                           QStringLiteral("/approve/")),
                            std::nullopt);
 }
 
 QCoro::Task<> EmailLinkService::reject(qint64 requestId)
 {
-    co_await emailLinkPost(QStringLiteral("/auth/email/requests/%1/reject/").arg(requestId),
+    co_await emailLinkPost(net::recordPath(QStringLiteral("/auth/email/requests/"), requestId,
+                                           QStringLiteral("/reject/")),
                            std::nullopt);
 }
 
@@ -62,11 +66,14 @@ QCoro::Task<> EmailLinkService::setEmail(qint64 accountId, QString email)
 {
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("email"), email}}).toJson(QJsonDocument::Compact);
-    co_await emailLinkPost(QStringLiteral("/auth/email/manage/%1/set/").arg(accountId), body);
+    co_await emailLinkPost(
+        net::recordPath(QStringLiteral("/auth/email/manage/"), accountId, QStringLiteral("/set/")),
+        body);
 }
 
 QCoro::Task<> EmailLinkService::removeEmail(qint64 accountId)
 {
-    co_await emailLinkPost(QStringLiteral("/auth/email/manage/%1/remove/").arg(accountId),
+    co_await emailLinkPost(net::recordPath(QStringLiteral("/auth/email/manage/"), accountId,
+                                           QStringLiteral("/remove/")),
                            std::nullopt);
 }

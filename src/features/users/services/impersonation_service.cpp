@@ -3,6 +3,7 @@
 #include "core/api_config.h"
 #include "core/json.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/account_level.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
@@ -187,7 +188,8 @@ QCoro::Task<QString> ImpersonationService::start(ImpersonationUser person, QStri
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("portal"), portal},
                                                       {QStringLiteral("reason"), reason}})
                                 .toJson(QJsonDocument::Compact);
-    const QString path = QStringLiteral("/auth/impersonate/%1/").arg(person.id);
+    const QString path =
+        net::recordPath(QStringLiteral("/auth/impersonate/"), person.id, QStringLiteral("/"));
     const net::Response r = co_await net::post(ApiConfig::api(path), headers, body);
     if (!r.isSuccess())
         throw AppError(impersonationErrorFrom(r), r.status);
@@ -215,7 +217,7 @@ QCoro::Task<QString> ImpersonationService::stop()
     } catch (const AppError &e) {
         // No answer at all: the session stays for another try.
         const bool transient = e.kind() != ErrorKind::Other || e.status() == 0;
-        throw ImpersonationStopError(e.message(), e.status(), !transient);
+        throw ImpersonationStopError(e.message(), e.status(), !transient, e.kind());
     }
     if (!r.isSuccess()) {
         const bool transient = r.status >= 500 || r.status == 429 || r.status == 408;

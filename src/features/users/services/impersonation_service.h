@@ -13,8 +13,9 @@
 class ImpersonationStopError : public AppError
 {
 public:
-    ImpersonationStopError(const QString &message, int status, bool endsSession)
-        : AppError(message, status), m_endsSession(endsSession)
+    ImpersonationStopError(const QString &message, int status, bool endsSession,
+                           ErrorKind kind = ErrorKind::Other)
+        : AppError(message, status, kind), m_endsSession(endsSession)
     {}
     bool endsSession() const { return m_endsSession; }
 

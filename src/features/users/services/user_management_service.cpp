@@ -5,6 +5,8 @@
 #include "core/json.h"
 #include "core/net/net.h"
 #include "core/net/query.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonDocument>
@@ -70,9 +72,10 @@ QCoro::Task<UserList> UserManagementService::getUsers() const
 QCoro::Task<QJsonObject> UserManagementService::getUserDetails(qint64 userId) const
 {
     try {
+        const QString url = ApiConfig::api(net::recordPath(
+            QStringLiteral("/auth/users-management/"), userId, QStringLiteral("/")));
         const net::Headers headers = co_await AuthService::requireAuthHeaders();
-        const net::Response r = co_await net::get(
-            ApiConfig::api(QStringLiteral("/auth/users-management/%1/").arg(userId)), headers);
+        const net::Response r = co_await net::get(url, headers);
         if (!r.isSuccess())
             throw AppError(refusalText(r, QStringLiteral("Failed to fetch user details")),
                            r.status);
@@ -87,6 +90,7 @@ QCoro::Task<bool> UserManagementService::updateUser(UserUpdate update) const
 {
     net::Response r;
     try {
+        net::requireId(update.userId, QStringLiteral("the user"));
         const QByteArray body = QJsonDocument(updateBody(update)).toJson(QJsonDocument::Compact);
         const net::Headers headers = co_await AuthService::requireAuthHeaders();
         r = co_await net::post(ApiConfig::api(QStringLiteral("/auth/update-user/")), headers, body);
@@ -102,9 +106,10 @@ QCoro::Task<DeactivateResult> UserManagementService::deleteUser(qint64 userId) c
 {
     net::Response r;
     try {
+        const QString url = ApiConfig::api(
+            net::recordPath(QStringLiteral("/auth/delete-user/"), userId, QStringLiteral("/")));
         const net::Headers headers = co_await AuthService::requireAuthHeaders();
-        r = co_await net::del(ApiConfig::api(QStringLiteral("/auth/delete-user/%1/").arg(userId)),
-                              headers);
+        r = co_await net::del(url, headers);
     } catch (const AppError &e) {
         throw AppError(QStringLiteral("Delete failed: ") + e.message(), e.status(), e.kind());
     }
@@ -126,14 +131,18 @@ QCoro::Task<QJsonObject> UserManagementService::getTransferPreview(qint64 userId
 }
 
 QCoro::Task<QJsonObject> UserManagementService::transferClients(QHash<QString, qint64> assignments,
-                                                                qint64 userId) const
+                                                                qint64 userId,
+                                                                QString idempotencyKey) const
 {
+    net::requireId(userId, QStringLiteral("the user"));
     QJsonObject map;
     for (auto it = assignments.cbegin(); it != assignments.cend(); ++it)
         map.insert(it.key(), it.value());
     const QJsonObject body{{QStringLiteral("from_user"), userId},
                            {QStringLiteral("assignments"), map}};
-    const net::Headers headers = co_await AuthService::requireAuthHeaders();
+    net::Headers headers = co_await AuthService::requireAuthHeaders();
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     const net::Response r =
         co_await net::post(ApiConfig::api(QStringLiteral("/clients/owner-transfer/")), headers,
                            QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -142,10 +151,10 @@ QCoro::Task<QJsonObject> UserManagementService::transferClients(QHash<QString, q
 
 QCoro::Task<QJsonObject> UserManagementService::undoTransfer(qint64 transferId) const
 {
+    const QString url = ApiConfig::api(net::recordPath(QStringLiteral("/clients/owner-transfer/"),
+                                                       transferId, QStringLiteral("/undo/")));
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    const net::Response r = co_await net::post(
-        ApiConfig::api(QStringLiteral("/clients/owner-transfer/%1/undo/").arg(transferId)),
-        headers);
+    const net::Response r = co_await net::post(url, headers);
     co_return answerObject(r);
 }
 

@@ -74,9 +74,10 @@ public:
     QCoro::Task<DeactivateResult> deleteUser(qint64 userId) const;
     // GET /api/clients/owner-transfer/?from_user={id}.
     QCoro::Task<QJsonObject> getTransferPreview(qint64 userId) const;
-    // POST /api/clients/owner-transfer/ {from_user, assignments: {role field: person id}}.
-    QCoro::Task<QJsonObject> transferClients(QHash<QString, qint64> assignments,
-                                             qint64 userId) const;
+    // POST /api/clients/owner-transfer/ {from_user, assignments: {role field: person id}}, with
+    // the idempotency key as its header when given.
+    QCoro::Task<QJsonObject> transferClients(QHash<QString, qint64> assignments, qint64 userId,
+                                             QString idempotencyKey = {}) const;
     // POST /api/clients/owner-transfer/{id}/undo/.
     QCoro::Task<QJsonObject> undoTransfer(qint64 transferId) const;
 

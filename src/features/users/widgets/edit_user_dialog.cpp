@@ -4,11 +4,13 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/role_helper.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
@@ -117,6 +119,39 @@ QWidget *pair(QWidget *a, QWidget *b, bool narrow)
     return row;
 }
 
+QCoro::Task<send::Outcome> subRoleSend(QString name)
+{
+    try {
+        QCoro::Task<QJsonObject> creating = HrmsService::createSubRole(name);
+        const QJsonObject role = co_await std::move(creating);
+        co_return send::Outcome::done(role);
+    } catch (...) {
+        co_return send::Outcome::fromError(std::current_exception());
+    }
+}
+
+// After a time-out: a sub-role of that name is listed.
+QCoro::Task<send::CheckResult> subRoleListed(QString name)
+{
+    QCoro::Task<QJsonArray> loading = HrmsService::fetchSubRoles();
+    const QJsonArray roles = co_await std::move(loading);
+    for (const QJsonValue &v : roles) {
+        const QJsonObject role = v.toObject();
+        if (json::text(role, QStringLiteral("name")).trimmed().compare(name, Qt::CaseInsensitive) ==
+            0)
+            co_return send::CheckResult::found(role);
+    }
+    co_return send::CheckResult::notFound();
+}
+
+QCoro::Task<send::Outcome> runSubRole(send::SendGuard *guard, QString name)
+{
+    const send::SendStep step = [name](QString) { return subRoleSend(name); };
+    const send::CheckStep check = [name] { return subRoleListed(name); };
+    const QByteArray print = send::fingerprint(name.toUtf8());
+    co_return co_await guard->run(print, step, check);
+}
+
 } // namespace
 
 EditUserDialog::EditUserDialog(const UserManagementService &service, qint64 userId, AdminSelf self,
@@ -137,7 +172,22 @@ EditUserDialog::EditUserDialog(const UserManagementService &service, qint64 user
     m_spinner->setObjectName(QStringLiteral("editUserLoading"));
     m_spinner->setMinimumHeight(160);
     m_root->addWidget(m_spinner);
+    m_send = new send::SendGuard(this, {QStringLiteral("the user"), QStringLiteral("updated")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        tell(text, tone == send::SendGuard::Tone::Error);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, &EditUserDialog::setSaving);
+    m_subRoleSend =
+        new send::SendGuard(this, {QStringLiteral("the sub-role"), QStringLiteral("created")});
+    m_subRoleSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        tell(text, tone == send::SendGuard::Tone::Error);
+    });
     detach(load());
+}
+
+bool EditUserDialog::isSaving() const
+{
+    return m_send->isBusy();
 }
 
 QCoro::Task<> EditUserDialog::ask(QWidget *context, const UserManagementService &service,
@@ -156,9 +206,23 @@ QCoro::Task<> EditUserDialog::ask(QWidget *context, const UserManagementService 
 
 void EditUserDialog::reject()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         return;
-    QDialog::reject();
+    if (!m_leave) {
+        QDialog::reject();
+        return;
+    }
+    QPointer<EditUserDialog> self(this);
+    m_leave->leave([self] {
+        if (self)
+            self->QDialog::reject();
+    });
+}
+
+void EditUserDialog::markChanged()
+{
+    if (m_leave)
+        m_leave->markDirty();
 }
 
 QCoro::Task<> EditUserDialog::load()
@@ -250,6 +314,9 @@ void EditUserDialog::buildForm()
     m_root->addWidget(foot);
     for (QWidget *part : {head, static_cast<QWidget *>(scroll), foot})
         part->show();
+    m_leave = new LeaveGuard(this);
+    UserUi::watchForm(m_leave, this);
+    m_send->addControls({m_save, m_cancel, m_close});
     refreshHeader();
     adjustSize();
 }
@@ -453,6 +520,7 @@ void EditUserDialog::togglePortal(const QString &portal)
         m_portals << portal;
     else
         m_portals.removeAll(portal);
+    markChanged();
     refreshPortals();
     refreshRoles();
     refreshPermissions();
@@ -556,6 +624,7 @@ void EditUserDialog::refreshRoles()
 {
     if (m_roles)
         m_roles->setChild(rolesContent());
+    UserUi::watchForm(m_leave, m_roles);
 }
 
 void EditUserDialog::setLevel(const std::optional<QString> &level)
@@ -567,6 +636,7 @@ void EditUserDialog::setLevel(const std::optional<QString> &level)
     for (const QString &portal : kPermissionPortals)
         oldBase.insert(portal, baseCodes(portal));
     m_level = level;
+    markChanged();
     if (m_level != QStringLiteral("Executive"))
         m_officerId.reset();
     for (const QString &portal : kPermissionPortals) {
@@ -649,12 +719,8 @@ QWidget *EditUserDialog::footer()
 
 void EditUserDialog::setSaving(bool saving)
 {
-    m_saving = saving;
     if (!m_save)
         return;
-    m_save->setEnabled(!saving);
-    m_cancel->setEnabled(!saving);
-    m_close->setEnabled(!saving);
     m_save->setText(saving ? QStringLiteral("Saving…") : QStringLiteral("Save"));
 }
 
@@ -740,32 +806,60 @@ UserUpdate EditUserDialog::buildUpdate() const
     return u;
 }
 
+QCoro::Task<send::Outcome> EditUserDialog::sendUpdate(UserManagementService service,
+                                                      UserUpdate update)
+{
+    co_await service.updateUser(update);
+    co_return send::Outcome::done();
+}
+
+QCoro::Task<send::Outcome>
+EditUserDialog::runUpdate(send::SendGuard *guard, UserManagementService service, UserUpdate update)
+{
+    const send::SendStep step = [service, update](QString) { return sendUpdate(service, update); };
+    const send::CheckStep check = [service, update] { return checkUpdated(service, update); };
+    const QByteArray print = send::fingerprint(UserManagementService::updateBody(update));
+    co_return co_await guard->run(print, step, check);
+}
+
+QCoro::Task<send::CheckResult> EditUserDialog::checkUpdated(UserManagementService service,
+                                                            UserUpdate update)
+{
+    const QJsonObject details = co_await service.getUserDetails(update.userId);
+    const QJsonObject user = json::object(details, QStringLiteral("user"));
+    QStringList portals;
+    for (const QJsonValue &p : json::array(user, QStringLiteral("allowed_portals")))
+        portals << json::text(p);
+    portals.sort();
+    QStringList sent = update.allowedPortals;
+    sent.sort();
+    const bool same = json::text(user, QStringLiteral("full_name")).trimmed() == update.fullName &&
+                      json::boolean(user, QStringLiteral("is_active"), true) == update.isActive &&
+                      optText(user, QStringLiteral("level")) == update.level && portals == sent;
+    if (same)
+        co_return send::CheckResult::found(user);
+    co_return send::CheckResult::notFound();
+}
+
 QCoro::Task<> EditUserDialog::save()
 {
-    if (m_saving || m_loading)
+    if (m_send->isBusy() || m_loading)
         co_return;
     if (const auto failure = validate()) {
         tell(*failure, true);
         co_return;
     }
-    setSaving(true);
     QPointer<EditUserDialog> self(this);
     const UserUpdate update = buildUpdate();
-    try {
-        co_await m_service.updateUser(update);
-        if (!self)
-            co_return;
-        setSaving(false);
-        if (m_afterUpdate)
-            m_afterUpdate();
-        accept();
-        tell(QStringLiteral("User updated successfully"), false);
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        setSaving(false);
-        tell(e.message(), true);
-    }
+    QCoro::Task<send::Outcome> sending = runUpdate(m_send, m_service, update);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !outcome.ok())
+        co_return;
+    m_leave->markClean();
+    if (m_afterUpdate)
+        m_afterUpdate();
+    accept();
+    tell(QStringLiteral("User updated successfully"), false);
 }
 
 void EditUserDialog::addPlacement(QVBoxLayout *v)
@@ -871,6 +965,7 @@ void EditUserDialog::addPlacement(QVBoxLayout *v)
             hr_look::textButton(QStringLiteral("Add sub-role"), QStringLiteral("editAddSubRole"),
                                 users_look::color(users_look::brand));
         connect(add, &QPushButton::clicked, this, [this] { detach(addSubRole()); });
+        m_subRoleSend->addControl(add);
         buttons->addWidget(add);
         if (m_subRole) {
             QPushButton *clear =
@@ -940,6 +1035,7 @@ void EditUserDialog::refreshPermissions()
                 copy.remove(code);
         }
         self->m_selected.insert(portal, copy);
+        self->markChanged();
         self->refreshPermissions();
     };
     in.mayGrant = [editor = m_self](const QString &portal, const QString &code) {
@@ -949,6 +1045,7 @@ void EditUserDialog::refreshPermissions()
         if (!self)
             return;
         self->m_selected.insert(portal, self->baseCodes(portal));
+        self->markChanged();
         self->refreshPermissions();
     };
     m_permissionPanel->setInputs(std::move(in));
@@ -1055,17 +1152,14 @@ QCoro::Task<> EditUserDialog::addSubRole()
     if (answer != QDialog::Accepted || text.isEmpty())
         co_return;
     QPointer<EditUserDialog> self(this);
-    try {
-        const QJsonObject created = co_await HrmsService::createSubRole(text);
-        if (!self)
-            co_return;
-        m_subRoles = QList<QJsonObject>(m_subRoles) << created;
-        m_subRole = json::optInteger(created, QStringLiteral("id"));
-        refreshRoles();
-    } catch (const AppError &e) {
-        if (self)
-            tell(e.message(), true);
-    }
+    QCoro::Task<send::Outcome> creating = runSubRole(m_subRoleSend, text);
+    const send::Outcome outcome = co_await std::move(creating);
+    if (!self || !outcome.ok())
+        co_return;
+    m_subRoles = QList<QJsonObject>(m_subRoles) << outcome.reply;
+    m_subRole = json::optInteger(outcome.reply, QStringLiteral("id"));
+    markChanged();
+    refreshRoles();
 }
 
 QCoro::Task<> EditUserDialog::openDataScope()
@@ -1083,6 +1177,7 @@ QCoro::Task<> EditUserDialog::openDataScope()
             return;
         self->m_dataScopes = rows;
         self->m_dataScopesEdited = true;
+        self->markChanged();
         self->scheduleRolesRefresh();
     };
     const QVariantMap args{{crm_desk_routes::argSubjectName, selfName()},

@@ -23,6 +23,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,12 @@ class PermissionAccessPanel;
 class QVBoxLayout;
 class ReportingLinePicker;
 class SectionCard;
+
+namespace send {
+class SendGuard;
+struct CheckResult;
+struct Outcome;
+} // namespace send
 
 class EditUserDialog : public QDialog
 {
@@ -46,7 +53,9 @@ public:
                              AdminSelf self, std::function<void()> afterUpdate);
 
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
+    LeaveGuard *leaveGuard() const { return m_leave; }
+    send::SendGuard *sendGuard() const { return m_send; }
     std::optional<QString> level() const { return m_level; }
     std::optional<qint64> managerId() const { return m_managerId; }
     std::optional<qint64> officerId() const { return m_officerId; }
@@ -81,6 +90,13 @@ public slots:
 private:
     QCoro::Task<> load();
     QCoro::Task<> save();
+    static QCoro::Task<send::Outcome> sendUpdate(UserManagementService service, UserUpdate update);
+    // The update under the guard (its step and check live in this frame, not the dialog's).
+    static QCoro::Task<send::Outcome> runUpdate(send::SendGuard *guard,
+                                                UserManagementService service, UserUpdate update);
+    // After a time-out: the reloaded record holds what was sent.
+    static QCoro::Task<send::CheckResult> checkUpdated(UserManagementService service,
+                                                       UserUpdate update);
     void fill(const QJsonObject &details);
     void buildForm();
     void refreshHeader();
@@ -88,6 +104,7 @@ private:
     void refreshPortals();
     void refreshActive();
     void setSaving(bool saving);
+    void markChanged();
     void tell(const QString &message, bool error);
     QString selfName() const;
 
@@ -113,7 +130,9 @@ private:
     std::function<void()> m_afterUpdate;
 
     bool m_loading = true;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_subRoleSend = nullptr;
+    LeaveGuard *m_leave = nullptr;
     bool m_passwordHidden = true;
     QString m_username;
     QString m_loadedFullName;

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/api_client.h"
 #include "core/session/logout_service.h"
 #include "core/session/session_state.h"
@@ -69,6 +70,11 @@ ImpersonationBanner::ImpersonationBanner(QWidget *content, QWidget *parent) : QW
     connect(&Impersonation::instance(), &Impersonation::activeChanged, this,
             &ImpersonationBanner::refresh);
     connect(m_back, &QToolButton::clicked, this, [this] { detach(back()); });
+    m_send = new send::SendGuard(this, {QStringLiteral("the way back"), QStringLiteral("taken")});
+    m_send->addControl(m_back);
+    // Refusals are told below with their own title.
+    m_send->setShowsErrors(false);
+    connect(m_send, &send::SendGuard::busyChanged, this, &ImpersonationBanner::setBusy);
     refresh();
 }
 
@@ -85,42 +91,65 @@ void ImpersonationBanner::refresh()
     m_text->setToolTip(text);
 }
 
+struct ImpersonationBanner::StopState
+{
+    QString portal;
+    bool endSession = false;
+};
+
+bool ImpersonationBanner::isBusy() const
+{
+    return m_send->isBusy();
+}
+
 void ImpersonationBanner::setBusy(bool busy)
 {
-    m_busy = busy;
-    m_back->setEnabled(!busy);
     m_spinner->setVisible(busy);
     m_back->setIcon(busy ? QIcon() : icons::icon(QStringLiteral("logout"), QColor(palette::white)));
 }
 
-QCoro::Task<> ImpersonationBanner::back()
+QCoro::Task<send::Outcome> ImpersonationBanner::sendStop(std::shared_ptr<StopState> state)
 {
-    if (m_busy)
-        co_return;
-    QPointer<ImpersonationBanner> self(this);
-    setBusy(true);
-    QString portal;
-    bool restored = false;
-    bool endSession = false;
     QString message;
+    int status = 0;
     try {
-        portal = co_await ImpersonationService::stop();
-        restored = true;
+        state->portal = co_await ImpersonationService::stop();
+        co_return send::Outcome::done();
     } catch (const ImpersonationStopError &e) {
+        if (e.isTimeout())
+            throw;
         message = AppError::userText(e.message());
-        endSession = e.endsSession();
+        status = e.status();
+        state->endSession = e.endsSession();
     } catch (const std::exception &e) {
         // A session written only in part: never keep a mixed one.
         message = AppError::userText(QString::fromUtf8(e.what()));
-        endSession = true;
+        state->endSession = true;
     }
     if (message.toLower().contains(QLatin1String("log in again")))
-        endSession = true;
+        state->endSession = true;
+    // An answer that is no way back (another account, a broken session) fails even with a 2xx.
+    send::Outcome failed = send::Outcome::fromStatus(status, message);
+    if (failed.ok())
+        failed.kind = send::Outcome::Kind::Refused;
+    co_return failed;
+}
+
+QCoro::Task<> ImpersonationBanner::back()
+{
+    if (m_send->isBusy())
+        co_return;
+    QPointer<ImpersonationBanner> self(this);
+    const auto state = std::make_shared<StopState>();
+    const send::SendStep step = [state](QString) { return sendStop(state); };
+    const send::Outcome outcome = co_await m_send->run(send::fingerprint("stop"), step);
+    if (outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
     Navigator *nav = Navigator::instance();
-    if (restored) {
+    if (outcome.ok()) {
         if (nav)
-            detach(nav->pushAndRemoveAll(ImpersonationService::homeFor(portal)));
-    } else if (endSession) {
+            detach(nav->pushAndRemoveAll(ImpersonationService::homeFor(state->portal)));
+    } else if (state->endSession) {
         try {
             co_await LogoutService::logout();
         } catch (...) {
@@ -131,15 +160,14 @@ QCoro::Task<> ImpersonationBanner::back()
     }
     if (!self)
         co_return;
-    setBusy(false);
-    if (!restored && !endSession) {
+    if (!outcome.ok() && !state->endSession && !outcome.timedOut) {
         SnackBar::Options o;
         o.kind = SnackBar::Kind::Error;
         o.title = QStringLiteral("Couldn't return to root");
         o.margin = 12;
         o.background = theme::color(theme::danger);
         o.foreground = theme::color(palette::white);
-        SnackBar::show(this, message, o);
+        SnackBar::show(this, outcome.message, o);
     }
     emit backFinished();
 }

@@ -5,11 +5,17 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class QLabel;
 class QToolButton;
 class Spinner;
+
+namespace send {
+class SendGuard;
+struct Outcome;
+} // namespace send
 
 class ImpersonationBanner : public QWidget
 {
@@ -17,7 +23,7 @@ class ImpersonationBanner : public QWidget
 public:
     explicit ImpersonationBanner(QWidget *content, QWidget *parent = nullptr);
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     QWidget *bar() const { return m_bar; }
 
     // Ends the impersonation: the administrator's own session comes back and the stack is
@@ -34,10 +40,12 @@ protected:
 private:
     void refresh();
     void setBusy(bool busy);
+    struct StopState;
+    static QCoro::Task<send::Outcome> sendStop(std::shared_ptr<StopState> state);
 
     QWidget *m_bar = nullptr;
     QLabel *m_text = nullptr;
     QToolButton *m_back = nullptr;
     Spinner *m_spinner = nullptr;
-    bool m_busy = false;
+    send::SendGuard *m_send = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/users/widgets/users_look.h"
@@ -101,6 +102,14 @@ TransferClientsDialog::TransferClientsDialog(const UserManagementService &servic
     buttons->addWidget(m_transfer);
     column->addLayout(buttons);
 
+    m_send = new send::SendGuard(this, {QStringLiteral("the transfer"), QStringLiteral("made")});
+    m_send->addControls({m_close, m_transfer, m_body});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        m_error = text;
+        render();
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this] { render(); });
+
     render();
     if (!m_preview)
         detach(load());
@@ -177,29 +186,63 @@ void TransferClientsDialog::pickEveryone(std::optional<qint64> person)
     render();
 }
 
+QCoro::Task<send::Outcome> TransferClientsDialog::sendTransfer(UserManagementService service,
+                                                               QHash<QString, qint64> assignments,
+                                                               qint64 userId, QString key)
+{
+    const QJsonObject answer = co_await service.transferClients(assignments, userId, key);
+    co_return send::Outcome::done(answer);
+}
+
+QCoro::Task<send::CheckResult> TransferClientsDialog::checkMoved(QHash<QString, qint64> assignments)
+{
+    const QList<QJsonObject> before = objects(m_preview, QStringLiteral("roles"));
+    const QJsonObject now = co_await m_service.getTransferPreview(m_userId);
+    qint64 clients = 0;
+    qint64 associates = 0;
+    for (const QJsonObject &role : before) {
+        const QString field = json::text(role, QStringLiteral("field"));
+        if (!assignments.contains(field))
+            continue;
+        for (const QJsonObject &left : objects(now, QStringLiteral("roles"))) {
+            if (json::text(left, QStringLiteral("field")) == field &&
+                json::integer(left, QStringLiteral("clients")) +
+                        json::integer(left, QStringLiteral("associates")) >
+                    0)
+                co_return send::CheckResult::notFound();
+        }
+        clients += json::integer(role, QStringLiteral("clients"));
+        associates += json::integer(role, QStringLiteral("associates"));
+    }
+    const QJsonObject moved{{QStringLiteral("clients"), clients},
+                            {QStringLiteral("associates"), associates}};
+    co_return send::CheckResult::found(moved);
+}
+
 QCoro::Task<> TransferClientsDialog::submit()
 {
-    if (m_submitting || m_assignments.isEmpty())
+    if (m_send->isBusy() || m_assignments.isEmpty())
         co_return;
-    m_submitting = true;
     m_error.reset();
-    render();
     QPointer<TransferClientsDialog> self(this);
     const QHash<QString, qint64> assignments = m_assignments;
-    try {
-        const QJsonObject answer = co_await m_service.transferClients(assignments, m_userId);
-        if (!self)
-            co_return;
-        m_result = answer;
-        m_submitting = false;
+    QJsonObject body;
+    for (auto it = assignments.cbegin(); it != assignments.cend(); ++it)
+        body.insert(it.key(), it.value());
+    const UserManagementService service = m_service;
+    const qint64 userId = m_userId;
+    const send::SendStep step = [service, assignments, userId](QString key) {
+        return sendTransfer(service, assignments, userId, key);
+    };
+    const send::CheckStep check = [this, assignments] { return checkMoved(assignments); };
+    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    if (!self)
+        co_return;
+    if (outcome.ok()) {
+        m_result = outcome.reply;
         accept();
         co_return;
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        m_error = AppError::userText(e.message());
     }
-    m_submitting = false;
     render();
 }
 
@@ -227,7 +270,7 @@ QWidget *TransferClientsDialog::personPicker(const QString &objectName, const QS
     d->setSearchHint(QStringLiteral("Search people"));
     d->setExpanded(true);
     d->setValue(value ? QVariant::fromValue(*value) : QVariant());
-    d->setEnabled(!m_submitting);
+    d->setEnabled(!m_send || !m_send->isBusy());
     connect(d, &SearchableDropdown::changed, this, [onPick](const QVariant &v) {
         const qint64 id = v.isValid() ? v.toLongLong() : kStay;
         onPick(id == kStay ? std::nullopt : std::optional<qint64>(id));
@@ -324,9 +367,9 @@ void TransferClientsDialog::render()
 
     const bool work = m_preview && hasWork();
     m_close->setText(work ? QStringLiteral("Cancel") : QStringLiteral("Close"));
-    m_close->setEnabled(!m_submitting);
+    const bool busy = m_send && m_send->isBusy();
     m_transfer->setVisible(work);
-    m_transfer->setEnabled(!m_submitting && !m_assignments.isEmpty());
-    m_transfer->setText(m_submitting ? QStringLiteral("Transferring…")
-                                     : QStringLiteral("Transfer"));
+    if (!busy)
+        m_transfer->setEnabled(!m_assignments.isEmpty());
+    m_transfer->setText(busy ? QStringLiteral("Transferring…") : QStringLiteral("Transfer"));
 }

@@ -19,6 +19,12 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+namespace send {
+class SendGuard;
+struct CheckResult;
+struct Outcome;
+} // namespace send
+
 // "3 clients · 1 associate"; a part only when its count is above zero; empty for none.
 QString transferCountText(qint64 clients, qint64 associates);
 
@@ -46,6 +52,11 @@ public:
 private:
     QCoro::Task<> load();
     QCoro::Task<> submit();
+    static QCoro::Task<send::Outcome> sendTransfer(UserManagementService service,
+                                                   QHash<QString, qint64> assignments,
+                                                   qint64 userId, QString key);
+    // After a time-out: the roles handed over no longer hold anything with this user.
+    QCoro::Task<send::CheckResult> checkMoved(QHash<QString, qint64> assignments);
     bool hasWork() const;
     void render();
     QWidget *roleCard(const QJsonObject &role);
@@ -59,7 +70,7 @@ private:
     QString m_intro;
     std::optional<QJsonObject> m_preview;
     std::optional<QString> m_error;
-    bool m_submitting = false;
+    send::SendGuard *m_send = nullptr;
     QHash<QString, qint64> m_assignments;
     std::optional<qint64> m_everyone;
     std::optional<QJsonObject> m_result;

@@ -1,6 +1,8 @@
 #include "features/users/widgets/user_ui.h"
 
 #include "core/widgets/asset_search_field.h"
+#include "core/widgets/leave_guard.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/hr/widgets/workforce_ui.h"
 #include "features/users/models/user_management_model.h"
 #include "features/users/widgets/users_look.h"
@@ -195,4 +197,14 @@ void UserUi::showPage(QPointer<WorkforceScaffold> &page, WorkforceScaffold *next
         if (focus)
             search->lineEdit()->setFocus();
     }
+}
+
+void UserUi::watchForm(LeaveGuard *guard, QWidget *root)
+{
+    if (!guard || !root)
+        return;
+    guard->watch(root);
+    for (SearchableDropdown *d : root->findChildren<SearchableDropdown *>())
+        QObject::connect(d, &SearchableDropdown::changed, guard, &LeaveGuard::markDirty,
+                         Qt::UniqueConnection);
 }

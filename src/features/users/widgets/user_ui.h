@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class AssetSearchField;
+class LeaveGuard;
 class QPainter;
 class QScrollArea;
 class QVBoxLayout;
@@ -54,6 +55,10 @@ public:
     static int paintStatusPill(QPainter *p, QPoint topLeft, bool active, bool dense);
     static QSize chipSize(const QString &text, bool dense);
     static QSize pillSize(bool active, bool dense);
+
+    // The leave guard watches root's inputs again (after a part was rebuilt), the searchable
+    // drop-downs' choices included.
+    static void watchForm(LeaveGuard *guard, QWidget *root);
 
     // A frameless scroll area that keeps child at its width.
     static QScrollArea *plainScroll(QWidget *child);
