@@ -107,6 +107,21 @@ private slots:
         box->addItem(QStringLiteral("ABCDE1234F"));
         box->setCurrentIndex(0);
         QCOMPARE(box->placeholderText(), QStringLiteral("Enter PAN"));
+
+        // A search box has no label: its hint shows while it is empty, focused or not.
+        AppInputDecoration search;
+        search.hint = QStringLiteral("Search in list");
+        search.prefixIcon = QStringLiteral("search");
+        auto *find = new QLineEdit(m_page);
+        m_page->layout()->addWidget(find);
+        search.apply(find);
+        QCOMPARE(find->placeholderText(), QStringLiteral("Search in list"));
+        find->setFocus();
+        QTRY_VERIFY(find->hasFocus());
+        QCOMPARE(find->placeholderText(), QStringLiteral("Search in list"));
+        edit->setFocus();
+        QTRY_VERIFY(!find->hasFocus());
+        QCOMPARE(find->placeholderText(), QStringLiteral("Search in list"));
     }
 
     void inputDecorationAppliedAgainOnAShownFieldKeepsItsIcon()

@@ -155,7 +155,8 @@ private:
         if (!m_field)
             return;
         const bool floating = hasFocus() || !isEmpty();
-        if (floating)
+        // Without a label (a search box) the hint is the placeholder, focused or not.
+        if (floating || m_d.label.isEmpty())
             setPlaceholder(m_d.hint, m_d.hintColor);
         else
             setPlaceholder(m_d.label, m_d.labelColor);
