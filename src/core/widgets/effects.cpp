@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace effects {
@@ -22,35 +22,57 @@ bool hasEffectAround(const QWidget *widget)
                        [](const QWidget *w) { return w->graphicsEffect() != nullptr; });
 }
 
-QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingCurve curve)
+QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingCurve curve,
+                         std::function<void(qreal)> onStep)
 {
     if (!widget)
         return nullptr;
     // A fade already running on this widget ends where it is.
-    if (auto *running = widget->findChild<QPropertyAnimation *>(QStringLiteral("effectsFade"),
-                                                                Qt::FindDirectChildrenOnly)) {
+    if (auto *running = widget->findChild<QVariantAnimation *>(QStringLiteral("effectsFade"),
+                                                               Qt::FindDirectChildrenOnly)) {
         running->stop();
         delete running;
-        widget->setGraphicsEffect(nullptr);
+        if (qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect()))
+            widget->setGraphicsEffect(nullptr);
     }
-    if (ms <= 0 || hasEffectAround(widget))
+    if (ms <= 0) {
+        if (onStep)
+            onStep(1.0);
         return nullptr;
-    auto *opacity = new QGraphicsOpacityEffect(widget);
-    opacity->setOpacity(from);
-    widget->setGraphicsEffect(opacity);
-    auto *animation = new QPropertyAnimation(opacity, "opacity", widget);
+    }
+    const bool nested = hasEffectAround(widget);
+    if (nested && !onStep)
+        return nullptr;
+    QPointer<QGraphicsOpacityEffect> opacity;
+    if (!nested) {
+        opacity = new QGraphicsOpacityEffect(widget);
+        opacity->setOpacity(from);
+        widget->setGraphicsEffect(opacity);
+    }
+    auto *animation = new QVariantAnimation(widget);
     animation->setObjectName(QStringLiteral("effectsFade"));
     animation->setDuration(ms);
-    animation->setStartValue(from);
-    animation->setEndValue(to);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
     animation->setEasingCurve(curve);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget,
+                     [opacity, from, to, onStep](const QVariant &value) {
+                         const qreal t = value.toReal();
+                         if (opacity)
+                             opacity->setOpacity(from + (to - from) * t);
+                         if (onStep)
+                             onStep(t);
+                     });
     QPointer<QWidget> target(widget);
-    QObject::connect(animation, &QAbstractAnimation::finished, widget, [target, animation, to] {
-        animation->deleteLater();
-        // Fully shown: the effect goes, so it blocks no other effect and costs nothing.
-        if (target && to >= 1.0)
-            target->setGraphicsEffect(nullptr);
-    });
+    QObject::connect(animation, &QAbstractAnimation::finished, widget,
+                     [target, animation, opacity, to, onStep] {
+                         animation->deleteLater();
+                         if (onStep)
+                             onStep(1.0);
+                         // Fully shown: the effect goes, so it blocks no other effect.
+                         if (target && opacity && to >= 1.0 && target->graphicsEffect() == opacity)
+                             target->setGraphicsEffect(nullptr);
+                     });
     animation->start();
     return animation;
 }

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QPoint>
+#include <functional>
 
 class QAbstractAnimation;
 class QWidget;
@@ -20,11 +21,14 @@ namespace effects {
 // Whether widget, an ancestor of it or a widget inside it has a graphics effect.
 bool hasEffectAround(const QWidget *widget);
 
-// Fades widget from `from` to `to` opacity over ms milliseconds (shown first). The effect is
-// removed when the fade ends, so that it never stays to block another. Returns the running
-// animation, or null when the fade was skipped (0 ms, nested, or hidden parent).
+// Fades widget from `from` to `to` opacity over ms milliseconds. The effect is removed when
+// the fade ends, so that it never stays to block another. onStep, when given, is called with
+// the eased progress (0 to 1) on every frame and at the end, for a motion that goes with the
+// fade (a slide); where another effect is around, only the motion runs. Returns the running
+// animation, or null when nothing runs (0 ms, or nested without a motion).
 QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms,
-                         QEasingCurve curve = QEasingCurve::OutCubic);
+                         QEasingCurve curve = QEasingCurve::OutCubic,
+                         std::function<void(qreal progress)> onStep = {});
 inline QAbstractAnimation *fadeIn(QWidget *widget, int ms)
 {
     return fade(widget, 0, 1, ms);

@@ -1,12 +1,13 @@
 #include "features/shell/models/crm_nav.h"
 
+#include "core/widgets/effects.h"
+
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/nav_look.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -227,33 +228,19 @@ PageTransition navPageTransition()
 
 void playNavPageTransition(QWidget *page, PageTransition transition)
 {
-    if (!page || page->graphicsEffect())
+    if (!page)
         return;
-    auto *effect = new QGraphicsOpacityEffect(page);
-    effect->setOpacity(0);
-    page->setGraphicsEffect(effect);
+    // Fades in while it slides up into its place.
     const QPoint origin = page->pos();
-    auto *animation = new QVariantAnimation(page);
-    animation->setDuration(transition.durationMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    QPointer<QGraphicsOpacityEffect> guard(effect);
     const qreal slide = transition.slideFraction;
-    QObject::connect(animation, &QVariantAnimation::valueChanged, page,
-                     [page, guard, origin, slide](const QVariant &value) {
-                         const qreal t = value.toReal();
-                         if (guard)
-                             guard->setOpacity(t);
-                         const int shift = int(std::lround(slide * page->height() * (1 - t)));
-                         page->move(origin.x(), origin.y() + shift);
-                     });
-    QObject::connect(animation, &QVariantAnimation::finished, page, [page, guard, origin] {
-        if (guard && page->graphicsEffect() == guard)
-            page->setGraphicsEffect(nullptr);
-        page->move(origin);
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    QPointer<QWidget> target(page);
+    effects::fade(page, 0, 1, transition.durationMs, QEasingCurve::OutCubic,
+                  [target, origin, slide](qreal t) {
+                      if (!target)
+                          return;
+                      const int shift = int(std::lround(slide * target->height() * (1 - t)));
+                      target->move(origin.x(), origin.y() + shift);
+                  });
 }
 
 QCoro::Task<QVariant> crmNavPageRoute(Navigator *navigator, QString route, QVariantMap args,

@@ -1,6 +1,7 @@
 #include "features/shell/widgets/crm_command_palette.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/spinner.h"
 #include "features/shell/models/nav_entry_model.h"
 #include "features/shell/nav_look.h"
@@ -9,7 +10,6 @@
 #include "features/shell/widgets/retire_widget.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,32 +182,9 @@ CrmCommandPalette::CrmCommandPalette(QWidget *context, Setup setup)
     refreshContent();
 
     // Fade in, slide up from 16 below its place.
-    m_entrance = new QVariantAnimation(this);
-    m_entrance->setDuration(paletteEntranceMs);
-    m_entrance->setStartValue(0.0);
-    m_entrance->setEndValue(1.0);
-    m_entrance->setEasingCurve(QEasingCurve::OutCubic);
-    auto *effect = new QGraphicsOpacityEffect(m_card);
-    effect->setOpacity(0);
-    m_card->setGraphicsEffect(effect);
     m_progress = 0;
     m_shift = kEntranceShift;
     setBarrierOpacity(0);
-    connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_progress = std::clamp(v.toReal(), 0.0, 1.0);
-        m_shift = kEntranceShift * (1 - m_progress);
-        if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(m_card->graphicsEffect()))
-            e->setOpacity(m_progress);
-        setBarrierOpacity(m_progress);
-        placeCard();
-    });
-    connect(m_entrance, &QVariantAnimation::finished, this, [this] {
-        m_card->setGraphicsEffect(nullptr);
-        m_progress = 1;
-        m_shift = 0;
-        setBarrierOpacity(1);
-        placeCard();
-    });
 }
 
 QWidget *CrmCommandPalette::buildSearchBar()
@@ -365,8 +342,18 @@ void CrmCommandPalette::showEvent(QShowEvent *event)
     m_cardTop = centredCardTop();
     NavOverlay::showEvent(event);
     placeCard();
-    if (m_entrance->state() != QAbstractAnimation::Running && m_progress < 1)
-        m_entrance->start();
+    if (!m_entrance && m_progress < 1) {
+        QPointer<CrmCommandPalette> palette(this);
+        m_entrance = effects::fade(
+            m_card, 0, 1, paletteEntranceMs, QEasingCurve::OutCubic, [palette](qreal t) {
+                if (!palette)
+                    return;
+                palette->m_progress = std::clamp(t, 0.0, 1.0);
+                palette->m_shift = kEntranceShift * (1 - palette->m_progress);
+                palette->setBarrierOpacity(palette->m_progress);
+                palette->placeCard();
+            });
+    }
     QPointer<CrmCommandPalette> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self && self->isVisible())

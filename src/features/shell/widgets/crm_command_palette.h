@@ -5,6 +5,7 @@
 #include "features/shell/widgets/nav_overlay.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -15,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
-class QVariantAnimation;
+class QAbstractAnimation;
 class QHBoxLayout;
 
 // The command palette: a modal search card over a portal's menu tree with its pins
@@ -105,5 +106,5 @@ private:
     NavEntryModel *m_entryModel = nullptr;
     NavEntryModel *m_recentModel = nullptr;
     NavEntryFilterModel *m_filter = nullptr;
-    QVariantAnimation *m_entrance = nullptr;
+    QPointer<QAbstractAnimation> m_entrance;
 };

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/session/account_level.h"
 #include "core/theme/icons.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/spinner.h"
 #include "features/shell/models/active_nav.h"
 #include "features/shell/models/nav_prefs.h"
@@ -14,7 +15,6 @@
 #include "features/shell/widgets/retire_widget.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -328,27 +328,13 @@ void CrmFloatingDock::showEvent(QShowEvent *event)
         return;
     m_entered = true;
     // Fade in and slide in from the left on the first show.
-    auto *effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(0);
-    setGraphicsEffect(effect);
-    m_entrance = new QVariantAnimation(this);
-    m_entrance->setDuration(railEntranceMs);
-    m_entrance->setStartValue(0.0);
-    m_entrance->setEndValue(1.0);
-    m_entrance->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        const qreal t = v.toReal();
-        if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect()))
-            e->setOpacity(t);
-        m_shift = -railEntranceShift * (1 - t);
-        placeCard();
+    QPointer<CrmFloatingDock> self(this);
+    m_entrance = effects::fade(this, 0, 1, railEntranceMs, QEasingCurve::OutCubic, [self](qreal t) {
+        if (!self)
+            return;
+        self->m_shift = -railEntranceShift * (1 - t);
+        self->placeCard();
     });
-    connect(m_entrance, &QVariantAnimation::finished, this, [this] {
-        setGraphicsEffect(nullptr);
-        m_shift = 0;
-        placeCard();
-    });
-    m_entrance->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CrmFloatingDock::paintEvent(QPaintEvent *)

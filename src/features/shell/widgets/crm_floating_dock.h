@@ -3,13 +3,14 @@
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/nav_dock_config.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class ActiveNavTracker;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
-class QVariantAnimation;
+class QAbstractAnimation;
 class QVBoxLayout;
 class RailItem;
 class DockSearchField;
@@ -84,5 +85,5 @@ private:
     QVBoxLayout *m_footerLayout = nullptr;
     QLabel *m_subtitle = nullptr;
     QVariantAnimation *m_widthAnimation = nullptr;
-    QVariantAnimation *m_entrance = nullptr;
+    QPointer<QAbstractAnimation> m_entrance;
 };
