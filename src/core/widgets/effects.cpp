@@ -4,7 +4,9 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -79,6 +81,82 @@ QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingC
 
 namespace {
 
+// Draws its widget faded and shifted by what is left of the entrance.
+class EntranceEffect : public QGraphicsEffect
+{
+public:
+    EntranceEffect(QPoint offset, QObject *parent) : QGraphicsEffect(parent), m_offset(offset) {}
+
+    void setProgress(qreal progress)
+    {
+        m_progress = progress;
+        update();
+    }
+
+protected:
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        return rect.united(rect.translated(m_offset));
+    }
+
+    void draw(QPainter *painter) override
+    {
+        if (m_progress <= 0.0)
+            return;
+        if (m_progress >= 1.0) {
+            drawSource(painter);
+            return;
+        }
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pixmap.isNull())
+            return;
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPointF slide = QPointF(m_offset) * (1.0 - m_progress) * dpr;
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setOpacity(painter->opacity() * m_progress);
+        painter->drawPixmap(QPointF(offset) + slide, pixmap);
+        painter->restore();
+    }
+
+private:
+    QPoint m_offset;
+    qreal m_progress = 0.0;
+};
+
+} // namespace
+
+void enter(QWidget *widget, int delayMs, int durationMs, QPoint offset)
+{
+    if (!widget || hasEffectAround(widget) || durationMs <= 0)
+        return;
+    auto *effect = new EntranceEffect(offset, widget);
+    widget->setGraphicsEffect(effect); // the widget owns it from here
+    auto *animation = new QVariantAnimation(effect);
+    animation->setDuration(durationMs);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<QWidget> target(widget);
+    QPointer<EntranceEffect> self(effect);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, effect,
+                     [self](const QVariant &v) {
+                         if (self)
+                             self->setProgress(v.toReal());
+                     });
+    QObject::connect(animation, &QVariantAnimation::finished, effect, [target, self] {
+        // Removed on the next turn of the event loop, not from inside its own animation.
+        QTimer::singleShot(0, target, [target, self] {
+            if (target && self && target->graphicsEffect() == self)
+                target->setGraphicsEffect(nullptr);
+        });
+    });
+    QTimer::singleShot(delayMs, effect, [animation] { animation->start(); });
+}
+
+namespace {
+
 // Paints a soft shadow around the panel it follows.
 class ShadowWidget : public QWidget
 {
@@ -103,6 +181,7 @@ public:
             case QEvent::Show:
             case QEvent::Hide:
             case QEvent::ZOrderChange:
+            case QEvent::ParentChange:
                 follow();
                 break;
             case QEvent::Destroy:
@@ -142,8 +221,15 @@ private:
     {
         if (!m_panel)
             return;
-        if (parentWidget() != m_panel->parentWidget())
-            setParent(m_panel->parentWidget());
+        QWidget *parent = m_panel->parentWidget();
+        if (!parent) {
+            hide(); // never a window of its own
+            return;
+        }
+        if (parentWidget() != parent) {
+            setParent(parent);
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
         const int b = m_shadow.blur;
         setGeometry(m_panel->geometry().translated(m_shadow.offset).adjusted(-b, -b, b, b));
         setVisible(!m_panel->isHidden());
@@ -158,7 +244,7 @@ private:
 
 QWidget *addShadow(QWidget *panel, const Shadow &shadow)
 {
-    if (!panel || !panel->parentWidget())
+    if (!panel)
         return nullptr;
     auto *w = new ShadowWidget(panel, shadow);
     QObject::connect(panel, &QObject::destroyed, w, &QObject::deleteLater);

@@ -34,6 +34,11 @@ inline QAbstractAnimation *fadeIn(QWidget *widget, int ms)
     return fade(widget, 0, 1, ms);
 }
 
+// Starts widget's entrance after delayMs: it fades in while it slides from offset to its place,
+// painted without touching the layout, and is drawn invisible until then. Skipped (the widget
+// simply shows) where another effect is around.
+void enter(QWidget *widget, int delayMs, int durationMs, QPoint offset);
+
 struct Shadow
 {
     int blur = 16;             // how far the shadow spreads beyond the panel

@@ -1,5 +1,7 @@
 #include "features/auth/screens/login_screen.h"
 
+#include "core/widgets/effects.h"
+
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/service_locator.h"
@@ -13,14 +15,12 @@
 #include "features/auth/services/login_controller.h"
 #include "features/auth/widgets/build_badge.h"
 #include "features/auth/widgets/download_buttons.h"
-#include "features/auth/widgets/entrance_effect.h"
 #include "features/auth/widgets/portal_toggle.h"
 #include "features/auth/widgets/saved_login_list.h"
 #include "features/auth/widgets/sign_in_button.h"
 #include "features/auth/widgets/text_controller.h"
 
 #include <QAction>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,11 +169,12 @@ QWidget *LoginScreen::buildLoginCard()
     const AppTheme::Theme t = AppTheme::lightTheme();
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("loginCard"));
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(auth_look::cardShadowBlur);
-    shadow->setOffset(0, 4);
-    shadow->setColor(auth_look::color(auth_look::cardShadow));
-    card->setGraphicsEffect(shadow);
+    effects::Shadow shadow;
+    shadow.blur = auth_look::cardShadowBlur / 2;
+    shadow.offset = QPoint(0, 4);
+    shadow.color = auth_look::color(auth_look::cardShadow);
+    shadow.radius = auth_look::cardRadius;
+    effects::addShadow(card, shadow); // painted behind it, wherever it is placed
     auto *layout = new QVBoxLayout(card);
     const int pad = auth_look::cardPadding;
     layout->setContentsMargins(pad, pad, pad, pad);
@@ -385,14 +386,12 @@ void LoginScreen::playEntrance()
 {
     int delay = 0;
     for (QWidget *item : std::as_const(m_brandItems)) {
-        EntranceEffect::play(item, delay, auth_look::brandDurationMs,
-                             QPoint(0, auth_look::brandSlide));
+        effects::enter(item, delay, auth_look::brandDurationMs, QPoint(0, auth_look::brandSlide));
         delay += auth_look::brandStaggerMs;
     }
     delay = auth_look::cardFirstDelayMs;
     for (QWidget *item : std::as_const(m_cardItems)) {
-        EntranceEffect::play(item, delay, auth_look::cardDurationMs,
-                             QPoint(auth_look::cardSlide, 0));
+        effects::enter(item, delay, auth_look::cardDurationMs, QPoint(auth_look::cardSlide, 0));
         delay += auth_look::cardStaggerMs;
     }
     QTimer::singleShot(auth_look::shimmerDelayMs, m_signIn,

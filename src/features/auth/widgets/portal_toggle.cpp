@@ -1,8 +1,9 @@
 #include "features/auth/widgets/portal_toggle.h"
 
+#include "core/widgets/effects.h"
+
 #include "features/auth/auth_look.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -17,11 +18,12 @@ PortalToggle::PortalToggle(QWidget *parent) : QWidget(parent)
     m_pill->setObjectName(QStringLiteral("portalPill"));
     m_pill->setAttribute(Qt::WA_StyledBackground);
     m_pill->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *shadow = new QGraphicsDropShadowEffect(m_pill);
-    shadow->setBlurRadius(auth_look::toggleShadowBlur);
-    shadow->setOffset(0, 1);
-    shadow->setColor(auth_look::color(auth_look::toggleShadow));
-    m_pill->setGraphicsEffect(shadow);
+    effects::Shadow shadow;
+    shadow.blur = auth_look::toggleShadowBlur / 2;
+    shadow.offset = QPoint(0, 1);
+    shadow.color = auth_look::color(auth_look::toggleShadow);
+    shadow.radius = auth_look::toggleRadius - auth_look::toggleInset / 2;
+    effects::addShadow(m_pill, shadow);
     m_slide = new QPropertyAnimation(m_pill, "geometry", this);
     m_slide->setDuration(auth_look::toggleAnimationMs);
     m_slide->setEasingCurve(QEasingCurve::InOutCubic);
