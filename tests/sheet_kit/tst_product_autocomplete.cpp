@@ -9,9 +9,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using norvane::test::typeText;
 
@@ -209,7 +208,7 @@ private slots:
         QTRY_VERIFY(field->isListOpen());
         auto *card = m_window->findChild<QWidget *>(QStringLiteral("productOptionsCard"));
         QVERIFY(card);
-        QVERIFY(qobject_cast<QGraphicsDropShadowEffect *>(card->graphicsEffect()));
+        QVERIFY(!card->graphicsEffect()); // painted behind it, never an effect
         const QImage shot = m_window->grab().toImage();
         const QRect r = card->geometry();
         const QColor page = shot.pixelColor(r.right() + 40, r.center().y());

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,10 +53,12 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
         previousHandler()(type, context, message);
 }
 
-// Waits until no request of the application is running and the page has had time to settle.
+// Waits until no request of the application is running, nothing works on the thread pool and
+// the page has had time to settle.
 void settle()
 {
     QTest::qWait(60);
+    QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 4000);
     QTest::qWaitFor(
         [] {
             const QList<QNetworkReply *> replies = net::client().findChildren<QNetworkReply *>();
@@ -64,6 +67,25 @@ void settle()
         },
         4000);
     QTest::qWait(60);
+}
+
+// What a person would see as broken and stays so: a finding of a page still changing (a text
+// set a moment before its layout ran) must be there again a little later to count.
+QList<walk::Finding> steadyFindings(QWidget *window)
+{
+    const QList<walk::Finding> first = walk::inspect(window);
+    if (first.isEmpty())
+        return first;
+    QTest::qWait(300);
+    const QList<walk::Finding> again = walk::inspect(window);
+    QSet<QString> keys;
+    for (const walk::Finding &f : again)
+        keys.insert(f.key());
+    QList<walk::Finding> steady;
+    for (const walk::Finding &f : first)
+        if (keys.contains(f.key()))
+            steady.append(f);
+    return steady;
 }
 
 QString fileNameOf(const QString &route)
@@ -200,7 +222,7 @@ private slots:
             if (!opened)
                 unopened << route;
             window.grab().save(out + QLatin1Char('/') + fileNameOf(route) + QStringLiteral(".png"));
-            QList<walk::Finding> findings = walk::inspect(&window);
+            QList<walk::Finding> findings = steadyFindings(&window);
             for (const QString &w : std::as_const(capturedWarnings()))
                 findings.append({QStringLiteral("warning"), w.left(160), QString()});
             for (const walk::Finding &f : std::as_const(findings)) {
@@ -227,7 +249,7 @@ private slots:
                             (popup->windowFlags() & Qt::Popup))
                             popup->grab().save(out + QLatin1Char('/') + shot +
                                                QStringLiteral("_popup.png"));
-                    QList<walk::Finding> more = walk::inspect(&window);
+                    QList<walk::Finding> more = steadyFindings(&window);
                     for (const QString &w : std::as_const(capturedWarnings()))
                         more.append({QStringLiteral("warning"), w.left(160), QString()});
                     for (const walk::Finding &f : std::as_const(more)) {

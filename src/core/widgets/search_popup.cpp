@@ -1,5 +1,7 @@
 #include "core/widgets/search_popup.h"
 
+#include "core/widgets/effects.h"
+
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
@@ -9,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -272,11 +273,13 @@ SearchPopup::SearchPopup(const Options &options, QWidget *parent)
         setStyleSheet(
             controls::boxSheet(QStringLiteral("SearchPopup"), tokens::color(tokens::surface),
                                tokens::color(tokens::border), look::cardRadius, look::cardBorder));
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(look::cardShadowBlur);
-        shadow->setOffset(0, 2);
-        shadow->setColor(tokens::color(look::cardShadow));
-        setGraphicsEffect(shadow);
+        effects::Shadow shadow;
+        shadow.blur = look::cardShadowBlur / 2;
+        shadow.offset = QPoint(0, 2);
+        shadow.color = tokens::color(look::cardShadow);
+        shadow.radius = look::cardRadius;
+        effects::addShadow(this, shadow); // painted behind it, no effect
+
         m_layout->setContentsMargins(look::cardBorder, look::cardBorder, look::cardBorder,
                                      look::cardBorder);
     } else {
