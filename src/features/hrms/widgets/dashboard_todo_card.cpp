@@ -1,5 +1,6 @@
 #include "features/hrms/widgets/dashboard_todo_card.h"
 
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
@@ -37,6 +38,16 @@ DashboardTodoCard::DashboardTodoCard(const QString &day, bool editable, QWidget 
       m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("dashboardTodoCard"));
+    m_addGuard = new send::SendGuard(this, {QStringLiteral("the task"), QStringLiteral("added")});
+    m_addGuard->setShowsErrors(false);
+    m_addGuard->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        if (m_live->isLive())
+            setFailure(text);
+    });
+    connect(m_addGuard, &send::SendGuard::busyChanged, this, [this] {
+        if (m_live->isLive())
+            rebuild();
+    });
     auto *column = new QVBoxLayout(content());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -124,33 +135,65 @@ QCoro::Task<> DashboardTodoCard::load()
 void DashboardTodoCard::add()
 {
     const QString text = m_input->text().trimmed();
-    if (text.isEmpty() || m_adding || !m_editable)
+    if (text.isEmpty() || isAdding() || !m_editable)
         return;
     create(text);
+}
+
+namespace {
+
+QCoro::Task<send::Outcome> addTodo(QString day, QString text, QString key)
+{
+    const QJsonObject reply = co_await HrmsService::createTodo(day, text, key);
+    co_return send::Outcome::done(reply);
+}
+
+// A task of that text the list did not hold before the send.
+QCoro::Task<send::CheckResult> findAdded(QString day, QString text, QList<qint64> before)
+{
+    QJsonArray list;
+    try {
+        list = co_await HrmsService::fetchTodos(day);
+    } catch (...) {
+        co_return send::CheckResult::unknown(
+            app_messages::describeApiError(std::current_exception()));
+    }
+    for (const QJsonValue &v : std::as_const(list)) {
+        const QJsonObject todo = v.toObject();
+        if (todo.value(QStringLiteral("text")).toString() == text && !before.contains(idOf(todo)))
+            co_return send::CheckResult::found(todo);
+    }
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
+bool DashboardTodoCard::isAdding() const
+{
+    return m_addGuard->isBusy();
 }
 
 QCoro::Task<> DashboardTodoCard::create(QString text)
 {
     QPointer<DashboardTodoCard> self(this);
-    m_adding = true;
-    rebuild();
-    bool created = false;
-    try {
-        co_await HrmsService::createTodo(m_day, text);
-        created = true;
-    } catch (const std::exception &e) {
-        if (self && m_live->isLive())
-            setFailure(QStringLiteral("Could not add the task: ") + app_messages::describeApiError(e));
-    }
-    if (created && self && m_live->isLive()) {
+    QList<qint64> before;
+    for (const QJsonValue &v : std::as_const(m_todos))
+        before << idOf(v);
+    const QString day = m_day;
+    const QJsonObject body{{QStringLiteral("date"), day}, {QStringLiteral("text"), text}};
+    send::SendStep step = [day, text](QString key) { return addTodo(day, text, key); };
+    send::CheckStep check = [day, text, before]() { return findAdded(day, text, before); };
+    const send::Outcome outcome = co_await m_addGuard->run(send::fingerprint(body), step, check);
+    if (!self || !m_live->isLive())
+        co_return;
+    if (outcome.ok()) {
         m_input->clear();
         setFailure({});
         co_await load();
+    } else if (outcome.kind != send::Outcome::Kind::Ignored) {
+        setFailure(outcome.timedOut ? outcome.message
+                                    : QStringLiteral("Could not add the task: ") + outcome.message);
     }
-    if (!self || !m_live->isLive())
-        co_return;
-    m_adding = false;
-    rebuild();
 }
 
 qsizetype DashboardTodoCard::indexOf(qint64 id) const
@@ -195,7 +238,8 @@ QCoro::Task<> DashboardTodoCard::sendTick(qint64 id, bool done, QJsonValue oldDa
                 todo.insert(QStringLiteral("date"), oldDate);
             m_todos.replace(i, todo);
         }
-        setFailure(QStringLiteral("Could not update the task: ") + app_messages::describeApiError(e));
+        setFailure(QStringLiteral("Could not update the task: ") +
+                   app_messages::describeApiError(e));
     }
 }
 
@@ -217,7 +261,8 @@ QCoro::Task<> DashboardTodoCard::sendDelete(qint64 id)
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
-        setFailure(QStringLiteral("Could not delete the task: ") + app_messages::describeApiError(e));
+        setFailure(QStringLiteral("Could not delete the task: ") +
+                   app_messages::describeApiError(e));
         load();
     }
 }
@@ -254,14 +299,15 @@ void DashboardTodoCard::rebuild()
     Dash::clearLayout(m_body);
     m_message = nullptr;
     m_inputRow->setVisible(m_editable);
-    m_addButton->setEnabled(!m_adding);
+    m_addButton->setEnabled(!isAdding());
     m_failureLabel->setText(m_loadFailed ? QString() : m_failure);
     m_failureLabel->setVisible(!m_loadFailed && !m_failure.isEmpty());
     int done = 0;
     for (const QJsonValue &t : m_todos)
         done += isDone(t.toObject()) ? 1 : 0;
-    m_count->setText(m_todos.isEmpty() || m_loading ? QString()
-                                                    : QStringLiteral("%1/%2").arg(done).arg(m_todos.size()));
+    m_count->setText(m_todos.isEmpty() || m_loading
+                         ? QString()
+                         : QStringLiteral("%1/%2").arg(done).arg(m_todos.size()));
     QWidget *host = content();
     if (m_loading) {
         m_body->addWidget(new Spinner(host), 0, Qt::AlignCenter);
@@ -300,21 +346,24 @@ void DashboardTodoCard::rebuild()
                                           : QStringLiteral("radio_button_unchecked"),
                                    ticked ? QColor(0xFF00B853) : QColor(0xFF94A3B8), 20));
         check->setEnabled(m_editable);
-        connect(check, &QToolButton::clicked, this, [this, id] { toggle(id); }, Qt::QueuedConnection);
+        connect(
+            check, &QToolButton::clicked, this, [this, id] { toggle(id); }, Qt::QueuedConnection);
         line->addWidget(check);
         auto *text = new QLabel(todo.value(QStringLiteral("text")).toString(), row);
         text->setObjectName(QStringLiteral("todoText"));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        text->setStyleSheet(ticked ? QStringLiteral("color: #94A3B8; text-decoration: line-through;")
-                                   : QStringLiteral("color: #1E293B;"));
+        text->setStyleSheet(ticked
+                                ? QStringLiteral("color: #94A3B8; text-decoration: line-through;")
+                                : QStringLiteral("color: #1E293B;"));
         line->addWidget(text, 1);
         const QString tag = dayTag(todo, m_day);
         if (!tag.isEmpty()) {
             auto *chip = new QLabel(tag, row);
             chip->setObjectName(QStringLiteral("todoDayTag"));
-            chip->setStyleSheet(QStringLiteral("color: #B45309; background: #FEF3C7; "
-                                               "border-radius: 6px; padding: 1px 6px; font-size: 11px;"));
+            chip->setStyleSheet(
+                QStringLiteral("color: #B45309; background: #FEF3C7; "
+                               "border-radius: 6px; padding: 1px 6px; font-size: 11px;"));
             line->addWidget(chip);
         }
         if (m_editable) {
@@ -322,7 +371,9 @@ void DashboardTodoCard::rebuild()
             cross->setObjectName(QStringLiteral("todoDelete"));
             cross->setAutoRaise(true);
             cross->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFF94A3B8), 16));
-            connect(cross, &QToolButton::clicked, this, [this, id] { remove(id); }, Qt::QueuedConnection);
+            connect(
+                cross, &QToolButton::clicked, this, [this, id] { remove(id); },
+                Qt::QueuedConnection);
             line->addWidget(cross);
         }
         m_body->addWidget(row);

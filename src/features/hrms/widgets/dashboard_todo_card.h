@@ -11,6 +11,9 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
 class LiveState;
 class QLabel;
 class QLineEdit;
@@ -35,7 +38,7 @@ public:
     QString day() const { return m_day; }
     QJsonArray todos() const { return m_todos; }
     bool isLoading() const { return m_loading; }
-    bool isAdding() const { return m_adding; }
+    bool isAdding() const;
     // The failure on show (load, add, tick or delete); empty when none.
     QString failure() const { return m_failure; }
     bool loadFailed() const { return m_loadFailed; }
@@ -62,7 +65,7 @@ private:
     LiveState *m_live = nullptr;
     QJsonArray m_todos;
     bool m_loading = true;
-    bool m_adding = false;
+    send::SendGuard *m_addGuard = nullptr;
     bool m_loadFailed = false;
     QString m_failure;
     int m_loadSerial = 0;
