@@ -204,10 +204,62 @@ qsizetype DashboardTodoCard::indexOf(qint64 id) const
     return -1;
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> tickTodo(qint64 id, bool done)
+{
+    co_await HrmsService::updateTodo(id, done);
+    co_return send::Outcome::done();
+}
+
+QCoro::Task<send::Outcome> deleteTodo(qint64 id)
+{
+    co_await HrmsService::deleteTodo(id);
+    co_return send::Outcome::done();
+}
+
+// The task as the server now holds it: found when it shows the change (ticked as done, or gone
+// when deleted is set).
+QCoro::Task<send::CheckResult> findChanged(QString day, qint64 id, bool done, bool deleted)
+{
+    QJsonArray list;
+    try {
+        list = co_await HrmsService::fetchTodos(day);
+    } catch (...) {
+        co_return send::CheckResult::unknown(
+            app_messages::describeApiError(std::current_exception()));
+    }
+    for (const QJsonValue &v : std::as_const(list)) {
+        const QJsonObject todo = v.toObject();
+        if (idOf(todo) != id)
+            continue;
+        if (!deleted && isDone(todo) == done)
+            co_return send::CheckResult::found(todo);
+        co_return send::CheckResult::notFound();
+    }
+    co_return deleted ? send::CheckResult::found() : send::CheckResult::notFound();
+}
+
+} // namespace
+
+send::SendGuard *DashboardTodoCard::rowGuard(qint64 id)
+{
+    send::SendGuard *&guard = m_rowGuards[id];
+    if (!guard) {
+        guard = new send::SendGuard(this, {QStringLiteral("the task"), QStringLiteral("updated")});
+        guard->setShowsErrors(false);
+        guard->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+            if (m_live->isLive())
+                setFailure(text);
+        });
+    }
+    return guard;
+}
+
 void DashboardTodoCard::toggle(qint64 id)
 {
     const qsizetype i = indexOf(id);
-    if (!m_editable || i < 0)
+    if (!m_editable || i < 0 || rowGuard(id)->isBusy())
         return;
     QJsonObject todo = m_todos.at(i).toObject();
     const bool done = !isDone(todo);
@@ -223,30 +275,32 @@ void DashboardTodoCard::toggle(qint64 id)
 QCoro::Task<> DashboardTodoCard::sendTick(qint64 id, bool done, QJsonValue oldDate)
 {
     QPointer<DashboardTodoCard> self(this);
-    try {
-        co_await HrmsService::updateTodo(id, done);
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        const qsizetype i = indexOf(id);
-        if (i >= 0) {
-            QJsonObject todo = m_todos.at(i).toObject();
-            todo.insert(QStringLiteral("is_done"), !done);
-            if (oldDate.isUndefined())
-                todo.remove(QStringLiteral("date"));
-            else
-                todo.insert(QStringLiteral("date"), oldDate);
-            m_todos.replace(i, todo);
-        }
-        setFailure(QStringLiteral("Could not update the task: ") +
-                   app_messages::describeApiError(e));
+    const QString day = m_day;
+    const QJsonObject body{{QStringLiteral("id"), id}, {QStringLiteral("is_done"), done}};
+    send::SendStep step = [id, done](QString) { return tickTodo(id, done); };
+    send::CheckStep check = [day, id, done]() { return findChanged(day, id, done, false); };
+    const send::Outcome outcome = co_await rowGuard(id)->run(send::fingerprint(body), step, check);
+    if (!self || !m_live->isLive() || outcome.ok() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    // Not saved (or not known to be): the tick goes back.
+    const qsizetype i = indexOf(id);
+    if (i >= 0) {
+        QJsonObject todo = m_todos.at(i).toObject();
+        todo.insert(QStringLiteral("is_done"), !done);
+        if (oldDate.isUndefined())
+            todo.remove(QStringLiteral("date"));
+        else
+            todo.insert(QStringLiteral("date"), oldDate);
+        m_todos.replace(i, todo);
     }
+    setFailure(outcome.timedOut ? outcome.message
+                                : QStringLiteral("Could not update the task: ") + outcome.message);
 }
 
 void DashboardTodoCard::remove(qint64 id)
 {
     const qsizetype i = indexOf(id);
-    if (!m_editable || i < 0)
+    if (!m_editable || i < 0 || rowGuard(id)->isBusy())
         return;
     m_todos.removeAt(i);
     rebuild();
@@ -256,15 +310,16 @@ void DashboardTodoCard::remove(qint64 id)
 QCoro::Task<> DashboardTodoCard::sendDelete(qint64 id)
 {
     QPointer<DashboardTodoCard> self(this);
-    try {
-        co_await HrmsService::deleteTodo(id);
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        setFailure(QStringLiteral("Could not delete the task: ") +
-                   app_messages::describeApiError(e));
-        load();
-    }
+    const QString day = m_day;
+    const QJsonObject body{{QStringLiteral("delete"), id}};
+    send::SendStep step = [id](QString) { return deleteTodo(id); };
+    send::CheckStep check = [day, id]() { return findChanged(day, id, false, true); };
+    const send::Outcome outcome = co_await rowGuard(id)->run(send::fingerprint(body), step, check);
+    if (!self || !m_live->isLive() || outcome.ok() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    setFailure(outcome.timedOut ? outcome.message
+                                : QStringLiteral("Could not delete the task: ") + outcome.message);
+    load();
 }
 
 void DashboardTodoCard::setFailure(const QString &message)

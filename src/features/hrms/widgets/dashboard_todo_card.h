@@ -7,6 +7,7 @@
 
 #include "features/hrms/widgets/dashboard_card_kit.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 #include <qcoro/qcorotask.h>
@@ -56,6 +57,7 @@ private:
     QCoro::Task<> create(QString text);
     QCoro::Task<> sendTick(qint64 id, bool done, QJsonValue oldDate);
     QCoro::Task<> sendDelete(qint64 id);
+    send::SendGuard *rowGuard(qint64 id);
     void setFailure(const QString &message);
     void rebuild();
     qsizetype indexOf(qint64 id) const;
@@ -66,6 +68,7 @@ private:
     QJsonArray m_todos;
     bool m_loading = true;
     send::SendGuard *m_addGuard = nullptr;
+    QHash<qint64, send::SendGuard *> m_rowGuards; // a tick or delete of one task at a time
     bool m_loadFailed = false;
     QString m_failure;
     int m_loadSerial = 0;
