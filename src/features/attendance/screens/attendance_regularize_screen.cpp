@@ -320,7 +320,9 @@ QCoro::Task<> AttendanceRegularizeScreen::submit()
         return sendClaim(date, checkIn, checkOut, reason, key);
     };
     send::CheckStep check = [date]() { return attendance_checks::findRegularization(date); };
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_send->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self)
         co_return;
     if (outcome.ok()) {
@@ -345,7 +347,9 @@ QCoro::Task<> AttendanceRegularizeScreen::withdraw(qint64 id)
     const QJsonObject body{{QStringLiteral("withdraw"), id}};
     send::SendStep step = [id](QString) { return withdrawClaim(id); };
     send::CheckStep check = [id]() { return attendance_checks::findWithdrawn(id); };
-    const send::Outcome outcome = co_await m_withdraw->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_withdraw->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self)
         co_return;
     if (outcome.ok() && m_live->isLive()) {

@@ -711,11 +711,12 @@ QCoro::Task<send::Outcome> punchStep(punch_check::Punch kind, std::optional<Punc
                                      QString breakType, std::optional<QString> note, QString key)
 {
     using punch_check::Punch;
+    const PunchLocation at = where.value_or(PunchLocation());
     QJsonObject reply;
     if (kind == Punch::ClockIn)
-        reply = co_await HrmsService::checkIn(where.value_or(PunchLocation()), key);
+        reply = co_await HrmsService::checkIn(at, key);
     else if (kind == Punch::ClockOut)
-        reply = co_await HrmsService::checkOut(where.value_or(PunchLocation()), key);
+        reply = co_await HrmsService::checkOut(at, key);
     else if (kind == Punch::BreakStart)
         reply = co_await HrmsService::startBreak(breakType, note, key);
     else
@@ -740,7 +741,9 @@ QCoro::Task<> AttendanceScreen::sendPunch(punch_check::Punch kind, QString done,
     };
     send::CheckStep check = [kind]() { return punch_check::findToday(kind); };
     send::SendGuard *guard = m_punchGuards.at(int(kind));
-    const send::Outcome outcome = co_await guard->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = guard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self || !m_live->isLive())
         co_return;
     if (outcome.ok()) {
@@ -784,7 +787,10 @@ QCoro::Task<> AttendanceScreen::punch(bool clockIn)
                          QStringLiteral(" - ") + location->label();
     const punch_check::Punch kind =
         clockIn ? punch_check::Punch::ClockIn : punch_check::Punch::ClockOut;
-    co_await sendPunch(kind, done, location, QString(), std::nullopt);
+    const QString noBreak;
+    const std::optional<QString> noNote;
+    QCoro::Task<> sending = sendPunch(kind, done, location, noBreak, noNote);
+    co_await sending;
 }
 
 QCoro::Task<> AttendanceScreen::startBreak(QString code)
@@ -799,7 +805,9 @@ QCoro::Task<> AttendanceScreen::startBreak(QString code)
             co_return;
     }
     const QString done = attendance_day::breakLabel(code) + QStringLiteral(" started");
-    co_await sendPunch(punch_check::Punch::BreakStart, done, std::nullopt, code, note);
+    const std::optional<PunchLocation> nowhere;
+    QCoro::Task<> sending = sendPunch(punch_check::Punch::BreakStart, done, nowhere, code, note);
+    co_await sending;
 }
 
 QCoro::Task<> AttendanceScreen::resume()
@@ -807,5 +815,9 @@ QCoro::Task<> AttendanceScreen::resume()
     if (isActing())
         co_return;
     const QString done = QStringLiteral("Resumed work");
-    co_await sendPunch(punch_check::Punch::BreakEnd, done, std::nullopt, QString(), std::nullopt);
+    const std::optional<PunchLocation> nowhere;
+    const QString noBreak;
+    const std::optional<QString> noNote;
+    QCoro::Task<> sending = sendPunch(punch_check::Punch::BreakEnd, done, nowhere, noBreak, noNote);
+    co_await sending;
 }

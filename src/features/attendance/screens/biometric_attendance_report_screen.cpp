@@ -351,7 +351,9 @@ QCoro::Task<> BiometricAttendanceReportScreen::mapDeviceUser(QString deviceUserI
     send::SendStep step = [deviceUserId, employee](QString) {
         return saveMapping(deviceUserId, employee);
     };
-    const send::Outcome outcome = co_await m_mapGuard->run(send::fingerprint(body), step);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_mapGuard->run(bodyPrint, step);
+    const send::Outcome outcome = co_await running;
     if (self && outcome.ok() && m_live->isLive()) {
         workforce_ui::wfSnack(this, QStringLiteral("Mapped"));
         co_await load();

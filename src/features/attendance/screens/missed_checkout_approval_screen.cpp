@@ -161,7 +161,9 @@ QCoro::Task<> MissedCheckoutApprovalScreen::decide(QJsonObject claim, bool appro
     // The row shows which claim is being decided while the guard runs.
     m_deciding = id;
     render();
-    const send::Outcome outcome = co_await m_decide->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_decide->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self)
         co_return;
     if (outcome.ok() && m_live->isLive()) {

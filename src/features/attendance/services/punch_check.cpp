@@ -57,26 +57,38 @@ bool recorded(const QJsonObject &attendance, Punch punch)
     return false;
 }
 
+namespace {
+
+// What today's record in a month's list says about the punch.
+send::CheckResult todayIn(const QJsonArray &list, const QString &key, Punch punch)
+{
+    for (const QJsonValue &v : list) {
+        const QJsonObject record = v.toObject();
+        if (record.value(QStringLiteral("date")).toString() != key)
+            continue;
+        return recorded(record, punch) ? send::CheckResult::found(record)
+                                       : send::CheckResult::notFound();
+    }
+    return send::CheckResult::notFound();
+}
+
+} // namespace
+
 QCoro::Task<send::CheckResult> findToday(Punch punch)
 {
     const QDate today = date_utils::todayIst();
     const QString key = today.toString(QStringLiteral("yyyy-MM-dd"));
-    QJsonArray list;
+    std::optional<QJsonArray> list;
+    QString failure;
     try {
         list = co_await HrmsService::fetchMyAttendance(today.month(), today.year());
     } catch (...) {
-        co_return send::CheckResult::unknown(
-            app_messages::describeApiError(std::current_exception()));
+        failure = app_messages::describeApiError(std::current_exception());
     }
-    for (const QJsonValue &v : std::as_const(list)) {
-        const QJsonObject record = v.toObject();
-        if (record.value(QStringLiteral("date")).toString() != key)
-            continue;
-        if (recorded(record, punch))
-            co_return send::CheckResult::found(record);
-        co_return send::CheckResult::notFound();
-    }
-    co_return send::CheckResult::notFound();
+    send::CheckResult result = send::CheckResult::unknown(failure);
+    if (list)
+        result = todayIn(*list, key, punch);
+    co_return std::as_const(result);
 }
 
 QString unconfirmedNote(Punch punch)

@@ -197,7 +197,9 @@ QCoro::Task<> EditStatusDialog::save()
     send::CheckStep check = [employee, date, status]() {
         return attendance_checks::findDayStatus(employee, date, status);
     };
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_send->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self || !outcome.ok())
         co_return;
     m_leave->markClean();

@@ -387,7 +387,9 @@ QCoro::Task<> ManualAttendanceDialog::save()
     send::CheckStep check = [employee, date]() {
         return attendance_checks::findEnteredDay(employee, date);
     };
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_send->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self)
         co_return;
     if (outcome.ok()) {

@@ -216,7 +216,9 @@ QCoro::Task<> MissedCheckoutDialog::submit()
         return explain(dateText, checkOut, reason, key);
     };
     send::CheckStep check = [dateText]() { return attendance_checks::findExplainedDay(dateText); };
-    const send::Outcome outcome = co_await m_guard->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_guard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self)
         co_return;
     if (outcome.ok()) {

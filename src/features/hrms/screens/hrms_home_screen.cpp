@@ -918,11 +918,12 @@ QCoro::Task<send::Outcome> punchStep(punch_check::Punch kind, std::optional<Punc
                                      QString breakType, std::optional<QString> note, QString key)
 {
     using punch_check::Punch;
+    const PunchLocation at = where.value_or(PunchLocation());
     QJsonObject reply;
     if (kind == Punch::ClockIn)
-        reply = co_await HrmsService::checkIn(where.value_or(PunchLocation()), key);
+        reply = co_await HrmsService::checkIn(at, key);
     else if (kind == Punch::ClockOut)
-        reply = co_await HrmsService::checkOut(where.value_or(PunchLocation()), key);
+        reply = co_await HrmsService::checkOut(at, key);
     else if (kind == Punch::BreakStart)
         reply = co_await HrmsService::startBreak(breakType, note, key);
     else
@@ -954,7 +955,9 @@ QCoro::Task<> HrmsHomeScreen::decideLeave(qint64 id, bool approve)
         return decideStep(id, approve, remarks);
     };
     send::CheckStep check = [id]() { return findDecided(id); };
-    const send::Outcome outcome = co_await m_decideGuard->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_decideGuard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self || !live() || !outcome.ok())
         co_return;
     msg(approve ? QStringLiteral("Leave approved") : QStringLiteral("Leave rejected"));
@@ -981,7 +984,9 @@ QCoro::Task<> HrmsHomeScreen::sendPunch(punch_check::Punch kind, QString success
     };
     send::CheckStep check = [kind]() { return punch_check::findToday(kind); };
     send::SendGuard *guard = guardFor(kind);
-    const send::Outcome outcome = co_await guard->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = guard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self || !live())
         co_return;
     if (outcome.ok()) {
@@ -1016,7 +1021,9 @@ QCoro::Task<> HrmsHomeScreen::startBreak(QString code)
             co_return;
     }
     const QString success = hrms_home::breakLabel(code) + QStringLiteral(" started");
-    co_await sendPunch(punch_check::Punch::BreakStart, success, std::nullopt, code, note);
+    const std::optional<PunchLocation> nowhere;
+    QCoro::Task<> sending = sendPunch(punch_check::Punch::BreakStart, success, nowhere, code, note);
+    co_await sending;
 }
 
 QCoro::Task<> HrmsHomeScreen::resumeWork()
@@ -1024,8 +1031,12 @@ QCoro::Task<> HrmsHomeScreen::resumeWork()
     if (isBusy())
         co_return;
     const QString success = QStringLiteral("Resumed work");
-    co_await sendPunch(punch_check::Punch::BreakEnd, success, std::nullopt, QString(),
-                       std::nullopt);
+    const std::optional<PunchLocation> nowhere;
+    const QString noBreak;
+    const std::optional<QString> noNote;
+    QCoro::Task<> sending =
+        sendPunch(punch_check::Punch::BreakEnd, success, nowhere, noBreak, noNote);
+    co_await sending;
 }
 
 QCoro::Task<> HrmsHomeScreen::clockIn()
@@ -1057,7 +1068,10 @@ QCoro::Task<> HrmsHomeScreen::punch(QString action, QString success, bool in)
     }
     const QString message = success + QStringLiteral(" - ") + location->label();
     const punch_check::Punch kind = in ? punch_check::Punch::ClockIn : punch_check::Punch::ClockOut;
-    co_await sendPunch(kind, message, location, QString(), std::nullopt);
+    const QString noBreak;
+    const std::optional<QString> noNote;
+    QCoro::Task<> sending = sendPunch(kind, message, location, noBreak, noNote);
+    co_await sending;
 }
 
 // ---- start-up

@@ -276,8 +276,9 @@ QCoro::Task<> CelebrationWishes::sendComment(QString text)
     send::CheckStep check = [code, kind, text, before]() {
         return findComment(code, kind, text, before);
     };
-    const send::Outcome outcome =
-        co_await m_commentGuard->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_commentGuard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
     m_field->clear();
@@ -302,7 +303,9 @@ QCoro::Task<> CelebrationWishes::sendReaction(QString emoji)
                            {QStringLiteral("kind"), kind},
                            {QStringLiteral("emoji"), emoji}};
     send::SendStep step = [code, kind, emoji](QString) { return postReaction(code, kind, emoji); };
-    const send::Outcome outcome = co_await m_reactGuard->run(send::fingerprint(body), step);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_reactGuard->run(bodyPrint, step);
+    const send::Outcome outcome = co_await running;
     if (self && outcome.ok() && !outcome.confirmedByCheck)
         absorb(outcome.reply);
 }

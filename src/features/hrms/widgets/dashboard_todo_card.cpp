@@ -183,7 +183,9 @@ QCoro::Task<> DashboardTodoCard::create(QString text)
     const QJsonObject body{{QStringLiteral("date"), day}, {QStringLiteral("text"), text}};
     send::SendStep step = [day, text](QString key) { return addTodo(day, text, key); };
     send::CheckStep check = [day, text, before]() { return findAdded(day, text, before); };
-    const send::Outcome outcome = co_await m_addGuard->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_addGuard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self || !m_live->isLive())
         co_return;
     if (outcome.ok()) {
@@ -279,7 +281,9 @@ QCoro::Task<> DashboardTodoCard::sendTick(qint64 id, bool done, QJsonValue oldDa
     const QJsonObject body{{QStringLiteral("id"), id}, {QStringLiteral("is_done"), done}};
     send::SendStep step = [id, done](QString) { return tickTodo(id, done); };
     send::CheckStep check = [day, id, done]() { return findChanged(day, id, done, false); };
-    const send::Outcome outcome = co_await rowGuard(id)->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = rowGuard(id)->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self || !m_live->isLive() || outcome.ok() || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     // Not saved (or not known to be): the tick goes back.
@@ -314,7 +318,9 @@ QCoro::Task<> DashboardTodoCard::sendDelete(qint64 id)
     const QJsonObject body{{QStringLiteral("delete"), id}};
     send::SendStep step = [id](QString) { return deleteTodo(id); };
     send::CheckStep check = [day, id]() { return findChanged(day, id, false, true); };
-    const send::Outcome outcome = co_await rowGuard(id)->run(send::fingerprint(body), step, check);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = rowGuard(id)->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self || !m_live->isLive() || outcome.ok() || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     setFailure(outcome.timedOut ? outcome.message
