@@ -22,8 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using norvane::test::await;
 using norvane::test::findChildWidget;
@@ -123,6 +123,56 @@ private slots:
                  (QJsonObject{{"employee", 3}, {"date", "2025-03-04"}}));
         QCOMPARE(body.value("status").toString(), QStringLiteral("ABSENT"));
         QVERIFY(!body.contains("remarks"));
+    }
+
+    // The typed forms of the register: Cancel closes an untouched form at once and asks before
+    // typed input goes (the answer here keeps the form).
+    void cancelAsksOnlyAfterTyping_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("manual entry untouched") << true << false;
+        QTest::newRow("manual entry typed") << true << true;
+        QTest::newRow("status override untouched") << false << false;
+        QTest::newRow("status override typed") << false << true;
+    }
+    void cancelAsksOnlyAfterTyping()
+    {
+        QFETCH(bool, manual);
+        QFETCH(bool, typed);
+        std::unique_ptr<QDialog> dialog;
+        if (manual)
+            dialog = std::make_unique<ManualAttendanceDialog>(QList<QJsonObject>{}, 4);
+        else
+            dialog = std::make_unique<EditStatusDialog>(
+                QJsonObject{{"id", 5}, {"status", "ABSENT"}, {"remarks", ""}});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        if (typed) {
+            auto *field = findChildWidget<QPlainTextEdit>(
+                dialog.get(), manual ? "manualReason" : "editStatusRemarks");
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("late bus"));
+        }
+        QObject scope;
+        bool asked = false;
+        QTimer::singleShot(100, &scope, [&asked] {
+            if (QDialog *question = norvane::test::openDialog(QStringLiteral("leaveGuardDialog"))) {
+                asked = true;
+                findChildWidget<QPushButton>(question, "leaveGuardKeep")->click();
+            }
+        });
+        findChildWidget<QPushButton>(dialog.get(), manual ? "manualCancel" : "wfCancel")->click();
+        if (typed) {
+            QTRY_VERIFY(asked);
+            QTest::qWait(50);
+            QVERIFY(dialog->isVisible());
+        } else {
+            QTRY_VERIFY(!dialog->isVisible());
+            QTest::qWait(150);
+            QVERIFY(!asked);
+        }
+        QCOMPARE(m_backend->requestCount(), 0);
     }
 
     void manualEntrySendsAnOpenDay()

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using att_test::hrms;
 using norvane::test::click;
@@ -140,7 +141,16 @@ private slots:
         QVERIFY(norvane::test::child<QPushButton>(dialog, "missedSend")->isEnabled());
         QCOMPARE(norvane::test::child<QPlainTextEdit>(dialog, "missedReason")->toPlainText(),
                  QStringLiteral("Client site"));
-        dialog->reject(); // a tap beside it
+        // A tap beside it asks before the typed reason goes.
+        bool asked = false;
+        QTimer::singleShot(50, dialog, [&asked, dialog] {
+            QDialog *question = norvane::test::openDialog(QStringLiteral("leaveGuardDialog"));
+            asked = question && dialog->isVisible();
+            if (question)
+                norvane::test::child<QPushButton>(question, "leaveGuardDiscard")->click();
+        });
+        dialog->reject();
+        QTRY_VERIFY(asked);
         QTRY_VERIFY(pending->done);
         QCOMPARE(*pending->value, false);
     }

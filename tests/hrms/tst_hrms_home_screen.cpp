@@ -4,23 +4,25 @@
 #include "hrms_home_test.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/profile_photo_service.h"
 #include "core/widgets/error_retry_block.h"
 #include "features/hr/models/punch_location.h"
+#include "features/hr/widgets/reject_reason_dialog.h"
 #include "features/hrms/models/hrms_home_text.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/screens/hrms_home_screen.h"
 #include "features/hrms/widgets/announcement_dialog.h"
 #include "features/hrms/widgets/attendance_clock_card.h"
 #include "features/hrms/widgets/leave_approvals_card.h"
-#include "features/hr/widgets/reject_reason_dialog.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <atomic>
 
@@ -94,7 +96,8 @@ class TstHrmsHomeScreen : public QObject
     HrmsHomeScreen *loadedHome()
     {
         HrmsHomeScreen *home = openHome();
-        if (home && !QTest::qWaitFor([home] { return home->dashboard() || !home->loadError().isEmpty(); }))
+        if (home &&
+            !QTest::qWaitFor([home] { return home->dashboard() || !home->loadError().isEmpty(); }))
             return nullptr;
         return home;
     }
@@ -125,13 +128,15 @@ private slots:
             m_onboarded << profile;
             co_return;
         };
-        hooks.locatePunch = [this](QWidget *, QString) -> QCoro::Task<std::optional<PunchLocation>> {
+        hooks.locatePunch = [this](QWidget *,
+                                   QString) -> QCoro::Task<std::optional<PunchLocation>> {
             co_return std::as_const(m_location);
         };
         hrms_home::setHooks(hooks);
         m_b.backend->on("GET", kQueue, FakeBackend::json(200, QJsonArray()));
         m_b.backend->on("GET", kPostings, FakeBackend::json(200, QJsonArray()));
-        m_b.backend->on("GET", kProfile, FakeBackend::json(200, QJsonObject{{"onboarding_status", "APPROVED"}}));
+        m_b.backend->on("GET", kProfile,
+                        FakeBackend::json(200, QJsonObject{{"onboarding_status", "APPROVED"}}));
         answer(dashboardFor("today"));
     }
     void cleanup()
@@ -204,7 +209,8 @@ private slots:
         HrmsHomeScreen *home = loadedHome();
         QVERIFY(home);
         auto first = std::make_shared<std::atomic<int>>(0);
-        m_b.backend->hold("GET", kDashboard, [first](const RecordedRequest &) { return ++*first == 1; });
+        m_b.backend->hold("GET", kDashboard,
+                          [first](const RecordedRequest &) { return ++*first == 1; });
         detach(home->load()); // held
         QVERIFY(m_b.backend->waitForHeld("GET", kDashboard, 1));
         detach(home->load()); // answers "new" at once
@@ -223,21 +229,23 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("clock in") << true << api("/attendance/check-in/")
                                   << "Clocked in - Location captured (±12 m)";
-        QTest::newRow("clock out") << false << api("/attendance/check-out/")
-                                   << "Clocked out - Location captured (±12 m)";
+        QTest::newRow("clock out")
+            << false << api("/attendance/check-out/") << "Clocked out - Location captured (±12 m)";
     }
     void punchesSendTheLocation()
     {
         QFETCH(bool, in);
         QFETCH(QString, path);
         QFETCH(QString, message);
-        answer(dashboardFor("t", in ? QJsonObject() : QJsonObject{{"check_in", "2026-12-18T03:50:00Z"}}));
+        answer(dashboardFor("t", in ? QJsonObject()
+                                    : QJsonObject{{"check_in", "2026-12-18T03:50:00Z"}}));
         m_b.backend->on("POST", path, FakeBackend::json(201, QJsonObject{}));
         HrmsHomeScreen *home = loadedHome();
         QVERIFY(home);
         QTRY_VERIFY(!home->isLoading());
         const int loads = m_b.backend->requests("GET", kDashboard).size();
-        QPushButton *button = in ? home->clockCard()->clockInButton() : home->clockCard()->clockOutButton();
+        QPushButton *button =
+            in ? home->clockCard()->clockInButton() : home->clockCard()->clockOutButton();
         QVERIFY(button && button->isEnabled());
         button->click();
         QVERIFY(m_b.backend->waitForRequests("POST", path, 1));
@@ -254,6 +262,85 @@ private slots:
         await(in ? home->clockIn() : home->clockOut());
         QVERIFY(!home->isBusy());
         QCOMPARE(m_b.backend->requests("POST", path).size(), 1);
+    }
+
+    // A clock-in that gets no answer in time: one POST, the controls locked until today's
+    // record has been reloaded, and the check's finding decides what the card offers next.
+    void clockInTimeoutIsChecked_data()
+    {
+        QTest::addColumn<int>("recordStatus");
+        QTest::addColumn<bool>("checkedIn");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("offeredAgain");
+        QTest::newRow("check finds the check-in")
+            << 200 << true << "Clocked in - Location captured (±12 m)" << false;
+        QTest::newRow("check finds none")
+            << 200 << false << "The clock-in was not recorded. You can try again." << true;
+        QTest::newRow("check fails")
+            << 500 << false << "Whether the clock-in was recorded could not be checked" << false;
+    }
+    void clockInTimeoutIsChecked()
+    {
+        QFETCH(int, recordStatus);
+        QFETCH(bool, checkedIn);
+        QFETCH(QString, message);
+        QFETCH(bool, offeredAgain);
+        const QString checkInPath = api("/attendance/check-in/");
+        const QString mine = api("/attendance/me/");
+        m_b.backend->on("POST", checkInPath, FakeBackend::json(201, QJsonObject{}));
+        m_b.backend->hold("POST", checkInPath);
+        QJsonArray month;
+        if (checkedIn)
+            month.append(QJsonObject{{"date", todayKey()}, {"check_in", "2026-12-18T03:50:00Z"}});
+        m_b.backend->on("GET", mine,
+                        recordStatus == 200
+                            ? FakeBackend::json(200, month)
+                            : FakeBackend::json(500, QJsonObject{{"error", "Down"}}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(!home->isLoading());
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+
+        QPushButton *button = home->clockCard()->clockInButton();
+        QVERIFY(button && button->isEnabled());
+        answer(dashboardFor("t", checkedIn ? QJsonObject{{"check_in", "2026-12-18T03:50:00Z"}}
+                                           : QJsonObject()));
+        button->click();
+        QVERIFY(m_b.backend->waitForHeld("POST", checkInPath, 1));
+        // A second press, by the button or the action, sends nothing while the first runs.
+        QVERIFY(!home->clockCard()->clockInButton()->isEnabled());
+        home->clockCard()->clockInButton()->click();
+        await(home->clockIn());
+        QVERIFY(m_b.backend->waitForRequests("GET", mine, 1, 5000));
+        QTRY_VERIFY(!home->isBusy());
+        QTRY_VERIFY2(snackText(m_b.window.get()).startsWith(message),
+                     qPrintable(snackText(m_b.window.get())));
+
+        const QList<RecordedRequest> posts = m_b.backend->requests("POST", checkInPath);
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        AttendanceClockCard *card = home->clockCard();
+        if (checkedIn) {
+            QTRY_VERIFY(card->clockOutButton() && card->clockOutButton()->isEnabled());
+            QVERIFY(home->punchNote().isEmpty());
+        } else {
+            QVERIFY(card->clockInButton());
+            QCOMPARE(card->clockInButton()->isEnabled(), offeredAgain);
+            QCOMPARE(home->punchNote().isEmpty(), offeredAgain);
+            if (!offeredAgain)
+                QVERIFY(card->actionNote().contains("not confirmed"));
+        }
+        if (offeredAgain) {
+            // Offered again: the resend is the same request, under the same key.
+            m_b.backend->release("POST", checkInPath);
+            card->clockInButton()->click();
+            QVERIFY(m_b.backend->waitForRequests("POST", checkInPath, 2));
+            QCOMPARE(m_b.backend->requests("POST", checkInPath).last().header("Idempotency-Key"),
+                     posts.first().header("Idempotency-Key"));
+            QTRY_VERIFY(!home->isBusy());
+        }
+        m_b.backend->releaseAll();
     }
 
     void breaks()
@@ -274,7 +361,8 @@ private slots:
         // "Other" asks for a reason: an empty one keeps the dialog open.
         QCoro::Task<> other = home->startBreak(QStringLiteral("OTHER"));
         QDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = m_b.window->findChild<QDialog *>("breakReasonDialog")) && dialog->isVisible());
+        QTRY_VERIFY((dialog = m_b.window->findChild<QDialog *>("breakReasonDialog")) &&
+                    dialog->isVisible());
         auto *startButton = dialog->findChild<QPushButton *>("startBreak");
         startButton->click();
         QVERIFY(dialog->isVisible());
@@ -290,7 +378,8 @@ private slots:
         QCOMPARE(snackText(m_b.window.get()), QStringLiteral("Resumed work"));
 
         // A refused break shows the server's text and does not reload.
-        m_b.backend->on("POST", start, FakeBackend::json(400, QJsonObject{{"error", "Already on break"}}));
+        m_b.backend->on("POST", start,
+                        FakeBackend::json(400, QJsonObject{{"error", "Already on break"}}));
         const int loads = m_b.backend->requests("GET", kDashboard).size();
         await(home->startBreak(QStringLiteral("LUNCH")));
         QVERIFY(snackText(m_b.window.get()).contains("Already on break"));
@@ -302,7 +391,8 @@ private slots:
     {
         const QString decide = api("/leave-requests/301/decide/");
         m_b.backend->on("GET", kQueue,
-                        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 301}, {"employee_name", "Anita"}}}));
+                        FakeBackend::json(
+                            200, QJsonArray{QJsonObject{{"id", 301}, {"employee_name", "Anita"}}}));
         m_b.backend->on("POST", decide, FakeBackend::json(200, QJsonObject{}));
         HrmsHomeScreen *home = loadedHome();
         QVERIFY(home);
@@ -317,13 +407,15 @@ private slots:
         // Reject: cancelling the reason sends nothing.
         QCoro::Task<> cancelled = home->decideLeave(301, false);
         RejectReasonDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = m_b.window->findChild<RejectReasonDialog *>()) && dialog->isVisible());
+        QTRY_VERIFY((dialog = m_b.window->findChild<RejectReasonDialog *>()) &&
+                    dialog->isVisible());
         dialog->reject();
         await(std::move(cancelled));
         QCOMPARE(m_b.backend->requests("POST", decide).size(), 1);
 
         QCoro::Task<> rejected = home->decideLeave(301, false);
-        QTRY_VERIFY((dialog = m_b.window->findChild<RejectReasonDialog *>()) && dialog->isVisible());
+        QTRY_VERIFY((dialog = m_b.window->findChild<RejectReasonDialog *>()) &&
+                    dialog->isVisible());
         dialog->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral("Team is short"));
         dialog->submit();
         await(std::move(rejected));
@@ -332,7 +424,8 @@ private slots:
         QCOMPARE(snackText(m_b.window.get()), QStringLiteral("Leave rejected"));
 
         // A refused decision keeps the queue and shows the server's text.
-        m_b.backend->on("POST", decide, FakeBackend::json(403, QJsonObject{{"error", "Not your team"}}));
+        m_b.backend->on("POST", decide,
+                        FakeBackend::json(403, QJsonObject{{"error", "Not your team"}}));
         const int loads = m_b.backend->requests("GET", kDashboard).size();
         await(home->decideLeave(301, true));
         QVERIFY(snackText(m_b.window.get()).contains("Not your team"));
@@ -341,7 +434,8 @@ private slots:
 
     void failedQueueIsNotAnEmptyQueue()
     {
-        m_b.backend->on("GET", kQueue, FakeBackend::json(500, QJsonObject{{"error", "Queue down"}}));
+        m_b.backend->on("GET", kQueue,
+                        FakeBackend::json(500, QJsonObject{{"error", "Queue down"}}));
         HrmsHomeScreen *home = loadedHome();
         QVERIFY(home);
         QTRY_VERIFY(!home->isLoading());
@@ -355,8 +449,11 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("profile");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("not started") << QJsonObject{{"onboarding_status", "NOT_STARTED"}, {"profile_photo", ""}} << true;
-        QTest::newRow("approved") << QJsonObject{{"onboarding_status", "APPROVED"}, {"profile_photo", ""}} << false;
+        QTest::newRow("not started")
+            << QJsonObject{{"onboarding_status", "NOT_STARTED"}, {"profile_photo", ""}} << true;
+        QTest::newRow("approved") << QJsonObject{{"onboarding_status", "APPROVED"},
+                                                 {"profile_photo", ""}}
+                                  << false;
         QTest::newRow("none") << QJsonObject{{"profile_photo", ""}} << false;
     }
     void onboardingGate()
@@ -380,7 +477,8 @@ private slots:
         HrmsHomeScreen *home = loadedHome();
         QVERIFY(home);
         AnnouncementDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = m_b.window->findChild<AnnouncementDialog *>()) && dialog->isVisible());
+        QTRY_VERIFY((dialog = m_b.window->findChild<AnnouncementDialog *>()) &&
+                    dialog->isVisible());
         dialog->accept();
         QTRY_COMPARE(m_missedAsked, 1);
 

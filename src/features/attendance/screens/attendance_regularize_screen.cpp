@@ -1,11 +1,14 @@
 #include "features/attendance/screens/attendance_regularize_screen.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/attendance/models/attendance_claims.h"
+#include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/attendance/widgets/claim_widgets.h"
 #include "features/hr/services/hrms_service.h"
@@ -77,6 +80,24 @@ AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
     connect(m_reason, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_reasonCounter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(kReasonMax));
     });
+    const auto snack = [this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_live->isLive())
+            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+    };
+    m_send = new send::SendGuard(this, {QStringLiteral("the request"), QStringLiteral("sent")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier(snack);
+    m_withdraw =
+        new send::SendGuard(this, {QStringLiteral("the request"), QStringLiteral("withdrawn")});
+    m_withdraw->setNotifier(snack);
+    for (send::SendGuard *guard : {m_send, m_withdraw})
+        connect(guard, &send::SendGuard::busyChanged, this, [this] {
+            if (m_live->isLive() && !m_loading)
+                render();
+        });
+    // The reason is typed; the day and the times are picked (marked below).
+    m_leave = new LeaveGuard(this);
+    m_leave->watch(m_reason);
     m_wide = width() >= kRegularizeWideWidth;
     render();
     QTimer::singleShot(0, this, [this] {
@@ -152,6 +173,12 @@ void AttendanceRegularizeScreen::resetForm()
     m_departure.reset();
     m_reason->clear();
     m_error.reset();
+    m_leave->markClean();
+}
+
+bool AttendanceRegularizeScreen::isSending() const
+{
+    return m_send->isBusy() || m_withdraw->isBusy();
 }
 
 void AttendanceRegularizeScreen::select(const QString &date)
@@ -232,6 +259,7 @@ QCoro::Task<> AttendanceRegularizeScreen::pickArrival()
     if (!self || !picked)
         co_return;
     m_arrival = *picked;
+    m_leave->markDirty();
     render();
 }
 
@@ -243,43 +271,71 @@ QCoro::Task<> AttendanceRegularizeScreen::pickDeparture()
     if (!self || !picked)
         co_return;
     m_departure = *picked;
+    m_leave->markDirty();
     render();
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> sendClaim(QString date, QString checkIn, QString checkOut,
+                                     QString reason, QString key)
+{
+    const QJsonObject reply =
+        co_await HrmsService::submitAttendanceRegularization(date, checkIn, checkOut, reason, key);
+    co_return send::Outcome::done(reply);
+}
+
+QCoro::Task<send::Outcome> withdrawClaim(qint64 id)
+{
+    co_await HrmsService::cancelMissedCheckout(id);
+    co_return send::Outcome::done();
+}
+
+} // namespace
+
 QCoro::Task<> AttendanceRegularizeScreen::submit()
 {
-    if (m_sending)
+    if (isSending())
         co_return;
     QPointer<AttendanceRegularizeScreen> self(this);
-    const QString check = claims::regularizeError(m_selected.has_value(), m_arrival.has_value(),
-                                                  m_departure.has_value(), m_reason->text());
-    if (!check.isEmpty()) {
-        m_error = check;
+    const QString problem = claims::regularizeError(m_selected.has_value(), m_arrival.has_value(),
+                                                    m_departure.has_value(), m_reason->text());
+    if (!problem.isEmpty()) {
+        m_error = problem;
         render();
         co_return;
     }
-    m_sending = true;
     m_error.reset();
-    render();
     const QString date = *m_selected;
     const claims::ClaimStamps stamps =
         claims::claimStamps(QDate::fromString(date, Qt::ISODate), *m_arrival, *m_departure);
-    try {
-        co_await HrmsService::submitAttendanceRegularization(date, stamps.checkIn, stamps.checkOut,
-                                                             m_reason->text().trimmed());
-        if (self && m_live->isLive()) {
-            resetForm();
-            workforce_ui::wfSnack(this, QStringLiteral("Sent for approval"));
-            m_sending = false;
-            co_await load();
-        }
-    } catch (const AppError &e) {
-        if (self)
-            m_error = AppError::userText(e.message());
-    }
+    const QString reason = m_reason->text().trimmed();
+    const QString checkIn = stamps.checkIn;
+    const QString checkOut = stamps.checkOut;
+    const QJsonObject body{{QStringLiteral("date"), date},
+                           {QStringLiteral("check_in"), checkIn},
+                           {QStringLiteral("check_out"), checkOut},
+                           {QStringLiteral("reason"), reason}};
+    send::SendStep step = [date, checkIn, checkOut, reason](QString key) {
+        return sendClaim(date, checkIn, checkOut, reason, key);
+    };
+    send::CheckStep check = [date]() { return attendance_checks::findRegularization(date); };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_send->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self)
         co_return;
-    m_sending = false;
+    if (outcome.ok()) {
+        if (m_live->isLive()) {
+            resetForm();
+            workforce_ui::wfSnack(this, QStringLiteral("Sent for approval"));
+            co_await load();
+            if (!self)
+                co_return;
+        }
+    } else if (outcome.kind != send::Outcome::Kind::Ignored) {
+        m_error = outcome.message;
+    }
     if (m_live->isLive())
         render();
     emit submitFinished();
@@ -288,18 +344,21 @@ QCoro::Task<> AttendanceRegularizeScreen::submit()
 QCoro::Task<> AttendanceRegularizeScreen::withdraw(qint64 id)
 {
     QPointer<AttendanceRegularizeScreen> self(this);
-    try {
-        co_await HrmsService::cancelMissedCheckout(id);
-        if (self && m_live->isLive()) {
-            workforce_ui::wfSnack(this, QStringLiteral("Request withdrawn"));
-            co_await load();
-        }
-    } catch (const AppError &e) {
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
+    const QJsonObject body{{QStringLiteral("withdraw"), id}};
+    send::SendStep step = [id](QString) { return withdrawClaim(id); };
+    send::CheckStep check = [id]() { return attendance_checks::findWithdrawn(id); };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_withdraw->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self)
+        co_return;
+    if (outcome.ok() && m_live->isLive()) {
+        workforce_ui::wfSnack(this, QStringLiteral("Request withdrawn"));
+        co_await load();
+        if (!self)
+            co_return;
     }
-    if (self)
-        emit withdrawFinished();
+    emit withdrawFinished();
 }
 
 void AttendanceRegularizeScreen::render()
@@ -413,7 +472,7 @@ QWidget *AttendanceRegularizeScreen::formCard()
                 : QStringLiteral("Pick a date from the calendar"));
         calendar->setObjectName(QStringLiteral("calendarButton"));
         workforce_ui::wfSecondaryButton(calendar, hr_look::color(hr_look::brandBlue));
-        calendar->setEnabled(!m_sending);
+        calendar->setEnabled(!isSending());
         connect(calendar, &QPushButton::clicked, this, [this] { pickDay(); });
         col->addWidget(calendar);
 
@@ -432,7 +491,7 @@ QWidget *AttendanceRegularizeScreen::formCard()
             col->addLayout(times);
             col->addWidget(
                 hr_look::label(QStringLiteral("Reason"), 12, hr_look::slate, theme::weightMedium));
-            m_reason->setEnabled(!m_sending);
+            m_reason->setEnabled(!isSending());
             m_reason->show();
             col->addWidget(m_reason);
             m_reasonCounter->show();
@@ -449,8 +508,8 @@ QWidget *AttendanceRegularizeScreen::formCard()
                                              : QStringLiteral("Send for approval"));
             send->setObjectName(QStringLiteral("sendButton"));
             workforce_ui::wfPrimaryButton(send);
-            send->setEnabled(!m_sending);
-            if (m_sending)
+            send->setEnabled(!isSending());
+            if (isSending())
                 claim_widgets::showBusy(send, Qt::white);
             connect(send, &QPushButton::clicked, this, [this] { submit(); });
             col->addWidget(send);
@@ -530,7 +589,7 @@ QWidget *AttendanceRegularizeScreen::openDayRow(const QJsonObject &day)
     QPushButton *button = flatRowButton(content);
     button->setObjectName(QStringLiteral("openDayRow"));
     button->setProperty("date", day.value(QStringLiteral("date")).toString());
-    button->setEnabled(!m_sending);
+    button->setEnabled(!isSending());
     const QString date = day.value(QStringLiteral("date")).toString();
     connect(button, &QPushButton::clicked, this, [this, date] { select(date); });
     return button;
@@ -591,7 +650,7 @@ QWidget *AttendanceRegularizeScreen::timeField(const QString &label,
                               .arg(hr_look::color(hr_look::line).name(),
                                    hr_look::color(time ? hr_look::ink : hr_look::greyText).name(),
                                    hr_look::color(hr_look::page).name()));
-    button->setEnabled(!m_sending);
+    button->setEnabled(!isSending());
     connect(button, &QPushButton::clicked, this, [this, arrival] {
         if (arrival)
             pickArrival();

@@ -12,6 +12,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
+class LeaveGuard;
 class LiveState;
 class QLabel;
 class QLineEdit;
@@ -24,7 +28,8 @@ public:
     explicit AttendanceRegularizeScreen(QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
-    bool isSending() const { return m_sending; }
+    bool isSending() const;
+    LeaveGuard *leaveGuard() const { return m_leave; }
     const QList<QJsonObject> &days() const { return m_days; }
     const QList<QJsonObject> &requests() const { return m_requests; }
     int maxAgeDays() const { return m_maxAge; }
@@ -76,7 +81,9 @@ private:
     QLineEdit *m_reason = nullptr; // kept across renders
     QLabel *m_reasonCounter = nullptr;
     bool m_loading = true;
-    bool m_sending = false;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_withdraw = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QList<QJsonObject> m_days;
     QList<QJsonObject> m_requests;
     int m_maxAge = 31;

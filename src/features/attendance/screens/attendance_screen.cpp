@@ -1,12 +1,14 @@
-#include "core/utils/date_utils.h"
 #include "features/attendance/screens/attendance_screen.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/header_icon_button.h"
 #include "features/attendance/models/attendance_day_rules.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/services/attendance_failure.h"
+#include "features/attendance/services/punch_check.h"
 #include "features/attendance/widgets/attendance_detail_dialog.h"
 #include "features/attendance/widgets/attendance_month_calendar.h"
 #include "features/attendance/widgets/attendance_rows.h"
@@ -149,8 +151,31 @@ AttendanceScreen::AttendanceScreen(QWidget *parent)
     setObjectName(QStringLiteral("attendanceScreen"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    using punch_check::Punch;
+    for (const Punch kind : {Punch::ClockIn, Punch::ClockOut, Punch::BreakStart, Punch::BreakEnd}) {
+        auto *guard = new send::SendGuard(this, punch_check::texts(kind));
+        guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+            if (m_live->isLive())
+                message(text, tone == send::SendGuard::Tone::Error);
+        });
+        connect(guard, &send::SendGuard::busyChanged, this, [this] {
+            if (m_live->isLive())
+                render();
+        });
+        m_punchGuards << guard;
+    }
     render();
     QTimer::singleShot(0, this, [this] { QCoro::Task<> t = load(false); });
+}
+
+bool AttendanceScreen::isActing() const
+{
+    if (m_settling)
+        return true;
+    for (const send::SendGuard *guard : m_punchGuards)
+        if (guard->isBusy())
+            return true;
+    return false;
 }
 
 AttendanceScreen::~AttendanceScreen() = default;
@@ -256,7 +281,8 @@ QWidget *AttendanceScreen::clockCard()
     const bool in = hasValue(r, QStringLiteral("check_in"));
     const bool out = hasValue(r, QStringLiteral("check_out"));
     const bool onBreak = r.value(QStringLiteral("on_break")).toBool();
-    const attendance_day::DayState state = attendance_day::dayState(m_today, date_utils::todayIst());
+    const attendance_day::DayState state =
+        attendance_day::dayState(m_today, date_utils::todayIst());
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -283,18 +309,24 @@ QWidget *AttendanceScreen::clockCard()
     head->addLayout(titles, 1);
     column->addLayout(head);
 
+    if (!m_punchNote.isEmpty()) {
+        auto *hold = hr_look::label(m_punchNote, 12.5, hr_look::slate);
+        hold->setObjectName(QStringLiteral("attPunchHold"));
+        hold->setWordWrap(true);
+        column->addWidget(hold);
+    }
     auto *buttons = new QHBoxLayout;
     auto *clockIn =
         new QPushButton(out ? QStringLiteral("Clock in again") : QStringLiteral("Clock in"));
     clockIn->setObjectName(QStringLiteral("attClockIn"));
     workforce_ui::wfPrimaryButton(clockIn, QColor::fromRgba(kAttGreen));
-    clockIn->setEnabled(!m_acting && (!in || out));
+    clockIn->setEnabled(!isActing() && m_punchNote.isEmpty() && (!in || out));
     connect(clockIn, &QPushButton::clicked, this, [this] { QCoro::Task<> t = punch(true); });
     buttons->addWidget(clockIn);
     auto *clockOut = new QPushButton(QStringLiteral("Clock out"));
     clockOut->setObjectName(QStringLiteral("attClockOut"));
     workforce_ui::wfPrimaryButton(clockOut);
-    clockOut->setEnabled(!m_acting && in && !out && !onBreak);
+    clockOut->setEnabled(!isActing() && m_punchNote.isEmpty() && in && !out && !onBreak);
     connect(clockOut, &QPushButton::clicked, this, [this] { QCoro::Task<> t = punch(false); });
     buttons->addWidget(clockOut);
     column->addLayout(buttons);
@@ -327,7 +359,7 @@ QWidget *AttendanceScreen::clockCard()
         auto *resumeButton = new QPushButton(QStringLiteral("Resume work"));
         resumeButton->setObjectName(QStringLiteral("attResume"));
         workforce_ui::wfPrimaryButton(resumeButton, QColor::fromRgba(kAttGreen));
-        resumeButton->setEnabled(!m_acting);
+        resumeButton->setEnabled(!isActing());
         connect(resumeButton, &QPushButton::clicked, this, [this] { QCoro::Task<> t = resume(); });
         column->addWidget(resumeButton);
     } else {
@@ -342,7 +374,7 @@ QWidget *AttendanceScreen::breakButton(bool canBreak)
     button->setObjectName(QStringLiteral("attBreakMenu"));
     workforce_ui::wfSecondaryButton(button, canBreak ? QColor::fromRgba(kAttAmber)
                                                      : hr_look::color(hr_look::muted));
-    button->setEnabled(canBreak && !m_acting);
+    button->setEnabled(canBreak && !isActing());
     auto *menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("attBreakItems"));
     bool lunchTaken = false;
@@ -367,7 +399,7 @@ QWidget *AttendanceScreen::breakButton(bool canBreak)
     button->setMenu(menu);
     // The label carries its own arrow.
     button->setStyleSheet(button->styleSheet() +
-                       QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
+                          QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
     return button;
 }
 
@@ -644,8 +676,11 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
         co_return;
     if (records)
         m_records = *records;
-    if (todayKnown)
+    if (todayKnown) {
         m_today = today;
+        // Today's record now says whether an unconfirmed punch went through.
+        m_punchNote.clear();
+    }
     m_weekOffDay = weekOff;
     if (holidays) {
         m_holidays = *holidays;
@@ -670,57 +705,97 @@ QCoro::Task<> AttendanceScreen::askMissedCheckouts()
         message(QStringLiteral("Sent to HR for approval"));
 }
 
-QCoro::Task<> AttendanceScreen::finishAction(QCoro::Task<QJsonObject> request, QString done)
+namespace {
+
+QCoro::Task<send::Outcome> punchStep(punch_check::Punch kind, std::optional<PunchLocation> where,
+                                     QString breakType, std::optional<QString> note, QString key)
+{
+    using punch_check::Punch;
+    const PunchLocation at = where.value_or(PunchLocation());
+    QJsonObject reply;
+    if (kind == Punch::ClockIn)
+        reply = co_await HrmsService::checkIn(at, key);
+    else if (kind == Punch::ClockOut)
+        reply = co_await HrmsService::checkOut(at, key);
+    else if (kind == Punch::BreakStart)
+        reply = co_await HrmsService::startBreak(breakType, note, key);
+    else
+        reply = co_await HrmsService::endBreak(key);
+    co_return send::Outcome::done(reply);
+}
+
+} // namespace
+
+QCoro::Task<> AttendanceScreen::sendPunch(punch_check::Punch kind, QString done,
+                                          std::optional<PunchLocation> where, QString breakType,
+                                          std::optional<QString> note)
 {
     QPointer<AttendanceScreen> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await request;
+    // One record a day: a resend after a time-out is the same request whatever the location.
+    const QJsonObject body{{QStringLiteral("punch"), int(kind)},
+                           {QStringLiteral("day"), dateKey(date_utils::todayIst())},
+                           {QStringLiteral("break_type"), breakType},
+                           {QStringLiteral("note"), note.value_or(QString())}};
+    send::SendStep step = [kind, where, breakType, note](QString key) {
+        return punchStep(kind, where, breakType, note, key);
+    };
+    send::CheckStep check = [kind]() { return punch_check::findToday(kind); };
+    send::SendGuard *guard = m_punchGuards.at(int(kind));
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = guard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || !m_live->isLive())
+        co_return;
+    if (outcome.ok()) {
+        m_punchNote.clear();
+        message(done);
+        // Still locked until the reload shows the new state.
+        m_settling = true;
+        co_await load(true);
         if (!self)
             co_return;
+        m_settling = false;
         if (m_live->isLive())
-            message(done);
-        co_await load(true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+            render();
         co_return;
-    if (failure && m_live->isLive())
-        message(attendanceFailureText(failure), true);
-    m_acting = false;
-    if (m_live->isLive())
+    }
+    // A time-out no check settled: not offered again until a reload shows today's record.
+    if (outcome.kind == send::Outcome::Kind::Unconfirmed) {
+        m_punchNote = punch_check::unconfirmedNote(kind);
         render();
+    }
 }
 
 QCoro::Task<> AttendanceScreen::punch(bool clockIn)
 {
-    if (m_acting)
+    if (isActing() || !m_punchNote.isEmpty())
         co_return;
     QPointer<AttendanceScreen> self(this);
     const QString action = clockIn ? QStringLiteral("clock in") : QStringLiteral("clock out");
-    m_acting = true;
+    m_settling = true;
     render();
     const std::optional<PunchLocation> location = co_await resolvePunchLocation(this, action);
     if (!self)
         co_return;
+    m_settling = false;
     if (!location) {
-        m_acting = false;
         if (m_live->isLive())
             render();
         co_return;
     }
     const QString done = (clockIn ? QStringLiteral("Clocked in") : QStringLiteral("Clocked out")) +
                          QStringLiteral(" - ") + location->label();
-    QCoro::Task<QJsonObject> request =
-        clockIn ? HrmsService::checkIn(*location) : HrmsService::checkOut(*location);
-    QCoro::Task<> finish = finishAction(std::move(request), done);
-    co_await finish;
+    const punch_check::Punch kind =
+        clockIn ? punch_check::Punch::ClockIn : punch_check::Punch::ClockOut;
+    const QString noBreak;
+    const std::optional<QString> noNote;
+    QCoro::Task<> sending = sendPunch(kind, done, location, noBreak, noNote);
+    co_await sending;
 }
 
 QCoro::Task<> AttendanceScreen::startBreak(QString code)
 {
-    if (m_acting)
+    if (isActing())
         co_return;
     QPointer<AttendanceScreen> self(this);
     std::optional<QString> note;
@@ -729,22 +804,20 @@ QCoro::Task<> AttendanceScreen::startBreak(QString code)
         if (!self || !note)
             co_return;
     }
-    m_acting = true;
-    render();
     const QString done = attendance_day::breakLabel(code) + QStringLiteral(" started");
-    QCoro::Task<QJsonObject> request = HrmsService::startBreak(code, note);
-    QCoro::Task<> finish = finishAction(std::move(request), done);
-    co_await finish;
+    const std::optional<PunchLocation> nowhere;
+    QCoro::Task<> sending = sendPunch(punch_check::Punch::BreakStart, done, nowhere, code, note);
+    co_await sending;
 }
 
 QCoro::Task<> AttendanceScreen::resume()
 {
-    if (m_acting)
+    if (isActing())
         co_return;
-    m_acting = true;
-    render();
     const QString done = QStringLiteral("Resumed work");
-    QCoro::Task<QJsonObject> request = HrmsService::endBreak();
-    QCoro::Task<> finish = finishAction(std::move(request), done);
-    co_await finish;
+    const std::optional<PunchLocation> nowhere;
+    const QString noBreak;
+    const std::optional<QString> noNote;
+    QCoro::Task<> sending = sendPunch(punch_check::Punch::BreakEnd, done, nowhere, noBreak, noNote);
+    co_await sending;
 }

@@ -4,6 +4,7 @@
 // summary or leave, and the month calendar with its figures in the stat strip.
 
 #include "core/load_guard.h"
+#include "features/hr/models/punch_location.h"
 
 #include <QDate>
 #include <QHash>
@@ -13,10 +14,16 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace punch_check {
+enum class Punch;
+}
+namespace send {
+class SendGuard;
+}
+
 class LiveState;
 class QVBoxLayout;
 class WorkforceScaffold;
-struct PunchLocation;
 
 class AttendanceScreen : public QWidget
 {
@@ -36,7 +43,10 @@ public:
     std::optional<int> weekOffDay() const { return m_weekOffDay; }
     bool isLoading() const { return m_loading; }
     bool isRefreshing() const { return m_refreshing; }
-    bool isActing() const { return m_acting; }
+    // A punch or break send (or its location prompt) is running.
+    bool isActing() const;
+    // Shown on the clock card while a timed-out punch could not be confirmed either way.
+    QString punchNote() const { return m_punchNote; }
 
     // Loads the shown month; withToday also makes sure today's record is current.
     QCoro::Task<> load(bool withToday = false);
@@ -59,9 +69,11 @@ private:
     QWidget *breakButton(bool canBreak);
     void message(const QString &text, bool error = false);
 
-    // Sends request (a punch or break call already under way), then reports done and reloads
-    // with today, or shows the failure; clears the acting flag.
-    QCoro::Task<> finishAction(QCoro::Task<QJsonObject> request, QString done);
+    // Sends one punch or break through its guard, then reports done and reloads with today;
+    // after a time-out the guard's check reloads today's record.
+    QCoro::Task<> sendPunch(punch_check::Punch kind, QString done,
+                            std::optional<PunchLocation> where, QString breakType,
+                            std::optional<QString> note);
     QCoro::Task<> punch(bool clockIn);
     QCoro::Task<> startBreak(QString code);
     QCoro::Task<> resume();
@@ -82,6 +94,8 @@ private:
     std::optional<int> m_weekOffDay;
     bool m_loading = true;
     bool m_refreshing = false;
-    bool m_acting = false;
+    bool m_settling = false;                // the location prompt, or the reload after a punch
+    QList<send::SendGuard *> m_punchGuards; // by punch_check::Punch
+    QString m_punchNote;
     bool m_missedAsked = false;
 };

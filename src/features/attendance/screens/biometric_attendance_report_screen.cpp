@@ -1,6 +1,7 @@
 #include "features/attendance/screens/biometric_attendance_report_screen.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/header_icon_button.h"
@@ -76,9 +77,15 @@ BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent
       m_delegate(new ReportCardDelegate(biometricCard, 2, this))
 {
     setObjectName(QStringLiteral("biometricAttendanceReportScreen"));
-    m_export = report_list_pane::headerAction(QStringLiteral("exportAction"),
-                                              QStringLiteral("table_view"),
-                                              QStringLiteral("Export to Excel"));
+    m_mapGuard =
+        new send::SendGuard(this, {QStringLiteral("the mapping"), QStringLiteral("saved")});
+    m_mapGuard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_live->isLive())
+            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+    });
+    m_export =
+        report_list_pane::headerAction(QStringLiteral("exportAction"), QStringLiteral("table_view"),
+                                       QStringLiteral("Export to Excel"));
     m_reload = report_list_pane::headerAction(QStringLiteral("reloadAction"),
                                               QStringLiteral("refresh"), QStringLiteral("Refresh"));
     connect(m_export, &QAbstractButton::clicked, this, [this] { exportReport(); });
@@ -286,6 +293,16 @@ QCoro::Task<> BiometricAttendanceReportScreen::exportReport()
     emit exportFinished();
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> saveMapping(QString deviceUserId, qint64 employeeId)
+{
+    const QJsonObject reply = co_await HrmsService::setBiometricMapping(deviceUserId, employeeId);
+    co_return send::Outcome::done(reply);
+}
+
+} // namespace
+
 QCoro::Task<> BiometricAttendanceReportScreen::mapDeviceUser(QString deviceUserId)
 {
     QPointer<BiometricAttendanceReportScreen> self(this);
@@ -328,15 +345,18 @@ QCoro::Task<> BiometricAttendanceReportScreen::mapDeviceUser(QString deviceUserI
             emit mapFinished();
         co_return;
     }
-    try {
-        co_await HrmsService::setBiometricMapping(deviceUserId, *chosen);
-        if (self && m_live->isLive()) {
-            workforce_ui::wfSnack(this, QStringLiteral("Mapped"));
-            co_await load();
-        }
-    } catch (const AppError &e) {
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
+    const qint64 employee = *chosen;
+    const QJsonObject body{{QStringLiteral("biometric_user_id"), deviceUserId},
+                           {QStringLiteral("employee"), employee}};
+    send::SendStep step = [deviceUserId, employee](QString) {
+        return saveMapping(deviceUserId, employee);
+    };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_mapGuard->run(bodyPrint, step);
+    const send::Outcome outcome = co_await running;
+    if (self && outcome.ok() && m_live->isLive()) {
+        workforce_ui::wfSnack(this, QStringLiteral("Mapped"));
+        co_await load();
     }
     if (self)
         emit mapFinished();

@@ -13,6 +13,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
 class JsonRowsModel;
 class LiveState;
 class HeaderIconButton;
@@ -70,6 +73,7 @@ private:
     QWidget *unmatchedList();
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_mapGuard = nullptr;
     View m_view = View::Report;
     QList<QJsonObject> m_employees;
     QList<QJsonObject> m_departments;

@@ -1,10 +1,12 @@
 #include "features/attendance/screens/missed_checkout_approval_screen.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "features/attendance/models/attendance_claims.h"
+#include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/widgets/claim_widgets.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/hr_look.h"
@@ -68,12 +70,27 @@ MissedCheckoutApprovalScreen::MissedCheckoutApprovalScreen(QWidget *parent)
     setObjectName(QStringLiteral("missedCheckoutApprovalScreen"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
+    m_decide = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("saved")});
+    m_decide->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (m_live->isLive())
+            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+    });
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
             load();
     });
 }
+
+namespace {
+
+QCoro::Task<send::Outcome> decideClaim(qint64 id, bool approve, QString remarks)
+{
+    const QJsonObject answer = co_await HrmsService::decideMissedCheckout(id, approve, remarks);
+    co_return send::Outcome::done(answer);
+}
+
+} // namespace
 
 int MissedCheckoutApprovalScreen::columns() const
 {
@@ -121,7 +138,7 @@ QCoro::Task<> MissedCheckoutApprovalScreen::load()
 QCoro::Task<> MissedCheckoutApprovalScreen::decide(QJsonObject claim, bool approve)
 {
     QPointer<MissedCheckoutApprovalScreen> self(this);
-    if (m_deciding)
+    if (m_decide->isBusy())
         co_return;
     QString remarks;
     if (!approve) {
@@ -131,25 +148,30 @@ QCoro::Task<> MissedCheckoutApprovalScreen::decide(QJsonObject claim, bool appro
             co_return;
         remarks = *reason;
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || m_decide->isBusy())
         co_return;
     const qint64 id = claim.value(QStringLiteral("id")).toInteger();
+    const QJsonObject body{{QStringLiteral("id"), id},
+                           {QStringLiteral("approve"), approve},
+                           {QStringLiteral("remarks"), remarks}};
+    send::SendStep step = [id, approve, remarks](QString) {
+        return decideClaim(id, approve, remarks);
+    };
+    send::CheckStep check = [id]() { return attendance_checks::findDecidedClaim(id); };
+    // The row shows which claim is being decided while the guard runs.
     m_deciding = id;
     render();
-    try {
-        const QJsonObject answer = co_await HrmsService::decideMissedCheckout(id, approve, remarks);
-        if (!self)
-            co_return;
-        if (m_live->isLive()) {
-            workforce_ui::wfSnack(this, claims::decisionOutcome(approve, answer));
-            co_await load();
-        }
-    } catch (const AppError &e) {
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
-    }
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_decide->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self)
         co_return;
+    if (outcome.ok() && m_live->isLive()) {
+        workforce_ui::wfSnack(this, claims::decisionOutcome(approve, outcome.reply));
+        co_await load();
+        if (!self)
+            co_return;
+    }
     m_deciding.reset();
     if (m_live->isLive())
         render();

@@ -10,6 +10,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
 class LiveState;
 class QVBoxLayout;
 
@@ -41,6 +44,7 @@ private:
     QWidget *claimCard(const QJsonObject &claim);
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_decide = nullptr;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_page = nullptr;
     bool m_loading = true;

@@ -1,9 +1,13 @@
 #include "features/attendance/widgets/edit_status_dialog.h"
 
 #include "core/app_error.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_status.h"
+#include "features/attendance/services/attendance_checks.h"
 #include "features/hr/models/person_name.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/hr_look.h"
@@ -95,6 +99,29 @@ EditStatusDialog::EditStatusDialog(const QJsonObject &record, QWidget *parent)
         Q_UNUSED(task);
     });
     setStatus(m_status);
+
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the day's status"), QStringLiteral("saved")});
+    m_send->addControls({m_statusField, submitButton()});
+    if (auto *cancel = findChild<QPushButton *>(QStringLiteral("wfCancel")))
+        m_send->addControl(cancel);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this] { showSaving(); });
+    m_leave = new LeaveGuard(this);
+}
+
+bool EditStatusDialog::isSaving() const
+{
+    return m_send->isBusy();
+}
+
+void EditStatusDialog::reject()
+{
+    if (m_send->isBusy())
+        return;
+    m_leave->leave([this] { QDialog::reject(); });
 }
 
 void EditStatusDialog::setStatus(const QString &code)
@@ -104,58 +131,79 @@ void EditStatusDialog::setStatus(const QString &code)
     submitButton()->setProperty("statusColor", color);
 }
 
-void EditStatusDialog::setSaving(bool saving)
+void EditStatusDialog::showSaving()
 {
-    m_saving = saving;
-    m_statusField->setEnabled(!saving);
-    submitButton()->setEnabled(!saving);
-    submitButton()->setText(saving ? QStringLiteral("Saving…") : QStringLiteral("Save changes"));
-    if (auto *cancel = findChild<QPushButton *>(QStringLiteral("wfCancel")))
-        cancel->setEnabled(!saving);
+    submitButton()->setText(m_send->isBusy() ? QStringLiteral("Saving…")
+                                             : QStringLiteral("Save changes"));
 }
+
+namespace {
+
+QCoro::Task<send::Outcome> correctDay(qint64 id, QJsonObject body)
+{
+    const QJsonObject reply = co_await HrmsService::updateAttendance(id, body);
+    co_return send::Outcome::done(reply);
+}
+
+// A day with no record is marked; a day the server skips is refused with its reason.
+QCoro::Task<send::Outcome> markDay(QJsonArray days, QString status, QString remarks)
+{
+    const QJsonObject answer = co_await HrmsService::overrideAttendanceDays(days, status, remarks);
+    const QJsonArray skipped = answer.value(QStringLiteral("skipped")).toArray();
+    if (skipped.isEmpty())
+        co_return send::Outcome::done(answer);
+    const QString error =
+        person_name::str(skipped.first().toObject().value(QStringLiteral("error")));
+    send::Outcome refused;
+    refused.kind = send::Outcome::Kind::Refused;
+    refused.status = 200;
+    refused.message = error.isEmpty() ? QStringLiteral("That day can't be marked.") : error;
+    co_return refused;
+}
+
+} // namespace
 
 QCoro::Task<> EditStatusDialog::save()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     const QString remarks = m_remarks->toPlainText().trimmed();
     // A stored day saved untouched changes nothing.
     if (!m_noRecord && m_status == m_initialStatus && remarks == m_initialRemarks.trimmed()) {
-        reject();
+        m_leave->markClean();
+        QDialog::reject();
         co_return;
     }
     QPointer<EditStatusDialog> self(this);
-    setSaving(true);
-    try {
-        if (!m_noRecord) {
-            const qint64 id = qint64(m_record.value(QStringLiteral("id")).toDouble());
-            QJsonObject body{{QStringLiteral("status"), m_status},
-                             {QStringLiteral("remarks"), remarks}};
-            co_await HrmsService::updateAttendance(id, body);
-        } else {
-            QJsonArray days{QJsonObject{
-                {QStringLiteral("employee"), m_record.value(QStringLiteral("employee"))},
-                {QStringLiteral("date"),
-                 person_name::text(m_record.value(QStringLiteral("date")))}}};
-            const QJsonObject answer =
-                co_await HrmsService::overrideAttendanceDays(days, m_status, remarks);
-            const QJsonArray skipped = answer.value(QStringLiteral("skipped")).toArray();
-            if (!skipped.isEmpty()) {
-                const QString error =
-                    person_name::str(skipped.first().toObject().value(QStringLiteral("error")));
-                throw AppError(error.isEmpty() ? QStringLiteral("That day can't be marked.")
-                                               : error);
-            }
-        }
-        if (!self)
-            co_return;
-        accept();
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        setSaving(false);
-        workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
+    const QString status = m_status;
+    const QJsonValue employee = m_record.value(QStringLiteral("employee"));
+    const QString date = person_name::text(m_record.value(QStringLiteral("date")));
+    QJsonObject body{{QStringLiteral("status"), status}, {QStringLiteral("remarks"), remarks}};
+    send::SendStep step;
+    if (!m_noRecord) {
+        const qint64 id = net::readRecordId(m_record.value(QStringLiteral("id"))).value_or(0);
+        body.insert(QStringLiteral("id"), id);
+        step = [id, status, remarks](QString) {
+            const QJsonObject fields{{QStringLiteral("status"), status},
+                                     {QStringLiteral("remarks"), remarks}};
+            return correctDay(id, fields);
+        };
+    } else {
+        const QJsonArray days{
+            QJsonObject{{QStringLiteral("employee"), employee}, {QStringLiteral("date"), date}}};
+        body.insert(QStringLiteral("days"), days);
+        step = [days, status, remarks](QString) { return markDay(days, status, remarks); };
     }
+    send::CheckStep check = [employee, date, status]() {
+        return attendance_checks::findDayStatus(employee, date, status);
+    };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_send->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || !outcome.ok())
+        co_return;
+    m_leave->markClean();
+    accept();
 }
 
 QCoro::Task<bool> EditStatusDialog::edit(QWidget *context, QJsonObject record)

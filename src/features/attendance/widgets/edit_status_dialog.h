@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
+class LeaveGuard;
 class QPlainTextEdit;
 class SearchableDropdown;
 class QLabel;
@@ -23,13 +27,15 @@ public:
     static QCoro::Task<bool> edit(QWidget *context, QJsonObject record);
 
     QString status() const { return m_status; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
+    // Cancel, Escape and the backdrop: asks first when something was changed.
+    void reject() override;
     // The record's id is not a whole number: there is nothing stored to correct.
     bool noRecord() const { return m_noRecord; }
 
 private:
     QCoro::Task<> save();
-    void setSaving(bool saving);
+    void showSaving();
     void setStatus(const QString &code);
 
     QJsonObject m_record;
@@ -37,7 +43,8 @@ private:
     QString m_initialStatus;
     QString m_initialRemarks;
     bool m_noRecord = false;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     SearchableDropdown *m_statusField = nullptr;
     QPlainTextEdit *m_remarks = nullptr;
     QLabel *m_icon = nullptr;

@@ -1,11 +1,14 @@
-#include "core/utils/date_utils.h"
 #include "features/attendance/widgets/manual_attendance_dialog.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/attendance/models/attendance_period.h"
 #include "features/attendance/models/attendance_status.h"
+#include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/widgets/attendance_pickers.h"
 #include "features/hr/models/hrms_permissions.h"
 #include "features/hr/models/person_name.h"
@@ -213,7 +216,7 @@ ManualAttendanceDialog::ManualAttendanceDialog(const QList<QJsonObject> &employe
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
     m_cancel->setObjectName(QStringLiteral("manualCancel"));
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &ManualAttendanceDialog::reject);
     m_submit = new QPushButton(QStringLiteral("Enter day"));
     m_submit->setObjectName(QStringLiteral("manualSubmit"));
     workforce_ui::wfPrimaryButton(m_submit);
@@ -225,6 +228,25 @@ ManualAttendanceDialog::ManualAttendanceDialog(const QList<QJsonObject> &employe
     actions->addWidget(m_submit);
     outer->addLayout(actions);
     refreshFields();
+
+    m_send = new send::SendGuard(this, {QStringLiteral("the day"), QStringLiteral("entered")});
+    m_send->addControls({m_cancel, m_submit});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) { setError(text); });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this] { showSaving(); });
+    m_leave = new LeaveGuard(this);
+}
+
+bool ManualAttendanceDialog::isSaving() const
+{
+    return m_send->isBusy();
+}
+
+void ManualAttendanceDialog::reject()
+{
+    if (m_send->isBusy())
+        return;
+    m_leave->leave([this] { QDialog::reject(); });
 }
 
 QString ManualAttendanceDialog::validate(std::optional<qint64> employeeId, const QString &reason,
@@ -290,8 +312,10 @@ QCoro::Task<> ManualAttendanceDialog::pickDate()
     const QString help = QStringLiteral("Date");
     const std::optional<QDate> picked =
         co_await attendance_pickers::pickDate(this, initial, first, today, help);
-    if (self && picked)
+    if (self && picked) {
         setDate(*picked);
+        m_leave->markDirty();
+    }
 }
 
 QCoro::Task<> ManualAttendanceDialog::pickTime(bool clockOut)
@@ -305,6 +329,7 @@ QCoro::Task<> ManualAttendanceDialog::pickTime(bool clockOut)
         setClockOut(*picked);
     else
         setClockIn(*picked);
+    m_leave->markDirty();
 }
 
 void ManualAttendanceDialog::setError(const QString &error)
@@ -314,17 +339,27 @@ void ManualAttendanceDialog::setError(const QString &error)
     m_errorBox->setVisible(!error.isEmpty());
 }
 
-void ManualAttendanceDialog::setSaving(bool saving)
+void ManualAttendanceDialog::showSaving()
 {
-    m_saving = saving;
-    m_cancel->setEnabled(!saving);
-    m_submit->setEnabled(!saving);
-    m_submit->setText(saving ? QStringLiteral("Entering…") : QStringLiteral("Enter day"));
+    m_submit->setText(m_send->isBusy() ? QStringLiteral("Entering…") : QStringLiteral("Enter day"));
 }
+
+namespace {
+
+QCoro::Task<send::Outcome> enterDay(qint64 employeeId, QString date, QString checkIn,
+                                    QString checkOut, QString reason, QString status,
+                                    QString remarks, QString key)
+{
+    const QJsonObject reply = co_await HrmsService::createManualAttendance(
+        employeeId, date, checkIn, checkOut, reason, status, remarks, key);
+    co_return send::Outcome::done(reply);
+}
+
+} // namespace
 
 QCoro::Task<> ManualAttendanceDialog::save()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     const QString reason = m_reason->toPlainText().trimmed();
     const QString invalid = validate(m_employeeId, reason, m_clockIn, m_clockOut);
@@ -333,19 +368,35 @@ QCoro::Task<> ManualAttendanceDialog::save()
         co_return;
     }
     setError({});
-    setSaving(true);
     QPointer<ManualAttendanceDialog> self(this);
-    try {
-        const QString checkOut = m_clockOut ? stamp(m_date, *m_clockOut) : QString();
-        co_await HrmsService::createManualAttendance(*m_employeeId, attendance_period::iso(m_date),
-                                                     stamp(m_date, m_clockIn), checkOut, reason,
-                                                     m_chosenStatus, m_remarks->text().trimmed());
-        if (self)
-            accept();
-    } catch (const AppError &e) {
-        if (!self)
-            co_return;
-        setSaving(false);
-        setError(AppError::userText(e.message()));
+    const qint64 employee = *m_employeeId;
+    const QString date = attendance_period::iso(m_date);
+    const QString checkIn = stamp(m_date, m_clockIn);
+    const QString checkOut = m_clockOut ? stamp(m_date, *m_clockOut) : QString();
+    const QString status = m_chosenStatus;
+    const QString remarks = m_remarks->text().trimmed();
+    const QJsonObject body{
+        {QStringLiteral("employee"), employee}, {QStringLiteral("date"), date},
+        {QStringLiteral("check_in"), checkIn},  {QStringLiteral("check_out"), checkOut},
+        {QStringLiteral("reason"), reason},     {QStringLiteral("status"), status},
+        {QStringLiteral("remarks"), remarks}};
+    send::SendStep step = [employee, date, checkIn, checkOut, reason, status,
+                           remarks](QString key) {
+        return enterDay(employee, date, checkIn, checkOut, reason, status, remarks, key);
+    };
+    send::CheckStep check = [employee, date]() {
+        return attendance_checks::findEnteredDay(employee, date);
+    };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_send->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self)
+        co_return;
+    if (outcome.ok()) {
+        m_leave->markClean();
+        accept();
+        co_return;
     }
+    if (outcome.kind != send::Outcome::Kind::Ignored)
+        setError(outcome.message);
 }

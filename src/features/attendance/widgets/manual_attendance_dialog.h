@@ -13,6 +13,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
+class LeaveGuard;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,7 +52,10 @@ public:
     QTime clockIn() const { return m_clockIn; }
     std::optional<QTime> clockOut() const { return m_clockOut; }
     QString error() const { return m_error; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
+    LeaveGuard *leaveGuard() const { return m_leave; }
+    // Cancel, Escape and the backdrop: asks first when something was typed or picked.
+    void reject() override;
 
     void setDate(const QDate &date);
     void setClockIn(const QTime &time);
@@ -59,7 +66,7 @@ private:
     QCoro::Task<> pickTime(bool clockOut);
     QCoro::Task<> save();
     void setError(const QString &error);
-    void setSaving(bool saving);
+    void showSaving();
     void refreshFields();
 
     std::optional<qint64> m_employeeId;
@@ -68,7 +75,8 @@ private:
     std::optional<QTime> m_clockOut = QTime(18, 30);
     QString m_chosenStatus;
     QString m_error;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 
     SearchableDropdown *m_employee = nullptr;
     SearchableDropdown *m_status = nullptr;

@@ -1,7 +1,10 @@
 #include "features/attendance/widgets/missed_checkout_dialog.h"
 
+#include "core/send/send_guard.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/services/attendance_failure.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/widgets/hr_look.h"
@@ -96,7 +99,8 @@ MissedCheckoutDialog::MissedCheckoutDialog(const QJsonObject &day, QWidget *pare
     m_later = new QPushButton(QStringLiteral("Later"));
     m_later->setObjectName(QStringLiteral("missedLater"));
     m_later->setStyleSheet(hr_look::textButtonSheet(hr_look::color(hr_look::slate)));
-    connect(m_later, &QPushButton::clicked, this, [this] { done(Later); });
+    connect(m_later, &QPushButton::clicked, this,
+            [this] { m_leave->leave([this] { done(Later); }); });
     actions->addWidget(m_later);
     m_send = new QPushButton;
     m_send->setObjectName(QStringLiteral("missedSend"));
@@ -104,7 +108,27 @@ MissedCheckoutDialog::MissedCheckoutDialog(const QJsonObject &day, QWidget *pare
     connect(m_send, &QPushButton::clicked, this, [this] { QCoro::Task<> t = submit(); });
     actions->addWidget(m_send);
     column->addLayout(actions);
+
+    m_guard =
+        new send::SendGuard(this, {QStringLiteral("the explanation"), QStringLiteral("sent")});
+    m_guard->addControls({m_timeButton, m_reason, m_later, m_send});
+    m_guard->setShowsErrors(false);
+    m_guard->setNotifier([this](const QString &text, send::SendGuard::Tone) { setError(text); });
+    connect(m_guard, &send::SendGuard::busyChanged, this, [this] { refresh(); });
+    m_leave = new LeaveGuard(this);
     refresh();
+}
+
+bool MissedCheckoutDialog::isSending() const
+{
+    return m_guard && m_guard->isBusy();
+}
+
+void MissedCheckoutDialog::reject()
+{
+    if (isSending())
+        return;
+    m_leave->leave([this] { QDialog::reject(); });
 }
 
 QDate MissedCheckoutDialog::date() const
@@ -129,11 +153,7 @@ void MissedCheckoutDialog::refresh()
         m_chosen ? QStringLiteral("Left at ") +
                        QLocale(QLocale::English).toString(*m_chosen, QStringLiteral("h:mm AP"))
                  : QStringLiteral("Pick the time you left"));
-    m_timeButton->setEnabled(!m_sending);
-    m_reason->setEnabled(!m_sending);
-    m_later->setEnabled(!m_sending);
-    m_send->setEnabled(!m_sending);
-    m_send->setText(m_sending ? QStringLiteral("Sending…") : QStringLiteral("Send to HR"));
+    m_send->setText(isSending() ? QStringLiteral("Sending…") : QStringLiteral("Send to HR"));
 }
 
 QString MissedCheckoutDialog::checkOutStamp(const QJsonObject &day, const QTime &time)
@@ -157,12 +177,24 @@ QCoro::Task<> MissedCheckoutDialog::pickTime()
     if (!self || !picked)
         co_return;
     m_chosen = *picked;
+    m_leave->markDirty();
     refresh();
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> explain(QString date, QString checkOut, QString reason, QString key)
+{
+    const QJsonObject reply =
+        co_await HrmsService::explainMissedCheckout(date, checkOut, reason, key);
+    co_return send::Outcome::done(reply);
+}
+
+} // namespace
+
 QCoro::Task<> MissedCheckoutDialog::submit()
 {
-    if (m_sending)
+    if (isSending())
         co_return;
     if (!m_chosen) {
         setError(QStringLiteral("Pick the time you left."));
@@ -173,28 +205,30 @@ QCoro::Task<> MissedCheckoutDialog::submit()
         setError(QStringLiteral("Tell us why you didn't check out."));
         co_return;
     }
-    m_sending = true;
     setError(QString());
-    refresh();
     QPointer<MissedCheckoutDialog> self(this);
     const QString dateText = m_day.value(QStringLiteral("date")).toString();
     const QString checkOut = checkOutStamp(m_day, *m_chosen);
-    std::exception_ptr error;
-    try {
-        co_await HrmsService::explainMissedCheckout(dateText, checkOut, reason);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const QJsonObject body{{QStringLiteral("date"), dateText},
+                           {QStringLiteral("check_out"), checkOut},
+                           {QStringLiteral("reason"), reason}};
+    send::SendStep step = [dateText, checkOut, reason](QString key) {
+        return explain(dateText, checkOut, reason, key);
+    };
+    send::CheckStep check = [dateText]() { return attendance_checks::findExplainedDay(dateText); };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_guard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
     if (!self)
         co_return;
-    if (!error) {
+    if (outcome.ok()) {
+        m_leave->markClean();
         if (isVisible())
             done(Sent);
         co_return;
     }
-    m_sending = false;
-    refresh();
-    setError(attendanceFailureText(error));
+    if (outcome.kind != send::Outcome::Kind::Ignored)
+        setError(outcome.message);
 }
 
 QCoro::Task<bool> MissedCheckoutDialog::promptIfAny(QWidget *context)

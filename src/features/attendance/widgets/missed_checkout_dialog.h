@@ -10,6 +10,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
+class LeaveGuard;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,7 +38,9 @@ public:
     std::optional<QTime> chosenTime() const { return m_chosen; }
     std::optional<QTime> suggestion() const { return m_suggestion; }
     QString errorText() const;
-    bool isSending() const { return m_sending; }
+    bool isSending() const;
+    // A dismissal: asks first when a reason was typed or a time picked.
+    void reject() override;
 
     // The check-out sent for time: on the day's date, or on the next date when the time falls
     // before the clock-in (the employee left after midnight).
@@ -49,7 +55,8 @@ private:
     QJsonObject m_day;
     std::optional<QTime> m_chosen;
     std::optional<QTime> m_suggestion;
-    bool m_sending = false;
+    send::SendGuard *m_guard = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QPushButton *m_timeButton = nullptr;
     QPlainTextEdit *m_reason = nullptr;
     QLabel *m_counter = nullptr;

@@ -5,6 +5,8 @@
 #include "core/json_background.h"
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "core/utils/upload_files.h"
 
@@ -130,15 +132,17 @@ QString HrmsService::url(const QString &path)
 
 QString HrmsService::idPath(const QString &prefix, qint64 id, const QString &suffix)
 {
-    return prefix + QString::number(id) + QLatin1Char('/') + suffix;
+    return net::recordPath(prefix, id, QLatin1Char('/') + suffix);
 }
 
 QCoro::Task<net::Response> HrmsService::send(QByteArray method, QString address,
-                                             std::optional<QByteArray> body)
+                                             std::optional<QByteArray> body, QString key)
 {
     // An empty set (no session) sends the request bare; the server's 401 then reads as the
     // session text.
-    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    net::Headers headers = co_await AuthService::getAuthHeaders();
+    if (!key.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), key);
     const QByteArray payload = body.value_or(QByteArray());
     if (method == "GET")
         co_return co_await net::get(address, headers);
@@ -260,13 +264,13 @@ void HrmsService::throwClash(const net::Response &response)
 // ---- Verb routines
 
 QCoro::Task<QJsonValue> HrmsService::exchange(QByteArray method, QString path,
-                                              std::optional<QJsonObject> body)
+                                              std::optional<QJsonObject> body, QString key)
 {
     const QString address = url(path);
     std::optional<QByteArray> text;
     if (body)
         text = QJsonDocument(*body).toJson(QJsonDocument::Compact);
-    const net::Response r = co_await send(method, address, text);
+    const net::Response r = co_await send(method, address, text, key);
     if (!r.isSuccess()) {
         // Only a POST or PUT can be refused for interview clashes.
         if (method == "POST" || method == "PUT")
@@ -342,6 +346,14 @@ QCoro::Task<QJsonArray> HrmsService::getList(QString path)
 QCoro::Task<QJsonObject> HrmsService::postObject(QString path, QJsonObject body)
 {
     const QJsonValue value = co_await post(path, body);
+    co_return objectOf(value);
+}
+
+QCoro::Task<QJsonObject> HrmsService::postKeyed(QString path, QJsonObject body, QString key)
+{
+    const QByteArray method("POST");
+    const std::optional<QJsonObject> sent(body);
+    const QJsonValue value = co_await exchange(method, path, sent, key);
     co_return objectOf(value);
 }
 

@@ -7,7 +7,8 @@
 // of errorMessage(); a 409 on a POST or PUT that lists "clashes" throws InterviewClash.
 // Multipart uploads send the bearer header alone and are never resent after a 401.
 //
-// Conventions of the arguments: ids are whole numbers; dates, times and months are texts the
+// Conventions of the arguments: a record id must be a whole number above 0, else the call
+// throws net::InvalidIdError before anything is sent; dates, times and months are texts the
 // caller has formatted and are sent unchanged; an empty text counts as not given wherever a
 // part or key is sent "when given". Every query value is percent-encoded.
 
@@ -78,29 +79,32 @@ public:
     static QCoro::Task<QJsonObject> fetchDashboard(QString date);
     static QCoro::Task<QJsonObject> fetchDashboardBreakdown(QString date, QString metric);
     static QCoro::Task<QJsonArray> fetchTodos(QString date);
-    static QCoro::Task<QJsonObject> createTodo(QString date, QString text);
+    static QCoro::Task<QJsonObject> createTodo(QString date, QString text, QString key = {});
     static QCoro::Task<> updateTodo(qint64 id, bool done);
     static QCoro::Task<> deleteTodo(qint64 id);
     static QCoro::Task<QJsonObject> fetchCelebrationComments(QString employeeCode, QString kind);
     static QCoro::Task<QJsonObject> addCelebrationComment(QString employeeCode, QString kind,
-                                                          QString text);
+                                                          QString text, QString key = {});
     static QCoro::Task<QJsonObject> reactToCelebration(QString employeeCode, QString kind,
                                                        QString emoji);
     static QCoro::Task<QJsonObject> fetchMyProfile();
 
     // ---- Punches, breaks and own attendance
-    static QCoro::Task<QJsonObject> checkIn(PunchLocation location);
-    static QCoro::Task<QJsonObject> checkOut(PunchLocation location);
+    // The creates here take the send guard's idempotency key (sent when not empty).
+    static QCoro::Task<QJsonObject> checkIn(PunchLocation location, QString key = {});
+    static QCoro::Task<QJsonObject> checkOut(PunchLocation location, QString key = {});
     // "note" is JSON null when absent.
-    static QCoro::Task<QJsonObject> startBreak(QString breakType, std::optional<QString> note);
-    static QCoro::Task<QJsonObject> endBreak();
+    static QCoro::Task<QJsonObject> startBreak(QString breakType, std::optional<QString> note,
+                                               QString key = {});
+    static QCoro::Task<QJsonObject> endBreak(QString key = {});
     static QCoro::Task<QJsonArray> fetchMyAttendance(int month, int year);
     static QCoro::Task<QJsonObject> fetchAttendanceRegularization();
-    static QCoro::Task<QJsonObject>
-    submitAttendanceRegularization(QString date, QString checkIn, QString checkOut, QString reason);
+    static QCoro::Task<QJsonObject> submitAttendanceRegularization(QString date, QString checkIn,
+                                                                   QString checkOut, QString reason,
+                                                                   QString key = {});
     static QCoro::Task<QJsonObject> fetchMyMissedCheckouts();
     static QCoro::Task<QJsonObject> explainMissedCheckout(QString date, QString checkOut,
-                                                          QString reason);
+                                                          QString reason, QString key = {});
     static QCoro::Task<> cancelMissedCheckout(qint64 id);
     static QCoro::Task<QJsonArray> fetchMissedCheckoutQueue();
     static QCoro::Task<QJsonObject> decideMissedCheckout(qint64 id, bool approve, QString remarks);
@@ -121,7 +125,7 @@ public:
     static QCoro::Task<QJsonObject> createManualAttendance(qint64 employeeId, QString date,
                                                            QString checkIn, QString checkOut,
                                                            QString reason, QString status,
-                                                           QString remarks);
+                                                           QString remarks, QString key = {});
     static QCoro::Task<QJsonObject> fetchAttendanceLocationReport(QString from, QString to,
                                                                   std::optional<qint64> employeeId,
                                                                   QString department, QString flag,
@@ -488,11 +492,11 @@ private:
     static QString idPath(const QString &prefix, qint64 id, const QString &suffix = {});
     // Sends with the session headers through the network layer (its 401 rule); the answer.
     static QCoro::Task<net::Response> send(QByteArray method, QString address,
-                                           std::optional<QByteArray> body);
+                                           std::optional<QByteArray> body, QString key = {});
     // One JSON exchange: the body written as JSON text (none for GET and DELETE); a 2xx
     // answer decoded, else the failure.
     static QCoro::Task<QJsonValue> exchange(QByteArray method, QString path,
-                                            std::optional<QJsonObject> body);
+                                            std::optional<QJsonObject> body, QString key = {});
     // The verb routines: a 2xx answer decoded (an empty body reads as JSON null), else the
     // failure. post and put raise InterviewClash first.
     static QCoro::Task<QJsonValue> get(QString path);
@@ -505,6 +509,8 @@ private:
     static QCoro::Task<QJsonArray> getList(QString path);
     static QCoro::Task<QJsonObject> postObject(QString path, QJsonObject body);
     static QCoro::Task<QJsonObject> postObject(QString path);
+    // A create with the send guard's key as the Idempotency-Key header (none when empty).
+    static QCoro::Task<QJsonObject> postKeyed(QString path, QJsonObject body, QString key);
     static QCoro::Task<QJsonObject> putObject(QString path, QJsonObject body);
     static QCoro::Task<QJsonObject> patchObject(QString path, QJsonObject body);
     // Multipart: the bearer header alone, no refresh after a 401.

@@ -2,6 +2,7 @@
 // documents with their corrections, and company documents.
 
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/services/hrms_service_parts.h"
 
@@ -49,6 +50,7 @@ QCoro::Task<QJsonArray> HrmsService::fetchHrmsRoles()
 
 QCoro::Task<QJsonObject> HrmsService::setHrmsRole(qint64 userId, std::optional<QString> role)
 {
+    net::requireId(userId);
     const QString path = QStringLiteral("/org-chart/set-hrms-role/");
     const QJsonObject body{{QStringLiteral("user"), userId},
                            {QStringLiteral("role"), orNull(role)}};
@@ -58,6 +60,7 @@ QCoro::Task<QJsonObject> HrmsService::setHrmsRole(qint64 userId, std::optional<Q
 QCoro::Task<QJsonObject> HrmsService::setReportingManager(qint64 employeeId,
                                                           std::optional<qint64> managerId)
 {
+    net::requireId(employeeId);
     const QString path = QStringLiteral("/org-chart/set-manager/");
     const QJsonObject body{{QStringLiteral("employee"), employeeId},
                            {QStringLiteral("reporting_manager"), orNull(managerId)}};

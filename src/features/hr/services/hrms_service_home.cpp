@@ -1,5 +1,6 @@
 // HrmsService: the home (dashboard, to-dos, celebrations, own profile) and attendance.
 
+#include "core/net/record_path.h"
 #include "features/hr/models/punch_location.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/services/hrms_service_parts.h"
@@ -35,11 +36,11 @@ QCoro::Task<QJsonArray> HrmsService::fetchTodos(QString date)
     co_return co_await getList(path);
 }
 
-QCoro::Task<QJsonObject> HrmsService::createTodo(QString date, QString text)
+QCoro::Task<QJsonObject> HrmsService::createTodo(QString date, QString text, QString key)
 {
     const QString path = QStringLiteral("/todos/");
     const QJsonObject body{{QStringLiteral("text"), text}, {QStringLiteral("date"), date}};
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, key);
 }
 
 QCoro::Task<> HrmsService::updateTodo(qint64 id, bool done)
@@ -64,13 +65,13 @@ QCoro::Task<QJsonObject> HrmsService::fetchCelebrationComments(QString employeeC
 }
 
 QCoro::Task<QJsonObject> HrmsService::addCelebrationComment(QString employeeCode, QString kind,
-                                                            QString text)
+                                                            QString text, QString key)
 {
     const QString path = QStringLiteral("/celebrations/comments/");
     const QJsonObject body{{QStringLiteral("employee_code"), employeeCode},
                            {QStringLiteral("kind"), kind},
                            {QStringLiteral("text"), text}};
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, key);
 }
 
 QCoro::Task<QJsonObject> HrmsService::reactToCelebration(QString employeeCode, QString kind,
@@ -91,32 +92,34 @@ QCoro::Task<QJsonObject> HrmsService::fetchMyProfile()
 
 // ---- Punches, breaks and own attendance
 
-QCoro::Task<QJsonObject> HrmsService::checkIn(PunchLocation location)
+QCoro::Task<QJsonObject> HrmsService::checkIn(PunchLocation location, QString key)
 {
     const QString path = QStringLiteral("/attendance/check-in/");
     const QJsonObject body = location.toPayload();
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, key);
 }
 
-QCoro::Task<QJsonObject> HrmsService::checkOut(PunchLocation location)
+QCoro::Task<QJsonObject> HrmsService::checkOut(PunchLocation location, QString key)
 {
     const QString path = QStringLiteral("/attendance/check-out/");
     const QJsonObject body = location.toPayload();
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, key);
 }
 
-QCoro::Task<QJsonObject> HrmsService::startBreak(QString breakType, std::optional<QString> note)
+QCoro::Task<QJsonObject> HrmsService::startBreak(QString breakType, std::optional<QString> note,
+                                                 QString key)
 {
     const QString path = QStringLiteral("/attendance/break/start/");
     const QJsonObject body{{QStringLiteral("break_type"), breakType},
                            {QStringLiteral("note"), orNull(note)}};
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, key);
 }
 
-QCoro::Task<QJsonObject> HrmsService::endBreak()
+QCoro::Task<QJsonObject> HrmsService::endBreak(QString key)
 {
     const QString path = QStringLiteral("/attendance/break/end/");
-    co_return co_await postObject(path);
+    const QJsonObject body;
+    co_return co_await postKeyed(path, body, key);
 }
 
 QCoro::Task<QJsonArray> HrmsService::fetchMyAttendance(int month, int year)
@@ -135,14 +138,14 @@ QCoro::Task<QJsonObject> HrmsService::fetchAttendanceRegularization()
 
 QCoro::Task<QJsonObject> HrmsService::submitAttendanceRegularization(QString date, QString checkIn,
                                                                      QString checkOut,
-                                                                     QString reason)
+                                                                     QString reason, QString key)
 {
     const QString path = QStringLiteral("/attendance-regularizations/");
     const QJsonObject body{{QStringLiteral("date"), date},
                            {QStringLiteral("check_in"), checkIn},
                            {QStringLiteral("check_out"), checkOut},
                            {QStringLiteral("reason"), reason}};
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, key);
 }
 
 QCoro::Task<QJsonObject> HrmsService::fetchMyMissedCheckouts()
@@ -152,13 +155,13 @@ QCoro::Task<QJsonObject> HrmsService::fetchMyMissedCheckouts()
 }
 
 QCoro::Task<QJsonObject> HrmsService::explainMissedCheckout(QString date, QString checkOut,
-                                                            QString reason)
+                                                            QString reason, QString key)
 {
     const QString path = QStringLiteral("/missed-checkouts/");
     const QJsonObject body{{QStringLiteral("date"), date},
                            {QStringLiteral("check_out"), checkOut},
                            {QStringLiteral("reason"), reason}};
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, key);
 }
 
 QCoro::Task<> HrmsService::cancelMissedCheckout(qint64 id)
@@ -240,8 +243,9 @@ QCoro::Task<QJsonObject> HrmsService::overrideAttendanceDays(QJsonArray days, QS
 QCoro::Task<QJsonObject> HrmsService::createManualAttendance(qint64 employeeId, QString date,
                                                              QString checkIn, QString checkOut,
                                                              QString reason, QString status,
-                                                             QString remarks)
+                                                             QString remarks, QString key)
 {
+    net::requireId(employeeId);
     QJsonObject body{{QStringLiteral("employee"), employeeId},
                      {QStringLiteral("date"), date},
                      {QStringLiteral("check_in"), checkIn},
@@ -253,7 +257,7 @@ QCoro::Task<QJsonObject> HrmsService::createManualAttendance(qint64 employeeId, 
     if (!remarks.isEmpty())
         body.insert(QStringLiteral("remarks"), remarks);
     const QString path = QStringLiteral("/attendance/manual/");
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, key);
 }
 
 QCoro::Task<QJsonObject> HrmsService::fetchAttendanceLocationReport(
@@ -301,6 +305,7 @@ QCoro::Task<QJsonObject> HrmsService::fetchBiometricUnmatched(QString from, QStr
 QCoro::Task<QJsonObject> HrmsService::setBiometricMapping(QString biometricUserId,
                                                           qint64 employeeId)
 {
+    net::requireId(employeeId);
     const QString path = QStringLiteral("/attendance/biometric-mapping/");
     const QJsonObject body{{QStringLiteral("employee"), employeeId},
                            {QStringLiteral("biometric_user_id"), biometricUserId}};

@@ -1,6 +1,7 @@
 // HrmsService: leave requests, short leaves, the leave register and records, allocation,
 // holidays and loss-of-pay days.
 
+#include "core/net/record_path.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/services/hrms_service_parts.h"
 
@@ -49,6 +50,7 @@ QCoro::Task<QJsonArray> HrmsService::fetchMyLeaveBalances(std::optional<int> yea
 QCoro::Task<QJsonObject> HrmsService::applyLeave(qint64 leaveTypeId, QString from, QString to,
                                                  QString reason, QString dayPortion)
 {
+    net::requireId(leaveTypeId);
     const QString path = QStringLiteral("/leave-requests/");
     const QJsonObject body{{QStringLiteral("leave_type"), leaveTypeId},
                            {QStringLiteral("from_date"), from},
@@ -230,6 +232,7 @@ QCoro::Task<QJsonObject> HrmsService::setEmployeeLeaveAllocation(qint64 employee
                                                                  qint64 leaveTypeId, int year,
                                                                  QString allocated, QString remarks)
 {
+    net::requireId(leaveTypeId);
     const QString path =
         idPath(QStringLiteral("/employees/"), employeeId, QStringLiteral("leave-allocation/"));
     const QJsonObject body{{QStringLiteral("leave_type"), leaveTypeId},

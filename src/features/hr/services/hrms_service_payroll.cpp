@@ -2,6 +2,7 @@
 
 #include "core/api_config.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/services/hrms_service_parts.h"
 
@@ -13,6 +14,7 @@ using namespace hrms_parts;
 
 QCoro::Task<QJsonArray> HrmsService::fetchSalaryStructures(qint64 employeeId)
 {
+    net::requireId(employeeId);
     const net::QueryParts q{{QStringLiteral("employee"), num(employeeId)}};
     const QString path = net::withQuery(QStringLiteral("/salary-structures/"), q);
     co_return co_await getList(path);
@@ -20,6 +22,7 @@ QCoro::Task<QJsonArray> HrmsService::fetchSalaryStructures(qint64 employeeId)
 
 QCoro::Task<QJsonObject> HrmsService::createSalaryStructure(SalaryStructureInput in)
 {
+    net::requireId(in.employeeId);
     QJsonObject body{{QStringLiteral("employee"), in.employeeId},
                      {QStringLiteral("basic"), in.basic},
                      {QStringLiteral("hra"), in.hra},
@@ -73,6 +76,7 @@ QCoro::Task<QJsonObject> HrmsService::fetchPayrollPreview(int month, int year)
 QCoro::Task<QJsonObject> HrmsService::fetchEmployeePayrollPreview(qint64 employeeId, int month,
                                                                   int year)
 {
+    net::requireId(employeeId);
     const net::QueryParts q{{QStringLiteral("month"), num(month)},
                             {QStringLiteral("year"), num(year)},
                             {QStringLiteral("employee"), num(employeeId)}};
@@ -83,6 +87,7 @@ QCoro::Task<QJsonObject> HrmsService::fetchEmployeePayrollPreview(qint64 employe
 QCoro::Task<QJsonObject> HrmsService::fetchSalaryForRange(qint64 employeeId, QString from,
                                                           QString to)
 {
+    net::requireId(employeeId);
     const net::QueryParts q{{QStringLiteral("employee"), num(employeeId)},
                             {QStringLiteral("from"), from},
                             {QStringLiteral("to"), to}};
@@ -169,18 +174,18 @@ QCoro::Task<QJsonObject> HrmsService::addPayslipDeduction(qint64 id, QString lab
 QCoro::Task<QJsonObject> HrmsService::updatePayslipDeduction(qint64 payslipId, qint64 deductionId,
                                                              QString label, QJsonValue amount)
 {
-    const QString path =
-        idPath(QStringLiteral("/payslips/"), payslipId, QStringLiteral("deductions/")) +
-        num(deductionId) + QLatin1Char('/');
+    const QString path = net::recordPath(
+        idPath(QStringLiteral("/payslips/"), payslipId, QStringLiteral("deductions/")), deductionId,
+        QStringLiteral("/"));
     const QJsonObject body{{QStringLiteral("label"), label}, {QStringLiteral("amount"), amount}};
     co_return co_await patchObject(path, body);
 }
 
 QCoro::Task<> HrmsService::deletePayslipDeduction(qint64 payslipId, qint64 deductionId)
 {
-    const QString path =
-        idPath(QStringLiteral("/payslips/"), payslipId, QStringLiteral("deductions/")) +
-        num(deductionId) + QLatin1Char('/');
+    const QString path = net::recordPath(
+        idPath(QStringLiteral("/payslips/"), payslipId, QStringLiteral("deductions/")), deductionId,
+        QStringLiteral("/"));
     co_await del(path);
 }
 

@@ -1,5 +1,6 @@
 // HrmsService: performance cycles, KRAs, goals, reviews and improvement plans.
 
+#include "core/net/record_path.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/services/hrms_service_parts.h"
 
@@ -56,6 +57,7 @@ QCoro::Task<> HrmsService::deleteKraTemplate(qint64 id)
 QCoro::Task<QJsonObject> HrmsService::fetchKraAssignStatus(qint64 cycleId,
                                                            std::optional<qint64> departmentId)
 {
+    net::requireId(cycleId);
     net::QueryParts q{{QStringLiteral("cycle"), num(cycleId)}};
     if (departmentId)
         q.append({QStringLiteral("department"), num(*departmentId)});
@@ -66,6 +68,8 @@ QCoro::Task<QJsonObject> HrmsService::fetchKraAssignStatus(qint64 cycleId,
 QCoro::Task<QJsonObject> HrmsService::fetchKraAssignment(qint64 employeeId, qint64 cycleId,
                                                          std::optional<qint64> templateId)
 {
+    net::requireId(employeeId);
+    net::requireId(cycleId);
     net::QueryParts q{{QStringLiteral("employee"), num(employeeId)},
                       {QStringLiteral("cycle"), num(cycleId)}};
     if (templateId)
@@ -77,6 +81,8 @@ QCoro::Task<QJsonObject> HrmsService::fetchKraAssignment(qint64 employeeId, qint
 QCoro::Task<QJsonObject> HrmsService::saveKraAssignment(qint64 employeeId, qint64 cycleId,
                                                         QJsonArray kras)
 {
+    net::requireId(employeeId);
+    net::requireId(cycleId);
     const QString path = QStringLiteral("/kra/assign/");
     const QJsonObject body{{QStringLiteral("employee"), employeeId},
                            {QStringLiteral("cycle"), cycleId},
@@ -86,6 +92,8 @@ QCoro::Task<QJsonObject> HrmsService::saveKraAssignment(qint64 employeeId, qint6
 
 QCoro::Task<> HrmsService::deleteKraAssignment(qint64 employeeId, qint64 cycleId)
 {
+    net::requireId(employeeId);
+    net::requireId(cycleId);
     const net::QueryParts q{{QStringLiteral("employee"), num(employeeId)},
                             {QStringLiteral("cycle"), num(cycleId)}};
     const QString path = net::withQuery(QStringLiteral("/kra/assign/"), q);
@@ -122,6 +130,7 @@ QCoro::Task<QJsonArray> HrmsService::fetchMyGoals(std::optional<qint64> cycleId)
 QCoro::Task<QJsonObject> HrmsService::createGoal(qint64 cycleId, QString title, QString description,
                                                  int weight)
 {
+    net::requireId(cycleId);
     const QString path = QStringLiteral("/goals/me/");
     const QJsonObject body{{QStringLiteral("cycle"), cycleId},
                            {QStringLiteral("title"), title},
@@ -133,6 +142,7 @@ QCoro::Task<QJsonObject> HrmsService::createGoal(qint64 cycleId, QString title, 
 QCoro::Task<QJsonArray> HrmsService::fetchTeamGoals(qint64 employeeId,
                                                     std::optional<qint64> cycleId)
 {
+    net::requireId(employeeId);
     net::QueryParts q{{QStringLiteral("employee"), num(employeeId)}};
     if (cycleId)
         q.append({QStringLiteral("cycle"), num(*cycleId)});
@@ -143,6 +153,8 @@ QCoro::Task<QJsonArray> HrmsService::fetchTeamGoals(qint64 employeeId,
 QCoro::Task<QJsonObject> HrmsService::createTeamGoal(qint64 employeeId, qint64 cycleId,
                                                      QString title, QString description, int weight)
 {
+    net::requireId(employeeId);
+    net::requireId(cycleId);
     const QString path = QStringLiteral("/goals/team/");
     const QJsonObject body{{QStringLiteral("employee"), employeeId},
                            {QStringLiteral("cycle"), cycleId},
@@ -174,6 +186,7 @@ QCoro::Task<QJsonArray> HrmsService::fetchMyReviews()
 
 QCoro::Task<QJsonArray> HrmsService::fetchReviewsFor(qint64 employeeId)
 {
+    net::requireId(employeeId);
     const net::QueryParts q{{QStringLiteral("employee"), num(employeeId)}};
     const QString path = net::withQuery(QStringLiteral("/performance-reviews/"), q);
     co_return co_await getList(path);
@@ -181,6 +194,8 @@ QCoro::Task<QJsonArray> HrmsService::fetchReviewsFor(qint64 employeeId)
 
 QCoro::Task<QJsonObject> HrmsService::createReview(qint64 employeeId, qint64 cycleId)
 {
+    net::requireId(employeeId);
+    net::requireId(cycleId);
     const QString path = QStringLiteral("/performance-reviews/");
     const QJsonObject body{{QStringLiteral("employee"), employeeId},
                            {QStringLiteral("cycle"), cycleId}};

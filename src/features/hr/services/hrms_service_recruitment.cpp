@@ -1,5 +1,6 @@
 // HrmsService: job postings, candidates, interviews, onboarding and exits.
 
+#include "core/net/record_path.h"
 #include "features/hr/services/hrms_service.h"
 #include "features/hr/services/hrms_service_parts.h"
 
@@ -153,6 +154,7 @@ QCoro::Task<QJsonObject> HrmsService::scheduleInterview(qint64 candidateId, QStr
                                                         QString venue, QJsonArray panel,
                                                         std::optional<qint64> lead, bool allowClash)
 {
+    net::requireId(candidateId);
     QJsonObject body{{QStringLiteral("candidate"), candidateId},
                      {QStringLiteral("scheduled_at"), scheduledAt},
                      {QStringLiteral("duration_minutes"), durationMinutes},

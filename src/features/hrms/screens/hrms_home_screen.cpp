@@ -3,17 +3,20 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/profile_photo_service.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/profile_avatar.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/attendance/services/punch_check.h"
 #include "features/auth/auth_routes.h"
 #include "features/hr/models/punch_location.h"
 #include "features/hr/services/hrms_service.h"
@@ -155,10 +158,10 @@ QLabel *countPill()
 {
     auto *pill = new QLabel;
     pill->setObjectName(QStringLiteral("countPill"));
-    pill->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:9px;padding:1px 8px;"
-                                       "font-weight:700;")
-                            .arg(Dash::cssColor(alpha(look::brand, 0.10)),
-                                 QColor(look::brand).name()));
+    pill->setStyleSheet(
+        QStringLiteral("background:%1;color:%2;border-radius:9px;padding:1px 8px;"
+                       "font-weight:700;")
+            .arg(Dash::cssColor(alpha(look::brand, 0.10)), QColor(look::brand).name()));
     return pill;
 }
 
@@ -215,6 +218,21 @@ HrmsHomeScreen::HrmsHomeScreen(QWidget *parent) : QWidget(parent)
     m_frame = new HrmsPageShell(o, this);
     layout->addWidget(m_frame);
 
+    using punch_check::Punch;
+    for (const Punch kind : {Punch::ClockIn, Punch::ClockOut, Punch::BreakStart, Punch::BreakEnd}) {
+        auto *guard = new send::SendGuard(this, punch_check::texts(kind));
+        guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+            notify(text, tone == send::SendGuard::Tone::Error, tone == send::SendGuard::Tone::Info);
+        });
+        connect(guard, &send::SendGuard::busyChanged, this, [this] { redraw(); });
+        m_punchGuards << guard;
+    }
+    m_decideGuard =
+        new send::SendGuard(this, {QStringLiteral("the leave decision"), QStringLiteral("saved")});
+    m_decideGuard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        notify(text, tone == send::SendGuard::Tone::Error, tone == send::SendGuard::Tone::Info);
+    });
+
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
     connect(refresh, &QShortcut::activated, this, [this] { detach(load()); });
 
@@ -237,6 +255,36 @@ bool HrmsHomeScreen::live() const
 bool HrmsHomeScreen::isToday() const
 {
     return m_day == date_utils::todayIst();
+}
+
+bool HrmsHomeScreen::isBusy() const
+{
+    if (m_settling)
+        return true;
+    for (const send::SendGuard *guard : m_punchGuards)
+        if (guard->isBusy())
+            return true;
+    return false;
+}
+
+send::SendGuard *HrmsHomeScreen::guardFor(punch_check::Punch kind) const
+{
+    return m_punchGuards.at(int(kind));
+}
+
+void HrmsHomeScreen::notify(const QString &text, bool error, bool info)
+{
+    if (!live())
+        return;
+    if (!info) {
+        msg(text, error);
+        return;
+    }
+    SnackBar::Options o;
+    o.kind = SnackBar::Kind::Info;
+    o.background = QColor(0xFF334155);
+    o.foreground = Qt::white;
+    SnackBar::show(this, text, o);
 }
 
 void HrmsHomeScreen::msg(const QString &text, bool error)
@@ -309,6 +357,9 @@ QCoro::Task<> HrmsHomeScreen::load()
         m_queueError = queueError;
         m_postingsError = postingsError;
         m_loadError.clear();
+        // Today's record now says whether an unconfirmed punch went through.
+        if (day == date_utils::todayIst())
+            m_punchNote.clear();
         prompts = true;
     } else if (!stale) {
         m_loadError = failure;
@@ -389,8 +440,8 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
 
     // Header: greeting and day picker.
     auto *headerBody = new QWidget;
-    auto *headerRow = new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
-                                     headerBody);
+    auto *headerRow =
+        new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, headerBody);
     headerRow->setContentsMargins(0, 0, 0, 0);
     auto *greet = new QWidget;
     auto *greetRow = new QHBoxLayout(greet);
@@ -493,9 +544,8 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     m_countPill = countPill();
     m_needsAction << enter(new DashSectionLabel(QStringLiteral("Needs your action"), m_countPill),
                            230);
-    m_leaveCard = new LeaveApprovalsCard({}, [this](qint64 id, bool approve) {
-        return decideLeave(id, approve);
-    });
+    m_leaveCard = new LeaveApprovalsCard(
+        {}, [this](qint64 id, bool approve) { return decideLeave(id, approve); });
     m_needsAction << enter(m_leaveCard, 240);
     m_queueErrorBlock = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString());
     m_queueErrorBlock->setObjectName(QStringLiteral("leaveQueueError"));
@@ -550,7 +600,8 @@ void HrmsHomeScreen::redraw()
     const bool profile = shown && me.value(QStringLiteral("has_employee_profile")).toBool();
     for (QWidget *w : std::as_const(m_yourDay))
         w->setVisible(profile);
-    m_clock->setState(me.value(QStringLiteral("attendance")).toObject(), m_day, today, m_busy);
+    m_clock->setState(me.value(QStringLiteral("attendance")).toObject(), m_day, today, isBusy(),
+                      m_punchNote);
 
     for (QWidget *w : std::as_const(m_overview))
         w->setVisible(shown);
@@ -571,8 +622,8 @@ void HrmsHomeScreen::redraw()
     m_countPill->setText(QString::number(m_leaveQueue.size()));
     if (queued && m_leaveCard->requests() != m_leaveQueue)
         m_leaveCard->setRequests(m_leaveQueue);
-    m_queueErrorBlock->setMessage(QStringLiteral("Leave approvals could not be loaded: ")
-                                  + m_queueError);
+    m_queueErrorBlock->setMessage(QStringLiteral("Leave approvals could not be loaded: ") +
+                                  m_queueError);
     m_queueErrorBlock->setVisible(shown && !m_queueError.isEmpty());
 
     if (shown)
@@ -594,15 +645,15 @@ void HrmsHomeScreen::fillHeader()
         return;
     const QDate today = date_utils::todayIst();
     m_avatar->setName(m_userName);
-    m_greeting->setText(hrms_home::greeting(QTime::currentTime().hour()) + QStringLiteral(", ")
-                        + hrms_home::greetingName(m_userName));
-    m_subline->setText(m_wide ? QLocale::c().toString(today, QStringLiteral("dddd, d MMMM"))
-                                    + QStringLiteral(" · your workday at a glance")
+    m_greeting->setText(hrms_home::greeting(QTime::currentTime().hour()) + QStringLiteral(", ") +
+                        hrms_home::greetingName(m_userName));
+    m_subline->setText(m_wide ? QLocale::c().toString(today, QStringLiteral("dddd, d MMMM")) +
+                                    QStringLiteral(" · your workday at a glance")
                               : QStringLiteral("Your workday at a glance."));
     const bool isNow = m_day == today;
-    m_calendar->setPixmap(icons::icon(QStringLiteral("calendar_today"),
-                                      QColor(isNow ? look::brand : look::grey), 16)
-                              .pixmap(16, 16));
+    m_calendar->setPixmap(
+        icons::icon(QStringLiteral("calendar_today"), QColor(isNow ? look::brand : look::grey), 16)
+            .pixmap(16, 16));
     m_dayText->setText(hrms_home::dayText(m_day, today));
     m_next->setEnabled(!isNow);
     m_todayButton->setVisible(!isNow);
@@ -642,8 +693,8 @@ void HrmsHomeScreen::fillNotice()
     title->setStyleSheet(QStringLiteral("font-weight:700;color:%1;").arg(QColor(accent).name()));
     row->addWidget(title, 1);
     if (serving) {
-        auto *pill = new QLabel(hrms_home::daysLeft(
-            notice.value(QStringLiteral("days_remaining")).toInt(0)));
+        auto *pill = new QLabel(
+            hrms_home::daysLeft(notice.value(QStringLiteral("days_remaining")).toInt(0)));
         pill->setObjectName(QStringLiteral("noticeDaysLeft"));
         pill->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:10px;"
                                            "padding:2px 10px;font-weight:700;")
@@ -651,9 +702,10 @@ void HrmsHomeScreen::fillNotice()
         row->addWidget(pill);
     }
     m_notice->addLayout(row);
-    auto *dates = new QLabel(hrms_home::noticeDate(notice.value(QStringLiteral("notice_start_date")))
-                             + QStringLiteral("  to  ")
-                             + hrms_home::noticeDate(notice.value(QStringLiteral("last_working_day"))));
+    auto *dates =
+        new QLabel(hrms_home::noticeDate(notice.value(QStringLiteral("notice_start_date"))) +
+                   QStringLiteral("  to  ") +
+                   hrms_home::noticeDate(notice.value(QStringLiteral("last_working_day"))));
     dates->setObjectName(QStringLiteral("noticeDates"));
     dates->setStyleSheet(QStringLiteral("font-weight:700;"));
     m_notice->addWidget(dates);
@@ -678,7 +730,8 @@ void HrmsHomeScreen::fillKpis()
     const QJsonObject me = meOf(*m_dashboard);
     const QJsonObject leave = me.value(QStringLiteral("leave")).toObject();
     const QJsonObject summary = m_dashboard->value(QStringLiteral("attendance_summary")).toObject();
-    const bool overview = m_dashboard->value(QStringLiteral("can_view_attendance_overview")).toBool();
+    const bool overview =
+        m_dashboard->value(QStringLiteral("can_view_attendance_overview")).toBool();
     const bool profile = me.value(QStringLiteral("has_employee_profile")).toBool();
 
     struct Kpi
@@ -693,24 +746,47 @@ void HrmsHomeScreen::fillKpis()
     };
     auto sum = [&](const char *k) { return hrms_home::num(summary.value(QLatin1String(k))); };
     QList<Kpi> kpis;
-    kpis.append({"event_available", "Annual Leaves",
-                 hrms_home::num(leave.value(QStringLiteral("annual_total"))), 0xFF004B93,
-                 hrms_home::fmtNum(hrms_home::num(leave.value(QStringLiteral("remaining"))))
-                     + QStringLiteral(" left"),
-                 {}, profile});
+    kpis.append({"event_available",
+                 "Annual Leaves",
+                 hrms_home::num(leave.value(QStringLiteral("annual_total"))),
+                 0xFF004B93,
+                 hrms_home::fmtNum(hrms_home::num(leave.value(QStringLiteral("remaining")))) +
+                     QStringLiteral(" left"),
+                 {},
+                 profile});
     if (overview) {
-        kpis.append({"beach_access", "On Leave Today", sum("on_leave"), 0xFF8B5CF6, {},
+        kpis.append({"beach_access",
+                     "On Leave Today",
+                     sum("on_leave"),
+                     0xFF8B5CF6,
+                     {},
                      QStringLiteral("on_leave")});
-        kpis.append({"work_history", "On Work Now", sum("on_work"), 0xFF00B853, {},
+        kpis.append({"work_history",
+                     "On Work Now",
+                     sum("on_work"),
+                     0xFF00B853,
+                     {},
                      QStringLiteral("on_work")});
-        kpis.append({"login", "Clocked In", sum("clocked_in"), 0xFF0EA5E9, {},
+        kpis.append({"login",
+                     "Clocked In",
+                     sum("clocked_in"),
+                     0xFF0EA5E9,
+                     {},
                      QStringLiteral("clocked_in")});
-        kpis.append({"logout", "Clocked Out", sum("clocked_out"), 0xFFF59E0B, {},
+        kpis.append({"logout",
+                     "Clocked Out",
+                     sum("clocked_out"),
+                     0xFFF59E0B,
+                     {},
                      QStringLiteral("clocked_out")});
         kpis.append({"person_off", "Not Marked", sum("not_marked"), 0xFFDC2626,
                      QStringLiteral("No clock-in, no leave"), QStringLiteral("not_marked")});
     }
-    kpis.append({"groups", "Total Staff", sum("total_employees"), 0xFF64748B, {},
+    kpis.append({"groups",
+                 "Total Staff",
+                 sum("total_employees"),
+                 0xFF64748B,
+                 {},
                  overview ? QStringLiteral("total_staff") : QString()});
 
     QList<QWidget *> items;
@@ -783,12 +859,6 @@ void HrmsHomeScreen::fillQuickActions()
 
 // ---- actions
 
-void HrmsHomeScreen::setBusy(bool busy)
-{
-    m_busy = busy;
-    redraw();
-}
-
 QCoro::Task<> HrmsHomeScreen::openBreakdown(QString metric, QString title, QString icon,
                                             QColor color)
 {
@@ -817,6 +887,52 @@ QCoro::Task<> HrmsHomeScreen::openRegularize()
     co_await load();
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> decideStep(qint64 id, bool approve, QString remarks)
+{
+    const bool pay = false;
+    const std::optional<double> paidDays;
+    const QJsonObject reply =
+        co_await HrmsService::decideLeaveRequest(id, approve, remarks, pay, paidDays);
+    co_return send::Outcome::done(reply);
+}
+
+// A decided request leaves the queue.
+QCoro::Task<send::CheckResult> findDecided(qint64 id)
+{
+    QJsonArray queue;
+    try {
+        queue = co_await HrmsService::fetchLeaveApprovalQueue();
+    } catch (...) {
+        co_return send::CheckResult::unknown(
+            app_messages::describeApiError(std::current_exception()));
+    }
+    for (const QJsonValue &v : std::as_const(queue))
+        if (v.toObject().value(QStringLiteral("id")).toInteger() == id)
+            co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
+}
+
+QCoro::Task<send::Outcome> punchStep(punch_check::Punch kind, std::optional<PunchLocation> where,
+                                     QString breakType, std::optional<QString> note, QString key)
+{
+    using punch_check::Punch;
+    const PunchLocation at = where.value_or(PunchLocation());
+    QJsonObject reply;
+    if (kind == Punch::ClockIn)
+        reply = co_await HrmsService::checkIn(at, key);
+    else if (kind == Punch::ClockOut)
+        reply = co_await HrmsService::checkOut(at, key);
+    else if (kind == Punch::BreakStart)
+        reply = co_await HrmsService::startBreak(breakType, note, key);
+    else
+        reply = co_await HrmsService::endBreak(key);
+    co_return send::Outcome::done(reply);
+}
+
+} // namespace
+
 QCoro::Task<> HrmsHomeScreen::decideLeave(qint64 id, bool approve)
 {
     QPointer<HrmsHomeScreen> self(this);
@@ -832,17 +948,17 @@ QCoro::Task<> HrmsHomeScreen::decideLeave(qint64 id, bool approve)
     }
     if (!self || !live())
         co_return;
-    bool ok = false;
-    try {
-        const bool pay = false;
-        const std::optional<double> paidDays;
-        co_await HrmsService::decideLeaveRequest(id, approve, remarks, pay, paidDays);
-        ok = true;
-    } catch (const std::exception &e) {
-        if (self && live())
-            msg(errorText(e), true);
-    }
-    if (!ok || !self || !live())
+    const QJsonObject body{{QStringLiteral("id"), id},
+                           {QStringLiteral("approve"), approve},
+                           {QStringLiteral("remarks"), remarks}};
+    send::SendStep step = [id, approve, remarks](QString) {
+        return decideStep(id, approve, remarks);
+    };
+    send::CheckStep check = [id]() { return findDecided(id); };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_decideGuard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || !live() || !outcome.ok())
         co_return;
     msg(approve ? QStringLiteral("Leave approved") : QStringLiteral("Leave rejected"));
     co_await load();
@@ -853,31 +969,50 @@ QCoro::Task<std::optional<QString>> HrmsHomeScreen::askBreakReason()
     return reasonDialog(this);
 }
 
-QCoro::Task<> HrmsHomeScreen::sendAction(std::function<QCoro::Task<>()> send, QString success)
+QCoro::Task<> HrmsHomeScreen::sendPunch(punch_check::Punch kind, QString success,
+                                        std::optional<PunchLocation> where, QString breakType,
+                                        std::optional<QString> note)
 {
     QPointer<HrmsHomeScreen> self(this);
-    bool ok = false;
-    try {
-        co_await send();
-        ok = true;
-    } catch (const std::exception &e) {
-        if (self && live())
-            msg(errorText(e), true);
-    }
-    if (!self)
+    // One record a day: a resend after a time-out is the same request whatever the location.
+    const QJsonObject body{{QStringLiteral("punch"), int(kind)},
+                           {QStringLiteral("day"), hrms_home::dayKey(date_utils::todayIst())},
+                           {QStringLiteral("break_type"), breakType},
+                           {QStringLiteral("note"), note.value_or(QString())}};
+    send::SendStep step = [kind, where, breakType, note](QString key) {
+        return punchStep(kind, where, breakType, note, key);
+    };
+    send::CheckStep check = [kind]() { return punch_check::findToday(kind); };
+    send::SendGuard *guard = guardFor(kind);
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = guard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || !live())
         co_return;
-    if (ok && live()) {
+    if (outcome.ok()) {
+        m_punchNote.clear();
         msg(success);
+        // Still locked until the reload shows the new state.
+        m_settling = true;
         co_await load();
+        if (!self)
+            co_return;
+        m_settling = false;
+        if (live())
+            redraw();
+        co_return;
     }
-    if (self && live())
-        setBusy(false);
+    // A time-out no check settled: not offered again until a reload shows today's record.
+    if (outcome.kind == send::Outcome::Kind::Unconfirmed) {
+        m_punchNote = punch_check::unconfirmedNote(kind);
+        redraw();
+    }
 }
 
 QCoro::Task<> HrmsHomeScreen::startBreak(QString code)
 {
     QPointer<HrmsHomeScreen> self(this);
-    if (m_busy)
+    if (isBusy())
         co_return;
     std::optional<QString> note;
     if (code == u"OTHER") {
@@ -885,24 +1020,23 @@ QCoro::Task<> HrmsHomeScreen::startBreak(QString code)
         if (!self || !note)
             co_return;
     }
-    setBusy(true);
-    std::function<QCoro::Task<>()> send = [code, note]() -> QCoro::Task<> {
-        co_await HrmsService::startBreak(code, note);
-    };
     const QString success = hrms_home::breakLabel(code) + QStringLiteral(" started");
-    co_await sendAction(send, success);
+    const std::optional<PunchLocation> nowhere;
+    QCoro::Task<> sending = sendPunch(punch_check::Punch::BreakStart, success, nowhere, code, note);
+    co_await sending;
 }
 
 QCoro::Task<> HrmsHomeScreen::resumeWork()
 {
-    if (m_busy)
+    if (isBusy())
         co_return;
-    setBusy(true);
-    std::function<QCoro::Task<>()> send = []() -> QCoro::Task<> {
-        co_await HrmsService::endBreak();
-    };
     const QString success = QStringLiteral("Resumed work");
-    co_await sendAction(send, success);
+    const std::optional<PunchLocation> nowhere;
+    const QString noBreak;
+    const std::optional<QString> noNote;
+    QCoro::Task<> sending =
+        sendPunch(punch_check::Punch::BreakEnd, success, nowhere, noBreak, noNote);
+    co_await sending;
 }
 
 QCoro::Task<> HrmsHomeScreen::clockIn()
@@ -918,27 +1052,26 @@ QCoro::Task<> HrmsHomeScreen::clockOut()
 QCoro::Task<> HrmsHomeScreen::punch(QString action, QString success, bool in)
 {
     QPointer<HrmsHomeScreen> self(this);
-    if (m_busy)
+    if (isBusy() || !m_punchNote.isEmpty())
         co_return;
-    setBusy(true);
+    m_settling = true;
+    redraw();
     auto locate = hrms_home::hooks().locatePunch;
     const std::optional<PunchLocation> location = co_await locate(this, action);
     if (!self)
         co_return;
+    m_settling = false;
     if (!location) {
         if (live())
-            setBusy(false);
+            redraw();
         co_return;
     }
-    const PunchLocation where = *location;
-    std::function<QCoro::Task<>()> send = [where, in]() -> QCoro::Task<> {
-        if (in)
-            co_await HrmsService::checkIn(where);
-        else
-            co_await HrmsService::checkOut(where);
-    };
-    const QString message = success + QStringLiteral(" - ") + where.label();
-    co_await sendAction(send, message);
+    const QString message = success + QStringLiteral(" - ") + location->label();
+    const punch_check::Punch kind = in ? punch_check::Punch::ClockIn : punch_check::Punch::ClockOut;
+    const QString noBreak;
+    const std::optional<QString> noNote;
+    QCoro::Task<> sending = sendPunch(kind, message, location, noBreak, noNote);
+    co_await sending;
 }
 
 // ---- start-up

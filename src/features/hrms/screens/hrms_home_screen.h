@@ -5,13 +5,21 @@
 // leave requests waiting for the user, the to-do card and open job postings. The day is an
 // India calendar day; answers for another day or from an older load are dropped.
 
+#include "features/hr/models/punch_location.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QWidget>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+namespace punch_check {
+enum class Punch;
+}
+namespace send {
+class SendGuard;
+}
 
 class AttendanceClockCard;
 class CelebrationsSection;
@@ -28,7 +36,6 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
-struct PunchLocation;
 
 class HrmsHomeScreen : public QWidget
 {
@@ -45,7 +52,11 @@ public:
     QDate selectedDay() const { return m_day; }
     bool isToday() const;
     bool isLoading() const { return m_running > 0; }
-    bool isBusy() const { return m_busy; }
+    // A clock-card send (or its location prompt) is running.
+    bool isBusy() const;
+    // Shown on the clock card while a timed-out punch could not be confirmed either way; empty
+    // when none.
+    QString punchNote() const { return m_punchNote; }
     std::optional<QJsonObject> dashboard() const { return m_dashboard; }
     QJsonArray leaveQueue() const { return m_leaveQueue; }
     QString userName() const { return m_userName; }
@@ -83,15 +94,18 @@ private:
     bool live() const;
     QCoro::Task<> loadUsername();
     QCoro::Task<> punch(QString action, QString success, bool in);
-    // Sends one clock-card request while busy: on success the message and a reload, on failure
-    // the error; busy is cleared at the end.
-    QCoro::Task<> sendAction(std::function<QCoro::Task<>()> send, QString success);
+    // Sends one clock-card request through its guard: on success the message and a reload;
+    // after a time-out the guard's check reloads today's record.
+    QCoro::Task<> sendPunch(punch_check::Punch kind, QString success,
+                            std::optional<PunchLocation> where, QString breakType,
+                            std::optional<QString> note);
+    void notify(const QString &text, bool error, bool info);
+    send::SendGuard *guardFor(punch_check::Punch kind) const;
     QCoro::Task<> maybeGateOnboarding();
     QCoro::Task<> startupPrompts();
     QCoro::Task<> openBreakdown(QString metric, QString title, QString icon, QColor color);
     QCoro::Task<> openApplyLeave();
     QCoro::Task<> openRegularize();
-    void setBusy(bool busy);
 
     LiveState *m_live = nullptr;
     HrmsPageShell *m_frame = nullptr;
@@ -109,7 +123,10 @@ private:
     int m_loadSerial = 0;
     int m_appliedSerial = 0;
     bool m_everLoaded = false;
-    bool m_busy = false;
+    bool m_settling = false;                // the location prompt, or the reload after a punch
+    QList<send::SendGuard *> m_punchGuards; // by punch_check::Punch
+    send::SendGuard *m_decideGuard = nullptr;
+    QString m_punchNote;
     bool m_announcementDone = false;
     bool m_missedAsked = false;
     bool m_wide = true;

@@ -70,7 +70,8 @@ bool present(const QJsonValue &v)
 
 QString timeText(const QJsonValue &v)
 {
-    const QString text = present(v) ? date_utils::formatIst(v, QStringLiteral("hh:mm a")) : QString();
+    const QString text =
+        present(v) ? date_utils::formatIst(v, QStringLiteral("hh:mm a")) : QString();
     return text.isEmpty() ? QStringLiteral("--:--") : text;
 }
 
@@ -123,12 +124,13 @@ AttendanceClockCard::AttendanceClockCard(QWidget *parent) : DashCard(nullptr, 0,
 }
 
 void AttendanceClockCard::setState(const QJsonObject &attendance, const QDate &day, bool today,
-                                   bool busy)
+                                   bool busy, const QString &hold)
 {
     m_attendance = attendance;
     m_day = day;
     m_today = today;
-    m_busy = busy;
+    m_hold = hold;
+    m_busy = busy || !hold.isEmpty();
     const QString when = today ? QStringLiteral("Today's record")
                                : QLocale::c().toString(day, QStringLiteral("ddd, d MMM yyyy"));
     m_head->setText(QStringLiteral("Attendance  ") + when);
@@ -161,7 +163,8 @@ void AttendanceClockCard::rebuildFigures()
         *valueOut = v;
         if (noteOut && !note.isEmpty()) {
             auto *n = new QLabel(note);
-            n->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(QColor(noteColor).name()));
+            n->setStyleSheet(
+                QStringLiteral("color:%1;font-size:11px;").arg(QColor(noteColor).name()));
             col->addWidget(n);
             *noteOut = n;
         }
@@ -180,7 +183,8 @@ void AttendanceClockCard::rebuildFigures()
     if (worked.isDouble())
         figure(QStringLiteral("Hours"), hrms_home::workedLabel(worked.toDouble()), &m_hours,
                &m_hoursNote,
-               hrms_home::hoursNote(worked, m_attendance.value(QStringLiteral("standard_work_hours")),
+               hrms_home::hoursNote(worked,
+                                    m_attendance.value(QStringLiteral("standard_work_hours")),
                                     m_attendance.value(QStringLiteral("overtime_hours"))),
                look::grey);
 }
@@ -206,20 +210,32 @@ void AttendanceClockCard::rebuildActions()
     const bool out = present(m_attendance.value(QStringLiteral("check_out")));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    if (onBreak) {
-        m_note = new QLabel(hrms_home::resumeBanner(m_attendance));
+    if (!m_hold.isEmpty()) {
+        m_note = new QLabel(m_hold);
+        m_note->setObjectName(QStringLiteral("punchHold"));
         m_note->setWordWrap(true);
         m_note->setStyleSheet(QStringLiteral("background:#FFF7D6;color:%1;border-radius:8px;"
                                              "padding:8px;")
                                   .arg(QColor(look::amber).name()));
         col->addWidget(m_note);
+    }
+    if (onBreak) {
+        if (m_hold.isEmpty()) {
+            m_note = new QLabel(hrms_home::resumeBanner(m_attendance));
+            m_note->setWordWrap(true);
+            m_note->setStyleSheet(QStringLiteral("background:#FFF7D6;color:%1;border-radius:8px;"
+                                                 "padding:8px;")
+                                      .arg(QColor(look::amber).name()));
+            col->addWidget(m_note);
+        }
         m_resume = actionButton(QStringLiteral("Resume Work"), Style::Green, !m_busy, m_actions);
         connect(m_resume, &QPushButton::clicked, this, &AttendanceClockCard::resumeRequested);
         m_clockOut = actionButton(QStringLiteral("Clock Out"), Style::Secondary, false, m_actions);
         buttons->addWidget(m_resume, 1);
         buttons->addWidget(m_clockOut, 1);
     } else if (in && !out) {
-        m_break = actionButton(QStringLiteral("Take a Break ▾"), Style::Secondary, !m_busy, m_actions);
+        m_break =
+            actionButton(QStringLiteral("Take a Break ▾"), Style::Secondary, !m_busy, m_actions);
         auto *menu = new QMenu(m_break);
         const bool lunchUsed = hrms_home::lunchTaken(m_attendance);
         for (const auto &kind : hrms_home::kBreakKinds) {
@@ -237,15 +253,17 @@ void AttendanceClockCard::rebuildActions()
         }
         m_break->setMenu(menu);
         // The label carries its own arrow.
-        m_break->setStyleSheet(m_break->styleSheet() +
-                           QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
+        m_break->setStyleSheet(
+            m_break->styleSheet() +
+            QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
         m_clockOut = actionButton(QStringLiteral("Clock Out"), Style::Primary, !m_busy, m_actions);
         connect(m_clockOut, &QPushButton::clicked, this, &AttendanceClockCard::clockOutRequested);
         buttons->addWidget(m_break, 1);
         buttons->addWidget(m_clockOut, 1);
     } else {
-        m_clockIn = actionButton(out ? QStringLiteral("Clock In Again") : QStringLiteral("Clock In"),
-                                 Style::Primary, !m_busy, m_actions);
+        m_clockIn =
+            actionButton(out ? QStringLiteral("Clock In Again") : QStringLiteral("Clock In"),
+                         Style::Primary, !m_busy, m_actions);
         connect(m_clockIn, &QPushButton::clicked, this, &AttendanceClockCard::clockInRequested);
         m_clockOut = actionButton(QStringLiteral("Clock Out"), Style::Secondary, false, m_actions);
         buttons->addWidget(m_clockIn, 1);
@@ -272,14 +290,35 @@ void AttendanceClockCard::resizeEvent(QResizeEvent *event)
         applyWidth();
 }
 
-QString AttendanceClockCard::statusText() const { return m_chip->text(); }
-QString AttendanceClockCard::headText() const { return m_head->text(); }
-QString AttendanceClockCard::clockInText() const { return m_in ? m_in->text() : QString(); }
-QString AttendanceClockCard::clockOutText() const { return m_out ? m_out->text() : QString(); }
-QString AttendanceClockCard::lateText() const { return m_late ? m_late->text() : QString(); }
-QString AttendanceClockCard::hoursText() const { return m_hours ? m_hours->text() : QString(); }
+QString AttendanceClockCard::statusText() const
+{
+    return m_chip->text();
+}
+QString AttendanceClockCard::headText() const
+{
+    return m_head->text();
+}
+QString AttendanceClockCard::clockInText() const
+{
+    return m_in ? m_in->text() : QString();
+}
+QString AttendanceClockCard::clockOutText() const
+{
+    return m_out ? m_out->text() : QString();
+}
+QString AttendanceClockCard::lateText() const
+{
+    return m_late ? m_late->text() : QString();
+}
+QString AttendanceClockCard::hoursText() const
+{
+    return m_hours ? m_hours->text() : QString();
+}
 QString AttendanceClockCard::hoursNoteText() const
 {
     return m_hoursNote ? m_hoursNote->text() : QString();
 }
-QString AttendanceClockCard::actionNote() const { return m_note ? m_note->text() : QString(); }
+QString AttendanceClockCard::actionNote() const
+{
+    return m_note ? m_note->text() : QString();
+}

@@ -19,8 +19,10 @@ class AttendanceClockCard : public DashCard
 public:
     explicit AttendanceClockCard(QWidget *parent = nullptr);
 
-    // attendance: the dashboard's me.attendance (empty when nothing is recorded).
-    void setState(const QJsonObject &attendance, const QDate &day, bool today, bool busy);
+    // attendance: the dashboard's me.attendance (empty when nothing is recorded). hold: a note
+    // shown instead of live buttons while a punch is unconfirmed (empty when none).
+    void setState(const QJsonObject &attendance, const QDate &day, bool today, bool busy,
+                  const QString &hold = {});
 
     QString statusText() const;
     QString headText() const;
@@ -56,6 +58,7 @@ private:
     QDate m_day;
     bool m_today = true;
     bool m_busy = false;
+    QString m_hold;
     bool m_sideBySide = false;
 
     QLabel *m_head = nullptr;

@@ -1,11 +1,13 @@
 #include "features/hrms/widgets/celebration_wishes.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/hr/models/person_name.h"
@@ -38,10 +40,10 @@ QLabel *dot(const QString &text, const QColor &color, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setFixedSize(28, 28);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 14px; "
-                                        "font-size: 10.5px; font-weight: 700;")
-                             .arg(Dash::cssColor(theme::withAlpha(color, 0.14)),
-                                  Celebration::ink(color).name()));
+    label->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 14px; "
+                       "font-size: 10.5px; font-weight: 700;")
+            .arg(Dash::cssColor(theme::withAlpha(color, 0.14)), Celebration::ink(color).name()));
     return label;
 }
 
@@ -111,6 +113,18 @@ CelebrationWishes::CelebrationWishes(const Celebration &celebration, QWidget *pa
     connect(m_send, &QToolButton::clicked, this, &CelebrationWishes::send);
     composer->addWidget(m_send);
     column->addLayout(composer);
+    const auto failed = [this](const QString &text, send::SendGuard::Tone) { fail(text); };
+    m_commentGuard =
+        new send::SendGuard(this, {QStringLiteral("the comment"), QStringLiteral("posted")});
+    m_commentGuard->setNotifier(failed);
+    m_reactGuard =
+        new send::SendGuard(this, {QStringLiteral("the reaction"), QStringLiteral("saved")});
+    m_reactGuard->setNotifier(failed);
+    for (send::SendGuard *guard : {m_commentGuard, m_reactGuard})
+        connect(guard, &send::SendGuard::busyChanged, this, [this] {
+            if (m_live->isLive())
+                refresh();
+        });
     refresh();
     loadInitial();
 }
@@ -198,33 +212,79 @@ QCoro::Task<> CelebrationWishes::loadComments()
 void CelebrationWishes::send()
 {
     const QString text = m_field->toPlainText().trimmed();
-    if (text.isEmpty() || m_sending)
+    if (text.isEmpty() || isSending())
         return;
     sendComment(text);
+}
+
+namespace {
+
+QCoro::Task<send::Outcome> postComment(QString code, QString kind, QString text, QString key)
+{
+    const QJsonObject answer = co_await HrmsService::addCelebrationComment(code, kind, text, key);
+    co_return send::Outcome::done(answer);
+}
+
+QCoro::Task<send::Outcome> postReaction(QString code, QString kind, QString emoji)
+{
+    const QJsonObject answer = co_await HrmsService::reactToCelebration(code, kind, emoji);
+    co_return send::Outcome::done(answer);
+}
+
+int countText(const QJsonArray &comments, const QString &text)
+{
+    int n = 0;
+    for (const QJsonValue &v : comments)
+        n += v.toObject().value(QStringLiteral("text")).toString() == text ? 1 : 0;
+    return n;
+}
+
+// One more comment of that text than the thread held before the send.
+QCoro::Task<send::CheckResult> findComment(QString code, QString kind, QString text, int before)
+{
+    QJsonObject answer;
+    try {
+        answer = co_await HrmsService::fetchCelebrationComments(code, kind);
+    } catch (...) {
+        co_return send::CheckResult::unknown(
+            app_messages::describeApiError(std::current_exception()));
+    }
+    if (countText(answer.value(QStringLiteral("comments")).toArray(), text) > before)
+        co_return send::CheckResult::found(answer);
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
+bool CelebrationWishes::isSending() const
+{
+    return m_commentGuard->isBusy();
 }
 
 QCoro::Task<> CelebrationWishes::sendComment(QString text)
 {
     QPointer<CelebrationWishes> self(this);
-    m_sending = true;
-    refresh();
-    try {
-        const QJsonObject answer = co_await HrmsService::addCelebrationComment(
-            m_celebration.employeeCode(), celebration_kind::wire(m_celebration.kind()), text);
-        if (self && m_live->isLive()) {
-            m_field->clear();
-            m_field->clearFocus();
-            m_threadOpen = true;
-            absorb(answer);
-        }
-    } catch (const std::exception &e) {
-        if (self)
-            fail(errorText(e));
-    }
-    if (!self || !m_live->isLive())
+    const QString code = m_celebration.employeeCode();
+    const QString kind = celebration_kind::wire(m_celebration.kind());
+    const int before = m_comments ? countText(*m_comments, text) : 0;
+    const QJsonObject body{{QStringLiteral("employee_code"), code},
+                           {QStringLiteral("kind"), kind},
+                           {QStringLiteral("text"), text}};
+    send::SendStep step = [code, kind, text](QString key) {
+        return postComment(code, kind, text, key);
+    };
+    send::CheckStep check = [code, kind, text, before]() {
+        return findComment(code, kind, text, before);
+    };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_commentGuard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
-    m_sending = false;
-    refresh();
+    m_field->clear();
+    m_field->clearFocus();
+    m_threadOpen = true;
+    absorb(outcome.reply);
 }
 
 void CelebrationWishes::react(const QString &emoji)
@@ -237,15 +297,17 @@ void CelebrationWishes::react(const QString &emoji)
 QCoro::Task<> CelebrationWishes::sendReaction(QString emoji)
 {
     QPointer<CelebrationWishes> self(this);
-    try {
-        const QJsonObject answer = co_await HrmsService::reactToCelebration(
-            m_celebration.employeeCode(), celebration_kind::wire(m_celebration.kind()), emoji);
-        if (self)
-            absorb(answer);
-    } catch (const std::exception &e) {
-        if (self)
-            fail(errorText(e));
-    }
+    const QString code = m_celebration.employeeCode();
+    const QString kind = celebration_kind::wire(m_celebration.kind());
+    const QJsonObject body{{QStringLiteral("employee_code"), code},
+                           {QStringLiteral("kind"), kind},
+                           {QStringLiteral("emoji"), emoji}};
+    send::SendStep step = [code, kind, emoji](QString) { return postReaction(code, kind, emoji); };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_reactGuard->run(bodyPrint, step);
+    const send::Outcome outcome = co_await running;
+    if (self && outcome.ok() && !outcome.confirmedByCheck)
+        absorb(outcome.reply);
 }
 
 void CelebrationWishes::setPickerOpen(bool open)
@@ -286,13 +348,13 @@ void CelebrationWishes::fail(const QString &message)
 void CelebrationWishes::refresh()
 {
     m_commentButton->setText(commentLabel(m_commentCount));
-    m_commentButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
-                                                      " background: transparent; border: none; }")
-                                       .arg(m_commentCount > 0 ? QStringLiteral("#004B93")
-                                                               : QStringLiteral("#64748B")));
+    m_commentButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-weight: 700;"
+                       " background: transparent; border: none; }")
+            .arg(m_commentCount > 0 ? QStringLiteral("#004B93") : QStringLiteral("#64748B")));
     rebuildReactRow();
     rebuildThread();
-    m_send->setEnabled(!m_sending);
+    m_send->setEnabled(!isSending());
 }
 
 void CelebrationWishes::rebuildReactRow()
@@ -308,16 +370,18 @@ void CelebrationWishes::rebuildReactRow()
             if (m_mine == emoji)
                 button->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
                                           .arg(Dash::cssColor(theme::withAlpha(accent, 0.18))));
-            connect(button, &QToolButton::clicked, this, [this, emoji] { react(emoji); },
-                    Qt::QueuedConnection);
+            connect(
+                button, &QToolButton::clicked, this, [this, emoji] { react(emoji); },
+                Qt::QueuedConnection);
             m_reactRow->addWidget(button);
         }
         auto *close = new QToolButton(this);
         close->setObjectName(QStringLiteral("wishPickerClose"));
         close->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFF64748B), 16));
         close->setAutoRaise(true);
-        connect(close, &QToolButton::clicked, this, [this] { setPickerOpen(false); },
-                Qt::QueuedConnection);
+        connect(
+            close, &QToolButton::clicked, this, [this] { setPickerOpen(false); },
+            Qt::QueuedConnection);
         m_reactRow->addWidget(close);
         m_reactRow->addStretch(1);
         return;
@@ -333,11 +397,12 @@ void CelebrationWishes::rebuildReactRow()
                                      Celebration::ink(accent).name()));
     } else {
         pill->setText(QStringLiteral("🙂 React"));
-        pill->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #64748B; "
-                                           "border: none; border-radius: 12px; padding: 4px 10px; }"));
+        pill->setStyleSheet(
+            QStringLiteral("QPushButton { background: #F1F5F9; color: #64748B; "
+                           "border: none; border-radius: 12px; padding: 4px 10px; }"));
     }
-    connect(pill, &QPushButton::clicked, this, [this] { setPickerOpen(true); },
-            Qt::QueuedConnection);
+    connect(
+        pill, &QPushButton::clicked, this, [this] { setPickerOpen(true); }, Qt::QueuedConnection);
     m_reactRow->addWidget(pill);
     if (!m_reactions.isEmpty()) {
         QStringList counts;

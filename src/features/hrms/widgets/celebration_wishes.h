@@ -12,6 +12,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
 class LiveState;
 class QHBoxLayout;
 class QLabel;
@@ -44,7 +47,7 @@ public:
     int commentCount() const { return m_commentCount; }
     bool isThreadOpen() const { return m_threadOpen; }
     bool isPickerOpen() const { return m_pickerOpen; }
-    bool isSending() const { return m_sending; }
+    bool isSending() const;
     std::optional<QJsonArray> loadedComments() const { return m_comments; }
     QString myInitial() const { return m_initial; }
     QPlainTextEdit *commentField() const { return m_field; }
@@ -72,7 +75,8 @@ private:
     std::optional<QJsonArray> m_comments;
     bool m_threadOpen = false;
     bool m_commentsLoading = false;
-    bool m_sending = false;
+    send::SendGuard *m_commentGuard = nullptr;
+    send::SendGuard *m_reactGuard = nullptr;
     bool m_pickerOpen = false;
     QString m_initial;
     int m_threadLoads = 0;

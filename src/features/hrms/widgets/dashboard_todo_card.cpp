@@ -1,5 +1,6 @@
 #include "features/hrms/widgets/dashboard_todo_card.h"
 
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
@@ -37,6 +38,16 @@ DashboardTodoCard::DashboardTodoCard(const QString &day, bool editable, QWidget 
       m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("dashboardTodoCard"));
+    m_addGuard = new send::SendGuard(this, {QStringLiteral("the task"), QStringLiteral("added")});
+    m_addGuard->setShowsErrors(false);
+    m_addGuard->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        if (m_live->isLive())
+            setFailure(text);
+    });
+    connect(m_addGuard, &send::SendGuard::busyChanged, this, [this] {
+        if (m_live->isLive())
+            rebuild();
+    });
     auto *column = new QVBoxLayout(content());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -124,33 +135,67 @@ QCoro::Task<> DashboardTodoCard::load()
 void DashboardTodoCard::add()
 {
     const QString text = m_input->text().trimmed();
-    if (text.isEmpty() || m_adding || !m_editable)
+    if (text.isEmpty() || isAdding() || !m_editable)
         return;
     create(text);
+}
+
+namespace {
+
+QCoro::Task<send::Outcome> addTodo(QString day, QString text, QString key)
+{
+    const QJsonObject reply = co_await HrmsService::createTodo(day, text, key);
+    co_return send::Outcome::done(reply);
+}
+
+// A task of that text the list did not hold before the send.
+QCoro::Task<send::CheckResult> findAdded(QString day, QString text, QList<qint64> before)
+{
+    QJsonArray list;
+    try {
+        list = co_await HrmsService::fetchTodos(day);
+    } catch (...) {
+        co_return send::CheckResult::unknown(
+            app_messages::describeApiError(std::current_exception()));
+    }
+    for (const QJsonValue &v : std::as_const(list)) {
+        const QJsonObject todo = v.toObject();
+        if (todo.value(QStringLiteral("text")).toString() == text && !before.contains(idOf(todo)))
+            co_return send::CheckResult::found(todo);
+    }
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
+bool DashboardTodoCard::isAdding() const
+{
+    return m_addGuard->isBusy();
 }
 
 QCoro::Task<> DashboardTodoCard::create(QString text)
 {
     QPointer<DashboardTodoCard> self(this);
-    m_adding = true;
-    rebuild();
-    bool created = false;
-    try {
-        co_await HrmsService::createTodo(m_day, text);
-        created = true;
-    } catch (const std::exception &e) {
-        if (self && m_live->isLive())
-            setFailure(QStringLiteral("Could not add the task: ") + app_messages::describeApiError(e));
-    }
-    if (created && self && m_live->isLive()) {
+    QList<qint64> before;
+    for (const QJsonValue &v : std::as_const(m_todos))
+        before << idOf(v);
+    const QString day = m_day;
+    const QJsonObject body{{QStringLiteral("date"), day}, {QStringLiteral("text"), text}};
+    send::SendStep step = [day, text](QString key) { return addTodo(day, text, key); };
+    send::CheckStep check = [day, text, before]() { return findAdded(day, text, before); };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = m_addGuard->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || !m_live->isLive())
+        co_return;
+    if (outcome.ok()) {
         m_input->clear();
         setFailure({});
         co_await load();
+    } else if (outcome.kind != send::Outcome::Kind::Ignored) {
+        setFailure(outcome.timedOut ? outcome.message
+                                    : QStringLiteral("Could not add the task: ") + outcome.message);
     }
-    if (!self || !m_live->isLive())
-        co_return;
-    m_adding = false;
-    rebuild();
 }
 
 qsizetype DashboardTodoCard::indexOf(qint64 id) const
@@ -161,10 +206,62 @@ qsizetype DashboardTodoCard::indexOf(qint64 id) const
     return -1;
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> tickTodo(qint64 id, bool done)
+{
+    co_await HrmsService::updateTodo(id, done);
+    co_return send::Outcome::done();
+}
+
+QCoro::Task<send::Outcome> deleteTodo(qint64 id)
+{
+    co_await HrmsService::deleteTodo(id);
+    co_return send::Outcome::done();
+}
+
+// The task as the server now holds it: found when it shows the change (ticked as done, or gone
+// when deleted is set).
+QCoro::Task<send::CheckResult> findChanged(QString day, qint64 id, bool done, bool deleted)
+{
+    QJsonArray list;
+    try {
+        list = co_await HrmsService::fetchTodos(day);
+    } catch (...) {
+        co_return send::CheckResult::unknown(
+            app_messages::describeApiError(std::current_exception()));
+    }
+    for (const QJsonValue &v : std::as_const(list)) {
+        const QJsonObject todo = v.toObject();
+        if (idOf(todo) != id)
+            continue;
+        if (!deleted && isDone(todo) == done)
+            co_return send::CheckResult::found(todo);
+        co_return send::CheckResult::notFound();
+    }
+    co_return deleted ? send::CheckResult::found() : send::CheckResult::notFound();
+}
+
+} // namespace
+
+send::SendGuard *DashboardTodoCard::rowGuard(qint64 id)
+{
+    send::SendGuard *&guard = m_rowGuards[id];
+    if (!guard) {
+        guard = new send::SendGuard(this, {QStringLiteral("the task"), QStringLiteral("updated")});
+        guard->setShowsErrors(false);
+        guard->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+            if (m_live->isLive())
+                setFailure(text);
+        });
+    }
+    return guard;
+}
+
 void DashboardTodoCard::toggle(qint64 id)
 {
     const qsizetype i = indexOf(id);
-    if (!m_editable || i < 0)
+    if (!m_editable || i < 0 || rowGuard(id)->isBusy())
         return;
     QJsonObject todo = m_todos.at(i).toObject();
     const bool done = !isDone(todo);
@@ -180,29 +277,34 @@ void DashboardTodoCard::toggle(qint64 id)
 QCoro::Task<> DashboardTodoCard::sendTick(qint64 id, bool done, QJsonValue oldDate)
 {
     QPointer<DashboardTodoCard> self(this);
-    try {
-        co_await HrmsService::updateTodo(id, done);
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        const qsizetype i = indexOf(id);
-        if (i >= 0) {
-            QJsonObject todo = m_todos.at(i).toObject();
-            todo.insert(QStringLiteral("is_done"), !done);
-            if (oldDate.isUndefined())
-                todo.remove(QStringLiteral("date"));
-            else
-                todo.insert(QStringLiteral("date"), oldDate);
-            m_todos.replace(i, todo);
-        }
-        setFailure(QStringLiteral("Could not update the task: ") + app_messages::describeApiError(e));
+    const QString day = m_day;
+    const QJsonObject body{{QStringLiteral("id"), id}, {QStringLiteral("is_done"), done}};
+    send::SendStep step = [id, done](QString) { return tickTodo(id, done); };
+    send::CheckStep check = [day, id, done]() { return findChanged(day, id, done, false); };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = rowGuard(id)->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || !m_live->isLive() || outcome.ok() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    // Not saved (or not known to be): the tick goes back.
+    const qsizetype i = indexOf(id);
+    if (i >= 0) {
+        QJsonObject todo = m_todos.at(i).toObject();
+        todo.insert(QStringLiteral("is_done"), !done);
+        if (oldDate.isUndefined())
+            todo.remove(QStringLiteral("date"));
+        else
+            todo.insert(QStringLiteral("date"), oldDate);
+        m_todos.replace(i, todo);
     }
+    setFailure(outcome.timedOut ? outcome.message
+                                : QStringLiteral("Could not update the task: ") + outcome.message);
 }
 
 void DashboardTodoCard::remove(qint64 id)
 {
     const qsizetype i = indexOf(id);
-    if (!m_editable || i < 0)
+    if (!m_editable || i < 0 || rowGuard(id)->isBusy())
         return;
     m_todos.removeAt(i);
     rebuild();
@@ -212,14 +314,18 @@ void DashboardTodoCard::remove(qint64 id)
 QCoro::Task<> DashboardTodoCard::sendDelete(qint64 id)
 {
     QPointer<DashboardTodoCard> self(this);
-    try {
-        co_await HrmsService::deleteTodo(id);
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        setFailure(QStringLiteral("Could not delete the task: ") + app_messages::describeApiError(e));
-        load();
-    }
+    const QString day = m_day;
+    const QJsonObject body{{QStringLiteral("delete"), id}};
+    send::SendStep step = [id](QString) { return deleteTodo(id); };
+    send::CheckStep check = [day, id]() { return findChanged(day, id, false, true); };
+    const QByteArray bodyPrint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> running = rowGuard(id)->run(bodyPrint, step, check);
+    const send::Outcome outcome = co_await running;
+    if (!self || !m_live->isLive() || outcome.ok() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    setFailure(outcome.timedOut ? outcome.message
+                                : QStringLiteral("Could not delete the task: ") + outcome.message);
+    load();
 }
 
 void DashboardTodoCard::setFailure(const QString &message)
@@ -254,14 +360,15 @@ void DashboardTodoCard::rebuild()
     Dash::clearLayout(m_body);
     m_message = nullptr;
     m_inputRow->setVisible(m_editable);
-    m_addButton->setEnabled(!m_adding);
+    m_addButton->setEnabled(!isAdding());
     m_failureLabel->setText(m_loadFailed ? QString() : m_failure);
     m_failureLabel->setVisible(!m_loadFailed && !m_failure.isEmpty());
     int done = 0;
     for (const QJsonValue &t : m_todos)
         done += isDone(t.toObject()) ? 1 : 0;
-    m_count->setText(m_todos.isEmpty() || m_loading ? QString()
-                                                    : QStringLiteral("%1/%2").arg(done).arg(m_todos.size()));
+    m_count->setText(m_todos.isEmpty() || m_loading
+                         ? QString()
+                         : QStringLiteral("%1/%2").arg(done).arg(m_todos.size()));
     QWidget *host = content();
     if (m_loading) {
         m_body->addWidget(new Spinner(host), 0, Qt::AlignCenter);
@@ -300,21 +407,24 @@ void DashboardTodoCard::rebuild()
                                           : QStringLiteral("radio_button_unchecked"),
                                    ticked ? QColor(0xFF00B853) : QColor(0xFF94A3B8), 20));
         check->setEnabled(m_editable);
-        connect(check, &QToolButton::clicked, this, [this, id] { toggle(id); }, Qt::QueuedConnection);
+        connect(
+            check, &QToolButton::clicked, this, [this, id] { toggle(id); }, Qt::QueuedConnection);
         line->addWidget(check);
         auto *text = new QLabel(todo.value(QStringLiteral("text")).toString(), row);
         text->setObjectName(QStringLiteral("todoText"));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        text->setStyleSheet(ticked ? QStringLiteral("color: #94A3B8; text-decoration: line-through;")
-                                   : QStringLiteral("color: #1E293B;"));
+        text->setStyleSheet(ticked
+                                ? QStringLiteral("color: #94A3B8; text-decoration: line-through;")
+                                : QStringLiteral("color: #1E293B;"));
         line->addWidget(text, 1);
         const QString tag = dayTag(todo, m_day);
         if (!tag.isEmpty()) {
             auto *chip = new QLabel(tag, row);
             chip->setObjectName(QStringLiteral("todoDayTag"));
-            chip->setStyleSheet(QStringLiteral("color: #B45309; background: #FEF3C7; "
-                                               "border-radius: 6px; padding: 1px 6px; font-size: 11px;"));
+            chip->setStyleSheet(
+                QStringLiteral("color: #B45309; background: #FEF3C7; "
+                               "border-radius: 6px; padding: 1px 6px; font-size: 11px;"));
             line->addWidget(chip);
         }
         if (m_editable) {
@@ -322,7 +432,9 @@ void DashboardTodoCard::rebuild()
             cross->setObjectName(QStringLiteral("todoDelete"));
             cross->setAutoRaise(true);
             cross->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFF94A3B8), 16));
-            connect(cross, &QToolButton::clicked, this, [this, id] { remove(id); }, Qt::QueuedConnection);
+            connect(
+                cross, &QToolButton::clicked, this, [this, id] { remove(id); },
+                Qt::QueuedConnection);
             line->addWidget(cross);
         }
         m_body->addWidget(row);

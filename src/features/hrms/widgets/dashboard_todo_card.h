@@ -7,10 +7,14 @@
 
 #include "features/hrms/widgets/dashboard_card_kit.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
 class LiveState;
 class QLabel;
 class QLineEdit;
@@ -35,7 +39,7 @@ public:
     QString day() const { return m_day; }
     QJsonArray todos() const { return m_todos; }
     bool isLoading() const { return m_loading; }
-    bool isAdding() const { return m_adding; }
+    bool isAdding() const;
     // The failure on show (load, add, tick or delete); empty when none.
     QString failure() const { return m_failure; }
     bool loadFailed() const { return m_loadFailed; }
@@ -53,6 +57,7 @@ private:
     QCoro::Task<> create(QString text);
     QCoro::Task<> sendTick(qint64 id, bool done, QJsonValue oldDate);
     QCoro::Task<> sendDelete(qint64 id);
+    send::SendGuard *rowGuard(qint64 id);
     void setFailure(const QString &message);
     void rebuild();
     qsizetype indexOf(qint64 id) const;
@@ -62,7 +67,8 @@ private:
     LiveState *m_live = nullptr;
     QJsonArray m_todos;
     bool m_loading = true;
-    bool m_adding = false;
+    send::SendGuard *m_addGuard = nullptr;
+    QHash<qint64, send::SendGuard *> m_rowGuards; // a tick or delete of one task at a time
     bool m_loadFailed = false;
     QString m_failure;
     int m_loadSerial = 0;
