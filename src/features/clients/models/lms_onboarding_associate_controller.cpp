@@ -1,21 +1,36 @@
 #include "features/clients/models/lms_onboarding_associate_controller.h"
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/lms_onboarding_associate_form.h"
 #include "features/clients/models/lms_onboarding_associate_loader.h"
+#include "features/clients/models/onboarding_send.h"
+#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 
 #include <QPointer>
-#include <QUuid>
 
-LmsAssociateOnboardingController::LmsAssociateOnboardingController(qint64 leadId,
-                                                                   QObject *parent)
-    : QObject(parent), m_leadId(leadId),
-      m_idempotencyKey(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      m_loader(new LmsAssociateFormLoader(leadId, this))
+LmsAssociateOnboardingController::LmsAssociateOnboardingController(qint64 leadId, QObject *parent)
+    : QObject(parent), m_leadId(leadId), m_loader(new LmsAssociateFormLoader(leadId, this)),
+      m_send(new send::SendGuard(this,
+                                 {QStringLiteral("the onboarding"), QStringLiteral("submitted")}))
 {
+    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+        if (tone == send::SendGuard::Tone::Error)
+            emit problem(QStringLiteral("Error: ") + text);
+        else
+            emit notice(text);
+    };
+    m_send->setNotifier(m_notify);
+    connect(m_send, &send::SendGuard::busyChanged, this,
+            &LmsAssociateOnboardingController::changed);
     connect(m_loader, &LmsAssociateFormLoader::changed, this,
             &LmsAssociateOnboardingController::changed);
+}
+
+bool LmsAssociateOnboardingController::isSubmitting() const
+{
+    return m_send->isBusy();
 }
 
 LmsAssociateFormState &LmsAssociateOnboardingController::state()
@@ -84,20 +99,23 @@ QCoro::Task<> LmsAssociateOnboardingController::submit()
         co_return;
     }
     QPointer<LmsAssociateOnboardingController> self(this);
-    m_submitting = true;
-    emit changed();
-    const ClientService::Fields fields = lms_associate_form::textFields(state(), m_idempotencyKey);
+    const ClientService::Fields fields = lms_associate_form::textFields(state(), QString());
     const ClientService::Files files = lms_associate_form::uploads(state());
-    const lms_onboarding_state::SubmitOutcome outcome = co_await lms_onboarding_state::submitOnce(
-        m_leadId, m_lastSubmitFailed, &ClientService::fetchLMSAssociate, state().selectedType,
-        fields, files);
-    if (!self)
+    const qint64 leadId = m_leadId;
+    const QString type = state().selectedType;
+    const send::SendStep step = [leadId, type, fields, files](QString key) {
+        return lms_onboarding_state::sendForm(leadId, type, fields, files, key);
+    };
+    const send::CheckStep check = [leadId]() {
+        return lms_onboarding_state::checkOnRecord(&ClientService::fetchLMSAssociate, leadId);
+    };
+    const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
+    QCoro::Task<send::Outcome> sending =
+        send_check::run(m_send, fingerprint, step, check, m_notify);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_submitting = false;
-    m_lastSubmitFailed = outcome.kind == lms_onboarding_state::SubmitOutcome::Kind::Failed;
     emit changed();
-    if (m_lastSubmitFailed)
-        emit problem(outcome.error);
-    else
+    if (outcome.ok())
         emit submitted();
 }

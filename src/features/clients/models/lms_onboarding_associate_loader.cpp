@@ -1,9 +1,11 @@
 #include "features/clients/models/lms_onboarding_associate_loader.h"
 
 #include "core/app_error.h"
+#include "features/clients/models/onboarding_send.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
 #include <exception>
@@ -51,40 +53,47 @@ QCoro::Task<SavedType> saveType(qint64 leadId, QString code, QString fallback)
     try {
         const QVariantMap reply = co_await ClientService::saveLMSOnboardingType(leadId, code);
         const QVariant saved = reply.value("onboarding_type");
-        co_return SavedType{OnboardingTypeOptions::normalize(
-                                saved.isNull() || !saved.isValid() ? code : saved.toString(),
-                                fallback),
-                            {}};
+        co_return SavedType{
+            OnboardingTypeOptions::normalize(
+                saved.isNull() || !saved.isValid() ? code : saved.toString(), fallback),
+            {}};
     } catch (const std::exception &e) {
-        co_return SavedType{{}, QStringLiteral("Could not change onboarding type: ") +
-                                    failureText(e)};
+        co_return SavedType{{},
+                            QStringLiteral("Could not change onboarding type: ") + failureText(e)};
     }
 }
 
-QCoro::Task<SubmitOutcome> submitOnce(qint64 leadId, bool recheck, RecordFetch reload,
-                                      QString type, ClientService::Fields fields,
-                                      ClientService::Files files)
+QCoro::Task<send::Outcome> sendForm(qint64 leadId, QString type, ClientService::Fields fields,
+                                    ClientService::Files files, QString key)
 {
-    try {
-        if (recheck) {
-            const QVariantMap record = co_await reload(leadId);
-            if (onboardingOnRecord(record))
-                co_return SubmitOutcome{SubmitOutcome::Kind::OnRecord, {}};
-        }
-        co_await ClientService::submitLMSOnboarding(leadId, type, fields, files);
-        co_return SubmitOutcome{SubmitOutcome::Kind::Sent, {}};
-    } catch (const std::exception &e) {
-        co_return SubmitOutcome{SubmitOutcome::Kind::Failed,
-                                QStringLiteral("Error: ") + failureText(e)};
-    }
+    const ClientService::Fields keyed = onboarding_send::withKey(std::move(fields), key);
+    QCoro::Task<> call = ClientService::submitLMSOnboarding(leadId, type, keyed, files);
+    co_return co_await onboarding_send::doneOfVoid(std::move(call));
+}
+
+namespace {
+
+QCoro::Task<std::optional<QJsonObject>> recordIfOnRecord(RecordFetch reload, qint64 leadId)
+{
+    const QVariantMap record = co_await reload(leadId);
+    if (onboardingOnRecord(record))
+        co_return QJsonObject::fromVariantMap(record);
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<send::CheckResult> checkOnRecord(RecordFetch reload, qint64 leadId)
+{
+    QCoro::Task<std::optional<QJsonObject>> lookUp = recordIfOnRecord(reload, leadId);
+    co_return co_await onboarding_send::foundOf(std::move(lookUp));
 }
 
 } // namespace lms_onboarding_state
 
 LmsAssociateFormLoader::LmsAssociateFormLoader(qint64 leadId, QObject *parent)
     : QObject(parent), m_leadId(leadId)
-{
-}
+{}
 
 QCoro::Task<> LmsAssociateFormLoader::load()
 {

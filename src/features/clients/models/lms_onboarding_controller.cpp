@@ -1,21 +1,37 @@
 #include "features/clients/models/lms_onboarding_controller.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "features/clients/models/lms_onboarding_associate_loader.h"
 #include "features/clients/models/lms_onboarding_choices.h"
+#include "features/clients/models/onboarding_send.h"
+#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/services/leads_service.h"
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QUuid>
 #include <exception>
 
 LmsOnboardingController::LmsOnboardingController(qint64 leadId, QObject *parent)
     : QObject(parent), m_leadId(leadId),
-      m_idempotencyKey(QUuid::createUuid().toString(QUuid::WithoutBraces))
+      m_send(new send::SendGuard(this,
+                                 {QStringLiteral("the onboarding"), QStringLiteral("submitted")}))
 {
+    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+        if (tone == send::SendGuard::Tone::Error)
+            emit problem(QStringLiteral("Error: ") + text);
+        else
+            emit notice(text);
+    };
+    m_send->setNotifier(m_notify);
+    connect(m_send, &send::SendGuard::busyChanged, this, &LmsOnboardingController::changed);
+}
+
+bool LmsOnboardingController::isSubmitting() const
+{
+    return m_send->isBusy();
 }
 
 QCoro::Task<> LmsOnboardingController::load()
@@ -143,22 +159,25 @@ QCoro::Task<> LmsOnboardingController::submit()
         co_return;
     }
     QPointer<LmsOnboardingController> self(this);
-    m_submitting = true;
-    emit changed();
-    const ClientService::Fields fields = m_state.textFields(m_idempotencyKey);
+    const ClientService::Fields fields = m_state.textFields(QString());
     const ClientService::Files files = m_state.uploads();
-    const lms_onboarding_state::SubmitOutcome outcome = co_await lms_onboarding_state::submitOnce(
-        m_leadId, m_lastSubmitFailed, &ClientService::fetchLMSOnboarding, m_state.onboardingType,
-        fields, files);
-    if (!self)
+    const qint64 leadId = m_leadId;
+    const QString type = m_state.onboardingType;
+    const send::SendStep step = [leadId, type, fields, files](QString key) {
+        return lms_onboarding_state::sendForm(leadId, type, fields, files, key);
+    };
+    const send::CheckStep check = [leadId]() {
+        return lms_onboarding_state::checkOnRecord(&ClientService::fetchLMSOnboarding, leadId);
+    };
+    const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
+    QCoro::Task<send::Outcome> sending =
+        send_check::run(m_send, fingerprint, step, check, m_notify);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_submitting = false;
-    m_lastSubmitFailed = outcome.kind == lms_onboarding_state::SubmitOutcome::Kind::Failed;
-    if (outcome.kind == lms_onboarding_state::SubmitOutcome::Kind::OnRecord)
+    if (outcome.confirmedByCheck)
         m_state.locked = true;
     emit changed();
-    if (m_lastSubmitFailed)
-        emit problem(outcome.error);
-    else
+    if (outcome.ok())
         emit submitted();
 }

@@ -1,0 +1,103 @@
+#include "features/clients/models/onboarding_send.h"
+
+#include "core/widgets/app_messages.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace onboarding_send {
+
+namespace {
+
+QJsonArray filesPart(const ClientService::Files &files)
+{
+    QJsonArray out;
+    for (const auto &[field, path] : files) {
+        const QFileInfo info(path);
+        out.append(QJsonArray{field, info.fileName(), double(info.exists() ? info.size() : -1)});
+    }
+    return out;
+}
+
+QByteArray hashOf(const QJsonArray &fields, const ClientService::Files &files)
+{
+    const QJsonObject body{{QStringLiteral("fields"), fields},
+                           {QStringLiteral("files"), filesPart(files)}};
+    return send::fingerprint(body);
+}
+
+} // namespace
+
+QByteArray fingerprint(const ClientService::Fields &fields, const ClientService::Files &files)
+{
+    QJsonArray list;
+    for (const auto &[name, value] : fields)
+        if (name != kKeyField)
+            list.append(QJsonArray{name, QJsonValue::fromVariant(value)});
+    return hashOf(list, files);
+}
+
+QByteArray fingerprint(const QList<QVariantMap> &fieldList, const ClientService::Files &files)
+{
+    QJsonArray list;
+    for (const QVariantMap &entry : fieldList)
+        list.append(QJsonObject::fromVariantMap(entry));
+    return hashOf(list, files);
+}
+
+ClientService::Fields withKey(ClientService::Fields fields, const QString &key)
+{
+    for (auto &field : fields) {
+        if (field.first == kKeyField) {
+            field.second = key;
+            return fields;
+        }
+    }
+    fields.append({kKeyField, key});
+    return fields;
+}
+
+QCoro::Task<send::Outcome> doneOf(QCoro::Task<QVariantMap> call)
+{
+    std::exception_ptr thrown;
+    try {
+        const QVariantMap answer = co_await std::move(call);
+        const QJsonObject reply = QJsonObject::fromVariantMap(answer);
+        co_return send::Outcome::done(reply);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    co_return send::Outcome::fromError(thrown);
+}
+
+QCoro::Task<send::Outcome> doneOfVoid(QCoro::Task<> call)
+{
+    std::exception_ptr thrown;
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (thrown)
+        co_return send::Outcome::fromError(thrown);
+    co_return send::Outcome::done();
+}
+
+QCoro::Task<send::CheckResult> foundOf(QCoro::Task<std::optional<QJsonObject>> lookUp)
+{
+    std::exception_ptr thrown;
+    try {
+        const std::optional<QJsonObject> record = co_await std::move(lookUp);
+        if (record)
+            co_return send::CheckResult::found(*record);
+        co_return send::CheckResult::notFound();
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    const QString why = app_messages::describeApiError(thrown);
+    co_return send::CheckResult::unknown(why);
+}
+
+} // namespace onboarding_send

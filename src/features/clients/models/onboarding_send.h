@@ -1,0 +1,38 @@
+#pragma once
+
+// What the onboarding forms hand to their send guard: a multipart body's fingerprint (its text
+// fields and, for each file, the field, the file's name and size), the idempotency key put in
+// the body's own field, and a service call's exception or result read as the guard's outcome.
+
+#include "core/send/send_guard.h"
+#include "features/crm_client/services/client_service.h"
+
+#include <QJsonObject>
+#include <QStringList>
+#include <optional>
+
+namespace onboarding_send {
+
+inline const QString kKeyField = QStringLiteral("idempotency_key");
+
+// Equal fields (leaving out the key field) and the same files, equal fingerprints; a file
+// picked again with other contents (another size) changes it.
+QByteArray fingerprint(const ClientService::Fields &fields, const ClientService::Files &files = {});
+QByteArray fingerprint(const QList<QVariantMap> &fieldList, const ClientService::Files &files);
+
+// fields with the key field set to key (appended when missing).
+ClientService::Fields withKey(ClientService::Fields fields, const QString &key);
+
+// Steps and checks never throw into the guard: a co_await whose result is assigned (as the
+// guard's are) and whose task throws destroys a result that was never built (GCC 12), which
+// crashes once the guard goes on to its check. So a failure is caught here, inside.
+//
+// A call that throws on failure: Done with its answer, else the failure read from its
+// exception.
+QCoro::Task<send::Outcome> doneOf(QCoro::Task<QVariantMap> call);
+QCoro::Task<send::Outcome> doneOfVoid(QCoro::Task<> call);
+// A look-up for a check: found with the record it gives, not found without one, unknown when
+// it throws.
+QCoro::Task<send::CheckResult> foundOf(QCoro::Task<std::optional<QJsonObject>> lookUp);
+
+} // namespace onboarding_send
