@@ -126,6 +126,8 @@ private slots:
         QCOMPARE(rowId(pending("INTRODUCER", 8)), 8);
         QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", 2.5}}));
         QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", "12"}}));
+        QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", 0}}));
+        QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", -1}}));
         QCOMPARE(rowKey(pending("CLIENT", 3, {{"product", "UL_PRE_IPO"}})), "CLIENT|3|UL_PRE_IPO");
 
         QCOMPARE(productsOf(QJsonArray{" ul_pre_ipo", "UL_PRE_IPO", "", 5}, false),

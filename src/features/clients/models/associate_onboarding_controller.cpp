@@ -93,9 +93,16 @@ AssociateOnboardingController::AssociateOnboardingController(qint64 leadId, bool
                                                              QObject *parent)
     : OnboardingFormController(parent), m_leadId(leadId), m_reviewMode(reviewMode),
       m_address(new AssociateAddressBlock(AssociateAddressBlock::OnDistrict::KeepPincode,
-                                          AssociateAddressBlock::OnSame::TextsOnly, this))
+                                          AssociateAddressBlock::OnSame::TextsOnly, this)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the associate"), QStringLiteral("saved")}))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &AOC::stateChanged);
+    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+        if (tone != send::SendGuard::Tone::Success)
+            emit saveFailed(text);
+    };
+    m_send->setNotifier(m_notify);
+    connect(m_send, &send::SendGuard::busyChanged, this, &AOC::busyChanged);
 }
 
 AssociateOnboardingController::~AssociateOnboardingController()
@@ -185,12 +192,6 @@ void AssociateOnboardingController::setLoading(bool loading)
         return;
     m_loading = loading;
     emit loadingChanged();
-}
-
-void AssociateOnboardingController::setSaving(bool saving)
-{
-    m_saving = saving;
-    emit busyChanged();
 }
 
 void AssociateOnboardingController::setText(Text field, const QString &value)

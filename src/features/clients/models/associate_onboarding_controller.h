@@ -5,6 +5,7 @@
 // lists, the stored record and the states, saves the record in two requests, and sends the
 // onboarding back to the LMS.
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/associate_address_block.h"
 #include "core/json.h"
 #include "features/clients/models/onboarding_form_registry.h"
@@ -67,7 +68,8 @@ public:
     qint64 leadId() const { return m_leadId; }
     bool reviewMode() const { return m_reviewMode; }
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_send->isBusy(); }
+    send::SendGuard *sendGuard() const { return m_send; }
     bool isRejecting() const { return m_rejecting; }
     // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
     QString loadError() const { return m_loadError; }
@@ -154,7 +156,6 @@ private:
     void pinPeople(const QVariant &people);
     void setSafeDropdownValue(Id field, const QVariant &raw, const QString &listKey);
     void setLoading(bool loading);
-    void setSaving(bool saving);
 
     const qint64 m_leadId;
     const bool m_reviewMode;
@@ -162,7 +163,6 @@ private:
     quint64 m_loadGeneration = 0;
 
     bool m_loading = true;
-    bool m_saving = false;
     bool m_rejecting = false;
     bool m_recordExists = false;
     QString m_loadError;
@@ -183,5 +183,7 @@ private:
     QHash<QString, QString> m_files;
     QSet<QString> m_picked;
     AssociateAddressBlock *m_address = nullptr;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard::Notifier m_notify;
     std::function<bool()> m_validator;
 };

@@ -4,7 +4,11 @@
 
 #include "core/app_error.h"
 #include "features/clients/models/pending_clients_queue.h"
+#include "features/clients/models/onboarding_send.h"
+#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/client_service.h"
+
+#include <QJsonObject>
 
 namespace {
 
@@ -149,10 +153,43 @@ QList<QVariantMap> AssociateOnboardingController::buildFields() const
     return out;
 }
 
+namespace {
+
+// The associate's two requests: its record (created, or updated once it exists), then the
+// form's fields and files under the associate id the first answered.
+QCoro::Task<send::Outcome> sendAssociate(qint64 leadId, QList<QPair<QString, QVariant>> fields,
+                                         ClientService::Blanks blanks,
+                                         QList<QVariantMap> fieldList, ClientService::Files files,
+                                         std::shared_ptr<bool> created)
+{
+    std::exception_ptr thrown;
+    try {
+        const QVariantMap answer = co_await ClientService::createAssociate(fields, leadId, blanks);
+        *created = true;
+        const QVariant rawId = answer.contains(QStringLiteral("associate_id"))
+                                   ? answer.value(QStringLiteral("associate_id"))
+                                   : answer.value(QStringLiteral("id"));
+        if (!rawId.isValid() || rawId.isNull())
+            throw AppError(QStringLiteral("Associate ID not returned from backend"));
+        const std::optional<qint64> associateId = AssociateOnboardingController::toInt(rawId);
+        if (!associateId || *associateId <= 0)
+            throw AppError(QStringLiteral("Invalid associate ID returned from backend"));
+        const QVariantMap submitted =
+            co_await ClientService::submitAssociateOnboardingWithFiles(*associateId, fieldList, files);
+        const QJsonObject reply = QJsonObject::fromVariantMap(submitted);
+        co_return send::Outcome::done(reply);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    co_return send::Outcome::fromError(thrown);
+}
+
+} // namespace
+
 QCoro::Task<bool> AssociateOnboardingController::saveOnly()
 {
     const auto alive = m_alive;
-    if (m_saving || m_loading)
+    if (isSaving() || m_loading)
         co_return false;
     // Review decides the record as its maker saved it.
     if (m_reviewMode)
@@ -164,50 +201,43 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
     }
     if (m_validator && !m_validator())
         co_return false;
-
-    setSaving(true);
-    std::optional<QString> failure;
-    try {
-        if (m_address->commSame())
-            m_address->copyPermanentToCommunication();
-        const QList<QPair<QString, QVariant>> fields = associateFields();
-        if (m_selectedProducts.isEmpty())
-            throw AppError(QStringLiteral("Select at least one product"));
-        const ClientService::Blanks blanks =
-            m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
-        QCoro::Task<QVariantMap> create = ClientService::createAssociate(fields, m_leadId, blanks);
-        const QVariantMap created = co_await create;
-        if (!*alive)
-            co_return false;
-        // The lead's associate record exists from here on; a retry updates it.
-        m_recordExists = true;
-        const QVariant rawId = created.contains(QStringLiteral("associate_id"))
-                                   ? created.value(QStringLiteral("associate_id"))
-                                   : created.value(QStringLiteral("id"));
-        if (!rawId.isValid() || rawId.isNull())
-            throw AppError(QStringLiteral("Associate ID not returned from backend"));
-        const std::optional<qint64> associateId = toInt(rawId);
-        if (!associateId || *associateId <= 0)
-            throw AppError(QStringLiteral("Invalid associate ID returned from backend"));
-        ClientService::Files files;
-        for (const QString &key : documentKeys()) {
-            if (m_picked.contains(key) && !m_files.value(key).isEmpty())
-                files.append({key, m_files.value(key)});
-        }
-        const QList<QVariantMap> fieldList = buildFields();
-        QCoro::Task<QVariantMap> submit =
-            ClientService::submitAssociateOnboardingWithFiles(*associateId, fieldList, files);
-        co_await submit;
-    } catch (const std::exception &e) {
-        failure = assocErrorText(e);
-    }
-    if (!*alive)
-        co_return !failure;
-    setSaving(false);
-    if (failure) {
-        emit saveFailed(*failure);
+    if (m_selectedProducts.isEmpty()) {
+        emit saveFailed(QStringLiteral("Select at least one product"));
         co_return false;
     }
+    if (m_address->commSame())
+        m_address->copyPermanentToCommunication();
+    const QList<QPair<QString, QVariant>> fields = associateFields();
+    const ClientService::Blanks blanks =
+        m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
+    ClientService::Files files;
+    for (const QString &key : documentKeys()) {
+        if (m_picked.contains(key) && !m_files.value(key).isEmpty())
+            files.append({key, m_files.value(key)});
+    }
+    const QList<QVariantMap> fieldList = buildFields();
+    const qint64 leadId = m_leadId;
+    const auto created = std::make_shared<bool>(false);
+    const send::SendStep step = [leadId, fields, blanks, fieldList, files, created](QString) {
+        return sendAssociate(leadId, fields, blanks, fieldList, files, created);
+    };
+    // A first save that got no answer is looked up: the lead's associate record exists.
+    send::CheckStep check;
+    if (!m_recordExists)
+        check = [leadId]() {
+            return onboarding_send::recordSaved(&ClientService::fetchAssociateMaster, leadId,
+                                                QStringLiteral("associate"));
+        };
+    const QByteArray fingerprint = onboarding_send::fingerprint(fieldList, files);
+    QCoro::Task<send::Outcome> sending = send_check::run(m_send, fingerprint, step, check, m_notify);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!*alive)
+        co_return outcome.ok();
+    // The lead's associate record exists once it was created; a retry updates it.
+    if (*created || outcome.ok())
+        m_recordExists = true;
+    if (!outcome.ok())
+        co_return false;
     PendingClientsQueue::reloadIfOpen();
     co_return true;
 }

@@ -4,6 +4,7 @@
 // documents and the flags the screen shows. It loads the option lists and the record, keeps the
 // record's people and associate selectable, and validates and saves the record.
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/onboarding_form_registry.h"
 
 #include <QDate>
@@ -69,7 +70,8 @@ public:
     bool reviewMode() const { return m_reviewMode; }
 
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_send->isBusy(); }
+    send::SendGuard *sendGuard() const { return m_send; }
     bool isRejecting() const { return m_rejecting; }
     bool isSearchingAssociates() const { return m_searchingAssociates; }
     // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
@@ -189,7 +191,8 @@ private:
     quint64 m_searchGeneration = 0;
 
     bool m_loading = true;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard::Notifier m_notify;
     bool m_rejecting = false;
     bool m_searchingAssociates = false;
     QString m_loadError;

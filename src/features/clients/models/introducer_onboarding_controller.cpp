@@ -6,6 +6,8 @@
 #include "features/clients/models/associate_onboarding_controller.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/clients/widgets/master_date_picker.h"
+#include "features/clients/models/onboarding_send.h"
+#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/client_service.h"
 
 namespace {
@@ -40,9 +42,16 @@ IntroducerOnboardingController::IntroducerOnboardingController(qint64 leadId, bo
                                                                QObject *parent)
     : OnboardingFormController(parent), m_leadId(leadId), m_reviewMode(reviewMode),
       m_address(new AssociateAddressBlock(AssociateAddressBlock::OnDistrict::ClearPincode,
-                                          AssociateAddressBlock::OnSame::TextsAndLists, this))
+                                          AssociateAddressBlock::OnSame::TextsAndLists, this)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the introducer"), QStringLiteral("saved")}))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &IOC::stateChanged);
+    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+        if (tone != send::SendGuard::Tone::Success)
+            emit saveFailed(text);
+    };
+    m_send->setNotifier(m_notify);
+    connect(m_send, &send::SendGuard::busyChanged, this, &IOC::busyChanged);
 }
 
 IntroducerOnboardingController::~IntroducerOnboardingController()
@@ -68,12 +77,6 @@ void IntroducerOnboardingController::setLoading(bool loading)
         return;
     m_loading = loading;
     emit loadingChanged();
-}
-
-void IntroducerOnboardingController::setSaving(bool saving)
-{
-    m_saving = saving;
-    emit busyChanged();
 }
 
 void IntroducerOnboardingController::setText(Text field, const QString &value)
@@ -257,7 +260,7 @@ QList<QPair<QString, QVariant>> IntroducerOnboardingController::introducerFields
 QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
 {
     const auto alive = m_alive;
-    if (m_saving || m_loading || m_reviewMode)
+    if (isSaving() || m_loading || m_reviewMode)
         co_return false;
     if (!m_loadError.isEmpty()) {
         emit saveFailed(QStringLiteral("The introducer record did not load. Retry loading it "
@@ -266,7 +269,6 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
     }
     if (m_validator && !m_validator())
         co_return false;
-    setSaving(true);
     // The communication address follows the permanent one up to the moment of saving.
     if (m_address->commSame())
         m_address->copyPermanentToCommunication();
@@ -275,25 +277,30 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
         if (m_picked.contains(key) && !m_files.value(key).isEmpty())
             files.append({key, m_files.value(key)});
     }
-    std::optional<QString> failure;
-    try {
-        const ClientService::Blanks blanks =
-            m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
-        const QList<QPair<QString, QVariant>> fields = introducerFields();
-        QCoro::Task<QVariantMap> submit =
-            ClientService::submitIntroducerOnboarding(m_leadId, fields, files, blanks);
-        co_await submit;
-    } catch (const std::exception &e) {
-        failure = introError(e);
-    }
+    const qint64 leadId = m_leadId;
+    const ClientService::Blanks blanks =
+        m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
+    const QList<QPair<QString, QVariant>> fields = introducerFields();
+    const send::SendStep step = [leadId, fields, files, blanks](QString) {
+        QCoro::Task<QVariantMap> call =
+            ClientService::submitIntroducerOnboarding(leadId, fields, files, blanks);
+        return onboarding_send::doneOf(std::move(call));
+    };
+    // A first save that got no answer is looked up: the lead's introducer record exists.
+    send::CheckStep check;
+    if (!m_recordExists)
+        check = [leadId]() {
+            return onboarding_send::recordSaved(&ClientService::fetchIntroducerMaster, leadId,
+                                                QStringLiteral("introducer"));
+        };
+    const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
+    QCoro::Task<send::Outcome> sending = send_check::run(m_send, fingerprint, step, check, m_notify);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!*alive)
-        co_return !failure;
-    if (!failure)
+        co_return outcome.ok();
+    if (outcome.ok())
         m_recordExists = true;
-    setSaving(false);
-    if (failure)
-        emit saveFailed(*failure);
-    co_return !failure;
+    co_return outcome.ok();
 }
 
 QCoro::Task<bool> IntroducerOnboardingController::reject(QString reason)

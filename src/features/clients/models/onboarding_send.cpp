@@ -100,4 +100,23 @@ QCoro::Task<send::CheckResult> foundOf(QCoro::Task<std::optional<QJsonObject>> l
     co_return send::CheckResult::unknown(why);
 }
 
+namespace {
+
+QCoro::Task<std::optional<QJsonObject>> recordUnder(RecordFetch reload, qint64 leadId, QString key)
+{
+    const QVariantMap reply = co_await reload(leadId);
+    const QVariant record = reply.value(key);
+    if (record.typeId() != QMetaType::QVariantMap)
+        co_return std::nullopt;
+    co_return QJsonObject::fromVariantMap(record.toMap());
+}
+
+} // namespace
+
+QCoro::Task<send::CheckResult> recordSaved(RecordFetch reload, qint64 leadId, QString key)
+{
+    QCoro::Task<std::optional<QJsonObject>> lookUp = recordUnder(reload, leadId, key);
+    co_return co_await foundOf(std::move(lookUp));
+}
+
 } // namespace onboarding_send

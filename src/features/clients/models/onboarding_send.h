@@ -34,5 +34,9 @@ QCoro::Task<send::Outcome> doneOfVoid(QCoro::Task<> call);
 // A look-up for a check: found with the record it gives, not found without one, unknown when
 // it throws.
 QCoro::Task<send::CheckResult> foundOf(QCoro::Task<std::optional<QJsonObject>> lookUp);
+// The check of a master form's first save: its record reloaded, found once the answer holds
+// a record under key ("introducer", "associate").
+using RecordFetch = QCoro::Task<QVariantMap> (*)(qint64 leadId);
+QCoro::Task<send::CheckResult> recordSaved(RecordFetch reload, qint64 leadId, QString key);
 
 } // namespace onboarding_send
