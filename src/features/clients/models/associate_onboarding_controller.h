@@ -5,9 +5,9 @@
 // lists, the stored record and the states, saves the record in two requests, and sends the
 // onboarding back to the LMS.
 
+#include "core/json.h"
 #include "core/send/send_guard.h"
 #include "features/clients/models/associate_address_block.h"
-#include "core/json.h"
 #include "features/clients/models/onboarding_form_registry.h"
 
 #include <QDate>
@@ -26,16 +26,50 @@ class AssociateOnboardingController : public OnboardingFormController
     Q_OBJECT
 public:
     enum class Text {
-        IndividualName, CompanyName, ContactName, ContactEmail, ContactNumber, Designation,
-        Pan, Aadhaar, Cin, Gst, IntroducerName, OldBaCode, DepositoryName, DpId, DematClientId,
-        AccountNo, Ifsc, Branch, AccountHolder, EmergencyContactName, EmergencyContactNo,
-        LoginId, LoginPassword, SalesPersonName,
+        IndividualName,
+        CompanyName,
+        ContactName,
+        ContactEmail,
+        ContactNumber,
+        Designation,
+        Pan,
+        Aadhaar,
+        Cin,
+        Gst,
+        IntroducerName,
+        OldBaCode,
+        DepositoryName,
+        DpId,
+        DematClientId,
+        AccountNo,
+        Ifsc,
+        Branch,
+        AccountHolder,
+        EmergencyContactName,
+        EmergencyContactNo,
+        LoginId,
+        LoginPassword,
+        SalesPersonName,
     };
     Q_ENUM(Text)
     enum class Id {
-        SalesManager, HeardFrom, Occupation, PartnerType, ClientManagement, Bank, AccountType,
-        Relation, EmergencyRelation, Rm, ServiceManager, AccountManager, ReactivationExecutive,
-        AgreementType, RecordStatus, Grade, Introducer,
+        SalesManager,
+        HeardFrom,
+        Occupation,
+        PartnerType,
+        ClientManagement,
+        Bank,
+        AccountType,
+        Relation,
+        EmergencyRelation,
+        Rm,
+        ServiceManager,
+        AccountManager,
+        ReactivationExecutive,
+        AgreementType,
+        RecordStatus,
+        Grade,
+        Introducer,
     };
     Q_ENUM(Id)
     enum class DateField { Dob, Incorporation };

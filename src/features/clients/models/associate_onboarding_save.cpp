@@ -3,8 +3,8 @@
 #include "features/clients/models/associate_onboarding_controller.h"
 
 #include "core/app_error.h"
-#include "features/clients/models/pending_clients_queue.h"
 #include "features/clients/models/onboarding_send.h"
+#include "features/clients/models/pending_clients_queue.h"
 #include "features/clients/models/send_check.h"
 #include "features/crm_client/services/client_service.h"
 
@@ -44,7 +44,8 @@ QList<QPair<QString, QVariant>> AssociateOnboardingController::associateFields()
     add("lead", m_leadId);
     QVariant salesName;
     for (const QVariant &o : options(QStringLiteral("sales_persons"))) {
-        if (id(AI::SalesManager) && toInt(o.toMap().value(QStringLiteral("id"))) == id(AI::SalesManager)) {
+        if (id(AI::SalesManager) &&
+            toInt(o.toMap().value(QStringLiteral("id"))) == id(AI::SalesManager)) {
             salesName = o.toMap().value(QStringLiteral("value"));
             break;
         }
@@ -76,19 +77,25 @@ QList<QPair<QString, QVariant>> AssociateOnboardingController::associateFields()
         add("dp_id", txt(AT::DpId));
         add("demat_client_id", txt(AT::DematClientId));
     }
-    add("client_type_choice", m_clientTypeChoice.isEmpty() ? QVariant() : QVariant(m_clientTypeChoice));
+    add("client_type_choice",
+        m_clientTypeChoice.isEmpty() ? QVariant() : QVariant(m_clientTypeChoice));
     add("record_status", assocIdValue(id(AI::RecordStatus)));
     for (const auto &entry : m_address->fields())
         p.append(entry);
     add("comm_address_same", m_address->commSame());
-    const QList<QPair<const char *, AI>> ids{
-        {"occupation", AI::Occupation},       {"partner_type", AI::PartnerType},
-        {"client_management", AI::ClientManagement}, {"relation", AI::Relation},
-        {"how_heard", AI::HeardFrom},         {"bank_name", AI::Bank},
-        {"bank_account_type", AI::AccountType}, {"rm_name", AI::Rm},
-        {"service_manager", AI::ServiceManager}, {"account_manager", AI::AccountManager},
-        {"reactivation_executive", AI::ReactivationExecutive},
-        {"agreement_type", AI::AgreementType}, {"grade", AI::Grade}};
+    const QList<QPair<const char *, AI>> ids{{"occupation", AI::Occupation},
+                                             {"partner_type", AI::PartnerType},
+                                             {"client_management", AI::ClientManagement},
+                                             {"relation", AI::Relation},
+                                             {"how_heard", AI::HeardFrom},
+                                             {"bank_name", AI::Bank},
+                                             {"bank_account_type", AI::AccountType},
+                                             {"rm_name", AI::Rm},
+                                             {"service_manager", AI::ServiceManager},
+                                             {"account_manager", AI::AccountManager},
+                                             {"reactivation_executive", AI::ReactivationExecutive},
+                                             {"agreement_type", AI::AgreementType},
+                                             {"grade", AI::Grade}};
     for (const auto &[key, field] : ids)
         add(key, assocIdValue(id(field)));
     add("branch", txt(AT::Branch));
@@ -158,9 +165,8 @@ namespace {
 // The associate's two requests: its record (created, or updated once it exists), then the
 // form's fields and files under the associate id the first answered.
 QCoro::Task<send::Outcome> sendAssociate(qint64 leadId, QList<QPair<QString, QVariant>> fields,
-                                         ClientService::Blanks blanks,
-                                         QList<QVariantMap> fieldList, ClientService::Files files,
-                                         std::shared_ptr<bool> created)
+                                         ClientService::Blanks blanks, QList<QVariantMap> fieldList,
+                                         ClientService::Files files, std::shared_ptr<bool> created)
 {
     std::exception_ptr thrown;
     try {
@@ -174,8 +180,8 @@ QCoro::Task<send::Outcome> sendAssociate(qint64 leadId, QList<QPair<QString, QVa
         const std::optional<qint64> associateId = AssociateOnboardingController::toInt(rawId);
         if (!associateId || *associateId <= 0)
             throw AppError(QStringLiteral("Invalid associate ID returned from backend"));
-        const QVariantMap submitted =
-            co_await ClientService::submitAssociateOnboardingWithFiles(*associateId, fieldList, files);
+        const QVariantMap submitted = co_await ClientService::submitAssociateOnboardingWithFiles(
+            *associateId, fieldList, files);
         const QJsonObject reply = QJsonObject::fromVariantMap(submitted);
         co_return send::Outcome::done(reply);
     } catch (...) {
@@ -229,7 +235,8 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
                                                 QStringLiteral("associate"));
         };
     const QByteArray fingerprint = onboarding_send::fingerprint(fieldList, files);
-    QCoro::Task<send::Outcome> sending = send_check::run(m_send, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending =
+        send_check::run(m_send, fingerprint, step, check, m_notify);
     const send::Outcome outcome = co_await std::move(sending);
     if (!*alive)
         co_return outcome.ok();

@@ -24,23 +24,65 @@ class ClientOnboardingController : public OnboardingFormController
     Q_OBJECT
 public:
     enum class Text {
-        Name, CompanyName, RidavCode, Designation, IntroducerName, ReportingStructure,
-        ContactName, ContactEmail, ContactNumber,
-        PermAddress, PermState, PermStateCode, PermDistrict, PermCity, PermPincode,
-        CommAddress, CommState, CommStateCode, CommDistrict, CommCity, CommPincode,
-        Pan, Aadhaar, Cin, Gst,
-        Branch, AccountHolder, AccountNo, Ifsc,
-        DpName, DpId, DematClientId,
+        Name,
+        CompanyName,
+        RidavCode,
+        Designation,
+        IntroducerName,
+        ReportingStructure,
+        ContactName,
+        ContactEmail,
+        ContactNumber,
+        PermAddress,
+        PermState,
+        PermStateCode,
+        PermDistrict,
+        PermCity,
+        PermPincode,
+        CommAddress,
+        CommState,
+        CommStateCode,
+        CommDistrict,
+        CommCity,
+        CommPincode,
+        Pan,
+        Aadhaar,
+        Cin,
+        Gst,
+        Branch,
+        AccountHolder,
+        AccountNo,
+        Ifsc,
+        DpName,
+        DpId,
+        DematClientId,
         AssociateSearch,
     };
     Q_ENUM(Text)
     enum class Id {
-        Occupation, HeardFrom, Bank, Depository, BaName, Associate,
-        Rm, SalesManager, ServiceManager, AccountManager, ReactivationExecutive,
-        OperationExecutive, RecordStatus,
+        Occupation,
+        HeardFrom,
+        Bank,
+        Depository,
+        BaName,
+        Associate,
+        Rm,
+        SalesManager,
+        ServiceManager,
+        AccountManager,
+        ReactivationExecutive,
+        OperationExecutive,
+        RecordStatus,
     };
     Q_ENUM(Id)
-    enum class Geo { PermStates, PermDistricts, PermPincodes, CommStates, CommDistricts, CommPincodes };
+    enum class Geo {
+        PermStates,
+        PermDistricts,
+        PermPincodes,
+        CommStates,
+        CommDistricts,
+        CommPincodes
+    };
     Q_ENUM(Geo)
     enum class DateField { Dob, Incorporation };
     enum class Notice { Error, Warning };

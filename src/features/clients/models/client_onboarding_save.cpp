@@ -46,20 +46,24 @@ QList<QVariantMap> ClientOnboardingController::getRequiredFiles() const
     QStringList keys;
     if (m_category == QLatin1String("individual")) {
         keys = {"pan_file", "aadhaar_front", "aadhaar_back", "bank_proof", "cml_file"};
-    } else if (m_category == QLatin1String("non_individual") && m_subCategory == QLatin1String("huf")) {
-        keys = {"pan_file", "registration_certificate", "karta_aadhar_front", "karta_aadhar_back",
-                "bank_proof", "cml_file"};
+    } else if (m_category == QLatin1String("non_individual") &&
+               m_subCategory == QLatin1String("huf")) {
+        keys = {"pan_file",           "registration_certificate",
+                "karta_aadhar_front", "karta_aadhar_back",
+                "bank_proof",         "cml_file"};
     } else if (m_category == QLatin1String("non_individual") &&
                m_subCategory == QLatin1String("partnership")) {
         keys = {"pan_file", "registration_proof", "bank_proof", "cml_file"};
     } else if (m_category == QLatin1String("non_individual") &&
                m_subCategory == QLatin1String("corporation")) {
-        keys = {"pan_file", "address_proof", "incorporation_certificate", "board_resolution",
-                "bank_proof", "cml_file"};
+        keys = {"pan_file",         "address_proof", "incorporation_certificate",
+                "board_resolution", "bank_proof",    "cml_file"};
     } else {
         keys = {"cml_file"};
     }
-    keys << "moa_file" << "aoa_file" << "gst_file";
+    keys << "moa_file"
+         << "aoa_file"
+         << "gst_file";
     QList<QVariantMap> entries;
     for (const QString &key : keys)
         entries.append({{QStringLiteral("key"), key},
@@ -188,7 +192,8 @@ QCoro::Task<send::Outcome> sendClientMaster(qint64 leadId, QList<QPair<QString, 
 {
     std::exception_ptr thrown;
     try {
-        const qint64 saved = co_await ClientService::saveClientMaster(leadId, fields, products, files);
+        const qint64 saved =
+            co_await ClientService::saveClientMaster(leadId, fields, products, files);
         const QJsonObject reply{{QStringLiteral("id"), double(saved)}};
         co_return send::Outcome::done(reply);
     } catch (...) {

@@ -1,13 +1,13 @@
-#include "core/utils/date_utils.h"
 #include "features/clients/models/introducer_onboarding_controller.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
 #include "core/utils/upload_files.h"
 #include "features/clients/models/associate_onboarding_controller.h"
-#include "features/clients/models/pending_clients_queue.h"
-#include "features/clients/widgets/master_date_picker.h"
 #include "features/clients/models/onboarding_send.h"
+#include "features/clients/models/pending_clients_queue.h"
 #include "features/clients/models/send_check.h"
+#include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
 
 namespace {
@@ -99,7 +99,8 @@ QCoro::Task<> IntroducerOnboardingController::pickDate(QWidget *context)
     const QDate initial = m_dob.value_or(QDate(1990, 1, 1));
     const QDate first(1900, 1, 1);
     const QDate today = date_utils::todayIst();
-    QCoro::Task<std::optional<QDate>> dialog = master_date_picker::pick(context, initial, first, today);
+    QCoro::Task<std::optional<QDate>> dialog =
+        master_date_picker::pick(context, initial, first, today);
     const std::optional<QDate> picked = co_await dialog;
     if (*alive && picked)
         setDob(picked);
@@ -227,7 +228,8 @@ void IntroducerOnboardingController::applyRecord(const QVariantMap &reply)
     m_dob = parsed.isValid() ? std::optional<QDate>(parsed) : std::nullopt;
     m_address->apply(r);
     if (r.contains(QStringLiteral("record_status")))
-        m_recordStatus = AssociateOnboardingController::toInt(r.value(QStringLiteral("record_status")));
+        m_recordStatus =
+            AssociateOnboardingController::toInt(r.value(QStringLiteral("record_status")));
     emit stateChanged();
 }
 
@@ -294,7 +296,8 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
                                                 QStringLiteral("introducer"));
         };
     const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
-    QCoro::Task<send::Outcome> sending = send_check::run(m_send, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending =
+        send_check::run(m_send, fingerprint, step, check, m_notify);
     const send::Outcome outcome = co_await std::move(sending);
     if (!*alive)
         co_return outcome.ok();
