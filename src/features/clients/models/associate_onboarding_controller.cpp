@@ -104,7 +104,8 @@ AssociateOnboardingController::AssociateOnboardingController(qint64 leadId, bool
     : OnboardingFormController(parent), m_leadId(leadId), m_reviewMode(reviewMode),
       m_address(new AssociateAddressBlock(AssociateAddressBlock::OnDistrict::KeepPincode,
                                           AssociateAddressBlock::OnSame::TextsOnly, this)),
-      m_send(new send::SendGuard(this, {QStringLiteral("the associate"), QStringLiteral("saved")}))
+      m_send(new send::SendGuard(this, {QStringLiteral("the associate"), QStringLiteral("saved")})),
+      m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &AOC::stateChanged);
     m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
@@ -112,6 +113,8 @@ AssociateOnboardingController::AssociateOnboardingController(qint64 leadId, bool
             emit saveFailed(text);
     };
     m_send->setNotifier(m_notify);
+    m_reject->setNotifier(m_notify);
+    connect(m_reject, &send::SendGuard::busyChanged, this, &AOC::busyChanged);
     connect(m_send, &send::SendGuard::busyChanged, this, &AOC::busyChanged);
 }
 

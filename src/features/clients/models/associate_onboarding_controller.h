@@ -104,7 +104,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_send->isBusy(); }
     send::SendGuard *sendGuard() const { return m_send; }
-    bool isRejecting() const { return m_rejecting; }
+    bool isRejecting() const { return m_reject->isBusy(); }
     // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
     QString loadError() const { return m_loadError; }
 
@@ -197,7 +197,6 @@ private:
     quint64 m_loadGeneration = 0;
 
     bool m_loading = true;
-    bool m_rejecting = false;
     bool m_recordExists = false;
     QString m_loadError;
 
@@ -218,6 +217,7 @@ private:
     QSet<QString> m_picked;
     AssociateAddressBlock *m_address = nullptr;
     send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_reject = nullptr;
     send::SendGuard::Notifier m_notify;
     std::function<bool()> m_validator;
 };

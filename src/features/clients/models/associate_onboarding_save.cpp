@@ -252,25 +252,10 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
 QCoro::Task<bool> AssociateOnboardingController::reject(QString reason)
 {
     const auto alive = m_alive;
-    if (m_rejecting)
-        co_return false;
-    m_rejecting = true;
-    emit busyChanged();
-    std::optional<QString> failure;
-    try {
-        const QString product = QStringLiteral("ASSOCIATE");
-        QCoro::Task<> request = ClientService::rejectMasterOnboarding(m_leadId, reason, product);
-        co_await request;
-    } catch (const std::exception &e) {
-        failure = assocErrorText(e);
-    }
-    if (!*alive)
-        co_return !failure;
-    if (!failure)
+    QCoro::Task<bool> sending = onboarding_send::sendReject(m_reject, m_notify, m_leadId, reason,
+                                                            QStringLiteral("ASSOCIATE"));
+    const bool done = co_await std::move(sending);
+    if (*alive && done)
         PendingClientsQueue::reloadIfOpen();
-    m_rejecting = false;
-    emit busyChanged();
-    if (failure)
-        emit saveFailed(*failure);
-    co_return !failure;
+    co_return done;
 }

@@ -100,14 +100,18 @@ ClientOnboardingController::ClientOnboardingController(qint64 leadId, QString pr
                                                        bool reviewMode, QObject *parent)
     : OnboardingFormController(parent), m_leadId(leadId), m_product(std::move(product)),
       m_reviewMode(reviewMode),
-      m_send(
-          new send::SendGuard(this, {QStringLiteral("the client record"), QStringLiteral("saved")}))
+      m_send(new send::SendGuard(this,
+                                 {QStringLiteral("the client record"), QStringLiteral("saved")})),
+      m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
 {
     m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
         if (tone != send::SendGuard::Tone::Success)
             emit saveFailed(text);
     };
     m_send->setNotifier(m_notify);
+    m_reject->setNotifier(m_notify);
+    connect(m_reject, &send::SendGuard::busyChanged, this,
+            &ClientOnboardingController::busyChanged);
     connect(m_send, &send::SendGuard::busyChanged, this, &ClientOnboardingController::busyChanged);
     m_dropdowns = staticDropdowns();
     const QString code = m_product.trimmed().toUpper();

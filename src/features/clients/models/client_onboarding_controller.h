@@ -114,7 +114,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_send->isBusy(); }
     send::SendGuard *sendGuard() const { return m_send; }
-    bool isRejecting() const { return m_rejecting; }
+    bool isRejecting() const { return m_reject->isBusy(); }
     bool isSearchingAssociates() const { return m_searchingAssociates; }
     // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
     QString loadError() const { return m_loadError; }
@@ -193,8 +193,9 @@ public:
     QList<QPair<QString, QVariant>> payload() const;
     QStringList productsToSend() const;
     QCoro::Task<bool> saveOnly();
-    // Marks a reject as running (the reject itself is the form's).
-    void setRejecting(bool rejecting);
+    // Sends the lead back to LMS follow-up (a client's rejection names no product); true when
+    // it went through.
+    QCoro::Task<bool> reject(QString reason);
 
 signals:
     void loadingChanged();
@@ -234,8 +235,8 @@ private:
 
     bool m_loading = true;
     send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_reject = nullptr;
     send::SendGuard::Notifier m_notify;
-    bool m_rejecting = false;
     bool m_searchingAssociates = false;
     QString m_loadError;
 

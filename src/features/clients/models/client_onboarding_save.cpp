@@ -98,10 +98,11 @@ void ClientOnboardingController::removeDocument(const QString &key)
     emit stateChanged();
 }
 
-void ClientOnboardingController::setRejecting(bool rejecting)
+QCoro::Task<bool> ClientOnboardingController::reject(QString reason)
 {
-    m_rejecting = rejecting;
-    emit busyChanged();
+    QCoro::Task<bool> sending =
+        onboarding_send::sendReject(m_reject, m_notify, m_leadId, reason, QString());
+    co_return co_await std::move(sending);
 }
 
 QStringList ClientOnboardingController::productsToSend() const

@@ -43,7 +43,9 @@ IntroducerOnboardingController::IntroducerOnboardingController(qint64 leadId, bo
     : OnboardingFormController(parent), m_leadId(leadId), m_reviewMode(reviewMode),
       m_address(new AssociateAddressBlock(AssociateAddressBlock::OnDistrict::ClearPincode,
                                           AssociateAddressBlock::OnSame::TextsAndLists, this)),
-      m_send(new send::SendGuard(this, {QStringLiteral("the introducer"), QStringLiteral("saved")}))
+      m_send(
+          new send::SendGuard(this, {QStringLiteral("the introducer"), QStringLiteral("saved")})),
+      m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &IOC::stateChanged);
     m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
@@ -52,6 +54,8 @@ IntroducerOnboardingController::IntroducerOnboardingController(qint64 leadId, bo
     };
     m_send->setNotifier(m_notify);
     connect(m_send, &send::SendGuard::busyChanged, this, &IOC::busyChanged);
+    m_reject->setNotifier(m_notify);
+    connect(m_reject, &send::SendGuard::busyChanged, this, &IOC::busyChanged);
 }
 
 IntroducerOnboardingController::~IntroducerOnboardingController()
@@ -309,25 +313,10 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
 QCoro::Task<bool> IntroducerOnboardingController::reject(QString reason)
 {
     const auto alive = m_alive;
-    if (m_rejecting)
-        co_return false;
-    m_rejecting = true;
-    emit busyChanged();
-    std::optional<QString> failure;
-    try {
-        const QString product = QStringLiteral("INTRODUCER");
-        QCoro::Task<> request = ClientService::rejectMasterOnboarding(m_leadId, reason, product);
-        co_await request;
-    } catch (const std::exception &e) {
-        failure = introError(e);
-    }
-    if (!*alive)
-        co_return !failure;
-    if (!failure)
+    QCoro::Task<bool> sending = onboarding_send::sendReject(m_reject, m_notify, m_leadId, reason,
+                                                            QStringLiteral("INTRODUCER"));
+    const bool done = co_await std::move(sending);
+    if (*alive && done)
         PendingClientsQueue::reloadIfOpen();
-    m_rejecting = false;
-    emit busyChanged();
-    if (failure)
-        emit saveFailed(*failure);
-    co_return !failure;
+    co_return done;
 }

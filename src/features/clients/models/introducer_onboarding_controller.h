@@ -45,7 +45,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_send->isBusy(); }
     send::SendGuard *sendGuard() const { return m_send; }
-    bool isRejecting() const { return m_rejecting; }
+    bool isRejecting() const { return m_reject->isBusy(); }
     QString loadError() const { return m_loadError; }
 
     QString leadDisplayName() const { return m_leadName; }
@@ -96,7 +96,6 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     quint64 m_loadGeneration = 0;
     bool m_loading = true;
-    bool m_rejecting = false;
     bool m_recordExists = false;
     QString m_loadError;
     QString m_leadName, m_leadMobile, m_leadEmail, m_introducerCode;
@@ -107,6 +106,7 @@ private:
     QSet<QString> m_picked;
     AssociateAddressBlock *m_address = nullptr;
     send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_reject = nullptr;
     send::SendGuard::Notifier m_notify;
     std::function<bool()> m_validator;
 };

@@ -1,6 +1,7 @@
 #include "features/clients/models/onboarding_send.h"
 
 #include "core/widgets/app_messages.h"
+#include "features/clients/models/send_check.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -117,6 +118,22 @@ QCoro::Task<send::CheckResult> recordSaved(RecordFetch reload, qint64 leadId, QS
 {
     QCoro::Task<std::optional<QJsonObject>> lookUp = recordUnder(reload, leadId, key);
     co_return co_await foundOf(std::move(lookUp));
+}
+
+QCoro::Task<bool> sendReject(send::SendGuard *guard, send::SendGuard::Notifier notify,
+                             qint64 leadId, QString reason, QString product)
+{
+    const send::SendStep step = [leadId, reason, product](QString) {
+        QCoro::Task<> call = ClientService::rejectMasterOnboarding(leadId, reason, product);
+        return doneOfVoid(std::move(call));
+    };
+    const QJsonObject body{{QStringLiteral("lead"), double(leadId)},
+                           {QStringLiteral("reason"), reason},
+                           {QStringLiteral("product"), product}};
+    const QByteArray fingerprint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> sending = send_check::run(guard, fingerprint, step, {}, notify);
+    const send::Outcome outcome = co_await std::move(sending);
+    co_return outcome.ok();
 }
 
 } // namespace onboarding_send

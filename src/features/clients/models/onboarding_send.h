@@ -39,4 +39,9 @@ QCoro::Task<send::CheckResult> foundOf(QCoro::Task<std::optional<QJsonObject>> l
 using RecordFetch = QCoro::Task<QVariantMap> (*)(qint64 leadId);
 QCoro::Task<send::CheckResult> recordSaved(RecordFetch reload, qint64 leadId, QString key);
 
+// Sends a master onboarding's rejection through guard (no look-up settles a time-out: it stays
+// unconfirmed); true when it went through. Failures go to notify.
+QCoro::Task<bool> sendReject(send::SendGuard *guard, send::SendGuard::Notifier notify,
+                             qint64 leadId, QString reason, QString product);
+
 } // namespace onboarding_send

@@ -284,16 +284,8 @@ QCoro::Task<bool> ClientOnboardingScreen::rejectEntry(QString reason)
     QPointer<ClientOnboardingScreen> self(this);
     const std::shared_ptr<Ctl> controller = m_controller;
     const qint64 leadId = m_leadId;
-    controller->setRejecting(true);
-    bool done = false;
-    try {
-        QCoro::Task<> request = ClientService::rejectMasterOnboarding(leadId, reason);
-        co_await request;
-        done = true;
-    } catch (const std::exception &e) {
-        app_messages::showErrorMessage(e);
-    }
-    controller->setRejecting(false);
+    QCoro::Task<bool> sending = controller->reject(reason);
+    const bool done = co_await std::move(sending);
     if (!done)
         co_return false;
     PendingClientsQueue::reloadIfOpen();
