@@ -8,6 +8,7 @@
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 
+#include <QJsonObject>
 #include <QPointer>
 
 LmsAssociateOnboardingController::LmsAssociateOnboardingController(qint64 leadId, QObject *parent)
@@ -22,6 +23,13 @@ LmsAssociateOnboardingController::LmsAssociateOnboardingController(qint64 leadId
             emit notice(text);
     };
     m_send->setNotifier(m_notify);
+    // A type change shows its own failure; its time-out texts go where the submission's do.
+    m_typeSend =
+        new send::SendGuard(this, {QStringLiteral("the onboarding type"), QStringLiteral("saved")});
+    m_typeSend->setShowsErrors(false);
+    m_typeSend->setNotifier(m_notify);
+    connect(m_typeSend, &send::SendGuard::busyChanged, this,
+            &LmsAssociateOnboardingController::changed);
     connect(m_send, &send::SendGuard::busyChanged, this,
             &LmsAssociateOnboardingController::changed);
     connect(m_loader, &LmsAssociateFormLoader::changed, this,
@@ -70,22 +78,35 @@ QCoro::Task<> LmsAssociateOnboardingController::load()
 
 QCoro::Task<> LmsAssociateOnboardingController::changeType(QString code)
 {
-    if (code == state().selectedType || m_changingType || !loaded())
+    if (code == state().selectedType || isChangingType() || !loaded())
         co_return;
     QPointer<LmsAssociateOnboardingController> self(this);
-    m_changingType = true;
-    emit changed();
-    const lms_onboarding_state::SavedType saved =
-        co_await lms_onboarding_state::saveType(m_leadId, code, QStringLiteral("ASSOCIATE"));
-    if (!self)
+    const qint64 leadId = m_leadId;
+    const QString fallback = QStringLiteral("ASSOCIATE");
+    const send::SendStep step = [leadId, code, fallback](QString) {
+        return lms_onboarding_state::sendType(leadId, code, fallback);
+    };
+    const send::CheckStep check = [leadId, code, fallback]() {
+        return lms_onboarding_state::checkType(&ClientService::fetchLMSAssociate, leadId, code,
+                                               fallback);
+    };
+    const QJsonObject body{{QStringLiteral("onboarding_type"), code}};
+    const QByteArray fingerprint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> sending =
+        send_check::run(m_typeSend, fingerprint, step, check, m_notify);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_changingType = false;
-    if (saved.error.isEmpty() && OnboardingTypeOptions::isAssociateSide(saved.type))
-        state().selectedType = saved.type;
+    const QString savedType = outcome.reply.value(QStringLiteral("onboarding_type")).toString();
+    const QString error =
+        outcome.ok() ? QString()
+                     : QStringLiteral("Could not change onboarding type: ") + outcome.message;
+    if (error.isEmpty() && OnboardingTypeOptions::isAssociateSide(savedType))
+        state().selectedType = savedType;
     emit changed();
-    if (!saved.error.isEmpty())
-        emit problem(saved.error);
-    else if (!OnboardingTypeOptions::isAssociateSide(saved.type))
+    if (!error.isEmpty())
+        emit problem(error);
+    else if (!OnboardingTypeOptions::isAssociateSide(savedType))
         emit switchToClientForm();
 }
 

@@ -27,7 +27,7 @@ public:
     bool isLoading() const;
     QString loadError() const;
     bool isSubmitting() const;
-    bool isChangingType() const { return m_changingType; }
+    bool isChangingType() const { return m_typeSend->isBusy(); }
     bool canSubmit() const { return loaded() && !isSubmitting(); }
     send::SendGuard *sendGuard() const { return m_send; }
 
@@ -50,5 +50,5 @@ private:
     LmsAssociateFormLoader *m_loader = nullptr;
     send::SendGuard *m_send = nullptr;
     send::SendGuard::Notifier m_notify;
-    bool m_changingType = false;
+    send::SendGuard *m_typeSend = nullptr;
 };

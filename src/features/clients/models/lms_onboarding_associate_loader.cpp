@@ -48,19 +48,51 @@ QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request)
     }
 }
 
-QCoro::Task<SavedType> saveType(qint64 leadId, QString code, QString fallback)
+namespace {
+
+QString typeOf(const QVariantMap &record, const QString &fallback)
 {
+    const QVariantMap lead = record.value(QStringLiteral("lead")).toMap();
+    const QVariant type =
+        lead.contains("onboarding_type") && !lead.value("onboarding_type").isNull()
+            ? lead.value("onboarding_type")
+            : lead.value("client_type");
+    return OnboardingTypeOptions::normalize(type.toString(), fallback);
+}
+
+QCoro::Task<std::optional<QJsonObject>> typeOnRecord(RecordFetch reload, qint64 leadId,
+                                                     QString code, QString fallback)
+{
+    const QVariantMap record = co_await reload(leadId);
+    const QString saved = typeOf(record, fallback);
+    if (saved != OnboardingTypeOptions::normalize(code, fallback))
+        co_return std::nullopt;
+    co_return QJsonObject{{QStringLiteral("onboarding_type"), saved}};
+}
+
+} // namespace
+
+QCoro::Task<send::Outcome> sendType(qint64 leadId, QString code, QString fallback)
+{
+    std::exception_ptr thrown;
     try {
         const QVariantMap reply = co_await ClientService::saveLMSOnboardingType(leadId, code);
         const QVariant saved = reply.value("onboarding_type");
-        co_return SavedType{
-            OnboardingTypeOptions::normalize(
-                saved.isNull() || !saved.isValid() ? code : saved.toString(), fallback),
-            {}};
-    } catch (const std::exception &e) {
-        co_return SavedType{{},
-                            QStringLiteral("Could not change onboarding type: ") + failureText(e)};
+        const QString type = OnboardingTypeOptions::normalize(
+            saved.isNull() || !saved.isValid() ? code : saved.toString(), fallback);
+        const QJsonObject answer{{QStringLiteral("onboarding_type"), type}};
+        co_return send::Outcome::done(answer);
+    } catch (...) {
+        thrown = std::current_exception();
     }
+    co_return send::Outcome::fromError(thrown);
+}
+
+QCoro::Task<send::CheckResult> checkType(RecordFetch reload, qint64 leadId, QString code,
+                                         QString fallback)
+{
+    QCoro::Task<std::optional<QJsonObject>> lookUp = typeOnRecord(reload, leadId, code, fallback);
+    co_return co_await onboarding_send::foundOf(std::move(lookUp));
 }
 
 QCoro::Task<send::Outcome> sendForm(qint64 leadId, QString type, ClientService::Fields fields,

@@ -27,21 +27,19 @@ QString failureText(const std::exception &e);
 // lead detail no longer offers onboarding for): a resubmit must not send it again.
 bool onboardingOnRecord(const QVariantMap &reply);
 
-// A type change saved on the server: the saved code (the reply's, else the chosen one,
-// normalised with fallback), or the failure's text.
-struct SavedType
-{
-    QString type;
-    QString error;
-};
-QCoro::Task<SavedType> saveType(qint64 leadId, QString code, QString fallback);
+// A type change as a send step: Done with the saved code as "onboarding_type" (the reply's,
+// else the chosen one, normalised with fallback). Its check after a time-out reloads the lead:
+// found when the record's type is the chosen one.
+QCoro::Task<send::Outcome> sendType(qint64 leadId, QString code, QString fallback);
+using RecordFetch = QCoro::Task<QVariantMap> (*)(qint64 leadId);
+QCoro::Task<send::CheckResult> checkType(RecordFetch reload, qint64 leadId, QString code,
+                                         QString fallback);
 
 // One send of an LMS form, the guard's key in its key field.
 QCoro::Task<send::Outcome> sendForm(qint64 leadId, QString type, ClientService::Fields fields,
                                     ClientService::Files files, QString key);
 // The check after a time-out: the lead's record reloaded; found when its onboarding is on
 // record, so a resend never onboards the lead twice.
-using RecordFetch = QCoro::Task<QVariantMap> (*)(qint64 leadId);
 QCoro::Task<send::CheckResult> checkOnRecord(RecordFetch reload, qint64 leadId);
 } // namespace lms_onboarding_state
 

@@ -26,6 +26,12 @@ LmsOnboardingController::LmsOnboardingController(qint64 leadId, QObject *parent)
             emit notice(text);
     };
     m_send->setNotifier(m_notify);
+    // A type change shows its own failure; its time-out texts go where the submission's do.
+    m_typeSend =
+        new send::SendGuard(this, {QStringLiteral("the onboarding type"), QStringLiteral("saved")});
+    m_typeSend->setShowsErrors(false);
+    m_typeSend->setNotifier(m_notify);
+    connect(m_typeSend, &send::SendGuard::busyChanged, this, &LmsOnboardingController::changed);
     connect(m_send, &send::SendGuard::busyChanged, this, &LmsOnboardingController::changed);
 }
 
@@ -93,31 +99,44 @@ QCoro::Task<> LmsOnboardingController::fetchAssociates()
 
 QCoro::Task<> LmsOnboardingController::changeType(QString code)
 {
-    if (code == m_state.onboardingType || m_changingType || !m_loaded)
+    if (code == m_state.onboardingType || isChangingType() || !m_loaded)
         co_return;
     QPointer<LmsOnboardingController> self(this);
-    m_changingType = true;
-    emit changed();
-    const lms_onboarding_state::SavedType saved =
-        co_await lms_onboarding_state::saveType(m_leadId, code, QStringLiteral("CLIENT"));
-    if (!self)
+    const qint64 leadId = m_leadId;
+    const QString fallback = QStringLiteral("CLIENT");
+    const send::SendStep step = [leadId, code, fallback](QString) {
+        return lms_onboarding_state::sendType(leadId, code, fallback);
+    };
+    const send::CheckStep check = [leadId, code, fallback]() {
+        return lms_onboarding_state::checkType(&ClientService::fetchLMSOnboarding, leadId, code,
+                                               fallback);
+    };
+    const QJsonObject body{{QStringLiteral("onboarding_type"), code}};
+    const QByteArray fingerprint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> sending =
+        send_check::run(m_typeSend, fingerprint, step, check, m_notify);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_changingType = false;
-    if (!saved.error.isEmpty()) {
+    const QString savedType = outcome.reply.value(QStringLiteral("onboarding_type")).toString();
+    const QString error =
+        outcome.ok() ? QString()
+                     : QStringLiteral("Could not change onboarding type: ") + outcome.message;
+    if (!error.isEmpty()) {
         emit changed();
-        emit problem(saved.error);
+        emit problem(error);
         co_return;
     }
-    if (OnboardingTypeOptions::isAssociateSide(saved.type)) {
+    if (OnboardingTypeOptions::isAssociateSide(savedType)) {
         emit changed();
         emit switchToAssociateForm();
         co_return;
     }
-    m_state.onboardingType = saved.type;
-    if (!OnboardingTypeOptions::needsAssociate(saved.type))
+    m_state.onboardingType = savedType;
+    if (!OnboardingTypeOptions::needsAssociate(savedType))
         m_state.associateId.reset();
     emit changed();
-    if (OnboardingTypeOptions::needsAssociate(saved.type))
+    if (OnboardingTypeOptions::needsAssociate(savedType))
         co_await fetchAssociates();
 }
 

@@ -27,7 +27,7 @@ public:
     bool isLoading() const { return m_loading; }
     QString loadError() const { return m_loadError; }
     bool isSubmitting() const;
-    bool isChangingType() const { return m_changingType; }
+    bool isChangingType() const { return m_typeSend->isBusy(); }
     bool canSubmit() const { return m_loaded && !isSubmitting() && !m_state.locked; }
     send::SendGuard *sendGuard() const { return m_send; }
 
@@ -57,11 +57,11 @@ private:
     qint64 m_leadId;
     send::SendGuard *m_send = nullptr;
     send::SendGuard::Notifier m_notify;
+    send::SendGuard *m_typeSend = nullptr;
     LmsClientFormState m_state;
     QList<LmsUserChoice> m_rmChoices;
     QList<QVariantMap> m_results;
     bool m_loaded = false;
     bool m_loading = false;
-    bool m_changingType = false;
     QString m_loadError;
 };
