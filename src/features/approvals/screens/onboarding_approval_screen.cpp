@@ -17,7 +17,6 @@
 #include "features/approvals/onboarding_approval_look.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
 #include "features/approvals/widgets/onboarding_approval_widgets.h"
-#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
@@ -452,8 +451,7 @@ QCoro::Task<> OnboardingApprovalScreen::decide(QJsonObject record, send::SendSte
     const send::CheckStep check = [key]() { return decision_send::onboardingDecided(key); };
     const QJsonObject body{{QStringLiteral("record"), key}, {QStringLiteral("decision"), doneText}};
     const QByteArray fingerprint = send::fingerprint(body);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_decide, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending = m_decide->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive() || !outcome.ok())
         co_return;

@@ -15,7 +15,6 @@
 #include "features/approvals/models/edit_approval_rules.h"
 #include "features/approvals/onboarding_approval_look.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
-#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/crm_service.h"
 
 #include <QDialogButtonBox>
@@ -423,8 +422,7 @@ QCoro::Task<> EditApprovalDetailDialog::decide(bool approve, QString reason)
     };
     const send::CheckStep check = [id]() { return decision_send::editDecided(id); };
     const QByteArray fingerprint = send::fingerprint(body);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_send, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;

@@ -5,7 +5,6 @@
 #include "core/app_error.h"
 #include "features/clients/models/onboarding_send.h"
 #include "features/clients/models/pending_clients_queue.h"
-#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/client_service.h"
 
 #include <QJsonObject>
@@ -235,8 +234,7 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
                                                 QStringLiteral("associate"));
         };
     const QByteArray fingerprint = onboarding_send::fingerprint(fieldList, files);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_send, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!*alive)
         co_return outcome.ok();
@@ -252,8 +250,8 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
 QCoro::Task<bool> AssociateOnboardingController::reject(QString reason)
 {
     const auto alive = m_alive;
-    QCoro::Task<bool> sending = onboarding_send::sendReject(m_reject, m_notify, m_leadId, reason,
-                                                            QStringLiteral("ASSOCIATE"));
+    QCoro::Task<bool> sending =
+        onboarding_send::sendReject(m_reject, m_leadId, reason, QStringLiteral("ASSOCIATE"));
     const bool done = co_await std::move(sending);
     if (*alive && done)
         PendingClientsQueue::reloadIfOpen();

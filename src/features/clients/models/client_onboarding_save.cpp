@@ -6,7 +6,6 @@
 #include "core/utils/upload_files.h"
 #include "features/clients/models/onboarding_send.h"
 #include "features/clients/models/pending_clients_queue.h"
-#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/client_service.h"
 
 #include <QJsonObject>
@@ -100,8 +99,7 @@ void ClientOnboardingController::removeDocument(const QString &key)
 
 QCoro::Task<bool> ClientOnboardingController::reject(QString reason)
 {
-    QCoro::Task<bool> sending =
-        onboarding_send::sendReject(m_reject, m_notify, m_leadId, reason, QString());
+    QCoro::Task<bool> sending = onboarding_send::sendReject(m_reject, m_leadId, reason, QString());
     co_return co_await std::move(sending);
 }
 
@@ -281,7 +279,7 @@ QCoro::Task<bool> ClientOnboardingController::saveOnly()
     fingerprinted.append({QStringLiteral("products"), products.join(QLatin1Char(','))});
     const QByteArray fingerprint = onboarding_send::fingerprint(fingerprinted, files);
     // No look-up tells a saved master record from the one loaded: a time-out stays unconfirmed.
-    QCoro::Task<send::Outcome> sending = send_check::run(m_send, fingerprint, step, {}, m_notify);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step);
     const send::Outcome outcome = co_await std::move(sending);
     if (!*alive || !outcome.ok())
         co_return false;

@@ -9,7 +9,6 @@
 #include "core/widgets/app_messages.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/models/onboarding_send.h"
-#include "features/clients/models/send_check.h"
 #include "features/clients/models/state_codes.h"
 #include "features/clients/services/vendor_service.h"
 #include "features/crm_client/services/client_service.h"
@@ -593,8 +592,7 @@ QCoro::Task<> DirectOnboardingController::save(QWidget *context)
     if (create && !pan.isEmpty())
         check = [pan, type]() { return directOnboardedAs(pan, type); };
     const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_send, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!*alive || !outcome.ok())
         co_return;

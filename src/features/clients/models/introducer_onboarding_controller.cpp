@@ -6,7 +6,6 @@
 #include "features/clients/models/associate_onboarding_controller.h"
 #include "features/clients/models/onboarding_send.h"
 #include "features/clients/models/pending_clients_queue.h"
-#include "features/clients/models/send_check.h"
 #include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
 
@@ -300,8 +299,7 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
                                                 QStringLiteral("introducer"));
         };
     const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_send, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!*alive)
         co_return outcome.ok();
@@ -313,8 +311,8 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
 QCoro::Task<bool> IntroducerOnboardingController::reject(QString reason)
 {
     const auto alive = m_alive;
-    QCoro::Task<bool> sending = onboarding_send::sendReject(m_reject, m_notify, m_leadId, reason,
-                                                            QStringLiteral("INTRODUCER"));
+    QCoro::Task<bool> sending =
+        onboarding_send::sendReject(m_reject, m_leadId, reason, QStringLiteral("INTRODUCER"));
     const bool done = co_await std::move(sending);
     if (*alive && done)
         PendingClientsQueue::reloadIfOpen();

@@ -4,7 +4,6 @@
 #include "features/clients/models/lms_onboarding_associate_form.h"
 #include "features/clients/models/lms_onboarding_associate_loader.h"
 #include "features/clients/models/onboarding_send.h"
-#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 
@@ -92,8 +91,7 @@ QCoro::Task<> LmsAssociateOnboardingController::changeType(QString code)
     };
     const QJsonObject body{{QStringLiteral("onboarding_type"), code}};
     const QByteArray fingerprint = send::fingerprint(body);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_typeSend, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending = m_typeSend->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
@@ -131,8 +129,7 @@ QCoro::Task<> LmsAssociateOnboardingController::submit()
         return lms_onboarding_state::checkOnRecord(&ClientService::fetchLMSAssociate, leadId);
     };
     const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_send, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;

@@ -5,7 +5,6 @@
 #include "features/clients/models/lms_onboarding_associate_loader.h"
 #include "features/clients/models/lms_onboarding_choices.h"
 #include "features/clients/models/onboarding_send.h"
-#include "features/clients/models/send_check.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/services/leads_service.h"
@@ -113,8 +112,7 @@ QCoro::Task<> LmsOnboardingController::changeType(QString code)
     };
     const QJsonObject body{{QStringLiteral("onboarding_type"), code}};
     const QByteArray fingerprint = send::fingerprint(body);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_typeSend, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending = m_typeSend->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
@@ -189,8 +187,7 @@ QCoro::Task<> LmsOnboardingController::submit()
         return lms_onboarding_state::checkOnRecord(&ClientService::fetchLMSOnboarding, leadId);
     };
     const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_send, fingerprint, step, check, m_notify);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;

@@ -1,7 +1,6 @@
 #include "features/clients/models/onboarding_send.h"
 
 #include "core/widgets/app_messages.h"
-#include "features/clients/models/send_check.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -120,8 +119,7 @@ QCoro::Task<send::CheckResult> recordSaved(RecordFetch reload, qint64 leadId, QS
     co_return co_await foundOf(std::move(lookUp));
 }
 
-QCoro::Task<bool> sendReject(send::SendGuard *guard, send::SendGuard::Notifier notify,
-                             qint64 leadId, QString reason, QString product)
+QCoro::Task<bool> sendReject(send::SendGuard *guard, qint64 leadId, QString reason, QString product)
 {
     const send::SendStep step = [leadId, reason, product](QString) {
         QCoro::Task<> call = ClientService::rejectMasterOnboarding(leadId, reason, product);
@@ -131,7 +129,7 @@ QCoro::Task<bool> sendReject(send::SendGuard *guard, send::SendGuard::Notifier n
                            {QStringLiteral("reason"), reason},
                            {QStringLiteral("product"), product}};
     const QByteArray fingerprint = send::fingerprint(body);
-    QCoro::Task<send::Outcome> sending = send_check::run(guard, fingerprint, step, {}, notify);
+    QCoro::Task<send::Outcome> sending = guard->run(fingerprint, step);
     const send::Outcome outcome = co_await std::move(sending);
     co_return outcome.ok();
 }

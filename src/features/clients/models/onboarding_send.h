@@ -23,10 +23,6 @@ QByteArray fingerprint(const QList<QVariantMap> &fieldList, const ClientService:
 // fields with the key field set to key (appended when missing).
 ClientService::Fields withKey(ClientService::Fields fields, const QString &key);
 
-// Steps and checks never throw into the guard: a co_await whose result is assigned (as the
-// guard's are) and whose task throws destroys a result that was never built (GCC 12), which
-// crashes once the guard goes on to its check. So a failure is caught here, inside.
-//
 // A call that throws on failure: Done with its answer, else the failure read from its
 // exception.
 QCoro::Task<send::Outcome> doneOf(QCoro::Task<QVariantMap> call);
@@ -40,8 +36,8 @@ using RecordFetch = QCoro::Task<QVariantMap> (*)(qint64 leadId);
 QCoro::Task<send::CheckResult> recordSaved(RecordFetch reload, qint64 leadId, QString key);
 
 // Sends a master onboarding's rejection through guard (no look-up settles a time-out: it stays
-// unconfirmed); true when it went through. Failures go to notify.
-QCoro::Task<bool> sendReject(send::SendGuard *guard, send::SendGuard::Notifier notify,
-                             qint64 leadId, QString reason, QString product);
+// unconfirmed); true when it went through. Failures go to the guard's notifier.
+QCoro::Task<bool> sendReject(send::SendGuard *guard, qint64 leadId, QString reason,
+                             QString product);
 
 } // namespace onboarding_send

@@ -4,7 +4,6 @@
 #include "core/theme/palette.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
-#include "features/clients/models/send_check.h"
 #include "features/stock/stock_theme.h"
 
 #include <QHBoxLayout>
@@ -485,8 +484,7 @@ QCoro::Task<> StockActionSheet::submit()
     }
     QPointer<StockActionSheet> self(this);
     const QByteArray fingerprint = send::fingerprint(body);
-    QCoro::Task<send::Outcome> sending =
-        send_check::run(m_send, fingerprint, step, lookUp, m_notify);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, lookUp);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
