@@ -73,14 +73,15 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
       m_typeFilter(std::move(onboardingType))
 {
     setObjectName(QStringLiteral("onboardingApprovalScreen"));
-    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
         if (!m_live->isLive())
             return;
         const bool error = tone == send::SendGuard::Tone::Error;
         desk_widgets::snack(this, error ? QStringLiteral("Error: ") + text : text, error,
                             kApprovalSnackMs);
     };
-    m_decide->setNotifier(m_notify);
+    m_decide->setNotifier(notify);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(look::styleSheet(objectName()));
 

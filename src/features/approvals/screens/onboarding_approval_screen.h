@@ -87,7 +87,6 @@ private:
 
     LiveState *m_live = nullptr;
     send::SendGuard *m_decide = nullptr;
-    send::SendGuard::Notifier m_notify;
     CommonAppBar *m_bar = nullptr;
     QLineEdit *m_search = nullptr;
     QWidget *m_chips = nullptr;

@@ -178,10 +178,11 @@ EditApprovalDetailDialog::EditApprovalDetailDialog(qint64 editRequestId, Snack o
         new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")});
     m_send->addControls({m_close, m_reject, m_approve});
     m_send->setShowsErrors(false);
-    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
         m_onSnack(text, tone == send::SendGuard::Tone::Error);
     };
-    m_send->setNotifier(m_notify);
+    m_send->setNotifier(notify);
 
     detach(fetch());
 }

@@ -58,7 +58,6 @@ private:
     std::optional<QJsonObject> m_detail;
     QString m_error;
     send::SendGuard *m_send = nullptr;
-    send::SendGuard::Notifier m_notify;
 
     QWidget *m_titleArea = nullptr;
     QScrollArea *m_scroll = nullptr;

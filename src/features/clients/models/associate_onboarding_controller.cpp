@@ -108,12 +108,13 @@ AssociateOnboardingController::AssociateOnboardingController(qint64 leadId, bool
       m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &AOC::stateChanged);
-    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
         if (tone != send::SendGuard::Tone::Success)
             emit saveFailed(text);
     };
-    m_send->setNotifier(m_notify);
-    m_reject->setNotifier(m_notify);
+    m_send->setNotifier(notify);
+    m_reject->setNotifier(notify);
     connect(m_reject, &send::SendGuard::busyChanged, this, &AOC::busyChanged);
     connect(m_send, &send::SendGuard::busyChanged, this, &AOC::busyChanged);
 }

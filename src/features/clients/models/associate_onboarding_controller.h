@@ -218,6 +218,5 @@ private:
     AssociateAddressBlock *m_address = nullptr;
     send::SendGuard *m_send = nullptr;
     send::SendGuard *m_reject = nullptr;
-    send::SendGuard::Notifier m_notify;
     std::function<bool()> m_validator;
 };

@@ -104,12 +104,13 @@ ClientOnboardingController::ClientOnboardingController(qint64 leadId, QString pr
                                  {QStringLiteral("the client record"), QStringLiteral("saved")})),
       m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
 {
-    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
         if (tone != send::SendGuard::Tone::Success)
             emit saveFailed(text);
     };
-    m_send->setNotifier(m_notify);
-    m_reject->setNotifier(m_notify);
+    m_send->setNotifier(notify);
+    m_reject->setNotifier(notify);
     connect(m_reject, &send::SendGuard::busyChanged, this,
             &ClientOnboardingController::busyChanged);
     connect(m_send, &send::SendGuard::busyChanged, this, &ClientOnboardingController::busyChanged);

@@ -236,7 +236,6 @@ private:
     bool m_loading = true;
     send::SendGuard *m_send = nullptr;
     send::SendGuard *m_reject = nullptr;
-    send::SendGuard::Notifier m_notify;
     bool m_searchingAssociates = false;
     QString m_loadError;
 

@@ -47,13 +47,14 @@ DirectOnboardingController::DirectOnboardingController(QString mode, QString cus
           new send::SendGuard(this, {QStringLiteral("the onboarding"), QStringLiteral("saved")})),
       m_statusAsker(askDocumentStatusDialog), m_searchTimer(new QTimer(this))
 {
-    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
         if (tone == send::SendGuard::Tone::Success)
             showSuccess(text);
         else
             showError(text);
     };
-    m_send->setNotifier(m_notify);
+    m_send->setNotifier(notify);
     connect(m_send, &send::SendGuard::busyChanged, this,
             &DirectOnboardingController::savingChanged);
     m_searchTimer->setSingleShot(true);

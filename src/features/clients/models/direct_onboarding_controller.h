@@ -274,7 +274,6 @@ private:
 
     bool m_loading = false;
     send::SendGuard *m_send = nullptr;
-    send::SendGuard::Notifier m_notify;
 
     QString m_type = QStringLiteral("CLIENT");
     QStringList m_products;

@@ -47,13 +47,14 @@ IntroducerOnboardingController::IntroducerOnboardingController(qint64 leadId, bo
       m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &IOC::stateChanged);
-    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
         if (tone != send::SendGuard::Tone::Success)
             emit saveFailed(text);
     };
-    m_send->setNotifier(m_notify);
+    m_send->setNotifier(notify);
     connect(m_send, &send::SendGuard::busyChanged, this, &IOC::busyChanged);
-    m_reject->setNotifier(m_notify);
+    m_reject->setNotifier(notify);
     connect(m_reject, &send::SendGuard::busyChanged, this, &IOC::busyChanged);
 }
 

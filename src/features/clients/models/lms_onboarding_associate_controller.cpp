@@ -15,18 +15,19 @@ LmsAssociateOnboardingController::LmsAssociateOnboardingController(qint64 leadId
       m_send(new send::SendGuard(this,
                                  {QStringLiteral("the onboarding"), QStringLiteral("submitted")}))
 {
-    m_notify = [this](const QString &text, send::SendGuard::Tone tone) {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
         if (tone == send::SendGuard::Tone::Error)
             emit problem(QStringLiteral("Error: ") + text);
         else
             emit notice(text);
     };
-    m_send->setNotifier(m_notify);
+    m_send->setNotifier(notify);
     // A type change shows its own failure; its time-out texts go where the submission's do.
     m_typeSend =
         new send::SendGuard(this, {QStringLiteral("the onboarding type"), QStringLiteral("saved")});
     m_typeSend->setShowsErrors(false);
-    m_typeSend->setNotifier(m_notify);
+    m_typeSend->setNotifier(notify);
     connect(m_typeSend, &send::SendGuard::busyChanged, this,
             &LmsAssociateOnboardingController::changed);
     connect(m_send, &send::SendGuard::busyChanged, this,

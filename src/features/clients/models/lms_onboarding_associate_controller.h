@@ -49,6 +49,5 @@ private:
     qint64 m_leadId;
     LmsAssociateFormLoader *m_loader = nullptr;
     send::SendGuard *m_send = nullptr;
-    send::SendGuard::Notifier m_notify;
     send::SendGuard *m_typeSend = nullptr;
 };

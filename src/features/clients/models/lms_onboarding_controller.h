@@ -56,7 +56,6 @@ private:
 
     qint64 m_leadId;
     send::SendGuard *m_send = nullptr;
-    send::SendGuard::Notifier m_notify;
     send::SendGuard *m_typeSend = nullptr;
     LmsClientFormState m_state;
     QList<LmsUserChoice> m_rmChoices;

@@ -328,11 +328,11 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
         new send::SendGuard(this, {QStringLiteral("the stock movement"), QStringLiteral("made")});
     m_send->addControl(m_submit);
     m_send->setShowsErrors(false);
-    m_notify = [this](const QString &text, send::SendGuard::Tone) {
+    const send::SendGuard::Notifier notify = [this](const QString &text, send::SendGuard::Tone) {
         m_error->setText(text);
         refresh();
     };
-    m_send->setNotifier(m_notify);
+    m_send->setNotifier(notify);
     connect(m_send, &send::SendGuard::busyChanged, this, &StockActionSheet::refresh);
     m_leave = new LeaveGuard(this);
     refresh();

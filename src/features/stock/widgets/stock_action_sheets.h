@@ -102,7 +102,6 @@ private:
     QList<qint64> m_shown;
     std::optional<qint64> m_chosen;
     send::SendGuard *m_send = nullptr;
-    send::SendGuard::Notifier m_notify;
     LeaveGuard *m_leave = nullptr;
 
     QLineEdit *m_search = nullptr;
