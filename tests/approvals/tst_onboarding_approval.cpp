@@ -126,6 +126,8 @@ private slots:
         QCOMPARE(rowId(pending("INTRODUCER", 8)), 8);
         QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", 2.5}}));
         QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", "12"}}));
+        QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", 0}}));
+        QVERIFY(!rowId(QJsonObject{{"type", "CLIENT"}, {"client_id", -1}}));
         QCOMPARE(rowKey(pending("CLIENT", 3, {{"product", "UL_PRE_IPO"}})), "CLIENT|3|UL_PRE_IPO");
 
         QCOMPARE(productsOf(QJsonArray{" ul_pre_ipo", "UL_PRE_IPO", "", 5}, false),
@@ -318,6 +320,33 @@ private slots:
                  (QJsonObject{{"product", "UL_PRE_IPO"}, {"reason", "Blurred PAN"}}));
         QCOMPARE(approvalNames(screen), QStringList());
         QTRY_VERIFY(form.page.isNull());
+    }
+
+    // A decision pressed again while the first is on its way sends nothing more: one request,
+    // one outcome.
+    void decisionPressedTwiceSendsOne()
+    {
+        const QString approvePath = "/api/admin/clients/9/approve/";
+        auto *screen = openDesk({FakeBackend::json(
+            200, QJsonArray{pending("CLIENT", 9, {{"product", "UL_PRE_IPO"}})})});
+        QVERIFY(screen);
+        fx.backend->on("POST", approvePath, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", approvePath);
+        screen->review(0);
+        QTRY_COMPARE(fx.forms->size(), 1);
+        const OpenedForm form = fx.forms->first();
+        QCoro::Task<void> first = form.hooks().approve({});
+        QVERIFY(fx.backend->waitForHeld("POST", approvePath, 1));
+        QVERIFY(screen->decisionGuard()->isBusy());
+        await(form.hooks().approve({}));
+        await(form.hooks().reject("Blurred PAN"));
+        QCOMPARE(fx.backend->pendingReplies("POST"), 1);
+        fx.backend->release("POST", approvePath);
+        await(std::move(first));
+        QVERIFY(fx.waitForSnack("Approved"));
+        QCOMPARE(fx.backend->requests("POST", approvePath).size(), 1);
+        QVERIFY(fx.backend->requests("POST", "/api/admin/clients/9/reject/").isEmpty());
+        QCOMPARE(approvalNames(screen), QStringList());
     }
 
     // A record without a usable id sends nothing; one without a lead opens no form.

@@ -2,6 +2,7 @@
 #include "direct_fixture.h"
 #include "support/norvane_test.h"
 
+#include "core/net/net.h"
 #include "features/clients/models/direct_onboarding_controller.h"
 
 #include "support/fake_secure_store.h"
@@ -101,13 +102,13 @@ private slots:
                                  << "INTRODUCER";
         QTest::newRow("client") << QJsonObject{{"exists", true}, {"type", "CLIENT"}} << "CLIENT"
                                 << QStringList{"ASSOCIATE"} << "ASSOCIATE";
-        QTest::newRow("associate") << QJsonObject{{"exists", true}, {"type", "ASSOCIATE"}}
-                                   << "ASSOCIATE" << QStringList{"CLIENT", "ASSOCIATE_CLIENT"}
-                                   << "CLIENT";
+        QTest::newRow("associate")
+            << QJsonObject{{"exists", true}, {"type", "ASSOCIATE"}} << "ASSOCIATE"
+            << QStringList{"CLIENT", "ASSOCIATE_CLIENT"} << "CLIENT";
         QTest::newRow("both") << QJsonObject{{"exists", true}, {"both", true}} << "CLIENT"
                               << QStringList{} << "CLIENT";
-        QTest::newRow("other type") << QJsonObject{{"exists", true}, {"type", "VENDOR"}}
-                                    << "CLIENT" << all << "CLIENT";
+        QTest::newRow("other type")
+            << QJsonObject{{"exists", true}, {"type", "VENDOR"}} << "CLIENT" << all << "CLIENT";
     }
 
     void panLookupDecidesTypes()
@@ -155,7 +156,8 @@ private slots:
                               "This PAN is already onboarded as both a Client and an Associate. "
                               "It cannot be onboarded again."}));
 
-        m_backend->on("GET", direct_test::kPan, FakeBackend::json(200, QJsonObject{{"exists", false}}));
+        m_backend->on("GET", direct_test::kPan,
+                      FakeBackend::json(200, QJsonObject{{"exists", false}}));
         await(c->searchPan());
         c->toggleProduct("UL");
         await(c->save(nullptr));
@@ -170,7 +172,8 @@ private slots:
         QTemporaryDir dir;
         auto c = direct_test::started("CREATE", "ASSOCIATE", std::nullopt);
         QSignalSpy spy(c.get(), &DCtl::message);
-        m_backend->on("GET", direct_test::kPan, FakeBackend::json(200, QJsonObject{{"exists", false}}));
+        m_backend->on("GET", direct_test::kPan,
+                      FakeBackend::json(200, QJsonObject{{"exists", false}}));
         c->setText(DTx::Pan, "abcde1234f");
         await(c->searchPan());
         c->setText(DTx::LoginPassword, "s3cret");
@@ -208,6 +211,48 @@ private slots:
         QVERIFY(!c->hasUnsavedChanges());
         c->setText(DTx::Name, "A");
         QVERIFY(c->hasUnsavedChanges());
+    }
+
+    // A create that got no answer is looked up by its PAN: onboarded now as this type counts
+    // as created (one POST, the form cleared); not onboarded keeps the form to send again.
+    void createTimeoutSettledByPan_data()
+    {
+        QTest::addColumn<bool>("onRecord");
+        QTest::newRow("found: PAN onboarded as a client") << true;
+        QTest::newRow("not found: PAN still free") << false;
+    }
+    void createTimeoutSettledByPan()
+    {
+        QFETCH(bool, onRecord);
+        auto c = direct_test::started("CREATE", "CLIENT", std::nullopt);
+        QSignalSpy spy(c.get(), &DCtl::message);
+        const QJsonObject free{{"exists", false}};
+        const QJsonObject taken{{"exists", true}, {"type", "CLIENT"}};
+        m_backend->onSequence(
+            "GET", direct_test::kPan,
+            {FakeBackend::json(200, free), FakeBackend::json(200, onRecord ? taken : free)});
+        c->setText(DTx::Pan, "abcde1234f");
+        await(c->searchPan());
+        c->setText(DTx::Name, "Asha");
+        c->setText(DTx::Phone, "9876543210");
+        c->toggleProduct("ul");
+        m_backend->hold("POST", direct_test::kCreate);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        await(c->save(nullptr));
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(!c->isSaving());
+        QCOMPARE(m_backend->requests("POST", direct_test::kCreate).size(), 1);
+        QCOMPARE(m_backend->requests("GET", direct_test::kPan).size(), 2);
+        const QStringList shown = direct_test::messages(spy);
+        QVERIFY(shown.first().startsWith("No answer from the server in time"));
+        if (onRecord) {
+            QCOMPARE(shown.last(), "Direct Client created successfully");
+            QCOMPARE(c->text(DTx::Name), QString());
+        } else {
+            QVERIFY2(shown.last().contains("was not saved"), qPrintable(shown.last()));
+            QCOMPARE(c->text(DTx::Name), "Asha");
+        }
+        m_backend->releaseAll();
     }
 
     void loadsStoredRecord()
@@ -289,11 +334,14 @@ private slots:
 
     void associateEditAsksDocumentStatus()
     {
-        m_backend->on("GET", "/api/direct-edit/ASSOCIATE/7/",
-                      FakeBackend::json(200, QJsonObject{
-                          {"onboarding_type", "ASSOCIATE"}, {"products", QJsonArray{"UL"}},
-                          {"login_id", "ba7"}, {"can_edit_document_status", true},
-                          {"document_status_info", QJsonObject{{"options", QJsonArray{"PAN"}}}}}));
+        m_backend->on(
+            "GET", "/api/direct-edit/ASSOCIATE/7/",
+            FakeBackend::json(200, QJsonObject{{"onboarding_type", "ASSOCIATE"},
+                                               {"products", QJsonArray{"UL"}},
+                                               {"login_id", "ba7"},
+                                               {"can_edit_document_status", true},
+                                               {"document_status_info",
+                                                QJsonObject{{"options", QJsonArray{"PAN"}}}}}));
         const QString put = "/api/direct-edit/ASSOCIATE/7/";
         m_backend->on("PUT", put, FakeBackend::json(200, QJsonObject{{"message", "Saved"}}));
         auto c = direct_test::started("EDIT", "ASSOCIATE", 7);
@@ -304,10 +352,10 @@ private slots:
         await(c->save(nullptr));
         QVERIFY(m_backend->requests("PUT", put).isEmpty());
 
-        direct_test::g_statusAnswer = QVariantMap{
-            {"document_status", "PARTIAL"},
-            {"missing_documents", QVariantList{"PAN", "Aadhaar"}},
-            {"document_remarks", "later"}};
+        direct_test::g_statusAnswer =
+            QVariantMap{{"document_status", "PARTIAL"},
+                        {"missing_documents", QVariantList{"PAN", "Aadhaar"}},
+                        {"document_remarks", "later"}};
         await(c->save(nullptr));
         const auto sent = m_backend->requests("PUT", put);
         QCOMPARE(sent.size(), 1);
@@ -376,7 +424,8 @@ private slots:
         QTest::addColumn<bool>("panOnly");
         QTest::newRow("viewer") << false << "RM" << QStringList{"view_onboarding"} << true;
         QTest::newRow("no permission") << false << "RM" << QStringList{} << false;
-        QTest::newRow("admin role") << false << " admin " << QStringList{"view_onboarding"} << false;
+        QTest::newRow("admin role")
+            << false << " admin " << QStringList{"view_onboarding"} << false;
         QTest::newRow("super user") << true << "RM" << QStringList{"view_onboarding"} << false;
     }
 

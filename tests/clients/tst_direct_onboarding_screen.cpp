@@ -48,7 +48,8 @@ QWidget *tile(QWidget *screen, const QString &code)
 {
     QWidget *shown = nullptr;
     QTest::qWaitFor([&] {
-        for (QWidget *w : screen->findChildren<QWidget *>(QStringLiteral("onboardingTile_") + code)) {
+        for (QWidget *w :
+             screen->findChildren<QWidget *>(QStringLiteral("onboardingTile_") + code)) {
             if (w->isVisible())
                 shown = w;
         }
@@ -73,13 +74,15 @@ class TstDirectOnboardingScreen : public QObject
                                std::optional<qint64> id = std::nullopt)
     {
         m_fx = std::make_unique<norvane::test::WindowFixture>();
-        m_fx->open(QSize(1300, 900),
-                   [this](Navigator &n) {
-                       registerClientsRoutes(n);
-                       m_fx->addBlankRoute("/home");
-                   },
-                   "/home");
-        QVariantMap args{{crm_desk_routes::argMode, mode}, {crm_desk_routes::argCustomerType, type}};
+        m_fx->open(
+            QSize(1300, 900),
+            [this](Navigator &n) {
+                registerClientsRoutes(n);
+                m_fx->addBlankRoute("/home");
+            },
+            "/home");
+        QVariantMap args{{crm_desk_routes::argMode, mode},
+                         {crm_desk_routes::argCustomerType, type}};
         if (id)
             args.insert(crm_desk_routes::argCustomerId, *id);
         return m_fx->nav->push(crm_desk_routes::directOnboarding, args);
@@ -137,18 +140,21 @@ private slots:
         norvane::test::click(primary(screen));
         QVERIFY(m_fx->waitForSnack("Please search PAN before submitting"));
 
-        searchPan(screen, QJsonObject{{"exists", true}, {"type", "CLIENT"}, {"code", "CL1"},
-                                      {"name", "Asha"}});
+        searchPan(
+            screen,
+            QJsonObject{{"exists", true}, {"type", "CLIENT"}, {"code", "CL1"}, {"name", "Asha"}});
         QVERIFY(norvane::test::waitForText(screen, "Already onboarded as CLIENT (CL1 · Asha). You "
                                                    "can onboard this PAN as ASSOCIATE instead."));
-        QVERIFY(norvane::test::showsText(screen, "Limited to Direct Associate by the PAN search above"));
+        QVERIFY(norvane::test::showsText(screen,
+                                         "Limited to Direct Associate by the PAN search above"));
         QCOMPARE(screen->controller()->onboardingType(), "ASSOCIATE");
         norvane::test::click(dst::tile(screen, "CLIENT"));
         QVERIFY(m_fx->waitForSnack("Ruled out by the PAN search above."));
         QCOMPARE(screen->controller()->onboardingType(), "ASSOCIATE");
         QVERIFY(primary(screen)->isEnabled());
 
-        searchPan(screen, QJsonObject{{"exists", true}, {"both", true},
+        searchPan(screen, QJsonObject{{"exists", true},
+                                      {"both", true},
                                       {"client", QJsonObject{{"code", "CL1"}, {"name", "A"}}},
                                       {"associate", QJsonObject{{"code", "BA1"}, {"name", "B"}}}});
         QVERIFY(!primary(screen)->isEnabled());
@@ -177,8 +183,9 @@ private slots:
         norvane::test::click(screen, "productChip_UL_PRE_IPO");
         norvane::test::click(primary(screen));
 
-        QVERIFY(m_backend->waitForRequests(1) &&
-                QTest::qWaitFor([&] { return !m_backend->requests("POST", dst::kCreate).isEmpty(); }));
+        QVERIFY(m_backend->waitForRequests(1) && QTest::qWaitFor([&] {
+                    return !m_backend->requests("POST", dst::kCreate).isEmpty();
+                }));
         const RecordedRequest r = m_backend->requests("POST", dst::kCreate).first();
         QCOMPARE(client_test::part(r, "onboarding_type"), "CLIENT");
         QCOMPARE(client_test::part(r, "name"), "Asha Verma");
@@ -196,13 +203,19 @@ private slots:
     // sent empty, stored files not sent again; the page closes with true.
     void associateClientEdit()
     {
-        m_backend->on("GET", "/api/direct-edit/ASSOCIATE_CLIENT/7/",
-                      FakeBackend::json(200, QJsonObject{
-                          {"onboarding_type", "ASSOCIATE_CLIENT"}, {"products", QJsonArray{"UL"}},
-                          {"name", "Ravi"}, {"email", "ravi@example.com"},
-                          {"associate_id", 4}, {"associate_name", "Prakash"},
-                          {"associate_code", "BA4"}, {"pan_file", "/media/kyc/pan.pdf"},
-                          {"pending_edit", QJsonObject{{"requested_by", "meera"},
+        m_backend->on(
+            "GET", "/api/direct-edit/ASSOCIATE_CLIENT/7/",
+            FakeBackend::json(200,
+                              QJsonObject{{"onboarding_type", "ASSOCIATE_CLIENT"},
+                                          {"products", QJsonArray{"UL"}},
+                                          {"name", "Ravi"},
+                                          {"email", "ravi@example.com"},
+                                          {"associate_id", 4},
+                                          {"associate_name", "Prakash"},
+                                          {"associate_code", "BA4"},
+                                          {"pan_file", "/media/kyc/pan.pdf"},
+                                          {"pending_edit",
+                                           QJsonObject{{"requested_by", "meera"},
                                                        {"requested_at", "2026-03-01T04:30:00Z"},
                                                        {"changed_fields", QJsonArray{"phone"}}}}}));
         const QString put = "/api/direct-edit/ASSOCIATE_CLIENT/7/";
@@ -212,7 +225,8 @@ private slots:
         QVERIFY(screen);
         QVERIFY(norvane::test::showsText(screen, "An edit is waiting for approval"));
         QVERIFY(norvane::test::showsText(screen, "By meera on 1 Mar 2026, 10:00 AM -- phone."));
-        QCOMPARE(norvane::test::child<QPushButton>(screen, "associatePicker")->text(), "Prakash (BA4)");
+        QCOMPARE(norvane::test::child<QPushButton>(screen, "associatePicker")->text(),
+                 "Prakash (BA4)");
         QCOMPARE(primary(screen)->text(), "Send for Approval");
         // Emptied with the keyboard.
         QLineEdit *email = dst::field(screen, "emailField")->edit();
@@ -232,11 +246,14 @@ private slots:
     // An associate edit asks the document status first; Cancel sends nothing and keeps the page.
     void associateEditAsksStatusFirst()
     {
-        m_backend->on("GET", "/api/direct-edit/ASSOCIATE/8/",
-                      FakeBackend::json(200, QJsonObject{
-                          {"onboarding_type", "ASSOCIATE"}, {"products", QJsonArray{"UL"}},
-                          {"login_id", "ba8"}, {"can_edit_document_status", true},
-                          {"document_status_info", QJsonObject{{"options", QJsonArray{"PAN"}}}}}));
+        m_backend->on(
+            "GET", "/api/direct-edit/ASSOCIATE/8/",
+            FakeBackend::json(200, QJsonObject{{"onboarding_type", "ASSOCIATE"},
+                                               {"products", QJsonArray{"UL"}},
+                                               {"login_id", "ba8"},
+                                               {"can_edit_document_status", true},
+                                               {"document_status_info",
+                                                QJsonObject{{"options", QJsonArray{"PAN"}}}}}));
         QCoro::Task<QVariant> result = open("EDIT", "ASSOCIATE", 8);
         auto *screen = page();
         QVERIFY(screen);
@@ -246,7 +263,8 @@ private slots:
         QDialog *dialog = norvane::test::waitForDialog("baDocumentStatusDialog");
         QVERIFY(dialog);
         norvane::test::click(dialog, "statusCancel");
-        QVERIFY(QTest::qWaitFor([] { return !norvane::test::openDialog("baDocumentStatusDialog"); }));
+        QVERIFY(
+            QTest::qWaitFor([] { return !norvane::test::openDialog("baDocumentStatusDialog"); }));
         QTest::qWait(50);
         QVERIFY(m_backend->requests("PUT", "/api/direct-edit/ASSOCIATE/8/").isEmpty());
         QCOMPARE(m_fx->nav->currentPage(), screen);
@@ -255,9 +273,10 @@ private slots:
     // The associate chooser: empty hint, a search, a tapped row becomes the form's associate.
     void associateChooser()
     {
-        m_backend->on("GET", "/api/associates/search/",
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"name", "prakash"},
-                                                                    {"ba_code", "BA4"}}}));
+        m_backend->on(
+            "GET", "/api/associates/search/",
+            FakeBackend::json(
+                200, QJsonArray{QJsonObject{{"id", 4}, {"name", "prakash"}, {"ba_code", "BA4"}}}));
         QCoro::Task<QVariant> result = open("CREATE", "ASSOCIATE_CLIENT");
         auto *screen = page();
         QVERIFY(screen);
@@ -270,10 +289,12 @@ private slots:
         norvane::test::typeText(dialog, "associateSearchField", "pra");
         norvane::test::click(dialog, "associateSearchButton");
         QVERIFY(norvane::test::waitForText(dialog, "BA4"));
-        QCOMPARE(m_backend->requests("GET", "/api/associates/search/").first().query.queryItemValue("q"),
-                 "pra");
+        QCOMPARE(
+            m_backend->requests("GET", "/api/associates/search/").first().query.queryItemValue("q"),
+            "pra");
         norvane::test::click(dialog, "associateRow");
-        QVERIFY(QTest::qWaitFor([] { return !norvane::test::openDialog("directAssociateDialog"); }));
+        QVERIFY(
+            QTest::qWaitFor([] { return !norvane::test::openDialog("directAssociateDialog"); }));
         QCOMPARE(picker->text(), "prakash (BA4)");
         QCOMPARE(screen->controller()->associateId(), std::optional<qint64>(4));
     }
@@ -289,7 +310,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return !screen->controller()->hasUnsavedChanges(); }));
             norvane::test::click(screen, "directCancel");
             QVERIFY(m_fx->waitForRoute("/home"));
-            QVERIFY(!norvane::test::openDialog("recoveryDiscard"));
+            QVERIFY(!norvane::test::openDialog("leaveGuardDialog"));
             cleanup();
             init();
         }
@@ -298,11 +319,11 @@ private slots:
         QVERIFY(screen);
         dst::type(screen, "introducerNameField", "A");
         m_fx->nav->back();
-        QDialog *ask = norvane::test::waitForDialog("recoveryDiscard");
+        QDialog *ask = norvane::test::waitForDialog("leaveGuardDialog");
         QVERIFY(ask);
         QVERIFY(norvane::test::showsText(ask, "Discard changes?"));
-        norvane::test::click(ask, "discardKeep");
-        QVERIFY(QTest::qWaitFor([] { return !norvane::test::openDialog("recoveryDiscard"); }));
+        norvane::test::click(ask, "leaveGuardKeep");
+        QVERIFY(QTest::qWaitFor([] { return !norvane::test::openDialog("leaveGuardDialog"); }));
         QCOMPARE(m_fx->nav->currentPage(), screen);
         QCOMPARE(dst::field(screen, "introducerNameField")->text(), "A");
 
@@ -315,7 +336,7 @@ private slots:
         QVERIFY(screen->controller()->isSaving());
         m_fx->nav->back();
         QTest::qWait(50);
-        QVERIFY(!norvane::test::openDialog("recoveryDiscard"));
+        QVERIFY(!norvane::test::openDialog("leaveGuardDialog"));
         QCOMPARE(m_fx->nav->currentPage(), screen);
         QVERIFY(!norvane::test::child<QPushButton>(screen, "directCancel")->isEnabled());
         m_backend->releaseAll();
@@ -323,9 +344,9 @@ private slots:
 
         dst::type(screen, "introducerNameField", "B");
         m_fx->nav->back();
-        ask = norvane::test::waitForDialog("recoveryDiscard");
+        ask = norvane::test::waitForDialog("leaveGuardDialog");
         QVERIFY(ask);
-        norvane::test::click(ask, "discardConfirm");
+        norvane::test::click(ask, "leaveGuardDiscard");
         QVERIFY(m_fx->waitForRoute("/home"));
     }
 
@@ -387,32 +408,72 @@ private slots:
         const QStringList head{"PAN Search", "Onboarding As"};
         const QStringList tail{"moa_file", "aoa_file", "gst_file"};
         QTest::newRow("introducer")
-            << "INTRODUCER" << "individual" << "individual"
+            << "INTRODUCER"
+            << "individual"
+            << "individual"
             << head + QStringList{"Basic Details", "Permanent Address", "Communication Address",
                                   "KYC", "Documents"}
             << QStringList{"pan_file", "aadhaar_front", "aadhaar_back"};
-        QTest::newRow("client")
-            << "CLIENT" << "individual" << "individual"
-            << head + QStringList{"Products", "Basic Details", "Contact", "Permanent Address",
-                                  "Communication Address", "KYC", "Bank Details", "Managers",
-                                  "Servicing", "Demat", "Documents"}
-            << QStringList{"pan_file", "aadhaar_front", "aadhaar_back", "bank_proof", "cml_file"} + tail;
+        QTest::newRow("client") << "CLIENT"
+                                << "individual"
+                                << "individual" << head + QStringList{"Products",
+                                                                      "Basic Details",
+                                                                      "Contact",
+                                                                      "Permanent Address",
+                                                                      "Communication Address",
+                                                                      "KYC",
+                                                                      "Bank Details",
+                                                                      "Managers",
+                                                                      "Servicing",
+                                                                      "Demat",
+                                                                      "Documents"}
+                                << QStringList{"pan_file", "aadhaar_front", "aadhaar_back",
+                                               "bank_proof", "cml_file"} +
+                                       tail;
         QTest::newRow("associate corporation")
-            << "ASSOCIATE" << "non_individual" << "corporation"
-            << head + QStringList{"Products", "Basic Details", "Contact", "Permanent Address",
-                                  "Communication Address", "KYC", "Bank Details", "Managers",
-                                  "Associate Profile", "Demat", "Login Details",
-                                  "Emergency Contact", "Documents"}
-            << QStringList{"pan_file", "bank_proof", "cml_file", "address_proof",
-                           "incorporation_certificate", "cin_file"} + tail;
-        QTest::newRow("client huf")
-            << "ASSOCIATE_CLIENT" << "non_individual" << "huf"
-            << head + QStringList{"Products", "Basic Details", "Contact", "Permanent Address",
-                                  "Communication Address", "KYC", "Bank Details", "Managers",
-                                  "Servicing", "Demat", "Documents"}
-            << QStringList{"pan_file", "bank_proof", "cml_file", "karta_aadhaar_front",
-                           "karta_aadhaar_back", "registration_proof", "registration_certificate"} +
+            << "ASSOCIATE"
+            << "non_individual"
+            << "corporation" << head + QStringList{"Products",
+                                                   "Basic Details",
+                                                   "Contact",
+                                                   "Permanent Address",
+                                                   "Communication Address",
+                                                   "KYC",
+                                                   "Bank Details",
+                                                   "Managers",
+                                                   "Associate Profile",
+                                                   "Demat",
+                                                   "Login Details",
+                                                   "Emergency Contact",
+                                                   "Documents"}
+            << QStringList{"pan_file",
+                           "bank_proof",
+                           "cml_file",
+                           "address_proof",
+                           "incorporation_certificate",
+                           "cin_file"} +
                    tail;
+        QTest::newRow("client huf") << "ASSOCIATE_CLIENT"
+                                    << "non_individual"
+                                    << "huf" << head + QStringList{"Products",
+                                                                   "Basic Details",
+                                                                   "Contact",
+                                                                   "Permanent Address",
+                                                                   "Communication Address",
+                                                                   "KYC",
+                                                                   "Bank Details",
+                                                                   "Managers",
+                                                                   "Servicing",
+                                                                   "Demat",
+                                                                   "Documents"}
+                                    << QStringList{"pan_file",
+                                                   "bank_proof",
+                                                   "cml_file",
+                                                   "karta_aadhaar_front",
+                                                   "karta_aadhaar_back",
+                                                   "registration_proof",
+                                                   "registration_certificate"} +
+                                           tail;
     }
 
     void sectionsByType()
@@ -429,7 +490,8 @@ private slots:
         norvane::test::click(dst::tile(screen, type));
         QCOMPARE(c->onboardingType(), type);
         if (category != QLatin1String("individual")) {
-            norvane::test::child<DirectValueDropdown>(screen, "categoryField")->chooseText("Non Individual");
+            norvane::test::child<DirectValueDropdown>(screen, "categoryField")
+                ->chooseText("Non Individual");
             QCOMPARE(c->subCategory(), "huf");
             norvane::test::child<DirectValueDropdown>(screen, "subCategoryField")
                 ->chooseText(sub == QLatin1String("huf") ? "HUF" : "Corporation");
@@ -442,9 +504,10 @@ private slots:
                  nonIndividual && type != QLatin1String("INTRODUCER"));
         QCOMPARE(primary(screen)->text(), "Create");
         if (sub == QLatin1String("huf"))
-            QCOMPARE(norvane::test::child<QLabel>(dst::field(screen, "companyNameField"), "fieldLabel")
-                         ->text(),
-                     "HUF Name");
+            QCOMPARE(
+                norvane::test::child<QLabel>(dst::field(screen, "companyNameField"), "fieldLabel")
+                    ->text(),
+                "HUF Name");
     }
 
     // The edit search: results as cards with their count; a card opens that customer's edit;
@@ -452,9 +515,13 @@ private slots:
     void editSearch()
     {
         const QString path = "/api/crm/customer-search/";
-        m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{
-            QJsonObject{{"id", 3}, {"type", "ASSOCIATE"}, {"name", ""}},
-            QJsonObject{{"id", 5}, {"type", "CLIENT"}, {"name", "asha"}, {"code", "CL5"}}}));
+        m_backend->on(
+            "GET", path,
+            FakeBackend::json(
+                200,
+                QJsonArray{QJsonObject{{"id", 3}, {"type", "ASSOCIATE"}, {"name", ""}},
+                           QJsonObject{
+                               {"id", 5}, {"type", "CLIENT"}, {"name", "asha"}, {"code", "CL5"}}}));
         m_backend->on("GET", "/api/direct-edit/CLIENT/5/",
                       FakeBackend::json(200, QJsonObject{{"onboarding_type", "CLIENT"}}));
         QCoro::Task<QVariant> result = open("EDIT", "");

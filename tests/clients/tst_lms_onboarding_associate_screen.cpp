@@ -40,20 +40,23 @@ QJsonObject lasRecord(const QString &localFile = {}, const QString &status = "WO
     if (!localFile.isEmpty())
         files.insert("bank_proof", localFile);
     return QJsonObject{
-        {"lead", QJsonObject{{"name", "Ravi Kumar"}, {"phone", "+91 98765 43210"},
-                             {"email", "ravi@example.com"}, {"source", "website"},
-                             {"occupation", "builder / developer"}, {"status", status},
+        {"lead", QJsonObject{{"name", "Ravi Kumar"},
+                             {"phone", "+91 98765 43210"},
+                             {"email", "ravi@example.com"},
+                             {"source", "website"},
+                             {"occupation", "builder / developer"},
+                             {"status", status},
                              {"client_type", "associate"}}},
-        {"associate",
-         QJsonObject{{"products", QJsonArray{"mf"}},
-                     {"rm_name", "12"},
-                     {"introducer", 31},
-                     {"introducer_detail", QJsonObject{{"name", "Asha"}, {"introducer_code", "IN-31"}}},
-                     {"prefill", QJsonObject{{"category", "individual"},
-                                             {"sub_category", "individual"},
-                                             {"client_management", "self"},
-                                             {"grade", "b"},
-                                             {"files", files}}}}}};
+        {"associate", QJsonObject{{"products", QJsonArray{"mf"}},
+                                  {"rm_name", "12"},
+                                  {"introducer", 31},
+                                  {"introducer_detail",
+                                   QJsonObject{{"name", "Asha"}, {"introducer_code", "IN-31"}}},
+                                  {"prefill", QJsonObject{{"category", "individual"},
+                                                          {"sub_category", "individual"},
+                                                          {"client_management", "self"},
+                                                          {"grade", "b"},
+                                                          {"files", files}}}}}};
 }
 
 QString lasWriteFile(const QTemporaryDir &dir, const QString &name)
@@ -88,12 +91,13 @@ class TstLmsOnboardingAssociateScreen : public QObject
     QCoro::Task<QVariant> openPage()
     {
         m_fx = std::make_unique<norvane::test::WindowFixture>();
-        m_fx->open(QSize(1200, 800),
-                   [this](Navigator &n) {
-                       registerLmsOnboardingRoutes(n);
-                       m_fx->addBlankRoute("/home");
-                   },
-                   "/home");
+        m_fx->open(
+            QSize(1200, 800),
+            [this](Navigator &n) {
+                registerLmsOnboardingRoutes(n);
+                m_fx->addBlankRoute("/home");
+            },
+            "/home");
         return m_fx->nav->push(lms_onboarding_routes::associateForm,
                                {{lms_onboarding_routes::argLeadId, 9}});
     }
@@ -111,8 +115,9 @@ private slots:
     {
         m_backend = norvane::test::signedInBackend();
         m_backend->on("GET", kLasRecord, FakeBackend::json(200, lasRecord()));
-        m_backend->on("GET", "/api/assignable-users/",
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 12}, {"value", "Meera"}}}));
+        m_backend->on(
+            "GET", "/api/assignable-users/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 12}, {"value", "Meera"}}}));
         m_backend->on("POST", kLasPost, FakeBackend::json(201, QJsonObject{}));
     }
 
@@ -142,8 +147,9 @@ private slots:
             norvane::test::FakeFileSelector::fileAt(picked)};
         emit screen->findChild<master_fields::MasterFileField *>("lmsDoc_aadhaar_front")
             ->pickRequested();
-        QVERIFY(QTest::qWaitFor(
-            [&] { return screen->controller()->state().documents.picked.contains("aadhaar_front"); }));
+        QVERIFY(QTest::qWaitFor([&] {
+            return screen->controller()->state().documents.picked.contains("aadhaar_front");
+        }));
 
         screen->findChild<QPushButton *>("lmsSubmit")->click();
         QCOMPARE(await(std::move(result)), QVariant(true));
@@ -249,8 +255,9 @@ private slots:
     // A type of the same side stays on this page; a failed save keeps the type.
     void typeChangeOnThisSide()
     {
-        m_backend->on("POST", kLasType,
-                      FakeBackend::json(200, QJsonObject{{"onboarding_type", "associate as client"}}));
+        m_backend->on(
+            "POST", kLasType,
+            FakeBackend::json(200, QJsonObject{{"onboarding_type", "associate as client"}}));
         LmsAssociateOnboardingController c(9);
         await(c.load());
         QSignalSpy swap(&c, &LmsAssociateOnboardingController::switchToClientForm);
@@ -262,29 +269,29 @@ private slots:
         QSignalSpy problems(&c, &LmsAssociateOnboardingController::problem);
         await(c.changeType("ASSOCIATE"));
         QCOMPARE(c.state().selectedType, "ASSOCIATE_AS_CLIENT");
-        QVERIFY(problems.first().first().toString().startsWith("Could not change onboarding type: "));
+        QVERIFY(
+            problems.first().first().toString().startsWith("Could not change onboarding type: "));
         QVERIFY(!c.isChangingType());
         QCOMPARE(swap.size(), 0);
     }
 
-    void timeoutThenResubmitLeavesOne()
+    // A time-out is settled by reloading the lead: once it waits in the onboarding hub the
+    // submission counts as done, with the one POST.
+    void timeoutFoundOnRecord()
     {
         LmsAssociateOnboardingController c(9);
         await(c.load());
         ClientService::setLmsLimitOverride(std::chrono::milliseconds(300));
         m_backend->hold("POST", kLasPost);
-        QSignalSpy problems(&c, &LmsAssociateOnboardingController::problem);
-        await(c.submit());
-        QCOMPARE(problems.size(), 1);
-        QVERIFY(problems.first().first().toString().startsWith("Error: Upload timed out"));
-        QVERIFY(c.canSubmit());
-        // The first request did reach the server: the lead now waits in the onboarding hub.
         m_backend->on("GET", kLasRecord,
                       FakeBackend::json(200, lasRecord({}, "PENDING_ONBOARDING")));
         QSignalSpy done(&c, &LmsAssociateOnboardingController::submitted);
+        QSignalSpy problems(&c, &LmsAssociateOnboardingController::problem);
         await(c.submit());
         QCOMPARE(done.size(), 1);
+        QVERIFY(problems.isEmpty());
         QCOMPARE(m_backend->requests("POST", kLasPost).size(), 1);
+        QCOMPARE(m_backend->requests("GET", kLasRecord).size(), 2);
         m_backend->releaseAll();
     }
 
@@ -301,7 +308,6 @@ private slots:
         const auto posts = m_backend->requests("POST", kLasPost);
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts[0].part("idempotency_key")->data, posts[1].part("idempotency_key")->data);
-        QCOMPARE(m_backend->requests("GET", kLasRecord).size(), 2); // reloaded before resending
     }
 };
 

@@ -21,18 +21,23 @@ const QString kLmsAssocClientPost = QStringLiteral("/api/lms/associate-client/7/
 QJsonObject lmsClientRecord(const QString &status = "won")
 {
     return QJsonObject{
-        {"lead", QJsonObject{{"name", "Neha Rao"}, {"email", "neha@example.com"},
-                             {"phone", "+91 98765-43210"}, {"source", "Google"},
-                             {"occupation", "builder / developer"}, {"status", status},
+        {"lead", QJsonObject{{"name", "Neha Rao"},
+                             {"email", "neha@example.com"},
+                             {"phone", "+91 98765-43210"},
+                             {"source", "Google"},
+                             {"occupation", "builder / developer"},
+                             {"status", status},
                              {"client_type", "CLIENT"}}},
-        {"client", QJsonObject{{"products", QJsonArray{"mf"}}, {"rm_name", "4"},
-                               {"prefill", QJsonObject{
-                                   {"category", "individual"}, {"sub_category", "individual"},
-                                   {"files", QJsonObject{{"pan_card", "/media/pan.pdf"},
-                                                         {"aadhar_front", "/media/af.pdf"},
-                                                         {"aadhar_back", "/media/ab.pdf"},
-                                                         {"bank_proof", "/media/bp.pdf"},
-                                                         {"cml_file", "C:\\x.exe"}}}}}}}};
+        {"client", QJsonObject{{"products", QJsonArray{"mf"}},
+                               {"rm_name", "4"},
+                               {"prefill",
+                                QJsonObject{{"category", "individual"},
+                                            {"sub_category", "individual"},
+                                            {"files", QJsonObject{{"pan_card", "/media/pan.pdf"},
+                                                                  {"aadhar_front", "/media/af.pdf"},
+                                                                  {"aadhar_back", "/media/ab.pdf"},
+                                                                  {"bank_proof", "/media/bp.pdf"},
+                                                                  {"cml_file", "C:\\x.exe"}}}}}}}};
 }
 
 QStringList lmsPartNames(const RecordedRequest &r)
@@ -64,8 +69,9 @@ private slots:
     {
         m_backend = norvane::test::signedInBackend();
         m_backend->on("GET", kLmsRecord, FakeBackend::json(200, lmsClientRecord()));
-        m_backend->on("GET", "/api/assignable-users/",
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"value", "Meera"}}}));
+        m_backend->on(
+            "GET", "/api/assignable-users/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"value", "Meera"}}}));
         m_backend->on("POST", kLmsClientPost, FakeBackend::json(201, QJsonObject{}));
     }
 
@@ -138,40 +144,91 @@ private slots:
         QSignalSpy problems(c.get(), &LmsOnboardingController::problem);
         await(c->changeType("INTRODUCER"));
         QCOMPARE(c->state().onboardingType, "CLIENT");
-        QVERIFY(problems.first().first().toString().startsWith("Could not change onboarding type: "));
+        QVERIFY(
+            problems.first().first().toString().startsWith("Could not change onboarding type: "));
         QVERIFY(!c->isChangingType());
     }
 
-    void timeoutThenResubmitLeavesOne()
+    // A submission that times out is settled by reloading the lead: onboarding on record is a
+    // success with the one POST; a lead still won offers the submit again, and the resend
+    // carries the same key.
+    void timeoutSettledByReload_data()
     {
+        QTest::addColumn<QString>("statusAfter");
+        QTest::addColumn<bool>("onRecord");
+        QTest::newRow("found: pending onboarding") << "PENDING_ONBOARDING" << true;
+        QTest::newRow("not found: still won") << "won" << false;
+    }
+    void timeoutSettledByReload()
+    {
+        QFETCH(QString, statusAfter);
+        QFETCH(bool, onRecord);
         auto c = loaded();
         ClientService::setLmsLimitOverride(std::chrono::milliseconds(300));
         m_backend->hold("POST", kLmsClientPost);
+        m_backend->on("GET", kLmsRecord, FakeBackend::json(200, lmsClientRecord(statusAfter)));
+        QSignalSpy done(c.get(), &LmsOnboardingController::submitted);
+        QSignalSpy notices(c.get(), &LmsOnboardingController::notice);
         QSignalSpy problems(c.get(), &LmsOnboardingController::problem);
         await(c->submit());
-        QCOMPARE(problems.size(), 1);
-        QVERIFY(problems.first().first().toString().startsWith("Error: Upload timed out"));
+        QVERIFY(!c->isSubmitting());
+        QVERIFY(!notices.isEmpty());
+        QVERIFY(notices.first().first().toString().startsWith("No answer from the server in time"));
+        QCOMPARE(m_backend->requests("GET", kLmsRecord).size(), 2); // load, then the check
+        QCOMPARE(m_backend->requests("POST", kLmsClientPost).size(), 1);
+        if (onRecord) {
+            QCOMPARE(done.size(), 1);
+            QVERIFY(c->state().locked);
+            QVERIFY(problems.isEmpty());
+            m_backend->releaseAll();
+            return;
+        }
+        QCOMPARE(done.size(), 0);
         QVERIFY(c->canSubmit());
-        // The first request did reach the server: the lead is now pending onboarding.
-        m_backend->on("GET", kLmsRecord, FakeBackend::json(200, lmsClientRecord("PENDING_ONBOARDING")));
-        QSignalSpy done(c.get(), &LmsOnboardingController::submitted);
+        m_backend->releaseAll();
+        ClientService::setLmsLimitOverride(std::chrono::milliseconds(0));
         await(c->submit());
         QCOMPARE(done.size(), 1);
-        QCOMPARE(m_backend->requests("POST", kLmsClientPost).size(), 1);
-        m_backend->releaseAll();
-    }
-
-    void retryAfterTimeoutKeepsKey()
-    {
-        auto c = loaded();
-        m_backend->on("POST", kLmsClientPost, FakeBackend::json(502, QJsonObject{}));
-        await(c->submit());
-        m_backend->on("POST", kLmsClientPost, FakeBackend::json(201, QJsonObject{}));
-        await(c->submit());
         const auto posts = m_backend->requests("POST", kLmsClientPost);
         QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts[0].part("idempotency_key")->data.isEmpty());
         QCOMPARE(posts[0].part("idempotency_key")->data, posts[1].part("idempotency_key")->data);
-        QCOMPARE(m_backend->requests("GET", kLmsRecord).size(), 2); // reloaded before resending
+    }
+
+    // A 5xx keeps the key for the resend of the same form; a 400 ends it, so the corrected
+    // form goes with a new one.
+    void keyFollowsTheAnswer_data()
+    {
+        QTest::addColumn<int>("firstStatus");
+        QTest::addColumn<bool>("correct");
+        QTest::addColumn<bool>("sameKey");
+        QTest::newRow("502, same form") << 502 << false << true;
+        QTest::newRow("400, corrected form") << 400 << true << false;
+    }
+    void keyFollowsTheAnswer()
+    {
+        QFETCH(int, firstStatus);
+        QFETCH(bool, correct);
+        QFETCH(bool, sameKey);
+        auto c = loaded();
+        m_backend->onSequence("POST", kLmsClientPost,
+                              {FakeBackend::json(firstStatus, QJsonObject{{"name", "Too short"}}),
+                               FakeBackend::json(201, QJsonObject{})});
+        QSignalSpy problems(c.get(), &LmsOnboardingController::problem);
+        QSignalSpy done(c.get(), &LmsOnboardingController::submitted);
+        await(c->submit());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().first().toString().startsWith("Error: "));
+        QCOMPARE(done.size(), 0);
+        if (correct)
+            c->state().name = "Neha Rao Sharma";
+        await(c->submit());
+        QCOMPARE(done.size(), 1);
+        const auto posts = m_backend->requests("POST", kLmsClientPost);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].part("idempotency_key")->data == posts[1].part("idempotency_key")->data,
+                 sameKey);
+        QCOMPARE(m_backend->requests("GET", kLmsRecord).size(), 1); // no check without a time-out
     }
 
     void failedLoadThenRetryOnce()
@@ -193,7 +250,8 @@ private slots:
 
     void lockedLeadCannotSubmit()
     {
-        m_backend->on("GET", kLmsRecord, FakeBackend::json(200, lmsClientRecord("Pending_Onboarding")));
+        m_backend->on("GET", kLmsRecord,
+                      FakeBackend::json(200, lmsClientRecord("Pending_Onboarding")));
         auto c = loaded();
         QVERIFY(c->state().locked);
         QVERIFY(!c->canSubmit());
@@ -205,11 +263,13 @@ private slots:
     void associateLoaderRetriesOnce()
     {
         const QString path = "/api/lms/associate/7/";
-        const QJsonObject good{{"lead", QJsonObject{{"name", "Ravi"}, {"client_type", "ASSOCIATE"}}},
-                               {"associate", QJsonObject{{"rm_name", 4}}}};
+        const QJsonObject good{
+            {"lead", QJsonObject{{"name", "Ravi"}, {"client_type", "ASSOCIATE"}}},
+            {"associate", QJsonObject{{"rm_name", 4}}}};
         QJsonObject bad = good;
         bad["associate"] = QJsonObject{{"prefill", QJsonObject{{"name", QJsonArray{"x"}}}}};
-        m_backend->onSequence("GET", path, {FakeBackend::json(200, bad), FakeBackend::json(200, good)});
+        m_backend->onSequence("GET", path,
+                              {FakeBackend::json(200, bad), FakeBackend::json(200, good)});
         LmsAssociateFormLoader loader(7);
         await(loader.load());
         QVERIFY(!loader.loaded());

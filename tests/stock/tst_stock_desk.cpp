@@ -130,7 +130,8 @@ private slots:
         pickUser(sheet, 1);
         fill(sheet, "sheetQuantity", QStringLiteral("50"));
         fill(sheet, "sheetRate", QStringLiteral("119"));
-        QCOMPARE(sheetText(sheet, "sheetRateError"), QStringLiteral("Rate must be >= Landing Rate"));
+        QCOMPARE(sheetText(sheet, "sheetRateError"),
+                 QStringLiteral("Rate must be >= Landing Rate"));
         press(sheet);
         QCOMPARE(sheetText(sheet, "sheetError"),
                  QStringLiteral("Rate cannot be less than Landing Rate (₹120.0)"));
@@ -153,19 +154,59 @@ private slots:
         QVERIFY(!openSheetNow());
     }
 
+    // The check after a movement's time-out reloads the desk: found when the user's stock in
+    // the batch reads what the movement makes of it, not found when it does not, and unknown
+    // when the batch is gone from the reload.
+    void movementCheckReadsTheReload_data()
+    {
+        QTest::addColumn<QJsonArray>("after");
+        QTest::addColumn<int>("kind");
+        const QJsonArray moved{batchSeven({{"users", QJsonArray{allocationOf(4, "Vikram Shah", 30),
+                                                                allocationOf(1, "Asha Rao", 5)}}})};
+        QTest::newRow("allocated 5 to Asha") << moved << int(send::CheckResult::Kind::Found);
+        QTest::newRow("nothing moved")
+            << QJsonArray{batchSeven()} << int(send::CheckResult::Kind::NotFound);
+        QTest::newRow("batch gone") << QJsonArray{} << int(send::CheckResult::Kind::Unknown);
+    }
+    void movementCheckReadsTheReload()
+    {
+        QFETCH(QJsonArray, after);
+        QFETCH(int, kind);
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk);
+        QVERIFY(QTest::qWaitFor([&] { return !desk->isLoading() && !desk->batches().isEmpty(); }));
+        m_session.backend->on("GET", kBatches, FakeBackend::json(200, after));
+        const send::CheckResult found = norvane::test::await(desk->movementLanded(7, 1, 5));
+        QCOMPARE(int(found.kind), kind);
+        QCOMPARE(m_session.backend->requests("GET", kBatches).size(), 2);
+        QVERIFY(m_session.backend->requests("POST", kAllocate).isEmpty());
+    }
+
     void sheetChecks_data()
     {
         QTest::addColumn<qint64>("user"); // 0: none chosen
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no user before a bad quantity") << qint64(0) << "x" << "" << "Please select a user";
-        QTest::newRow("letters") << qint64(1) << "ab" << "" << "Enter a valid quantity";
-        QTest::newRow("decimal") << qint64(1) << "1.5" << "" << "Enter a valid quantity";
-        QTest::newRow("zero") << qint64(1) << "0" << "" << "Enter a valid quantity";
-        QTest::newRow("above available") << qint64(1) << "51" << "" << "Only 50 stock available";
-        QTest::newRow("rate that is no number is refused")
-            << qint64(1) << "5" << "12a" << "Enter a valid rate";
+        QTest::newRow("no user before a bad quantity") << qint64(0) << "x"
+                                                       << ""
+                                                       << "Please select a user";
+        QTest::newRow("letters") << qint64(1) << "ab"
+                                 << ""
+                                 << "Enter a valid quantity";
+        QTest::newRow("decimal") << qint64(1) << "1.5"
+                                 << ""
+                                 << "Enter a valid quantity";
+        QTest::newRow("zero") << qint64(1) << "0"
+                              << ""
+                              << "Enter a valid quantity";
+        QTest::newRow("above available") << qint64(1) << "51"
+                                         << ""
+                                         << "Only 50 stock available";
+        QTest::newRow("rate that is no number is refused") << qint64(1) << "5"
+                                                           << "12a"
+                                                           << "Enter a valid rate";
     }
     void sheetChecks()
     {
@@ -192,11 +233,10 @@ private slots:
         m_session.start(QStringLiteral("ADMIN"));
         StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
         QVERIFY(desk && tapBatch(desk, 7));
-        m_session.backend->on(
-            "POST", kReturn,
-            FakeBackend::json(403, QJsonObject{{"error", "Not allowed"},
-                                               {"permission", "manage_all_stock"},
-                                               {"role", "SALES"}}));
+        m_session.backend->on("POST", kReturn,
+                              FakeBackend::json(403, QJsonObject{{"error", "Not allowed"},
+                                                                 {"permission", "manage_all_stock"},
+                                                                 {"role", "SALES"}}));
         clickPanel(desk, "userReturn");
         StockActionSheet *sheet = openSheet();
         QVERIFY(sheet);
@@ -234,7 +274,10 @@ private slots:
         press(sheet);
         QVERIFY(m_fx.waitForSnack(QStringLiteral("Moved")));
         QCOMPARE(m_session.backend->requests("POST", kTransfer).first().json(),
-                 (QJsonObject{{"batch", 7}, {"from_user", 4}, {"to_user", 5}, {"quantity", 30},
+                 (QJsonObject{{"batch", 7},
+                              {"from_user", 4},
+                              {"to_user", 5},
+                              {"quantity", 30},
                               {"rate", QJsonValue::Null}}));
     }
 
@@ -284,8 +327,8 @@ private slots:
         // Without "manage_all_stock": no allocation; a transfer only of one's own stock.
         m_session.start(QStringLiteral("SALES"), {}, QStringLiteral("vikram shah"));
         QJsonObject mine = batchSeven();
-        mine.insert("users", QJsonArray{allocationOf(4, "Vikram Shah", 30),
-                                        allocationOf(1, "Asha Rao", 5)});
+        mine.insert("users",
+                    QJsonArray{allocationOf(4, "Vikram Shah", 30), allocationOf(1, "Asha Rao", 5)});
         StockDashboard *desk = openDesk(QJsonArray{mine});
         QVERIFY(desk && !desk->canManageAll());
         QVERIFY(tapBatch(desk, 7));
@@ -427,8 +470,8 @@ private slots:
         auto *toggle = bar->findChild<QPushButton *>(QStringLiteral("stockSoldOutToggle"));
         QCOMPARE(toggle->isVisibleTo(bar), !manager);
         QStringList labels;
-        for (auto *b : desk->header()->findChildren<QAbstractButton *>(
-                 QStringLiteral("stockHeaderAction")))
+        for (auto *b :
+             desk->header()->findChildren<QAbstractButton *>(QStringLiteral("stockHeaderAction")))
             labels << b->text();
         const QStringList expected = manager
                                          ? QStringList{"User Allocations", "Available Stock Report"}

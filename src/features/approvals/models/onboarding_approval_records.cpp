@@ -1,6 +1,7 @@
 #include "features/approvals/models/onboarding_approval_records.h"
 
 #include "core/json.h"
+#include "core/net/record_path.h"
 #include "core/utils/date_utils.h"
 #include "features/leads/models/onboarding_type_options.h"
 
@@ -75,10 +76,10 @@ QString idKey(const QJsonObject &record)
 std::optional<qint64> rowId(const QJsonObject &record)
 {
     const QJsonValue value = record.value(idKey(record));
-    // Only a JSON number names a record; an id sent as text or a fraction is refused.
+    // Only a JSON number above 0 names a record; an id sent as text or a fraction is refused.
     if (!value.isDouble())
         return std::nullopt;
-    return json::optInteger(value);
+    return net::readRecordId(value);
 }
 
 QString rowKey(const QJsonObject &record)

@@ -23,7 +23,8 @@ bool hasOwnProduct(const QJsonObject &record);
 // an associate row, else "ASSOCIATE_CLIENT" when "is_associate_client" is true, else "CLIENT".
 QString typeCode(const QJsonObject &record);
 
-// "associate_id", "introducer_id" or "client_id" by type; none when it is not a whole number.
+// "associate_id", "introducer_id" or "client_id" by type; none when it is not a whole number
+// above 0.
 std::optional<qint64> rowId(const QJsonObject &record);
 // type|id|product: records with the same key are the same pending decision.
 QString rowKey(const QJsonObject &record);

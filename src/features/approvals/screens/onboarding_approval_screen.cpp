@@ -10,6 +10,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/approvals/models/decision_send.h"
 #include "features/approvals/models/onboarding_approval_access.h"
 #include "features/approvals/models/onboarding_approval_card_model.h"
 #include "features/approvals/models/onboarding_approval_records.h"
@@ -65,10 +66,22 @@ std::optional<QString> approvalProductOf(const QJsonObject &record)
 
 OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboardingType,
                                                    QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this)), m_model(new DeskCardModel(this)),
-      m_delegate(new DeskCardDelegate(this)), m_typeFilter(std::move(onboardingType))
+    : QWidget(parent), m_live(new LiveState(this, this)),
+      m_decide(
+          new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")})),
+      m_model(new DeskCardModel(this)), m_delegate(new DeskCardDelegate(this)),
+      m_typeFilter(std::move(onboardingType))
 {
     setObjectName(QStringLiteral("onboardingApprovalScreen"));
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
+        if (!m_live->isLive())
+            return;
+        const bool error = tone == send::SendGuard::Tone::Error;
+        desk_widgets::snack(this, error ? QStringLiteral("Error: ") + text : text, error,
+                            kApprovalSnackMs);
+    };
+    m_decide->setNotifier(notify);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(look::styleSheet(objectName()));
 
@@ -406,24 +419,14 @@ QCoro::Task<> OnboardingApprovalScreen::approve(QJsonObject record, QVariantMap 
 {
     if (!decidable(record))
         co_return;
-    QPointer<OnboardingApprovalScreen> self(this);
-    const std::optional<QString> productCode = approvalProductOf(record);
+    const std::optional<QString> product = approvalProductOf(record);
     const QJsonObject further = QJsonObject::fromVariantMap(documentStatus);
     const qint64 id = *records::rowId(record);
     const QString type = records::rowType(record);
-    const CrmReply<QString> answer =
-        co_await CRMService::approveOnboarding(id, type, productCode, further);
-    if (!self || !m_live->isLive())
-        co_return;
-    if (!answer.ok) {
-        showError(QStringLiteral("Error: ") + answer.error);
-        co_return;
-    }
-    if (answer.value.isEmpty())
-        decided(record, *form, QStringLiteral("Approved"), kApprovalSnackMs);
-    else
-        decided(record, *form, QStringLiteral("Approved. ") + answer.value,
-                kApprovalWelcomeSnackMs);
+    const send::SendStep step = [id, type, product, further](QString) {
+        return decision_send::approveOnboarding(id, type, product, further);
+    };
+    co_await decide(record, step, QStringLiteral("Approved"), form);
 }
 
 QCoro::Task<> OnboardingApprovalScreen::reject(QJsonObject record, QString reason,
@@ -431,18 +434,33 @@ QCoro::Task<> OnboardingApprovalScreen::reject(QJsonObject record, QString reaso
 {
     if (!decidable(record))
         co_return;
-    QPointer<OnboardingApprovalScreen> self(this);
-    const std::optional<QString> productCode = approvalProductOf(record);
+    const std::optional<QString> product = approvalProductOf(record);
     const qint64 id = *records::rowId(record);
     const QString type = records::rowType(record);
-    const CrmOutcome outcome = co_await CRMService::rejectOnboarding(id, type, productCode, reason);
-    if (!self || !m_live->isLive())
+    const send::SendStep step = [id, type, product, reason](QString) {
+        return decision_send::rejectOnboarding(id, type, product, reason);
+    };
+    co_await decide(record, step, QStringLiteral("Rejected"), form);
+}
+
+QCoro::Task<> OnboardingApprovalScreen::decide(QJsonObject record, send::SendStep step,
+                                               QString doneText,
+                                               std::shared_ptr<QPointer<QWidget>> form)
+{
+    QPointer<OnboardingApprovalScreen> self(this);
+    const QString key = records::rowKey(record);
+    const send::CheckStep check = [key]() { return decision_send::onboardingDecided(key); };
+    const QJsonObject body{{QStringLiteral("record"), key}, {QStringLiteral("decision"), doneText}};
+    const QByteArray fingerprint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> sending = m_decide->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
-    if (!outcome.ok) {
-        showError(QStringLiteral("Error: ") + outcome.message);
-        co_return;
-    }
-    decided(record, *form, QStringLiteral("Rejected"), kApprovalSnackMs);
+    const QString welcome = outcome.reply.value(QStringLiteral("welcome_email")).toString();
+    if (welcome.isEmpty())
+        decided(record, *form, doneText, kApprovalSnackMs);
+    else
+        decided(record, *form, doneText + QStringLiteral(". ") + welcome, kApprovalWelcomeSnackMs);
 }
 
 void OnboardingApprovalScreen::decided(const QJsonObject &record, QPointer<QWidget> form,

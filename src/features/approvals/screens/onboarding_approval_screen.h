@@ -5,6 +5,8 @@
 // form in review mode, and approves or rejects it from the form; the decision is sent from here,
 // the record leaves the list and the form closes. Entry needs an onboarding approval right.
 
+#include "core/send/send_guard.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -49,6 +51,8 @@ public:
     DeskCardDelegate *delegate() const { return m_delegate; }
 
     QCoro::Task<> load();
+    // Sends decisions: one at a time, a time-out settled by reloading the pending list.
+    send::SendGuard *decisionGuard() const { return m_decide; }
     // Opens the review form of the visible record number n.
     void review(int n);
 
@@ -78,8 +82,11 @@ private:
     void refresh();
     void rebuildChips();
     void showError(const QString &text);
+    QCoro::Task<> decide(QJsonObject record, send::SendStep step, QString doneText,
+                         std::shared_ptr<QPointer<QWidget>> form);
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_decide = nullptr;
     CommonAppBar *m_bar = nullptr;
     QLineEdit *m_search = nullptr;
     QWidget *m_chips = nullptr;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
@@ -10,6 +11,7 @@
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "features/approvals/models/decision_send.h"
 #include "features/approvals/models/edit_approval_rules.h"
 #include "features/approvals/onboarding_approval_look.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
@@ -172,6 +174,15 @@ EditApprovalDetailDialog::EditApprovalDetailDialog(qint64 editRequestId, Snack o
     connect(m_close, &QPushButton::clicked, this, &EditApprovalDetailDialog::reject);
     connect(m_approve, &QPushButton::clicked, this, [this] { detach(approveEdit()); });
     connect(m_reject, &QPushButton::clicked, this, [this] { detach(rejectEdit()); });
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")});
+    m_send->addControls({m_close, m_reject, m_approve});
+    m_send->setShowsErrors(false);
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
+        m_onSnack(text, tone == send::SendGuard::Tone::Error);
+    };
+    m_send->setNotifier(notify);
 
     detach(fetch());
 }
@@ -180,8 +191,13 @@ EditApprovalDetailDialog::~EditApprovalDetailDialog() = default;
 
 void EditApprovalDetailDialog::reject()
 {
-    if (!m_busy)
+    if (!isBusy())
         QDialog::reject();
+}
+
+bool EditApprovalDetailDialog::isBusy() const
+{
+    return m_send->isBusy();
 }
 
 bool EditApprovalDetailDialog::canDecide() const
@@ -365,37 +381,16 @@ QWidget *EditApprovalDetailDialog::body(const QJsonObject &detail)
     return page;
 }
 
-void EditApprovalDetailDialog::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_close->setEnabled(!busy);
-    m_reject->setEnabled(!busy);
-    m_approve->setEnabled(!busy);
-}
-
 QCoro::Task<> EditApprovalDetailDialog::approveEdit()
 {
-    if (m_busy || !canDecide())
+    if (isBusy() || !canDecide())
         co_return;
-    QPointer<EditApprovalDetailDialog> self(this);
-    setBusy(true);
-    const CrmOutcome outcome = co_await CRMService::approveEditRequest(m_id);
-    if (!self || !m_live->isLive())
-        co_return;
-    setBusy(false);
-    if (outcome.ok) {
-        m_onSnack(outcome.message.isEmpty() ? QStringLiteral("Edit approved") : outcome.message,
-                  false);
-        accept();
-    } else {
-        m_onSnack(outcome.message.isEmpty() ? QStringLiteral("Approval failed") : outcome.message,
-                  true);
-    }
+    co_await decide(true, QString());
 }
 
 QCoro::Task<> EditApprovalDetailDialog::rejectEdit()
 {
-    if (m_busy || !canDecide())
+    if (isBusy() || !canDecide())
         co_return;
     QPointer<EditApprovalDetailDialog> self(this);
     Navigator *nav = Navigator::of(this);
@@ -411,19 +406,35 @@ QCoro::Task<> EditApprovalDetailDialog::rejectEdit()
         m_onSnack(QStringLiteral("Give a reason for rejecting."), true);
         co_return;
     }
-    if (m_busy)
-        co_return;
-    setBusy(true);
-    const CrmOutcome outcome = co_await CRMService::rejectEditRequest(m_id, reason);
+    co_await decide(false, reason);
+}
+
+QCoro::Task<> EditApprovalDetailDialog::decide(bool approve, QString reason)
+{
+    QPointer<EditApprovalDetailDialog> self(this);
+    const qint64 id = m_id;
+    const QJsonObject body{{QStringLiteral("id"), double(id)},
+                           {QStringLiteral("approve"), approve},
+                           {QStringLiteral("reason"), reason}};
+    const send::SendStep step = [id, approve, reason](QString) {
+        if (approve)
+            return decision_send::approveEdit(id);
+        return decision_send::rejectEdit(id, reason);
+    };
+    const send::CheckStep check = [id]() { return decision_send::editDecided(id); };
+    const QByteArray fingerprint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
-    setBusy(false);
-    if (outcome.ok) {
-        m_onSnack(outcome.message.isEmpty() ? QStringLiteral("Edit rejected") : outcome.message,
-                  false);
+    if (outcome.ok()) {
+        const QString message = outcome.reply.value(QStringLiteral("message")).toString();
+        const QString done =
+            approve ? QStringLiteral("Edit approved") : QStringLiteral("Edit rejected");
+        m_onSnack(message.isEmpty() ? done : message, false);
         accept();
-    } else {
-        m_onSnack(outcome.message.isEmpty() ? QStringLiteral("Reject failed") : outcome.message,
-                  true);
+    } else if (outcome.kind == send::Outcome::Kind::Refused ||
+               outcome.kind == send::Outcome::Kind::Failed) {
+        m_onSnack(outcome.message, true);
     }
 }

@@ -5,6 +5,8 @@
 // The user never decides an edit of their own, whatever the server's flag says. The dialog
 // accepts after a decision went through and rejects when closed; its messages go to onSnack.
 
+#include "core/send/send_guard.h"
+
 #include <QDialog>
 #include <QJsonObject>
 #include <functional>
@@ -29,7 +31,7 @@ public:
     ~EditApprovalDetailDialog() override;
 
     bool isLoading() const { return !m_detail && m_error.isEmpty(); }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     QString errorText() const { return m_error; }
     // Approve and Reject are offered.
     bool canDecide() const;
@@ -48,14 +50,14 @@ private:
     QCoro::Task<> fetch();
     void showDetail();
     QWidget *body(const QJsonObject &detail);
-    void setBusy(bool busy);
+    QCoro::Task<> decide(bool approve, QString reason);
 
     qint64 m_id = 0;
     Snack m_onSnack;
     LiveState *m_live = nullptr;
     std::optional<QJsonObject> m_detail;
     QString m_error;
-    bool m_busy = false;
+    send::SendGuard *m_send = nullptr;
 
     QWidget *m_titleArea = nullptr;
     QScrollArea *m_scroll = nullptr;

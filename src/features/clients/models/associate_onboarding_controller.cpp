@@ -1,5 +1,5 @@
-#include "core/utils/date_utils.h"
 #include "features/clients/models/associate_onboarding_controller.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
 #include "core/utils/upload_files.h"
@@ -17,7 +17,8 @@ QVariantList assocNumbered(const QStringList &labels)
 {
     QVariantList out;
     for (int i = 0; i < labels.size(); ++i)
-        out.append(QVariantMap{{QStringLiteral("id"), i + 1}, {QStringLiteral("value"), labels.at(i)}});
+        out.append(
+            QVariantMap{{QStringLiteral("id"), i + 1}, {QStringLiteral("value"), labels.at(i)}});
     return out;
 }
 
@@ -62,28 +63,37 @@ std::optional<QDate> assocDate(const QString &text)
 const QList<QPair<AT, const char *>> &assocTextKeys()
 {
     static const QList<QPair<AT, const char *>> keys{
-        {AT::IndividualName, "individual_name"}, {AT::CompanyName, "company_name"},
-        {AT::ContactName, "contact_name"},       {AT::ContactEmail, "contact_email"},
-        {AT::ContactNumber, "contact_number"},   {AT::Pan, "pan_no"},
-        {AT::Aadhaar, "aadhaar_no"},             {AT::Cin, "cin_no"},
-        {AT::Gst, "gst_no"},                     {AT::Designation, "designation"},
-        {AT::IntroducerName, "introducer_name"}, {AT::OldBaCode, "old_ba_code"},
-        {AT::DepositoryName, "depository_name"}, {AT::DpId, "dp_id"},
-        {AT::DematClientId, "demat_client_id"},  {AT::AccountNo, "account_no"},
-        {AT::Ifsc, "ifsc_code"},                 {AT::Branch, "branch"},
+        {AT::IndividualName, "individual_name"},
+        {AT::CompanyName, "company_name"},
+        {AT::ContactName, "contact_name"},
+        {AT::ContactEmail, "contact_email"},
+        {AT::ContactNumber, "contact_number"},
+        {AT::Pan, "pan_no"},
+        {AT::Aadhaar, "aadhaar_no"},
+        {AT::Cin, "cin_no"},
+        {AT::Gst, "gst_no"},
+        {AT::Designation, "designation"},
+        {AT::IntroducerName, "introducer_name"},
+        {AT::OldBaCode, "old_ba_code"},
+        {AT::DepositoryName, "depository_name"},
+        {AT::DpId, "dp_id"},
+        {AT::DematClientId, "demat_client_id"},
+        {AT::AccountNo, "account_no"},
+        {AT::Ifsc, "ifsc_code"},
+        {AT::Branch, "branch"},
         {AT::AccountHolder, "account_holder_name"},
         {AT::EmergencyContactName, "emergency_contact_name"},
-        {AT::EmergencyContactNo, "emergency_contact_no"}, {AT::LoginId, "login_id"},
+        {AT::EmergencyContactNo, "emergency_contact_no"},
+        {AT::LoginId, "login_id"},
     };
     return keys;
 }
 
 const QStringList &assocPeopleKeys()
 {
-    static const QStringList keys{QStringLiteral("rm"), QStringLiteral("account_manager"),
-                                  QStringLiteral("service_manager"),
-                                  QStringLiteral("reactivation_executive"),
-                                  QStringLiteral("sales_persons")};
+    static const QStringList keys{
+        QStringLiteral("rm"), QStringLiteral("account_manager"), QStringLiteral("service_manager"),
+        QStringLiteral("reactivation_executive"), QStringLiteral("sales_persons")};
     return keys;
 }
 
@@ -93,9 +103,20 @@ AssociateOnboardingController::AssociateOnboardingController(qint64 leadId, bool
                                                              QObject *parent)
     : OnboardingFormController(parent), m_leadId(leadId), m_reviewMode(reviewMode),
       m_address(new AssociateAddressBlock(AssociateAddressBlock::OnDistrict::KeepPincode,
-                                          AssociateAddressBlock::OnSame::TextsOnly, this))
+                                          AssociateAddressBlock::OnSame::TextsOnly, this)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the associate"), QStringLiteral("saved")})),
+      m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &AOC::stateChanged);
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
+        if (tone != send::SendGuard::Tone::Success)
+            emit saveFailed(text);
+    };
+    m_send->setNotifier(notify);
+    m_reject->setNotifier(notify);
+    connect(m_reject, &send::SendGuard::busyChanged, this, &AOC::busyChanged);
+    connect(m_send, &send::SendGuard::busyChanged, this, &AOC::busyChanged);
 }
 
 AssociateOnboardingController::~AssociateOnboardingController()
@@ -110,32 +131,67 @@ QString AssociateOnboardingController::tagFor(qint64 leadId)
 
 const QStringList &AssociateOnboardingController::documentKeys()
 {
-    static const QStringList keys{
-        QStringLiteral("pan_file"),           QStringLiteral("aadhaar_front"),
-        QStringLiteral("aadhaar_back"),       QStringLiteral("bank_proof"),
-        QStringLiteral("cml_file"),           QStringLiteral("agreement_file"),
-        QStringLiteral("registration_proof"), QStringLiteral("incorporation_certificate"),
-        QStringLiteral("address_proof"),      QStringLiteral("karta_aadhaar_front"),
-        QStringLiteral("karta_aadhaar_back"), QStringLiteral("moa_file"),
-        QStringLiteral("aoa_file"),           QStringLiteral("gst_file"),
-        QStringLiteral("cin_file")};
+    static const QStringList keys{QStringLiteral("pan_file"),
+                                  QStringLiteral("aadhaar_front"),
+                                  QStringLiteral("aadhaar_back"),
+                                  QStringLiteral("bank_proof"),
+                                  QStringLiteral("cml_file"),
+                                  QStringLiteral("agreement_file"),
+                                  QStringLiteral("registration_proof"),
+                                  QStringLiteral("incorporation_certificate"),
+                                  QStringLiteral("address_proof"),
+                                  QStringLiteral("karta_aadhaar_front"),
+                                  QStringLiteral("karta_aadhaar_back"),
+                                  QStringLiteral("moa_file"),
+                                  QStringLiteral("aoa_file"),
+                                  QStringLiteral("gst_file"),
+                                  QStringLiteral("cin_file")};
     return keys;
 }
 
 QVariantList AssociateOnboardingController::occupationItems()
 {
-    static const QVariantList items = assocNumbered(
-        {"Mutual Fund Distributor", "Insurance Advisor", "Financial Advisor",
-         "Chartered Accountant", "Tax Consultant", "Sub-Broker / Equity Dealer",
-         "Stock Market Trainer", "Loan DSA", "Investment Banker", "Business Owner",
-         "Retail Shop Owner", "Real Estate Agent", "Travel Agent", "Franchise Owner",
-         "Property Consultant", "Network Marketer", "Self Employed", "Builder / Developer",
-         "Banker / NBFC Employee", "IT Professional", "Teacher / Professor",
-         "Government Employee", "HR Professional", "Sales Executive", "Marketing Professional",
-         "Salaried", "Operations Manager", "Advocate / Lawyer", "Company Secretary",
-         "Compliance Consultant", "Doctor", "Pharmacist", "Medical Representative",
-         "Clinic Owner", "Retired Professional", "Homemaker", "Student", "Freelancer",
-         "NGO / Social Worker", "Unemployed", "Other"});
+    static const QVariantList items = assocNumbered({"Mutual Fund Distributor",
+                                                     "Insurance Advisor",
+                                                     "Financial Advisor",
+                                                     "Chartered Accountant",
+                                                     "Tax Consultant",
+                                                     "Sub-Broker / Equity Dealer",
+                                                     "Stock Market Trainer",
+                                                     "Loan DSA",
+                                                     "Investment Banker",
+                                                     "Business Owner",
+                                                     "Retail Shop Owner",
+                                                     "Real Estate Agent",
+                                                     "Travel Agent",
+                                                     "Franchise Owner",
+                                                     "Property Consultant",
+                                                     "Network Marketer",
+                                                     "Self Employed",
+                                                     "Builder / Developer",
+                                                     "Banker / NBFC Employee",
+                                                     "IT Professional",
+                                                     "Teacher / Professor",
+                                                     "Government Employee",
+                                                     "HR Professional",
+                                                     "Sales Executive",
+                                                     "Marketing Professional",
+                                                     "Salaried",
+                                                     "Operations Manager",
+                                                     "Advocate / Lawyer",
+                                                     "Company Secretary",
+                                                     "Compliance Consultant",
+                                                     "Doctor",
+                                                     "Pharmacist",
+                                                     "Medical Representative",
+                                                     "Clinic Owner",
+                                                     "Retired Professional",
+                                                     "Homemaker",
+                                                     "Student",
+                                                     "Freelancer",
+                                                     "NGO / Social Worker",
+                                                     "Unemployed",
+                                                     "Other"});
     return items;
 }
 
@@ -166,7 +222,8 @@ QVariantMap AssociateOnboardingController::removeDuplicates(const QVariantMap &l
         for (const QVariant &o : it.value().toList()) {
             const QVariant id = o.toMap().value(QStringLiteral("id"));
             const std::optional<qint64> n = toInt(id);
-            const QString key = n ? QString::number(*n) : (assocNullish(id) ? QString() : id.toString());
+            const QString key =
+                n ? QString::number(*n) : (assocNullish(id) ? QString() : id.toString());
             if (seen.contains(key))
                 continue;
             seen.insert(key);
@@ -185,12 +242,6 @@ void AssociateOnboardingController::setLoading(bool loading)
         return;
     m_loading = loading;
     emit loadingChanged();
-}
-
-void AssociateOnboardingController::setSaving(bool saving)
-{
-    m_saving = saving;
-    emit busyChanged();
 }
 
 void AssociateOnboardingController::setText(Text field, const QString &value)
@@ -272,7 +323,8 @@ QCoro::Task<> AssociateOnboardingController::pickDate(QWidget *context, DateFiel
     const QDate today = date_utils::todayIst();
     const QDate first(1900, 1, 1);
     const QDate last(2100, 1, 1);
-    QCoro::Task<std::optional<QDate>> dialog = master_date_picker::pick(context, today, first, last);
+    QCoro::Task<std::optional<QDate>> dialog =
+        master_date_picker::pick(context, today, first, last);
     const std::optional<QDate> picked = co_await dialog;
     if (*alive && picked)
         setDate(field, picked);
@@ -288,7 +340,8 @@ void AssociateOnboardingController::toggleProduct(const QString &code)
     emit stateChanged();
 }
 
-QCoro::Task<json::ListResult<QVariantMap>> AssociateOnboardingController::searchIntroducers(QString text)
+QCoro::Task<json::ListResult<QVariantMap>>
+AssociateOnboardingController::searchIntroducers(QString text)
 {
     QCoro::Task<json::ListResult<QVariantMap>> search = ClientService::searchIntroducers(text);
     co_return co_await search;
@@ -400,12 +453,13 @@ QCoro::Task<bool> AssociateOnboardingController::loadDropdowns()
         QVariantList people;
         for (const QVariantMap &u : users) {
             const QVariant name = u.value(QStringLiteral("name"));
-            people.append(QVariantMap{
-                {QStringLiteral("id"), u.value(QStringLiteral("id"))},
-                {QStringLiteral("value"),
-                 assocNullish(name) ? u.value(QStringLiteral("username")) : name}});
+            people.append(
+                QVariantMap{{QStringLiteral("id"), u.value(QStringLiteral("id"))},
+                            {QStringLiteral("value"),
+                             assocNullish(name) ? u.value(QStringLiteral("username")) : name}});
         }
-        for (const char *key : {"rm", "account_manager", "service_manager", "reactivation_executive"})
+        for (const char *key :
+             {"rm", "account_manager", "service_manager", "reactivation_executive"})
             lists.insert(QString::fromLatin1(key), people);
     } catch (const std::exception &) {
         ok = false;
@@ -472,7 +526,8 @@ void AssociateOnboardingController::applyAssociate(const QVariantMap &a, const Q
 {
     const auto val = [&a](const char *key) { return a.value(QString::fromLatin1(key)); };
     const auto has = [&a](const char *key) { return a.contains(QString::fromLatin1(key)); };
-    m_category = has("category") ? assocText(a, QStringLiteral("category")) : QStringLiteral("individual");
+    m_category =
+        has("category") ? assocText(a, QStringLiteral("category")) : QStringLiteral("individual");
     m_subCategory = has("sub_category") ? assocText(a, QStringLiteral("sub_category"))
                                         : QStringLiteral("individual");
     setText(Text::SalesPersonName, assocText(a, QStringLiteral("sales_person_name")));
@@ -481,7 +536,8 @@ void AssociateOnboardingController::applyAssociate(const QVariantMap &a, const Q
     m_ids.insert(Id::ServiceManager, toInt(val("service_manager")));
     if (!m_ids.value(Id::SalesManager) && has("sales_person_name")) {
         for (const QVariant &o : options(QStringLiteral("sales_persons"))) {
-            if (o.toMap().value(QStringLiteral("value")).toString() == text(Text::SalesPersonName)) {
+            if (o.toMap().value(QStringLiteral("value")).toString() ==
+                text(Text::SalesPersonName)) {
                 m_ids.insert(Id::SalesManager, toInt(o.toMap().value(QStringLiteral("id"))));
                 break;
             }
@@ -507,7 +563,8 @@ void AssociateOnboardingController::applyAssociate(const QVariantMap &a, const Q
     setSafeDropdownValue(Id::ClientManagement, val("client_management"),
                          QStringLiteral("client_management"));
     setSafeDropdownValue(Id::Relation, val("relation"), QStringLiteral("relation"));
-    setSafeDropdownValue(Id::EmergencyRelation, val("emergency_relation"), QStringLiteral("relation"));
+    setSafeDropdownValue(Id::EmergencyRelation, val("emergency_relation"),
+                         QStringLiteral("relation"));
     setSafeDropdownValue(Id::Grade, val("grade"), QStringLiteral("grade"));
     setSafeDropdownValue(Id::HeardFrom,
                          has("how_heard") && !assocNullish(val("how_heard")) ? val("how_heard")
@@ -515,7 +572,8 @@ void AssociateOnboardingController::applyAssociate(const QVariantMap &a, const Q
                          QStringLiteral("heard_from"));
     setSafeDropdownValue(Id::AgreementType, val("agreement_type"), QStringLiteral("agreement"));
     setSafeDropdownValue(Id::Rm, val("rm_name"), QStringLiteral("rm"));
-    setSafeDropdownValue(Id::AccountManager, val("account_manager"), QStringLiteral("account_manager"));
+    setSafeDropdownValue(Id::AccountManager, val("account_manager"),
+                         QStringLiteral("account_manager"));
     setSafeDropdownValue(Id::ReactivationExecutive, val("reactivation_executive"),
                          QStringLiteral("reactivation_executive"));
     setSafeDropdownValue(Id::Bank, val("bank_name"), QStringLiteral("client_bank"));
@@ -569,8 +627,9 @@ void AssociateOnboardingController::pinPeople(const QVariant &people)
             QVariant label = person.value(QStringLiteral("name"));
             if (assocNullish(label))
                 label = person.value(QStringLiteral("value"));
-            list.append(QVariantMap{{QStringLiteral("id"), *pid},
-                                    {QStringLiteral("value"), assocNullish(label) ? QString() : label.toString()}});
+            list.append(QVariantMap{
+                {QStringLiteral("id"), *pid},
+                {QStringLiteral("value"), assocNullish(label) ? QString() : label.toString()}});
         }
         m_dropdowns.insert(key, list);
     }

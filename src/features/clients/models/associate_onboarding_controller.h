@@ -5,8 +5,9 @@
 // lists, the stored record and the states, saves the record in two requests, and sends the
 // onboarding back to the LMS.
 
-#include "features/clients/models/associate_address_block.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
+#include "features/clients/models/associate_address_block.h"
 #include "features/clients/models/onboarding_form_registry.h"
 
 #include <QDate>
@@ -25,16 +26,50 @@ class AssociateOnboardingController : public OnboardingFormController
     Q_OBJECT
 public:
     enum class Text {
-        IndividualName, CompanyName, ContactName, ContactEmail, ContactNumber, Designation,
-        Pan, Aadhaar, Cin, Gst, IntroducerName, OldBaCode, DepositoryName, DpId, DematClientId,
-        AccountNo, Ifsc, Branch, AccountHolder, EmergencyContactName, EmergencyContactNo,
-        LoginId, LoginPassword, SalesPersonName,
+        IndividualName,
+        CompanyName,
+        ContactName,
+        ContactEmail,
+        ContactNumber,
+        Designation,
+        Pan,
+        Aadhaar,
+        Cin,
+        Gst,
+        IntroducerName,
+        OldBaCode,
+        DepositoryName,
+        DpId,
+        DematClientId,
+        AccountNo,
+        Ifsc,
+        Branch,
+        AccountHolder,
+        EmergencyContactName,
+        EmergencyContactNo,
+        LoginId,
+        LoginPassword,
+        SalesPersonName,
     };
     Q_ENUM(Text)
     enum class Id {
-        SalesManager, HeardFrom, Occupation, PartnerType, ClientManagement, Bank, AccountType,
-        Relation, EmergencyRelation, Rm, ServiceManager, AccountManager, ReactivationExecutive,
-        AgreementType, RecordStatus, Grade, Introducer,
+        SalesManager,
+        HeardFrom,
+        Occupation,
+        PartnerType,
+        ClientManagement,
+        Bank,
+        AccountType,
+        Relation,
+        EmergencyRelation,
+        Rm,
+        ServiceManager,
+        AccountManager,
+        ReactivationExecutive,
+        AgreementType,
+        RecordStatus,
+        Grade,
+        Introducer,
     };
     Q_ENUM(Id)
     enum class DateField { Dob, Incorporation };
@@ -67,8 +102,9 @@ public:
     qint64 leadId() const { return m_leadId; }
     bool reviewMode() const { return m_reviewMode; }
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
-    bool isRejecting() const { return m_rejecting; }
+    bool isSaving() const { return m_send->isBusy(); }
+    send::SendGuard *sendGuard() const { return m_send; }
+    bool isRejecting() const { return m_reject->isBusy(); }
     // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
     QString loadError() const { return m_loadError; }
 
@@ -154,7 +190,6 @@ private:
     void pinPeople(const QVariant &people);
     void setSafeDropdownValue(Id field, const QVariant &raw, const QString &listKey);
     void setLoading(bool loading);
-    void setSaving(bool saving);
 
     const qint64 m_leadId;
     const bool m_reviewMode;
@@ -162,8 +197,6 @@ private:
     quint64 m_loadGeneration = 0;
 
     bool m_loading = true;
-    bool m_saving = false;
-    bool m_rejecting = false;
     bool m_recordExists = false;
     QString m_loadError;
 
@@ -183,5 +216,7 @@ private:
     QHash<QString, QString> m_files;
     QSet<QString> m_picked;
     AssociateAddressBlock *m_address = nullptr;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_reject = nullptr;
     std::function<bool()> m_validator;
 };

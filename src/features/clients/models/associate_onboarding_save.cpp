@@ -3,8 +3,11 @@
 #include "features/clients/models/associate_onboarding_controller.h"
 
 #include "core/app_error.h"
+#include "features/clients/models/onboarding_send.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/crm_client/services/client_service.h"
+
+#include <QJsonObject>
 
 namespace {
 
@@ -40,7 +43,8 @@ QList<QPair<QString, QVariant>> AssociateOnboardingController::associateFields()
     add("lead", m_leadId);
     QVariant salesName;
     for (const QVariant &o : options(QStringLiteral("sales_persons"))) {
-        if (id(AI::SalesManager) && toInt(o.toMap().value(QStringLiteral("id"))) == id(AI::SalesManager)) {
+        if (id(AI::SalesManager) &&
+            toInt(o.toMap().value(QStringLiteral("id"))) == id(AI::SalesManager)) {
             salesName = o.toMap().value(QStringLiteral("value"));
             break;
         }
@@ -72,19 +76,25 @@ QList<QPair<QString, QVariant>> AssociateOnboardingController::associateFields()
         add("dp_id", txt(AT::DpId));
         add("demat_client_id", txt(AT::DematClientId));
     }
-    add("client_type_choice", m_clientTypeChoice.isEmpty() ? QVariant() : QVariant(m_clientTypeChoice));
+    add("client_type_choice",
+        m_clientTypeChoice.isEmpty() ? QVariant() : QVariant(m_clientTypeChoice));
     add("record_status", assocIdValue(id(AI::RecordStatus)));
     for (const auto &entry : m_address->fields())
         p.append(entry);
     add("comm_address_same", m_address->commSame());
-    const QList<QPair<const char *, AI>> ids{
-        {"occupation", AI::Occupation},       {"partner_type", AI::PartnerType},
-        {"client_management", AI::ClientManagement}, {"relation", AI::Relation},
-        {"how_heard", AI::HeardFrom},         {"bank_name", AI::Bank},
-        {"bank_account_type", AI::AccountType}, {"rm_name", AI::Rm},
-        {"service_manager", AI::ServiceManager}, {"account_manager", AI::AccountManager},
-        {"reactivation_executive", AI::ReactivationExecutive},
-        {"agreement_type", AI::AgreementType}, {"grade", AI::Grade}};
+    const QList<QPair<const char *, AI>> ids{{"occupation", AI::Occupation},
+                                             {"partner_type", AI::PartnerType},
+                                             {"client_management", AI::ClientManagement},
+                                             {"relation", AI::Relation},
+                                             {"how_heard", AI::HeardFrom},
+                                             {"bank_name", AI::Bank},
+                                             {"bank_account_type", AI::AccountType},
+                                             {"rm_name", AI::Rm},
+                                             {"service_manager", AI::ServiceManager},
+                                             {"account_manager", AI::AccountManager},
+                                             {"reactivation_executive", AI::ReactivationExecutive},
+                                             {"agreement_type", AI::AgreementType},
+                                             {"grade", AI::Grade}};
     for (const auto &[key, field] : ids)
         add(key, assocIdValue(id(field)));
     add("branch", txt(AT::Branch));
@@ -149,10 +159,42 @@ QList<QVariantMap> AssociateOnboardingController::buildFields() const
     return out;
 }
 
+namespace {
+
+// The associate's two requests: its record (created, or updated once it exists), then the
+// form's fields and files under the associate id the first answered.
+QCoro::Task<send::Outcome> sendAssociate(qint64 leadId, QList<QPair<QString, QVariant>> fields,
+                                         ClientService::Blanks blanks, QList<QVariantMap> fieldList,
+                                         ClientService::Files files, std::shared_ptr<bool> created)
+{
+    std::exception_ptr thrown;
+    try {
+        const QVariantMap answer = co_await ClientService::createAssociate(fields, leadId, blanks);
+        *created = true;
+        const QVariant rawId = answer.contains(QStringLiteral("associate_id"))
+                                   ? answer.value(QStringLiteral("associate_id"))
+                                   : answer.value(QStringLiteral("id"));
+        if (!rawId.isValid() || rawId.isNull())
+            throw AppError(QStringLiteral("Associate ID not returned from backend"));
+        const std::optional<qint64> associateId = AssociateOnboardingController::toInt(rawId);
+        if (!associateId || *associateId <= 0)
+            throw AppError(QStringLiteral("Invalid associate ID returned from backend"));
+        const QVariantMap submitted = co_await ClientService::submitAssociateOnboardingWithFiles(
+            *associateId, fieldList, files);
+        const QJsonObject reply = QJsonObject::fromVariantMap(submitted);
+        co_return send::Outcome::done(reply);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    co_return send::Outcome::fromError(thrown);
+}
+
+} // namespace
+
 QCoro::Task<bool> AssociateOnboardingController::saveOnly()
 {
     const auto alive = m_alive;
-    if (m_saving || m_loading)
+    if (isSaving() || m_loading)
         co_return false;
     // Review decides the record as its maker saved it.
     if (m_reviewMode)
@@ -164,50 +206,43 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
     }
     if (m_validator && !m_validator())
         co_return false;
-
-    setSaving(true);
-    std::optional<QString> failure;
-    try {
-        if (m_address->commSame())
-            m_address->copyPermanentToCommunication();
-        const QList<QPair<QString, QVariant>> fields = associateFields();
-        if (m_selectedProducts.isEmpty())
-            throw AppError(QStringLiteral("Select at least one product"));
-        const ClientService::Blanks blanks =
-            m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
-        QCoro::Task<QVariantMap> create = ClientService::createAssociate(fields, m_leadId, blanks);
-        const QVariantMap created = co_await create;
-        if (!*alive)
-            co_return false;
-        // The lead's associate record exists from here on; a retry updates it.
-        m_recordExists = true;
-        const QVariant rawId = created.contains(QStringLiteral("associate_id"))
-                                   ? created.value(QStringLiteral("associate_id"))
-                                   : created.value(QStringLiteral("id"));
-        if (!rawId.isValid() || rawId.isNull())
-            throw AppError(QStringLiteral("Associate ID not returned from backend"));
-        const std::optional<qint64> associateId = toInt(rawId);
-        if (!associateId || *associateId <= 0)
-            throw AppError(QStringLiteral("Invalid associate ID returned from backend"));
-        ClientService::Files files;
-        for (const QString &key : documentKeys()) {
-            if (m_picked.contains(key) && !m_files.value(key).isEmpty())
-                files.append({key, m_files.value(key)});
-        }
-        const QList<QVariantMap> fieldList = buildFields();
-        QCoro::Task<QVariantMap> submit =
-            ClientService::submitAssociateOnboardingWithFiles(*associateId, fieldList, files);
-        co_await submit;
-    } catch (const std::exception &e) {
-        failure = assocErrorText(e);
-    }
-    if (!*alive)
-        co_return !failure;
-    setSaving(false);
-    if (failure) {
-        emit saveFailed(*failure);
+    if (m_selectedProducts.isEmpty()) {
+        emit saveFailed(QStringLiteral("Select at least one product"));
         co_return false;
     }
+    if (m_address->commSame())
+        m_address->copyPermanentToCommunication();
+    const QList<QPair<QString, QVariant>> fields = associateFields();
+    const ClientService::Blanks blanks =
+        m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
+    ClientService::Files files;
+    for (const QString &key : documentKeys()) {
+        if (m_picked.contains(key) && !m_files.value(key).isEmpty())
+            files.append({key, m_files.value(key)});
+    }
+    const QList<QVariantMap> fieldList = buildFields();
+    const qint64 leadId = m_leadId;
+    const auto created = std::make_shared<bool>(false);
+    const send::SendStep step = [leadId, fields, blanks, fieldList, files, created](QString) {
+        return sendAssociate(leadId, fields, blanks, fieldList, files, created);
+    };
+    // A first save that got no answer is looked up: the lead's associate record exists.
+    send::CheckStep check;
+    if (!m_recordExists)
+        check = [leadId]() {
+            return onboarding_send::recordSaved(&ClientService::fetchAssociateMaster, leadId,
+                                                QStringLiteral("associate"));
+        };
+    const QByteArray fingerprint = onboarding_send::fingerprint(fieldList, files);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!*alive)
+        co_return outcome.ok();
+    // The lead's associate record exists once it was created; a retry updates it.
+    if (*created || outcome.ok())
+        m_recordExists = true;
+    if (!outcome.ok())
+        co_return false;
     PendingClientsQueue::reloadIfOpen();
     co_return true;
 }
@@ -215,25 +250,10 @@ QCoro::Task<bool> AssociateOnboardingController::saveOnly()
 QCoro::Task<bool> AssociateOnboardingController::reject(QString reason)
 {
     const auto alive = m_alive;
-    if (m_rejecting)
-        co_return false;
-    m_rejecting = true;
-    emit busyChanged();
-    std::optional<QString> failure;
-    try {
-        const QString product = QStringLiteral("ASSOCIATE");
-        QCoro::Task<> request = ClientService::rejectMasterOnboarding(m_leadId, reason, product);
-        co_await request;
-    } catch (const std::exception &e) {
-        failure = assocErrorText(e);
-    }
-    if (!*alive)
-        co_return !failure;
-    if (!failure)
+    QCoro::Task<bool> sending =
+        onboarding_send::sendReject(m_reject, m_leadId, reason, QStringLiteral("ASSOCIATE"));
+    const bool done = co_await std::move(sending);
+    if (*alive && done)
         PendingClientsQueue::reloadIfOpen();
-    m_rejecting = false;
-    emit busyChanged();
-    if (failure)
-        emit saveFailed(*failure);
-    co_return !failure;
+    co_return done;
 }

@@ -1,5 +1,5 @@
-#include "core/utils/date_utils.h"
 #include "features/clients/models/client_onboarding_controller.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
 #include "core/geo/indian_banks.h"
@@ -20,7 +20,8 @@ QVariantList numbered(const QStringList &labels)
 {
     QVariantList out;
     for (int i = 0; i < labels.size(); ++i)
-        out.append(QVariantMap{{QStringLiteral("id"), i + 1}, {QStringLiteral("value"), labels.at(i)}});
+        out.append(
+            QVariantMap{{QStringLiteral("id"), i + 1}, {QStringLiteral("value"), labels.at(i)}});
     return out;
 }
 
@@ -75,15 +76,21 @@ const QStringList &peopleKeys()
 
 const QStringList &recordDocumentKeys()
 {
-    static const QStringList keys{
-        QStringLiteral("pan_file"),         QStringLiteral("aadhaar_front"),
-        QStringLiteral("aadhaar_back"),     QStringLiteral("bank_proof"),
-        QStringLiteral("cml_file"),         QStringLiteral("registration_certificate"),
-        QStringLiteral("registration_proof"), QStringLiteral("address_proof"),
-        QStringLiteral("incorporation_certificate"), QStringLiteral("board_resolution"),
-        QStringLiteral("karta_aadhar_front"), QStringLiteral("karta_aadhar_back"),
-        QStringLiteral("moa_file"),         QStringLiteral("aoa_file"),
-        QStringLiteral("gst_file")};
+    static const QStringList keys{QStringLiteral("pan_file"),
+                                  QStringLiteral("aadhaar_front"),
+                                  QStringLiteral("aadhaar_back"),
+                                  QStringLiteral("bank_proof"),
+                                  QStringLiteral("cml_file"),
+                                  QStringLiteral("registration_certificate"),
+                                  QStringLiteral("registration_proof"),
+                                  QStringLiteral("address_proof"),
+                                  QStringLiteral("incorporation_certificate"),
+                                  QStringLiteral("board_resolution"),
+                                  QStringLiteral("karta_aadhar_front"),
+                                  QStringLiteral("karta_aadhar_back"),
+                                  QStringLiteral("moa_file"),
+                                  QStringLiteral("aoa_file"),
+                                  QStringLiteral("gst_file")};
     return keys;
 }
 
@@ -92,8 +99,21 @@ const QStringList &recordDocumentKeys()
 ClientOnboardingController::ClientOnboardingController(qint64 leadId, QString product,
                                                        bool reviewMode, QObject *parent)
     : OnboardingFormController(parent), m_leadId(leadId), m_product(std::move(product)),
-      m_reviewMode(reviewMode)
+      m_reviewMode(reviewMode),
+      m_send(new send::SendGuard(this,
+                                 {QStringLiteral("the client record"), QStringLiteral("saved")})),
+      m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
 {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
+        if (tone != send::SendGuard::Tone::Success)
+            emit saveFailed(text);
+    };
+    m_send->setNotifier(notify);
+    m_reject->setNotifier(notify);
+    connect(m_reject, &send::SendGuard::busyChanged, this,
+            &ClientOnboardingController::busyChanged);
+    connect(m_send, &send::SendGuard::busyChanged, this, &ClientOnboardingController::busyChanged);
     m_dropdowns = staticDropdowns();
     const QString code = m_product.trimmed().toUpper();
     if (!code.isEmpty())
@@ -113,19 +133,47 @@ QString ClientOnboardingController::tagFor(qint64 leadId)
 QVariantMap ClientOnboardingController::staticDropdowns()
 {
     static const QVariantMap lists{
-        {QStringLiteral("client_occupation"),
-         numbered({"Mutual Fund Distributor", "Insurance Advisor", "Financial Advisor",
-                   "Chartered Accountant", "Tax Consultant", "Sub-Broker / Equity Dealer",
-                   "Stock Market Trainer", "Loan DSA", "Investment Banker", "Business Owner",
-                   "Retail Shop Owner", "Real Estate Agent", "Travel Agent", "Franchise Owner",
-                   "Property Consultant", "Network Marketer", "Self Employed",
-                   "Builder / Developer", "Banker / NBFC Employee", "IT Professional",
-                   "Teacher / Professor", "Government Employee", "HR Professional",
-                   "Sales Executive", "Marketing Professional", "Salaried",
-                   "Operations Manager", "Advocate / Lawyer", "Company Secretary",
-                   "Compliance Consultant", "Doctor", "Pharmacist", "Medical Representative",
-                   "Clinic Owner", "Retired Professional", "Homemaker", "Student", "Freelancer",
-                   "NGO / Social Worker", "Unemployed", "Other"})},
+        {QStringLiteral("client_occupation"), numbered({"Mutual Fund Distributor",
+                                                        "Insurance Advisor",
+                                                        "Financial Advisor",
+                                                        "Chartered Accountant",
+                                                        "Tax Consultant",
+                                                        "Sub-Broker / Equity Dealer",
+                                                        "Stock Market Trainer",
+                                                        "Loan DSA",
+                                                        "Investment Banker",
+                                                        "Business Owner",
+                                                        "Retail Shop Owner",
+                                                        "Real Estate Agent",
+                                                        "Travel Agent",
+                                                        "Franchise Owner",
+                                                        "Property Consultant",
+                                                        "Network Marketer",
+                                                        "Self Employed",
+                                                        "Builder / Developer",
+                                                        "Banker / NBFC Employee",
+                                                        "IT Professional",
+                                                        "Teacher / Professor",
+                                                        "Government Employee",
+                                                        "HR Professional",
+                                                        "Sales Executive",
+                                                        "Marketing Professional",
+                                                        "Salaried",
+                                                        "Operations Manager",
+                                                        "Advocate / Lawyer",
+                                                        "Company Secretary",
+                                                        "Compliance Consultant",
+                                                        "Doctor",
+                                                        "Pharmacist",
+                                                        "Medical Representative",
+                                                        "Clinic Owner",
+                                                        "Retired Professional",
+                                                        "Homemaker",
+                                                        "Student",
+                                                        "Freelancer",
+                                                        "NGO / Social Worker",
+                                                        "Unemployed",
+                                                        "Other"})},
         {QStringLiteral("client_heard_from"),
          numbered({"Google", "Social Media", "Reference", "Advertisement", "Website", "Other"})},
     };
@@ -134,12 +182,11 @@ QVariantMap ClientOnboardingController::staticDropdowns()
 
 const QStringList &ClientOnboardingController::relationLabels()
 {
-    static const QStringList labels{"SELF",     "Father",   "Mother",
-                                    "Spouse",   "Son",      "Daughter",
-                                    "Brother",  "Sister",   "Guardian",
-                                    "Authorized Signatory", "Proprietor", "Partner",
-                                    "Director", "Karta",    "Trustee",
-                                    "Other"};
+    static const QStringList labels{
+        "SELF",       "Father",  "Mother",   "Spouse",   "Son",
+        "Daughter",   "Brother", "Sister",   "Guardian", "Authorized Signatory",
+        "Proprietor", "Partner", "Director", "Karta",    "Trustee",
+        "Other"};
     return labels;
 }
 
@@ -243,8 +290,8 @@ QVariantList ClientOnboardingController::options(const QString &key) const
 
 QVariantList ClientOnboardingController::operationExecutiveOptions() const
 {
-    for (const char *key : {"client_operation_exec", "client_operation_executive",
-                            "operation_executive"}) {
+    for (const char *key :
+         {"client_operation_exec", "client_operation_executive", "operation_executive"}) {
         const QVariantList list = options(QString::fromLatin1(key));
         if (!list.isEmpty())
             return list;
@@ -311,8 +358,9 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
         if (!associates.isEmpty()) {
             QVariantList list;
             for (const QVariantMap &a : associates)
-                list.append(QVariantMap{{QStringLiteral("id"), a.value(QStringLiteral("id"))},
-                                        {QStringLiteral("value"), a.value(QStringLiteral("name"))}});
+                list.append(
+                    QVariantMap{{QStringLiteral("id"), a.value(QStringLiteral("id"))},
+                                {QStringLiteral("value"), a.value(QStringLiteral("name"))}});
             lists.insert(QStringLiteral("client_ba"), list);
         }
     } catch (const std::exception &) {
@@ -323,7 +371,8 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
     emit stateChanged();
     applyPinnedAssociate();
     applyPinnedPeople();
-    if (!lists.contains(QStringLiteral("client_bank")) && !lists.contains(QStringLiteral("client_rm")))
+    if (!lists.contains(QStringLiteral("client_bank")) &&
+        !lists.contains(QStringLiteral("client_rm")))
         emit notice(Notice::Warning, QStringLiteral("Warning"),
                     QStringLiteral("Using offline dropdowns"));
 }
@@ -439,7 +488,8 @@ QCoro::Task<> ClientOnboardingController::applyRecord(const QVariantMap &reply)
     }
     emit stateChanged();
 
-    if (!reply.contains(QStringLiteral("client")) || isNullish(reply.value(QStringLiteral("client"))))
+    if (!reply.contains(QStringLiteral("client")) ||
+        isNullish(reply.value(QStringLiteral("client"))))
         co_return;
     const QVariant clientValue = reply.value(QStringLiteral("client"));
     if (clientValue.typeId() != QMetaType::QVariantMap)
@@ -448,29 +498,31 @@ QCoro::Task<> ClientOnboardingController::applyRecord(const QVariantMap &reply)
     const auto has = [&c](const char *key) { return c.contains(QString::fromLatin1(key)); };
     const auto val = [&c](const char *key) { return c.value(QString::fromLatin1(key)); };
 
-    m_category = has("category") ? strictText(c, QStringLiteral("category"))
-                                 : QStringLiteral("individual");
+    m_category =
+        has("category") ? strictText(c, QStringLiteral("category")) : QStringLiteral("individual");
     m_subCategory = has("sub_category") ? strictText(c, QStringLiteral("sub_category"))
                                         : QStringLiteral("individual");
     if (isIndividual()) {
-        setText(Text::Name, asText(firstPresent(c, {QStringLiteral("name"),
-                                                    QStringLiteral("individual_name")})));
+        setText(Text::Name, asText(firstPresent(
+                                c, {QStringLiteral("name"), QStringLiteral("individual_name")})));
         setText(Text::CompanyName, QString());
     } else {
         setText(Text::CompanyName,
                 asText(firstPresent(c, {QStringLiteral("company_name"), QStringLiteral("name")})));
         if (text(Text::Name).isEmpty())
-            setText(Text::Name, asText(firstPresent(c, {QStringLiteral("contact_name"),
-                                                        QStringLiteral("name")})));
+            setText(Text::Name, asText(firstPresent(
+                                    c, {QStringLiteral("contact_name"), QStringLiteral("name")})));
     }
     setText(Text::RidavCode, asText(val("ridav_code")));
     const QString dob = asText(val("dob"));
-    m_dob = dob.isEmpty() ? std::nullopt : std::optional<QDate>(QDate::fromString(dob.left(10), Qt::ISODate));
+    m_dob = dob.isEmpty() ? std::nullopt
+                          : std::optional<QDate>(QDate::fromString(dob.left(10), Qt::ISODate));
     if (m_dob && !m_dob->isValid())
         m_dob.reset();
     const QString inc = asText(val("incorporation_date"));
-    m_incorporationDate =
-        inc.isEmpty() ? std::nullopt : std::optional<QDate>(QDate::fromString(inc.left(10), Qt::ISODate));
+    m_incorporationDate = inc.isEmpty()
+                              ? std::nullopt
+                              : std::optional<QDate>(QDate::fromString(inc.left(10), Qt::ISODate));
     if (m_incorporationDate && !m_incorporationDate->isValid())
         m_incorporationDate.reset();
     if (has("contact_name"))
@@ -496,7 +548,7 @@ QCoro::Task<> ClientOnboardingController::applyRecord(const QVariantMap &reply)
     }
     m_ids.insert(Id::HeardFrom,
                  toInt(has("how_heard") && !isNullish(val("how_heard")) ? val("how_heard")
-                                                                          : val("heard_from")));
+                                                                        : val("heard_from")));
     m_ids.insert(Id::Occupation, toInt(val("occupation")));
     m_ids.insert(Id::Bank, toInt(val("bank_name")));
     m_accountType = indian_banks::canonicalAccountType(asText(val("account_type")));
@@ -530,14 +582,22 @@ QCoro::Task<> ClientOnboardingController::applyRecord(const QVariantMap &reply)
     m_ids.insert(Id::SalesManager, salesManager);
 
     const std::pair<const char *, Text> texts[] = {
-        {"perm_address", Text::PermAddress}, {"perm_state", Text::PermState},
-        {"perm_district", Text::PermDistrict}, {"perm_city", Text::PermCity},
-        {"perm_pincode", Text::PermPincode}, {"comm_address", Text::CommAddress},
-        {"comm_state", Text::CommState},     {"comm_district", Text::CommDistrict},
-        {"comm_city", Text::CommCity},       {"comm_pincode", Text::CommPincode},
-        {"pan_no", Text::Pan},               {"aadhaar_no", Text::Aadhaar},
-        {"cin_no", Text::Cin},               {"gst_no", Text::Gst},
-        {"designation", Text::Designation},  {"introducer_name", Text::IntroducerName},
+        {"perm_address", Text::PermAddress},
+        {"perm_state", Text::PermState},
+        {"perm_district", Text::PermDistrict},
+        {"perm_city", Text::PermCity},
+        {"perm_pincode", Text::PermPincode},
+        {"comm_address", Text::CommAddress},
+        {"comm_state", Text::CommState},
+        {"comm_district", Text::CommDistrict},
+        {"comm_city", Text::CommCity},
+        {"comm_pincode", Text::CommPincode},
+        {"pan_no", Text::Pan},
+        {"aadhaar_no", Text::Aadhaar},
+        {"cin_no", Text::Cin},
+        {"gst_no", Text::Gst},
+        {"designation", Text::Designation},
+        {"introducer_name", Text::IntroducerName},
         {"reporting_structure", Text::ReportingStructure}};
     for (const auto &[key, field] : texts)
         setText(field, strictText(c, QString::fromLatin1(key)));
@@ -630,9 +690,10 @@ void ClientOnboardingController::rememberAssociate(const QVariant &value)
     const QString name = asText(m.value(QStringLiteral("name")));
     if (!aid || name.isEmpty())
         return;
-    m_pinnedAssociate = QVariantMap{{QStringLiteral("id"), *aid},
-                                    {QStringLiteral("name"), name},
-                                    {QStringLiteral("ba_code"), asText(m.value(QStringLiteral("ba_code")))}};
+    m_pinnedAssociate =
+        QVariantMap{{QStringLiteral("id"), *aid},
+                    {QStringLiteral("name"), name},
+                    {QStringLiteral("ba_code"), asText(m.value(QStringLiteral("ba_code")))}};
     applyPinnedAssociate();
 }
 
@@ -641,10 +702,9 @@ void ClientOnboardingController::applyPinnedAssociate()
     if (!m_pinnedAssociate)
         return;
     const std::optional<qint64> aid = toInt(m_pinnedAssociate->value(QStringLiteral("id")));
-    const bool known = std::any_of(m_knownAssociates.cbegin(), m_knownAssociates.cend(),
-                                   [&](const QVariantMap &a) {
-                                       return toInt(a.value(QStringLiteral("id"))) == aid;
-                                   });
+    const bool known = std::any_of(
+        m_knownAssociates.cbegin(), m_knownAssociates.cend(),
+        [&](const QVariantMap &a) { return toInt(a.value(QStringLiteral("id"))) == aid; });
     if (!known)
         m_knownAssociates.append(*m_pinnedAssociate);
     QVariantList ba = options(QStringLiteral("client_ba"));
@@ -652,8 +712,9 @@ void ClientOnboardingController::applyPinnedAssociate()
         return toInt(o.toMap().value(QStringLiteral("id"))) == aid;
     });
     if (!listed) {
-        ba.append(QVariantMap{{QStringLiteral("id"), *aid},
-                              {QStringLiteral("value"), m_pinnedAssociate->value(QStringLiteral("name"))}});
+        ba.append(QVariantMap{
+            {QStringLiteral("id"), *aid},
+            {QStringLiteral("value"), m_pinnedAssociate->value(QStringLiteral("name"))}});
         m_dropdowns.insert(QStringLiteral("client_ba"), ba);
     }
     emit stateChanged();

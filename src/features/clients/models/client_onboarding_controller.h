@@ -4,6 +4,7 @@
 // documents and the flags the screen shows. It loads the option lists and the record, keeps the
 // record's people and associate selectable, and validates and saves the record.
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/onboarding_form_registry.h"
 
 #include <QDate>
@@ -23,23 +24,65 @@ class ClientOnboardingController : public OnboardingFormController
     Q_OBJECT
 public:
     enum class Text {
-        Name, CompanyName, RidavCode, Designation, IntroducerName, ReportingStructure,
-        ContactName, ContactEmail, ContactNumber,
-        PermAddress, PermState, PermStateCode, PermDistrict, PermCity, PermPincode,
-        CommAddress, CommState, CommStateCode, CommDistrict, CommCity, CommPincode,
-        Pan, Aadhaar, Cin, Gst,
-        Branch, AccountHolder, AccountNo, Ifsc,
-        DpName, DpId, DematClientId,
+        Name,
+        CompanyName,
+        RidavCode,
+        Designation,
+        IntroducerName,
+        ReportingStructure,
+        ContactName,
+        ContactEmail,
+        ContactNumber,
+        PermAddress,
+        PermState,
+        PermStateCode,
+        PermDistrict,
+        PermCity,
+        PermPincode,
+        CommAddress,
+        CommState,
+        CommStateCode,
+        CommDistrict,
+        CommCity,
+        CommPincode,
+        Pan,
+        Aadhaar,
+        Cin,
+        Gst,
+        Branch,
+        AccountHolder,
+        AccountNo,
+        Ifsc,
+        DpName,
+        DpId,
+        DematClientId,
         AssociateSearch,
     };
     Q_ENUM(Text)
     enum class Id {
-        Occupation, HeardFrom, Bank, Depository, BaName, Associate,
-        Rm, SalesManager, ServiceManager, AccountManager, ReactivationExecutive,
-        OperationExecutive, RecordStatus,
+        Occupation,
+        HeardFrom,
+        Bank,
+        Depository,
+        BaName,
+        Associate,
+        Rm,
+        SalesManager,
+        ServiceManager,
+        AccountManager,
+        ReactivationExecutive,
+        OperationExecutive,
+        RecordStatus,
     };
     Q_ENUM(Id)
-    enum class Geo { PermStates, PermDistricts, PermPincodes, CommStates, CommDistricts, CommPincodes };
+    enum class Geo {
+        PermStates,
+        PermDistricts,
+        PermPincodes,
+        CommStates,
+        CommDistricts,
+        CommPincodes
+    };
     Q_ENUM(Geo)
     enum class DateField { Dob, Incorporation };
     enum class Notice { Error, Warning };
@@ -69,8 +112,9 @@ public:
     bool reviewMode() const { return m_reviewMode; }
 
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
-    bool isRejecting() const { return m_rejecting; }
+    bool isSaving() const { return m_send->isBusy(); }
+    send::SendGuard *sendGuard() const { return m_send; }
+    bool isRejecting() const { return m_reject->isBusy(); }
     bool isSearchingAssociates() const { return m_searchingAssociates; }
     // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
     QString loadError() const { return m_loadError; }
@@ -149,8 +193,9 @@ public:
     QList<QPair<QString, QVariant>> payload() const;
     QStringList productsToSend() const;
     QCoro::Task<bool> saveOnly();
-    // Marks a reject as running (the reject itself is the form's).
-    void setRejecting(bool rejecting);
+    // Sends the lead back to LMS follow-up (a client's rejection names no product); true when
+    // it went through.
+    QCoro::Task<bool> reject(QString reason);
 
 signals:
     void loadingChanged();
@@ -189,8 +234,8 @@ private:
     quint64 m_searchGeneration = 0;
 
     bool m_loading = true;
-    bool m_saving = false;
-    bool m_rejecting = false;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_reject = nullptr;
     bool m_searchingAssociates = false;
     QString m_loadError;
 

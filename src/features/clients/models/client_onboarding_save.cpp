@@ -4,8 +4,11 @@
 
 #include "core/app_error.h"
 #include "core/utils/upload_files.h"
+#include "features/clients/models/onboarding_send.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/crm_client/services/client_service.h"
+
+#include <QJsonObject>
 
 namespace {
 
@@ -42,20 +45,24 @@ QList<QVariantMap> ClientOnboardingController::getRequiredFiles() const
     QStringList keys;
     if (m_category == QLatin1String("individual")) {
         keys = {"pan_file", "aadhaar_front", "aadhaar_back", "bank_proof", "cml_file"};
-    } else if (m_category == QLatin1String("non_individual") && m_subCategory == QLatin1String("huf")) {
-        keys = {"pan_file", "registration_certificate", "karta_aadhar_front", "karta_aadhar_back",
-                "bank_proof", "cml_file"};
+    } else if (m_category == QLatin1String("non_individual") &&
+               m_subCategory == QLatin1String("huf")) {
+        keys = {"pan_file",           "registration_certificate",
+                "karta_aadhar_front", "karta_aadhar_back",
+                "bank_proof",         "cml_file"};
     } else if (m_category == QLatin1String("non_individual") &&
                m_subCategory == QLatin1String("partnership")) {
         keys = {"pan_file", "registration_proof", "bank_proof", "cml_file"};
     } else if (m_category == QLatin1String("non_individual") &&
                m_subCategory == QLatin1String("corporation")) {
-        keys = {"pan_file", "address_proof", "incorporation_certificate", "board_resolution",
-                "bank_proof", "cml_file"};
+        keys = {"pan_file",         "address_proof", "incorporation_certificate",
+                "board_resolution", "bank_proof",    "cml_file"};
     } else {
         keys = {"cml_file"};
     }
-    keys << "moa_file" << "aoa_file" << "gst_file";
+    keys << "moa_file"
+         << "aoa_file"
+         << "gst_file";
     QList<QVariantMap> entries;
     for (const QString &key : keys)
         entries.append({{QStringLiteral("key"), key},
@@ -90,10 +97,10 @@ void ClientOnboardingController::removeDocument(const QString &key)
     emit stateChanged();
 }
 
-void ClientOnboardingController::setRejecting(bool rejecting)
+QCoro::Task<bool> ClientOnboardingController::reject(QString reason)
 {
-    m_rejecting = rejecting;
-    emit busyChanged();
+    QCoro::Task<bool> sending = onboarding_send::sendReject(m_reject, m_leadId, reason, QString());
+    co_return co_await std::move(sending);
 }
 
 QStringList ClientOnboardingController::productsToSend() const
@@ -177,6 +184,25 @@ QList<QPair<QString, QVariant>> ClientOnboardingController::payload() const
     return p;
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> sendClientMaster(qint64 leadId, QList<QPair<QString, QVariant>> fields,
+                                            QStringList products, ClientService::Files files)
+{
+    std::exception_ptr thrown;
+    try {
+        const qint64 saved =
+            co_await ClientService::saveClientMaster(leadId, fields, products, files);
+        const QJsonObject reply{{QStringLiteral("id"), double(saved)}};
+        co_return send::Outcome::done(reply);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    co_return send::Outcome::fromError(thrown);
+}
+
+} // namespace
+
 QCoro::Task<bool> ClientOnboardingController::saveOnly()
 {
     const auto alive = m_alive;
@@ -184,7 +210,7 @@ QCoro::Task<bool> ClientOnboardingController::saveOnly()
         emit saveFailed(message);
         return false;
     };
-    if (m_saving || m_loading)
+    if (isSaving() || m_loading)
         co_return false;
     // Review only decides the record as its maker saved it.
     if (m_reviewMode)
@@ -216,37 +242,19 @@ QCoro::Task<bool> ClientOnboardingController::saveOnly()
                              QStringLiteral(" files are allowed"));
     }
 
-    m_saving = true;
-    emit busyChanged();
-    const auto stop = [this, alive](const std::optional<QString> &message) {
-        if (!*alive)
-            return;
-        m_saving = false;
-        emit busyChanged();
-        if (message)
-            emit saveFailed(*message);
-    };
     // The PAN goes as it was validated: trimmed, in upper case.
     setText(Text::Pan, text(Text::Pan).trimmed().toUpper());
-    if (!text(Text::Pan).isEmpty() && text(Text::Pan).size() != 10) {
-        stop(QStringLiteral("PAN must be 10 characters"));
-        co_return false;
-    }
+    if (!text(Text::Pan).isEmpty() && text(Text::Pan).size() != 10)
+        co_return refuse(QStringLiteral("PAN must be 10 characters"));
     const qsizetype aadhaar = text(Text::Aadhaar).trimmed().size();
-    if (aadhaar != 0 && aadhaar != 12) {
-        stop(QStringLiteral("Aadhaar must be 12 digits"));
-        co_return false;
-    }
+    if (aadhaar != 0 && aadhaar != 12)
+        co_return refuse(QStringLiteral("Aadhaar must be 12 digits"));
     const qsizetype dpId = text(Text::DpId).size();
-    if (dpId != 0 && dpId != 8) {
-        stop(QStringLiteral("DP ID must be 8 characters"));
-        co_return false;
-    }
+    if (dpId != 0 && dpId != 8)
+        co_return refuse(QStringLiteral("DP ID must be 8 characters"));
     const qsizetype clientId = text(Text::DematClientId).size();
-    if (clientId != 0 && clientId != 8) {
-        stop(QStringLiteral("Client ID must be 8 digits"));
-        co_return false;
-    }
+    if (clientId != 0 && clientId != 8)
+        co_return refuse(QStringLiteral("Client ID must be 8 digits"));
 
     // Only files picked in this form are read from disk and sent; the record's references
     // are already on the server, whatever they look like.
@@ -262,18 +270,19 @@ QCoro::Task<bool> ClientOnboardingController::saveOnly()
         if (!listed && m_picked.contains(it.key()) && !it.value().isEmpty())
             files.append({it.key(), it.value()});
     }
-    try {
-        co_await ClientService::saveClientMaster(m_leadId, payload(), products, files);
-    } catch (const AppError &e) {
-        stop(e.message());
+    const qint64 leadId = m_leadId;
+    const QList<QPair<QString, QVariant>> fields = payload();
+    const send::SendStep step = [leadId, fields, products, files](QString) {
+        return sendClientMaster(leadId, fields, products, files);
+    };
+    ClientService::Fields fingerprinted = fields;
+    fingerprinted.append({QStringLiteral("products"), products.join(QLatin1Char(','))});
+    const QByteArray fingerprint = onboarding_send::fingerprint(fingerprinted, files);
+    // No look-up tells a saved master record from the one loaded: a time-out stays unconfirmed.
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!*alive || !outcome.ok())
         co_return false;
-    } catch (const std::exception &e) {
-        stop(QString::fromUtf8(e.what()));
-        co_return false;
-    }
-    if (!*alive)
-        co_return true;
     PendingClientsQueue::reloadIfOpen();
-    stop(std::nullopt);
     co_return true;
 }

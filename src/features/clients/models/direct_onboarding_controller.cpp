@@ -1,5 +1,5 @@
-#include "core/utils/date_utils.h"
 #include "features/clients/models/direct_onboarding_controller.h"
+#include "core/utils/date_utils.h"
 
 #include "core/geo/indian_banks.h"
 #include "core/session/token_storage.h"
@@ -25,9 +25,8 @@ QVariantList directOptionsOf(const QVariantMap &dropdowns, const QString &key)
     return dropdowns.value(key).toList();
 }
 
-QCoro::Task<std::optional<QVariantMap>> askDocumentStatusDialog(QWidget *context,
-                                                                QVariantMap initial,
-                                                                QStringList options)
+QCoro::Task<std::optional<QVariantMap>>
+askDocumentStatusDialog(QWidget *context, QVariantMap initial, QStringList options)
 {
     ba_document_status_dialog::Options o;
     o.initial = std::move(initial);
@@ -44,8 +43,20 @@ DirectOnboardingController::DirectOnboardingController(QString mode, QString cus
                                                        QObject *parent)
     : OnboardingFormController(parent), m_mode(std::move(mode)),
       m_customerType(std::move(customerType)), m_customerId(customerId),
+      m_send(
+          new send::SendGuard(this, {QStringLiteral("the onboarding"), QStringLiteral("saved")})),
       m_statusAsker(askDocumentStatusDialog), m_searchTimer(new QTimer(this))
 {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
+        if (tone == send::SendGuard::Tone::Success)
+            showSuccess(text);
+        else
+            showError(text);
+    };
+    m_send->setNotifier(notify);
+    connect(m_send, &send::SendGuard::busyChanged, this,
+            &DirectOnboardingController::savingChanged);
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(350);
     connect(m_searchTimer, &QTimer::timeout, this, [this] { searchCustomer(m_pendingSearch); });
@@ -67,11 +78,23 @@ QString DirectOnboardingController::tagFor(const QString &mode, const QString &t
 
 const QStringList &DirectOnboardingController::documentKeys()
 {
-    static const QStringList keys{
-        "pan_file", "aadhaar_front", "aadhaar_back", "bank_proof", "registration_certificate",
-        "registration_proof", "address_proof", "incorporation_certificate", "board_resolution",
-        "cml_file", "moa_file", "aoa_file", "agreement_file", "cin_file", "gst_file",
-        "karta_aadhaar_front", "karta_aadhaar_back"};
+    static const QStringList keys{"pan_file",
+                                  "aadhaar_front",
+                                  "aadhaar_back",
+                                  "bank_proof",
+                                  "registration_certificate",
+                                  "registration_proof",
+                                  "address_proof",
+                                  "incorporation_certificate",
+                                  "board_resolution",
+                                  "cml_file",
+                                  "moa_file",
+                                  "aoa_file",
+                                  "agreement_file",
+                                  "cin_file",
+                                  "gst_file",
+                                  "karta_aadhaar_front",
+                                  "karta_aadhaar_back"};
     return keys;
 }
 
@@ -318,9 +341,12 @@ DirectOnboardingController::Id directIdOfChoice(DirectOnboardingController::Choi
     using C = DirectOnboardingController::Choice;
     using I = DirectOnboardingController::Id;
     switch (c) {
-    case C::Occupation: return I::Occupation;
-    case C::HeardFrom: return I::HeardFrom;
-    case C::Bank: return I::Bank;
+    case C::Occupation:
+        return I::Occupation;
+    case C::HeardFrom:
+        return I::HeardFrom;
+    case C::Bank:
+        return I::Bank;
     }
     return I::Occupation;
 }
@@ -586,17 +612,26 @@ QStringList DirectOnboardingController::offeredDocuments() const
     QStringList keys;
     const bool associateSide = isAssociate();
     if (m_category == QLatin1String("individual")) {
-        keys << "pan_file" << "aadhaar_front" << "aadhaar_back" << "bank_proof" << "cml_file";
+        keys << "pan_file"
+             << "aadhaar_front"
+             << "aadhaar_back"
+             << "bank_proof"
+             << "cml_file";
         if (associateSide)
             keys << "agreement_file";
     } else if (m_category == QLatin1String("non_individual")) {
-        keys << "pan_file" << "bank_proof" << "cml_file";
+        keys << "pan_file"
+             << "bank_proof"
+             << "cml_file";
         if (m_subCategory == QLatin1String("huf"))
-            keys << "karta_aadhaar_front" << "karta_aadhaar_back" << "registration_proof";
+            keys << "karta_aadhaar_front"
+                 << "karta_aadhaar_back"
+                 << "registration_proof";
         else if (m_subCategory == QLatin1String("partnership"))
             keys << "registration_proof";
         else if (m_subCategory == QLatin1String("corporation"))
-            keys << "address_proof" << "incorporation_certificate";
+            keys << "address_proof"
+                 << "incorporation_certificate";
         if (!associateSide && m_subCategory == QLatin1String("huf"))
             keys << "registration_certificate";
         if (!associateSide && m_subCategory == QLatin1String("corporation"))
@@ -604,7 +639,9 @@ QStringList DirectOnboardingController::offeredDocuments() const
         if (associateSide)
             keys << "cin_file";
     }
-    keys << "moa_file" << "aoa_file" << "gst_file";
+    keys << "moa_file"
+         << "aoa_file"
+         << "gst_file";
     return keys;
 }
 

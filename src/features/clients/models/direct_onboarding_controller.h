@@ -4,6 +4,7 @@
 // one): fields, option lists, address look-ups, the PAN lookup that decides the allowed types,
 // the chosen associate, documents, the baseline for unsaved changes, loading and saving.
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/onboarding_form_registry.h"
 
 #include <QDate>
@@ -24,20 +25,67 @@ class DirectOnboardingController : public OnboardingFormController
     Q_OBJECT
 public:
     enum class Text {
-        Name, CompanyName, Designation, IntroducerName, RidavCode, Dob, IncorporationDate,
-        Phone, AlternatePhone, Email, ContactPerson,
-        PermAddress, PermState, PermStateCode, PermDistrict, PermCity, PermPincode,
-        CommAddress, CommState, CommStateCode, CommDistrict, CommCity, CommPincode,
-        Pan, Aadhaar, Cin, Gst, ReportingStructure, OldBaCode,
-        Branch, AccountHolder, AccountNo, Ifsc, DpName, DpId, DematClientId,
-        LoginId, LoginPassword, EmergencyName, EmergencyPhone,
-        AssociateSearch, CustomerSearch,
+        Name,
+        CompanyName,
+        Designation,
+        IntroducerName,
+        RidavCode,
+        Dob,
+        IncorporationDate,
+        Phone,
+        AlternatePhone,
+        Email,
+        ContactPerson,
+        PermAddress,
+        PermState,
+        PermStateCode,
+        PermDistrict,
+        PermCity,
+        PermPincode,
+        CommAddress,
+        CommState,
+        CommStateCode,
+        CommDistrict,
+        CommCity,
+        CommPincode,
+        Pan,
+        Aadhaar,
+        Cin,
+        Gst,
+        ReportingStructure,
+        OldBaCode,
+        Branch,
+        AccountHolder,
+        AccountNo,
+        Ifsc,
+        DpName,
+        DpId,
+        DematClientId,
+        LoginId,
+        LoginPassword,
+        EmergencyName,
+        EmergencyPhone,
+        AssociateSearch,
+        CustomerSearch,
     };
     Q_ENUM(Text)
     enum class Id {
-        Occupation, HeardFrom, RecordStatus, OperationExecutive, PartnerType, ClientManagement,
-        Grade, AgreementType, EmergencyRelation, Bank, Depository,
-        Rm, SalesManager, ServiceManager, AccountManager, ReactivationExecutive,
+        Occupation,
+        HeardFrom,
+        RecordStatus,
+        OperationExecutive,
+        PartnerType,
+        ClientManagement,
+        Grade,
+        AgreementType,
+        EmergencyRelation,
+        Bank,
+        Depository,
+        Rm,
+        SalesManager,
+        ServiceManager,
+        AccountManager,
+        ReactivationExecutive,
     };
     Q_ENUM(Id)
     // Option-or-text fields: an option id, or a typed text no option matches.
@@ -49,8 +97,8 @@ public:
     using StatusAsker = std::function<QCoro::Task<std::optional<QVariantMap>>(
         QWidget *context, QVariantMap initial, QStringList options)>;
 
-    DirectOnboardingController(QString mode, QString customerType,
-                               std::optional<qint64> customerId, QObject *parent = nullptr);
+    DirectOnboardingController(QString mode, QString customerType, std::optional<qint64> customerId,
+                               QObject *parent = nullptr);
     ~DirectOnboardingController() override;
 
     // "<mode>_<type>_<id or new>".
@@ -73,7 +121,8 @@ public:
     bool isCreate() const { return m_mode == QLatin1String("CREATE"); }
     std::optional<qint64> customerId() const { return m_customerId; }
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_send->isBusy(); }
+    send::SendGuard *sendGuard() const { return m_send; }
 
     // ---- Fields
     QString text(Text field) const { return m_texts.value(field); }
@@ -212,6 +261,7 @@ private:
     void resetPanLookup();
     void showError(const QString &text);
     void showSuccess(const QString &text);
+    void saved(const QVariantMap &reply, bool confirmedByCheck);
     QVariant choiceValue(Choice field, Id id) const;
 
     const QString m_mode;
@@ -223,7 +273,7 @@ private:
     quint64 m_associateSearchGeneration = 0;
 
     bool m_loading = false;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
 
     QString m_type = QStringLiteral("CLIENT");
     QStringList m_products;

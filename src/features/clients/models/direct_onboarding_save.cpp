@@ -8,11 +8,13 @@
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_messages.h"
 #include "features/clients/models/client_onboarding_controller.h"
+#include "features/clients/models/onboarding_send.h"
 #include "features/clients/models/state_codes.h"
 #include "features/clients/services/vendor_service.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -199,9 +201,8 @@ void DirectOnboardingController::applyDetail(const QVariantMap &d)
     textFrom(Text::AlternatePhone, "alternate_phone");
     textFrom(Text::Email, "email");
     const QString contact = detailText(d, QStringLiteral("contact_person"));
-    setText(Text::ContactPerson, contact.trimmed().isEmpty()
-                                     ? detailText(d, QStringLiteral("contact_name"))
-                                     : contact);
+    setText(Text::ContactPerson,
+            contact.trimmed().isEmpty() ? detailText(d, QStringLiteral("contact_name")) : contact);
     const QString relation = detailText(d, QStringLiteral("relation"));
     m_relation = relation.isEmpty() ? QStringLiteral("SELF") : relation;
     textFrom(Text::PermAddress, "perm_address");
@@ -225,9 +226,11 @@ void DirectOnboardingController::applyDetail(const QVariantMap &d)
     textFrom(Text::AccountHolder, "account_holder_name");
     textFrom(Text::AccountNo, "account_no");
     textFrom(Text::Ifsc, "ifsc_code");
-    m_accountType = indian_banks::canonicalAccountType(detailText(d, QStringLiteral("account_type")));
+    m_accountType =
+        indian_banks::canonicalAccountType(detailText(d, QStringLiteral("account_type")));
     const QString dpName = detailText(d, QStringLiteral("dp_name"));
-    setText(Text::DpName, dpName.isEmpty() ? detailText(d, QStringLiteral("depository_name")) : dpName);
+    setText(Text::DpName,
+            dpName.isEmpty() ? detailText(d, QStringLiteral("depository_name")) : dpName);
     textFrom(Text::DpId, "dp_id");
     idFrom(Id::Depository, "depository");
     textFrom(Text::DematClientId, "demat_client_id");
@@ -454,8 +457,8 @@ QString DirectOnboardingController::snapshot() const
     QStringList files;
     for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
         files.append(it.key() + QLatin1Char('=') + it.value());
-    const QString associate = m_associateId ? QString::number(*m_associateId)
-                                            : QStringLiteral("<none>");
+    const QString associate =
+        m_associateId ? QString::number(*m_associateId) : QStringLiteral("<none>");
     return body.join(QLatin1Char('\n')) + QLatin1Char('|') + associate + QLatin1Char('|') +
            files.join(QLatin1Char('\n'));
 }
@@ -492,10 +495,32 @@ void DirectOnboardingController::clearForm()
 
 // ---- Saving
 
+namespace {
+
+QCoro::Task<std::optional<QJsonObject>> panOnboardedAs(QString pan, QString type)
+{
+    const QVariantMap answer = co_await ClientService::searchPan(pan);
+    if (!answer.value(QStringLiteral("exists")).toBool())
+        co_return std::nullopt;
+    const bool both = answer.value(QStringLiteral("both")).toBool();
+    const QString existing = answer.value(QStringLiteral("type")).toString().trimmed().toUpper();
+    if (!both && existing != type)
+        co_return std::nullopt;
+    co_return QJsonObject::fromVariantMap(answer);
+}
+
+QCoro::Task<send::CheckResult> directOnboardedAs(QString pan, QString type)
+{
+    QCoro::Task<std::optional<QJsonObject>> lookUp = panOnboardedAs(pan, type);
+    co_return co_await onboarding_send::foundOf(std::move(lookUp));
+}
+
+} // namespace
+
 QCoro::Task<> DirectOnboardingController::save(QWidget *context)
 {
     const auto alive = m_alive;
-    if (m_saving || m_loading)
+    if (isSaving() || m_loading)
         co_return;
     if (isCreate()) {
         if (!m_panSearched) {
@@ -538,62 +563,71 @@ QCoro::Task<> DirectOnboardingController::save(QWidget *context)
     if (m_commSame)
         copyPermanentToCommunication();
 
-    m_saving = true;
-    emit savingChanged();
-    try {
-        ClientService::Fields fields = payload();
-        if (isAssociateClient() && m_associateId)
-            fields.append({QStringLiteral("associate_id"), *m_associateId});
-        if (status) {
-            QStringList missing;
-            for (const QVariant &m : status->value(QStringLiteral("missing_documents")).toList())
-                missing.append(m.toString());
-            fields.append({QStringLiteral("document_status"),
-                           status->value(QStringLiteral("document_status"))});
-            fields.append({QStringLiteral("missing_documents"), missing.join(QLatin1Char(','))});
-            fields.append({QStringLiteral("document_remarks"),
-                           status->value(QStringLiteral("document_remarks"))});
-        }
-        const QString label = OnboardingTypeOptions::label(m_type);
-        const ClientService::Files files = filesToSend();
-        if (isCreate()) {
-            const QVariantMap reply = co_await ClientService::createDirectOnboarding(fields, files);
-            if (!*alive)
-                co_return;
-            QString code;
-            for (const char *key : {"client_code", "ba_code", "introducer_code"}) {
-                code = reply.value(QString::fromLatin1(key)).toString();
-                if (!code.isEmpty())
-                    break;
-            }
-            clearForm();
-            m_baseline = snapshot();
-            emit scrollToTopRequested();
-            const QString msg = reply.value(QStringLiteral("message")).toString();
-            if (!msg.trimmed().isEmpty())
-                showSuccess(msg);
-            else if (!code.isEmpty())
-                showSuccess(QStringLiteral("%1 created successfully (%2)").arg(label, code));
-            else
-                showSuccess(QStringLiteral("%1 created successfully").arg(label));
-        } else {
-            const QVariantMap reply = co_await ClientService::updateDirectOnboarding(
-                fields, files, m_customerId.value_or(0), m_type);
-            if (!*alive)
-                co_return;
-            m_baseline = snapshot();
-            const QString msg = reply.value(QStringLiteral("message")).toString();
-            showSuccess(msg.trimmed().isEmpty() ? QStringLiteral("%1 updated successfully").arg(label)
-                                                : msg);
-            emit closeRequested(true);
-        }
-    } catch (const std::exception &e) {
-        if (!*alive)
-            co_return;
-        showError(app_messages::describeApiError(e));
+    ClientService::Fields fields = payload();
+    if (isAssociateClient() && m_associateId)
+        fields.append({QStringLiteral("associate_id"), *m_associateId});
+    if (status) {
+        QStringList missing;
+        for (const QVariant &m : status->value(QStringLiteral("missing_documents")).toList())
+            missing.append(m.toString());
+        fields.append(
+            {QStringLiteral("document_status"), status->value(QStringLiteral("document_status"))});
+        fields.append({QStringLiteral("missing_documents"), missing.join(QLatin1Char(','))});
+        fields.append({QStringLiteral("document_remarks"),
+                       status->value(QStringLiteral("document_remarks"))});
     }
-    m_saving = false;
-    emit savingChanged();
+    const ClientService::Files files = filesToSend();
+    const bool create = isCreate();
+    const qint64 id = m_customerId.value_or(0);
+    const QString type = m_type;
+    const send::SendStep step = [create, fields, files, id, type](QString) {
+        QCoro::Task<QVariantMap> call =
+            create ? ClientService::createDirectOnboarding(fields, files)
+                   : ClientService::updateDirectOnboarding(fields, files, id, type);
+        return onboarding_send::doneOf(std::move(call));
+    };
+    // A create that got no answer is looked up by its PAN: onboarded now as this type.
+    send::CheckStep check;
+    const QString pan = text(Text::Pan).trimmed().toUpper();
+    if (create && !pan.isEmpty())
+        check = [pan, type]() { return directOnboardedAs(pan, type); };
+    const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!*alive || !outcome.ok())
+        co_return;
+    saved(outcome.reply.toVariantMap(), outcome.confirmedByCheck);
+}
+
+void DirectOnboardingController::saved(const QVariantMap &reply, bool confirmedByCheck)
+{
+    const QString label = OnboardingTypeOptions::label(m_type);
+    m_send->reset();
+    if (isCreate()) {
+        QString code;
+        for (const char *key : {"client_code", "ba_code", "introducer_code"}) {
+            code = reply.value(QString::fromLatin1(key)).toString();
+            if (!code.isEmpty())
+                break;
+        }
+        clearForm();
+        m_baseline = snapshot();
+        emit scrollToTopRequested();
+        const QString msg =
+            confirmedByCheck ? QString() : reply.value(QStringLiteral("message")).toString();
+        if (!msg.trimmed().isEmpty())
+            showSuccess(msg);
+        else if (!code.isEmpty())
+            showSuccess(QStringLiteral("%1 created successfully (%2)").arg(label, code));
+        else
+            showSuccess(QStringLiteral("%1 created successfully").arg(label));
+        return;
+    }
+    m_baseline = snapshot();
+    const QString msg = reply.value(QStringLiteral("message")).toString();
+    showSuccess(msg.trimmed().isEmpty() ? QStringLiteral("%1 updated successfully").arg(label)
+                                        : msg);
+    emit closeRequested(true);
 }
 
 // ---- Edit-mode customer search
@@ -641,8 +675,8 @@ QCoro::Task<> DirectOnboardingController::searchCustomer(QString text)
 void DirectOnboardingController::selectCustomer(const QVariantMap &row)
 {
     const QVariant idValue = row.value(QStringLiteral("id"));
-    const std::optional<qint64> customer =
-        idValue.typeId() == QMetaType::QString ? std::nullopt
+    const std::optional<qint64> customer = idValue.typeId() == QMetaType::QString
+                                               ? std::nullopt
                                                : ClientOnboardingController::toInt(idValue);
     if (!customer) {
         showError(QStringLiteral("Invalid customer id"));

@@ -1,9 +1,10 @@
-#include "core/utils/date_utils.h"
 #include "features/clients/models/introducer_onboarding_controller.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
 #include "core/utils/upload_files.h"
 #include "features/clients/models/associate_onboarding_controller.h"
+#include "features/clients/models/onboarding_send.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
@@ -40,9 +41,21 @@ IntroducerOnboardingController::IntroducerOnboardingController(qint64 leadId, bo
                                                                QObject *parent)
     : OnboardingFormController(parent), m_leadId(leadId), m_reviewMode(reviewMode),
       m_address(new AssociateAddressBlock(AssociateAddressBlock::OnDistrict::ClearPincode,
-                                          AssociateAddressBlock::OnSame::TextsAndLists, this))
+                                          AssociateAddressBlock::OnSame::TextsAndLists, this)),
+      m_send(
+          new send::SendGuard(this, {QStringLiteral("the introducer"), QStringLiteral("saved")})),
+      m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &IOC::stateChanged);
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
+        if (tone != send::SendGuard::Tone::Success)
+            emit saveFailed(text);
+    };
+    m_send->setNotifier(notify);
+    connect(m_send, &send::SendGuard::busyChanged, this, &IOC::busyChanged);
+    m_reject->setNotifier(notify);
+    connect(m_reject, &send::SendGuard::busyChanged, this, &IOC::busyChanged);
 }
 
 IntroducerOnboardingController::~IntroducerOnboardingController()
@@ -70,12 +83,6 @@ void IntroducerOnboardingController::setLoading(bool loading)
     emit loadingChanged();
 }
 
-void IntroducerOnboardingController::setSaving(bool saving)
-{
-    m_saving = saving;
-    emit busyChanged();
-}
-
 void IntroducerOnboardingController::setText(Text field, const QString &value)
 {
     if (m_texts.value(field) == value)
@@ -96,7 +103,8 @@ QCoro::Task<> IntroducerOnboardingController::pickDate(QWidget *context)
     const QDate initial = m_dob.value_or(QDate(1990, 1, 1));
     const QDate first(1900, 1, 1);
     const QDate today = date_utils::todayIst();
-    QCoro::Task<std::optional<QDate>> dialog = master_date_picker::pick(context, initial, first, today);
+    QCoro::Task<std::optional<QDate>> dialog =
+        master_date_picker::pick(context, initial, first, today);
     const std::optional<QDate> picked = co_await dialog;
     if (*alive && picked)
         setDob(picked);
@@ -224,7 +232,8 @@ void IntroducerOnboardingController::applyRecord(const QVariantMap &reply)
     m_dob = parsed.isValid() ? std::optional<QDate>(parsed) : std::nullopt;
     m_address->apply(r);
     if (r.contains(QStringLiteral("record_status")))
-        m_recordStatus = AssociateOnboardingController::toInt(r.value(QStringLiteral("record_status")));
+        m_recordStatus =
+            AssociateOnboardingController::toInt(r.value(QStringLiteral("record_status")));
     emit stateChanged();
 }
 
@@ -257,7 +266,7 @@ QList<QPair<QString, QVariant>> IntroducerOnboardingController::introducerFields
 QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
 {
     const auto alive = m_alive;
-    if (m_saving || m_loading || m_reviewMode)
+    if (isSaving() || m_loading || m_reviewMode)
         co_return false;
     if (!m_loadError.isEmpty()) {
         emit saveFailed(QStringLiteral("The introducer record did not load. Retry loading it "
@@ -266,7 +275,6 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
     }
     if (m_validator && !m_validator())
         co_return false;
-    setSaving(true);
     // The communication address follows the permanent one up to the moment of saving.
     if (m_address->commSame())
         m_address->copyPermanentToCommunication();
@@ -275,49 +283,39 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
         if (m_picked.contains(key) && !m_files.value(key).isEmpty())
             files.append({key, m_files.value(key)});
     }
-    std::optional<QString> failure;
-    try {
-        const ClientService::Blanks blanks =
-            m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
-        const QList<QPair<QString, QVariant>> fields = introducerFields();
-        QCoro::Task<QVariantMap> submit =
-            ClientService::submitIntroducerOnboarding(m_leadId, fields, files, blanks);
-        co_await submit;
-    } catch (const std::exception &e) {
-        failure = introError(e);
-    }
+    const qint64 leadId = m_leadId;
+    const ClientService::Blanks blanks =
+        m_recordExists ? ClientService::Blanks::SendEmpty : ClientService::Blanks::Skip;
+    const QList<QPair<QString, QVariant>> fields = introducerFields();
+    const send::SendStep step = [leadId, fields, files, blanks](QString) {
+        QCoro::Task<QVariantMap> call =
+            ClientService::submitIntroducerOnboarding(leadId, fields, files, blanks);
+        return onboarding_send::doneOf(std::move(call));
+    };
+    // A first save that got no answer is looked up: the lead's introducer record exists.
+    send::CheckStep check;
+    if (!m_recordExists)
+        check = [leadId]() {
+            return onboarding_send::recordSaved(&ClientService::fetchIntroducerMaster, leadId,
+                                                QStringLiteral("introducer"));
+        };
+    const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!*alive)
-        co_return !failure;
-    if (!failure)
+        co_return outcome.ok();
+    if (outcome.ok())
         m_recordExists = true;
-    setSaving(false);
-    if (failure)
-        emit saveFailed(*failure);
-    co_return !failure;
+    co_return outcome.ok();
 }
 
 QCoro::Task<bool> IntroducerOnboardingController::reject(QString reason)
 {
     const auto alive = m_alive;
-    if (m_rejecting)
-        co_return false;
-    m_rejecting = true;
-    emit busyChanged();
-    std::optional<QString> failure;
-    try {
-        const QString product = QStringLiteral("INTRODUCER");
-        QCoro::Task<> request = ClientService::rejectMasterOnboarding(m_leadId, reason, product);
-        co_await request;
-    } catch (const std::exception &e) {
-        failure = introError(e);
-    }
-    if (!*alive)
-        co_return !failure;
-    if (!failure)
+    QCoro::Task<bool> sending =
+        onboarding_send::sendReject(m_reject, m_leadId, reason, QStringLiteral("INTRODUCER"));
+    const bool done = co_await std::move(sending);
+    if (*alive && done)
         PendingClientsQueue::reloadIfOpen();
-    m_rejecting = false;
-    emit busyChanged();
-    if (failure)
-        emit saveFailed(*failure);
-    co_return !failure;
+    co_return done;
 }

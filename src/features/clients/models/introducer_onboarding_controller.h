@@ -4,6 +4,7 @@
 // two addresses. It loads the stored record (or prefills from the lead), saves the form in one
 // request and sends the onboarding back to the LMS.
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/associate_address_block.h"
 #include "features/clients/models/onboarding_form_registry.h"
 
@@ -42,8 +43,9 @@ public:
     qint64 leadId() const { return m_leadId; }
     bool reviewMode() const { return m_reviewMode; }
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
-    bool isRejecting() const { return m_rejecting; }
+    bool isSaving() const { return m_send->isBusy(); }
+    send::SendGuard *sendGuard() const { return m_send; }
+    bool isRejecting() const { return m_reject->isBusy(); }
     QString loadError() const { return m_loadError; }
 
     QString leadDisplayName() const { return m_leadName; }
@@ -88,15 +90,12 @@ private:
     QCoro::Task<> loadRecord();
     void applyRecord(const QVariantMap &reply);
     void setLoading(bool loading);
-    void setSaving(bool saving);
 
     const qint64 m_leadId;
     const bool m_reviewMode;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     quint64 m_loadGeneration = 0;
     bool m_loading = true;
-    bool m_saving = false;
-    bool m_rejecting = false;
     bool m_recordExists = false;
     QString m_loadError;
     QString m_leadName, m_leadMobile, m_leadEmail, m_introducerCode;
@@ -106,5 +105,7 @@ private:
     QHash<QString, QString> m_files;
     QSet<QString> m_picked;
     AssociateAddressBlock *m_address = nullptr;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_reject = nullptr;
     std::function<bool()> m_validator;
 };

@@ -1,21 +1,44 @@
 #include "features/clients/models/lms_onboarding_associate_controller.h"
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/lms_onboarding_associate_form.h"
 #include "features/clients/models/lms_onboarding_associate_loader.h"
+#include "features/clients/models/onboarding_send.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 
+#include <QJsonObject>
 #include <QPointer>
-#include <QUuid>
 
-LmsAssociateOnboardingController::LmsAssociateOnboardingController(qint64 leadId,
-                                                                   QObject *parent)
-    : QObject(parent), m_leadId(leadId),
-      m_idempotencyKey(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      m_loader(new LmsAssociateFormLoader(leadId, this))
+LmsAssociateOnboardingController::LmsAssociateOnboardingController(qint64 leadId, QObject *parent)
+    : QObject(parent), m_leadId(leadId), m_loader(new LmsAssociateFormLoader(leadId, this)),
+      m_send(new send::SendGuard(this,
+                                 {QStringLiteral("the onboarding"), QStringLiteral("submitted")}))
 {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
+        if (tone == send::SendGuard::Tone::Error)
+            emit problem(QStringLiteral("Error: ") + text);
+        else
+            emit notice(text);
+    };
+    m_send->setNotifier(notify);
+    // A type change shows its own failure; its time-out texts go where the submission's do.
+    m_typeSend =
+        new send::SendGuard(this, {QStringLiteral("the onboarding type"), QStringLiteral("saved")});
+    m_typeSend->setShowsErrors(false);
+    m_typeSend->setNotifier(notify);
+    connect(m_typeSend, &send::SendGuard::busyChanged, this,
+            &LmsAssociateOnboardingController::changed);
+    connect(m_send, &send::SendGuard::busyChanged, this,
+            &LmsAssociateOnboardingController::changed);
     connect(m_loader, &LmsAssociateFormLoader::changed, this,
             &LmsAssociateOnboardingController::changed);
+}
+
+bool LmsAssociateOnboardingController::isSubmitting() const
+{
+    return m_send->isBusy();
 }
 
 LmsAssociateFormState &LmsAssociateOnboardingController::state()
@@ -55,22 +78,34 @@ QCoro::Task<> LmsAssociateOnboardingController::load()
 
 QCoro::Task<> LmsAssociateOnboardingController::changeType(QString code)
 {
-    if (code == state().selectedType || m_changingType || !loaded())
+    if (code == state().selectedType || isChangingType() || !loaded())
         co_return;
     QPointer<LmsAssociateOnboardingController> self(this);
-    m_changingType = true;
-    emit changed();
-    const lms_onboarding_state::SavedType saved =
-        co_await lms_onboarding_state::saveType(m_leadId, code, QStringLiteral("ASSOCIATE"));
-    if (!self)
+    const qint64 leadId = m_leadId;
+    const QString fallback = QStringLiteral("ASSOCIATE");
+    const send::SendStep step = [leadId, code, fallback](QString) {
+        return lms_onboarding_state::sendType(leadId, code, fallback);
+    };
+    const send::CheckStep check = [leadId, code, fallback]() {
+        return lms_onboarding_state::checkType(&ClientService::fetchLMSAssociate, leadId, code,
+                                               fallback);
+    };
+    const QJsonObject body{{QStringLiteral("onboarding_type"), code}};
+    const QByteArray fingerprint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> sending = m_typeSend->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_changingType = false;
-    if (saved.error.isEmpty() && OnboardingTypeOptions::isAssociateSide(saved.type))
-        state().selectedType = saved.type;
+    const QString savedType = outcome.reply.value(QStringLiteral("onboarding_type")).toString();
+    const QString error =
+        outcome.ok() ? QString()
+                     : QStringLiteral("Could not change onboarding type: ") + outcome.message;
+    if (error.isEmpty() && OnboardingTypeOptions::isAssociateSide(savedType))
+        state().selectedType = savedType;
     emit changed();
-    if (!saved.error.isEmpty())
-        emit problem(saved.error);
-    else if (!OnboardingTypeOptions::isAssociateSide(saved.type))
+    if (!error.isEmpty())
+        emit problem(error);
+    else if (!OnboardingTypeOptions::isAssociateSide(savedType))
         emit switchToClientForm();
 }
 
@@ -84,20 +119,22 @@ QCoro::Task<> LmsAssociateOnboardingController::submit()
         co_return;
     }
     QPointer<LmsAssociateOnboardingController> self(this);
-    m_submitting = true;
-    emit changed();
-    const ClientService::Fields fields = lms_associate_form::textFields(state(), m_idempotencyKey);
+    const ClientService::Fields fields = lms_associate_form::textFields(state(), QString());
     const ClientService::Files files = lms_associate_form::uploads(state());
-    const lms_onboarding_state::SubmitOutcome outcome = co_await lms_onboarding_state::submitOnce(
-        m_leadId, m_lastSubmitFailed, &ClientService::fetchLMSAssociate, state().selectedType,
-        fields, files);
-    if (!self)
+    const qint64 leadId = m_leadId;
+    const QString type = state().selectedType;
+    const send::SendStep step = [leadId, type, fields, files](QString key) {
+        return lms_onboarding_state::sendForm(leadId, type, fields, files, key);
+    };
+    const send::CheckStep check = [leadId]() {
+        return lms_onboarding_state::checkOnRecord(&ClientService::fetchLMSAssociate, leadId);
+    };
+    const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_submitting = false;
-    m_lastSubmitFailed = outcome.kind == lms_onboarding_state::SubmitOutcome::Kind::Failed;
     emit changed();
-    if (m_lastSubmitFailed)
-        emit problem(outcome.error);
-    else
+    if (outcome.ok())
         emit submitted();
 }

@@ -1,17 +1,17 @@
 #pragma once
 
 // The LMS associate onboarding form of a won lead: loads the associate record once (beside the
-// relationship-manager choices), saves type changes and sends the submission. A resubmit after
-// a failure first reloads the lead's state, and every submission of the form carries the same
-// idempotency key, so a time-out cannot onboard the lead twice.
+// relationship-manager choices), saves type changes and sends the submission through its send
+// guard: after a time-out the lead's record is reloaded, and a lead whose onboarding is on
+// record counts as submitted instead of being sent again.
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/lms_onboarding_state.h"
 
 #include <QObject>
 #include <qcoro/qcorotask.h>
 
 class LmsAssociateFormLoader;
-
 class LmsAssociateOnboardingController : public QObject
 {
     Q_OBJECT
@@ -26,9 +26,10 @@ public:
     bool loaded() const;
     bool isLoading() const;
     QString loadError() const;
-    bool isSubmitting() const { return m_submitting; }
-    bool isChangingType() const { return m_changingType; }
-    bool canSubmit() const { return loaded() && !m_submitting; }
+    bool isSubmitting() const;
+    bool isChangingType() const { return m_typeSend->isBusy(); }
+    bool canSubmit() const { return loaded() && !isSubmitting(); }
+    send::SendGuard *sendGuard() const { return m_send; }
 
     // Loads while nothing was loaded yet (first start, retry); never overwrites typing.
     QCoro::Task<> load();
@@ -38,15 +39,15 @@ public:
 Q_SIGNALS:
     void changed();
     void problem(const QString &message);
+    // A note of the send guard that is not a failure (no answer in time, checking).
+    void notice(const QString &message);
     // The saved type is a client or introducer type: the client form takes over.
     void switchToClientForm();
     void submitted();
 
 private:
     qint64 m_leadId;
-    QString m_idempotencyKey;
     LmsAssociateFormLoader *m_loader = nullptr;
-    bool m_submitting = false;
-    bool m_changingType = false;
-    bool m_lastSubmitFailed = false;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_typeSend = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "features/clients/models/lms_onboarding_associate_loader.h"
 
 #include "core/app_error.h"
+#include "features/clients/models/onboarding_send.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
 #include <exception>
@@ -46,45 +48,84 @@ QCoro::Task<Reply> awaitReply(QCoro::Task<QVariantMap> request)
     }
 }
 
-QCoro::Task<SavedType> saveType(qint64 leadId, QString code, QString fallback)
+namespace {
+
+QString typeOf(const QVariantMap &record, const QString &fallback)
 {
+    const QVariantMap lead = record.value(QStringLiteral("lead")).toMap();
+    const QVariant type =
+        lead.contains("onboarding_type") && !lead.value("onboarding_type").isNull()
+            ? lead.value("onboarding_type")
+            : lead.value("client_type");
+    return OnboardingTypeOptions::normalize(type.toString(), fallback);
+}
+
+QCoro::Task<std::optional<QJsonObject>> typeOnRecord(RecordFetch reload, qint64 leadId,
+                                                     QString code, QString fallback)
+{
+    const QVariantMap record = co_await reload(leadId);
+    const QString saved = typeOf(record, fallback);
+    if (saved != OnboardingTypeOptions::normalize(code, fallback))
+        co_return std::nullopt;
+    co_return QJsonObject{{QStringLiteral("onboarding_type"), saved}};
+}
+
+} // namespace
+
+QCoro::Task<send::Outcome> sendType(qint64 leadId, QString code, QString fallback)
+{
+    std::exception_ptr thrown;
     try {
         const QVariantMap reply = co_await ClientService::saveLMSOnboardingType(leadId, code);
         const QVariant saved = reply.value("onboarding_type");
-        co_return SavedType{OnboardingTypeOptions::normalize(
-                                saved.isNull() || !saved.isValid() ? code : saved.toString(),
-                                fallback),
-                            {}};
-    } catch (const std::exception &e) {
-        co_return SavedType{{}, QStringLiteral("Could not change onboarding type: ") +
-                                    failureText(e)};
+        const QString type = OnboardingTypeOptions::normalize(
+            saved.isNull() || !saved.isValid() ? code : saved.toString(), fallback);
+        const QJsonObject answer{{QStringLiteral("onboarding_type"), type}};
+        co_return send::Outcome::done(answer);
+    } catch (...) {
+        thrown = std::current_exception();
     }
+    co_return send::Outcome::fromError(thrown);
 }
 
-QCoro::Task<SubmitOutcome> submitOnce(qint64 leadId, bool recheck, RecordFetch reload,
-                                      QString type, ClientService::Fields fields,
-                                      ClientService::Files files)
+QCoro::Task<send::CheckResult> checkType(RecordFetch reload, qint64 leadId, QString code,
+                                         QString fallback)
 {
-    try {
-        if (recheck) {
-            const QVariantMap record = co_await reload(leadId);
-            if (onboardingOnRecord(record))
-                co_return SubmitOutcome{SubmitOutcome::Kind::OnRecord, {}};
-        }
-        co_await ClientService::submitLMSOnboarding(leadId, type, fields, files);
-        co_return SubmitOutcome{SubmitOutcome::Kind::Sent, {}};
-    } catch (const std::exception &e) {
-        co_return SubmitOutcome{SubmitOutcome::Kind::Failed,
-                                QStringLiteral("Error: ") + failureText(e)};
-    }
+    QCoro::Task<std::optional<QJsonObject>> lookUp = typeOnRecord(reload, leadId, code, fallback);
+    co_return co_await onboarding_send::foundOf(std::move(lookUp));
+}
+
+QCoro::Task<send::Outcome> sendForm(qint64 leadId, QString type, ClientService::Fields fields,
+                                    ClientService::Files files, QString key)
+{
+    const ClientService::Fields keyed = onboarding_send::withKey(std::move(fields), key);
+    QCoro::Task<> call = ClientService::submitLMSOnboarding(leadId, type, keyed, files);
+    co_return co_await onboarding_send::doneOfVoid(std::move(call));
+}
+
+namespace {
+
+QCoro::Task<std::optional<QJsonObject>> recordIfOnRecord(RecordFetch reload, qint64 leadId)
+{
+    const QVariantMap record = co_await reload(leadId);
+    if (onboardingOnRecord(record))
+        co_return QJsonObject::fromVariantMap(record);
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<send::CheckResult> checkOnRecord(RecordFetch reload, qint64 leadId)
+{
+    QCoro::Task<std::optional<QJsonObject>> lookUp = recordIfOnRecord(reload, leadId);
+    co_return co_await onboarding_send::foundOf(std::move(lookUp));
 }
 
 } // namespace lms_onboarding_state
 
 LmsAssociateFormLoader::LmsAssociateFormLoader(qint64 leadId, QObject *parent)
     : QObject(parent), m_leadId(leadId)
-{
-}
+{}
 
 QCoro::Task<> LmsAssociateFormLoader::load()
 {

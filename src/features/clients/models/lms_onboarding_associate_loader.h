@@ -3,8 +3,9 @@
 // Start-up of the LMS associate form of a won lead: its record and the relationship-manager
 // choices, loaded side by side. The record is applied once; a failed load, a reply without a
 // lead or a value of the wrong kind leaves an error to show with a retry. Also the steps both
-// LMS forms share: user choices, type saves and the submission that is never sent twice.
+// LMS forms share: user choices, type saves, the submission and its check after a time-out.
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/lms_onboarding_state.h"
 
 #include <QObject>
@@ -26,28 +27,20 @@ QString failureText(const std::exception &e);
 // lead detail no longer offers onboarding for): a resubmit must not send it again.
 bool onboardingOnRecord(const QVariantMap &reply);
 
-// A type change saved on the server: the saved code (the reply's, else the chosen one,
-// normalised with fallback), or the failure's text.
-struct SavedType
-{
-    QString type;
-    QString error;
-};
-QCoro::Task<SavedType> saveType(qint64 leadId, QString code, QString fallback);
-
-// One submission of an LMS form. With recheck (an earlier attempt failed and may have reached
-// the server) the lead's record is reloaded first and a lead whose onboarding is on record is
-// not sent again.
-struct SubmitOutcome
-{
-    enum class Kind { Sent, OnRecord, Failed };
-    Kind kind = Kind::Failed;
-    QString error; // "Error: " and the failure's text
-};
+// A type change as a send step: Done with the saved code as "onboarding_type" (the reply's,
+// else the chosen one, normalised with fallback). Its check after a time-out reloads the lead:
+// found when the record's type is the chosen one.
+QCoro::Task<send::Outcome> sendType(qint64 leadId, QString code, QString fallback);
 using RecordFetch = QCoro::Task<QVariantMap> (*)(qint64 leadId);
-QCoro::Task<SubmitOutcome> submitOnce(qint64 leadId, bool recheck, RecordFetch reload,
-                                      QString type, ClientService::Fields fields,
-                                      ClientService::Files files);
+QCoro::Task<send::CheckResult> checkType(RecordFetch reload, qint64 leadId, QString code,
+                                         QString fallback);
+
+// One send of an LMS form, the guard's key in its key field.
+QCoro::Task<send::Outcome> sendForm(qint64 leadId, QString type, ClientService::Fields fields,
+                                    ClientService::Files files, QString key);
+// The check after a time-out: the lead's record reloaded; found when its onboarding is on
+// record, so a resend never onboards the lead twice.
+QCoro::Task<send::CheckResult> checkOnRecord(RecordFetch reload, qint64 leadId);
 } // namespace lms_onboarding_state
 
 class LmsAssociateFormLoader : public QObject

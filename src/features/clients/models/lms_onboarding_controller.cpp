@@ -1,21 +1,43 @@
 #include "features/clients/models/lms_onboarding_controller.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "features/clients/models/lms_onboarding_associate_loader.h"
 #include "features/clients/models/lms_onboarding_choices.h"
+#include "features/clients/models/onboarding_send.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/services/leads_service.h"
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QUuid>
 #include <exception>
 
 LmsOnboardingController::LmsOnboardingController(qint64 leadId, QObject *parent)
     : QObject(parent), m_leadId(leadId),
-      m_idempotencyKey(QUuid::createUuid().toString(QUuid::WithoutBraces))
+      m_send(new send::SendGuard(this,
+                                 {QStringLiteral("the onboarding"), QStringLiteral("submitted")}))
 {
+    const send::SendGuard::Notifier notify = [this](const QString &text,
+                                                    send::SendGuard::Tone tone) {
+        if (tone == send::SendGuard::Tone::Error)
+            emit problem(QStringLiteral("Error: ") + text);
+        else
+            emit notice(text);
+    };
+    m_send->setNotifier(notify);
+    // A type change shows its own failure; its time-out texts go where the submission's do.
+    m_typeSend =
+        new send::SendGuard(this, {QStringLiteral("the onboarding type"), QStringLiteral("saved")});
+    m_typeSend->setShowsErrors(false);
+    m_typeSend->setNotifier(notify);
+    connect(m_typeSend, &send::SendGuard::busyChanged, this, &LmsOnboardingController::changed);
+    connect(m_send, &send::SendGuard::busyChanged, this, &LmsOnboardingController::changed);
+}
+
+bool LmsOnboardingController::isSubmitting() const
+{
+    return m_send->isBusy();
 }
 
 QCoro::Task<> LmsOnboardingController::load()
@@ -77,31 +99,43 @@ QCoro::Task<> LmsOnboardingController::fetchAssociates()
 
 QCoro::Task<> LmsOnboardingController::changeType(QString code)
 {
-    if (code == m_state.onboardingType || m_changingType || !m_loaded)
+    if (code == m_state.onboardingType || isChangingType() || !m_loaded)
         co_return;
     QPointer<LmsOnboardingController> self(this);
-    m_changingType = true;
-    emit changed();
-    const lms_onboarding_state::SavedType saved =
-        co_await lms_onboarding_state::saveType(m_leadId, code, QStringLiteral("CLIENT"));
-    if (!self)
+    const qint64 leadId = m_leadId;
+    const QString fallback = QStringLiteral("CLIENT");
+    const send::SendStep step = [leadId, code, fallback](QString) {
+        return lms_onboarding_state::sendType(leadId, code, fallback);
+    };
+    const send::CheckStep check = [leadId, code, fallback]() {
+        return lms_onboarding_state::checkType(&ClientService::fetchLMSOnboarding, leadId, code,
+                                               fallback);
+    };
+    const QJsonObject body{{QStringLiteral("onboarding_type"), code}};
+    const QByteArray fingerprint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> sending = m_typeSend->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_changingType = false;
-    if (!saved.error.isEmpty()) {
+    const QString savedType = outcome.reply.value(QStringLiteral("onboarding_type")).toString();
+    const QString error =
+        outcome.ok() ? QString()
+                     : QStringLiteral("Could not change onboarding type: ") + outcome.message;
+    if (!error.isEmpty()) {
         emit changed();
-        emit problem(saved.error);
+        emit problem(error);
         co_return;
     }
-    if (OnboardingTypeOptions::isAssociateSide(saved.type)) {
+    if (OnboardingTypeOptions::isAssociateSide(savedType)) {
         emit changed();
         emit switchToAssociateForm();
         co_return;
     }
-    m_state.onboardingType = saved.type;
-    if (!OnboardingTypeOptions::needsAssociate(saved.type))
+    m_state.onboardingType = savedType;
+    if (!OnboardingTypeOptions::needsAssociate(savedType))
         m_state.associateId.reset();
     emit changed();
-    if (OnboardingTypeOptions::needsAssociate(saved.type))
+    if (OnboardingTypeOptions::needsAssociate(savedType))
         co_await fetchAssociates();
 }
 
@@ -143,22 +177,24 @@ QCoro::Task<> LmsOnboardingController::submit()
         co_return;
     }
     QPointer<LmsOnboardingController> self(this);
-    m_submitting = true;
-    emit changed();
-    const ClientService::Fields fields = m_state.textFields(m_idempotencyKey);
+    const ClientService::Fields fields = m_state.textFields(QString());
     const ClientService::Files files = m_state.uploads();
-    const lms_onboarding_state::SubmitOutcome outcome = co_await lms_onboarding_state::submitOnce(
-        m_leadId, m_lastSubmitFailed, &ClientService::fetchLMSOnboarding, m_state.onboardingType,
-        fields, files);
-    if (!self)
+    const qint64 leadId = m_leadId;
+    const QString type = m_state.onboardingType;
+    const send::SendStep step = [leadId, type, fields, files](QString key) {
+        return lms_onboarding_state::sendForm(leadId, type, fields, files, key);
+    };
+    const send::CheckStep check = [leadId]() {
+        return lms_onboarding_state::checkOnRecord(&ClientService::fetchLMSOnboarding, leadId);
+    };
+    const QByteArray fingerprint = onboarding_send::fingerprint(fields, files);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    m_submitting = false;
-    m_lastSubmitFailed = outcome.kind == lms_onboarding_state::SubmitOutcome::Kind::Failed;
-    if (outcome.kind == lms_onboarding_state::SubmitOutcome::Kind::OnRecord)
+    if (outcome.confirmedByCheck)
         m_state.locked = true;
     emit changed();
-    if (m_lastSubmitFailed)
-        emit problem(outcome.error);
-    else
+    if (outcome.ok())
         emit submitted();
 }

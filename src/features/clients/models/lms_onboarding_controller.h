@@ -1,13 +1,15 @@
 #pragma once
 
 // The LMS client onboarding form of a won lead: loads the lead's record once, the
-// relationship-manager choices beside it, saves type changes and sends the submission. A
-// resubmit after a failure first reloads the lead's state, and every submission of the form
-// carries the same idempotency key, so a time-out cannot onboard the lead twice.
+// relationship-manager choices beside it, saves type changes and sends the submission through
+// its send guard: after a time-out the lead's record is reloaded, and a lead whose onboarding
+// is on record counts as submitted instead of being sent again.
 
+#include "core/send/send_guard.h"
 #include "features/clients/models/lms_onboarding_state.h"
 
 #include <QObject>
+#include <QString>
 #include <qcoro/qcorotask.h>
 
 class LmsOnboardingController : public QObject
@@ -24,9 +26,10 @@ public:
     bool loaded() const { return m_loaded; }
     bool isLoading() const { return m_loading; }
     QString loadError() const { return m_loadError; }
-    bool isSubmitting() const { return m_submitting; }
-    bool isChangingType() const { return m_changingType; }
-    bool canSubmit() const { return m_loaded && !m_submitting && !m_state.locked; }
+    bool isSubmitting() const;
+    bool isChangingType() const { return m_typeSend->isBusy(); }
+    bool canSubmit() const { return m_loaded && !isSubmitting() && !m_state.locked; }
+    send::SendGuard *sendGuard() const { return m_send; }
 
     // The record and the user list side by side. The record is applied once: a later call
     // (retry) loads only while nothing was loaded.
@@ -41,6 +44,8 @@ public:
 Q_SIGNALS:
     void changed();
     void problem(const QString &message);
+    // A note of the send guard that is not a failure (no answer in time, checking).
+    void notice(const QString &message);
     // The saved type is on the associate side: the associate form takes over.
     void switchToAssociateForm();
     void submitted();
@@ -50,14 +55,12 @@ private:
     QCoro::Task<> loadUsers();
 
     qint64 m_leadId;
-    QString m_idempotencyKey;
+    send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_typeSend = nullptr;
     LmsClientFormState m_state;
     QList<LmsUserChoice> m_rmChoices;
     QList<QVariantMap> m_results;
     bool m_loaded = false;
     bool m_loading = false;
-    bool m_submitting = false;
-    bool m_changingType = false;
-    bool m_lastSubmitFailed = false;
     QString m_loadError;
 };

@@ -6,6 +6,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/models/pending_clients_queue.h"
@@ -108,8 +109,15 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
         });
     }
     connect(back, &QAbstractButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this);
+        const QPointer<ClientOnboardingScreen> self(this);
+        const auto close = [self] {
+            if (Navigator *nav = self ? Navigator::of(self) : nullptr)
+                nav->closeRoute(self);
+        };
+        if (m_leave)
+            m_leave->leave(close);
+        else
+            close();
     });
     main->addWidget(bar);
 
@@ -126,6 +134,9 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
     m_error = new ErrorRetryBlock(m_body);
     m_error->setObjectName(QStringLiteral("loadError"));
     m_scroll = new QScrollArea(m_body);
+    // Typing in the entry form is not dropped without asking (the form is rebuilt by width).
+    if (!m_reviewMode)
+        m_leave = new LeaveGuard(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_body->addWidget(m_loadingView);
@@ -214,6 +225,8 @@ void ClientOnboardingScreen::rebuildForm()
         Q_UNUSED(t);
     });
     m_scroll->setWidget(m_form);
+    if (m_leave)
+        m_leave->watch(m_form);
     refreshBusy();
 }
 
@@ -259,6 +272,8 @@ QCoro::Task<> ClientOnboardingScreen::submit()
     if (!saved || !self)
         co_return;
     app_messages::showSuccessMessage(QStringLiteral("Client submitted successfully!"));
+    if (m_leave)
+        m_leave->markClean();
     if (Navigator *nav = Navigator::of(this))
         nav->closeRoute(this, true);
 }
@@ -269,20 +284,14 @@ QCoro::Task<bool> ClientOnboardingScreen::rejectEntry(QString reason)
     QPointer<ClientOnboardingScreen> self(this);
     const std::shared_ptr<Ctl> controller = m_controller;
     const qint64 leadId = m_leadId;
-    controller->setRejecting(true);
-    bool done = false;
-    try {
-        QCoro::Task<> request = ClientService::rejectMasterOnboarding(leadId, reason);
-        co_await request;
-        done = true;
-    } catch (const std::exception &e) {
-        app_messages::showErrorMessage(e);
-    }
-    controller->setRejecting(false);
+    QCoro::Task<bool> sending = controller->reject(reason);
+    const bool done = co_await std::move(sending);
     if (!done)
         co_return false;
     PendingClientsQueue::reloadIfOpen();
     onboarding_form_registry::removeIfOwn(Ctl::tagFor(leadId), controller.get());
+    if (self && self->m_leave)
+        self->m_leave->markClean();
     if (self) {
         if (Navigator *nav = Navigator::of(self))
             nav->closeRoute(self, true);

@@ -13,6 +13,7 @@
 class ClientOnboardingController;
 class ClientOnboardingForm;
 class ErrorRetryBlock;
+class LeaveGuard;
 class OnboardingRejectButton;
 class QLabel;
 class QPushButton;
@@ -65,5 +66,6 @@ private:
     QWidget *m_loadingView = nullptr;
     ErrorRetryBlock *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;
+    LeaveGuard *m_leave = nullptr; // entry mode only
     ClientOnboardingForm *m_form = nullptr;
 };

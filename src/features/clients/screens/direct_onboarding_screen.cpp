@@ -5,11 +5,11 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "features/clients/models/direct_onboarding_controller.h"
 #include "features/clients/models/onboarding_form_registry.h"
 #include "features/clients/widgets/direct_onboarding_form.h"
 #include "features/leads/models/onboarding_type_options.h"
-#include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/shell/widgets/common_app_bar.h"
 
@@ -82,22 +82,26 @@ QWidget *directResultCard(const QVariantMap &row, QWidget *parent, std::function
     title->setStyleSheet(QStringLiteral("font-weight:700;"));
     texts->addWidget(title);
     auto *chips = new QHBoxLayout;
-    auto *pill = directPlainLabel(OnboardingTypeOptions::label(type), card, QStringLiteral("cardType"));
+    auto *pill =
+        directPlainLabel(OnboardingTypeOptions::label(type), card, QStringLiteral("cardType"));
     pill->setStyleSheet(QStringLiteral("color:%1;border:1px solid %1;border-radius:8px;"
                                        "padding:1px 6px;font-size:11px;")
                             .arg(colour.name()));
     chips->addWidget(pill);
     auto *chip = directPlainLabel(code.isEmpty() ? QStringLiteral("No code") : code, card,
                                   QStringLiteral("cardCode"));
-    chip->setStyleSheet(code.isEmpty() ? QStringLiteral("color:#94A3B8;font-size:11px;")
-                                       : QStringLiteral("color:%1;font-size:11px;").arg(colour.name()));
+    chip->setStyleSheet(code.isEmpty()
+                            ? QStringLiteral("color:#94A3B8;font-size:11px;")
+                            : QStringLiteral("color:%1;font-size:11px;").arg(colour.name()));
     chips->addWidget(chip);
     chips->addStretch();
     texts->addLayout(chips);
     if (!phone.isEmpty())
-        texts->addWidget(directPlainLabel(QStringLiteral("☎ ") + phone, card, QStringLiteral("cardPhone")));
+        texts->addWidget(
+            directPlainLabel(QStringLiteral("☎ ") + phone, card, QStringLiteral("cardPhone")));
     if (!email.isEmpty())
-        texts->addWidget(directPlainLabel(QStringLiteral("✉ ") + email, card, QStringLiteral("cardEmail")));
+        texts->addWidget(
+            directPlainLabel(QStringLiteral("✉ ") + email, card, QStringLiteral("cardEmail")));
     line->addLayout(texts, 1);
     auto *edit = new QLabel(card);
     edit->setPixmap(icons::icon(QStringLiteral("edit"), colour, 18).pixmap(18, 18));
@@ -116,7 +120,8 @@ public:
     {
         setObjectName(QStringLiteral("directFooter"));
         setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#directFooter{background:white;border-top:1px solid #E2E8F0;}"));
+        setStyleSheet(
+            QStringLiteral("#directFooter{background:white;border-top:1px solid #E2E8F0;}"));
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(16, 10, 16, 10);
         m_row->addWidget(note);
@@ -206,13 +211,9 @@ DirectOnboardingScreen::DirectOnboardingScreen(QString mode, QString customerTyp
     // Registering starts the controller (option lists, then the record in the edit face).
     onboarding_form_registry::put(m_tag, m_ctl);
 
+    // Back waits while a save runs; otherwise the leave guard asks before typing is dropped.
     const QPointer<DirectOnboardingScreen> self(this);
-    Navigator::setBackHandler(this, [self] {
-        if (!self || self->m_allowPop || self->isEditSearch())
-            return false;
-        self->requestLeave();
-        return true;
-    });
+    Navigator::setBackHandler(this, [self] { return self && self->m_ctl->isSaving(); });
 }
 
 DirectOnboardingScreen::~DirectOnboardingScreen()
@@ -235,7 +236,8 @@ bool DirectOnboardingScreen::isLoading() const
 void DirectOnboardingScreen::buildFormFace(QVBoxLayout *)
 {
     m_loadingView = new QWidget(m_pages);
-    (new QVBoxLayout(m_loadingView))->addWidget(new AppLoader(40, {}, m_loadingView), 0, Qt::AlignCenter);
+    (new QVBoxLayout(m_loadingView))
+        ->addWidget(new AppLoader(40, {}, m_loadingView), 0, Qt::AlignCenter);
     m_pages->addWidget(m_loadingView);
 
     m_formView = new QWidget(m_pages);
@@ -258,10 +260,10 @@ void DirectOnboardingScreen::buildFormFace(QVBoxLayout *)
     m_scroll->setWidget(holder);
     formColumn->addWidget(m_scroll, 1);
 
-    m_footerNote = directPlainLabel(m_ctl->isCreate()
-                                        ? QStringLiteral("Fields marked * are required")
-                                        : QStringLiteral("Changes are saved to the customer's record"),
-                                    m_formView, QStringLiteral("footerNote"));
+    m_footerNote = directPlainLabel(
+        m_ctl->isCreate() ? QStringLiteral("Fields marked * are required")
+                          : QStringLiteral("Changes are saved to the customer's record"),
+        m_formView, QStringLiteral("footerNote"));
     m_cancel = new QPushButton(QStringLiteral("Cancel"), m_formView);
     m_cancel->setObjectName(QStringLiteral("directCancel"));
     m_primary = new QPushButton(m_formView);
@@ -269,9 +271,18 @@ void DirectOnboardingScreen::buildFormFace(QVBoxLayout *)
     formColumn->addWidget(new DirectFooter(m_footerNote, m_cancel, m_primary, m_formView));
     m_pages->addWidget(m_formView);
 
-    m_ctl->setFieldValidator([form = QPointer<DirectOnboardingForm>(m_form)] {
-        return !form || form->validate();
-    });
+    m_ctl->setFieldValidator(
+        [form = QPointer<DirectOnboardingForm>(m_form)] { return !form || form->validate(); });
+    m_leave = new LeaveGuard(m_form);
+    // The controller knows every unsaved change (picked files too), against its last load or save.
+    const auto followChanges = [this] {
+        if (m_ctl->hasUnsavedChanges())
+            m_leave->markDirty();
+        else
+            m_leave->markClean();
+    };
+    connect(m_ctl.get(), &DSCtl::stateChanged, m_leave, followChanges);
+    connect(m_ctl.get(), &DSCtl::textChanged, m_leave, followChanges);
     connect(m_cancel, &QPushButton::clicked, this, [this] { requestLeave(); });
     connect(m_primary, &QPushButton::clicked, this, [this] { detach(m_ctl->save(this)); });
     connect(m_ctl.get(), &DSCtl::loadingChanged, this, [this] {
@@ -310,8 +321,8 @@ void DirectOnboardingScreen::refreshFooter()
     else
         m_primary->setText(m_ctl->isIntroducer() ? QStringLiteral("Update")
                                                  : QStringLiteral("Send for Approval"));
-    m_primary->setIcon(icons::icon(saving ? QStringLiteral("hourglass_top") : QStringLiteral("check"),
-                                   Qt::white));
+    m_primary->setIcon(
+        icons::icon(saving ? QStringLiteral("hourglass_top") : QStringLiteral("check"), Qt::white));
     m_primary->setEnabled(!isLoading() && !saving && !m_ctl->panBoth());
     m_cancel->setEnabled(!saving);
 }
@@ -330,33 +341,23 @@ void DirectOnboardingScreen::resizeEvent(QResizeEvent *event)
 
 void DirectOnboardingScreen::requestLeave(const QVariant &result)
 {
-    detach(leave(result));
-}
-
-QCoro::Task<> DirectOnboardingScreen::leave(QVariant result)
-{
-    if (m_allowPop) {
+    if (m_ctl->isSaving())
+        return;
+    if (!m_leave) {
         closeWith(result);
-        co_return;
+        return;
     }
-    if (m_asking || m_ctl->isSaving())
-        co_return;
-    if (m_ctl->hasUnsavedChanges()) {
-        const QPointer<DirectOnboardingScreen> self(this);
-        m_asking = true;
-        const bool discard = co_await recovery_form_widgets::confirmRecoveryDiscard(this);
-        if (!self)
-            co_return;
-        m_asking = false;
-        if (!discard)
-            co_return;
-    }
-    closeWith(result);
+    const QPointer<DirectOnboardingScreen> self(this);
+    m_leave->leave([self, result] {
+        if (self)
+            self->closeWith(result);
+    });
 }
 
 void DirectOnboardingScreen::closeWith(const QVariant &result)
 {
-    m_allowPop = true;
+    if (m_leave)
+        m_leave->markClean();
     if (Navigator *nav = Navigator::of(this))
         nav->closeRoute(this, result);
 }
@@ -404,7 +405,8 @@ void DirectOnboardingScreen::buildSearchFace(QVBoxLayout *)
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch();
     auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(icons::icon(QStringLiteral("person_search"), QColor(0x94A3B8), 64).pixmap(64, 64));
+    emptyIcon->setPixmap(
+        icons::icon(QStringLiteral("person_search"), QColor(0x94A3B8), 64).pixmap(64, 64));
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     m_emptyTitle = directPlainLabel({}, empty, QStringLiteral("searchEmptyTitle"));
     m_emptyTitle->setStyleSheet(QStringLiteral("font-size:16px;font-weight:600;"));
@@ -436,11 +438,13 @@ void DirectOnboardingScreen::buildSearchFace(QVBoxLayout *)
 void DirectOnboardingScreen::refreshSearch()
 {
     const bool panOnly = m_ctl->panOnlySearch();
-    m_searchLine->setText(panOnly ? QStringLiteral("Your access matches customers on PAN only.")
-                                  : QStringLiteral("Clients, associates and introducers -- pick one "
-                                                   "to open its details."));
-    m_search->setPlaceholderText(panOnly ? QStringLiteral("Search by PAN number...")
-                                         : QStringLiteral("Search by name, code, phone or email..."));
+    m_searchLine->setText(panOnly
+                              ? QStringLiteral("Your access matches customers on PAN only.")
+                              : QStringLiteral("Clients, associates and introducers -- pick one "
+                                               "to open its details."));
+    m_search->setPlaceholderText(panOnly
+                                     ? QStringLiteral("Search by PAN number...")
+                                     : QStringLiteral("Search by name, code, phone or email..."));
     m_searchProgress->setVisible(m_ctl->isSearchingCustomers());
     const QList<QVariantMap> rows = m_ctl->customerResults();
     if (rows.isEmpty()) {

@@ -17,6 +17,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class LeaveGuard;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -37,8 +38,8 @@ public:
     bool isLoading() const;
     QString tag() const { return m_tag; }
 
-    // Every back request of the form faces: ignored while saving, asks before dropping unsaved
-    // changes, else closes with result.
+    // The form's Cancel: ignored while saving, asks before dropping unsaved changes, else
+    // closes with result.
     void requestLeave(const QVariant &result = {});
 
 protected:
@@ -50,7 +51,6 @@ private:
     void refreshSearch();
     void refreshFooter();
     void refreshBar();
-    QCoro::Task<> leave(QVariant result);
     void closeWith(const QVariant &result);
 
     const QString m_mode;
@@ -58,8 +58,6 @@ private:
     const std::optional<qint64> m_customerId;
     QString m_tag;
     std::shared_ptr<DirectOnboardingController> m_ctl;
-    bool m_allowPop = false;
-    bool m_asking = false;
     bool m_waitingForDetail = false;
 
     CommonAppBar *m_bar = nullptr;
@@ -70,6 +68,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QHBoxLayout *m_formMargins = nullptr;
     DirectOnboardingForm *m_form = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QLabel *m_footerNote = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_primary = nullptr;

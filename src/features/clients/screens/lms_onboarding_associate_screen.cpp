@@ -2,7 +2,9 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_associate_controller.h"
@@ -54,12 +56,17 @@ AssociateLMSOnboardingScreen::AssociateLMSOnboardingScreen(qint64 leadId, QWidge
     connect(m_frame, &LmsFormFrame::retryRequested, this, [this] { detach(m_ctl->load()); });
 
     buildForm();
+    m_leave = new LeaveGuard(m_frame->form());
 
     connect(m_ctl, &LmsAssociateOnboardingController::changed, this,
             &AssociateLMSOnboardingScreen::refresh);
     connect(m_ctl, &LmsAssociateOnboardingController::problem, this, [this](const QString &text) {
         if (m_live->isLive())
             SnackBar::show(this, text, SnackBar::Kind::Error);
+    });
+    connect(m_ctl, &LmsAssociateOnboardingController::notice, this, [this](const QString &text) {
+        if (m_live->isLive())
+            SnackBar::show(this, text, SnackBar::Kind::Info);
     });
     connect(m_ctl, &LmsAssociateOnboardingController::switchToClientForm, this, [this] {
         if (Navigator *nav = Navigator::of(this))
@@ -71,6 +78,7 @@ AssociateLMSOnboardingScreen::AssociateLMSOnboardingScreen(qint64 leadId, QWidge
             return;
         SnackBar::show(this, QStringLiteral("Submitted Successfully"), SnackBar::Kind::Success,
                        4000);
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);
     });
@@ -88,7 +96,8 @@ void AssociateLMSOnboardingScreen::buildForm()
     column->addWidget(lasSection(QStringLiteral("Onboarding As"), page));
     m_type = new OnboardingTypeSelect(
         QStringLiteral("ASSOCIATE"), {}, false,
-        QStringLiteral("Choosing a Client or Introducer option moves this onboarding to that form."),
+        QStringLiteral(
+            "Choosing a Client or Introducer option moves this onboarding to that form."),
         page);
     column->addWidget(m_type);
     connect(m_type, &OnboardingTypeSelect::changed, this,
@@ -103,7 +112,8 @@ void AssociateLMSOnboardingScreen::buildForm()
     });
 
     // Each change goes straight into the state; fillForm() shows the state back.
-    const auto choice = [this](QComboBox *box, std::optional<QString> LmsAssociateFormState::*member) {
+    const auto choice = [this](QComboBox *box,
+                               std::optional<QString> LmsAssociateFormState::*member) {
         connect(box, &QComboBox::currentTextChanged, this, [this, box, member] {
             if (!m_filling)
                 m_ctl->state().*member = lms_form_kit::choiceOf(box);
@@ -166,8 +176,7 @@ void AssociateLMSOnboardingScreen::buildForm()
     connect(m_introducer, &IntroducerPickerField::selected, this, [this](const QVariantMap &row) {
         LmsAssociateFormState &s = m_ctl->state();
         const auto optText = [](const QVariant &v) {
-            return v.isNull() || !v.isValid() ? std::nullopt
-                                              : std::optional<QString>(v.toString());
+            return v.isNull() || !v.isValid() ? std::nullopt : std::optional<QString>(v.toString());
         };
         s.introducerId = lasch::asId(row.value("id"));
         s.introducerDisplayName = optText(row.value("name"));
@@ -232,6 +241,7 @@ void AssociateLMSOnboardingScreen::buildForm()
     m_submit->setObjectName(QStringLiteral("lmsSubmit"));
     column->addWidget(m_submit);
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(m_ctl->submit()); });
+    m_ctl->sendGuard()->addControl(m_submit);
     column->addStretch(1);
 }
 
@@ -270,9 +280,9 @@ void AssociateLMSOnboardingScreen::fillForm()
     const bool optional = laform::contactOptional(s);
     m_contactNumberLabel->setText(lasRequired(QStringLiteral("Contact Number"), !optional));
     m_contactEmailLabel->setText(lasRequired(QStringLiteral("Contact Email"), !optional));
-    for (auto [edit, value] : {std::pair{m_name, s.name}, std::pair{m_contactName, s.contactName},
-                               std::pair{m_contactNumber, s.contactNumber},
-                               std::pair{m_contactEmail, s.contactEmail}})
+    for (auto [edit, value] :
+         {std::pair{m_name, s.name}, std::pair{m_contactName, s.contactName},
+          std::pair{m_contactNumber, s.contactNumber}, std::pair{m_contactEmail, s.contactEmail}})
         if (edit->text() != value)
             edit->setText(value);
     m_relation->setCurrentText(s.relationChoice);
@@ -300,11 +310,13 @@ void AssociateLMSOnboardingScreen::rebuildDocuments()
         const QString key = box.key;
         connect(tile, &master_fields::MasterFileField::removeRequested, this, [this, key] {
             laform::removeDocument(m_ctl->state(), key);
+            m_leave->markDirty();
             refresh();
         });
         connect(tile, &master_fields::MasterFileField::pickRequested, this, [this, key] {
             lms_form_kit::pickDocumentFor(this, [this, key](const QString &path) {
                 m_ctl->state().documents.picked.insert(key, path);
+                m_leave->markDirty();
                 refresh();
             });
         });

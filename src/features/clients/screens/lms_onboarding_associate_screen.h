@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class IntroducerPickerField;
+class LeaveGuard;
 class LiveState;
 class LmsAssociateOnboardingController;
 class LmsFormFrame;
@@ -35,6 +36,7 @@ private:
 
     LmsAssociateOnboardingController *m_ctl = nullptr;
     LiveState *m_live = nullptr;
+    LeaveGuard *m_leave = nullptr;
     LmsFormFrame *m_frame = nullptr;
     OnboardingTypeSelect *m_type = nullptr;
     ProductMultiSelect *m_products = nullptr;

@@ -2,7 +2,9 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_choices.h"
@@ -52,11 +54,16 @@ LMSOnboardingScreen::LMSOnboardingScreen(qint64 leadId, QWidget *parent)
     connect(m_frame, &LmsFormFrame::retryRequested, this, [this] { detach(m_ctl->load()); });
 
     buildForm();
+    m_leave = new LeaveGuard(m_form);
 
     connect(m_ctl, &LmsOnboardingController::changed, this, &LMSOnboardingScreen::refresh);
     connect(m_ctl, &LmsOnboardingController::problem, this, [this](const QString &text) {
         if (m_live->isLive())
             SnackBar::show(this, text, SnackBar::Kind::Error);
+    });
+    connect(m_ctl, &LmsOnboardingController::notice, this, [this](const QString &text) {
+        if (m_live->isLive())
+            SnackBar::show(this, text, SnackBar::Kind::Info);
     });
     connect(m_ctl, &LmsOnboardingController::switchToAssociateForm, this, [this] {
         if (Navigator *nav = Navigator::of(this))
@@ -66,6 +73,7 @@ LMSOnboardingScreen::LMSOnboardingScreen(qint64 leadId, QWidget *parent)
     connect(m_ctl, &LmsOnboardingController::submitted, this, [this] {
         SnackBar::show(this, QStringLiteral("Submitted successfully"), SnackBar::Kind::Success,
                        4000);
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);
     });
@@ -80,7 +88,8 @@ void LMSOnboardingScreen::buildForm()
     m_form = m_frame->form();
     auto *column = new QVBoxLayout(m_form);
 
-    m_lockBanner = new QLabel(QStringLiteral("This onboarding is locked (Pending Approval)"), m_form);
+    m_lockBanner =
+        new QLabel(QStringLiteral("This onboarding is locked (Pending Approval)"), m_form);
     m_lockBanner->setObjectName(QStringLiteral("lmsLockBanner"));
     m_lockBanner->setStyleSheet(QStringLiteral("color:#D32F2F;font-weight:bold;"));
     column->addWidget(m_lockBanner);
@@ -103,7 +112,8 @@ void LMSOnboardingScreen::buildForm()
     m_categoryRow = new QWidget(m_form);
     auto *catRow = new QHBoxLayout(m_categoryRow);
     catRow->setContentsMargins(0, 0, 0, 0);
-    m_category = lms_form_kit::combo(lch::categories(), m_categoryRow, QStringLiteral("lmsCategory"));
+    m_category =
+        lms_form_kit::combo(lch::categories(), m_categoryRow, QStringLiteral("lmsCategory"));
     m_subCategory = new QComboBox(m_categoryRow);
     m_subCategory->setObjectName(QStringLiteral("lmsSubCategory"));
     catRow->addWidget(m_category);
@@ -126,7 +136,8 @@ void LMSOnboardingScreen::buildForm()
     m_name = new QLineEdit(m_form);
     m_name->setObjectName(QStringLiteral("lmsName"));
     form->addRow(m_nameLabel, m_name);
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) { m_ctl->state().name = t; });
+    connect(m_name, &QLineEdit::textEdited, this,
+            [this](const QString &t) { m_ctl->state().name = t; });
 
     m_associate = new QPushButton(m_form);
     m_associate->setObjectName(QStringLiteral("lmsAssociate"));
@@ -166,9 +177,9 @@ void LMSOnboardingScreen::buildForm()
                               &LmsClientFormState::contactName);
     m_contactEmail = textField(QStringLiteral("Contact Email"), QStringLiteral("lmsContactEmail"),
                                &LmsClientFormState::contactEmail);
-    m_contactNumber = textField(QStringLiteral("Contact Number"),
-                                QStringLiteral("lmsContactNumber"),
-                                &LmsClientFormState::contactNumber);
+    m_contactNumber =
+        textField(QStringLiteral("Contact Number"), QStringLiteral("lmsContactNumber"),
+                  &LmsClientFormState::contactNumber);
     m_contactNumber->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,10}")), m_contactNumber));
     m_relation = lms_form_kit::combo(lch::relations(), m_form, QStringLiteral("lmsRelation"));
@@ -188,6 +199,7 @@ void LMSOnboardingScreen::buildForm()
     m_submit->setObjectName(QStringLiteral("lmsSubmit"));
     column->addWidget(m_submit);
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(m_ctl->submit()); });
+    m_ctl->sendGuard()->addControl(m_submit);
     column->addStretch(1);
 }
 
@@ -230,14 +242,14 @@ void LMSOnboardingScreen::fillForm()
     lms_form_kit::showChoice(m_occupation, s.occupation);
     lms_form_kit::showChoice(m_heardFrom, s.heardFrom);
     lms_form_kit::showUsers(m_rm, m_ctl->rmChoices(), s.rmId);
-    for (auto [edit, text] : {std::pair{m_contactName, s.contactName},
-                              std::pair{m_contactEmail, s.contactEmail},
-                              std::pair{m_contactNumber, s.contactNumber}})
+    for (auto [edit, text] :
+         {std::pair{m_contactName, s.contactName}, std::pair{m_contactEmail, s.contactEmail},
+          std::pair{m_contactNumber, s.contactNumber}})
         if (edit->text() != text)
             edit->setText(text);
     m_relation->setCurrentText(s.relation);
     rebuildDocuments();
-    m_submit->setText(s.locked                  ? QStringLiteral("Onboarding Locked")
+    m_submit->setText(s.locked                ? QStringLiteral("Onboarding Locked")
                       : m_ctl->isSubmitting() ? QStringLiteral("Submitting...")
                                               : QStringLiteral("Submit Onboarding"));
     m_submit->setEnabled(m_ctl->canSubmit());
@@ -265,11 +277,13 @@ void LMSOnboardingScreen::rebuildDocuments()
         connect(tile, &master_fields::MasterFileField::removeRequested, this, [this, key] {
             m_ctl->state().documents.picked.remove(key);
             m_ctl->state().documents.stored.remove(key);
+            m_leave->markDirty();
             refresh();
         });
         connect(tile, &master_fields::MasterFileField::pickRequested, this, [this, key] {
             lms_form_kit::pickDocumentFor(this, [this, key](const QString &path) {
                 m_ctl->state().documents.picked.insert(key, path);
+                m_leave->markDirty();
                 refresh();
             });
         });

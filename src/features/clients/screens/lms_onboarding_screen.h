@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class LeaveGuard;
 class LiveState;
 class LmsOnboardingController;
 class QComboBox;
@@ -34,6 +35,7 @@ private:
 
     LmsOnboardingController *m_ctl = nullptr;
     LiveState *m_live = nullptr;
+    LeaveGuard *m_leave = nullptr;
     LmsFormFrame *m_frame = nullptr;
     QWidget *m_form = nullptr;
     QLabel *m_lockBanner = nullptr;

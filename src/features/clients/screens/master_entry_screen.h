@@ -11,6 +11,7 @@
 #include <optional>
 
 class ErrorRetryBlock;
+class LeaveGuard;
 class OnboardingRejectButton;
 class QPushButton;
 class QScrollArea;
@@ -63,5 +64,6 @@ private:
     QWidget *m_loadingView = nullptr;
     ErrorRetryBlock *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;
+    LeaveGuard *m_leave = nullptr; // entry mode only
     Form *m_form = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/screens/master_entry_screen.h"
 #include "features/clients/widgets/master_form_frame.h"
@@ -39,9 +40,17 @@ MasterEntryScreen<C, F>::MasterEntryScreen(qint64 leadId, bool reviewMode,
         Q_UNUSED(t);
     };
     setup.onBack = [this] {
-        onboarding_form_registry::remove(C::tagFor(m_leadId));
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this);
+        const QPointer<QWidget> self(this);
+        const qint64 leadId = m_leadId;
+        const auto close = [self, leadId] {
+            onboarding_form_registry::remove(C::tagFor(leadId));
+            if (Navigator *nav = self ? Navigator::of(self) : nullptr)
+                nav->closeRoute(self);
+        };
+        if (m_leave)
+            m_leave->leave(close);
+        else
+            close();
     };
     const MasterFormFrame frame = buildMasterFormFrame(this, main, setup);
     m_reject = frame.reject;
@@ -50,6 +59,9 @@ MasterEntryScreen<C, F>::MasterEntryScreen(qint64 leadId, bool reviewMode,
     m_loadingView = frame.loadingView;
     m_error = frame.error;
     m_scroll = frame.scroll;
+    // Typing in the entry form is not dropped without asking (the form is rebuilt by width).
+    if (!m_reviewMode)
+        m_leave = new LeaveGuard(m_scroll);
 
     m_controller = std::make_shared<C>(leadId, reviewMode);
     C *c = m_controller.get();
@@ -121,6 +133,8 @@ template <class C, class F> void MasterEntryScreen<C, F>::rebuildForm()
         Q_UNUSED(t);
     });
     m_scroll->setWidget(m_form);
+    if (m_leave)
+        m_leave->watch(m_form);
     refreshBusy();
 }
 
@@ -172,6 +186,8 @@ template <class C, class F> QCoro::Task<> MasterEntryScreen<C, F>::submit()
     options.kind = SnackBar::Kind::Success;
     options.durationMs = 4000;
     SnackBar::show(window(), m_doneText, options);
+    if (m_leave)
+        m_leave->markClean();
     if (Navigator *nav = Navigator::of(this))
         nav->closeRoute(this, true);
 }
@@ -181,8 +197,11 @@ template <class C, class F> QCoro::Task<bool> MasterEntryScreen<C, F>::rejectEnt
     const std::shared_ptr<C> controller = m_controller;
     const qint64 leadId = m_leadId;
     QCoro::Task<bool> request = controller->reject(reason);
+    QPointer<LeaveGuard> leave(m_leave);
     const bool done = co_await request;
     if (done)
         onboarding_form_registry::removeIfOwn(C::tagFor(leadId), controller.get());
+    if (done && leave)
+        leave->markClean(); // the rejection closes the page
     co_return done;
 }

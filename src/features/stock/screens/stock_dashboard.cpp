@@ -48,6 +48,12 @@ QString successMessage(const CrmOutcome &outcome, const QString &fallback)
     return message.isEmpty() ? fallback : message;
 }
 
+// The check of a desk that is gone: nothing can be told.
+QCoro::Task<send::CheckResult> unknownCheck()
+{
+    co_return send::CheckResult::unknown(QStringLiteral("the desk was closed"));
+}
+
 // A refused movement: the server's text, with the right it lacks when it names one.
 QString refusalMessage(const CrmOutcome &outcome, const QString &fallback)
 {
@@ -461,40 +467,39 @@ void StockDashboard::resizeEvent(QResizeEvent *event)
     placePanel();
 }
 
-QCoro::Task<std::optional<QString>> StockDashboard::finishAction(CrmOutcome outcome, QString done,
-                                                                 QString failed)
+QCoro::Task<send::Outcome> StockDashboard::finishAction(CrmOutcome outcome, QString done,
+                                                        QString failed)
 {
-    if (!outcome.ok)
-        co_return refusalMessage(outcome, failed);
+    if (!outcome.ok) {
+        // A 2xx whose answer could not be read confirms nothing.
+        const int status = outcome.status >= 200 && outcome.status < 300 ? 0 : outcome.status;
+        co_return send::Outcome::fromStatus(status, refusalMessage(outcome, failed), outcome.kind);
+    }
     QPointer<StockDashboard> self(this);
     co_await load();
     if (self && m_live->isLive())
         SnackBar::show(this, successMessage(outcome, done), SnackBar::Kind::Success);
-    co_return std::nullopt;
+    co_return send::Outcome::done(outcome.reply);
 }
 
-QCoro::Task<std::optional<QString>>
-StockDashboard::allocate(qint64 batchId, qint64 userId, qint64 quantity, std::optional<double> rate)
+QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userId, qint64 quantity,
+                                                    std::optional<double> rate)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
     body.insert(QStringLiteral("user"), userId);
     body.insert(QStringLiteral("quantity"), quantity);
     body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
-    try {
-        const CrmOutcome outcome = co_await CRMService::allocateBatch(body);
-        const QString done =
-            QString::number(quantity) + QStringLiteral(" stock allocated successfully");
-        const QString failed = QStringLiteral("Could not allocate stock. Please try again.");
-        co_return co_await finishAction(outcome, done, failed);
-    } catch (const std::exception &e) {
-        co_return QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what());
-    }
+    const CrmOutcome outcome = co_await CRMService::allocateBatch(body);
+    const QString done =
+        QString::number(quantity) + QStringLiteral(" stock allocated successfully");
+    const QString failed = QStringLiteral("Could not allocate stock. Please try again.");
+    co_return co_await finishAction(outcome, done, failed);
 }
 
-QCoro::Task<std::optional<QString>> StockDashboard::transferStock(qint64 batchId, qint64 fromUserId,
-                                                                  qint64 toUserId, qint64 quantity,
-                                                                  std::optional<double> rate)
+QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 fromUserId,
+                                                         qint64 toUserId, qint64 quantity,
+                                                         std::optional<double> rate)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
@@ -502,33 +507,60 @@ QCoro::Task<std::optional<QString>> StockDashboard::transferStock(qint64 batchId
     body.insert(QStringLiteral("to_user"), toUserId);
     body.insert(QStringLiteral("quantity"), quantity);
     body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
-    try {
-        const CrmOutcome outcome = co_await CRMService::transferStock(body);
-        const QString done =
-            QString::number(quantity) + QStringLiteral(" stock transferred successfully");
-        const QString failed = QStringLiteral("Could not transfer stock. Please try again.");
-        co_return co_await finishAction(outcome, done, failed);
-    } catch (const std::exception &e) {
-        co_return QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what());
-    }
+    const CrmOutcome outcome = co_await CRMService::transferStock(body);
+    const QString done =
+        QString::number(quantity) + QStringLiteral(" stock transferred successfully");
+    const QString failed = QStringLiteral("Could not transfer stock. Please try again.");
+    co_return co_await finishAction(outcome, done, failed);
 }
 
-QCoro::Task<std::optional<QString>> StockDashboard::returnStock(qint64 batchId, qint64 userId,
-                                                                qint64 quantity)
+QCoro::Task<send::Outcome> StockDashboard::returnStock(qint64 batchId, qint64 userId,
+                                                       qint64 quantity)
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch"), batchId);
     body.insert(QStringLiteral("user_id"), userId);
     body.insert(QStringLiteral("quantity"), quantity);
-    try {
-        const CrmOutcome outcome = co_await CRMService::returnStock(body);
-        const QString done =
-            QString::number(quantity) + QStringLiteral(" stock returned successfully");
-        const QString failed = QStringLiteral("Could not return stock. Please try again.");
-        co_return co_await finishAction(outcome, done, failed);
-    } catch (const std::exception &e) {
-        co_return QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what());
+    const CrmOutcome outcome = co_await CRMService::returnStock(body);
+    const QString done = QString::number(quantity) + QStringLiteral(" stock returned successfully");
+    const QString failed = QStringLiteral("Could not return stock. Please try again.");
+    co_return co_await finishAction(outcome, done, failed);
+}
+
+QCoro::Task<send::CheckResult> StockDashboard::movementLanded(qint64 batchId, qint64 userId,
+                                                              qint64 expected)
+{
+    QPointer<StockDashboard> self(this);
+    co_await load();
+    if (!self)
+        co_return send::CheckResult::unknown(QStringLiteral("the desk was closed"));
+    if (m_error)
+        co_return send::CheckResult::unknown(*m_error);
+    for (const StockRecord &r : records()) {
+        if (r.batchId != batchId)
+            continue;
+        qint64 held = 0;
+        for (const StockUserAllocation &a : r.batch().users())
+            if (a.userId() == userId)
+                held = a.currentStock();
+        if (held != expected)
+            co_return send::CheckResult::notFound();
+        if (m_live->isLive())
+            SnackBar::show(this, QStringLiteral("The stock movement was made."),
+                           SnackBar::Kind::Success);
+        co_return send::CheckResult::found();
     }
+    co_return send::CheckResult::unknown(QStringLiteral("the batch is no longer listed"));
+}
+
+stock_sheets::MoveCheck StockDashboard::moveCheck()
+{
+    QPointer<StockDashboard> self(this);
+    return [self](qint64 batchId, qint64 userId, qint64 expected) {
+        if (self)
+            return self->movementLanded(batchId, userId, expected);
+        return unknownCheck();
+    };
 }
 
 QCoro::Task<bool> StockDashboard::holdsRight()
@@ -555,19 +587,21 @@ QCoro::Task<bool> StockDashboard::ownsAllocation(StockUserAllocation allocation)
     co_return same(display, allocation.userName()) || same(username, allocation.userName());
 }
 
-QCoro::Task<std::optional<QString>> StockDashboard::nothing()
+QCoro::Task<send::Outcome> StockDashboard::nothing()
 {
-    co_return std::nullopt;
+    co_return send::Outcome::fromStatus(0, QStringLiteral("The stock desk was closed."));
 }
 
-QCoro::Task<std::optional<QString>>
-StockDashboard::relay(QPointer<StockDashboard> self, std::shared_ptr<QPointer<SheetHost>> sheet,
-                      QCoro::Task<std::optional<QString>> action)
+QCoro::Task<send::Outcome> StockDashboard::relay(QPointer<StockDashboard> self,
+                                                 std::shared_ptr<QPointer<SheetHost>> sheet,
+                                                 QCoro::Task<send::Outcome> action)
 {
-    const std::optional<QString> answer = co_await std::move(action);
+    const send::Outcome answer = co_await std::move(action);
     // The sheet was closed meanwhile: its failure is shown on the desk.
-    if (answer && self && self->m_live->isLive() && !(*sheet && (*sheet)->isOpen()))
-        SnackBar::show(self, *answer, SnackBar::Kind::Error);
+    const bool failed =
+        answer.kind == send::Outcome::Kind::Refused || answer.kind == send::Outcome::Kind::Failed;
+    if (failed && self && self->m_live->isLive() && !(*sheet && (*sheet)->isOpen()))
+        SnackBar::show(self, answer.message, SnackBar::Kind::Error);
     co_return answer;
 }
 
@@ -606,7 +640,7 @@ QCoro::Task<> StockDashboard::openAssign()
         return relay(self, sheet, self ? self->allocate(b, u, q, r) : nothing());
     };
     *sheet = stock_sheets::showAllocationBottomSheet(window(), *m_selected, userLookup(), action,
-                                                     m_users);
+                                                     m_users, moveCheck());
 }
 
 QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
@@ -622,7 +656,7 @@ QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
         return relay(self, sheet, self ? self->transferStock(b, from, to, q, r) : nothing());
     };
     *sheet = stock_sheets::showTransferBottomSheet(window(), *m_selected, allocation, userLookup(),
-                                                   action, m_users);
+                                                   action, m_users, moveCheck());
 }
 
 QCoro::Task<> StockDashboard::openReturn(StockUserAllocation allocation)
@@ -636,7 +670,8 @@ QCoro::Task<> StockDashboard::openReturn(StockUserAllocation allocation)
     stock_sheets::ReturnAction action = [self, sheet](qint64 b, qint64 u, qint64 q) {
         return relay(self, sheet, self ? self->returnStock(b, u, q) : nothing());
     };
-    *sheet = stock_sheets::showReturnBottomSheet(window(), *m_selected, allocation, action);
+    *sheet =
+        stock_sheets::showReturnBottomSheet(window(), *m_selected, allocation, action, moveCheck());
 }
 
 QCoro::Task<> StockDashboard::sell()

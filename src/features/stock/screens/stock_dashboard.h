@@ -65,13 +65,16 @@ public:
     qint64 totalAvailable() const;
     std::optional<QJsonObject> getUserById(qint64 id) const;
 
-    // The movements: none on success (after the reload), else the text for the sheet.
-    QCoro::Task<std::optional<QString>> allocate(qint64 batchId, qint64 userId, qint64 quantity,
-                                                 std::optional<double> rate);
-    QCoro::Task<std::optional<QString>> transferStock(qint64 batchId, qint64 fromUserId,
-                                                      qint64 toUserId, qint64 quantity,
-                                                      std::optional<double> rate);
-    QCoro::Task<std::optional<QString>> returnStock(qint64 batchId, qint64 userId, qint64 quantity);
+    // The movements: Done on success (after the reload), else the failure with the text for
+    // the sheet.
+    QCoro::Task<send::Outcome> allocate(qint64 batchId, qint64 userId, qint64 quantity,
+                                        std::optional<double> rate);
+    QCoro::Task<send::Outcome> transferStock(qint64 batchId, qint64 fromUserId, qint64 toUserId,
+                                             qint64 quantity, std::optional<double> rate);
+    QCoro::Task<send::Outcome> returnStock(qint64 batchId, qint64 userId, qint64 quantity);
+    // The check after a movement's time-out: reloads the desk; found when userId's current
+    // stock in the batch reads expected.
+    QCoro::Task<send::CheckResult> movementLanded(qint64 batchId, qint64 userId, qint64 expected);
 
     void select(const std::optional<StockBatch> &batch);
     // The panel's actions: each checks the right (and, for a user's stock, its owner) first.
@@ -95,9 +98,8 @@ private:
     void refreshSelection();
     void placePanel();
     QCoro::Task<> openNarrowSheet();
-    // Reloads after a success and confirms it; otherwise the text for the sheet.
-    QCoro::Task<std::optional<QString>> finishAction(CrmOutcome outcome, QString done,
-                                                     QString failed);
+    // Reloads after a success and confirms it; otherwise the failure for the sheet.
+    QCoro::Task<send::Outcome> finishAction(CrmOutcome outcome, QString done, QString failed);
     // Whether the signed-in user holds "manage_all_stock", asked afresh.
     QCoro::Task<bool> holdsRight();
     QCoro::Task<bool> ownsAllocation(StockUserAllocation allocation);
@@ -109,10 +111,11 @@ private:
     void dropPanel();
     // Awaits a movement started for a sheet; a failure that comes back after the sheet was
     // closed is shown on the desk.
-    static QCoro::Task<std::optional<QString>> relay(QPointer<StockDashboard> self,
-                                                     std::shared_ptr<QPointer<SheetHost>> sheet,
-                                                     QCoro::Task<std::optional<QString>> action);
-    static QCoro::Task<std::optional<QString>> nothing();
+    static QCoro::Task<send::Outcome> relay(QPointer<StockDashboard> self,
+                                            std::shared_ptr<QPointer<SheetHost>> sheet,
+                                            QCoro::Task<send::Outcome> action);
+    static QCoro::Task<send::Outcome> nothing();
+    stock_sheets::MoveCheck moveCheck();
     QCoro::Task<> pushRoute(QString route, QVariantMap args);
     QCoro::Task<> openAvailableReport();
     const QList<StockRecord> &records() const;

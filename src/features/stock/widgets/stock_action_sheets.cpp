@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/stock/stock_theme.h"
 
@@ -86,11 +87,27 @@ QWidget *stockSheetInfo(const QString &label, const QString &value, QWidget *par
     big.setBold(true);
     v->setFont(big);
     QLabel *l = sheetLabel(label, box);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
-                         .arg(QColor(palette::slate500).name()));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(QColor(palette::slate500).name()));
     col->addWidget(v);
     col->addWidget(l);
     return box;
+}
+
+// The desk's action for the sheet's movement, as the send step runs it.
+stock_sheets::Answer sendMove(const StockActionSheet::Setup &setup, qint64 batchId,
+                              std::optional<qint64> chosen, qint64 quantity,
+                              std::optional<double> rate)
+{
+    switch (setup.mode) {
+    case StockActionSheet::Mode::Allocate:
+        return setup.onAllocate(batchId, *chosen, quantity, rate);
+    case StockActionSheet::Mode::Transfer:
+        return setup.onTransfer(batchId, *setup.allocation.userId(), *chosen, quantity, rate);
+    case StockActionSheet::Mode::Return:
+        break;
+    }
+    return setup.onReturn(batchId, *setup.allocation.userId(), quantity);
 }
 
 SheetHost *openStockSheet(QWidget *context, StockActionSheet::Setup setup)
@@ -108,9 +125,9 @@ SheetHost *openStockSheet(QWidget *context, StockActionSheet::Setup setup)
 
 namespace stock_sheets {
 
-SheetHost *showAllocationBottomSheet(QWidget *context, const StockBatch &batch,
-                                     UserLookup userById, AllocateAction onAllocate,
-                                     const QList<QJsonObject> &users)
+SheetHost *showAllocationBottomSheet(QWidget *context, const StockBatch &batch, UserLookup userById,
+                                     AllocateAction onAllocate, const QList<QJsonObject> &users,
+                                     MoveCheck check)
 {
     StockActionSheet::Setup setup;
     setup.mode = StockActionSheet::Mode::Allocate;
@@ -118,12 +135,14 @@ SheetHost *showAllocationBottomSheet(QWidget *context, const StockBatch &batch,
     setup.users = users;
     setup.userById = std::move(userById);
     setup.onAllocate = std::move(onAllocate);
+    setup.check = std::move(check);
     return openStockSheet(context, std::move(setup));
 }
 
 SheetHost *showTransferBottomSheet(QWidget *context, const StockBatch &batch,
                                    const StockUserAllocation &allocation, UserLookup userById,
-                                   TransferAction onTransfer, const QList<QJsonObject> &users)
+                                   TransferAction onTransfer, const QList<QJsonObject> &users,
+                                   MoveCheck check)
 {
     StockActionSheet::Setup setup;
     setup.mode = StockActionSheet::Mode::Transfer;
@@ -132,17 +151,20 @@ SheetHost *showTransferBottomSheet(QWidget *context, const StockBatch &batch,
     setup.users = users;
     setup.userById = std::move(userById);
     setup.onTransfer = std::move(onTransfer);
+    setup.check = std::move(check);
     return openStockSheet(context, std::move(setup));
 }
 
 SheetHost *showReturnBottomSheet(QWidget *context, const StockBatch &batch,
-                                 const StockUserAllocation &allocation, ReturnAction onReturn)
+                                 const StockUserAllocation &allocation, ReturnAction onReturn,
+                                 MoveCheck check)
 {
     StockActionSheet::Setup setup;
     setup.mode = StockActionSheet::Mode::Return;
     setup.batch = batch;
     setup.allocation = allocation;
     setup.onReturn = std::move(onReturn);
+    setup.check = std::move(check);
     return openStockSheet(context, std::move(setup));
 }
 
@@ -188,16 +210,15 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
                                 .arg(QColor(palette::blue50).name()));
         auto *halves = new QHBoxLayout(info);
         halves->setContentsMargins(16, 12, 16, 12);
-        halves->addWidget(stockSheetInfo(QStringLiteral("Available"), QString::number(m_limit), info),
-                          1);
+        halves->addWidget(
+            stockSheetInfo(QStringLiteral("Available"), QString::number(m_limit), info), 1);
         halves->addWidget(stockSheetInfo(QStringLiteral("Landing Rate"),
                                          QStringLiteral("₹") + landingText(), info),
                           1);
         layout->addWidget(info);
     } else {
-        layout->addWidget(sheetLabel(QStringLiteral("Available Stock : ") +
-                                         QString::number(m_limit),
-                                     this, "sheetInfo"));
+        layout->addWidget(sheetLabel(
+            QStringLiteral("Available Stock : ") + QString::number(m_limit), this, "sheetInfo"));
     }
 
     if (mode != Mode::Return) {
@@ -256,8 +277,9 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
     layout->addWidget(m_quantity);
 
     if (mode != Mode::Return) {
-        const QString rateLabel = mode == Mode::Allocate ? QStringLiteral("Rate (Optional)")
-                                                         : QStringLiteral("Transfer Rate (Optional)");
+        const QString rateLabel = mode == Mode::Allocate
+                                      ? QStringLiteral("Rate (Optional)")
+                                      : QStringLiteral("Transfer Rate (Optional)");
         layout->addWidget(sheetLabel(rateLabel, this));
         m_rate = sheetField(rateLabel, this, "sheetRate");
         layout->addWidget(m_rate);
@@ -294,14 +316,43 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
     m_submit->setObjectName(QStringLiteral("sheetSubmit"));
     if (mode == Mode::Return)
         m_submit->setIcon(icons::icon(QStringLiteral("undo"), Qt::white));
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; "
-                                           "border-radius: 10px; padding: 12px; font-weight: 600; }"
-                                           "QPushButton:disabled { background: %2; }")
-                                .arg(StockTheme::blue().name(),
-                                     StockTheme::colorAt(StockTheme::blue(), 0.5).name(QColor::HexArgb)));
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; "
+                       "border-radius: 10px; padding: 12px; font-weight: 600; }"
+                       "QPushButton:disabled { background: %2; }")
+            .arg(StockTheme::blue().name(),
+                 StockTheme::colorAt(StockTheme::blue(), 0.5).name(QColor::HexArgb)));
     layout->addWidget(m_submit);
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the stock movement"), QStringLiteral("made")});
+    m_send->addControl(m_submit);
+    m_send->setShowsErrors(false);
+    const send::SendGuard::Notifier notify = [this](const QString &text, send::SendGuard::Tone) {
+        m_error->setText(text);
+        refresh();
+    };
+    m_send->setNotifier(notify);
+    connect(m_send, &send::SendGuard::busyChanged, this, &StockActionSheet::refresh);
+    m_leave = new LeaveGuard(this);
     refresh();
+}
+
+bool StockActionSheet::isBusy() const
+{
+    return m_send && m_send->isBusy();
+}
+
+qint64 StockActionSheet::movedUser() const
+{
+    if (m_setup.mode == Mode::Allocate)
+        return m_chosen.value_or(0);
+    return m_setup.allocation.userId().value_or(0);
+}
+
+qint64 StockActionSheet::movedBy(qint64 quantity) const
+{
+    return m_setup.mode == Mode::Allocate ? quantity : -quantity;
 }
 
 QString StockActionSheet::landingText() const
@@ -326,6 +377,8 @@ void StockActionSheet::applySearch()
 void StockActionSheet::chooseUser(qint64 id)
 {
     m_chosen = id;
+    if (m_leave)
+        m_leave->markDirty();
     const auto user = m_setup.userById ? m_setup.userById(id) : std::nullopt;
     const QString name = user ? textOf(user->value(QStringLiteral("name"))) : QString();
     if (m_chosenLabel)
@@ -386,14 +439,13 @@ void StockActionSheet::refresh()
         m_rateError->setVisible(!error.isEmpty());
     }
     m_error->setVisible(!m_error->text().isEmpty());
-    m_submit->setEnabled(!m_busy);
-    if (m_busy)
+    if (isBusy())
         m_submit->setText(QStringLiteral("…"));
 }
 
 QCoro::Task<> StockActionSheet::submit()
 {
-    if (m_busy)
+    if (isBusy())
         co_return;
     if (const auto failed = check()) {
         m_error->setText(*failed);
@@ -401,43 +453,50 @@ QCoro::Task<> StockActionSheet::submit()
         co_return;
     }
     const QString buttonText = m_submit->text();
-    m_busy = true;
     m_error->clear();
-    refresh();
 
     const qint64 batchId = *m_setup.batch.batchId();
     const qint64 quantity = readTypedQuantity(m_quantity->text());
-    const std::optional<double> rate =
-        m_rate ? readTypedRate(m_rate->text()).value : std::nullopt;
-    QPointer<StockActionSheet> self(this);
-    std::optional<QString> answer;
-    try {
-        switch (m_setup.mode) {
-        case Mode::Allocate:
-            answer = co_await m_setup.onAllocate(batchId, *m_chosen, quantity, rate);
-            break;
-        case Mode::Transfer:
-            answer = co_await m_setup.onTransfer(batchId, *m_setup.allocation.userId(), *m_chosen,
-                                                 quantity, rate);
-            break;
-        case Mode::Return:
-            answer = co_await m_setup.onReturn(batchId, *m_setup.allocation.userId(), quantity);
-            break;
-        }
-    } catch (const std::exception &e) {
-        answer = QStringLiteral("Something went wrong: ") + QString::fromUtf8(e.what());
+    const std::optional<double> rate = m_rate ? readTypedRate(m_rate->text()).value : std::nullopt;
+    const std::optional<qint64> chosen = m_chosen;
+    const qint64 user = movedUser();
+    qint64 before = 0;
+    for (const StockUserAllocation &a : m_setup.batch.users())
+        if (a.userId() == user)
+            before = a.currentStock();
+    const qint64 expected = before + movedBy(quantity);
+    const QJsonObject body{{QStringLiteral("mode"), int(m_setup.mode)},
+                           {QStringLiteral("batch"), batchId},
+                           {QStringLiteral("user"), user},
+                           {QStringLiteral("to"), chosen ? QJsonValue(*chosen) : QJsonValue()},
+                           {QStringLiteral("quantity"), quantity},
+                           {QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue()}};
+    const Setup setup = m_setup;
+    const send::SendStep step = [setup, batchId, chosen, quantity, rate](QString) {
+        return sendMove(setup, batchId, chosen, quantity, rate);
+    };
+    send::CheckStep lookUp;
+    if (m_setup.check) {
+        const stock_sheets::MoveCheck moveCheck = m_setup.check;
+        lookUp = [moveCheck, batchId, user, expected]() {
+            return moveCheck(batchId, user, expected);
+        };
     }
-    if (!self)
+    QPointer<StockActionSheet> self(this);
+    const QByteArray fingerprint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, lookUp);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     SheetHost *host = SheetHost::of(this);
     if (!host || !host->isOpen())
         co_return;
-    m_busy = false;
     m_submit->setText(buttonText);
-    if (!answer) {
+    if (outcome.ok()) {
+        m_leave->markClean();
         host->done(true);
         co_return;
     }
-    m_error->setText(*answer);
+    m_error->setText(outcome.message);
     refresh();
 }

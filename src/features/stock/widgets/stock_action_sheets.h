@@ -1,9 +1,12 @@
 #pragma once
 
 // The three stock movement sheets: allocate part of a batch to a user, transfer a user's stock
-// to another user, return a user's stock to the entity. Each checks its fields, calls the
-// desk's action, shows the action's answer and closes on success (no answer).
+// to another user, return a user's stock to the entity. Each checks its fields, sends the
+// desk's action through its send guard, shows a failure and closes on success. After a
+// time-out the desk's check looks at the user's stock in the batch before the sheet offers the
+// movement again.
 
+#include "core/send/send_guard.h"
 #include "features/stock/models/stock_models.h"
 
 #include <QJsonObject>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,24 +25,29 @@ class SheetHost;
 
 namespace stock_sheets {
 
-// Answers none on success, else the message to show.
-using Answer = QCoro::Task<std::optional<QString>>;
-using AllocateAction =
-    std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity, std::optional<double> rate)>;
+// The movement's send: Done on success, else the failure with the text to show.
+using Answer = QCoro::Task<send::Outcome>;
+using AllocateAction = std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity,
+                                            std::optional<double> rate)>;
 using TransferAction = std::function<Answer(qint64 batchId, qint64 fromUserId, qint64 toUserId,
                                             qint64 quantity, std::optional<double> rate)>;
 using ReturnAction = std::function<Answer(qint64 batchId, qint64 userId, qint64 quantity)>;
 using UserLookup = std::function<std::optional<QJsonObject>(qint64 id)>;
+// After a time-out: found when userId's current stock in the batch reads expected.
+using MoveCheck =
+    std::function<QCoro::Task<send::CheckResult>(qint64 batchId, qint64 userId, qint64 expected)>;
 
 // Each opens a bottom sheet over context and returns at once.
-SheetHost *showAllocationBottomSheet(QWidget *context, const StockBatch &batch,
-                                     UserLookup userById, AllocateAction onAllocate,
-                                     const QList<QJsonObject> &users);
+SheetHost *showAllocationBottomSheet(QWidget *context, const StockBatch &batch, UserLookup userById,
+                                     AllocateAction onAllocate, const QList<QJsonObject> &users,
+                                     MoveCheck check = {});
 SheetHost *showTransferBottomSheet(QWidget *context, const StockBatch &batch,
                                    const StockUserAllocation &allocation, UserLookup userById,
-                                   TransferAction onTransfer, const QList<QJsonObject> &users);
+                                   TransferAction onTransfer, const QList<QJsonObject> &users,
+                                   MoveCheck check = {});
 SheetHost *showReturnBottomSheet(QWidget *context, const StockBatch &batch,
-                                 const StockUserAllocation &allocation, ReturnAction onReturn);
+                                 const StockUserAllocation &allocation, ReturnAction onReturn,
+                                 MoveCheck check = {});
 
 } // namespace stock_sheets
 
@@ -59,6 +68,7 @@ public:
         stock_sheets::AllocateAction onAllocate;
         stock_sheets::TransferAction onTransfer;
         stock_sheets::ReturnAction onReturn;
+        stock_sheets::MoveCheck check;
     };
 
     explicit StockActionSheet(Setup setup, QWidget *parent = nullptr);
@@ -67,7 +77,8 @@ public:
     QList<qint64> shownCandidates() const { return m_shown; }
     void chooseUser(qint64 id);
     std::optional<qint64> chosenUser() const { return m_chosen; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
+    send::SendGuard *sendGuard() const { return m_send; }
     // The first failed check's message, or none.
     std::optional<QString> check() const;
     // The live error under the rate field; empty when none.
@@ -80,6 +91,9 @@ private:
     void applySearch();
     void refresh();
     QString landingText() const;
+    // The user whose stock the movement changes, and by how much.
+    qint64 movedUser() const;
+    qint64 movedBy(qint64 quantity) const;
 
     Setup m_setup;
     qint64 m_limit = 0;
@@ -87,7 +101,8 @@ private:
     QList<qint64> m_candidates;
     QList<qint64> m_shown;
     std::optional<qint64> m_chosen;
-    bool m_busy = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 
     QLineEdit *m_search = nullptr;
     QListWidget *m_userList = nullptr;

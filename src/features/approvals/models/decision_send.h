@@ -1,0 +1,34 @@
+#pragma once
+
+// The approval decisions as steps of a send guard: the request with its answer read as the
+// guard's outcome, and the check after a time-out (the decision counts as made once the record
+// no longer waits for one).
+
+#include "core/send/send_guard.h"
+#include "features/crm_client/services/crm_result.h"
+
+#include <QJsonObject>
+#include <optional>
+
+namespace decision_send {
+
+// A CRM answer as an outcome: Done with the reply (the server's text as "message"), or the
+// failure by its status and kind.
+// fallback stands for a failure that came without a text.
+send::Outcome outcomeOf(const CrmOutcome &answer, const QString &fallback = {});
+
+// The onboarding decisions. An approval's welcome-mail note comes back as the reply's
+// "welcome_email".
+QCoro::Task<send::Outcome> approveOnboarding(qint64 id, QString type,
+                                             std::optional<QString> product, QJsonObject further);
+QCoro::Task<send::Outcome> rejectOnboarding(qint64 id, QString type, std::optional<QString> product,
+                                            QString reason);
+// Found when the pending onboardings no longer hold the record of rowKey.
+QCoro::Task<send::CheckResult> onboardingDecided(QString rowKey);
+
+// The edit-request decisions, and found when the request is no longer pending.
+QCoro::Task<send::Outcome> approveEdit(qint64 id);
+QCoro::Task<send::Outcome> rejectEdit(qint64 id, QString reason);
+QCoro::Task<send::CheckResult> editDecided(qint64 id);
+
+} // namespace decision_send

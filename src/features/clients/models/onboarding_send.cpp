@@ -1,0 +1,137 @@
+#include "features/clients/models/onboarding_send.h"
+
+#include "core/widgets/app_messages.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace onboarding_send {
+
+namespace {
+
+QJsonArray filesPart(const ClientService::Files &files)
+{
+    QJsonArray out;
+    for (const auto &[field, path] : files) {
+        const QFileInfo info(path);
+        out.append(QJsonArray{field, info.fileName(), double(info.exists() ? info.size() : -1)});
+    }
+    return out;
+}
+
+QByteArray hashOf(const QJsonArray &fields, const ClientService::Files &files)
+{
+    const QJsonObject body{{QStringLiteral("fields"), fields},
+                           {QStringLiteral("files"), filesPart(files)}};
+    return send::fingerprint(body);
+}
+
+} // namespace
+
+QByteArray fingerprint(const ClientService::Fields &fields, const ClientService::Files &files)
+{
+    QJsonArray list;
+    for (const auto &[name, value] : fields)
+        if (name != kKeyField)
+            list.append(QJsonArray{name, QJsonValue::fromVariant(value)});
+    return hashOf(list, files);
+}
+
+QByteArray fingerprint(const QList<QVariantMap> &fieldList, const ClientService::Files &files)
+{
+    QJsonArray list;
+    for (const QVariantMap &entry : fieldList)
+        list.append(QJsonObject::fromVariantMap(entry));
+    return hashOf(list, files);
+}
+
+ClientService::Fields withKey(ClientService::Fields fields, const QString &key)
+{
+    for (auto &field : fields) {
+        if (field.first == kKeyField) {
+            field.second = key;
+            return fields;
+        }
+    }
+    fields.append({kKeyField, key});
+    return fields;
+}
+
+QCoro::Task<send::Outcome> doneOf(QCoro::Task<QVariantMap> call)
+{
+    std::exception_ptr thrown;
+    try {
+        const QVariantMap answer = co_await std::move(call);
+        const QJsonObject reply = QJsonObject::fromVariantMap(answer);
+        co_return send::Outcome::done(reply);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    co_return send::Outcome::fromError(thrown);
+}
+
+QCoro::Task<send::Outcome> doneOfVoid(QCoro::Task<> call)
+{
+    std::exception_ptr thrown;
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (thrown)
+        co_return send::Outcome::fromError(thrown);
+    co_return send::Outcome::done();
+}
+
+QCoro::Task<send::CheckResult> foundOf(QCoro::Task<std::optional<QJsonObject>> lookUp)
+{
+    std::exception_ptr thrown;
+    try {
+        const std::optional<QJsonObject> record = co_await std::move(lookUp);
+        if (record)
+            co_return send::CheckResult::found(*record);
+        co_return send::CheckResult::notFound();
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    const QString why = app_messages::describeApiError(thrown);
+    co_return send::CheckResult::unknown(why);
+}
+
+namespace {
+
+QCoro::Task<std::optional<QJsonObject>> recordUnder(RecordFetch reload, qint64 leadId, QString key)
+{
+    const QVariantMap reply = co_await reload(leadId);
+    const QVariant record = reply.value(key);
+    if (record.typeId() != QMetaType::QVariantMap)
+        co_return std::nullopt;
+    co_return QJsonObject::fromVariantMap(record.toMap());
+}
+
+} // namespace
+
+QCoro::Task<send::CheckResult> recordSaved(RecordFetch reload, qint64 leadId, QString key)
+{
+    QCoro::Task<std::optional<QJsonObject>> lookUp = recordUnder(reload, leadId, key);
+    co_return co_await foundOf(std::move(lookUp));
+}
+
+QCoro::Task<bool> sendReject(send::SendGuard *guard, qint64 leadId, QString reason, QString product)
+{
+    const send::SendStep step = [leadId, reason, product](QString) {
+        QCoro::Task<> call = ClientService::rejectMasterOnboarding(leadId, reason, product);
+        return doneOfVoid(std::move(call));
+    };
+    const QJsonObject body{{QStringLiteral("lead"), double(leadId)},
+                           {QStringLiteral("reason"), reason},
+                           {QStringLiteral("product"), product}};
+    const QByteArray fingerprint = send::fingerprint(body);
+    QCoro::Task<send::Outcome> sending = guard->run(fingerprint, step);
+    const send::Outcome outcome = co_await std::move(sending);
+    co_return outcome.ok();
+}
+
+} // namespace onboarding_send
