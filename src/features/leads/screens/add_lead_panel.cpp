@@ -5,12 +5,16 @@
 #include "core/export/bytes_file_saver.h"
 #include "core/export/export_files.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_intl_phone_field.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/leads/models/lead_ai_draft.h"
@@ -68,6 +72,93 @@ QString failureText(const std::exception &e)
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return app->message();
     return QString::fromUtf8(e.what());
+}
+
+// A guard outcome of a service error, its text kept as the service wrote it.
+send::Outcome outcomeOf(const AppError &e)
+{
+    return send::Outcome::fromStatus(e.status(), e.message(), e.kind());
+}
+
+// What a create left beside its outcome.
+struct CreateNotes
+{
+    std::optional<QList<DuplicateEntry>> duplicates; // a duplicate refusal's records
+    bool notFound = false;                           // timed out, and the look-up found nothing
+    std::optional<QString> lookUpFailure;            // timed out, and the look-up failed
+};
+
+// Sends the new lead with the guard's key. Without an answer in time the lead is looked up by
+// its number: found is a save; otherwise the time-out stands and notes say what the look-up
+// saw. The look-up runs here rather than as the guard's check: SendGuard::run reads an
+// uninitialised value after its check when built with GCC 12 at -O2.
+QCoro::Task<send::Outcome> createLead(NewLead lead, QString key, std::shared_ptr<CreateNotes> notes,
+                                      std::function<void()> checking)
+{
+    std::optional<send::Outcome> refused;
+    qint64 id = 0;
+    try {
+        QCoro::Task<qint64> adding = LeadsService::addLead(lead, std::move(key));
+        id = co_await adding;
+    } catch (const DuplicateContactException &e) {
+        notes->duplicates = e.duplicates();
+        refused = outcomeOf(e);
+    } catch (const AppError &e) {
+        refused = outcomeOf(e);
+    }
+    if (refused && refused->timedOut) {
+        checking();
+        std::optional<qint64> found;
+        try {
+            QCoro::Task<std::optional<qint64>> finding =
+                LeadsService::findAddedLead(std::move(lead));
+            found = co_await finding;
+            if (!found)
+                notes->notFound = true;
+        } catch (const std::exception &e) {
+            notes->lookUpFailure = app_messages::describeApiError(e);
+        }
+        if (found) {
+            QJsonObject record;
+            record.insert(QStringLiteral("id"), *found);
+            send::Outcome saved = send::Outcome::done(record);
+            saved.confirmedByCheck = true;
+            co_return saved;
+        }
+    }
+    if (refused)
+        co_return *refused;
+    QJsonObject reply;
+    reply.insert(QStringLiteral("id"), id);
+    co_return send::Outcome::done(reply, 201);
+}
+
+QCoro::Task<send::Outcome> openRecoveryCase(qint64 leadId)
+{
+    std::optional<send::Outcome> failed;
+    QJsonObject opened;
+    try {
+        const std::optional<QString> stage = kRecoveryStage;
+        opened = co_await RecoveryService::saveCase(leadId, stage, false);
+    } catch (const AppError &e) {
+        failed = outcomeOf(e);
+    }
+    if (failed)
+        co_return *failed;
+    co_return send::Outcome::done(opened);
+}
+
+QCoro::Task<send::Outcome> claimExisting(qint64 leadId, std::optional<qint64> campaign)
+{
+    std::optional<send::Outcome> failed;
+    try {
+        co_await LeadsService::claimLead(leadId, campaign);
+    } catch (const AppError &e) {
+        failed = outcomeOf(e);
+    }
+    if (failed)
+        co_return *failed;
+    co_return send::Outcome::done();
 }
 
 // The window the application's navigator shows its pages in.
@@ -190,6 +281,22 @@ AddLeadPanel::AddLeadPanel(QWidget *parent) : QDialog(parent ? parent->window() 
     m_body->addWidget(loading);
     layout->addWidget(m_body, 1);
     layout->addWidget(buildFooter());
+
+    m_leave = new LeaveGuard(this);
+    const send::SendGuard::Notifier notifier = [this](const QString &text,
+                                                      send::SendGuard::Tone tone) {
+        snack(text, tone == send::SendGuard::Tone::Error);
+    };
+    m_send = new send::SendGuard(this, {QStringLiteral("the lead"), QStringLiteral("saved")});
+    m_caseSend =
+        new send::SendGuard(this, {QStringLiteral("the recovery case"), QStringLiteral("opened")});
+    m_claimSend =
+        new send::SendGuard(this, {QStringLiteral("the lead"), QStringLiteral("assigned to you")});
+    for (send::SendGuard *guard : {m_send, m_caseSend, m_claimSend}) {
+        guard->addControls({m_cancel, m_create});
+        guard->setNotifier(notifier);
+        guard->setShowsErrors(false); // the panel words its own failures
+    }
 
     detach(loadContext());
 }
@@ -317,8 +424,8 @@ void AddLeadPanel::placeSheet()
 
 void AddLeadPanel::reject()
 {
-    // Closing after a lead was created still hands it to the opener.
-    closeWith(m_createdLeadId ? outcome(m_createdLeadId) : QVariant());
+    // Closing after a lead was created still hands it to the opener; typed input asks first.
+    m_leave->leave([this] { closeWith(m_createdLeadId ? outcome(m_createdLeadId) : QVariant()); });
 }
 
 void AddLeadPanel::closeWith(const QVariant &result)
@@ -400,6 +507,7 @@ void AddLeadPanel::buildBody()
         m_body->addWidget(form);
         m_body->setCurrentWidget(form);
         refresh();
+        m_leave->watch(form);
     }
     m_create->setEnabled(true);
 }
@@ -568,6 +676,7 @@ void AddLeadPanel::rebuildPhoneField()
                                                            : QStringLiteral("Mobile *"),
                                     QStringLiteral("IN"), m_form.phoneInitial);
     m_phone->setObjectName(QStringLiteral("addLeadPhone"));
+    m_leave->watch(m_phone);
     connect(m_phone, &AppIntlPhoneField::changed, this, [this](const QString &number) {
         m_form.phone = number;
         refreshErrors();
@@ -582,12 +691,12 @@ AddLeadSectionCard *AddLeadPanel::buildClient()
     m_types = new OnboardingTypeChipGroups(
         [this](QWidget *parent, const QString &code) -> QWidget * {
             // A choice chip: the product chip's look, selected for the current type.
-            QWidget *chip = ledgerProductChip(
-                parent, code, OnboardingTypeOptions::label(code), code == m_form.clientType,
-                false, [this, code] {
-                    m_form.setClientType(code);
-                    refresh();
-                });
+            QWidget *chip = ledgerProductChip(parent, code, OnboardingTypeOptions::label(code),
+                                              code == m_form.clientType, false, [this, code] {
+                                                  m_form.setClientType(code);
+                                                  m_leave->markDirty();
+                                                  refresh();
+                                              });
             chip->setObjectName(QStringLiteral("addLeadType_") + code);
             return chip;
         },
@@ -645,6 +754,7 @@ AddLeadSectionCard *AddLeadPanel::buildDetails()
         star->setAutoRaise(true);
         connect(star, &QToolButton::clicked, this, [this, i] {
             m_form.leadStar = i + 1;
+            m_leave->markDirty();
             refresh();
         });
         m_stars.append(star);
@@ -700,6 +810,7 @@ AddLeadSectionCard *AddLeadPanel::buildProducts()
     m_products->setObjectName(QStringLiteral("addLeadProducts"));
     connect(m_products, &ProductChipGroups::toggled, this, [this](const QString &code) {
         m_form.toggleProduct(code);
+        m_leave->markDirty();
         refresh();
     });
     m_errors.insert(QStringLiteral("products"), errorLabel(QStringLiteral("products")));
@@ -769,6 +880,7 @@ void AddLeadPanel::fillCombo(QComboBox *combo, const QList<QPair<QString, QVaria
 void AddLeadPanel::touch(const QString &field)
 {
     m_touched.insert(field);
+    m_leave->markDirty();
     refresh();
 }
 
@@ -921,49 +1033,76 @@ QCoro::Task<> AddLeadPanel::submit()
     }
     QPointer<AddLeadPanel> self(this);
     m_saving = true;
-    m_cancel->setEnabled(false);
-    m_create->setEnabled(false);
     m_create->setText(QString());
     auto *spinner = new Spinner(smallSpinner, 2, color(surface), m_create);
     spinner->move((m_create->width() - smallSpinner) / 2, (m_create->height() - smallSpinner) / 2);
     spinner->show();
 
     std::optional<QList<DuplicateEntry>> duplicates;
-    QString failure;
-    try {
-        if (!m_createdLeadId) {
-            const NewLead lead = m_form.toNewLead();
-            const qint64 id = co_await LeadsService::addLead(lead);
-            if (self)
-                m_createdLeadId = id;
+    send::Outcome created = send::Outcome::done();
+    QString timeoutNote; // what the look-up after a time-out saw
+    if (!m_createdLeadId) {
+        const NewLead lead = m_form.toNewLead();
+        auto notes = std::make_shared<CreateNotes>();
+        QPointer<send::SendGuard> guard(m_send);
+        std::function<void()> checking = [self, guard] {
+            if (self && guard)
+                self->snack(guard->timeoutText(true), false);
+        };
+        send::SendStep step = [lead, notes, checking](QString key) {
+            return createLead(lead, key, notes, checking);
+        };
+        QByteArray fingerprint = send::fingerprint(lead.toJson());
+        QCoro::Task<send::Outcome> sending = m_send->run(std::move(fingerprint), std::move(step));
+        created = co_await sending;
+        if (!self)
+            co_return;
+        duplicates = notes->duplicates;
+        if (notes->notFound) {
+            created.kind = send::Outcome::Kind::NotDone;
+            timeoutNote = m_send->notDoneText();
+        } else if (notes->lookUpFailure) {
+            timeoutNote = m_send->uncheckedText(*notes->lookUpFailure);
         }
-        if (self && m_form.products.contains(kRecovery)) {
-            const qint64 id = *m_createdLeadId;
-            const std::optional<QString> stage = kRecoveryStage;
-            co_await RecoveryService::saveCase(id, stage, false);
-        }
-    } catch (const DuplicateContactException &e) {
-        duplicates = e.duplicates();
-    } catch (const std::exception &e) {
-        failure = failureText(e);
+        if (created.ok())
+            m_createdLeadId = net::readRecordId(created.reply.value(QStringLiteral("id")));
     }
-    if (!self || !isOpen())
+    send::Outcome opened = send::Outcome::done();
+    if (created.ok() && m_createdLeadId && m_form.products.contains(kRecovery)) {
+        const qint64 id = *m_createdLeadId;
+        send::SendStep step = [id](QString) { return openRecoveryCase(id); };
+        QByteArray fingerprint = send::fingerprint(QByteArray::number(id));
+        QCoro::Task<send::Outcome> sending =
+            m_caseSend->run(std::move(fingerprint), std::move(step));
+        opened = co_await sending;
+        if (!self)
+            co_return;
+    }
+    if (!isOpen())
         co_return;
     delete spinner;
     m_saving = false;
-    m_cancel->setEnabled(true);
-    m_create->setEnabled(true);
-    m_create->setText(QStringLiteral("Create lead"));
+    const bool again = created.kind == send::Outcome::Kind::NotDone ||
+                       created.kind == send::Outcome::Kind::Unconfirmed;
+    m_create->setText(again ? QStringLiteral("Save again") : QStringLiteral("Create lead"));
     if (duplicates) {
         detach(showDuplicates(*duplicates));
-    } else if (!failure.isEmpty() && m_createdLeadId) {
+    } else if (created.ok() && !m_createdLeadId) {
+        snack(QStringLiteral("Save failed: ") +
+              QStringLiteral("Unexpected response from the server."));
+    } else if (created.ok() && !opened.ok() && !opened.timedOut) {
         // The lead exists: a retry only opens the recovery case again.
         snack(QStringLiteral("Lead created, but its recovery case could not be opened: ") +
-              withoutException(failure));
-    } else if (!failure.isEmpty()) {
-        snack(QStringLiteral("Save failed: ") + withoutException(failure));
-    } else {
+              withoutException(opened.message));
+    } else if (created.kind == send::Outcome::Kind::Refused ||
+               created.kind == send::Outcome::Kind::Failed) {
+        snack(QStringLiteral("Save failed: ") + withoutException(created.message));
+    } else if (created.ok()) {
+        m_leave->markClean();
         closeWith(outcome(m_createdLeadId));
+    } else if (!timeoutNote.isEmpty()) {
+        // After the guard's own time-out text.
+        snack(timeoutNote, created.kind != send::Outcome::Kind::NotDone);
     }
 }
 
@@ -983,29 +1122,31 @@ QCoro::Task<> AddLeadPanel::showDuplicates(QList<DuplicateEntry> entries)
 
 QCoro::Task<> AddLeadPanel::claim(qint64 id)
 {
+    if (m_claimSend->isBusy())
+        co_return;
     QPointer<AddLeadPanel> self(this);
     QPointer<AddLeadDuplicateDialog> dialog = m_duplicates;
     if (dialog)
         dialog->setClaiming(id);
     QWidget *window = this->window();
     QPointer<QWidget> anchor(window != this ? window : nullptr);
-    QString failure;
-    try {
-        const std::optional<qint64> campaign = m_form.claimCampaign();
-        co_await LeadsService::claimLead(id, campaign);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
+    const std::optional<qint64> campaign = m_form.claimCampaign();
+    send::SendStep step = [id, campaign](QString) { return claimExisting(id, campaign); };
+    QByteArray fingerprint = send::fingerprint(QByteArray::number(id));
+    QCoro::Task<send::Outcome> sending = m_claimSend->run(std::move(fingerprint), std::move(step));
+    const send::Outcome claimed = co_await sending;
     if (!self || !isOpen())
         co_return;
-    if (!failure.isEmpty()) {
+    if (!claimed.ok()) {
         if (dialog)
             dialog->setClaiming(std::nullopt);
-        snack(withoutException(failure));
+        if (!claimed.timedOut)
+            snack(withoutException(claimed.message));
         co_return;
     }
     if (dialog)
         dialog->close();
+    m_leave->markClean();
     closeWith(outcome(id));
     SnackBar::show(anchor ? anchor.data() : static_cast<QWidget *>(nullptr),
                    QStringLiteral("Lead assigned to you."), SnackBar::Kind::Success, 4000);
@@ -1068,6 +1209,7 @@ QCoro::Task<> AddLeadPanel::runAiFill()
 void AddLeadPanel::applyDraft(const LeadAiDraft &draft)
 {
     m_aiSections.clear();
+    m_leave->markDirty();
     const AddLeadDraftFill fill = m_form.applyDraft(draft);
     m_aiSections = fill.sections;
     if (fill.phoneChanged) {

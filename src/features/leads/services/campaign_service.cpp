@@ -3,6 +3,7 @@
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 #include "features/leads/models/campaign_detail.h"
 
@@ -19,10 +20,11 @@ QJsonArray idArray(const QList<qint64> &ids)
     return a;
 }
 
+// An id below 1 throws net::InvalidIdError.
 QString campaignUrl(qint64 campaignId, const QString &action)
 {
-    return ApiConfig::api(QStringLiteral("/leads/campaigns/") + QString::number(campaignId) +
-                          u'/' + action);
+    return ApiConfig::api(
+        net::recordPath(QStringLiteral("/leads/campaigns/"), campaignId, u'/' + action));
 }
 
 QByteArray compact(const QJsonObject &o)
@@ -49,9 +51,9 @@ QByteArray leadIdsBody(const QList<qint64> &leadIds)
 
 QByteArray bulkLabelBody(const QList<qint64> &leadIds, const std::optional<QString> &label)
 {
-    return compact(QJsonObject{
-        {QStringLiteral("lead_ids"), idArray(leadIds)},
-        {QStringLiteral("label_color"), label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)}});
+    return compact(QJsonObject{{QStringLiteral("lead_ids"), idArray(leadIds)},
+                               {QStringLiteral("label_color"),
+                                label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)}});
 }
 
 QCoro::Task<net::Response> postJson(QString url, QByteArray body)
@@ -86,8 +88,9 @@ QCoro::Task<json::ListResult<Campaign>> CampaignService::fetchCampaigns()
 
 QCoro::Task<CampaignDetail> CampaignService::fetchCampaignDetail(qint64 campaignId)
 {
+    const QString url = campaignUrl(campaignId, QString());
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    const net::Response r = co_await net::get(campaignUrl(campaignId, QString()), headers);
+    const net::Response r = co_await net::get(url, headers);
     const QString failure = QStringLiteral("Failed to load campaign");
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!r.isSuccess() || !doc.isObject())
