@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/session/live_state.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/services/case_form_service.h"
@@ -129,10 +130,13 @@ public:
         column->addWidget(m_button);
 
         connect(m_text, &QPlainTextEdit::textChanged, this, [this] { onChanged(); });
-        connect(m_button, &QPushButton::clicked, this, [this] {
+        // Closing the sheet (scrim, Escape) asks before a typed reason goes.
+        auto *leave = new LeaveGuard(this);
+        connect(m_button, &QPushButton::clicked, this, [this, leave] {
             const QString reason = m_text->toPlainText().trimmed();
             if (reason.isEmpty())
                 return;
+            leave->markClean();
             if (SheetHost *host = SheetHost::of(this))
                 host->done(reason);
         });
