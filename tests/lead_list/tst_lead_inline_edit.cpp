@@ -150,6 +150,8 @@ private slots:
         typeText(sheet, "inlineEditField", "987650000");
         QVERIFY(!child<QWidget>(sheet, "leadSheetErrorRow")->isVisibleTo(sheet));
         QCOMPARE(m_backend->requests("PATCH", kPatch).size(), 0);
+        // Typed input asks before it goes.
+        lead_activity_test::answerLeaveQuestion();
         click(sheet, "leadSheetCancel");
         QVERIFY(!norvane::test::await(std::move(shown)).isValid());
     }
@@ -186,6 +188,7 @@ private slots:
         QCOMPARE(m_backend->requests("PATCH", kPatch).first().json(),
                  QJsonObject({{"pincode", "110001"}}));
         QVERIFY(primary(sheet)->isEnabled());
+        lead_activity_test::answerLeaveQuestion();
         click(sheet, "leadSheetCancel");
         QVERIFY(!norvane::test::await(std::move(shown)).isValid());
     }
