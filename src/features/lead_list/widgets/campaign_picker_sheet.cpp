@@ -1,12 +1,14 @@
 #include "features/lead_list/widgets/campaign_picker_sheet.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/sheet_host.h"
 #include "features/lead_list/widgets/campaign_picker_look.h"
 #include "features/lead_list/widgets/lead_filter_look.h"
 #include "features/lead_list/widgets/lead_list_snack.h"
 #include "features/leads/services/campaign_service.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/widgets/ledger_look.h"
 
 #include <QAbstractListModel>
@@ -25,7 +27,50 @@
 
 namespace {
 
+// What the look-up after a create without an answer saw.
+struct CreateLookUp
+{
+    std::optional<Campaign> campaign; // created, or found by the look-up
+    bool notFound = false;
+    std::optional<QString> failure;
+};
 
+// Creates the campaign with the guard's key. Without an answer in time the campaigns are
+// listed: one of that name is the campaign created; otherwise the time-out stands. The look-up
+// runs here rather than as the guard's check: SendGuard::run reads an uninitialised value after
+// its check when built with GCC 12 at -O2.
+QCoro::Task<send::Outcome> createCampaign(QString name, QString key,
+                                          std::shared_ptr<CreateLookUp> lookUp)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<Campaign> creating = CampaignService::createCampaign(name, {}, {}, key);
+        lookUp->campaign = co_await creating;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return send::Outcome::done({}, 201);
+    send::Outcome outcome = lead_send::outcomeOf(failure);
+    if (!outcome.timedOut)
+        co_return outcome;
+    try {
+        QCoro::Task<json::ListResult<Campaign>> listing = CampaignService::fetchCampaigns();
+        const json::ListResult<Campaign> campaigns = co_await listing;
+        for (const Campaign &c : campaigns.items)
+            if (c.name.trimmed() == name && (!lookUp->campaign || c.id > lookUp->campaign->id))
+                lookUp->campaign = c;
+        if (!lookUp->campaign)
+            lookUp->notFound = true;
+    } catch (const std::exception &e) {
+        lookUp->failure = QString::fromUtf8(e.what());
+    }
+    if (!lookUp->campaign)
+        co_return outcome;
+    send::Outcome saved = send::Outcome::done();
+    saved.confirmedByCheck = true;
+    co_return saved;
+}
 
 class CampaignListModel : public QAbstractListModel
 {
@@ -74,21 +119,25 @@ public:
                const QModelIndex &index) const override
     {
         p->save();
-        const QRect r = option.rect.adjusted(campaign_picker::rowPaddingH, 0, -campaign_picker::rowPaddingH, 0);
+        const QRect r =
+            option.rect.adjusted(campaign_picker::rowPaddingH, 0, -campaign_picker::rowPaddingH, 0);
         if (option.state & QStyle::State_MouseOver)
             p->fillRect(option.rect, campaign_picker::color(campaign_picker::hover));
         const int s = campaign_picker::iconSize;
         icons::icon(QStringLiteral("campaign"), campaign_picker::color(campaign_picker::icon), s)
             .paint(p, QRect(r.left(), r.center().y() - s / 2, s, s));
 
-        const QString count = QString::number(index.data(CampaignListModel::CountRole).toLongLong());
+        const QString count =
+            QString::number(index.data(CampaignListModel::CountRole).toLongLong());
         p->setFont(ledger::uiFont(campaign_picker::countSize));
         const int countWidth = p->fontMetrics().horizontalAdvance(count);
         p->setPen(campaign_picker::color(campaign_picker::muted));
         p->drawText(r, Qt::AlignRight | Qt::AlignVCenter, count);
 
         const QRect nameBox(r.left() + s + campaign_picker::iconGap, r.top(),
-                            r.width() - s - campaign_picker::iconGap - countWidth - campaign_picker::iconGap, r.height());
+                            r.width() - s - campaign_picker::iconGap - countWidth -
+                                campaign_picker::iconGap,
+                            r.height());
         p->setFont(ledger::uiFont(campaign_picker::nameSize));
         p->setPen(campaign_picker::color(campaign_picker::ink));
         const QString name =
@@ -100,13 +149,13 @@ public:
 
 } // namespace
 
-CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCreate,
-                                         QWidget *parent)
+CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCreate, QWidget *parent)
     : QWidget(parent), m_campaigns(std::move(campaigns))
 {
     setObjectName(QStringLiteral("campaignPickerSheet"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(campaign_picker::padding, campaign_picker::padding, campaign_picker::padding, campaign_picker::padding);
+    layout->setContentsMargins(campaign_picker::padding, campaign_picker::padding,
+                               campaign_picker::padding, campaign_picker::padding);
     layout->setSpacing(campaign_picker::spacing);
 
     auto *title = new QLabel(QStringLiteral("Add to campaign"), this);
@@ -117,7 +166,8 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
     if (m_campaigns.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("No campaigns yet"), this);
         none->setObjectName(QStringLiteral("noCampaigns"));
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(campaign_picker::color(campaign_picker::muted).name()));
+        none->setStyleSheet(QStringLiteral("color: %1;")
+                                .arg(campaign_picker::color(campaign_picker::muted).name()));
         layout->addWidget(none);
     } else {
         m_list = new QListView(this);
@@ -129,8 +179,8 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
         m_list->setFrameShape(QFrame::NoFrame);
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_list->setFixedHeight(
-            std::min(campaign_picker::listMaxHeight, int(m_campaigns.size()) * campaign_picker::rowHeight + 2));
+        m_list->setFixedHeight(std::min(campaign_picker::listMaxHeight,
+                                        int(m_campaigns.size()) * campaign_picker::rowHeight + 2));
         connect(m_list, &QListView::clicked, this,
                 [this](const QModelIndex &index) { choose(m_campaigns.at(index.row())); });
         connect(m_list, &QListView::activated, this,
@@ -143,12 +193,14 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(campaign_picker::color(campaign_picker::divider).name()));
+    divider->setStyleSheet(
+        QStringLiteral("color: %1;").arg(campaign_picker::color(campaign_picker::divider).name()));
     layout->addWidget(divider);
 
     m_createPages = new QStackedWidget(this);
-    auto *newButton = new QPushButton(icons::icon(QStringLiteral("add"), campaign_picker::color(campaign_picker::icon)),
-                                      QStringLiteral("New campaign"), m_createPages);
+    auto *newButton = new QPushButton(
+        icons::icon(QStringLiteral("add"), campaign_picker::color(campaign_picker::icon)),
+        QStringLiteral("New campaign"), m_createPages);
     newButton->setObjectName(QStringLiteral("newCampaign"));
     newButton->setStyleSheet(leadfilter::outlinedButtonSheet());
     newButton->setCursor(Qt::PointingHandCursor);
@@ -179,6 +231,9 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
     buttons->addWidget(cancel);
     buttons->addWidget(m_create);
     formLayout->addLayout(buttons);
+    m_send = new send::SendGuard(this, {QStringLiteral("the campaign"), QStringLiteral("created")});
+    m_send->setShowsErrors(false); // shown in the sheet's own look
+    m_send->addControls({m_name, m_create, cancel});
     m_createPages->addWidget(form);
     layout->addWidget(m_createPages);
     setCreating(false);
@@ -202,33 +257,34 @@ void CampaignPickerSheet::choose(const Campaign &campaign)
 QCoro::Task<> CampaignPickerSheet::createAndSelect()
 {
     const QString name = m_name->text().trimmed();
-    // A second press while one creation runs is ignored.
-    if (name.isEmpty() || m_sending)
+    if (name.isEmpty() || !m_send)
         co_return;
-    m_sending = true;
-    m_create->setEnabled(false);
-    m_name->setReadOnly(true);
     QPointer<CampaignPickerSheet> self(this);
-    try {
-        const Campaign created = co_await CampaignService::createCampaign(name);
-        if (self)
-            choose(created);
-    } catch (const std::exception &e) {
-        if (self && SheetHost::of(this)) {
-            lead_list_snack::showFailure(
-                this, QStringLiteral("Failed to create campaign: ") + lead_list_snack::rendered(e));
-        }
-    }
+    auto lookUp = std::make_shared<CreateLookUp>();
+    send::SendStep step = [name, lookUp](QString key) { return createCampaign(name, key, lookUp); };
+    QJsonObject body;
+    body.insert(QStringLiteral("name"), name);
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), std::move(step));
+    const send::Outcome sent = co_await sending;
     if (!self)
         co_return;
-    m_sending = false;
-    m_create->setEnabled(true);
-    m_name->setReadOnly(false);
+    if (sent.ok() && lookUp->campaign) {
+        choose(*lookUp->campaign);
+        co_return;
+    }
+    if (!SheetHost::of(this) || sent.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (!sent.timedOut)
+        lead_list_snack::showFailure(this, QStringLiteral("Failed to create campaign: ") +
+                                               QStringLiteral("Exception: ") + sent.message);
+    else if (lookUp->notFound)
+        lead_list_snack::showFailure(this, m_send->notDoneText());
+    else if (lookUp->failure)
+        lead_list_snack::showFailure(this, m_send->uncheckedText(*lookUp->failure));
 }
 
-QCoro::Task<std::optional<Campaign>> CampaignPickerSheet::pick(QWidget *context,
-                                                               QList<Campaign> campaigns,
-                                                               bool mayCreate)
+QCoro::Task<std::optional<Campaign>>
+CampaignPickerSheet::pick(QWidget *context, QList<Campaign> campaigns, bool mayCreate)
 {
     SheetHost *host =
         SheetHost::open(context, new CampaignPickerSheet(std::move(campaigns), mayCreate));

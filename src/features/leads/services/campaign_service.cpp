@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/net/net.h"
 #include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "features/leads/models/campaign_detail.h"
 
@@ -56,10 +57,12 @@ QByteArray bulkLabelBody(const QList<qint64> &leadIds, const std::optional<QStri
                                 label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)}});
 }
 
-QCoro::Task<net::Response> postJson(QString url, QByteArray body)
+QCoro::Task<net::Response> postJson(QString url, QByteArray body, QString idempotencyKey = {})
 {
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     std::optional<QByteArray> payload(std::move(body));
     co_return co_await net::post(std::move(url), std::move(headers), std::move(payload));
 }
@@ -106,11 +109,12 @@ QCoro::Task<CampaignDetail> CampaignService::fetchCampaignDetail(qint64 campaign
 
 QCoro::Task<Campaign> CampaignService::createCampaign(QString name,
                                                       std::optional<QString> description,
-                                                      QList<qint64> assignedUserIds)
+                                                      QList<qint64> assignedUserIds,
+                                                      QString idempotencyKey)
 {
     const QString url = ApiConfig::api(QStringLiteral("/leads/campaigns/"));
     QByteArray body = createBody(name, description, assignedUserIds);
-    const net::Response r = co_await postJson(url, std::move(body));
+    const net::Response r = co_await postJson(url, std::move(body), std::move(idempotencyKey));
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     // An answer without a readable campaign is a failed creation too.
     if (!r.isSuccess() || !doc.isObject() || !json::optInteger(doc.object(), QStringLiteral("id")))
