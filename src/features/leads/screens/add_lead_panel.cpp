@@ -148,6 +148,21 @@ QCoro::Task<send::Outcome> openRecoveryCase(qint64 leadId)
     co_return send::Outcome::done(opened);
 }
 
+// Picks a sheet and uploads it; result holds the answer (none when the picker was closed).
+QCoro::Task<send::Outcome> importSheet(std::shared_ptr<std::optional<LeadImportResult>> result)
+{
+    std::optional<send::Outcome> failed;
+    try {
+        QCoro::Task<std::optional<LeadImportResult>> importing = LeadsService::importFromExcel();
+        *result = co_await importing;
+    } catch (const AppError &e) {
+        failed = outcomeOf(e);
+    }
+    if (failed)
+        co_return *failed;
+    co_return send::Outcome::done();
+}
+
 QCoro::Task<send::Outcome> claimExisting(qint64 leadId, std::optional<qint64> campaign)
 {
     std::optional<send::Outcome> failed;
@@ -297,6 +312,7 @@ AddLeadPanel::AddLeadPanel(QWidget *parent) : QDialog(parent ? parent->window() 
         guard->setNotifier(notifier);
         guard->setShowsErrors(false); // the panel words its own failures
     }
+    m_importSend->setNotifier(notifier);
 
     detach(loadContext());
 }
@@ -334,6 +350,10 @@ QWidget *AddLeadPanel::buildHeader()
     connect(templ, &QToolButton::clicked, this,
             [this] { detach(LeadsService::downloadTemplate(this)); });
     connect(import, &QToolButton::clicked, this, [this] { detach(importExcel()); });
+    m_importSend =
+        new send::SendGuard(this, {QStringLiteral("the lead sheet"), QStringLiteral("imported")});
+    m_importSend->addControl(import);
+    m_importSend->setShowsErrors(false); // the panel words its own failures
     connect(this, &AddLeadPanel::contextLoaded, header, [this, templ, import] {
         templ->setVisible(m_form.isAdmin());
         import->setVisible(m_form.isAdmin());
@@ -1247,22 +1267,22 @@ void AddLeadPanel::setGlow(qreal strength)
 QCoro::Task<> AddLeadPanel::importExcel()
 {
     QPointer<AddLeadPanel> self(this);
-    std::optional<LeadImportResult> result;
-    QString failure;
-    try {
-        result = co_await LeadsService::importFromExcel();
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
+    auto result = std::make_shared<std::optional<LeadImportResult>>();
+    send::SendStep step = [result](QString) { return importSheet(result); };
+    QCoro::Task<send::Outcome> sending =
+        m_importSend->run(send::fingerprint(QByteArray("import")), std::move(step));
+    const send::Outcome sent = co_await sending;
     if (!self || !isOpen())
         co_return;
-    if (!failure.isEmpty()) {
-        snack(QStringLiteral("Import failed: ") + failure);
+    if (!sent.ok()) {
+        // A time-out is told by the guard.
+        if (!sent.timedOut && sent.kind != send::Outcome::Kind::Ignored)
+            snack(QStringLiteral("Import failed: ") + sent.message);
         co_return;
     }
-    if (!result)
+    if (!*result)
         co_return;
-    const LeadImportResult imported = *result;
+    const LeadImportResult imported = **result;
     auto *dialog = new AddLeadImportDialog(
         imported, [this, imported] { detach(downloadSkipped(imported)); }, this);
     DialogBackdropOptions options;

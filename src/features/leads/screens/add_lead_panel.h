@@ -144,9 +144,10 @@ private:
     QPushButton *m_create = nullptr;
     QPointer<AddLeadDuplicateDialog> m_duplicates;
     LeaveGuard *m_leave = nullptr;
-    send::SendGuard *m_send = nullptr;      // the create
-    send::SendGuard *m_caseSend = nullptr;  // the new lead's recovery case
-    send::SendGuard *m_claimSend = nullptr; // "Assign to me" on a duplicate
+    send::SendGuard *m_send = nullptr;       // the create
+    send::SendGuard *m_caseSend = nullptr;   // the new lead's recovery case
+    send::SendGuard *m_claimSend = nullptr;  // "Assign to me" on a duplicate
+    send::SendGuard *m_importSend = nullptr; // the Excel import
 
     // Fields
     QComboBox *m_salutation = nullptr;
