@@ -27,49 +27,34 @@
 
 namespace {
 
-// What the look-up after a create without an answer saw.
-struct CreateLookUp
-{
-    std::optional<Campaign> campaign; // created, or found by the look-up
-    bool notFound = false;
-    std::optional<QString> failure;
-};
-
-// Creates the campaign with the guard's key. Without an answer in time the campaigns are
-// listed: one of that name is the campaign created; otherwise the time-out stands. The look-up
-// runs here rather than as the guard's check: SendGuard::run reads an uninitialised value after
-// its check when built with GCC 12 at -O2.
+// Creates the campaign with the guard's key; created holds it.
 QCoro::Task<send::Outcome> createCampaign(QString name, QString key,
-                                          std::shared_ptr<CreateLookUp> lookUp)
+                                          std::shared_ptr<std::optional<Campaign>> created)
 {
     std::exception_ptr failure;
     try {
         QCoro::Task<Campaign> creating = CampaignService::createCampaign(name, {}, {}, key);
-        lookUp->campaign = co_await creating;
+        *created = co_await creating;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
-        co_return send::Outcome::done({}, 201);
-    send::Outcome outcome = lead_send::outcomeOf(failure);
-    if (!outcome.timedOut)
-        co_return outcome;
-    try {
-        QCoro::Task<json::ListResult<Campaign>> listing = CampaignService::fetchCampaigns();
-        const json::ListResult<Campaign> campaigns = co_await listing;
-        for (const Campaign &c : campaigns.items)
-            if (c.name.trimmed() == name && (!lookUp->campaign || c.id > lookUp->campaign->id))
-                lookUp->campaign = c;
-        if (!lookUp->campaign)
-            lookUp->notFound = true;
-    } catch (const std::exception &e) {
-        lookUp->failure = QString::fromUtf8(e.what());
-    }
-    if (!lookUp->campaign)
-        co_return outcome;
-    send::Outcome saved = send::Outcome::done();
-    saved.confirmedByCheck = true;
-    co_return saved;
+    if (failure)
+        co_return lead_send::outcomeOf(failure);
+    co_return send::Outcome::done({}, 201);
+}
+
+// After a create without an answer: the newest listed campaign of that name.
+QCoro::Task<send::CheckResult> findCampaign(QString name,
+                                            std::shared_ptr<std::optional<Campaign>> found)
+{
+    QCoro::Task<json::ListResult<Campaign>> listing = CampaignService::fetchCampaigns();
+    const json::ListResult<Campaign> campaigns = co_await listing;
+    for (const Campaign &c : campaigns.items)
+        if (c.name.trimmed() == name && (!*found || c.id > (*found)->id))
+            *found = c;
+    if (!*found)
+        co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
 }
 
 class CampaignListModel : public QAbstractListModel
@@ -233,6 +218,9 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
     formLayout->addLayout(buttons);
     m_send = new send::SendGuard(this, {QStringLiteral("the campaign"), QStringLiteral("created")});
     m_send->setShowsErrors(false); // shown in the sheet's own look
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        lead_list_snack::showFailure(this, text);
+    });
     m_send->addControls({m_name, m_create, cancel});
     m_createPages->addWidget(form);
     layout->addWidget(m_createPages);
@@ -260,27 +248,27 @@ QCoro::Task<> CampaignPickerSheet::createAndSelect()
     if (name.isEmpty() || !m_send)
         co_return;
     QPointer<CampaignPickerSheet> self(this);
-    auto lookUp = std::make_shared<CreateLookUp>();
-    send::SendStep step = [name, lookUp](QString key) { return createCampaign(name, key, lookUp); };
+    auto created = std::make_shared<std::optional<Campaign>>();
+    send::SendStep step = [name, created](QString key) {
+        return createCampaign(name, key, created);
+    };
+    send::CheckStep check = [name, created]() { return findCampaign(name, created); };
     QJsonObject body;
     body.insert(QStringLiteral("name"), name);
-    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), std::move(step));
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(body), std::move(step), std::move(check));
     const send::Outcome sent = co_await sending;
     if (!self)
         co_return;
-    if (sent.ok() && lookUp->campaign) {
-        choose(*lookUp->campaign);
+    if (sent.ok() && *created) {
+        choose(**created);
         co_return;
     }
-    if (!SheetHost::of(this) || sent.kind == send::Outcome::Kind::Ignored)
-        co_return;
-    if (!sent.timedOut)
+    // A time-out and what its check found are told by the guard.
+    if (SheetHost::of(this) &&
+        (sent.kind == send::Outcome::Kind::Refused || sent.kind == send::Outcome::Kind::Failed))
         lead_list_snack::showFailure(this, QStringLiteral("Failed to create campaign: ") +
                                                QStringLiteral("Exception: ") + sent.message);
-    else if (lookUp->notFound)
-        lead_list_snack::showFailure(this, m_send->notDoneText());
-    else if (lookUp->failure)
-        lead_list_snack::showFailure(this, m_send->uncheckedText(*lookUp->failure));
 }
 
 QCoro::Task<std::optional<Campaign>>

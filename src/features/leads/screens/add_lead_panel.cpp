@@ -12,7 +12,6 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_intl_phone_field.h"
-#include "core/widgets/app_messages.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
@@ -80,57 +79,38 @@ send::Outcome outcomeOf(const AppError &e)
     return send::Outcome::fromStatus(e.status(), e.message(), e.kind());
 }
 
-// What a create left beside its outcome.
-struct CreateNotes
-{
-    std::optional<QList<DuplicateEntry>> duplicates; // a duplicate refusal's records
-    bool notFound = false;                           // timed out, and the look-up found nothing
-    std::optional<QString> lookUpFailure;            // timed out, and the look-up failed
-};
-
-// Sends the new lead with the guard's key. Without an answer in time the lead is looked up by
-// its number: found is a save; otherwise the time-out stands and notes say what the look-up
-// saw. The look-up runs here rather than as the guard's check: SendGuard::run reads an
-// uninitialised value after its check when built with GCC 12 at -O2.
-QCoro::Task<send::Outcome> createLead(NewLead lead, QString key, std::shared_ptr<CreateNotes> notes,
-                                      std::function<void()> checking)
+// Sends the new lead with the guard's key; a duplicate refusal leaves its records in found.
+QCoro::Task<send::Outcome> createLead(NewLead lead, QString key,
+                                      std::shared_ptr<std::optional<QList<DuplicateEntry>>> found)
 {
     std::optional<send::Outcome> refused;
     qint64 id = 0;
     try {
-        QCoro::Task<qint64> adding = LeadsService::addLead(lead, std::move(key));
+        QCoro::Task<qint64> adding = LeadsService::addLead(std::move(lead), std::move(key));
         id = co_await adding;
     } catch (const DuplicateContactException &e) {
-        notes->duplicates = e.duplicates();
+        *found = e.duplicates();
         refused = outcomeOf(e);
     } catch (const AppError &e) {
         refused = outcomeOf(e);
-    }
-    if (refused && refused->timedOut) {
-        checking();
-        std::optional<qint64> found;
-        try {
-            QCoro::Task<std::optional<qint64>> finding =
-                LeadsService::findAddedLead(std::move(lead));
-            found = co_await finding;
-            if (!found)
-                notes->notFound = true;
-        } catch (const std::exception &e) {
-            notes->lookUpFailure = app_messages::describeApiError(e);
-        }
-        if (found) {
-            QJsonObject record;
-            record.insert(QStringLiteral("id"), *found);
-            send::Outcome saved = send::Outcome::done(record);
-            saved.confirmedByCheck = true;
-            co_return saved;
-        }
     }
     if (refused)
         co_return *refused;
     QJsonObject reply;
     reply.insert(QStringLiteral("id"), id);
     co_return send::Outcome::done(reply, 201);
+}
+
+// After a create without an answer: the lead listed with the new lead's number.
+QCoro::Task<send::CheckResult> findCreatedLead(NewLead lead)
+{
+    QCoro::Task<std::optional<qint64>> finding = LeadsService::findAddedLead(std::move(lead));
+    const std::optional<qint64> id = co_await finding;
+    if (!id)
+        co_return send::CheckResult::notFound();
+    QJsonObject record;
+    record.insert(QStringLiteral("id"), *id);
+    co_return send::CheckResult::found(record);
 }
 
 QCoro::Task<send::Outcome> openRecoveryCase(qint64 leadId)
@@ -300,7 +280,10 @@ AddLeadPanel::AddLeadPanel(QWidget *parent) : QDialog(parent ? parent->window() 
     m_leave = new LeaveGuard(this);
     const send::SendGuard::Notifier notifier = [this](const QString &text,
                                                       send::SendGuard::Tone tone) {
-        snack(text, tone == send::SendGuard::Tone::Error);
+        SnackBar::show(this, text,
+                       tone == send::SendGuard::Tone::Error     ? SnackBar::Kind::Error
+                       : tone == send::SendGuard::Tone::Success ? SnackBar::Kind::Success
+                                                                : SnackBar::Kind::Info);
     };
     m_send = new send::SendGuard(this, {QStringLiteral("the lead"), QStringLiteral("saved")});
     m_caseSend =
@@ -1060,30 +1043,17 @@ QCoro::Task<> AddLeadPanel::submit()
 
     std::optional<QList<DuplicateEntry>> duplicates;
     send::Outcome created = send::Outcome::done();
-    QString timeoutNote; // what the look-up after a time-out saw
     if (!m_createdLeadId) {
         const NewLead lead = m_form.toNewLead();
-        auto notes = std::make_shared<CreateNotes>();
-        QPointer<send::SendGuard> guard(m_send);
-        std::function<void()> checking = [self, guard] {
-            if (self && guard)
-                self->snack(guard->timeoutText(true), false);
-        };
-        send::SendStep step = [lead, notes, checking](QString key) {
-            return createLead(lead, key, notes, checking);
-        };
-        QByteArray fingerprint = send::fingerprint(lead.toJson());
-        QCoro::Task<send::Outcome> sending = m_send->run(std::move(fingerprint), std::move(step));
+        auto found = std::make_shared<std::optional<QList<DuplicateEntry>>>();
+        send::SendStep step = [lead, found](QString key) { return createLead(lead, key, found); };
+        send::CheckStep check = [lead]() { return findCreatedLead(lead); };
+        QCoro::Task<send::Outcome> sending =
+            m_send->run(send::fingerprint(lead.toJson()), std::move(step), std::move(check));
         created = co_await sending;
         if (!self)
             co_return;
-        duplicates = notes->duplicates;
-        if (notes->notFound) {
-            created.kind = send::Outcome::Kind::NotDone;
-            timeoutNote = m_send->notDoneText();
-        } else if (notes->lookUpFailure) {
-            timeoutNote = m_send->uncheckedText(*notes->lookUpFailure);
-        }
+        duplicates = *found;
         if (created.ok())
             m_createdLeadId = net::readRecordId(created.reply.value(QStringLiteral("id")));
     }
@@ -1120,10 +1090,8 @@ QCoro::Task<> AddLeadPanel::submit()
     } else if (created.ok()) {
         m_leave->markClean();
         closeWith(outcome(m_createdLeadId));
-    } else if (!timeoutNote.isEmpty()) {
-        // After the guard's own time-out text.
-        snack(timeoutNote, created.kind != send::Outcome::Kind::NotDone);
     }
+    // A time-out and what its check found are told by the guard.
 }
 
 QCoro::Task<> AddLeadPanel::showDuplicates(QList<DuplicateEntry> entries)
