@@ -15,6 +15,10 @@
 #include "core/session/token_storage.h"
 #include "features/lead_list/services/lead_list_cache.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
 #include <memory>
 
 namespace lead_activity_test {
@@ -49,6 +53,27 @@ inline void signInLms(const QString &user, const QString &role)
     login.lmsRole = role;
     login.allowedPortals = {QStringLiteral("LMS")};
     norvane::test::await(TokenStorage::saveLogin(login));
+}
+
+// Answers the next "Discard changes?" question with button ("leaveGuardDiscard" or
+// "leaveGuardKeep"), whether it is shown modally or by the navigator.
+inline void answerLeaveQuestion(const char *button = "leaveGuardDiscard")
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (w->objectName() != QLatin1String("leaveGuardDialog") || !w->isVisible())
+                continue;
+            if (auto *b = w->findChild<QPushButton *>(QLatin1String(button))) {
+                timer->deleteLater();
+                b->click();
+                return;
+            }
+        }
+    });
+    QTimer::singleShot(5000, timer, &QObject::deleteLater);
+    timer->start();
 }
 
 } // namespace lead_activity_test

@@ -27,9 +27,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 using namespace lead_list_test;
@@ -54,8 +54,7 @@ QString addByFilterPath(qint64 campaign)
 // Three NEW leads (3 labelled BLUE) and an Engaged one that the NEW filter hides.
 QJsonArray leadsAnswer()
 {
-    return {leadJson(1, "NEW", "2025-03-01T10:00:00Z"),
-            leadJson(2, "NEW", "2025-03-06T10:00:00Z"),
+    return {leadJson(1, "NEW", "2025-03-01T10:00:00Z"), leadJson(2, "NEW", "2025-03-06T10:00:00Z"),
             leadJson(3, "NEW", "2025-03-05T10:00:00Z", {{"label_color", "BLUE"}}),
             leadJson(6, "INTERESTED", "2025-03-02T10:00:00Z", {{"label_color", "RED"}})};
 }
@@ -133,7 +132,10 @@ class TstLeadBulkActions : public QObject
 
     std::unique_ptr<FakeBackend> m_backend;
 
-    void signIn(const QString &role) { lead_activity_test::signInLms(QStringLiteral("ravi"), role); }
+    void signIn(const QString &role)
+    {
+        lead_activity_test::signInLms(QStringLiteral("ravi"), role);
+    }
 
 private slots:
     void init()
@@ -142,9 +144,9 @@ private slots:
         await(WhatsAppLeadAlerts::update({}));
         signIn("USER");
         m_backend->on("GET", kLeadsApi, FakeBackend::json(200, leadsAnswer()));
-        m_backend->on("GET", kLostApi,
-                      FakeBackend::json(200, QJsonArray{leadJson(20, "LOST",
-                                                                 "2025-02-01T10:00:00Z")}));
+        m_backend->on(
+            "GET", kLostApi,
+            FakeBackend::json(200, QJsonArray{leadJson(20, "LOST", "2025-02-01T10:00:00Z")}));
         m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, campaignsAnswer()));
         m_backend->on("POST", kBulkLabelApi, FakeBackend::json(200, QJsonObject{}));
         m_backend->on("POST", addLeadsPath(4), FakeBackend::json(200, QJsonObject{{"updated", 1}}));
@@ -152,6 +154,7 @@ private slots:
     }
     void cleanup()
     {
+        net::setIdleLimit(net::defaultTimeout);
         SnackBar::hideAll();
         m_backend.reset();
     }
@@ -272,6 +275,65 @@ private slots:
         QTRY_VERIFY(done);
     }
 
+    // A create without an answer in time is looked up by name: found is the campaign picked,
+    // with one create sent; not found keeps the sheet, and the resend carries the same key.
+    void timedOutCreationIsLookedUp_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("found") << true;
+        QTest::newRow("not found") << false;
+    }
+    void timedOutCreationIsLookedUp()
+    {
+        QFETCH(bool, listed);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const QJsonArray campaigns =
+            listed ? QJsonArray{QJsonObject{{"id", 9}, {"name", "Holi"}}} : QJsonArray{};
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, campaigns));
+        m_backend->on("POST", kCampaignsApi,
+                      FakeBackend::json(201, QJsonObject{{"id", 9}, {"name", "Holi"}}));
+        m_backend->hold("POST", kCampaignsApi);
+        QWidget host;
+        host.resize(480, 640);
+        host.show();
+        bool done = false;
+        std::optional<Campaign> picked;
+        auto task = [&]() -> QCoro::Task<> {
+            picked = co_await CampaignPickerSheet::pick(&host, {}, true);
+            done = true;
+        };
+        detach(task());
+        auto *sheet = host.findChild<CampaignPickerSheet *>();
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("newCampaign")),
+                          Qt::LeftButton);
+        sheet->findChild<QLineEdit *>(QStringLiteral("newCampaignName"))
+            ->setText(QStringLiteral("Holi"));
+        auto *create = sheet->findChild<QPushButton *>(QStringLiteral("createCampaign"));
+        QTest::mouseClick(create, Qt::LeftButton);
+        QVERIFY(!create->isEnabled());
+        if (listed) {
+            QTRY_VERIFY(done);
+            QCOMPARE(picked->id, 9);
+            QCOMPARE(m_backend->requests("POST", kCampaignsApi).size(), 1);
+        } else {
+            QTRY_VERIFY(create->isEnabled());
+            QVERIFY(!done);
+            QCOMPARE(SnackBar::current(&host)->text(),
+                     QStringLiteral("The campaign was not created. You can try again."));
+            m_backend->release("POST", kCampaignsApi);
+            QTest::mouseClick(create, Qt::LeftButton);
+            QTRY_VERIFY(done);
+            const QList<RecordedRequest> posts = m_backend->requests("POST", kCampaignsApi);
+            QCOMPARE(posts.size(), 2);
+            QCOMPARE(posts[1].header("Idempotency-Key"), posts[0].header("Idempotency-Key"));
+        }
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(!m_backend->requests("POST", kCampaignsApi)
+                     .first()
+                     .header("Idempotency-Key")
+                     .isEmpty());
+    }
+
     // ---- bulk label
 
     void bulkLabelReachesEveryListAndLeavesSelection_data()
@@ -371,9 +433,11 @@ private slots:
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("expected");
         QTest::newRow("campaigns not loaded")
-            << "list" << "Failed to load campaigns: Exception: Failed to load campaigns";
+            << "list"
+            << "Failed to load campaigns: Exception: Failed to load campaigns";
         QTest::newRow("add refused")
-            << "add" << "Failed to add to campaign: Exception: Failed to add leads to campaign";
+            << "add"
+            << "Failed to add to campaign: Exception: Failed to add leads to campaign";
     }
     void campaignFailuresKeepTheSelection()
     {
@@ -440,14 +504,13 @@ private slots:
         QTRY_COMPARE(s.snackText(), QStringLiteral("Added 0 lead(s) to \"Spring\""));
         const QList<RecordedRequest> posts = m_backend->requests("POST", addByFilterPath(4));
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(posts.first().json(),
-                 (QJsonObject{{"client_types", QJsonArray{"INDIVIDUAL"}},
-                              {"categories", QJsonArray{}},
-                              {"stars", QJsonArray{"4"}},
-                              {"products", QJsonArray{}},
-                              {"labels", QJsonArray{"BLUE"}},
-                              {"assigned_tl", "meena"},
-                              {"assigned_user", QJsonValue::Null}}));
+        QCOMPARE(posts.first().json(), (QJsonObject{{"client_types", QJsonArray{"INDIVIDUAL"}},
+                                                    {"categories", QJsonArray{}},
+                                                    {"stars", QJsonArray{"4"}},
+                                                    {"products", QJsonArray{}},
+                                                    {"labels", QJsonArray{"BLUE"}},
+                                                    {"assigned_tl", "meena"},
+                                                    {"assigned_user", QJsonValue::Null}}));
     }
 
     void refusedFilteredAddIsShown()

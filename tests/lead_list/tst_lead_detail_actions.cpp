@@ -4,19 +4,19 @@
 #include "support/widget_helpers.h"
 
 #include "core/navigator.h"
+#include "core/net/net.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/leads/widgets/lead_sheet.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTimer>
-#include <qcoro/qcorosignal.h>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 
 using namespace lead_check_test;
 using namespace norvane::test;
@@ -142,8 +142,8 @@ private slots:
         QVERIFY(fx.window.waitForRoute(QStringLiteral("/home")));
         fx.window.addBlankRoute(lead_detail_actions::lmsOnboardingRoute);
         fx.window.addBlankRoute(lead_detail_actions::associateOnboardingRoute);
-        auto *bar = fx.show(new LeadDetailActions(makeLead("FOLLOW_UP", clientType), false,
-                                                  noFollowUp()));
+        auto *bar =
+            fx.show(new LeadDetailActions(makeLead("FOLLOW_UP", clientType), false, noFollowUp()));
         QSignalSpy logged(bar, &LeadDetailActions::activityLogged);
         click(bar, "lmsOnboardingButton");
         const QString route = associate ? lead_detail_actions::associateOnboardingRoute
@@ -192,9 +192,9 @@ private slots:
         QList<QPair<qint64, QString>> opened;
         lead_detail_actions::setMeetingFormFactory([&](qint64 id, const QString &name) {
             opened.append({id, name});
-            auto *sheet = new LeadSheet({QStringLiteral("event"), Qt::blue,
-                                         QStringLiteral("Schedule meeting"), name,
-                                         QStringLiteral("Save")});
+            auto *sheet =
+                new LeadSheet({QStringLiteral("event"), Qt::blue,
+                               QStringLiteral("Schedule meeting"), name, QStringLiteral("Save")});
             sheet->setObjectName(QStringLiteral("meetingSheet"));
             connect(sheet, &LeadSheet::primaryTriggered, sheet, [sheet] { sheet->finish(true); });
             return sheet;
@@ -206,7 +206,8 @@ private slots:
         LeadSheet *sheet = waitForSheet(fx, "meetingSheet");
         QVERIFY(sheet);
         click(sheet, "leadSheetCancel");
-        QVERIFY(waitUntil([&] { return !fx.window.window->findChild<LeadSheet *>("meetingSheet"); }));
+        QVERIFY(
+            waitUntil([&] { return !fx.window.window->findChild<LeadSheet *>("meetingSheet"); }));
         QCOMPARE(logged.size(), 0);
 
         click(bar, "meetingButton");
@@ -285,6 +286,29 @@ private slots:
         QVERIFY(fx.window.waitForSnack("Failed to add note: Not your lead"));
         QVERIFY(waitUntil([&] { return button(bar, "addNoteButton")->isEnabled(); }));
         QCOMPARE(reload.size(), 0);
+    }
+
+    // A note without an answer in time is told as not confirmed, never as failed; the button
+    // comes back for the next note.
+    void timedOutNoteIsNotCalledFailed()
+    {
+        PaneFixture fx;
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        fx.backend->on("POST", kNotes, FakeBackend::json(201, QJsonObject{{"id", 5}}));
+        fx.backend->hold("POST", kNotes);
+        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp()));
+        click(bar, "addNoteButton");
+        LeadSheet *sheet = waitForSheet(fx, "addNoteSheet");
+        QVERIFY(sheet);
+        child<QPlainTextEdit>(sheet, "noteField")->setPlainText(QStringLiteral("Hello"));
+        click(sheet, "leadSheetPrimary");
+        const bool told = fx.window.waitForSnack(
+            "No answer from the server in time: the note may or may not have been added.");
+        net::setIdleLimit(net::defaultTimeout);
+        QVERIFY(told);
+        QVERIFY(waitUntil([&] { return button(bar, "addNoteButton")->isEnabled(); }));
+        QVERIFY(!fx.window.snackText().contains("Failed to add note"));
+        QCOMPARE(fx.backend->requests("POST", kNotes).size(), 1);
     }
 
     void markLostOpensTheLostPickUnlessLogging()

@@ -3,9 +3,11 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/widgets/lead_edit_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -13,8 +15,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace norvane::test;
 
@@ -89,6 +91,16 @@ struct EditFormFixture
     {
         click(form, "editSave");
         QVERIFY(waitUntil([this] { return !form->saving() || saved->size() > 0; }));
+    }
+
+    // Answers the "Discard changes?" question the next Cancel opens (it runs modally).
+    static void answerLeaveQuestion(const char *button)
+    {
+        QTimer::singleShot(50, [button] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                if (auto *b = dialog->findChild<QPushButton *>(QLatin1String(button)))
+                    b->click();
+        });
     }
 
     QString snack() const
@@ -267,6 +279,45 @@ private slots:
         QCOMPARE(f.saved->size() + f.patched->size(), 0);
         QVERIFY(child<QPushButton>(f.form, "editSave")->isEnabled());
         QCOMPARE(child<QLineEdit>(f.form, "editEmail")->text(), QStringLiteral("bad"));
+    }
+
+    // Cancel closes an untouched form at once; after typing it asks, "Keep editing" keeps the
+    // text and "Discard" closes.
+    void cancelAsksWhenTyped()
+    {
+        EditFormFixture f;
+        f.open(formLead());
+        click(f.form, "editCancel");
+        QCOMPARE(f.cancelled->size(), 1);
+
+        f.typeInto("editCity", "Pune");
+        f.answerLeaveQuestion("leaveGuardKeep");
+        click(f.form, "editCancel");
+        QVERIFY(waitUntil([] { return !QApplication::activeModalWidget(); }));
+        QCOMPARE(f.cancelled->size(), 1);
+        QCOMPARE(child<QLineEdit>(f.form, "editCity")->text(), QStringLiteral("Pune"));
+
+        f.answerLeaveQuestion("leaveGuardDiscard");
+        click(f.form, "editCancel");
+        QVERIFY(waitUntil([&] { return f.cancelled->size() == 2; }));
+    }
+
+    // While a save is under way the form sends nothing more; the answer ends it.
+    void oneSaveAtATime()
+    {
+        EditFormFixture f;
+        f.backend->on("PATCH", kLead, FakeBackend::json(200, QJsonObject{}));
+        f.backend->hold("PATCH", kLead);
+        f.open(formLead());
+        f.typeInto("editCity", "Pune");
+        click(f.form, "editSave");
+        QVERIFY(f.backend->waitForHeld("PATCH", kLead, 1));
+        QVERIFY(!child<QPushButton>(f.form, "editSave")->isEnabled());
+        QMetaObject::invokeMethod(f.form, [&f] { detach(f.form->save()); });
+        QTest::qWait(50);
+        f.backend->release("PATCH", kLead);
+        QVERIFY(waitUntil([&] { return f.saved->size() == 1; }));
+        QCOMPARE(f.backend->requests("PATCH", kLead).size(), 1);
     }
 
     void refusedListsKeepTheAssignment()

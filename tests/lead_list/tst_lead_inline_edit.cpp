@@ -5,6 +5,8 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
+#include "core/net/net.h"
 #include "features/lead_list/widgets/lead_inline_edit.h"
 
 #include <QLabel>
@@ -57,6 +59,7 @@ private slots:
     }
     void cleanup()
     {
+        net::setIdleLimit(net::defaultTimeout);
         m_window.reset();
         m_backend.reset();
     }
@@ -150,6 +153,8 @@ private slots:
         typeText(sheet, "inlineEditField", "987650000");
         QVERIFY(!child<QWidget>(sheet, "leadSheetErrorRow")->isVisibleTo(sheet));
         QCOMPARE(m_backend->requests("PATCH", kPatch).size(), 0);
+        // Typed input asks before it goes.
+        lead_activity_test::answerLeaveQuestion();
         click(sheet, "leadSheetCancel");
         QVERIFY(!norvane::test::await(std::move(shown)).isValid());
     }
@@ -166,6 +171,31 @@ private slots:
         const auto sent = m_backend->requests("PATCH", kPatch);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(), QJsonObject({{"email", "new@mail.in"}}));
+    }
+
+    // No answer in time: the sheet stays open with the guard's text, a second press while the
+    // first is out sends nothing, and the resend after the time-out goes through.
+    void timeOutIsToldInTheSheet()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        m_backend->on("PATCH", kPatch, FakeBackend::json(200, QJsonObject{{"id", 41}}));
+        m_backend->hold("PATCH", kPatch);
+        auto *sheet =
+            new LeadTextEditSheet(twoNumbers(), lead_inline_edit::emailEdit(twoNumbers()));
+        QCoro::Task<QVariant> shown = open(sheet);
+        typeText(sheet, "inlineEditField", "new@mail.in");
+        click(primary(sheet));
+        QVERIFY(sheet->isSaving());
+        QMetaObject::invokeMethod(sheet, [sheet] { detach(sheet->save()); });
+        QVERIFY(waitUntil([sheet] { return !sheet->isSaving(); }));
+        QVERIFY(child<QLabel>(sheet, "leadSheetError")
+                    ->text()
+                    .startsWith("No answer from the server in time"));
+        QCOMPARE(m_backend->requests("PATCH", kPatch).size(), 1);
+        m_backend->release("PATCH", kPatch);
+        click(primary(sheet));
+        QCOMPARE(norvane::test::await(std::move(shown)).toString(), QStringLiteral("new@mail.in"));
+        QCOMPARE(m_backend->requests("PATCH", kPatch).size(), 2);
     }
 
     void failureKeepsTheSheetOpen()
@@ -186,6 +216,7 @@ private slots:
         QCOMPARE(m_backend->requests("PATCH", kPatch).first().json(),
                  QJsonObject({{"pincode", "110001"}}));
         QVERIFY(primary(sheet)->isEnabled());
+        lead_activity_test::answerLeaveQuestion();
         click(sheet, "leadSheetCancel");
         QVERIFY(!norvane::test::await(std::move(shown)).isValid());
     }

@@ -12,6 +12,7 @@
 
 #include "core/api_config.h"
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_intl_phone_field.h"
 #include "core/widgets/snack_bar.h"
@@ -25,8 +26,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace add_lead_panel_test {
@@ -115,6 +116,7 @@ private slots:
 
     void cleanup()
     {
+        net::setIdleLimit(net::defaultTimeout);
         SnackBar::hideAll();
         m_fx.reset();
         m_backend.reset();
@@ -151,9 +153,135 @@ private slots:
         QCOMPARE(errorOf(panel, "phone"), QStringLiteral("Mobile number is required"));
         QCOMPARE(errorOf(panel, "products"), QStringLiteral("Select at least one product"));
         QCOMPARE(m_backend->requests("POST", "/api/leads/").size(), 0);
+        // Typed input asks before it goes.
         click(panel, "addLeadClose");
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        click(ask, "leaveGuardDiscard");
         QVERIFY(waitUntil([this] { return m_result->done; }));
         QVERIFY(m_result->value.isNull());
+    }
+
+    // Cancel on an untouched form closes at once; on a typed one it asks, and "Keep editing"
+    // keeps the panel with what was typed.
+    void cancelAsksOnlyWhenTyped()
+    {
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        click(panel, "addLeadCancel");
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+        QVERIFY(m_result->value.isNull());
+    }
+    void cancelKeepsTypedInput()
+    {
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        typeText(panel, "addLeadEmail", "ravi@example.in");
+        click(panel, "addLeadCancel");
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        click(ask, "leaveGuardKeep");
+        QTest::qWait(50);
+        QVERIFY(!m_result->done);
+        QCOMPARE(child<QLineEdit>(panel, "addLeadEmail")->text(),
+                 QStringLiteral("ravi@example.in"));
+        click(panel, "addLeadCancel");
+        ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        click(ask, "leaveGuardDiscard");
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+    }
+
+    // A create without an answer in time is not a failure: the lead is looked up by its number.
+    // Not found offers "Save again" with the same key; a changed form sends a new key; only
+    // an answer closes the panel.
+    void timedOutCreateIsCheckedBeforeResend()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        const QJsonObject other{{"id", 12}, {"name", "Ravi Kumar"}, {"phone", "+919000000001"}};
+        m_backend->on("GET", "/api/leads/", FakeBackend::json(200, QJsonArray{other}));
+        m_backend->on("POST", "/api/leads/", FakeBackend::json(201, QJsonObject{{"id", 88}}));
+        m_backend->hold("POST", "/api/leads/");
+        fillRequired(panel, "UL_EXCLUSIVE");
+        auto *create = child<QPushButton>(panel, "addLeadCreate");
+
+        click(create);
+        QVERIFY(!create->isEnabled());
+        QVERIFY(m_fx->waitForSnack("The lead was not saved. You can try again."));
+        QVERIFY(waitUntil([create] { return create->isEnabled(); }));
+        QCOMPARE(create->text(), QStringLiteral("Save again"));
+        QCOMPARE(m_backend->requests("GET", "/api/leads/").size(), 1);
+        QVERIFY(!m_result->done);
+
+        click(create);
+        QVERIFY(
+            waitUntil([this] { return m_backend->requests("GET", "/api/leads/").size() == 2; }));
+        QVERIFY(waitUntil([create] { return create->isEnabled(); }));
+
+        typeText(panel, "addLeadEmail", "ravi@example.in");
+        m_backend->release("POST", "/api/leads/");
+        click(create);
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(m_result->value.toMap().value(AddLeadPanel::kLeadIdKey).toLongLong(), 88);
+
+        const QList<RecordedRequest> creates = m_backend->requests("POST", "/api/leads/");
+        QCOMPARE(creates.size(), 3);
+        const QByteArray first = creates[0].header("Idempotency-Key");
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(creates[1].header("Idempotency-Key"), first);
+        QVERIFY(!creates[2].header("Idempotency-Key").isEmpty());
+        QVERIFY(creates[2].header("Idempotency-Key") != first);
+        QCOMPARE(creates[2].json().toObject().value("email").toString(),
+                 QStringLiteral("ravi@example.in"));
+        QCOMPARE(m_backend->requests("GET", "/api/leads/").size(), 2);
+    }
+
+    // A time-out whose look-up finds the lead is a save: one create, the panel closes with it.
+    void timedOutCreateFoundIsSaved()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        m_backend->on("GET", "/api/leads/",
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 90},
+                                                                    {"name", "Ravi Kumar"},
+                                                                    {"phone", "+919876543210"}}}));
+        m_backend->hold("POST", "/api/leads/");
+        fillRequired(panel, "UL_EXCLUSIVE");
+        click(panel, "addLeadCreate");
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(m_result->value.toMap().value(AddLeadPanel::kLeadIdKey).toLongLong(), 90);
+        QCOMPARE(m_backend->requests("POST", "/api/leads/").size(), 1);
+        QVERIFY(!m_backend->requests("POST", "/api/leads/")
+                     .first()
+                     .header("Idempotency-Key")
+                     .isEmpty());
+    }
+
+    // A server error keeps the form and shows why; the resend carries the same key.
+    void serverErrorIsShownAndResentWithTheSameKey()
+    {
+        AddLeadPanel *panel = openPanel("TL", {teamMember(1, "asha", "TL", true)});
+        QVERIFY(panel);
+        m_backend->onSequence("POST", "/api/leads/",
+                              {FakeBackend::json(503, QJsonObject{{"detail", "Busy"}}),
+                               FakeBackend::json(201, QJsonObject{{"id", 91}})});
+        fillRequired(panel, "UL_EXCLUSIVE");
+        click(panel, "addLeadCreate");
+        QVERIFY(m_fx->waitForSnack("Save failed: "));
+        QVERIFY(m_fx->snackText().contains("Busy"));
+        QVERIFY(!m_result->done);
+        QVERIFY(
+            waitUntil([panel] { return child<QPushButton>(panel, "addLeadCreate")->isEnabled(); }));
+        click(panel, "addLeadCreate");
+        QVERIFY(waitUntil([this] { return m_result->done; }));
+        const QList<RecordedRequest> creates = m_backend->requests("POST", "/api/leads/");
+        QCOMPARE(creates.size(), 2);
+        QCOMPARE(creates[1].header("Idempotency-Key"), creates[0].header("Idempotency-Key"));
     }
 
     // A lead wanting recovery whose case then fails is reported as created; a retry opens

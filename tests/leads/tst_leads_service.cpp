@@ -12,8 +12,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -375,6 +375,30 @@ private slots:
         await(LeadsService::markSeen(41));
         m_backend.reset(); // nobody listening
         await(LeadsService::markSeen(41));
+    }
+
+    // The create carries the key it is given; the look-up after a time-out finds the newest
+    // listed lead with the new lead's number and name, and none when no lead matches.
+    void addLeadKeyAndLookUp()
+    {
+        route("POST", "/leads/", FakeBackend::json(201, QJsonObject{{"id", 99}}));
+        NewLead lead;
+        lead.name = QStringLiteral("Ravi Kumar");
+        lead.phone = QStringLiteral("+91 98765 43210");
+        QCOMPARE(await(LeadsService::addLead(lead, QStringLiteral("key-1"))), 99);
+        QCOMPARE(m_backend->requests("POST", "/api/leads/").first().header("Idempotency-Key"),
+                 QByteArray("key-1"));
+        route("GET", "/leads/",
+              FakeBackend::json(
+                  200,
+                  QJsonArray{
+                      QJsonObject{{"id", 5}, {"name", "Ravi Kumar"}, {"phone", "9876543210"}},
+                      QJsonObject{{"id", 9}, {"name", "ravi kumar "}, {"phone", "+919876543210"}},
+                      QJsonObject{{"id", 11}, {"name", "Meena"}, {"phone", "9876543210"}},
+                      QJsonObject{{"id", 12}, {"name", "Ravi Kumar"}, {"phone", "9876543211"}}}));
+        QCOMPARE(await(LeadsService::findAddedLead(lead)), std::optional<qint64>(9));
+        lead.phone = QStringLiteral("9000000000");
+        QCOMPARE(await(LeadsService::findAddedLead(lead)), std::optional<qint64>());
     }
 
     void addLeadBody()

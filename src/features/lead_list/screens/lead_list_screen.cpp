@@ -25,6 +25,7 @@
 #include "features/lead_list/widgets/lead_rows.h"
 #include "features/lead_list/widgets/ledger_row_look.h"
 #include "features/leads/leads_routes.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/widgets/lead_chat_dock.h"
 #include "features/leads/widgets/lead_sheet.h"
@@ -145,6 +146,9 @@ LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent
     crmShellActive = false;
 
     m_state = new LeadListState(this, openLeadId);
+    m_restoreSend =
+        new send::SendGuard(this, {QStringLiteral("the lead"), QStringLiteral("restored")});
+    m_restoreSend->setShowsErrors(false); // shown in the list's own look
     m_controls = new LeadFilterControls(m_state, this);
     m_rowsController = new LeadRowsController(this, m_state);
     m_bulk = new LeadBulkActions(this, m_rowsController);
@@ -160,8 +164,8 @@ LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent
     m_phases = new QStackedLayout(m_body);
     m_loadingPage = new QWidget(m_body);
     auto *loading = new QVBoxLayout(m_loadingPage);
-    auto *spinner = new Spinner(screen_look::spinnerSize, 3, ledger::color(screen_look::brand),
-                                m_loadingPage);
+    auto *spinner =
+        new Spinner(screen_look::spinnerSize, 3, ledger::color(screen_look::brand), m_loadingPage);
     loading->addWidget(spinner, 0, Qt::AlignCenter);
     m_phases->addWidget(m_loadingPage);
 
@@ -339,7 +343,8 @@ void LeadListScreen::updateLayout()
 
 void LeadListScreen::buildView()
 {
-    for (QWidget *old : {m_topBar.data(), static_cast<QWidget *>(m_statStrip.data()), m_view.data()}) {
+    for (QWidget *old :
+         {m_topBar.data(), static_cast<QWidget *>(m_statStrip.data()), m_view.data()}) {
         if (!old)
             continue;
         m_contentLayout->removeWidget(old);
@@ -639,7 +644,8 @@ void LeadListScreen::syncBars()
         m_campaignChip->setStyleSheet(
             QStringLiteral("QToolButton{color:%1;background:%2;border:1px solid %3;"
                            "border-radius:14px;padding:3px 10px;}")
-                .arg(ink.name(), ledger::color(chosen ? screen_look::chipActive : screen_look::white).name(),
+                .arg(ink.name(),
+                     ledger::color(chosen ? screen_look::chipActive : screen_look::white).name(),
                      ledger::color(chosen ? screen_look::brand : screen_look::rule).name()));
     }
     if (m_filterTrigger) {
@@ -650,8 +656,9 @@ void LeadListScreen::syncBars()
     if (m_selectButton) {
         const bool on = m_rowsController->selectionMode();
         m_selectButton->setChecked(on);
-        m_selectButton->setIcon(icons::icon(QStringLiteral("checklist_rounded"),
-                                            ledger::color(on ? screen_look::brand : screen_look::grey), 18));
+        m_selectButton->setIcon(
+            icons::icon(QStringLiteral("checklist_rounded"),
+                        ledger::color(on ? screen_look::brand : screen_look::grey), 18));
     }
     if (m_campaigns) {
         m_campaigns->setSelectedCampaignId(filter.campaignId);
@@ -768,10 +775,9 @@ void LeadListScreen::syncChat()
         m_chatButton->setVisible(show && m_state->mobileDetailOpen());
         m_chatButton->raise();
         if (m_detailHolder) {
-            m_chatButton->move(m_detailHolder->width() - m_chatButton->width() -
-                                   screen_look::chatButtonInset,
-                               m_detailHolder->height() - m_chatButton->height() -
-                                   screen_look::chatButtonInset);
+            m_chatButton->move(
+                m_detailHolder->width() - m_chatButton->width() - screen_look::chatButtonInset,
+                m_detailHolder->height() - m_chatButton->height() - screen_look::chatButtonInset);
         }
     }
 }
@@ -879,18 +885,20 @@ QCoro::Task<> LeadListScreen::openAddLeadPanel()
 QCoro::Task<> LeadListScreen::restoreLead(Lead lead)
 {
     QPointer<LeadListScreen> self(this);
-    try {
-        co_await LeadsService::restoreLead(lead.id);
-    } catch (const std::exception &e) {
-        if (self && isLive()) {
-            lead_list_snack::showFailure(
-                this, tr("Restore failed: ") +
-                          withoutExceptionPrefix(lead_list_snack::rendered(e)));
-        }
-        co_return;
-    }
+    const qint64 id = lead.id;
+    send::SendStep step = lead_send::step([id] { return LeadsService::restoreLead(id); });
+    QCoro::Task<send::Outcome> sending =
+        m_restoreSend->run(lead_send::fingerprint(id), std::move(step));
+    const send::Outcome restored = co_await sending;
     if (!self)
         co_return;
+    if (!restored.ok()) {
+        // A time-out is told by the guard.
+        if (!restored.timedOut && isLive())
+            lead_list_snack::showFailure(this, tr("Restore failed: ") +
+                                                   withoutExceptionPrefix(restored.message));
+        co_return;
+    }
     m_state->applyRestored(restoredCopy(lead));
 }
 

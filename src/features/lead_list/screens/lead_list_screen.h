@@ -57,6 +57,10 @@ void setChatAccessCheck(ChatAccessCheck check);
 
 } // namespace lead_list_screen
 
+namespace send {
+class SendGuard;
+}
+
 class LeadListScreen : public QWidget
 {
     Q_OBJECT
@@ -126,6 +130,7 @@ private:
     void email(const Lead &lead);
 
     LeadListState *m_state = nullptr;
+    send::SendGuard *m_restoreSend = nullptr;
     LeadFilterControls *m_controls = nullptr;
     LeadRowsController *m_rowsController = nullptr;
     LeadBulkActions *m_bulk = nullptr;

@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 
 #include <QJsonArray>
@@ -68,7 +69,9 @@ UnlistedCaseForm UnlistedCaseForm::fromJson(const QJsonObject &o)
 
 QCoro::Task<UnlistedCaseForm> UnlistedCaseService::fetch(qint64 leadId)
 {
-    const net::Response r = co_await getJson(QStringLiteral("/unlisted-case/%1/").arg(leadId));
+    const QString path =
+        net::recordPath(QStringLiteral("/unlisted-case/"), leadId, QStringLiteral("/"));
+    const net::Response r = co_await getJson(path);
     if (!r.isSuccess())
         throw AppError(QStringLiteral("Failed to load the case form"), r.status);
     co_return UnlistedCaseForm::fromJson(json::parseObject(r.body));
@@ -87,7 +90,8 @@ RecoveryCase RecoveryCase::fromJson(const QJsonObject &o)
 
 QCoro::Task<std::optional<RecoveryCase>> RecoveryCaseService::fetchCase(qint64 leadId)
 {
-    const net::Response r = co_await getJson(QStringLiteral("/recovery/%1/").arg(leadId));
+    const QString path = net::recordPath(QStringLiteral("/recovery/"), leadId, QStringLiteral("/"));
+    const net::Response r = co_await getJson(path);
     if (!r.isSuccess())
         throw AppError(QStringLiteral("Failed to load recovery case"), r.status);
     const QJsonValue value = json::parseObject(r.body).value(QStringLiteral("case"));

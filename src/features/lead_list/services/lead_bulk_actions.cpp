@@ -1,6 +1,7 @@
 #include "features/lead_list/services/lead_bulk_actions.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/role_helper.h"
 #include "features/lead_list/models/lead_filter.h"
@@ -14,6 +15,7 @@
 #include "features/leads/models/campaign.h"
 #include "features/leads/models/lead.h"
 #include "features/leads/services/campaign_service.h"
+#include "features/leads/services/lead_send.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +24,30 @@
 #include <functional>
 
 namespace {
+
+QJsonArray idsJson(const QList<qint64> &ids)
+{
+    QJsonArray a;
+    for (qint64 id : ids)
+        a.append(id);
+    return a;
+}
+
+QCoro::Task<> addLeadsTo(qint64 campaignId, QList<qint64> ids)
+{
+    QCoro::Task<int> adding = CampaignService::addLeads(campaignId, std::move(ids));
+    co_await adding;
+}
+
+// The count as the answer object {"updated"}.
+QCoro::Task<QJsonObject> addByFilterTo(qint64 campaignId, CampaignFilter filter)
+{
+    QCoro::Task<int> adding = CampaignService::addByFilter(campaignId, std::move(filter));
+    const int updated = co_await adding;
+    QJsonObject answer;
+    answer.insert(QStringLiteral("updated"), updated);
+    co_return answer;
+}
 
 QString addedText(qsizetype count, const QString &campaign)
 {
@@ -61,8 +87,26 @@ private:
 } // namespace
 
 LeadBulkActions::LeadBulkActions(QWidget *screen, LeadRowsController *rows)
-    : QObject(screen), m_screen(screen), m_rows(rows), m_live(new LiveState(screen, this))
-{}
+    : QObject(screen), m_screen(screen), m_rows(rows), m_live(new LiveState(screen, this)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")}))
+{
+    m_send->setShowsErrors(false); // shown in the list's own look
+}
+
+QCoro::Task<bool> LeadBulkActions::sendOnce(QByteArray fingerprint, send::SendStep step,
+                                            QString failure)
+{
+    QPointer<LeadBulkActions> self(this);
+    QCoro::Task<send::Outcome> sending = m_send->run(std::move(fingerprint), std::move(step));
+    const send::Outcome sent = co_await sending;
+    if (!self)
+        co_return false;
+    m_lastReply = sent.reply;
+    // A time-out is told by the guard.
+    if (!sent.ok() && !sent.timedOut && sent.kind != send::Outcome::Kind::Ignored)
+        showMessage(failure + QStringLiteral("Exception: ") + sent.message, true);
+    co_return sent.ok();
+}
 
 void LeadBulkActions::connectTo(LeadRows *rows, LeadFilterControls *controls)
 {
@@ -126,7 +170,8 @@ QCoro::Task<std::optional<Campaign>> LeadBulkActions::pickOrCreateCampaign()
         campaigns = (co_await CampaignService::fetchCampaigns()).items;
     } catch (const std::exception &e) {
         if (self)
-            showMessage(QStringLiteral("Failed to load campaigns: ") + lead_list_snack::rendered(e), true);
+            showMessage(QStringLiteral("Failed to load campaigns: ") + lead_list_snack::rendered(e),
+                        true);
         co_return std::nullopt;
     }
     if (!self || !isLive())
@@ -148,14 +193,15 @@ QCoro::Task<> LeadBulkActions::bulkSetLabel()
     const std::optional<QString> label =
         picked->isEmpty() ? std::nullopt : std::optional<QString>(*picked);
     const QList<qint64> ids = sortedIds(m_rows->selectedIds());
-    try {
-        co_await CampaignService::bulkSetLabel(ids, label);
-    } catch (const std::exception &e) {
-        if (self)
-            showMessage(QStringLiteral("Failed to set label: ") + lead_list_snack::rendered(e), true);
-        co_return;
-    }
-    if (!self)
+    send::SendStep step =
+        lead_send::step([ids, label] { return CampaignService::bulkSetLabel(ids, label); });
+    QJsonObject body;
+    body.insert(QStringLiteral("lead_ids"), idsJson(ids));
+    body.insert(QStringLiteral("label_color"), label ? QJsonValue(*label) : QJsonValue());
+    QCoro::Task<bool> sending =
+        sendOnce(send::fingerprint(body), std::move(step), QStringLiteral("Failed to set label: "));
+    const bool sent = co_await sending;
+    if (!self || !sent)
         co_return;
     LeadListState *state = m_rows->state();
     Lead::Changes changes;
@@ -181,14 +227,15 @@ QCoro::Task<> LeadBulkActions::bulkAddToCampaign()
     if (!self || !campaign)
         co_return;
     const QList<qint64> ids = sortedIds(m_rows->selectedIds());
-    try {
-        co_await CampaignService::addLeads(campaign->id, ids);
-    } catch (const std::exception &e) {
-        if (self)
-            showMessage(QStringLiteral("Failed to add to campaign: ") + lead_list_snack::rendered(e), true);
-        co_return;
-    }
-    if (!self)
+    const qint64 campaignId = campaign->id;
+    send::SendStep step = lead_send::step(
+        [campaignId, ids]() -> QCoro::Task<> { return addLeadsTo(campaignId, ids); });
+    QJsonObject body;
+    body.insert(QStringLiteral("lead_ids"), idsJson(ids));
+    QCoro::Task<bool> sending = sendOnce(lead_send::fingerprint(campaignId, body), std::move(step),
+                                         QStringLiteral("Failed to add to campaign: "));
+    const bool sent = co_await sending;
+    if (!self || !sent)
         co_return;
     showMessage(addedText(ids.size(), campaign->name), false);
     if (m_rows->selectionMode())
@@ -204,13 +251,16 @@ QCoro::Task<> LeadBulkActions::addFilteredLeadsToCampaign()
     const std::optional<Campaign> campaign = co_await pickOrCreateCampaign();
     if (!self || !campaign)
         co_return;
-    CampaignFilter filter = campaignFilter(m_rows->state()->filter());
-    try {
-        const int updated = co_await CampaignService::addByFilter(campaign->id, std::move(filter));
-        if (self)
-            showMessage(addedText(updated, campaign->name), false);
-    } catch (const std::exception &e) {
-        if (self)
-            showMessage(QStringLiteral("Failed to add filtered leads: ") + lead_list_snack::rendered(e), true);
-    }
+    const CampaignFilter filter = campaignFilter(m_rows->state()->filter());
+    const qint64 campaignId = campaign->id;
+    send::SendStep step =
+        lead_send::objectStep([campaignId, filter] { return addByFilterTo(campaignId, filter); });
+    QCoro::Task<bool> sending =
+        sendOnce(lead_send::fingerprint(campaignId, filter.toJson()), std::move(step),
+                 QStringLiteral("Failed to add filtered leads: "));
+    const bool sent = co_await sending;
+    if (self && sent)
+        showMessage(
+            addedText(int(json::integer(m_lastReply, QStringLiteral("updated"))), campaign->name),
+            false);
 }

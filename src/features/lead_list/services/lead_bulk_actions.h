@@ -10,6 +10,9 @@
 // the next load. While one action runs the others do nothing and the selection bar's buttons
 // are disabled.
 
+#include "core/send/send_guard.h"
+
+#include <QJsonObject>
 #include <QObject>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -18,6 +21,7 @@ class LeadFilterControls;
 class LeadRows;
 class LeadRowsController;
 class LiveState;
+
 class QWidget;
 struct Campaign;
 struct CampaignFilter;
@@ -54,6 +58,8 @@ signals:
     void busyChanged(bool busy);
 
 private:
+    // Sends step once through the guard; a failure shows as failure and its text.
+    QCoro::Task<bool> sendOnce(QByteArray fingerprint, send::SendStep step, QString failure);
     bool isLive() const;
     void setBusy(bool busy);
     void showMessage(const QString &text, bool failure);
@@ -62,4 +68,6 @@ private:
     LeadRowsController *m_rows = nullptr;
     LiveState *m_live = nullptr;
     bool m_busy = false;
+    send::SendGuard *m_send = nullptr;
+    QJsonObject m_lastReply; // of the last send
 };

@@ -294,6 +294,10 @@ QCoro::Task<Outcome> send(Lead lead, LeadEditValues values, QJsonObject changes)
     Outcome outcome;
     auto failed = [&outcome](const std::exception &e) {
         outcome.error = QStringLiteral("Save failed: ") + serverMessage(e);
+        if (const auto *app = dynamic_cast<const AppError *>(&e)) {
+            outcome.status = app->status();
+            outcome.kind = app->kind();
+        }
     };
     const bool recovery = values.holds(kRecovery);
     // An unknown case is read first, so that a stored stage is never replaced by defaults.

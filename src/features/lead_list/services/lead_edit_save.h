@@ -4,6 +4,7 @@
 // differs from the lead as the list holds it), the updated copy of the lead, the one PATCH
 // and the recovery case post, and the pane's short text of a failure.
 
+#include "core/app_error.h"
 #include "features/leads/models/lead.h"
 
 #include <QJsonObject>
@@ -107,6 +108,8 @@ struct Outcome
     bool patched = false;         // the PATCH was accepted (or there was nothing to patch)
     Lead lead;                    // the updated lead when patched
     std::optional<QString> error; // "Save failed: " and the server message
+    int status = 0;               // of the failed request
+    ErrorKind kind = ErrorKind::Other;
 };
 
 // Sends the changes in one PATCH (none when empty), then, when the products hold RECOVERY,

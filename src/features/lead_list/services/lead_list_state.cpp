@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/net/record_path.h"
 #include "core/session/live_state.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
@@ -520,7 +521,8 @@ void LeadListState::markOpened(const Lead &lead)
     if (!flashes(lead))
         return;
     m_openedNew.insert(lead.id);
-    detach(LeadsService::markSeen(lead.id));
+    if (net::isRecordId(lead.id))
+        detach(LeadsService::markSeen(lead.id));
 }
 
 void LeadListState::onWhatsAppLeads(const QMap<qint64, qint64> &alerts)

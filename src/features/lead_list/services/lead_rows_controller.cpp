@@ -7,6 +7,7 @@
 #include "features/lead_list/widgets/label_swatch_picker.h"
 #include "features/lead_list/widgets/lead_list_snack.h"
 #include "features/leads/models/lead.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/services/whatsapp_lead_alerts.h"
 
@@ -80,18 +81,26 @@ void LeadRowsController::toggleSelectAll()
 QCoro::Task<bool> LeadRowsController::sendEdit(qint64 leadId, QString field, QJsonValue value,
                                                QString failure)
 {
+    // One guard per row and field: a row's edit waits for its answer, other rows go on.
     const QString key = field + u'#' + QString::number(leadId);
-    const int edit = ++m_edits[key];
+    send::SendGuard *&guard = m_sends[key];
+    if (!guard)
+        guard = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
+    guard->setShowsErrors(false); // the screen shows failed()
     QPointer<LeadRowsController> self(this);
-    try {
-        QJsonObject body{{field, value}};
-        co_await LeadsService::updateLead(std::move(body), leadId);
-        co_return self &&m_edits.value(key) == edit;
-    } catch (const std::exception &e) {
-        if (self && isLive())
-            emit failed(failure + lead_list_snack::rendered(e));
-    }
-    co_return false;
+    QJsonObject body;
+    body.insert(field, value);
+    send::SendStep step =
+        lead_send::step([leadId, body] { return LeadsService::updateLead(body, leadId); });
+    QCoro::Task<send::Outcome> sending =
+        guard->run(lead_send::fingerprint(leadId, body), std::move(step));
+    const send::Outcome sent = co_await sending;
+    if (!self)
+        co_return false;
+    // A time-out is told by the guard.
+    if (!sent.ok() && !sent.timedOut && sent.kind != send::Outcome::Kind::Ignored && isLive())
+        emit failed(failure + QStringLiteral("Exception: ") + sent.message);
+    co_return sent.ok();
 }
 
 QCoro::Task<> LeadRowsController::setLeadStar(Lead lead, int stars)

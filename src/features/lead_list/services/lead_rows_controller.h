@@ -15,6 +15,9 @@
 
 class LeadListState;
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class QWidget;
 struct Lead;
 
@@ -71,5 +74,5 @@ private:
     bool m_compact = false;
     bool m_selectionMode = false;
     QSet<qint64> m_selectedIds;
-    QHash<QString, int> m_edits;
+    QHash<QString, send::SendGuard *> m_sends; // "field#id"
 };

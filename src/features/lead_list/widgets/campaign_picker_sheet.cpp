@@ -1,12 +1,14 @@
 #include "features/lead_list/widgets/campaign_picker_sheet.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/sheet_host.h"
 #include "features/lead_list/widgets/campaign_picker_look.h"
 #include "features/lead_list/widgets/lead_filter_look.h"
 #include "features/lead_list/widgets/lead_list_snack.h"
 #include "features/leads/services/campaign_service.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/widgets/ledger_look.h"
 
 #include <QAbstractListModel>
@@ -25,7 +27,35 @@
 
 namespace {
 
+// Creates the campaign with the guard's key; created holds it.
+QCoro::Task<send::Outcome> createCampaign(QString name, QString key,
+                                          std::shared_ptr<std::optional<Campaign>> created)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<Campaign> creating = CampaignService::createCampaign(name, {}, {}, key);
+        *created = co_await creating;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return lead_send::outcomeOf(failure);
+    co_return send::Outcome::done({}, 201);
+}
 
+// After a create without an answer: the newest listed campaign of that name.
+QCoro::Task<send::CheckResult> findCampaign(QString name,
+                                            std::shared_ptr<std::optional<Campaign>> found)
+{
+    QCoro::Task<json::ListResult<Campaign>> listing = CampaignService::fetchCampaigns();
+    const json::ListResult<Campaign> campaigns = co_await listing;
+    for (const Campaign &c : campaigns.items)
+        if (c.name.trimmed() == name && (!*found || c.id > (*found)->id))
+            *found = c;
+    if (!*found)
+        co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
+}
 
 class CampaignListModel : public QAbstractListModel
 {
@@ -74,21 +104,25 @@ public:
                const QModelIndex &index) const override
     {
         p->save();
-        const QRect r = option.rect.adjusted(campaign_picker::rowPaddingH, 0, -campaign_picker::rowPaddingH, 0);
+        const QRect r =
+            option.rect.adjusted(campaign_picker::rowPaddingH, 0, -campaign_picker::rowPaddingH, 0);
         if (option.state & QStyle::State_MouseOver)
             p->fillRect(option.rect, campaign_picker::color(campaign_picker::hover));
         const int s = campaign_picker::iconSize;
         icons::icon(QStringLiteral("campaign"), campaign_picker::color(campaign_picker::icon), s)
             .paint(p, QRect(r.left(), r.center().y() - s / 2, s, s));
 
-        const QString count = QString::number(index.data(CampaignListModel::CountRole).toLongLong());
+        const QString count =
+            QString::number(index.data(CampaignListModel::CountRole).toLongLong());
         p->setFont(ledger::uiFont(campaign_picker::countSize));
         const int countWidth = p->fontMetrics().horizontalAdvance(count);
         p->setPen(campaign_picker::color(campaign_picker::muted));
         p->drawText(r, Qt::AlignRight | Qt::AlignVCenter, count);
 
         const QRect nameBox(r.left() + s + campaign_picker::iconGap, r.top(),
-                            r.width() - s - campaign_picker::iconGap - countWidth - campaign_picker::iconGap, r.height());
+                            r.width() - s - campaign_picker::iconGap - countWidth -
+                                campaign_picker::iconGap,
+                            r.height());
         p->setFont(ledger::uiFont(campaign_picker::nameSize));
         p->setPen(campaign_picker::color(campaign_picker::ink));
         const QString name =
@@ -100,13 +134,13 @@ public:
 
 } // namespace
 
-CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCreate,
-                                         QWidget *parent)
+CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCreate, QWidget *parent)
     : QWidget(parent), m_campaigns(std::move(campaigns))
 {
     setObjectName(QStringLiteral("campaignPickerSheet"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(campaign_picker::padding, campaign_picker::padding, campaign_picker::padding, campaign_picker::padding);
+    layout->setContentsMargins(campaign_picker::padding, campaign_picker::padding,
+                               campaign_picker::padding, campaign_picker::padding);
     layout->setSpacing(campaign_picker::spacing);
 
     auto *title = new QLabel(QStringLiteral("Add to campaign"), this);
@@ -117,7 +151,8 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
     if (m_campaigns.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("No campaigns yet"), this);
         none->setObjectName(QStringLiteral("noCampaigns"));
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(campaign_picker::color(campaign_picker::muted).name()));
+        none->setStyleSheet(QStringLiteral("color: %1;")
+                                .arg(campaign_picker::color(campaign_picker::muted).name()));
         layout->addWidget(none);
     } else {
         m_list = new QListView(this);
@@ -129,8 +164,8 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
         m_list->setFrameShape(QFrame::NoFrame);
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_list->setFixedHeight(
-            std::min(campaign_picker::listMaxHeight, int(m_campaigns.size()) * campaign_picker::rowHeight + 2));
+        m_list->setFixedHeight(std::min(campaign_picker::listMaxHeight,
+                                        int(m_campaigns.size()) * campaign_picker::rowHeight + 2));
         connect(m_list, &QListView::clicked, this,
                 [this](const QModelIndex &index) { choose(m_campaigns.at(index.row())); });
         connect(m_list, &QListView::activated, this,
@@ -143,12 +178,14 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(campaign_picker::color(campaign_picker::divider).name()));
+    divider->setStyleSheet(
+        QStringLiteral("color: %1;").arg(campaign_picker::color(campaign_picker::divider).name()));
     layout->addWidget(divider);
 
     m_createPages = new QStackedWidget(this);
-    auto *newButton = new QPushButton(icons::icon(QStringLiteral("add"), campaign_picker::color(campaign_picker::icon)),
-                                      QStringLiteral("New campaign"), m_createPages);
+    auto *newButton = new QPushButton(
+        icons::icon(QStringLiteral("add"), campaign_picker::color(campaign_picker::icon)),
+        QStringLiteral("New campaign"), m_createPages);
     newButton->setObjectName(QStringLiteral("newCampaign"));
     newButton->setStyleSheet(leadfilter::outlinedButtonSheet());
     newButton->setCursor(Qt::PointingHandCursor);
@@ -179,6 +216,12 @@ CampaignPickerSheet::CampaignPickerSheet(QList<Campaign> campaigns, bool mayCrea
     buttons->addWidget(cancel);
     buttons->addWidget(m_create);
     formLayout->addLayout(buttons);
+    m_send = new send::SendGuard(this, {QStringLiteral("the campaign"), QStringLiteral("created")});
+    m_send->setShowsErrors(false); // shown in the sheet's own look
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        lead_list_snack::showFailure(this, text);
+    });
+    m_send->addControls({m_name, m_create, cancel});
     m_createPages->addWidget(form);
     layout->addWidget(m_createPages);
     setCreating(false);
@@ -202,33 +245,34 @@ void CampaignPickerSheet::choose(const Campaign &campaign)
 QCoro::Task<> CampaignPickerSheet::createAndSelect()
 {
     const QString name = m_name->text().trimmed();
-    // A second press while one creation runs is ignored.
-    if (name.isEmpty() || m_sending)
+    if (name.isEmpty() || !m_send)
         co_return;
-    m_sending = true;
-    m_create->setEnabled(false);
-    m_name->setReadOnly(true);
     QPointer<CampaignPickerSheet> self(this);
-    try {
-        const Campaign created = co_await CampaignService::createCampaign(name);
-        if (self)
-            choose(created);
-    } catch (const std::exception &e) {
-        if (self && SheetHost::of(this)) {
-            lead_list_snack::showFailure(
-                this, QStringLiteral("Failed to create campaign: ") + lead_list_snack::rendered(e));
-        }
-    }
+    auto created = std::make_shared<std::optional<Campaign>>();
+    send::SendStep step = [name, created](QString key) {
+        return createCampaign(name, key, created);
+    };
+    send::CheckStep check = [name, created]() { return findCampaign(name, created); };
+    QJsonObject body;
+    body.insert(QStringLiteral("name"), name);
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(body), std::move(step), std::move(check));
+    const send::Outcome sent = co_await sending;
     if (!self)
         co_return;
-    m_sending = false;
-    m_create->setEnabled(true);
-    m_name->setReadOnly(false);
+    if (sent.ok() && *created) {
+        choose(**created);
+        co_return;
+    }
+    // A time-out and what its check found are told by the guard.
+    if (SheetHost::of(this) &&
+        (sent.kind == send::Outcome::Kind::Refused || sent.kind == send::Outcome::Kind::Failed))
+        lead_list_snack::showFailure(this, QStringLiteral("Failed to create campaign: ") +
+                                               QStringLiteral("Exception: ") + sent.message);
 }
 
-QCoro::Task<std::optional<Campaign>> CampaignPickerSheet::pick(QWidget *context,
-                                                               QList<Campaign> campaigns,
-                                                               bool mayCreate)
+QCoro::Task<std::optional<Campaign>>
+CampaignPickerSheet::pick(QWidget *context, QList<Campaign> campaigns, bool mayCreate)
 {
     SheetHost *host =
         SheetHost::open(context, new CampaignPickerSheet(std::move(campaigns), mayCreate));

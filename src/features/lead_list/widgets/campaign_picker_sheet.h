@@ -18,6 +18,10 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 
+namespace send {
+class SendGuard;
+}
+
 class CampaignPickerSheet : public QWidget
 {
     Q_OBJECT
@@ -39,7 +43,7 @@ private:
 
     QList<Campaign> m_campaigns;
     bool m_creating = false;
-    bool m_sending = false;
+    send::SendGuard *m_send = nullptr; // the create
     QListView *m_list = nullptr;
     QStackedWidget *m_createPages = nullptr;
     QLineEdit *m_name = nullptr;

@@ -1,11 +1,13 @@
 #include "features/lead_list/widgets/contact_outcome_logger.h"
 
 #include "core/app_error.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/snack_bar.h"
 #include "features/leads/models/lead_field_options.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 
 #include <QJsonObject>
@@ -50,15 +52,16 @@ std::optional<qint64> outcomeInteger(const QJsonObject &answer, const QString &k
 } // namespace
 
 ContactOutcomeLogger::ContactOutcomeLogger(QWidget *pane, Pane hooks)
-    : QObject(pane), m_pane(pane), m_hooks(std::move(hooks)), m_live(new LiveState(pane, this))
-{}
-
-void ContactOutcomeLogger::setRunning(bool running)
+    : QObject(pane), m_pane(pane), m_hooks(std::move(hooks)), m_live(new LiveState(pane, this)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the attempt"), QStringLiteral("logged")}))
 {
-    if (m_running == running)
-        return;
-    m_running = running;
-    emit runningChanged(running);
+    m_send->setShowsErrors(false); // shown in the pane's own look
+    connect(m_send, &send::SendGuard::busyChanged, this, &ContactOutcomeLogger::runningChanged);
+}
+
+bool ContactOutcomeLogger::isRunning() const
+{
+    return m_send->isBusy();
 }
 
 void ContactOutcomeLogger::refreshAfterActivity() const
@@ -71,23 +74,24 @@ void ContactOutcomeLogger::refreshAfterActivity() const
 
 QCoro::Task<> ContactOutcomeLogger::logContactOutcome(Lead lead, QString outcome)
 {
-    if (m_running)
+    if (m_send->isBusy())
         co_return;
-    setRunning(true);
     const QString label = LeadFieldOptions::contactOutcomeLabel(outcome);
     QPointer<ContactOutcomeLogger> self(this);
-    QJsonObject answer;
-    std::optional<QString> failure;
-    try {
-        answer = co_await LeadsService::logContactOutcome(lead.id, outcome);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    const qint64 id = lead.id;
+    send::SendStep step = lead_send::objectStep(
+        [id, outcome] { return LeadsService::logContactOutcome(id, outcome); });
+    QJsonObject body;
+    body.insert(QStringLiteral("outcome"), outcome);
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(lead_send::fingerprint(id, body), std::move(step));
+    const send::Outcome sent = co_await sending;
     if (!self)
         co_return;
-    setRunning(false);
+    const QJsonObject answer = sent.reply;
+    std::optional<QString> failure;
+    if (!sent.ok())
+        failure = sent.message;
     if (!m_live->isLive())
         co_return;
     // The pane moved on to another lead: its answer is no longer the pane's to show.
@@ -96,6 +100,8 @@ QCoro::Task<> ContactOutcomeLogger::logContactOutcome(Lead lead, QString outcome
         co_return;
 
     if (failure) {
+        if (sent.timedOut)
+            co_return; // told by the guard
         outcomeSnack(m_pane,
                      QStringLiteral("Failed: ") + failure->remove(QStringLiteral("Exception: ")),
                      kOutcomeFailure);

@@ -20,6 +20,9 @@
 class LiveState;
 class QJsonObject;
 class QWidget;
+namespace send {
+class SendGuard;
+}
 
 class ContactOutcomeLogger : public QObject
 {
@@ -37,7 +40,7 @@ public:
     // Messages show over pane's window; the logger dies with pane.
     ContactOutcomeLogger(QWidget *pane, Pane hooks);
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
 
     // Sends the outcome code for lead and reports through a snack bar. Does nothing while an
     // attempt runs.
@@ -57,10 +60,8 @@ signals:
     void runningChanged(bool running);
 
 private:
-    void setRunning(bool running);
-
     QWidget *m_pane = nullptr;
     Pane m_hooks;
     LiveState *m_live = nullptr;
-    bool m_running = false;
+    send::SendGuard *m_send = nullptr;
 };

@@ -85,8 +85,12 @@ void showFailure(QWidget *anchor, const QString &text, QRgb background)
 
 QString failureText(const std::exception &error)
 {
-    return QStringLiteral("Failed: ") +
-           QString::fromUtf8(error.what()).remove(QStringLiteral("Exception: "));
+    return failureText(QString::fromUtf8(error.what()));
+}
+
+QString failureText(QString message)
+{
+    return QStringLiteral("Failed: ") + message.remove(QStringLiteral("Exception: "));
 }
 
 } // namespace lead_activity_look

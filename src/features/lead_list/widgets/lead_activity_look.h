@@ -124,5 +124,6 @@ void showFailure(QWidget *anchor, const QString &text);
 void showFailure(QWidget *anchor, const QString &text, QRgb background);
 // "Failed: " and the error's text without any "Exception: ".
 QString failureText(const std::exception &error);
+QString failureText(QString message);
 
 } // namespace lead_activity_look

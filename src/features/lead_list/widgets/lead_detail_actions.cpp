@@ -7,6 +7,7 @@
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_notes.h"
 #include "features/leads/models/onboarding_type_options.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/widgets/lead_sheet.h"
 
@@ -71,9 +72,11 @@ void setMeetingFormFactory(MeetingFormFactory factory)
 LeadDetailActions::LeadDetailActions(const Lead &lead, bool lost, FollowUpAction followUp,
                                      RestoreAction restore, QWidget *parent)
     : QWidget(parent), m_lead(lead), m_lost(lost), m_followUp(std::move(followUp)),
-      m_restore(std::move(restore)), m_live(new LiveState(this, this))
+      m_restore(std::move(restore)), m_live(new LiveState(this, this)),
+      m_noteSend(new send::SendGuard(this, {QStringLiteral("the note"), QStringLiteral("added")}))
 {
     setObjectName(QStringLiteral("leadDetailActions"));
+    m_noteSend->setShowsErrors(false); // failures show in the pane's own look
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_body = new BarGround(this);
@@ -124,14 +127,14 @@ bool LeadDetailActions::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-LeadActionButton *LeadDetailActions::addButton(const QString &name, QRgb color,
-                                               const QString &icon, const QString &label,
-                                               bool primary, bool iconOnly, const QString &tooltip)
+LeadActionButton *LeadDetailActions::addButton(const QString &name, QRgb color, const QString &icon,
+                                               const QString &label, bool primary, bool iconOnly,
+                                               const QString &tooltip)
 {
-    auto *button = new LeadActionButton(
-        {look::color(color), icon, label, m_narrow ? narrowHeight : wideHeight, iconOnly, primary,
-         tooltip},
-        m_body);
+    auto *button =
+        new LeadActionButton({look::color(color), icon, label, m_narrow ? narrowHeight : wideHeight,
+                              iconOnly, primary, tooltip},
+                             m_body);
     button->setObjectName(name);
     m_buttons.append(button);
     return button;
@@ -167,11 +170,11 @@ void LeadDetailActions::rebuild()
                               QStringLiteral("video_call"), QStringLiteral("Meeting"), false);
     auto *note = addButton(QStringLiteral("addNoteButton"), look::plum, QStringLiteral("note_add"),
                            QStringLiteral("Add Note"), false);
-    auto *lost = addButton(QStringLiteral("markLostButton"), look::red,
-                           QStringLiteral("delete_outline"), QStringLiteral("Mark Lost"), false,
-                           true,
-                           locked ? QStringLiteral("Locked while onboarding / converted")
-                                  : QStringLiteral("Mark Lost"));
+    auto *lost =
+        addButton(QStringLiteral("markLostButton"), look::red, QStringLiteral("delete_outline"),
+                  QStringLiteral("Mark Lost"), false, true,
+                  locked ? QStringLiteral("Locked while onboarding / converted")
+                         : QStringLiteral("Mark Lost"));
     connect(onboarding, &QAbstractButton::clicked, this, [this] { openOnboarding(); });
     connect(followUp, &QAbstractButton::clicked, this, [this] { openFollowUp(); });
     connect(meeting, &QAbstractButton::clicked, this, [this] { openMeetingForm(); });
@@ -274,15 +277,24 @@ QCoro::Task<> LeadDetailActions::addNote()
     if (!self)
         co_return;
     if (note && m_live->isLive()) {
-        try {
-            co_await LeadsService::addNote(leadId, *note);
-            if (self && m_live->isLive()) {
+        const QString text = *note;
+        send::SendStep step =
+            lead_send::step([leadId, text] { return LeadsService::addNote(leadId, text); });
+        QJsonObject body;
+        body.insert(QStringLiteral("note"), text);
+        QCoro::Task<send::Outcome> sending =
+            m_noteSend->run(lead_send::fingerprint(leadId, body), std::move(step));
+        const send::Outcome sent = co_await sending;
+        if (self && m_live->isLive()) {
+            if (sent.ok()) {
                 look::showSuccess(anchor, QStringLiteral("Note added to the timeline"));
                 emit timelineReloadRequested();
+            } else if (!sent.timedOut) {
+                // A time-out is told by the guard.
+                look::showFailure(anchor,
+                                  QStringLiteral("Failed to add note: ") +
+                                      QString(sent.message).remove(QStringLiteral("Exception: ")));
             }
-        } catch (const std::exception &error) {
-            if (self && m_live->isLive())
-                look::showFailure(anchor, lead_notes::failureText(error));
         }
     }
     if (!self)

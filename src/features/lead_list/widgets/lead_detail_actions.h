@@ -21,6 +21,9 @@
 class LeadActionButton;
 class LeadSheet;
 class LiveState;
+namespace send {
+class SendGuard;
+}
 
 namespace lead_detail_actions {
 
@@ -104,6 +107,7 @@ private:
     bool m_narrow = false;
     QWidget *m_watchedWindow = nullptr;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_noteSend = nullptr;
     QWidget *m_body = nullptr;
     QList<LeadActionButton *> m_buttons;
 };

@@ -1,13 +1,16 @@
 #include "features/lead_list/widgets/lead_edit_form.h"
 
+#include "core/send/send_guard.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "features/lead_list/services/case_form_service.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/onboarding_type_options.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/widgets/add_lead_associate_search.h"
 #include "features/leads/widgets/add_lead_look.h"
@@ -38,6 +41,18 @@
 using namespace add_lead_look;
 
 namespace {
+
+// One press of "Save changes": the PATCH and the recovery case, their outcome kept in out.
+QCoro::Task<send::Outcome> saveStep(Lead lead, LeadEditValues values, QJsonObject changes,
+                                    std::shared_ptr<lead_edit_save::Outcome> out)
+{
+    QCoro::Task<lead_edit_save::Outcome> sending =
+        lead_edit_save::send(std::move(lead), std::move(values), std::move(changes));
+    *out = co_await sending;
+    if (!out->error)
+        co_return send::Outcome::done();
+    co_return send::Outcome::fromStatus(out->status, *out->error, out->kind);
+}
 
 constexpr int scrollMs = 250;
 constexpr QRgb failureRed = palette::red600;
@@ -89,8 +104,11 @@ QLabel *errorLabel(const QString &name)
 } // namespace
 
 LeadEditForm::LeadEditForm(const Lead &lead, std::optional<Section> focus, QWidget *parent)
-    : QWidget(parent), m_lead(lead), m_values(LeadEditValues::fromLead(lead))
+    : QWidget(parent), m_lead(lead), m_values(LeadEditValues::fromLead(lead)),
+      m_leave(new LeaveGuard(this)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the lead"), QStringLiteral("saved")}))
 {
+    m_send->setShowsErrors(false); // failures show in the pane's own look
     setObjectName(QStringLiteral("leadEditForm"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +120,8 @@ LeadEditForm::LeadEditForm(const Lead &lead, std::optional<Section> focus, QWidg
     m_scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(add_lead_look::padding, add_lead_look::padding, add_lead_look::padding, add_lead_look::padding);
+    column->setContentsMargins(add_lead_look::padding, add_lead_look::padding,
+                               add_lead_look::padding, add_lead_look::padding);
     column->setSpacing(rowGap);
     column->addWidget(buildBasic());
     column->addWidget(m_onboardingCard = buildOnboarding());
@@ -113,6 +132,7 @@ LeadEditForm::LeadEditForm(const Lead &lead, std::optional<Section> focus, QWidg
     m_scroll->setWidget(content);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(buildBar());
+    m_leave->watch(this);
 
     refreshOnboarding();
     refreshStars();
@@ -251,6 +271,7 @@ QWidget *LeadEditForm::buildDetails()
         star->setIconSize(QSize(starSize, starSize));
         connect(star, &QToolButton::clicked, this, [this, i] {
             m_values.rating = i;
+            m_leave->markDirty();
             refreshStars();
         });
         m_stars.append(star);
@@ -276,6 +297,7 @@ QWidget *LeadEditForm::buildProducts()
     connect(m_products, &ProductChipGroups::toggled, this, [this](const QString &code) {
         if (!m_values.products.removeOne(code))
             m_values.products.append(code);
+        m_leave->markDirty();
         m_products->setProducts(m_values.products);
     });
     body->addWidget(m_products);
@@ -333,7 +355,8 @@ QWidget *LeadEditForm::buildBar()
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
     m_cancel->setObjectName(QStringLiteral("editCancel"));
     m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, &LeadEditForm::cancelled);
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { m_leave->leave([this] { emit cancelled(); }); });
 
     m_save = new QPushButton;
     m_save->setObjectName(QStringLiteral("editSave"));
@@ -371,6 +394,7 @@ QWidget *LeadEditForm::buildBar()
 void LeadEditForm::pickClientType(const QString &code)
 {
     m_values.clientType = code;
+    m_leave->markDirty();
     if (code == kAssociateClient) {
         m_values.occupation.reset();
         m_occupation->setCurrentIndex(-1);
@@ -486,6 +510,7 @@ QCoro::Task<> LeadEditForm::openAssociateSearch()
     if (picked.isEmpty())
         co_return;
     m_values.associateId = picked.value(QStringLiteral("id")).toLongLong();
+    m_leave->markDirty();
     const QVariant name = picked.value(QStringLiteral("name"));
     m_values.associateName = name.isNull() ? QString() : name.toString();
     refreshOnboarding();
@@ -533,26 +558,38 @@ QCoro::Task<> LeadEditForm::save()
     }
     const QJsonObject changes = lead_edit_save::changes(m_lead, m_values);
     if (changes.isEmpty() && !m_values.holds(lead_edit_save::kRecovery)) {
+        m_leave->markClean(); // nothing differs from the lead
         emit cancelled();
         co_return;
     }
     setSaving(true);
     QPointer<LeadEditForm> self(this);
-    const lead_edit_save::Outcome outcome =
-        co_await lead_edit_save::send(m_lead, m_values, changes);
+    auto result = std::make_shared<lead_edit_save::Outcome>();
+    const Lead lead = m_lead;
+    const LeadEditValues values = m_values;
+    send::SendStep step = [lead, values, changes, result](QString) {
+        return saveStep(lead, values, changes, result);
+    };
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(lead_send::fingerprint(lead.id, changes), std::move(step));
+    const send::Outcome sent = co_await sending;
     if (!self)
         co_return;
-    if (outcome.error) {
+    const lead_edit_save::Outcome &outcome = *result;
+    if (!sent.ok()) {
         if (outcome.patched && !changes.isEmpty()) {
             // The server holds the new values now: the list shows them and the next save
             // compares with them.
             m_lead = outcome.lead;
             emit patched(outcome.lead);
         }
-        lead_activity_look::showFailure(this, *outcome.error, failureRed);
+        // A time-out is told by the guard.
+        if (!sent.timedOut)
+            lead_activity_look::showFailure(this, outcome.error.value_or(sent.message), failureRed);
         setSaving(false);
         co_return;
     }
+    m_leave->markClean();
     // Saving stays set: the pane closes the form.
     emit saved(outcome.lead);
 }

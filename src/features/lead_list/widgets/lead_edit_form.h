@@ -3,7 +3,8 @@
 // The full edit form of one lead, shown by the detail pane in place of its overview: basic
 // details, onboarding type, place and rating, products, assignment and status. "Save
 // changes" sends only what differs from the lead in one PATCH and keeps the recovery case
-// in step; "Cancel" (or a save with nothing to send) asks the pane to close it.
+// in step; "Cancel" (asking first when something was changed) or a save with nothing to send
+// asks the pane to close it.
 
 #include "features/lead_list/services/lead_edit_save.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +24,9 @@ class QStackedWidget;
 class QToolButton;
 class OnboardingTypeChipGroups;
 class ProductChipGroups;
+namespace send {
+class SendGuard;
+}
 
 class LeadEditForm : public QWidget
 {
@@ -70,6 +75,8 @@ private:
     Lead m_lead;
     LeadEditValues m_values;
     bool m_saving = false;
+    LeaveGuard *m_leave = nullptr;
+    send::SendGuard *m_send = nullptr;
 
     QScrollArea *m_scroll = nullptr;
     QWidget *m_onboardingCard = nullptr;

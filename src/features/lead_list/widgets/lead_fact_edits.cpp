@@ -9,6 +9,7 @@
 #include "features/lead_list/widgets/ledger_row_star_menu.h"
 #include "features/lead_list/widgets/status_logging.h"
 #include "features/leads/models/lead_field_options.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/widgets/lead_sheet.h"
 
@@ -16,6 +17,13 @@
 #include <utility>
 
 namespace {
+
+// A failure the pane shows itself: not a time-out (told by the guard) nor a press while a
+// save ran (nothing was sent).
+bool shownFailure(const send::Outcome &outcome)
+{
+    return !outcome.timedOut && outcome.kind != send::Outcome::Kind::Ignored;
+}
 
 const QString kFactsEngaged = QStringLiteral("INTERESTED");
 const QString kFactsProspect = QStringLiteral("FOLLOW_UP");
@@ -41,8 +49,18 @@ QCoro::Task<std::optional<QString>> radioPick(QWidget *pane, QString name,
 
 LeadFactEdits::LeadFactEdits(QWidget *pane, StatusLogging *logging, Hooks hooks)
     : QObject(pane), m_pane(pane), m_logging(logging), m_live(new LiveState(pane, this)),
-      m_hooks(std::move(hooks))
-{}
+      m_hooks(std::move(hooks)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")}))
+{
+    m_send->setShowsErrors(false); // shown in the pane's own look
+}
+
+QCoro::Task<send::Outcome> LeadFactEdits::patchLead(qint64 leadId, QJsonObject body)
+{
+    send::SendStep step =
+        lead_send::step([leadId, body] { return LeadsService::updateLead(body, leadId); });
+    return m_send->run(lead_send::fingerprint(leadId, body), std::move(step));
+}
 
 std::optional<Lead> LeadFactEdits::currentLead() const
 {
@@ -146,13 +164,15 @@ QCoro::Task<> LeadFactEdits::editRemarks()
     if (text.isEmpty() || !self || !stillShown(lead->id))
         co_return;
     const std::function<void(const Lead &)> patch = m_hooks.patch;
-    try {
-        const QJsonObject body{{QStringLiteral("remarks"), text}};
-        co_await LeadsService::updateLead(body, lead->id);
-    } catch (const std::exception &e) {
-        if (self && stillShown(lead->id))
+    QJsonObject body;
+    body.insert(QStringLiteral("remarks"), text);
+    QCoro::Task<send::Outcome> sending = patchLead(lead->id, body);
+    const send::Outcome sent = co_await sending;
+    if (!sent.ok()) {
+        if (self && stillShown(lead->id) && shownFailure(sent))
             lead_activity_look::showFailure(m_pane, QStringLiteral("Failed to save remarks: ") +
-                                                        lead_list_snack::rendered(e));
+                                                        QStringLiteral("Exception: ") +
+                                                        sent.message);
         co_return;
     }
     Lead::Changes changes;
@@ -186,13 +206,15 @@ QCoro::Task<> LeadFactEdits::changeCategory(Lead lead, QString code)
         co_return;
     QPointer<LeadFactEdits> self(this);
     const std::function<void(const Lead &)> patch = m_hooks.patch;
-    try {
-        const QJsonObject body{{QStringLiteral("lead_category"), code}};
-        co_await LeadsService::updateLead(body, lead.id);
-    } catch (const std::exception &e) {
-        if (self && stillShown(lead.id))
+    QJsonObject body;
+    body.insert(QStringLiteral("lead_category"), code);
+    QCoro::Task<send::Outcome> sending = patchLead(lead.id, body);
+    const send::Outcome sent = co_await sending;
+    if (!sent.ok()) {
+        if (self && stillShown(lead.id) && shownFailure(sent))
             lead_activity_look::showFailure(m_pane, QStringLiteral("Failed to update category: ") +
-                                                        lead_list_snack::rendered(e));
+                                                        QStringLiteral("Exception: ") +
+                                                        sent.message);
         co_return;
     }
     Lead::Changes changes;
@@ -249,13 +271,13 @@ QCoro::Task<> LeadFactEdits::saveQuick(Lead lead, QJsonObject body, Lead updated
 {
     QPointer<LeadFactEdits> self(this);
     const std::function<void(const Lead &)> patch = m_hooks.patch;
-    try {
-        co_await LeadsService::updateLead(body, lead.id);
-    } catch (const std::exception &e) {
-        if (self && stillShown(lead.id))
-            lead_activity_look::showFailure(m_pane, QStringLiteral("Failed to update ") + what +
-                                                        QStringLiteral(": ") +
-                                                        lead_edit_save::serverMessage(e));
+    QCoro::Task<send::Outcome> sending = patchLead(lead.id, body);
+    const send::Outcome sent = co_await sending;
+    if (!sent.ok()) {
+        if (self && stillShown(lead.id) && shownFailure(sent))
+            lead_activity_look::showFailure(
+                m_pane, QStringLiteral("Failed to update ") + what + QStringLiteral(": ") +
+                            lead_edit_save::serverMessage(sent.message));
         co_return;
     }
     if (patch)

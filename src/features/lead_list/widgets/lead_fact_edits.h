@@ -9,6 +9,7 @@
 // whose answer comes back after the pane was closed, left view or was given another lead
 // patches nothing; a menu edit's success still patches the list, without a message.
 
+#include "core/send/send_guard.h"
 #include "features/lead_list/models/lead_fact_cells.h"
 #include "features/lead_list/widgets/lead_edit_form.h"
 #include "features/leads/models/lead.h"
@@ -73,6 +74,7 @@ public:
 private:
     QCoro::Task<> editText(Lead lead, LeadTextEdit edit);
     QCoro::Task<> logQuote(QString detail);
+    QCoro::Task<send::Outcome> patchLead(qint64 leadId, QJsonObject body);
     bool stillShown(qint64 leadId) const;
     std::optional<Lead> currentLead() const;
 
@@ -80,4 +82,5 @@ private:
     QPointer<StatusLogging> m_logging;
     LiveState *m_live = nullptr;
     Hooks m_hooks;
+    send::SendGuard *m_send = nullptr; // the quick PATCHes: one at a time
 };

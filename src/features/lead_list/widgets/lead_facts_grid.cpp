@@ -7,6 +7,7 @@
 #include "core/widgets/spinner.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_facts_look.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 
 #include <QEasingCurve>
@@ -116,7 +117,8 @@ QString factKey(LeadFact fact)
 
 QLabel *valueLabel(const QString &text, bool empty, QWidget *parent)
 {
-    auto *l = lead_activity_look::label(text, empty ? facts_look::empty : facts_look::ink, facts_look::valueSize,
+    auto *l = lead_activity_look::label(text, empty ? facts_look::empty : facts_look::ink,
+                                        facts_look::valueSize,
                                         empty ? theme::weightRegular : theme::weightMedium, parent);
     l->setObjectName(QStringLiteral("factValue"));
     l->setWordWrap(true);
@@ -136,9 +138,12 @@ QWidget *row(QWidget *parent, QLayout **layout)
 } // namespace
 
 LeadFactsGrid::LeadFactsGrid(const Lead &lead, QWidget *parent)
-    : QWidget(parent), m_lead(lead), m_live(new LiveState(this, this))
+    : QWidget(parent), m_lead(lead), m_live(new LiveState(this, this)),
+      m_send(new send::SendGuard(this,
+                                 {QStringLiteral("the primary number"), QStringLiteral("changed")}))
 {
     setObjectName(QStringLiteral("leadFactsGrid"));
+    m_send->setShowsErrors(false); // shown in the pane's own look
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(1, 1, 1, 1);
     m_layout->setSpacing(0);
@@ -263,8 +268,9 @@ void LeadFactsGrid::applyExpanded(bool animate)
     auto *icon = m_toggle->findChild<QLabel *>(QStringLiteral("detailsToggleIcon"));
     const QString arrow =
         m_expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down");
-    icon->setPixmap(icons::icon(arrow, facts_look::color(facts_look::link), facts_look::toggleIconSize)
-                        .pixmap(facts_look::toggleIconSize, facts_look::toggleIconSize));
+    icon->setPixmap(
+        icons::icon(arrow, facts_look::color(facts_look::link), facts_look::toggleIconSize)
+            .pixmap(facts_look::toggleIconSize, facts_look::toggleIconSize));
     updateGeometry();
     if (animate && isVisible() && m_expanded) {
         m_animation->stop();
@@ -280,18 +286,19 @@ QWidget *LeadFactsGrid::cellWidget(const Cell &cell, QWidget *parent)
     w->setObjectName(QStringLiteral("fact_") + factKey(cell.fact));
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(facts_look::cellPaddingLeft, facts_look::cellPaddingV,
-                          cell.editable ? facts_look::cellPaddingRightEdit : facts_look::cellPaddingRight,
+                          cell.editable ? facts_look::cellPaddingRightEdit
+                                        : facts_look::cellPaddingRight,
                           facts_look::cellPaddingV);
     h->setSpacing(facts_look::cellGap);
-    h->addWidget(
-        lead_activity_look::iconLabel(cell.icon, facts_look::color(facts_look::muted), facts_look::cellIconSize, w),
-        0, Qt::AlignTop);
+    h->addWidget(lead_activity_look::iconLabel(cell.icon, facts_look::color(facts_look::muted),
+                                               facts_look::cellIconSize, w),
+                 0, Qt::AlignTop);
     auto *v = new QVBoxLayout;
     v->setSpacing(facts_look::captionGap);
-    auto *caption = lead_activity_look::label(cell.label.toUpper(), facts_look::muted, facts_look::captionSize,
-                                              theme::weightSemiBold, w);
-    caption->setFont(
-        lead_activity_look::font(facts_look::captionSize, theme::weightSemiBold, facts_look::captionSpacing));
+    auto *caption = lead_activity_look::label(cell.label.toUpper(), facts_look::muted,
+                                              facts_look::captionSize, theme::weightSemiBold, w);
+    caption->setFont(lead_activity_look::font(facts_look::captionSize, theme::weightSemiBold,
+                                              facts_look::captionSpacing));
     caption->setObjectName(QStringLiteral("factCaption"));
     v->addWidget(caption);
     v->addWidget(valueWidget(cell, w));
@@ -325,8 +332,9 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         QLayout *h = nullptr;
         QWidget *w = row(parent, &h);
         const QString name = cell.text.trimmed();
-        auto *badge = facts_look::tag(name.left(1).toUpper(), facts_look::color(facts_look::personText),
-                                facts_look::color(facts_look::personFill), {}, w);
+        auto *badge =
+            facts_look::tag(name.left(1).toUpper(), facts_look::color(facts_look::personText),
+                            facts_look::color(facts_look::personFill), {}, w);
         badge->setObjectName(QStringLiteral("personBadge"));
         h->addWidget(badge);
         h->addWidget(valueLabel(cell.text, false, w));
@@ -338,8 +346,8 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         auto *flow = new FlowLayout(w, facts_look::tagGap, facts_look::tagGap);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString &text : cell.tags) {
-            QWidget *tag =
-                facts_look::tag(text, facts_look::color(facts_look::link), facts_look::color(facts_look::productFill), {}, w);
+            QWidget *tag = facts_look::tag(text, facts_look::color(facts_look::link),
+                                           facts_look::color(facts_look::productFill), {}, w);
             tag->setObjectName(QStringLiteral("factTag"));
             flow->addWidget(tag);
         }
@@ -364,7 +372,8 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         w->setProperty("filled", cell.stars);
         for (int n = 1; n <= 5; ++n)
             h->addWidget(lead_activity_look::iconLabel(
-                QStringLiteral("star"), facts_look::color(n <= cell.stars ? facts_look::star : facts_look::starOff),
+                QStringLiteral("star"),
+                facts_look::color(n <= cell.stars ? facts_look::star : facts_look::starOff),
                 facts_look::starSize, w));
         static_cast<QHBoxLayout *>(h)->addStretch(1);
         return w;
@@ -374,10 +383,12 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         QLayout *h = nullptr;
         QWidget *w = row(parent, &h);
         h->addWidget(valueLabel(cell.text, false, w));
-        h->addWidget(new CopyCodeButton(cell.text, cell.copyLabel, facts_look::copyIconSize, {}, w));
+        h->addWidget(
+            new CopyCodeButton(cell.text, cell.copyLabel, facts_look::copyIconSize, {}, w));
         if (cell.mark == Cell::PhoneMark::Primary) {
-            QWidget *badge = facts_look::tag(QStringLiteral("Primary"), facts_look::color(facts_look::primaryText),
-                                       facts_look::color(facts_look::primaryFill), {}, w);
+            QWidget *badge = facts_look::tag(QStringLiteral("Primary"),
+                                             facts_look::color(facts_look::primaryText),
+                                             facts_look::color(facts_look::primaryFill), {}, w);
             badge->setObjectName(QStringLiteral("primaryBadge"));
             h->addWidget(badge);
         } else if (cell.mark == Cell::PhoneMark::MakePrimary) {
@@ -388,12 +399,13 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
             auto *bh = new QHBoxLayout(button);
             bh->setContentsMargins(facts_look::actionPaddingH, 0, 0, 0);
             if (m_makingPrimary) {
-                auto *spinner =
-                    new Spinner(facts_look::actionIconSize, 2, facts_look::color(facts_look::link), button);
+                auto *spinner = new Spinner(facts_look::actionIconSize, 2,
+                                            facts_look::color(facts_look::link), button);
                 spinner->setObjectName(QStringLiteral("makePrimarySpinner"));
                 bh->addWidget(spinner, 0, Qt::AlignVCenter);
             } else {
-                button->setIcon(icons::icon(QStringLiteral("check_circle"), facts_look::color(facts_look::link),
+                button->setIcon(icons::icon(QStringLiteral("check_circle"),
+                                            facts_look::color(facts_look::link),
                                             facts_look::actionIconSize));
             }
             bh->addStretch(1);
@@ -426,7 +438,8 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
             break;
         }
         if (!text.isEmpty()) {
-            QWidget *badge = facts_look::tag(text, facts_look::color(fg), facts_look::color(bg), {}, w);
+            QWidget *badge =
+                facts_look::tag(text, facts_look::color(fg), facts_look::color(bg), {}, w);
             badge->setObjectName(QStringLiteral("nextAttemptBadge"));
             h->addWidget(badge);
         }
@@ -444,18 +457,19 @@ QWidget *LeadFactsGrid::remarksRow(QWidget *parent)
     r->setCursor(Qt::PointingHandCursor);
     r->tapped = [this] { emit remarksRequested(); };
     auto *h = new QHBoxLayout(r);
-    h->setContentsMargins(facts_look::cellPaddingLeft, facts_look::cellPaddingV, facts_look::cellPaddingRight,
-                          facts_look::cellPaddingV + 1);
+    h->setContentsMargins(facts_look::cellPaddingLeft, facts_look::cellPaddingV,
+                          facts_look::cellPaddingRight, facts_look::cellPaddingV + 1);
     h->setSpacing(facts_look::cellGap);
     h->addWidget(lead_activity_look::iconLabel(QStringLiteral("sticky_note_2"),
-                                               facts_look::color(facts_look::muted), facts_look::cellIconSize, r),
+                                               facts_look::color(facts_look::muted),
+                                               facts_look::cellIconSize, r),
                  0, Qt::AlignTop);
     auto *v = new QVBoxLayout;
     v->setSpacing(facts_look::captionGap);
     auto *caption = lead_activity_look::label(QStringLiteral("REMARKS"), facts_look::muted,
                                               facts_look::captionSize, theme::weightSemiBold, r);
-    caption->setFont(
-        lead_activity_look::font(facts_look::captionSize, theme::weightSemiBold, facts_look::captionSpacing));
+    caption->setFont(lead_activity_look::font(facts_look::captionSize, theme::weightSemiBold,
+                                              facts_look::captionSpacing));
     v->addWidget(caption);
     const QString remarks = m_lead.remarks.value_or(QString());
     const bool none = remarks.trimmed().isEmpty();
@@ -488,15 +502,19 @@ QCoro::Task<> LeadFactsGrid::makeAlternatePrimary()
     QPointer<QWidget> anchor(window());
     setMakingPrimary(true);
     const Lead lead = m_lead;
-    try {
-        const QJsonObject answer = co_await LeadsService::makeAlternatePrimary(lead.id);
-        if (!self)
-            co_return;
-        if (!m_live->isLive()) {
-            setMakingPrimary(false);
-            co_return;
-        }
-        const Lead updated = lead_fact_cells::withPrimaryAnswer(lead, answer);
+    const qint64 id = lead.id;
+    send::SendStep step =
+        lead_send::objectStep([id] { return LeadsService::makeAlternatePrimary(id); });
+    QCoro::Task<send::Outcome> sending = m_send->run(lead_send::fingerprint(id), std::move(step));
+    const send::Outcome sent = co_await sending;
+    if (!self)
+        co_return;
+    if (!m_live->isLive()) {
+        setMakingPrimary(false);
+        co_return;
+    }
+    if (sent.ok()) {
+        const Lead updated = lead_fact_cells::withPrimaryAnswer(lead, sent.reply);
         m_makingPrimary = false;
         setLead(updated);
         emit leadPatched(updated);
@@ -505,10 +523,10 @@ QCoro::Task<> LeadFactsGrid::makeAlternatePrimary()
         lead_activity_look::showSuccess(anchor,
                                         lead_fact_cells::shownNumber(updated, LeadFact::Mobile) +
                                             QStringLiteral(" is now the primary number"));
-    } catch (const std::exception &error) {
-        if (self && m_live->isLive())
-            lead_activity_look::showFailure(
-                anchor, QString::fromUtf8(error.what()).remove(QStringLiteral("Exception: ")));
+    } else if (!sent.timedOut) {
+        // A time-out is told by the guard.
+        lead_activity_look::showFailure(
+            anchor, QString(sent.message).remove(QStringLiteral("Exception: ")));
     }
     if (self)
         setMakingPrimary(false);

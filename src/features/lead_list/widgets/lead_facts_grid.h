@@ -14,6 +14,9 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class QVBoxLayout;
 class QPropertyAnimation;
 
@@ -69,6 +72,7 @@ private:
     bool m_makingPrimary = false;
     int m_columns = 2;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QList<QWidget *> m_moreRows;

@@ -1,9 +1,11 @@
 #include "features/lead_list/widgets/lead_inline_edit.h"
 
 #include "core/theme/palette.h"
+#include "core/widgets/leave_guard.h"
 #include "features/lead_list/services/lead_edit_save.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/leads/models/product_options.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/services/recovery_service.h"
 #include "features/leads/widgets/ledger_product_chip.h"
@@ -182,8 +184,11 @@ LeadTextEditSheet::LeadTextEditSheet(const Lead &lead, const LeadTextEdit &edit,
     : LeadSheet(
           {edit.icon, QColor::fromRgba(palette::brandBlue), edit.title, lead.name, edit.saveLabel},
           parent),
-      m_leadId(lead.id), m_edit(edit)
+      m_leadId(lead.id), m_edit(edit),
+      m_send(new send::SendGuard(this, {edit.title.toLower(), QStringLiteral("saved")}))
 {
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) { setError(text); });
     m_field = new QLineEdit(edit.current, this);
     m_field->setObjectName(QStringLiteral("inlineEditField"));
     lead_sheet::leadSheetInput(m_field, edit.hint, edit.icon);
@@ -227,17 +232,23 @@ LeadTextEditSheet::LeadTextEditSheet(const Lead &lead, const LeadTextEdit &edit,
     connect(m_field, &QLineEdit::returnPressed, this, [this] { save(); });
     connect(this, &LeadSheet::primaryTriggered, this, [this] { save(); });
     refreshPrimary();
+    setLeaveGuard(new LeaveGuard(this));
     QTimer::singleShot(0, m_field, qOverload<>(&QWidget::setFocus));
+}
+
+bool LeadTextEditSheet::isSaving() const
+{
+    return m_send->isBusy();
 }
 
 void LeadTextEditSheet::refreshPrimary()
 {
-    setPrimaryEnabled(!m_saving && m_edit.isValid(m_field->text()));
+    setPrimaryEnabled(!m_send->isBusy() && m_edit.isValid(m_field->text()));
 }
 
 QCoro::Task<> LeadTextEditSheet::save()
 {
-    if (m_saving || !m_edit.isValid(m_field->text()))
+    if (m_send->isBusy() || !m_edit.isValid(m_field->text()))
         co_return;
     const QString text = m_edit.cleaned(m_field->text());
     if (text == m_edit.cleaned(m_edit.current)) {
@@ -250,26 +261,56 @@ QCoro::Task<> LeadTextEditSheet::save()
             co_return;
         }
     }
-    m_saving = true;
     setBusy(true);
     setError({});
     QPointer<LeadTextEditSheet> self(this);
-    try {
-        const QJsonObject body{{m_edit.key, text}};
-        co_await LeadsService::updateLead(body, m_leadId);
-        if (self)
-            finish(text);
-    } catch (const std::exception &error) {
-        if (self) {
-            m_saving = false;
-            setBusy(false);
-            refreshPrimary();
-            setError(lead_edit_save::serverMessage(error));
-        }
+    const qint64 id = m_leadId;
+    QJsonObject body;
+    body.insert(m_edit.key, text);
+    send::SendStep step =
+        lead_send::step([id, body] { return LeadsService::updateLead(body, id); });
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(lead_send::fingerprint(id, body), std::move(step));
+    const send::Outcome sent = co_await sending;
+    if (!self)
+        co_return;
+    if (sent.ok()) {
+        finish(text);
+        co_return;
     }
+    setBusy(false);
+    refreshPrimary();
+    // A time-out shows the guard's text.
+    if (!sent.timedOut)
+        setError(lead_edit_save::serverMessage(sent.message));
 }
 
 namespace {
+
+// The products PATCH and, when RECOVERY was added, the recovery case; patched tells whether
+// the PATCH went through.
+QCoro::Task<send::Outcome> saveProducts(qint64 leadId, QStringList products, bool addsRecovery,
+                                        std::shared_ptr<bool> patched)
+{
+    std::exception_ptr failure;
+    try {
+        QJsonObject body;
+        body.insert(QStringLiteral("products"), QJsonArray::fromStringList(products));
+        QCoro::Task<> patching = LeadsService::updateLead(body, leadId);
+        co_await patching;
+        *patched = true;
+        if (addsRecovery) {
+            QCoro::Task<QJsonObject> opening =
+                RecoveryService::saveCase(leadId, QStringLiteral("INITIAL_DISCUSSION"), false);
+            co_await opening;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return lead_send::outcomeOf(failure);
+    co_return send::Outcome::done();
+}
 
 constexpr int kRemarksMinLines = 4;
 constexpr int kRemarksMaxLines = 8;
@@ -292,6 +333,7 @@ LeadRemarksSheet::LeadRemarksSheet(const Lead &lead, QWidget *parent)
     m_text->setMinimumHeight(line * kRemarksMinLines + frame);
     m_text->setMaximumHeight(line * kRemarksMaxLines + frame);
     addBody(m_text);
+    setLeaveGuard(new LeaveGuard(this));
     connect(this, &LeadSheet::primaryTriggered, this,
             [this] { finish(m_text->toPlainText().trimmed()); });
     QTimer::singleShot(0, m_text, [text = m_text] { text->setFocus(); });
@@ -301,9 +343,12 @@ LeadProductsSheet::LeadProductsSheet(const Lead &lead, QWidget *parent)
     : LeadSheet({QStringLiteral("inventory_2"), QColor::fromRgba(palette::brandBlue),
                  QStringLiteral("Product"), lead.name, QStringLiteral("Save products")},
                 parent),
-      m_leadId(lead.id), m_start(ProductOptions::canonicalList(lead.products)), m_working(m_start)
+      m_leadId(lead.id), m_start(ProductOptions::canonicalList(lead.products)), m_working(m_start),
+      m_send(new send::SendGuard(this, {QStringLiteral("the products"), QStringLiteral("saved")}))
 {
     setObjectName(QStringLiteral("productsSheet"));
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) { setError(text); });
     m_chips = new ProductChipGroups(m_working, {}, &ledgerProductChip, this);
     m_chips->setObjectName(QStringLiteral("productsSheetChips"));
     addBody(m_chips);
@@ -321,9 +366,14 @@ void LeadProductsSheet::toggle(const QString &code)
     m_chips->setProducts(m_working);
 }
 
+bool LeadProductsSheet::isSaving() const
+{
+    return m_send->isBusy();
+}
+
 QCoro::Task<> LeadProductsSheet::save()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     if (m_working.size() == m_start.size() &&
         std::all_of(m_working.cbegin(), m_working.cend(),
@@ -334,28 +384,29 @@ QCoro::Task<> LeadProductsSheet::save()
     const QStringList products = m_working;
     const bool addsRecovery = products.contains(lead_edit_save::kRecovery) &&
                               !m_start.contains(lead_edit_save::kRecovery);
-    m_saving = true;
     setBusy(true);
     setError({});
     QPointer<LeadProductsSheet> self(this);
     const qint64 leadId = m_leadId;
-    bool patched = false;
-    try {
-        const QJsonObject body{{QStringLiteral("products"), QJsonArray::fromStringList(products)}};
-        co_await LeadsService::updateLead(body, leadId);
-        patched = true;
-        if (addsRecovery) {
-            co_await RecoveryService::saveCase(leadId, QStringLiteral("INITIAL_DISCUSSION"), false);
-        }
-        if (self)
-            finish(products);
-    } catch (const std::exception &error) {
-        if (self) {
-            m_saving = false;
-            setBusy(false);
-            setError(lead_edit_save::serverMessage(error));
-            if (patched)
-                emit productsPatched(products);
-        }
+    auto patched = std::make_shared<bool>(false);
+    send::SendStep step = [leadId, products, addsRecovery, patched](QString) {
+        return saveProducts(leadId, products, addsRecovery, patched);
+    };
+    QJsonObject body;
+    body.insert(QStringLiteral("products"), QJsonArray::fromStringList(products));
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(lead_send::fingerprint(leadId, body), std::move(step));
+    const send::Outcome sent = co_await sending;
+    if (!self)
+        co_return;
+    if (sent.ok()) {
+        finish(products);
+        co_return;
     }
+    setBusy(false);
+    // A time-out shows the guard's text.
+    if (!sent.timedOut)
+        setError(lead_edit_save::serverMessage(sent.message));
+    if (*patched)
+        emit productsPatched(products);
 }

@@ -17,6 +17,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class ProductChipGroups;
+namespace send {
+class SendGuard;
+}
 
 struct LeadTextEdit
 {
@@ -62,7 +65,7 @@ class LeadTextEditSheet : public LeadSheet
 public:
     LeadTextEditSheet(const Lead &lead, const LeadTextEdit &edit, QWidget *parent = nullptr);
 
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     QCoro::Task<> save();
 
 private:
@@ -70,7 +73,7 @@ private:
 
     qint64 m_leadId = 0;
     LeadTextEdit m_edit;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
     QLineEdit *m_field = nullptr;
     QString m_lastText;
 };
@@ -97,7 +100,7 @@ public:
     explicit LeadProductsSheet(const Lead &lead, QWidget *parent = nullptr);
 
     QStringList products() const { return m_working; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     QCoro::Task<> save();
 
 signals:
@@ -110,6 +113,6 @@ private:
     qint64 m_leadId = 0;
     QStringList m_start;
     QStringList m_working;
-    bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
     ProductChipGroups *m_chips = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "features/lead_list/widgets/lead_notes.h"
 
+#include "core/widgets/leave_guard.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/leads/widgets/lead_sheet.h"
 
@@ -46,13 +47,14 @@ public:
         hint->setWordWrap(true);
         hint->setMaximumHeight(QFontMetrics(hint->font()).lineSpacing() * 2 + 2);
         foot->addWidget(hint, 1);
-        m_counter = look::label(QString(), look::faint, look::detailSize, theme::weightRegular,
-                                this);
+        m_counter =
+            look::label(QString(), look::faint, look::detailSize, theme::weightRegular, this);
         m_counter->setObjectName(QStringLiteral("noteCounter"));
         foot->addWidget(m_counter, 0, Qt::AlignTop);
         layout->addLayout(foot);
 
         connect(m_text, &QPlainTextEdit::textChanged, this, [this] { onChanged(); });
+        sheet->setLeaveGuard(new LeaveGuard(this));
         connect(sheet, &LeadSheet::primaryTriggered, this, [this] {
             const QString note = m_text->toPlainText().trimmed();
             if (!note.isEmpty())
@@ -87,9 +89,9 @@ namespace lead_notes {
 
 LeadSheet *noteSheet(const QString &leadName)
 {
-    auto *sheet = new LeadSheet({QStringLiteral("note_add"), look::color(look::plum),
-                                 QStringLiteral("Add note"), leadName,
-                                 QStringLiteral("Save note")});
+    auto *sheet =
+        new LeadSheet({QStringLiteral("note_add"), look::color(look::plum),
+                       QStringLiteral("Add note"), leadName, QStringLiteral("Save note")});
     sheet->setObjectName(QStringLiteral("addNoteSheet"));
     sheet->addBody(new NoteBody(sheet));
     return sheet;

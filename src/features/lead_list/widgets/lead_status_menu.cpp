@@ -10,6 +10,7 @@
 #include "features/lead_list/widgets/status_logging.h"
 #include "features/lead_list/widgets/sub_status_strip_look.h"
 #include "features/leads/models/lead_field_options.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/widgets/ledger_colors.h"
 
@@ -31,13 +32,6 @@ const QString kAttempted = QStringLiteral("NOT_CONNECTED");
 const QString kEngaged = QStringLiteral("INTERESTED");
 const QString kProspect = QStringLiteral("FOLLOW_UP");
 const QString kLost = QStringLiteral("LOST");
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return app->message();
-    return QString::fromUtf8(e.what());
-}
 
 QString elementText(const QJsonValue &v)
 {
@@ -185,8 +179,10 @@ LeadStatusMenu::LeadStatusMenu(const Lead &lead, QWidget *parent) : QMenu(parent
 LeadStatusMover::LeadStatusMover(QWidget *pane, StatusLogging *logging, Actions actions,
                                  QObject *parent)
     : QObject(parent ? parent : pane), m_pane(pane), m_logging(logging),
-      m_live(new LiveState(pane, this)), m_actions(std::move(actions))
+      m_live(new LiveState(pane, this)), m_actions(std::move(actions)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the status"), QStringLiteral("changed")}))
 {
+    m_send->setShowsErrors(false); // shown in the header's own look
     connect(m_logging, &StatusLogging::busyChanged, this, [this] { emit busyChanged(isBusy()); });
 }
 
@@ -330,18 +326,24 @@ QCoro::Task<bool> LeadStatusMover::changeStatus(Lead lead, QString code)
         co_return false;
     QPointer<LeadStatusMover> self(this);
     const int generation = m_leadGeneration;
-    try {
-        auto send =
-            LeadsService::updateLead(QJsonObject{{QStringLiteral("status"), code}}, lead.id);
-        co_await send;
-    } catch (const std::exception &e) {
-        if (self && self->stillShown(generation)) {
+    const qint64 id = lead.id;
+    QJsonObject body;
+    body.insert(QStringLiteral("status"), code);
+    send::SendStep step =
+        lead_send::step([id, body] { return LeadsService::updateLead(body, id); });
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(lead_send::fingerprint(id, body), std::move(step));
+    const send::Outcome sent = co_await sending;
+    if (!sent.ok()) {
+        // A time-out is told by the guard.
+        if (self && self->stillShown(generation) && !sent.timedOut &&
+            sent.kind != send::Outcome::Kind::Ignored) {
             SnackBar::Options options;
             options.kind = SnackBar::Kind::Error;
             options.background = ledger::color(lead_header_look::failure);
             SnackBar::show(m_pane,
                            QStringLiteral("Failed to update status: ") +
-                               lead_status_menu::refusal(errorText(e)),
+                               lead_status_menu::refusal(sent.message),
                            options);
         }
         co_return false;

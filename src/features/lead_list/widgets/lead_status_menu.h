@@ -20,6 +20,9 @@
 
 class LeadDetailHeader;
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class StatusLogging;
 
 namespace lead_status_menu {
@@ -104,6 +107,7 @@ private:
     QWidget *m_pane = nullptr;
     StatusLogging *m_logging = nullptr;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     Actions m_actions;
     qint64 m_leadId = 0;
     int m_leadGeneration = 0;

@@ -5,6 +5,7 @@
 #include "features/lead_list/widgets/lead_activity_dialogs.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/leads/models/lead_field_options.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 
 #include <QHBoxLayout>
@@ -48,9 +49,12 @@ QCoro::Task<bool> confirmWrongNumber(QWidget *context)
 } // namespace
 
 NumberCheckBar::NumberCheckBar(const Lead &lead, const QString &lmsRole, QWidget *parent)
-    : QWidget(parent), m_lead(lead), m_live(new LiveState(this, this))
+    : QWidget(parent), m_lead(lead), m_live(new LiveState(this, this)),
+      m_send(
+          new send::SendGuard(this, {QStringLiteral("the number check"), QStringLiteral("saved")}))
 {
     setObjectName(QStringLiteral("numberCheckBar"));
+    m_send->setShowsErrors(false); // shown in the pane's own look
     auto *band = new CheckBand(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -158,19 +162,25 @@ QCoro::Task<> NumberCheckBar::answer(bool valid)
     setAnswering(true);
     const Lead lead = m_lead;
     const QString decision = valid ? QStringLiteral("VALID") : QStringLiteral("INVALID");
-    try {
-        const QJsonObject reply = co_await LeadsService::checkNumber(lead.id, decision);
-        if (!self || !m_live->isLive())
-            co_return;
-        const Lead updated = answered(lead, reply);
+    const qint64 id = lead.id;
+    send::SendStep step =
+        lead_send::objectStep([id, decision] { return LeadsService::checkNumber(id, decision); });
+    QJsonObject body;
+    body.insert(QStringLiteral("decision"), decision);
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(lead_send::fingerprint(id, body), std::move(step));
+    const send::Outcome sent = co_await sending;
+    if (!self || !m_live->isLive())
+        co_return;
+    if (sent.ok()) {
+        const Lead updated = answered(lead, sent.reply);
         m_lead = updated;
         emit leadPatched(updated);
         look::showSuccess(anchor, successText(lead, valid));
-        if (self)
-            emit activityLogged();
-    } catch (const std::exception &error) {
-        if (self && m_live->isLive())
-            look::showFailure(anchor, look::failureText(error));
+        emit activityLogged();
+    } else if (!sent.timedOut) {
+        // A time-out is told by the guard.
+        look::showFailure(anchor, look::failureText(sent.message));
     }
     if (self && m_live->isLive())
         setAnswering(false);

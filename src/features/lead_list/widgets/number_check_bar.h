@@ -15,6 +15,9 @@
 
 class LeadActionButton;
 class LiveState;
+namespace send {
+class SendGuard;
+}
 
 class NumberCheckBar : public QWidget
 {
@@ -50,6 +53,7 @@ private:
     Lead m_lead;
     bool m_answering = false;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     LeadActionButton *m_wrong = nullptr;
     LeadActionButton *m_fine = nullptr;
 };

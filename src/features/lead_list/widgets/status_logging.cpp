@@ -3,13 +3,16 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_list/services/case_form_service.h"
 #include "features/lead_list/widgets/sub_status_strip.h"
 #include "features/lead_list/widgets/sub_status_strip_look.h"
 #include "features/leads/models/lead_field_options.h"
+#include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/widgets/ledger_look.h"
 
@@ -129,10 +132,13 @@ public:
         column->addWidget(m_button);
 
         connect(m_text, &QPlainTextEdit::textChanged, this, [this] { onChanged(); });
-        connect(m_button, &QPushButton::clicked, this, [this] {
+        // Closing the sheet (scrim, Escape) asks before a typed reason goes.
+        auto *leave = new LeaveGuard(this);
+        connect(m_button, &QPushButton::clicked, this, [this, leave] {
             const QString reason = m_text->toPlainText().trimmed();
             if (reason.isEmpty())
                 return;
+            leave->markClean();
             if (SheetHost *host = SheetHost::of(this))
                 host->done(reason);
         });
@@ -164,8 +170,11 @@ private:
 
 StatusLogging::StatusLogging(QWidget *pane, Actions actions, QObject *parent)
     : QObject(parent ? parent : pane), m_pane(pane), m_live(new LiveState(pane, this)),
-      m_actions(std::move(actions))
-{}
+      m_actions(std::move(actions)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the status"), QStringLiteral("logged")}))
+{
+    m_send->setShowsErrors(false); // shown in the strip's own look
+}
 
 void StatusLogging::setLead(const Lead &lead)
 {
@@ -278,11 +287,19 @@ QCoro::Task<std::optional<Lead>> StatusLogging::runLog(Step step)
         const std::optional<Lead> base = co_await prepare;
         if (!base || !self || !self->stillShown(generation))
             co_return std::nullopt;
-        auto request = step.send();
-        const QJsonObject answer = co_await request;
+        send::SendStep sendStep = lead_send::objectStep(step.send);
+        QCoro::Task<send::Outcome> sending =
+            m_send->run(lead_send::fingerprint(base->id), std::move(sendStep));
+        const send::Outcome sent = co_await sending;
         if (!self || !self->stillShown(generation))
             co_return std::nullopt;
-        const auto [copy, success] = step.apply(*base, answer);
+        if (!sent.ok()) {
+            // A time-out is told by the guard.
+            if (!sent.timedOut)
+                showFailure(QString(sent.message).remove(QStringLiteral("Exception: ")));
+            co_return std::nullopt;
+        }
+        const auto [copy, success] = step.apply(*base, sent.reply);
         if (m_actions.patch)
             m_actions.patch(copy);
         showSuccess(success);

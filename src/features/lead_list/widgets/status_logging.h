@@ -21,6 +21,9 @@
 #include <utility>
 
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class QWidget;
 class SubStatusStrip;
 
@@ -113,4 +116,5 @@ private:
     std::optional<QString> m_openPick;
     int m_caseFormGeneration = 0;
     bool m_busy = false;
+    send::SendGuard *m_send = nullptr;
 };

@@ -5,12 +5,15 @@
 #include "core/export/bytes_file_saver.h"
 #include "core/export/export_files.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_intl_phone_field.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/leads/models/lead_ai_draft.h"
@@ -68,6 +71,89 @@ QString failureText(const std::exception &e)
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return app->message();
     return QString::fromUtf8(e.what());
+}
+
+// A guard outcome of a service error, its text kept as the service wrote it.
+send::Outcome outcomeOf(const AppError &e)
+{
+    return send::Outcome::fromStatus(e.status(), e.message(), e.kind());
+}
+
+// Sends the new lead with the guard's key; a duplicate refusal leaves its records in found.
+QCoro::Task<send::Outcome> createLead(NewLead lead, QString key,
+                                      std::shared_ptr<std::optional<QList<DuplicateEntry>>> found)
+{
+    std::optional<send::Outcome> refused;
+    qint64 id = 0;
+    try {
+        QCoro::Task<qint64> adding = LeadsService::addLead(std::move(lead), std::move(key));
+        id = co_await adding;
+    } catch (const DuplicateContactException &e) {
+        *found = e.duplicates();
+        refused = outcomeOf(e);
+    } catch (const AppError &e) {
+        refused = outcomeOf(e);
+    }
+    if (refused)
+        co_return *refused;
+    QJsonObject reply;
+    reply.insert(QStringLiteral("id"), id);
+    co_return send::Outcome::done(reply, 201);
+}
+
+// After a create without an answer: the lead listed with the new lead's number.
+QCoro::Task<send::CheckResult> findCreatedLead(NewLead lead)
+{
+    QCoro::Task<std::optional<qint64>> finding = LeadsService::findAddedLead(std::move(lead));
+    const std::optional<qint64> id = co_await finding;
+    if (!id)
+        co_return send::CheckResult::notFound();
+    QJsonObject record;
+    record.insert(QStringLiteral("id"), *id);
+    co_return send::CheckResult::found(record);
+}
+
+QCoro::Task<send::Outcome> openRecoveryCase(qint64 leadId)
+{
+    std::optional<send::Outcome> failed;
+    QJsonObject opened;
+    try {
+        const std::optional<QString> stage = kRecoveryStage;
+        opened = co_await RecoveryService::saveCase(leadId, stage, false);
+    } catch (const AppError &e) {
+        failed = outcomeOf(e);
+    }
+    if (failed)
+        co_return *failed;
+    co_return send::Outcome::done(opened);
+}
+
+// Picks a sheet and uploads it; result holds the answer (none when the picker was closed).
+QCoro::Task<send::Outcome> importSheet(std::shared_ptr<std::optional<LeadImportResult>> result)
+{
+    std::optional<send::Outcome> failed;
+    try {
+        QCoro::Task<std::optional<LeadImportResult>> importing = LeadsService::importFromExcel();
+        *result = co_await importing;
+    } catch (const AppError &e) {
+        failed = outcomeOf(e);
+    }
+    if (failed)
+        co_return *failed;
+    co_return send::Outcome::done();
+}
+
+QCoro::Task<send::Outcome> claimExisting(qint64 leadId, std::optional<qint64> campaign)
+{
+    std::optional<send::Outcome> failed;
+    try {
+        co_await LeadsService::claimLead(leadId, campaign);
+    } catch (const AppError &e) {
+        failed = outcomeOf(e);
+    }
+    if (failed)
+        co_return *failed;
+    co_return send::Outcome::done();
 }
 
 // The window the application's navigator shows its pages in.
@@ -191,6 +277,26 @@ AddLeadPanel::AddLeadPanel(QWidget *parent) : QDialog(parent ? parent->window() 
     layout->addWidget(m_body, 1);
     layout->addWidget(buildFooter());
 
+    m_leave = new LeaveGuard(this);
+    const send::SendGuard::Notifier notifier = [this](const QString &text,
+                                                      send::SendGuard::Tone tone) {
+        SnackBar::show(this, text,
+                       tone == send::SendGuard::Tone::Error     ? SnackBar::Kind::Error
+                       : tone == send::SendGuard::Tone::Success ? SnackBar::Kind::Success
+                                                                : SnackBar::Kind::Info);
+    };
+    m_send = new send::SendGuard(this, {QStringLiteral("the lead"), QStringLiteral("saved")});
+    m_caseSend =
+        new send::SendGuard(this, {QStringLiteral("the recovery case"), QStringLiteral("opened")});
+    m_claimSend =
+        new send::SendGuard(this, {QStringLiteral("the lead"), QStringLiteral("assigned to you")});
+    for (send::SendGuard *guard : {m_send, m_caseSend, m_claimSend}) {
+        guard->addControls({m_cancel, m_create});
+        guard->setNotifier(notifier);
+        guard->setShowsErrors(false); // the panel words its own failures
+    }
+    m_importSend->setNotifier(notifier);
+
     detach(loadContext());
 }
 
@@ -227,6 +333,10 @@ QWidget *AddLeadPanel::buildHeader()
     connect(templ, &QToolButton::clicked, this,
             [this] { detach(LeadsService::downloadTemplate(this)); });
     connect(import, &QToolButton::clicked, this, [this] { detach(importExcel()); });
+    m_importSend =
+        new send::SendGuard(this, {QStringLiteral("the lead sheet"), QStringLiteral("imported")});
+    m_importSend->addControl(import);
+    m_importSend->setShowsErrors(false); // the panel words its own failures
     connect(this, &AddLeadPanel::contextLoaded, header, [this, templ, import] {
         templ->setVisible(m_form.isAdmin());
         import->setVisible(m_form.isAdmin());
@@ -317,8 +427,8 @@ void AddLeadPanel::placeSheet()
 
 void AddLeadPanel::reject()
 {
-    // Closing after a lead was created still hands it to the opener.
-    closeWith(m_createdLeadId ? outcome(m_createdLeadId) : QVariant());
+    // Closing after a lead was created still hands it to the opener; typed input asks first.
+    m_leave->leave([this] { closeWith(m_createdLeadId ? outcome(m_createdLeadId) : QVariant()); });
 }
 
 void AddLeadPanel::closeWith(const QVariant &result)
@@ -400,6 +510,7 @@ void AddLeadPanel::buildBody()
         m_body->addWidget(form);
         m_body->setCurrentWidget(form);
         refresh();
+        m_leave->watch(form);
     }
     m_create->setEnabled(true);
 }
@@ -568,6 +679,7 @@ void AddLeadPanel::rebuildPhoneField()
                                                            : QStringLiteral("Mobile *"),
                                     QStringLiteral("IN"), m_form.phoneInitial);
     m_phone->setObjectName(QStringLiteral("addLeadPhone"));
+    m_leave->watch(m_phone);
     connect(m_phone, &AppIntlPhoneField::changed, this, [this](const QString &number) {
         m_form.phone = number;
         refreshErrors();
@@ -582,12 +694,12 @@ AddLeadSectionCard *AddLeadPanel::buildClient()
     m_types = new OnboardingTypeChipGroups(
         [this](QWidget *parent, const QString &code) -> QWidget * {
             // A choice chip: the product chip's look, selected for the current type.
-            QWidget *chip = ledgerProductChip(
-                parent, code, OnboardingTypeOptions::label(code), code == m_form.clientType,
-                false, [this, code] {
-                    m_form.setClientType(code);
-                    refresh();
-                });
+            QWidget *chip = ledgerProductChip(parent, code, OnboardingTypeOptions::label(code),
+                                              code == m_form.clientType, false, [this, code] {
+                                                  m_form.setClientType(code);
+                                                  m_leave->markDirty();
+                                                  refresh();
+                                              });
             chip->setObjectName(QStringLiteral("addLeadType_") + code);
             return chip;
         },
@@ -645,6 +757,7 @@ AddLeadSectionCard *AddLeadPanel::buildDetails()
         star->setAutoRaise(true);
         connect(star, &QToolButton::clicked, this, [this, i] {
             m_form.leadStar = i + 1;
+            m_leave->markDirty();
             refresh();
         });
         m_stars.append(star);
@@ -700,6 +813,7 @@ AddLeadSectionCard *AddLeadPanel::buildProducts()
     m_products->setObjectName(QStringLiteral("addLeadProducts"));
     connect(m_products, &ProductChipGroups::toggled, this, [this](const QString &code) {
         m_form.toggleProduct(code);
+        m_leave->markDirty();
         refresh();
     });
     m_errors.insert(QStringLiteral("products"), errorLabel(QStringLiteral("products")));
@@ -769,6 +883,7 @@ void AddLeadPanel::fillCombo(QComboBox *combo, const QList<QPair<QString, QVaria
 void AddLeadPanel::touch(const QString &field)
 {
     m_touched.insert(field);
+    m_leave->markDirty();
     refresh();
 }
 
@@ -921,50 +1036,62 @@ QCoro::Task<> AddLeadPanel::submit()
     }
     QPointer<AddLeadPanel> self(this);
     m_saving = true;
-    m_cancel->setEnabled(false);
-    m_create->setEnabled(false);
     m_create->setText(QString());
     auto *spinner = new Spinner(smallSpinner, 2, color(surface), m_create);
     spinner->move((m_create->width() - smallSpinner) / 2, (m_create->height() - smallSpinner) / 2);
     spinner->show();
 
     std::optional<QList<DuplicateEntry>> duplicates;
-    QString failure;
-    try {
-        if (!m_createdLeadId) {
-            const NewLead lead = m_form.toNewLead();
-            const qint64 id = co_await LeadsService::addLead(lead);
-            if (self)
-                m_createdLeadId = id;
-        }
-        if (self && m_form.products.contains(kRecovery)) {
-            const qint64 id = *m_createdLeadId;
-            const std::optional<QString> stage = kRecoveryStage;
-            co_await RecoveryService::saveCase(id, stage, false);
-        }
-    } catch (const DuplicateContactException &e) {
-        duplicates = e.duplicates();
-    } catch (const std::exception &e) {
-        failure = failureText(e);
+    send::Outcome created = send::Outcome::done();
+    if (!m_createdLeadId) {
+        const NewLead lead = m_form.toNewLead();
+        auto found = std::make_shared<std::optional<QList<DuplicateEntry>>>();
+        send::SendStep step = [lead, found](QString key) { return createLead(lead, key, found); };
+        send::CheckStep check = [lead]() { return findCreatedLead(lead); };
+        QCoro::Task<send::Outcome> sending =
+            m_send->run(send::fingerprint(lead.toJson()), std::move(step), std::move(check));
+        created = co_await sending;
+        if (!self)
+            co_return;
+        duplicates = *found;
+        if (created.ok())
+            m_createdLeadId = net::readRecordId(created.reply.value(QStringLiteral("id")));
     }
-    if (!self || !isOpen())
+    send::Outcome opened = send::Outcome::done();
+    if (created.ok() && m_createdLeadId && m_form.products.contains(kRecovery)) {
+        const qint64 id = *m_createdLeadId;
+        send::SendStep step = [id](QString) { return openRecoveryCase(id); };
+        QByteArray fingerprint = send::fingerprint(QByteArray::number(id));
+        QCoro::Task<send::Outcome> sending =
+            m_caseSend->run(std::move(fingerprint), std::move(step));
+        opened = co_await sending;
+        if (!self)
+            co_return;
+    }
+    if (!isOpen())
         co_return;
     delete spinner;
     m_saving = false;
-    m_cancel->setEnabled(true);
-    m_create->setEnabled(true);
-    m_create->setText(QStringLiteral("Create lead"));
+    const bool again = created.kind == send::Outcome::Kind::NotDone ||
+                       created.kind == send::Outcome::Kind::Unconfirmed;
+    m_create->setText(again ? QStringLiteral("Save again") : QStringLiteral("Create lead"));
     if (duplicates) {
         detach(showDuplicates(*duplicates));
-    } else if (!failure.isEmpty() && m_createdLeadId) {
+    } else if (created.ok() && !m_createdLeadId) {
+        snack(QStringLiteral("Save failed: ") +
+              QStringLiteral("Unexpected response from the server."));
+    } else if (created.ok() && !opened.ok() && !opened.timedOut) {
         // The lead exists: a retry only opens the recovery case again.
         snack(QStringLiteral("Lead created, but its recovery case could not be opened: ") +
-              withoutException(failure));
-    } else if (!failure.isEmpty()) {
-        snack(QStringLiteral("Save failed: ") + withoutException(failure));
-    } else {
+              withoutException(opened.message));
+    } else if (created.kind == send::Outcome::Kind::Refused ||
+               created.kind == send::Outcome::Kind::Failed) {
+        snack(QStringLiteral("Save failed: ") + withoutException(created.message));
+    } else if (created.ok()) {
+        m_leave->markClean();
         closeWith(outcome(m_createdLeadId));
     }
+    // A time-out and what its check found are told by the guard.
 }
 
 QCoro::Task<> AddLeadPanel::showDuplicates(QList<DuplicateEntry> entries)
@@ -983,29 +1110,31 @@ QCoro::Task<> AddLeadPanel::showDuplicates(QList<DuplicateEntry> entries)
 
 QCoro::Task<> AddLeadPanel::claim(qint64 id)
 {
+    if (m_claimSend->isBusy())
+        co_return;
     QPointer<AddLeadPanel> self(this);
     QPointer<AddLeadDuplicateDialog> dialog = m_duplicates;
     if (dialog)
         dialog->setClaiming(id);
     QWidget *window = this->window();
     QPointer<QWidget> anchor(window != this ? window : nullptr);
-    QString failure;
-    try {
-        const std::optional<qint64> campaign = m_form.claimCampaign();
-        co_await LeadsService::claimLead(id, campaign);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
+    const std::optional<qint64> campaign = m_form.claimCampaign();
+    send::SendStep step = [id, campaign](QString) { return claimExisting(id, campaign); };
+    QByteArray fingerprint = send::fingerprint(QByteArray::number(id));
+    QCoro::Task<send::Outcome> sending = m_claimSend->run(std::move(fingerprint), std::move(step));
+    const send::Outcome claimed = co_await sending;
     if (!self || !isOpen())
         co_return;
-    if (!failure.isEmpty()) {
+    if (!claimed.ok()) {
         if (dialog)
             dialog->setClaiming(std::nullopt);
-        snack(withoutException(failure));
+        if (!claimed.timedOut)
+            snack(withoutException(claimed.message));
         co_return;
     }
     if (dialog)
         dialog->close();
+    m_leave->markClean();
     closeWith(outcome(id));
     SnackBar::show(anchor ? anchor.data() : static_cast<QWidget *>(nullptr),
                    QStringLiteral("Lead assigned to you."), SnackBar::Kind::Success, 4000);
@@ -1068,6 +1197,7 @@ QCoro::Task<> AddLeadPanel::runAiFill()
 void AddLeadPanel::applyDraft(const LeadAiDraft &draft)
 {
     m_aiSections.clear();
+    m_leave->markDirty();
     const AddLeadDraftFill fill = m_form.applyDraft(draft);
     m_aiSections = fill.sections;
     if (fill.phoneChanged) {
@@ -1105,22 +1235,22 @@ void AddLeadPanel::setGlow(qreal strength)
 QCoro::Task<> AddLeadPanel::importExcel()
 {
     QPointer<AddLeadPanel> self(this);
-    std::optional<LeadImportResult> result;
-    QString failure;
-    try {
-        result = co_await LeadsService::importFromExcel();
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
+    auto result = std::make_shared<std::optional<LeadImportResult>>();
+    send::SendStep step = [result](QString) { return importSheet(result); };
+    QCoro::Task<send::Outcome> sending =
+        m_importSend->run(send::fingerprint(QByteArray("import")), std::move(step));
+    const send::Outcome sent = co_await sending;
     if (!self || !isOpen())
         co_return;
-    if (!failure.isEmpty()) {
-        snack(QStringLiteral("Import failed: ") + failure);
+    if (!sent.ok()) {
+        // A time-out is told by the guard.
+        if (!sent.timedOut && sent.kind != send::Outcome::Kind::Ignored)
+            snack(QStringLiteral("Import failed: ") + sent.message);
         co_return;
     }
-    if (!result)
+    if (!*result)
         co_return;
-    const LeadImportResult imported = *result;
+    const LeadImportResult imported = **result;
     auto *dialog = new AddLeadImportDialog(
         imported, [this, imported] { detach(downloadSkipped(imported)); }, this);
     DialogBackdropOptions options;

@@ -18,10 +18,14 @@
 #include <qcoro/qcorotask.h>
 
 struct DuplicateEntry;
+namespace send {
+class SendGuard;
+}
 struct LeadAiDraft;
 struct LeadImportResult;
 class AddLeadDuplicateDialog;
 class AddLeadSectionCard;
+class LeaveGuard;
 class AppIntlPhoneField;
 class QBoxLayout;
 class QComboBox;
@@ -139,6 +143,11 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_create = nullptr;
     QPointer<AddLeadDuplicateDialog> m_duplicates;
+    LeaveGuard *m_leave = nullptr;
+    send::SendGuard *m_send = nullptr;       // the create
+    send::SendGuard *m_caseSend = nullptr;   // the new lead's recovery case
+    send::SendGuard *m_claimSend = nullptr;  // "Assign to me" on a duplicate
+    send::SendGuard *m_importSend = nullptr; // the Excel import
 
     // Fields
     QComboBox *m_salutation = nullptr;

@@ -3,6 +3,8 @@
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "features/leads/models/campaign_detail.h"
 
@@ -19,10 +21,11 @@ QJsonArray idArray(const QList<qint64> &ids)
     return a;
 }
 
+// An id below 1 throws net::InvalidIdError.
 QString campaignUrl(qint64 campaignId, const QString &action)
 {
-    return ApiConfig::api(QStringLiteral("/leads/campaigns/") + QString::number(campaignId) +
-                          u'/' + action);
+    return ApiConfig::api(
+        net::recordPath(QStringLiteral("/leads/campaigns/"), campaignId, u'/' + action));
 }
 
 QByteArray compact(const QJsonObject &o)
@@ -49,15 +52,17 @@ QByteArray leadIdsBody(const QList<qint64> &leadIds)
 
 QByteArray bulkLabelBody(const QList<qint64> &leadIds, const std::optional<QString> &label)
 {
-    return compact(QJsonObject{
-        {QStringLiteral("lead_ids"), idArray(leadIds)},
-        {QStringLiteral("label_color"), label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)}});
+    return compact(QJsonObject{{QStringLiteral("lead_ids"), idArray(leadIds)},
+                               {QStringLiteral("label_color"),
+                                label ? QJsonValue(*label) : QJsonValue(QJsonValue::Null)}});
 }
 
-QCoro::Task<net::Response> postJson(QString url, QByteArray body)
+QCoro::Task<net::Response> postJson(QString url, QByteArray body, QString idempotencyKey = {})
 {
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     std::optional<QByteArray> payload(std::move(body));
     co_return co_await net::post(std::move(url), std::move(headers), std::move(payload));
 }
@@ -86,8 +91,9 @@ QCoro::Task<json::ListResult<Campaign>> CampaignService::fetchCampaigns()
 
 QCoro::Task<CampaignDetail> CampaignService::fetchCampaignDetail(qint64 campaignId)
 {
+    const QString url = campaignUrl(campaignId, QString());
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
-    const net::Response r = co_await net::get(campaignUrl(campaignId, QString()), headers);
+    const net::Response r = co_await net::get(url, headers);
     const QString failure = QStringLiteral("Failed to load campaign");
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!r.isSuccess() || !doc.isObject())
@@ -103,11 +109,12 @@ QCoro::Task<CampaignDetail> CampaignService::fetchCampaignDetail(qint64 campaign
 
 QCoro::Task<Campaign> CampaignService::createCampaign(QString name,
                                                       std::optional<QString> description,
-                                                      QList<qint64> assignedUserIds)
+                                                      QList<qint64> assignedUserIds,
+                                                      QString idempotencyKey)
 {
     const QString url = ApiConfig::api(QStringLiteral("/leads/campaigns/"));
     QByteArray body = createBody(name, description, assignedUserIds);
-    const net::Response r = co_await postJson(url, std::move(body));
+    const net::Response r = co_await postJson(url, std::move(body), std::move(idempotencyKey));
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     // An answer without a readable campaign is a failed creation too.
     if (!r.isSuccess() || !doc.isObject() || !json::optInteger(doc.object(), QStringLiteral("id")))

@@ -25,10 +25,12 @@ public:
     static QCoro::Task<CampaignDetail> fetchCampaignDetail(qint64 campaignId);
 
     // POST "/api/leads/campaigns/" {"name", "description" (null when none), "assigned_user_ids"
-    // (only when not empty)}: the new campaign. Refused: AppError "Failed to create campaign".
+    // (only when not empty)} with, when given, the key as its "Idempotency-Key" header: the new
+    // campaign. Refused: AppError "Failed to create campaign".
     static QCoro::Task<Campaign> createCampaign(QString name,
                                                 std::optional<QString> description = {},
-                                                QList<qint64> assignedUserIds = {});
+                                                QList<qint64> assignedUserIds = {},
+                                                QString idempotencyKey = {});
 
     // POST "/api/leads/campaigns/<id>/add-leads/" {"lead_ids"}: the server's count of updated
     // leads (0 when absent). Refused: AppError "Failed to add leads to campaign".

@@ -4,6 +4,8 @@
 #include "core/net/error_text.h"
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -26,10 +28,10 @@ QString leadsUrl(const QString &path)
     return ApiConfig::api(path);
 }
 
-// "/api" + prefix + id + "/" + suffix.
+// "/api" + prefix + id + "/" + suffix; an id below 1 throws net::InvalidIdError.
 QString leadsIdUrl(const QString &prefix, qint64 id, const QString &suffix = {})
 {
-    return ApiConfig::api(prefix + QString::number(id) + QLatin1Char('/') + suffix);
+    return ApiConfig::api(net::recordPath(prefix, id, QLatin1Char('/') + suffix));
 }
 
 QCoro::Task<net::Headers> leadsFullHeaders()
@@ -162,9 +164,8 @@ QCoro::Task<QList<QJsonObject>> leadsList(net::Response r, QString failure)
 QCoro::Task<QJsonObject> leadsStatusCall(qint64 leadId, QString action, QJsonObject request,
                                          QString failure, QStringList keys = {})
 {
-    const net::Response r = co_await leadsSendFull(
-        "POST", leadsIdUrl(QStringLiteral("/leads/"), leadId, action + QLatin1Char('/')),
-        leadsBody(request));
+    const QString url = leadsIdUrl(QStringLiteral("/leads/"), leadId, action + QLatin1Char('/'));
+    const net::Response r = co_await leadsSendFull("POST", url, leadsBody(request));
     if (!r.isSuccess()) {
         if (keys.isEmpty())
             keys = leadsKeys(QStringLiteral("error"));
@@ -174,6 +175,33 @@ QCoro::Task<QJsonObject> leadsStatusCall(qint64 leadId, QString action, QJsonObj
         throw AppError(LeadsService::messageOf(r.body, keys, failure), r.status);
     }
     co_return leadsAnswerObject(r.body);
+}
+
+// Whether a listed lead is the new lead: the same phone (else e-mail) and, when given, name.
+bool leadsIsNew(const Lead &existing, const NewLead &lead)
+{
+    const QString phone = lead_model::phoneDigits(lead.phone);
+    const QString email = lead.email.trimmed();
+    if (!phone.isEmpty()) {
+        if (lead_model::phoneDigits(existing.phone) != phone)
+            return false;
+    } else if (email.isEmpty() || existing.email.value_or(QString()).trimmed().compare(
+                                      email, Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    const QString name = lead.name.value_or(QString()).trimmed();
+    return name.isEmpty() || existing.name.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The id of the newest listed lead that is the new lead.
+std::optional<qint64> leadsNewestMatch(const QList<Lead> &leads, const NewLead &lead)
+{
+    std::optional<qint64> found;
+    for (const Lead &existing : leads) {
+        if (leadsIsNew(existing, lead) && (!found || existing.id > *found))
+            found = existing.id;
+    }
+    return found;
 }
 
 std::optional<QString> leadsOptText(const QJsonObject &o, const QString &key)
@@ -362,18 +390,18 @@ QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLostLeads()
 
 QCoro::Task<> LeadsService::updateLead(QJsonObject fields, qint64 leadId)
 {
-    const net::Response r = co_await leadsSendFull(
-        "PATCH", leadsIdUrl(QStringLiteral("/leads/"), leadId), leadsBody(fields));
+    const QString url = leadsIdUrl(QStringLiteral("/leads/"), leadId);
+    const net::Response r = co_await leadsSendFull("PATCH", url, leadsBody(fields));
     if (!r.isSuccess())
         throw AppError(bodyText(r), r.status);
 }
 
 QCoro::Task<> LeadsService::markSeen(qint64 leadId)
 {
+    const QString url = leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("seen/"));
     try {
         const net::Headers headers = co_await leadsBearerHeaders();
-        co_await net::post(leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("seen/")),
-                           headers);
+        co_await net::post(url, headers);
     } catch (...) {
         // Marking a lead seen is best effort.
     }
@@ -381,17 +409,17 @@ QCoro::Task<> LeadsService::markSeen(qint64 leadId)
 
 QCoro::Task<> LeadsService::restoreLead(qint64 leadId)
 {
-    const net::Response r = co_await leadsSendFull(
-        "POST", leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("restore/")));
+    const QString url = leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("restore/"));
+    const net::Response r = co_await leadsSendFull("POST", url);
     if (!r.isSuccess())
         throw AppError(QStringLiteral("Failed to restore lead"), r.status);
 }
 
 QCoro::Task<> LeadsService::addNote(qint64 leadId, QString note)
 {
+    const QString url = leadsIdUrl(QStringLiteral("/lead-notes/"), leadId);
     const net::Response r =
-        co_await leadsSendFull("POST", leadsIdUrl(QStringLiteral("/lead-notes/"), leadId),
-                               leadsField(QStringLiteral("note"), note));
+        co_await leadsSendFull("POST", url, leadsField(QStringLiteral("note"), note));
     if (!r.isSuccess())
         throw AppError(messageOf(r.body,
                                  leadsKeys(QStringLiteral("error"),
@@ -442,8 +470,9 @@ QCoro::Task<QJsonObject> LeadsService::logLost(qint64 leadId, QString product, Q
 
 QCoro::Task<QJsonObject> LeadsService::makeAlternatePrimary(qint64 leadId)
 {
-    const net::Response r = co_await leadsSendFull(
-        "POST", leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("primary-phone/")));
+    const QString url =
+        leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("primary-phone/"));
+    const net::Response r = co_await leadsSendFull("POST", url);
     if (!r.isSuccess())
         throw AppError(messageOf(r.body,
                                  leadsKeys(QStringLiteral("error"), QStringLiteral("phone")),
@@ -454,12 +483,12 @@ QCoro::Task<QJsonObject> LeadsService::makeAlternatePrimary(qint64 leadId)
 
 QCoro::Task<> LeadsService::claimLead(qint64 leadId, std::optional<qint64> campaignId)
 {
+    const QString url = leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("claim/"));
     QJsonObject request;
     if (campaignId)
-        request.insert(QStringLiteral("campaign"), *campaignId);
-    const net::Response r = co_await leadsSendRefreshing(
-        "POST", leadsIdUrl(QStringLiteral("/leads/"), leadId, QStringLiteral("claim/")),
-        leadsBody(request));
+        request.insert(QStringLiteral("campaign"),
+                       net::requireId(*campaignId, QStringLiteral("the campaign")));
+    const net::Response r = co_await leadsSendRefreshing("POST", url, leadsBody(request));
     if (!r.isSuccess())
         throw AppError(messageOf(r.body,
                                  leadsKeys(QStringLiteral("detail"), QStringLiteral("error")),
@@ -467,10 +496,13 @@ QCoro::Task<> LeadsService::claimLead(qint64 leadId, std::optional<qint64> campa
                        r.status);
 }
 
-QCoro::Task<qint64> LeadsService::addLead(NewLead lead)
+QCoro::Task<qint64> LeadsService::addLead(NewLead lead, QString idempotencyKey)
 {
-    const net::Response r = co_await leadsSendFull("POST", leadsUrl(QStringLiteral("/leads/")),
-                                                   leadsBody(lead.toJson()));
+    net::Headers headers = co_await leadsFullHeaders();
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
+    const QString url = leadsUrl(QStringLiteral("/leads/"));
+    const net::Response r = co_await net::post(url, headers, leadsBody(lead.toJson()));
     if (r.isSuccess()) {
         const std::optional<qint64> id =
             json::optInteger(leadsAnswerObject(r.body), QStringLiteral("id"));
@@ -482,6 +514,14 @@ QCoro::Task<qint64> LeadsService::addLead(NewLead lead)
             DuplicateContactException::tryParse(r.body))
         throw *duplicate;
     throw AppError(bodyText(r), r.status);
+}
+
+QCoro::Task<std::optional<qint64>> LeadsService::findAddedLead(NewLead lead)
+{
+    if (lead_model::phoneDigits(lead.phone).isEmpty() && lead.email.trimmed().isEmpty())
+        throw AppError(QStringLiteral("The lead has no phone or e-mail to look it up by."));
+    json::ListResult<Lead> leads = co_await fetchLeads();
+    co_return leadsNewestMatch(leads.items, lead);
 }
 
 QCoro::Task<std::optional<LeadImportResult>> LeadsService::importFromExcel()
@@ -505,9 +545,10 @@ QCoro::Task<std::optional<LeadImportResult>> LeadsService::importFromExcel()
 
 QCoro::Task<qint64> LeadsService::handOverDepartedLeads(qint64 fromUserId, qint64 toUserId)
 {
+    const QString url = leadsIdUrl(QStringLiteral("/leads/departed-handover/"), fromUserId);
+    net::requireId(toUserId, QStringLiteral("the user to hand over to"));
     const net::Response r = co_await leadsSendRefreshing(
-        "POST", leadsIdUrl(QStringLiteral("/leads/departed-handover/"), fromUserId),
-        leadsField(QStringLiteral("to_user_id"), toUserId));
+        "POST", url, leadsField(QStringLiteral("to_user_id"), toUserId));
     if (!r.isSuccess())
         throw AppError(messageOf(r.body,
                                  leadsKeys(QStringLiteral("detail"), QStringLiteral("error")),
@@ -541,9 +582,9 @@ QCoro::Task<QList<QJsonObject>> LeadsService::fetchTLs()
 
 QCoro::Task<QList<QJsonObject>> LeadsService::fetchFollowUps(qint64 leadId)
 {
-    co_return co_await leadsList(
-        co_await leadsSendFull("GET", leadsIdUrl(QStringLiteral("/lead-followups/"), leadId)),
-        QStringLiteral("Failed to load follow-ups"));
+    const QString url = leadsIdUrl(QStringLiteral("/lead-followups/"), leadId);
+    co_return co_await leadsList(co_await leadsSendFull("GET", url),
+                                 QStringLiteral("Failed to load follow-ups"));
 }
 
 QCoro::Task<QList<QJsonObject>> LeadsService::fetchOnboardedAssociates()
@@ -557,8 +598,8 @@ QCoro::Task<QList<QJsonObject>> LeadsService::fetchOnboardedAssociates()
 
 QCoro::Task<QList<LeadTimelineEntry>> LeadsService::fetchLeadTimeline(qint64 leadId)
 {
-    const net::Response r =
-        co_await leadsSendFull("GET", leadsIdUrl(QStringLiteral("/lead-detail/"), leadId));
+    const QString url = leadsIdUrl(QStringLiteral("/lead-detail/"), leadId);
+    const net::Response r = co_await leadsSendFull("GET", url);
     if (r.status == 403)
         throw LeadAccessDenied();
     if (!r.isSuccess())

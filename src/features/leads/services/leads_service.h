@@ -7,7 +7,8 @@
 // refresh and resend after a 401, time limits); fetchLeads, fetchLostLeads, claimLead and
 // handOverDepartedLeads also refresh and send once more themselves when the answer is still
 // 401. Any 2xx answer is success. Failures throw AppError with the user's text; network
-// errors (net::TransportError, net::TimeoutError) pass through unchanged.
+// errors (net::TransportError, net::TimeoutError) pass through unchanged. A call given a
+// record id below 1 throws net::InvalidIdError and sends nothing.
 
 #include "core/app_error.h"
 #include "core/json.h"
@@ -130,7 +131,7 @@ public:
     // PATCH "/api/leads/<id>/" with only the keys to change. Refused: the answer body when it
     // is JSON (field errors), else "Request failed (<status>)".
     static QCoro::Task<> updateLead(QJsonObject fields, qint64 leadId);
-    // POST "/api/leads/<id>/seen/", bearer only, no body; never fails.
+    // POST "/api/leads/<id>/seen/", bearer only, no body; fails only for an id below 1.
     static QCoro::Task<> markSeen(qint64 leadId);
     // POST "/api/leads/<id>/restore/", no body. Refused: "Failed to restore lead".
     static QCoro::Task<> restoreLead(qint64 leadId);
@@ -157,10 +158,14 @@ public:
     // POST "/api/leads/<id>/claim/" with {} or {"campaign": id}, resent once after a 401.
     // Refused: the answer's "detail", else "error", else "Could not assign this lead to you.".
     static QCoro::Task<> claimLead(qint64 leadId, std::optional<qint64> campaignId = {});
-    // POST "/api/leads/" with the new lead; its "id". Refused: DuplicateContactException when
-    // the answer lists duplicates, else AppError with the answer body when it is JSON (else
-    // "Request failed (<status>)").
-    static QCoro::Task<qint64> addLead(NewLead lead);
+    // POST "/api/leads/" with the new lead and, when given, the key as its "Idempotency-Key"
+    // header; its "id". Refused: DuplicateContactException when the answer lists duplicates,
+    // else AppError with the answer body when it is JSON (else "Request failed (<status>)").
+    static QCoro::Task<qint64> addLead(NewLead lead, QString idempotencyKey = {});
+    // After an addLead without an answer: the id of the newest listed lead (fetchLeads) with
+    // the new lead's phone number (else its e-mail) and, when given, its name; none when no
+    // lead matches. Throws when the list cannot be read or the lead has neither to match by.
+    static QCoro::Task<std::optional<qint64>> findAddedLead(NewLead lead);
     // Lets the user pick one .xls or .xlsx file and uploads it as "file" (multipart, bearer
     // only) to "/api/leads/import-excel/". None when the picker is cancelled (nothing sent).
     // Refused: "Excel import failed: " followed by the answer body when it is JSON or plain

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/net/error_text.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/preferences.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
@@ -48,6 +49,12 @@ ProductCatalogError catalogFailure(const net::Response &r)
 QString catalogUrl(const QString &path)
 {
     return ApiConfig::api(kCatalogPath + path);
+}
+
+// "kind" + id + "/" + suffix; an id below 1 throws net::InvalidIdError.
+QString catalogIdPath(const QString &kind, qint64 id, const QString &suffix = {})
+{
+    return net::recordPath(kind, id, u'/' + suffix);
 }
 
 } // namespace
@@ -232,12 +239,14 @@ QCoro::Task<> ProductCatalogService::createCategory(QString code, QString label)
 
 QCoro::Task<> ProductCatalogService::updateCategory(qint64 id, QJsonObject fields)
 {
-    co_await write(QByteArrayLiteral("PATCH"), QStringLiteral("categories/%1/").arg(id), fields);
+    const QString path = catalogIdPath(QStringLiteral("categories/"), id);
+    co_await write(QByteArrayLiteral("PATCH"), path, fields);
 }
 
 QCoro::Task<> ProductCatalogService::deleteCategory(qint64 id)
 {
-    co_await write(QByteArrayLiteral("DELETE"), QStringLiteral("categories/%1/").arg(id));
+    const QString path = catalogIdPath(QStringLiteral("categories/"), id);
+    co_await write(QByteArrayLiteral("DELETE"), path);
 }
 
 QCoro::Task<> ProductCatalogService::createPlatform(qint64 categoryId, QString code, QString label)
@@ -252,12 +261,14 @@ QCoro::Task<> ProductCatalogService::createPlatform(qint64 categoryId, QString c
 
 QCoro::Task<> ProductCatalogService::updatePlatform(qint64 id, QJsonObject fields)
 {
-    co_await write(QByteArrayLiteral("PATCH"), QStringLiteral("platforms/%1/").arg(id), fields);
+    const QString path = catalogIdPath(QStringLiteral("platforms/"), id);
+    co_await write(QByteArrayLiteral("PATCH"), path, fields);
 }
 
 QCoro::Task<> ProductCatalogService::deletePlatform(qint64 id)
 {
-    co_await write(QByteArrayLiteral("DELETE"), QStringLiteral("platforms/%1/").arg(id));
+    const QString path = catalogIdPath(QStringLiteral("platforms/"), id);
+    co_await write(QByteArrayLiteral("DELETE"), path);
 }
 
 QCoro::Task<> ProductCatalogService::createProduct(qint64 platformId, QString code, QString label,
@@ -273,19 +284,22 @@ QCoro::Task<> ProductCatalogService::createProduct(qint64 platformId, QString co
 
 QCoro::Task<> ProductCatalogService::updateProduct(qint64 id, QJsonObject fields)
 {
-    co_await write(QByteArrayLiteral("PATCH"), QStringLiteral("products/%1/").arg(id), fields);
+    const QString path = catalogIdPath(QStringLiteral("products/"), id);
+    co_await write(QByteArrayLiteral("PATCH"), path, fields);
 }
 
 QCoro::Task<> ProductCatalogService::deleteProduct(qint64 id)
 {
-    co_await write(QByteArrayLiteral("DELETE"), QStringLiteral("products/%1/").arg(id));
+    const QString path = catalogIdPath(QStringLiteral("products/"), id);
+    co_await write(QByteArrayLiteral("DELETE"), path);
 }
 
 QCoro::Task<ProductUsage> ProductCatalogService::usage(qint64 productId)
 {
+    const QString url =
+        catalogUrl(catalogIdPath(QStringLiteral("products/"), productId, QStringLiteral("usage/")));
     const net::Headers headers = co_await AuthService::getAuthHeaders();
-    const net::Response r =
-        co_await net::get(catalogUrl(QStringLiteral("products/%1/usage/").arg(productId)), headers);
+    const net::Response r = co_await net::get(url, headers);
     if (!r.isSuccess())
         throw catalogFailure(r);
     co_return ProductUsage::fromReply(r.body);

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 
 #include <QUrl>
@@ -12,8 +13,9 @@
 QCoro::Task<QJsonObject> RecoveryService::saveCase(qint64 leadId, std::optional<QString> stage,
                                                    std::optional<bool> sendToBackend)
 {
-    MultipartRequest request("POST",
-                             QUrl(ApiConfig::api(QStringLiteral("/recovery/%1/").arg(leadId))));
+    const QString url =
+        ApiConfig::api(net::recordPath(QStringLiteral("/recovery/"), leadId, QStringLiteral("/")));
+    MultipartRequest request("POST", QUrl(url));
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.remove(QStringLiteral("Content-Type"));
     request.headers() = headers;

@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/leads/widgets/lead_sheet_look.h"
@@ -113,7 +114,7 @@ LeadSheet::LeadSheet(const Header &header, QWidget *parent)
     closeButton->setToolTip(QStringLiteral("Close"));
     closeButton->setAutoRaise(true);
     closeButton->setIcon(icons::icon(QStringLiteral("close"), look::color(look::muted)));
-    connect(closeButton, &QToolButton::clicked, this, [this] { finish(); });
+    connect(closeButton, &QToolButton::clicked, this, [this] { cancel(); });
     head->addWidget(closeButton, 0, Qt::AlignTop);
     outer->addLayout(head);
     outer->addWidget(sheetLine(QStringLiteral("leadSheetDivider"), this));
@@ -155,7 +156,7 @@ LeadSheet::LeadSheet(const Header &header, QWidget *parent)
     cancel->setObjectName(QStringLiteral("leadSheetCancel"));
     cancel->setFixedHeight(look::buttonHeight);
     cancel->setStyleSheet(look::cancelButtonSheet());
-    connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { this->cancel(); });
     m_primary = new QPushButton(m_primaryLabel, this);
     m_primary->setObjectName(QStringLiteral("leadSheetPrimary"));
     m_primary->setFixedHeight(look::buttonHeight);
@@ -201,8 +202,18 @@ void LeadSheet::setError(const QString &error)
     m_errorRow->setVisible(!error.isEmpty());
 }
 
+void LeadSheet::cancel()
+{
+    if (m_leave)
+        m_leave->leave([this] { finish(); });
+    else
+        finish();
+}
+
 void LeadSheet::finish(const QVariant &result)
 {
+    if (m_leave && !result.isNull())
+        m_leave->markClean();
     if (SheetHost *host = SheetHost::of(this))
         host->done(result);
 }

@@ -12,8 +12,11 @@
 // Texts from users and the server are shown as plain text; the one way an address leaves a
 // lead sheet is lead_sheet::openLink.
 
+#include "core/widgets/leave_guard.h"
+
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -51,13 +54,19 @@ public:
     void setError(const QString &error);
     // Closes the sheet it is shown in with result (none: a null QVariant).
     void finish(const QVariant &result = {});
+    // "Cancel" and the close button ask through guard before typed input goes; a finish with
+    // a result marks it clean first.
+    void setLeaveGuard(LeaveGuard *guard) { m_leave = guard; }
 
 signals:
     void primaryTriggered();
 
 private:
+    void cancel();
+
     bool m_busy = false;
     bool m_primaryEnabled = true;
+    QPointer<LeaveGuard> m_leave;
     QString m_primaryLabel;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_errorRow = nullptr;
