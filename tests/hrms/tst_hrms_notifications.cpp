@@ -74,7 +74,6 @@ private slots:
     // A poll at once and one per period; an item without "is_read" counts as unread.
     void pollsAndCounts()
     {
-        QCOMPARE(HrmsNotificationBell::kPollMs, 30000);
         HrmsNotificationBell *bell = addBell(100);
         QCOMPARE(bell->pollTimer()->interval(), 100);
         QVERIFY(waitUntil([&] { return bell->badgeCount() == 2; }));

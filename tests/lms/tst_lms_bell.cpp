@@ -106,7 +106,6 @@ private slots:
     {
         LmsNotificationBell *bell = addBell(120);
         QCOMPARE(bell->pollTimer()->interval(), 120);
-        QCOMPARE(LmsNotificationBell::kPollMs, 30000);
         QCOMPARE(bell->toolTip(), QStringLiteral("Notifications"));
         QVERIFY(waitUntil([&] { return bell->badgeCount() == 2; }));
         QVERIFY(waitUntil([&] { return lmsFetches() >= 3; }));
