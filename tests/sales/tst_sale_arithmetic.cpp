@@ -64,6 +64,10 @@ private slots:
         QTest::newRow("tiny margin")
             << qint64(7) << "0.07"
             << "0.05" << sa::kNoTdsPercent << QList<qint64>{35, 0, 49, 0, 49, 14, 0, 14};
+        // 1 × 100 = 100; stamp 0.015 exactly half a paisa over 1: 1.5 paise → 2, as any half.
+        QTest::newRow("stamp of exactly half a paisa")
+            << qint64(1) << "100"
+            << "-" << sa::kNoTdsPercent << QList<qint64>{10000, 2, 10002, 0, 10002, 0, 0, 0};
         QTest::newRow("empty inputs")
             << qint64(0) << ""
             << "-" << sa::kTdsPercent << QList<qint64>{0, 0, 0, 0, 0, 0, 0, 0};
