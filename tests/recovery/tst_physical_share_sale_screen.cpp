@@ -221,6 +221,73 @@ private slots:
         click(child(saved, "agreementSavedOk"));
     }
 
+    // A create that gets no answer in time is not a failure: the deal is looked up in the
+    // report. Found: the save is done with one request. Not found: Save is offered again and
+    // the resend carries the same key.
+    void createTimeoutIsCheckedBeforeSavingAgain_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("found by the check") << true;
+        QTest::newRow("not found, sent again") << false;
+    }
+    void createTimeoutIsCheckedBeforeSavingAgain()
+    {
+        QFETCH(bool, found);
+        SheetRig rig;
+        rig.backend->on("POST", kSheetPath,
+                        FakeBackend::json(201, QJsonObject{{"agreement_code", "AGR00080"}}));
+        rig.backend->hold("POST", kSheetPath);
+        PhysicalShareSaleScreen *screen = rig.open();
+        rig.fillRequired(screen);
+        const QString date = screen->form().contractDate.toString("yyyy-MM-dd");
+        // Another deal of the client, and one of another client on the same day.
+        const QJsonObject older{{"agreement_code", "AGR00011"},
+                                {"client_code", "C005"},
+                                {"contract_date", "2020-01-01"},
+                                {"status", "AWAITING_CASE"}};
+        const QJsonObject otherClient{{"agreement_code", "AGR00012"},
+                                      {"client_code", "C009"},
+                                      {"contract_date", date},
+                                      {"status", "AWAITING_CASE"}};
+        const QJsonObject created{{"agreement_code", "AGR00080"},
+                                  {"client_code", "C005"},
+                                  {"contract_date", date},
+                                  {"status", "AWAITING_CASE"}};
+        rig.backend->on("GET", kSheetPath + "report/",
+                        FakeBackend::json(200, found ? QJsonArray{older, otherClient, created}
+                                                     : QJsonArray{older, otherClient}));
+        // Only the save is left to time out.
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(child(screen, "panelSubmit"));
+        QVERIFY(rig.backend->waitForHeld("POST", kSheetPath, 1, 5000));
+        QVERIFY(!child(screen, "panelCancel")->isEnabled());
+        if (found) {
+            QVERIFY(rig.fx.waitForSnack("No answer from the server in time"));
+            QDialog *saved = waitForDialog("agreementSaved");
+            QVERIFY(saved);
+            QCOMPARE(child<QLabel>(saved, "savedCode")->text(), QStringLiteral("AGR00080"));
+            QCOMPARE(rig.backend->requests("POST", kSheetPath).size(), 1);
+            QCOMPARE(rig.backend->requests("GET", kSheetPath + "report/").size(), 1);
+            click(child(saved, "agreementSavedOk"));
+            QVERIFY(rig.fx.waitForRoute("/home"));
+            rig.backend->releaseAll();
+            return;
+        }
+        QVERIFY(rig.fx.waitForSnack("The agreement was not saved. You can try again."));
+        QVERIFY(waitUntil([&] { return !screen->isSaving(); }));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(screen->form().client.client); // the sheet is kept as typed
+        rig.backend->releaseAll();
+        click(child(screen, "panelSubmit"));
+        QDialog *saved = waitForDialog("agreementSaved");
+        QVERIFY(saved);
+        const auto posts = rig.backend->requests("POST", kSheetPath);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[1].header("Idempotency-Key"), posts[0].header("Idempotency-Key"));
+        click(child(saved, "agreementSavedOk"));
+    }
+
     void fillingKeepsStoredValuesAndAsksFirst()
     {
         SheetRig rig;
@@ -459,79 +526,4 @@ private slots:
 
 NORVANE_TEST(PhysicalShareSaleScreenTest)
 
-// A save that times out, run as its own class (its own process under CTest).
-class PhysicalShareSaleTimeoutTest : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    // A create that gets no answer in time is not a failure: the deal is looked up in the
-    // report. Found: the save is done with one request. Not found: Save is offered again and
-    // the resend carries the same key.
-    void createTimeoutIsCheckedBeforeSavingAgain_data()
-    {
-        QTest::addColumn<bool>("found");
-        QTest::newRow("found by the check") << true;
-        QTest::newRow("not found, sent again") << false;
-    }
-    void createTimeoutIsCheckedBeforeSavingAgain()
-    {
-        QFETCH(bool, found);
-        SheetRig rig;
-        rig.backend->on("POST", kSheetPath,
-                        FakeBackend::json(201, QJsonObject{{"agreement_code", "AGR00080"}}));
-        rig.backend->hold("POST", kSheetPath);
-        PhysicalShareSaleScreen *screen = rig.open();
-        rig.fillRequired(screen);
-        const QString date = screen->form().contractDate.toString("yyyy-MM-dd");
-        // Another deal of the client, and one of another client on the same day.
-        const QJsonObject older{{"agreement_code", "AGR00011"},
-                                {"client_code", "C005"},
-                                {"contract_date", "2020-01-01"},
-                                {"status", "AWAITING_CASE"}};
-        const QJsonObject otherClient{{"agreement_code", "AGR00012"},
-                                      {"client_code", "C009"},
-                                      {"contract_date", date},
-                                      {"status", "AWAITING_CASE"}};
-        const QJsonObject created{{"agreement_code", "AGR00080"},
-                                  {"client_code", "C005"},
-                                  {"contract_date", date},
-                                  {"status", "AWAITING_CASE"}};
-        rig.backend->on("GET", kSheetPath + "report/",
-                        FakeBackend::json(200, found ? QJsonArray{older, otherClient, created}
-                                                     : QJsonArray{older, otherClient}));
-        // Only the save is left to time out.
-        net::setIdleLimit(std::chrono::milliseconds(200));
-        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
-        click(child(screen, "panelSubmit"));
-        QVERIFY(rig.backend->waitForHeld("POST", kSheetPath, 1, 5000));
-        QVERIFY(!child(screen, "panelCancel")->isEnabled());
-        if (found) {
-            QVERIFY(rig.fx.waitForSnack("No answer from the server in time"));
-            QDialog *saved = waitForDialog("agreementSaved");
-            QVERIFY(saved);
-            QCOMPARE(child<QLabel>(saved, "savedCode")->text(), QStringLiteral("AGR00080"));
-            QCOMPARE(rig.backend->requests("POST", kSheetPath).size(), 1);
-            QCOMPARE(rig.backend->requests("GET", kSheetPath + "report/").size(), 1);
-            click(child(saved, "agreementSavedOk"));
-            QVERIFY(rig.fx.waitForRoute("/home"));
-            rig.backend->releaseAll();
-            return;
-        }
-        QVERIFY(rig.fx.waitForSnack("The agreement was not saved. You can try again."));
-        QVERIFY(waitUntil([&] { return !screen->isSaving(); }));
-        QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(screen->form().client.client); // the sheet is kept as typed
-        rig.backend->releaseAll();
-        click(child(screen, "panelSubmit"));
-        QDialog *saved = waitForDialog("agreementSaved");
-        QVERIFY(saved);
-        const auto posts = rig.backend->requests("POST", kSheetPath);
-        QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[1].header("Idempotency-Key"), posts[0].header("Idempotency-Key"));
-        click(child(saved, "agreementSavedOk"));
-    }
-};
-
-NORVANE_TEST(PhysicalShareSaleTimeoutTest)
 #include "tst_physical_share_sale_screen.moc"
