@@ -46,13 +46,14 @@ QJsonObject caseDeal(int id, const QString &status, const QJsonObject &extra = {
 
 QJsonObject screenCaseOptions(const QJsonArray &deals)
 {
-    return {{"deals", deals},
-            {"case_types", QJsonArray{QJsonObject{{"value", "IEPF"}, {"label", "IEPF claim"}}}},
-            {"rta_names", QJsonArray{"KFin"}},
-            {"other_payments", QJsonArray{"Courier"}},
-            {"expenses_borne_by", QJsonArray{QJsonObject{{"value", "CLIENT"}, {"label", "Client"}}}},
-            {"gst_rates", QJsonArray{"0", "18"}},
-            {"default_gst_rate", "18"}};
+    return {
+        {"deals", deals},
+        {"case_types", QJsonArray{QJsonObject{{"value", "IEPF"}, {"label", "IEPF claim"}}}},
+        {"rta_names", QJsonArray{"KFin"}},
+        {"other_payments", QJsonArray{"Courier"}},
+        {"expenses_borne_by", QJsonArray{QJsonObject{{"value", "CLIENT"}, {"label", "Client"}}}},
+        {"gst_rates", QJsonArray{"0", "18"}},
+        {"default_gst_rate", "18"}};
 }
 
 QJsonObject storedCase()
@@ -89,14 +90,18 @@ struct CaseRig
 
     explicit CaseRig(const QJsonArray &deals)
     {
-        backend->on("GET", kCasePath + "case-payment/options/", FakeBackend::json(200, screenCaseOptions(deals)));
-        backend->on("GET", kCasePath + "approval-options/",
-                    FakeBackend::json(200, QJsonObject{
-                                               {"fixed", QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}}}},
-                                               {"others", QJsonArray{QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}},
-                                                                     QJsonObject{{"id", 4}, {"name", "Ravi"}}}},
-                                               {"default_third", QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}}},
-                                               {"allow_or", true}}));
+        backend->on("GET", kCasePath + "case-payment/options/",
+                    FakeBackend::json(200, screenCaseOptions(deals)));
+        backend->on(
+            "GET", kCasePath + "approval-options/",
+            FakeBackend::json(
+                200,
+                QJsonObject{
+                    {"fixed", QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}}}},
+                    {"others", QJsonArray{QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}},
+                                          QJsonObject{{"id", 4}, {"name", "Ravi"}}}},
+                    {"default_third", QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}}},
+                    {"allow_or", true}}));
         fx.open(QSize(1300, 900), [](Navigator &n) { registerRecoveryRoutes(n); });
         fx.addBlankRoute("/home");
     }
@@ -104,7 +109,8 @@ struct CaseRig
     PhysicalShareCasePaymentScreen *open(const QVariantMap &args = {})
     {
         fx.pushRoute("/home");
-        return fx.push<PhysicalShareCasePaymentScreen>(notification_routes::physicalShareCasePayment, args);
+        return fx.push<PhysicalShareCasePaymentScreen>(
+            notification_routes::physicalShareCasePayment, args);
     }
 };
 
@@ -119,17 +125,22 @@ private slots:
     {
         CaseRig rig(QJsonArray{caseDeal(7, "AWAITING_CASE")});
         rig.backend->on("GET", kCasePath + "7/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"deal", caseDeal(7, "AWAITING_CASE")}, {"cases", QJsonArray{}}}));
-        rig.backend->on("POST", kCasePath + "7/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"sent_for_approval", true},
-                                                           {"deal", caseDeal(7, "PENDING", {{"approvers_label", "Asha and Ravi"}})},
-                                                           {"cases", QJsonArray{QJsonObject{{"deal_code", "RS-70"}}}}}));
+                        FakeBackend::json(200, QJsonObject{{"deal", caseDeal(7, "AWAITING_CASE")},
+                                                           {"cases", QJsonArray{}}}));
+        rig.backend->on(
+            "POST", kCasePath + "7/case-payment/",
+            FakeBackend::json(
+                200, QJsonObject{
+                         {"sent_for_approval", true},
+                         {"deal", caseDeal(7, "PENDING", {{"approvers_label", "Asha and Ravi"}})},
+                         {"cases", QJsonArray{QJsonObject{{"deal_code", "RS-70"}}}}}));
         PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 7}});
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
         // Never saved and no agreement uploaded: the quiet fill only leaves its note.
         QCOMPARE(screen->agreementNote(),
-                 std::optional<QString>("No agreement was uploaded with this deal; fill the details by hand."));
+                 std::optional<QString>(
+                     "No agreement was uploaded with this deal; fill the details by hand."));
 
         typeText(screen, "company_0", "Acme Ltd");
         typeText(screen, "registeredAddress_0", "Mumbai");
@@ -159,12 +170,15 @@ private slots:
         for (QLabel *l : done->findChildren<QLabel *>("submittedCode"))
             codes.append(l->text());
         QCOMPARE(codes, (QStringList{"RS-70", "AGR00007"}));
-        QVERIFY(child<QLabel>(done, "submittedWaits")->text().contains("It waits for Asha and Ravi"));
-        const QJsonObject body = rig.backend->requests("POST", kCasePath + "7/case-payment/").first().json().toObject();
+        QVERIFY(
+            child<QLabel>(done, "submittedWaits")->text().contains("It waits for Asha and Ravi"));
+        const QJsonObject body =
+            rig.backend->requests("POST", kCasePath + "7/case-payment/").first().json().toObject();
         QCOMPARE(body["approval_mode"].toString(), QStringLiteral("AND"));
         QCOMPARE(body["third_approver"].toString(), QStringLiteral("4"));
         QCOMPARE(body["total_payment"].toString(), QStringLiteral("3545.90"));
-        QCOMPARE(body["cases"].toArray()[0].toObject()["price"].toString(), QStringLiteral("250.50"));
+        QCOMPARE(body["cases"].toArray()[0].toObject()["price"].toString(),
+                 QStringLiteral("250.50"));
         click(child(done, "caseSubmittedOk"));
         QVERIFY(waitUntil([&] { return !screen->sheet().deal && !screen->isLoading(); }));
         QCOMPARE(rig.backend->requests("GET", kCasePath + "case-payment/options/").size(), 2);
@@ -174,8 +188,10 @@ private slots:
     {
         CaseRig rig(QJsonArray{caseDeal(7, "AWAITING_CASE"), caseDeal(8, "AWAITING_CASE")});
         rig.backend->on("GET", kCasePath + "8/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"deal", caseDeal(8, "AWAITING_CASE")}, {"cases", QJsonArray{}}}));
-        rig.backend->on("GET", kCasePath + "7/case-payment/", FakeBackend::json(500, QJsonObject{{"detail", "Deal locked"}}));
+                        FakeBackend::json(200, QJsonObject{{"deal", caseDeal(8, "AWAITING_CASE")},
+                                                           {"cases", QJsonArray{}}}));
+        rig.backend->on("GET", kCasePath + "7/case-payment/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Deal locked"}}));
         PhysicalShareCasePaymentScreen *screen = rig.open();
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         QVERIFY(!child<RecoverySubmitButton>(screen, "panelSave")->isEnabled());
@@ -186,9 +202,9 @@ private slots:
         QVERIFY(screen->isDirty());
 
         screen->pickDeal(screen->sheet().deals[0]);
-        QDialog *discard = waitForDialog("recoveryDiscard");
+        QDialog *discard = waitForDialog("leaveGuardDialog");
         QVERIFY(discard);
-        click(child(discard, "discardConfirm"));
+        click(child(discard, "leaveGuardDiscard"));
         QVERIFY(rig.fx.waitForSnack("Deal locked"));
         QVERIFY(waitUntil([&] { return !screen->isOpening(); }));
         QVERIFY(!screen->sheet().deal);
@@ -203,31 +219,39 @@ private slots:
 
     void savingOverAPendingDealKeepsStoredValues()
     {
-        const QJsonObject pending = caseDeal(9, "PENDING", {{"approvers", QJsonArray{QJsonObject{{"id", 1}}}},
-                                                            {"approvers_label", "Asha and Ravi"}});
+        const QJsonObject pending = caseDeal(9, "PENDING",
+                                             {{"approvers", QJsonArray{QJsonObject{{"id", 1}}}},
+                                              {"approvers_label", "Asha and Ravi"}});
         CaseRig rig(QJsonArray{pending});
-        rig.backend->on("GET", kCasePath + "9/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"deal", pending},
-                                                           {"case_saved_at", "2024-05-01T10:00:00Z"},
-                                                           {"gst_percent", "12"},
-                                                           {"total_payment", "3545.90"},
-                                                           {"cases", QJsonArray{storedCase()}}}));
+        rig.backend->on(
+            "GET", kCasePath + "9/case-payment/",
+            FakeBackend::json(200, QJsonObject{{"deal", pending},
+                                               {"case_saved_at", "2024-05-01T10:00:00Z"},
+                                               {"gst_percent", "12"},
+                                               {"total_payment", "3545.90"},
+                                               {"cases", QJsonArray{storedCase()}}}));
         // The server refuses any change to the stored case.
         const auto refuseChanges = [](const RecordedRequest &r) {
             const QJsonObject c = r.json().toObject()["cases"].toArray()[0].toObject();
-            for (const QString key : {"case_type", "current_company_name", "rta_name", "quantity", "price"}) {
+            for (const QString key :
+                 {"case_type", "current_company_name", "rta_name", "quantity", "price"}) {
                 if (c.value(key) != storedCase().value(key))
-                    return FakeBackend::json(400, QJsonObject{{"detail", "Stored values cannot change."}});
+                    return FakeBackend::json(
+                        400, QJsonObject{{"detail", "Stored values cannot change."}});
             }
             if (c.contains("deal_code"))
-                return FakeBackend::json(400, QJsonObject{{"detail", "Stored values cannot change."}});
-            return FakeBackend::json(200, QJsonObject{{"sent_for_approval", false},
-                                                      {"deal", QJsonObject{{"id", 9}, {"status_label", "Approved"}}}});
+                return FakeBackend::json(400,
+                                         QJsonObject{{"detail", "Stored values cannot change."}});
+            return FakeBackend::json(
+                200, QJsonObject{{"sent_for_approval", false},
+                                 {"deal", QJsonObject{{"id", 9}, {"status_label", "Approved"}}}});
         };
-        rig.backend->on("POST", kCasePath + "9/case-payment/", FakeBackend::json(400, QJsonObject{{"detail", "Try later"}}));
+        rig.backend->on("POST", kCasePath + "9/case-payment/",
+                        FakeBackend::json(400, QJsonObject{{"detail", "Try later"}}));
         PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 9}});
         QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
-        QCOMPARE(child<RecoverySubmitButton>(screen, "panelSave")->label(), QStringLiteral("Save changes"));
+        QCOMPARE(child<RecoverySubmitButton>(screen, "panelSave")->label(),
+                 QStringLiteral("Save changes"));
         QVERIFY(!screen->findChild<QWidget *>("removeCase_0")); // a stored case stays
 
         // A stored rate that is no longer offered shows as stored and must be chosen again.
@@ -258,20 +282,23 @@ private slots:
         QVERIFY(confirm);
         click(child(confirm, "confirmSave"));
         QVERIFY(rig.fx.waitForSnack("Case and Payment Details saved. Status: Approved."));
-        const QJsonObject body = rig.backend->requests("POST", kCasePath + "9/case-payment/").last().json().toObject();
+        const QJsonObject body =
+            rig.backend->requests("POST", kCasePath + "9/case-payment/").last().json().toObject();
         QVERIFY(!body.contains("approval_mode") && !body.contains("third_approver"));
         QCOMPARE(body["gst_percent"].toString(), QStringLiteral("18"));
     }
 
     void cancellingTheDecidedSaveSendsNothing()
     {
-        const QJsonObject pending = caseDeal(9, "APPROVED", {{"approvers", QJsonArray{QJsonObject{{"id", 1}}}}});
+        const QJsonObject pending =
+            caseDeal(9, "APPROVED", {{"approvers", QJsonArray{QJsonObject{{"id", 1}}}}});
         CaseRig rig(QJsonArray{pending});
-        rig.backend->on("GET", kCasePath + "9/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"deal", pending},
-                                                           {"case_saved_at", "2024-05-01T10:00:00Z"},
-                                                           {"total_payment", "10"},
-                                                           {"cases", QJsonArray{storedCase()}}}));
+        rig.backend->on(
+            "GET", kCasePath + "9/case-payment/",
+            FakeBackend::json(200, QJsonObject{{"deal", pending},
+                                               {"case_saved_at", "2024-05-01T10:00:00Z"},
+                                               {"total_payment", "10"},
+                                               {"cases", QJsonArray{storedCase()}}}));
         PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 9}});
         QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
         click(child(screen, "panelSave"));
@@ -285,35 +312,43 @@ private slots:
 
     void correctingResendsWithoutAskingAgain()
     {
-        const QJsonObject rejected = caseDeal(4, "REJECTED", {{"correcting", true},
-                                                              {"approvers", QJsonArray{QJsonObject{{"id", 1}}}},
-                                                              {"approvers_label", "Asha and Ravi"},
-                                                              {"rejected_deal_codes", QJsonArray{"RS-9"}},
-                                                              {"decided_by", QJsonObject{{"name", "Asha"}}},
-                                                              {"decision_remarks", "Wrong quantity"}});
+        const QJsonObject rejected = caseDeal(4, "REJECTED",
+                                              {{"correcting", true},
+                                               {"approvers", QJsonArray{QJsonObject{{"id", 1}}}},
+                                               {"approvers_label", "Asha and Ravi"},
+                                               {"rejected_deal_codes", QJsonArray{"RS-9"}},
+                                               {"decided_by", QJsonObject{{"name", "Asha"}}},
+                                               {"decision_remarks", "Wrong quantity"}});
         CaseRig rig(QJsonArray{rejected});
-        rig.backend->on("GET", kCasePath + "4/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"deal", rejected},
-                                                           {"case_saved_at", "2024-05-01T10:00:00Z"},
-                                                           {"total_payment", "3545.90"},
-                                                           {"cases", QJsonArray{storedCase()}}}));
-        rig.backend->on("POST", kCasePath + "4/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"sent_for_approval", true},
-                                                           {"deal", rejected},
-                                                           {"cases", QJsonArray{QJsonObject{{"deal_code", "RS-9"}}}}}));
+        rig.backend->on(
+            "GET", kCasePath + "4/case-payment/",
+            FakeBackend::json(200, QJsonObject{{"deal", rejected},
+                                               {"case_saved_at", "2024-05-01T10:00:00Z"},
+                                               {"total_payment", "3545.90"},
+                                               {"cases", QJsonArray{storedCase()}}}));
+        rig.backend->on(
+            "POST", kCasePath + "4/case-payment/",
+            FakeBackend::json(
+                200, QJsonObject{{"sent_for_approval", true},
+                                 {"deal", rejected},
+                                 {"cases", QJsonArray{QJsonObject{{"deal_code", "RS-9"}}}}}));
         PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 4}});
         QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
         QVERIFY(child(screen, "caseRejectionNote"));
         QVERIFY(child(screen, "caseRejectedChip"));
-        QCOMPARE(child<RecoverySubmitButton>(screen, "panelSave")->label(), QStringLiteral("Save and Send for Approval Again"));
-        QCOMPARE(child<RecoverySubmitButton>(screen, "barSave")->label(), QStringLiteral("Save & Resend"));
+        QCOMPARE(child<RecoverySubmitButton>(screen, "panelSave")->label(),
+                 QStringLiteral("Save and Send for Approval Again"));
+        QCOMPARE(child<RecoverySubmitButton>(screen, "barSave")->label(),
+                 QStringLiteral("Save & Resend"));
         click(child(screen, "panelSave"));
         QDialog *done = waitForDialog("caseSubmitted");
         QVERIFY(done);
         QVERIFY(norvane::test::showsText(done, "Sent for approval again"));
-        const QJsonObject body = rig.backend->requests("POST", kCasePath + "4/case-payment/").first().json().toObject();
+        const QJsonObject body =
+            rig.backend->requests("POST", kCasePath + "4/case-payment/").first().json().toObject();
         QVERIFY(!body.contains("approval_mode") && !body.contains("third_approver"));
-        QCOMPARE(rig.backend->requests("GET", kCasePath + "approval-options/").size(), 1); // only the load's
+        QCOMPARE(rig.backend->requests("GET", kCasePath + "approval-options/").size(),
+                 1); // only the load's
         click(child(done, "caseSubmittedOk"));
     }
 
@@ -415,16 +450,19 @@ private slots:
 
     void agreementReadFailuresLeaveTheSheetAlone()
     {
-        const QJsonObject saved = caseDeal(3, "PENDING", {{"has_agreement", true},
-                                                          {"approvers", QJsonArray{QJsonObject{{"id", 1}}}}});
+        const QJsonObject saved =
+            caseDeal(3, "PENDING",
+                     {{"has_agreement", true}, {"approvers", QJsonArray{QJsonObject{{"id", 1}}}}});
         CaseRig rig(QJsonArray{saved});
-        rig.backend->on("GET", kCasePath + "3/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"deal", saved},
-                                                           {"case_saved_at", "2024-05-01T10:00:00Z"},
-                                                           {"total_payment", "3545.90"},
-                                                           {"cases", QJsonArray{storedCase()}}}));
-        rig.backend->on("GET", kCasePath + "3/case-payment/agreement/",
-                        FakeBackend::json(502, QJsonObject{{"detail", "The agreement could not be read."}}));
+        rig.backend->on(
+            "GET", kCasePath + "3/case-payment/",
+            FakeBackend::json(200, QJsonObject{{"deal", saved},
+                                               {"case_saved_at", "2024-05-01T10:00:00Z"},
+                                               {"total_payment", "3545.90"},
+                                               {"cases", QJsonArray{storedCase()}}}));
+        rig.backend->on(
+            "GET", kCasePath + "3/case-payment/agreement/",
+            FakeBackend::json(502, QJsonObject{{"detail", "The agreement could not be read."}}));
         PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 3}});
         QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
         // A saved sheet only reads the agreement's shares; that failing leaves no trace.
@@ -446,27 +484,39 @@ private slots:
     {
         const QJsonObject fresh = caseDeal(5, "AWAITING_CASE", {{"has_agreement", true}});
         CaseRig rig(QJsonArray{fresh});
-        rig.backend->on("GET", kCasePath + "5/case-payment/",
-                        FakeBackend::json(200, QJsonObject{{"deal", fresh}, {"cases", QJsonArray{}}}));
+        rig.backend->on(
+            "GET", kCasePath + "5/case-payment/",
+            FakeBackend::json(200, QJsonObject{{"deal", fresh}, {"cases", QJsonArray{}}}));
         const auto agreementCase = [](const QString &company) {
-            return QJsonObject{{"current_company_name", company}, {"registered_address_rta", "Pune"}, {"quantity", "10"}, {"price", "100"}};
+            return QJsonObject{{"current_company_name", company},
+                               {"registered_address_rta", "Pune"},
+                               {"quantity", "10"},
+                               {"price", "100"}};
         };
-        rig.backend->on("GET", kCasePath + "5/case-payment/agreement/",
-                        FakeBackend::json(200, QJsonObject{{"fields", QJsonObject{{"agreement_amount_percent", 100}}},
-                                                           {"cases", QJsonArray{agreementCase("A Co"), agreementCase("B Co"), agreementCase("C Co")}}}));
+        rig.backend->on(
+            "GET", kCasePath + "5/case-payment/agreement/",
+            FakeBackend::json(
+                200, QJsonObject{{"fields", QJsonObject{{"agreement_amount_percent", 100}}},
+                                 {"cases", QJsonArray{agreementCase("A Co"), agreementCase("B Co"),
+                                                      agreementCase("C Co")}}}));
         PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 5}});
         QVERIFY(waitUntil([&] { return screen->sheet().cases.size() == 3; }));
         // Per case: company, address, quantity and price (4 x 3); the deal's one spread share.
         QVERIFY(rig.fx.waitForSnack("Filled 13 from the agreement, 3 cases."));
         QVERIFY(!screen->isDirty());
-        QCOMPARE(screen->agreementNote(),
-                 std::optional<QString>("13 details filled from the agreement across 3 cases. Check them before saving."));
+        QCOMPARE(
+            screen->agreementNote(),
+            std::optional<QString>(
+                "13 details filled from the agreement across 3 cases. Check them before saving."));
         QVERIFY(child(screen, "removeCase_2")); // cases the agreement added may be removed
         QCOMPARE(child<QLineEdit>(screen, "agreement_amount")->text(), QStringLiteral("0.00"));
 
         // Asked again: nothing more to fill, and the sheet says so.
         click(child(screen, "fetchFromAgreement"));
-        QVERIFY(waitUntil([&] { return screen->agreementNote() == QStringLiteral("Nothing more to fill from the agreement."); }));
+        QVERIFY(waitUntil([&] {
+            return screen->agreementNote() ==
+                   QStringLiteral("Nothing more to fill from the agreement.");
+        }));
     }
 };
 
@@ -482,20 +532,30 @@ private slots:
         backend->on("GET", path, [](const RecordedRequest &r) {
             const QString name = r.query.queryItemValue("name");
             if (name == "Acme")
-                return FakeBackend::json(200, QJsonObject{
-                                                  {"company", QJsonObject{{"nse_symbol", "ACME"}, {"bse_code", "500"}}},
-                                                  {"quotes", QJsonArray{QJsonObject{{"exchange", "NSE"}, {"price", 250.5}, {"change_pct", -1.256}, {"as_of", "2026-12-16T10:00:00Z"}},
-                                                                        QJsonObject{{"exchange", "BSE"}, {"price", 251}, {"change_pct", 0}, {"as_of", "2026-12-16T09:00:00Z"}},
-                                                                        "junk"}}});
+                return FakeBackend::json(
+                    200, QJsonObject{
+                             {"company", QJsonObject{{"nse_symbol", "ACME"}, {"bse_code", "500"}}},
+                             {"quotes", QJsonArray{QJsonObject{{"exchange", "NSE"},
+                                                               {"price", 250.5},
+                                                               {"change_pct", -1.256},
+                                                               {"as_of", "2026-12-16T10:00:00Z"}},
+                                                   QJsonObject{{"exchange", "BSE"},
+                                                               {"price", 251},
+                                                               {"change_pct", 0},
+                                                               {"as_of", "2026-12-16T09:00:00Z"}},
+                                                   "junk"}}});
             if (name == "Acmex")
-                return FakeBackend::json(200, QJsonObject{{"company", QJsonObject{{"nse_symbol", "ACMX"}}}, {"quotes", QJsonArray{}}});
+                return FakeBackend::json(
+                    200, QJsonObject{{"company", QJsonObject{{"nse_symbol", "ACMX"}}},
+                                     {"quotes", QJsonArray{}}});
             return FakeBackend::json(200, QJsonObject{{"company", QJsonValue::Null}});
         });
         QLineEdit field;
         field.setText("Acme");
         QStringList used;
         auto memo = std::make_shared<RecoveryLivePriceMemo>();
-        RecoveryLivePrice price(&field, [&](const QString &p) { used.append(p); }, true, memo);
+        RecoveryLivePrice price(
+            &field, [&](const QString &p) { used.append(p); }, true, memo);
         // A name already there is looked up at once.
         QVERIFY(waitUntil([&] { return price.look() == RecoveryLivePrice::Look::done; }));
         QCOMPARE(backend->requests("GET", path).size(), 1);
@@ -507,7 +567,8 @@ private slots:
             QCOMPARE(backend->requests("GET", path).size(), 1);
         }
         const QStringList shown = price.shownTexts();
-        QVERIFY2(shown.contains(QStringLiteral("NSE  \u20B9250.50 \u25BC1.26%")), qPrintable(shown.join('|')));
+        QVERIFY2(shown.contains(QStringLiteral("NSE  \u20B9250.50 \u25BC1.26%")),
+                 qPrintable(shown.join('|')));
         QVERIFY(shown.contains(QStringLiteral("BSE  \u20B9251.00 \u25B20.00%")));
         QVERIFY(shown.contains(QStringLiteral("as of 16 Dec, 03:30 PM")));
         price.useQuote(0);
@@ -518,8 +579,12 @@ private slots:
         field.setText("Acmex");
         QVERIFY(price.lookupPending());
         price.flushPending();
-        QVERIFY(waitUntil([&] { return price.look() == RecoveryLivePrice::Look::done && backend->requests("GET", path).size() == 2; }));
-        QCOMPARE(price.shownTexts().first(), QStringLiteral("NSE ACMX: no live price (suspended or not traded)"));
+        QVERIFY(waitUntil([&] {
+            return price.look() == RecoveryLivePrice::Look::done &&
+                   backend->requests("GET", path).size() == 2;
+        }));
+        QCOMPARE(price.shownTexts().first(),
+                 QStringLiteral("NSE ACMX: no live price (suspended or not traded)"));
 
         field.setText("A"); // under two characters: nothing shown, nothing asked
         price.flushPending();
@@ -536,11 +601,14 @@ private slots:
                 return FakeBackend::json(200, QJsonObject{{"company", QJsonValue::Null}});
             return FakeBackend::json(500, QJsonObject{{"detail", "down"}});
         });
-        backend->hold("GET", path, [](const RecordedRequest &r) { return r.query.queryItemValue("name") == "Abc"; });
+        backend->hold("GET", path, [](const RecordedRequest &r) {
+            return r.query.queryItemValue("name") == "Abc";
+        });
         QLineEdit field;
         field.setText("Abc");
         QStringList used;
-        RecoveryLivePrice price(&field, [&](const QString &p) { used.append(p); }, false);
+        RecoveryLivePrice price(
+            &field, [&](const QString &p) { used.append(p); }, false);
         QVERIFY(backend->waitForHeld("GET", path, 1));
         field.setText("Abcd");
         price.flushPending();

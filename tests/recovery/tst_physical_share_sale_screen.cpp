@@ -4,13 +4,14 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/net/net.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery/screens/physical_share_sale_screen.h"
 #include "features/recovery/widgets/recovery_client_picker.h"
-#include "features/shell/models/notification_routes.h"
 #include "features/sheet_kit/widgets/recovery_file_box.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
-#include "core/widgets/error_retry_block.h"
+#include "features/shell/models/notification_routes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,7 +106,8 @@ struct SheetRig
     {
         backend->on("GET", kSheetPath + "options/", FakeBackend::json(200, sheetOptions()));
         backend->on("GET", "/api/auth/organisations/",
-                    FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Brevanta Capital"}}}));
+                    FakeBackend::json(
+                        200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Brevanta Capital"}}}));
         backend->on("GET", kSheetPath + "clients/", FakeBackend::json(200, QJsonArray{client5()}));
         fx.open(QSize(1300, 900), [](Navigator &n) { registerRecoveryRoutes(n); });
         fx.addBlankRoute("/home");
@@ -149,7 +152,8 @@ private slots:
     void newAgreementIsSentAndShowsItsCode()
     {
         SheetRig rig;
-        rig.backend->on("POST", kSheetPath, FakeBackend::json(201, QJsonObject{{"agreement_code", "AGR00077"}}));
+        rig.backend->on("POST", kSheetPath,
+                        FakeBackend::json(201, QJsonObject{{"agreement_code", "AGR00077"}}));
         PhysicalShareSaleScreen *screen = rig.open();
         QVERIFY(screen);
         rig.fillRequired(screen);
@@ -176,12 +180,16 @@ private slots:
         QVERIFY(rig.fx.waitForRoute("/home"));
     }
 
-    void refusedSaveKeepsTheFormAndItsKey()
+    void refusedSaveKeepsTheFormAndTakesANewKey()
     {
         SheetRig rig;
-        rig.backend->on("POST", kSheetPath,
-                        FakeBackend::json(400, QJsonObject{{"nominees", QJsonArray{QJsonObject{{"name", QJsonArray{"required"}}}}},
-                                                           {"cases", QJsonArray{QJsonObject{}, QJsonObject{{"quantity", QJsonArray{"bad"}}}}}}));
+        rig.backend->on(
+            "POST", kSheetPath,
+            FakeBackend::json(
+                400,
+                QJsonObject{{"nominees", QJsonArray{QJsonObject{{"name", QJsonArray{"required"}}}}},
+                            {"cases", QJsonArray{QJsonObject{},
+                                                 QJsonObject{{"quantity", QJsonArray{"bad"}}}}}}));
         PhysicalShareSaleScreen *screen = rig.open();
         rig.fillRequired(screen);
         typeText(child<QLineEdit>(screen, "witness"), "Anil");
@@ -197,12 +205,87 @@ private slots:
         QVERIFY(screen->form().client.client);
         QCOMPARE(screen->form().demat, std::optional<QString>("NO"));
 
-        // A retry after an unclear outcome carries the same key: the server makes one deal.
+        // The refusal was a definite answer: the corrected sheet goes under a new key, so a
+        // server that honours keys does not replay the refusal.
+        rig.backend->on("POST", kSheetPath,
+                        FakeBackend::json(201, QJsonObject{{"agreement_code", "AGR00079"}}));
+        typeText(child<QLineEdit>(screen, "witness"), "Anil Rao");
         click(child(screen, "panelSubmit"));
-        QVERIFY(waitForDialog("couldNotSave"));
+        QDialog *saved = waitForDialog("agreementSaved");
+        QVERIFY(saved);
+        const auto posts = rig.backend->requests("POST", kSheetPath);
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts[1].header("Idempotency-Key").isEmpty());
+        QVERIFY(posts[1].header("Idempotency-Key") != posts[0].header("Idempotency-Key"));
+        QCOMPARE(textParts(posts[1]).value("witnesses[0]"), QStringLiteral("Anil Rao"));
+        click(child(saved, "agreementSavedOk"));
+    }
+
+    // A create that gets no answer in time is not a failure: the deal is looked up in the
+    // report. Found: the save is done with one request. Not found: Save is offered again and
+    // the resend carries the same key.
+    void createTimeoutIsCheckedBeforeSavingAgain_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("found by the check") << true;
+        QTest::newRow("not found, sent again") << false;
+    }
+    void createTimeoutIsCheckedBeforeSavingAgain()
+    {
+        QFETCH(bool, found);
+        SheetRig rig;
+        rig.backend->on("POST", kSheetPath,
+                        FakeBackend::json(201, QJsonObject{{"agreement_code", "AGR00080"}}));
+        rig.backend->hold("POST", kSheetPath);
+        PhysicalShareSaleScreen *screen = rig.open();
+        rig.fillRequired(screen);
+        const QString date = screen->form().contractDate.toString("yyyy-MM-dd");
+        // Another deal of the client, and one of another client on the same day.
+        const QJsonObject older{{"agreement_code", "AGR00011"},
+                                {"client_code", "C005"},
+                                {"contract_date", "2020-01-01"},
+                                {"status", "AWAITING_CASE"}};
+        const QJsonObject otherClient{{"agreement_code", "AGR00012"},
+                                      {"client_code", "C009"},
+                                      {"contract_date", date},
+                                      {"status", "AWAITING_CASE"}};
+        const QJsonObject created{{"agreement_code", "AGR00080"},
+                                  {"client_code", "C005"},
+                                  {"contract_date", date},
+                                  {"status", "AWAITING_CASE"}};
+        rig.backend->on("GET", kSheetPath + "report/",
+                        FakeBackend::json(200, found ? QJsonArray{older, otherClient, created}
+                                                     : QJsonArray{older, otherClient}));
+        // Only the save is left to time out.
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(child(screen, "panelSubmit"));
+        QVERIFY(rig.backend->waitForHeld("POST", kSheetPath, 1, 5000));
+        QVERIFY(!child(screen, "panelCancel")->isEnabled());
+        if (found) {
+            QVERIFY(rig.fx.waitForSnack("No answer from the server in time"));
+            QDialog *saved = waitForDialog("agreementSaved");
+            QVERIFY(saved);
+            QCOMPARE(child<QLabel>(saved, "savedCode")->text(), QStringLiteral("AGR00080"));
+            QCOMPARE(rig.backend->requests("POST", kSheetPath).size(), 1);
+            QCOMPARE(rig.backend->requests("GET", kSheetPath + "report/").size(), 1);
+            click(child(saved, "agreementSavedOk"));
+            QVERIFY(rig.fx.waitForRoute("/home"));
+            rig.backend->releaseAll();
+            return;
+        }
+        QVERIFY(rig.fx.waitForSnack("The agreement was not saved. You can try again."));
+        QVERIFY(waitUntil([&] { return !screen->isSaving(); }));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(screen->form().client.client); // the sheet is kept as typed
+        rig.backend->releaseAll();
+        click(child(screen, "panelSubmit"));
+        QDialog *saved = waitForDialog("agreementSaved");
+        QVERIFY(saved);
         const auto posts = rig.backend->requests("POST", kSheetPath);
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts[1].header("Idempotency-Key"), posts[0].header("Idempotency-Key"));
+        click(child(saved, "agreementSavedOk"));
     }
 
     void fillingKeepsStoredValuesAndAsksFirst()
@@ -215,7 +298,8 @@ private slots:
             const auto f = textParts(r);
             if (f.value("witnesses[0]") != "Anil" || f.value("client") != "5" ||
                 f.value("contract_date") != "2024-04-01" || f.value("nominees[0]name") != "Asha")
-                return FakeBackend::json(400, QJsonObject{{"error", "Stored values cannot change."}});
+                return FakeBackend::json(400,
+                                         QJsonObject{{"error", "Stored values cannot change."}});
             return FakeBackend::json(200, QJsonObject{{"agreement_code", "AGR00041"},
                                                       {"status_label", "Pending approval"}});
         });
@@ -223,7 +307,9 @@ private slots:
         typeText(child<QLineEdit>(screen, "agreementCodeSearch"), " AGR00041 ");
         click(child(screen, "agreementSearch"));
         QVERIFY(waitUntil([&] { return screen->form().sheet.has_value(); }));
-        QCOMPARE(rig.backend->requests("GET", kSheetPath + "by-agreement/").first().query.queryItemValue("code"),
+        QCOMPARE(rig.backend->requests("GET", kSheetPath + "by-agreement/")
+                     .first()
+                     .query.queryItemValue("code"),
                  QStringLiteral("AGR00041"));
 
         auto *witness = child<QLineEdit>(screen, "witness");
@@ -242,7 +328,8 @@ private slots:
         QCOMPARE(rig.backend->requests("POST", kSheetPath + "41/sheet/").size(), 0);
         click(child(confirm, "confirmSave"));
         QVERIFY(rig.fx.waitForSnack("AGR00041 saved. Status: Pending approval."));
-        const auto fields = textParts(rig.backend->requests("POST", kSheetPath + "41/sheet/").first());
+        const auto fields =
+            textParts(rig.backend->requests("POST", kSheetPath + "41/sheet/").first());
         QCOMPARE(fields.value("nominees[0]email"), QStringLiteral("asha@example.in"));
         QVERIFY(!fields.contains("approval_mode"));
         QVERIFY(!screen->form().sheet); // back to a new sheet
@@ -252,14 +339,18 @@ private slots:
     {
         SheetRig rig;
         rig.backend->on("GET", kSheetPath + "by-agreement/",
-                        FakeBackend::json(200, screenStoredSheet({{"correcting", true}, {"approvers", QJsonArray{}}})));
-        rig.backend->on("GET", kSheetPath + "approval-options/",
-                        FakeBackend::json(200, QJsonObject{
-                                                   {"fixed", QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}}}},
-                                                   {"others", QJsonArray{QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}},
-                                                                         QJsonObject{{"id", 4}, {"name", "Ravi"}}}},
-                                                   {"default_third", QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}}},
-                                                   {"allow_or", false}}));
+                        FakeBackend::json(200, screenStoredSheet({{"correcting", true},
+                                                                  {"approvers", QJsonArray{}}})));
+        rig.backend->on(
+            "GET", kSheetPath + "approval-options/",
+            FakeBackend::json(
+                200,
+                QJsonObject{
+                    {"fixed", QJsonArray{QJsonObject{{"id", 1}, {"name", "Asha"}}}},
+                    {"others", QJsonArray{QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}},
+                                          QJsonObject{{"id", 4}, {"name", "Ravi"}}}},
+                    {"default_third", QJsonObject{{"id", 3}, {"name", "Me"}, {"is_me", true}}},
+                    {"allow_or", false}}));
         rig.backend->on("POST", kSheetPath + "41/sheet/",
                         FakeBackend::json(200, QJsonObject{{"sent_for_approval", true},
                                                            {"deal_codes", QJsonArray{"RS-1"}},
@@ -289,7 +380,8 @@ private slots:
         click(child(picker, "approvalSend"));
         QDialog *sent = waitForDialog("recoverySentForApproval");
         QVERIFY(sent);
-        const auto fields = textParts(rig.backend->requests("POST", kSheetPath + "41/sheet/").first());
+        const auto fields =
+            textParts(rig.backend->requests("POST", kSheetPath + "41/sheet/").first());
         QCOMPARE(fields.value("approval_mode"), QStringLiteral("AND"));
         QCOMPARE(fields.value("third_approver"), QStringLiteral("4"));
         click(child(sent, "sentOk"));
@@ -301,16 +393,17 @@ private slots:
         SheetRig rig;
         PhysicalShareSaleScreen *screen = rig.open();
         click(child(screen, "agreementSearch"));
-        QVERIFY(waitUntil([&] { return screen->findError() == QStringLiteral("Enter an Agreement Code."); }));
+        QVERIFY(waitUntil(
+            [&] { return screen->findError() == QStringLiteral("Enter an Agreement Code."); }));
         QVERIFY(!QApplication::activeModalWidget());
 
         typeText(child<QLineEdit>(screen, "witness"), "Anil");
         QVERIFY(screen->isDirty());
         typeText(child<QLineEdit>(screen, "agreementCodeSearch"), "AGR00041");
         click(child(screen, "agreementSearch"));
-        QDialog *discard = waitForDialog("recoveryDiscard");
+        QDialog *discard = waitForDialog("leaveGuardDialog");
         QVERIFY(discard);
-        click(child(discard, "discardKeep"));
+        click(child(discard, "leaveGuardKeep"));
         QVERIFY(waitUntil([] { return !QApplication::activeModalWidget(); }));
         QCOMPARE(rig.backend->requests("GET", kSheetPath + "by-agreement/").size(), 0);
         QCOMPARE(child<QLineEdit>(screen, "witness")->text(), QStringLiteral("Anil"));
@@ -319,21 +412,28 @@ private slots:
     void readAgreementFillsTheSheet()
     {
         SheetRig rig;
-        rig.backend->on("POST", kSheetPath + "agreement-scan/",
-                        FakeBackend::json(200, QJsonObject{{"fields", QJsonObject{{"witness", "Read Witness"},
-                                                                                  {"client", QJsonObject{{"name", "Unknown Co"}}}}}}));
+        rig.backend->on(
+            "POST", kSheetPath + "agreement-scan/",
+            FakeBackend::json(
+                200, QJsonObject{{"fields",
+                                  QJsonObject{{"witness", "Read Witness"},
+                                              {"client", QJsonObject{{"name", "Unknown Co"}}}}}}));
         PhysicalShareSaleScreen *screen = rig.open();
         norvane::test::fakeFileSelector().nextFiles = {rig.file("deal.docx")};
         click(child(child(screen, "agreementFileBox"), "filePick"));
         QVERIFY(waitUntil([&] { return screen->form().scanNote.has_value(); }));
         QCOMPARE(child<QLineEdit>(screen, "witness")->text(), QStringLiteral("Read Witness"));
         const QString note = child<QLabel>(screen, "agreementScanNote")->text();
-        QVERIFY2(note.startsWith("Filled 2 fields from the agreement.") && note.contains("\"Unknown Co\""),
+        QVERIFY2(note.startsWith("Filled 2 fields from the agreement.") &&
+                     note.contains("\"Unknown Co\""),
                  qPrintable(note));
         // A Word file is read but never becomes the Signed Agreement.
         QVERIFY(!screen->form().signedFile);
         QVERIFY(screen->isDirty());
-        QCOMPARE(rig.backend->requests("POST", kSheetPath + "agreement-scan/").first().parts.first().name,
+        QCOMPARE(rig.backend->requests("POST", kSheetPath + "agreement-scan/")
+                     .first()
+                     .parts.first()
+                     .name,
                  QStringLiteral("agreement"));
     }
 
@@ -376,7 +476,8 @@ private slots:
     {
         SheetRig rig;
         rig.backend->on("GET", kSheetPath + "by-agreement/",
-                        FakeBackend::json(200, screenStoredSheet({{"contract_date", "31-31-2024"}, {"status", "AWAITING_CASE"}})));
+                        FakeBackend::json(200, screenStoredSheet({{"contract_date", "31-31-2024"},
+                                                                  {"status", "AWAITING_CASE"}})));
         PhysicalShareSaleScreen *screen = rig.open();
         typeText(child<QLineEdit>(screen, "agreementCodeSearch"), "AGR00041");
         click(child(screen, "agreementSearch"));
@@ -393,7 +494,9 @@ private slots:
                         FakeBackend::json(200, screenStoredSheet({{"editable", false}})));
         PhysicalShareSaleScreen *screen = rig.open({{notification_routes::argDealId, 41}});
         QVERIFY(waitUntil([&] { return screen->form().viewOnly(); }));
-        QCOMPARE(rig.backend->requests("GET", kSheetPath + "by-agreement/").first().query.queryItemValue("id"),
+        QCOMPARE(rig.backend->requests("GET", kSheetPath + "by-agreement/")
+                     .first()
+                     .query.queryItemValue("id"),
                  QStringLiteral("41"));
         auto *submit = child<RecoverySubmitButton>(screen, "sheetSubmit");
         QCOMPARE(submit->label(), QStringLiteral("View only"));
@@ -407,10 +510,12 @@ private slots:
     void loadFailureOffersRetry()
     {
         SheetRig rig;
-        rig.backend->on("GET", kSheetPath + "options/", FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        rig.backend->on("GET", kSheetPath + "options/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
         PhysicalShareSaleScreen *screen = rig.open();
         ErrorRetryBlock *block = nullptr;
-        QVERIFY(waitUntil([&] { return (block = screen->findChild<ErrorRetryBlock *>()) != nullptr; }));
+        QVERIFY(
+            waitUntil([&] { return (block = screen->findChild<ErrorRetryBlock *>()) != nullptr; }));
         QCOMPARE(block->message(), QStringLiteral("Server down"));
         QVERIFY(!screen->findChild<QWidget *>("sheetSubmit"));
         rig.backend->on("GET", kSheetPath + "options/", FakeBackend::json(200, sheetOptions()));
@@ -420,4 +525,5 @@ private slots:
 };
 
 NORVANE_TEST(PhysicalShareSaleScreenTest)
+
 #include "tst_physical_share_sale_screen.moc"

@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(screen, "courierTrackingId")->text(), QString("TRK-10"));
     }
 
-    void failedSaveKeepsTheForm()
+    void refusedSaveKeepsTheFormAndTheCorrectionTakesANewKey()
     {
         CourierRig rig;
         rig.backend->on("POST", kCouriersPath,
@@ -214,12 +214,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !screen->isBusy(); }));
         QCOMPARE(child<QLineEdit>(screen, "courierTrackingId")->text(), QString("TRK-2"));
         QVERIFY(screen->chosenDeal());
-        // Sending again carries the same key: the server makes one entry.
+        // The refusal was an answer: the corrected entry goes under a new key.
+        child<QLineEdit>(screen, "courierTrackingId")->setText("TRK-3");
         click(child(screen, "courierSubmit"));
         QVERIFY(waitForDialog("couldNotSave"));
         const auto posts = rig.backend->requests("POST", kCouriersPath);
         QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[1].header("Idempotency-Key"), posts[0].header("Idempotency-Key"));
+        QVERIFY(!posts[1].header("Idempotency-Key").isEmpty());
+        QVERIFY(posts[1].header("Idempotency-Key") != posts[0].header("Idempotency-Key"));
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 using norvane::test::child;
@@ -226,18 +227,19 @@ private slots:
         QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
         typeText(screen, "rtaUpdateInput", "Typed note");
         screen->chooseDeal(deals.at(0).toObject());
-        QDialog *ask = waitForDialog("recoveryDiscard");
+        QDialog *ask = waitForDialog("leaveGuardDialog");
         QVERIFY(ask);
-        click(ask, "discardKeep");
-        QVERIFY(waitUntil([&] { return !ask->isVisible(); }));
+        QPointer<QDialog> asked(ask);
+        click(ask, "leaveGuardKeep");
+        QVERIFY(waitUntil([&] { return !asked; })); // answered and gone
         QCOMPARE(screen->form().deal->value("deal_code").toString(), QString("RS-8"));
         QCOMPARE(child<QPlainTextEdit>(screen, "rtaUpdateInput")->toPlainText(),
                  QString("Typed note"));
 
         screen->chooseDeal(deals.at(0).toObject());
-        ask = waitForDialog("recoveryDiscard");
+        ask = waitForDialog("leaveGuardDialog");
         QVERIFY(ask);
-        click(ask, "discardConfirm");
+        click(ask, "leaveGuardDiscard");
         QVERIFY(waitUntil(
             [&] { return screen->form().deal->value("deal_code").toString() == "RS-1"; }));
         QVERIFY(screen->form().rtaUpdate.isEmpty());
@@ -314,7 +316,7 @@ private slots:
         QCOMPARE(rig.backend->requests("POST", kStatusPath).size(), 0);
     }
 
-    void refusedSaveKeepsTheFormAndSendsAgainWithTheSameKey()
+    void refusedSaveKeepsTheFormAndTheCorrectionTakesANewKey()
     {
         StatusRig rig;
         rig.backend->onSequence(
@@ -337,7 +339,8 @@ private slots:
         QCOMPARE(screen->form().rtaUpdate, QString("Papers sent"));
         QVERIFY(screen->form().deal.has_value());
 
-        // Accepted, though the answer cannot be read: saved, never "Could not save".
+        // Corrected and accepted, though the answer cannot be read: saved, never "Could not save".
+        pickStatusDay(screen, "followUpField", date_utils::todayIst());
         click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
         QDialog *saved = waitForDialog("statusUpdateSaved");
         QVERIFY(saved);
@@ -345,10 +348,13 @@ private slots:
         click(saved, "statusUpdateSavedOk");
         const auto posts = rig.backend->requests("POST", kStatusPath);
         QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts.at(0).header("Idempotency-Key"), posts.at(1).header("Idempotency-Key"));
+        QVERIFY(!posts.at(1).header("Idempotency-Key").isEmpty());
+        QVERIFY(posts.at(0).header("Idempotency-Key") != posts.at(1).header("Idempotency-Key"));
     }
 
-    void unansweredSaveIsNotReportedAsRefused()
+    // A save with no answer in time is neither refused nor saved: the list is checked, and
+    // only when it does not hold the entry is Save offered again, under the same key.
+    void unansweredSaveIsCheckedThenSentAgainWithTheSameKey()
     {
         StatusRig rig;
         rig.backend->on("POST", kStatusPath,
@@ -356,15 +362,20 @@ private slots:
         auto *screen = rig.open({{notification_routes::argDealId, 8}});
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
+        rig.backend->on(
+            "GET", kStatusPath + "list/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1},
+                                                          {"deal_code", "RS-8"},
+                                                          {"update_from_rta", "Older"}}}));
         pickStatusDay(screen, "followUpField", date_utils::todayIst());
         net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
         rig.backend->hold("POST", kStatusPath);
         click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
-        QDialog *unsure = waitForDialog("saveNotConfirmed");
-        net::setIdleLimit(std::chrono::milliseconds(0));
-        QVERIFY(unsure);
+        QVERIFY(rig.fx.waitForSnack("The status update was not saved. You can try again."));
+        QVERIFY(waitUntil([&] { return !screen->isSaving(); }));
+        QCOMPARE(rig.backend->requests("GET", kStatusPath + "list/").size(), 1);
         QVERIFY(!norvane::test::openDialog("couldNotSave"));
-        click(unsure, "couldNotSaveOk");
         QVERIFY(screen->form().deal.has_value()); // kept for sending again
         rig.backend->release("POST", kStatusPath);
         click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
@@ -430,17 +441,18 @@ private slots:
 
         typeText(screen, "clientUpdateInput", "Changed");
         click(screen, "reloadButton");
-        QDialog *ask = waitForDialog("recoveryDiscard");
+        QDialog *ask = waitForDialog("leaveGuardDialog");
         QVERIFY(ask);
-        click(ask, "discardKeep");
-        QVERIFY(waitUntil([&] { return !ask->isVisible(); }));
+        QPointer<QDialog> asked(ask);
+        click(ask, "leaveGuardKeep");
+        QVERIFY(waitUntil([&] { return !asked; })); // answered and gone
         QCOMPARE(screen->form().clientUpdate, QString("Changed"));
         QCOMPARE(rig.backend->requests("GET", kStatusPath + "41/").size(), 1);
 
         click(screen, "reloadButton");
-        ask = waitForDialog("recoveryDiscard");
+        ask = waitForDialog("leaveGuardDialog");
         QVERIFY(ask);
-        click(ask, "discardConfirm");
+        click(ask, "leaveGuardDiscard");
         QVERIFY(rig.backend->waitForRequests("GET", kStatusPath + "41/", 2));
         QVERIFY(waitUntil(
             [&] { return screen->form().clientUpdate == "Stored" && !screen->isOpening(); }));

@@ -1,7 +1,9 @@
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 
+#include "core/net/record_path.h"
 #include "core/session/token_storage.h"
+#include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
@@ -48,6 +50,50 @@ RecoveryPickedFile memoryFile(const QString &name, const QByteArray &bytes = "x"
     return RecoveryPickedFile{name, {}, bytes};
 }
 
+template <typename T> QCoro::Task<> dropResult(QCoro::Task<T> task)
+{
+    co_await task;
+}
+
+// Every call that puts a record id in its path, by name.
+using IdCall = std::function<QCoro::Task<>(qint64)>;
+const QList<QPair<const char *, IdCall>> &idCalls()
+{
+    using Sale = PhysicalShareSaleService;
+    static const QList<QPair<const char *, IdCall>> calls{
+        {"sale sheet", [](qint64 id) { return dropResult(Sale::fetchSheet(id)); }},
+        {"sale fill in", [](qint64 id) { return dropResult(Sale::fillIn(id, {}, {})); }},
+        {"sale case", [](qint64 id) { return dropResult(Sale::fetchCase(id)); }},
+        {"sale save case", [](qint64 id) { return dropResult(Sale::saveCase(id, {})); }},
+        {"sale case from agreement",
+         [](qint64 id) { return dropResult(Sale::fetchCaseFromAgreement(id)); }},
+        {"sale deal", [](qint64 id) { return dropResult(Sale::fetchDeal(id)); }},
+        {"sale approve", [](qint64 id) { return dropResult(Sale::approve(id, {}, {})); }},
+        {"sale reject", [](qint64 id) { return dropResult(Sale::reject(id, {})); }},
+        {"documents approve", [](qint64 id) { return dropResult(Sale::approveDocuments(id, {})); }},
+        {"documents reject", [](qint64 id) { return dropResult(Sale::rejectDocuments(id, {})); }},
+        {"courier fetch", [](qint64 id) { return dropResult(CourierEntryService::fetch(id)); }},
+        {"courier correct",
+         [](qint64 id) { return dropResult(CourierEntryService::save({}, id, {})); }},
+        {"status fetch", [](qint64 id) { return dropResult(StatusUpdateService::fetch(id)); }},
+        {"status deal",
+         [](qint64 id) { return dropResult(StatusUpdateService::fetchDeal(id, {})); }},
+        {"status correct",
+         [](qint64 id) { return dropResult(StatusUpdateService::save({}, id, {})); }},
+        {"documents fetch",
+         [](qint64 id) { return dropResult(AttachDocumentsService::fetch(id)); }},
+        {"documents lms",
+         [](qint64 id) { return dropResult(AttachDocumentsService::fetchLmsDocuments(id)); }},
+        {"documents change",
+         [](qint64 id) { return dropResult(AttachDocumentsService::save({}, id, {}, {})); }},
+        {"sign-up case status",
+         [](qint64 id) {
+             return dropResult(SignUpListService::setCaseStatus(id, "DC-1", "OPEN"));
+         }},
+    };
+    return calls;
+}
+
 } // namespace
 
 class TrackingServicesTest : public QObject
@@ -55,6 +101,33 @@ class TrackingServicesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void idsBelowOneSendNothing_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<qint64>("id");
+        for (int i = 0; i < idCalls().size(); ++i) {
+            for (const qint64 id : {qint64(0), qint64(-1)})
+                QTest::addRow("%s %lld", idCalls()[i].first, static_cast<long long>(id)) << i << id;
+        }
+    }
+    void idsBelowOneSendNothing()
+    {
+        QFETCH(int, call);
+        QFETCH(qint64, id);
+        auto backend = norvane::test::signedInBackend();
+        backend->onPrefix("GET", "/api/", FakeBackend::json(200, QJsonObject{}));
+        backend->onPrefix("POST", "/api/", FakeBackend::json(200, QJsonObject{}));
+        backend->onPrefix("PUT", "/api/", FakeBackend::json(200, QJsonObject{}));
+        bool refused = false;
+        try {
+            await(idCalls()[call].second(id));
+        } catch (const net::InvalidIdError &) {
+            refused = true;
+        }
+        QVERIFY2(refused, "the call ended without an InvalidIdError");
+        QCOMPARE(backend->requestCount(), 0);
+    }
+
     void errorTexts_data()
     {
         QTest::addColumn<QString>("service");

@@ -2,17 +2,21 @@
 
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
 #include "features/recovery/models/recovery_approval_rules.h"
 #include "features/recovery/services/physical_share_sale_service.h"
+#include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_live_price.h"
+#include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -25,7 +29,6 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
-#include "features/recovery/widgets/recovery_sheet_dialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -51,14 +54,11 @@ namespace {
 
 using recovery_approval_widgets::valueText;
 
-using recovery_sheet_dialogs::kGenericFailure;
 using recovery_sheet_dialogs::kFillHighlighted;
+using recovery_sheet_dialogs::kGenericFailure;
 const QString kCpsNoAgreement =
     QStringLiteral("No agreement was uploaded with this deal; fill the details by hand.");
 const QString kCpsDot = QStringLiteral("  \u00B7  ");
-
-
-
 
 void cpsTint(QLabel *label, QRgb rgb)
 {
@@ -66,7 +66,6 @@ void cpsTint(QLabel *label, QRgb rgb)
     p.setColor(QPalette::WindowText, recovery_look::color(rgb));
     label->setPalette(p);
 }
-
 
 QString cpsRupees(qint64 paise)
 {
@@ -122,9 +121,11 @@ QWidget *cpsTextInput(CpsRefreshers &refreshers, const QString &label, CpsRef re
     look.hint = QStringLiteral("Enter ") + label;
     recovery_form_widgets::recoveryInput(look).apply(edit);
     if (args.integer)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
     else if (args.decimal)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d{0,2}")), edit));
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("\\d*\\.?\\d{0,2}")), edit));
     edit->setEnabled(!saving);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [ref, onChanged](const QString &t) {
         ref() = t;
@@ -146,7 +147,8 @@ QWidget *cpsTextInput(CpsRefreshers &refreshers, const QString &label, CpsRef re
 
 // A labelled drop-down over (value, text) items. A held value that is not among the items is
 // shown as stored and must be chosen again.
-QWidget *cpsDropdown(const QString &label, const QString &objectName, const std::optional<QString> &value,
+QWidget *cpsDropdown(const QString &label, const QString &objectName,
+                     const std::optional<QString> &value,
                      const QList<QPair<QString, QString>> &items, bool saving,
                      std::function<void(const QString &)> onChange, const QString &hint = {},
                      bool required = false)
@@ -199,7 +201,8 @@ QWidget *cpsGrid(const QList<RecoveryCell> &cells)
     return new RecoveryGrid(cells);
 }
 
-RecoveryReadOnly *cpsReadOnly(CpsRefreshers &refreshers, const QString &label, std::function<QString()> value,
+RecoveryReadOnly *cpsReadOnly(CpsRefreshers &refreshers, const QString &label,
+                              std::function<QString()> value,
                               const RecoveryReadOnlyOptions &options, const QString &objectName)
 {
     auto *field = new RecoveryReadOnly(label, value(), options);
@@ -236,7 +239,9 @@ QCoro::Task<> cpsSearchCompanies(std::shared_ptr<CpsCompanySearch> search, QStri
     QStringList texts;
     for (const QJsonObject &c : std::as_const(found)) {
         const QString details = CaseForm::detailsOf(c);
-        texts.append(details.isEmpty() ? CaseForm::nameOf(c) : QString(CaseForm::nameOf(c) + QStringLiteral(" -- ") + details));
+        texts.append(details.isEmpty()
+                         ? CaseForm::nameOf(c)
+                         : QString(CaseForm::nameOf(c) + QStringLiteral(" -- ") + details));
     }
     search->model->setStringList(texts);
     if (found.isEmpty())
@@ -258,20 +263,64 @@ struct PhysicalShareCasePaymentScreen::Ui
     CpsRefreshers refreshers;
 };
 
-PhysicalShareCasePaymentScreen::PhysicalShareCasePaymentScreen(std::optional<qint64> dealId, QWidget *parent)
+namespace {
+
+QString caseFailureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PhysicalShareSaleException &e) {
+        return e.message();
+    } catch (...) {
+        return kGenericFailure;
+    }
+}
+
+QCoro::Task<send::Outcome> saveCasePayment(qint64 dealId, QJsonObject body)
+{
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await PhysicalShareSaleService::saveCase(dealId, body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return recovery_send::outcomeOf(failure, caseFailureText(failure));
+    co_return send::Outcome::done(answer);
+}
+
+// After a save timed out: the case record read again differs from the one that was opened.
+QCoro::Task<send::CheckResult> reloadCasePayment(qint64 dealId, QJsonObject opened)
+{
+    const QJsonObject record = co_await PhysicalShareSaleService::fetchCase(dealId);
+    if (record != opened)
+        co_return send::CheckResult::found(record);
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
+PhysicalShareCasePaymentScreen::PhysicalShareCasePaymentScreen(std::optional<qint64> dealId,
+                                                               QWidget *parent)
     : QWidget(parent), m_dealId(dealId), m_ui(std::make_unique<Ui>())
 {
     setObjectName(QStringLiteral("physicalShareCasePaymentScreen"));
     m_live = new LiveState(this, this);
+    m_send = new send::SendGuard(
+        this, {QStringLiteral("the Case and Payment Details"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setSaving(busy); });
+    m_leave = new LeaveGuard(this);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
-    m_root->addWidget(recovery_form_widgets::recoveryAppBar(QStringLiteral("Case and Payment Details"), {}, this));
+    m_root->addWidget(recovery_form_widgets::recoveryAppBar(
+        QStringLiteral("Case and Payment Details"), {}, this));
+    // Back waits while a save runs; otherwise the leave guard asks when the sheet holds changes.
     Navigator::setBackHandler(this, [this] {
-        if (m_leaving)
-            return false;
-        requestClose();
-        return true;
+        syncLeave();
+        return m_saving;
     });
     rebuild();
     QTimer::singleShot(0, this, [this] { load(); });
@@ -281,13 +330,7 @@ PhysicalShareCasePaymentScreen::~PhysicalShareCasePaymentScreen() = default;
 
 QString PhysicalShareCasePaymentScreen::failureText(std::exception_ptr error) const
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PhysicalShareSaleException &e) {
-        return e.message();
-    } catch (...) {
-        return kGenericFailure;
-    }
+    return caseFailureText(error);
 }
 
 // ---- dirty tracking and leaving
@@ -302,30 +345,37 @@ bool PhysicalShareCasePaymentScreen::isDirty() const
 void PhysicalShareCasePaymentScreen::markClean()
 {
     m_clean = m_sheet.snapshot();
+    m_leave->markClean();
+}
+
+// The leave guard holds what the sheet's snapshot says: changed since opened or saved.
+void PhysicalShareCasePaymentScreen::syncLeave()
+{
+    if (isDirty())
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
 }
 
 QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmDiscard()
 {
-    if (!isDirty())
-        co_return true;
-    co_return co_await recovery_form_widgets::confirmRecoveryDiscard(this);
+    syncLeave();
+    co_return co_await m_leave->confirm();
 }
 
 void PhysicalShareCasePaymentScreen::leave()
 {
-    m_leaving = true;
+    m_leave->markClean();
     if (Navigator *nav = Navigator::of(this))
         nav->closeRoute(this, {});
 }
 
-QCoro::Task<> PhysicalShareCasePaymentScreen::requestClose()
+void PhysicalShareCasePaymentScreen::requestClose()
 {
-    QPointer<PhysicalShareCasePaymentScreen> self(this);
-    if (m_saving || m_leaving)
-        co_return;
-    const bool go = co_await confirmDiscard();
-    if (go && self && !m_leaving)
-        leave();
+    if (m_saving)
+        return;
+    syncLeave();
+    m_leave->leave();
 }
 
 // ---- loading and opening
@@ -388,7 +438,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::pickDeal(std::optional<QJsonObject
     QPointer<PhysicalShareCasePaymentScreen> self(this);
     if (m_saving)
         co_return;
-    const QString before = m_sheet.deal ? valueText(m_sheet.deal->value(QStringLiteral("id"))) : QString();
+    const QString before =
+        m_sheet.deal ? valueText(m_sheet.deal->value(QStringLiteral("id"))) : QString();
     const QString after = item ? valueText(item->value(QStringLiteral("id"))) : QString();
     if (before == after)
         co_return;
@@ -439,6 +490,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::open(std::optional<QJsonObject> it
     const QJsonValue deal = record.value(QStringLiteral("deal"));
     m_sheet.deal = deal.isObject() ? deal.toObject() : *item;
     m_sheet.fill(record);
+    m_openedCase = record;
+    m_send->reset(); // another deal
     m_opening = false;
     m_dealLoaded = true;
     markClean();
@@ -505,7 +558,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::fetchFromAgreement(bool quiet)
     if (!note.isEmpty()) {
         m_agreementNote = note;
     } else if (n > 0) {
-        QString text = QString::number(n) + (n == 1 ? QStringLiteral(" detail") : QStringLiteral(" details")) +
+        QString text = QString::number(n) +
+                       (n == 1 ? QStringLiteral(" detail") : QStringLiteral(" details")) +
                        QStringLiteral(" filled from the agreement");
         if (cases > 1)
             text += QStringLiteral(" across %1 cases").arg(cases);
@@ -515,8 +569,9 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::fetchFromAgreement(bool quiet)
     }
     rebuild();
     if (n > 0) {
-        app_messages::showSuccessMessage(cases > 1 ? QStringLiteral("Filled %1 from the agreement, %2 cases.").arg(n).arg(cases)
-                                                   : QStringLiteral("Filled %1 from the agreement.").arg(n));
+        app_messages::showSuccessMessage(
+            cases > 1 ? QStringLiteral("Filled %1 from the agreement, %2 cases.").arg(n).arg(cases)
+                      : QStringLiteral("Filled %1 from the agreement.").arg(n));
     } else if (!quiet && !note.isEmpty()) {
         app_messages::showErrorMessage(note);
     }
@@ -569,7 +624,8 @@ QCoro::Task<std::optional<RecoveryApprovalPick>> PhysicalShareCasePaymentScreen:
     if (!self || !m_live->isLive())
         co_return std::nullopt;
     // The submitter never approves their own deal.
-    const QJsonObject options = recovery_approval_rules::withoutSubmitter(*m_approvalOptions, username);
+    const QJsonObject options =
+        recovery_approval_rules::withoutSubmitter(*m_approvalOptions, username);
     const auto pick = co_await recovery_approval_widgets::showRecoveryApprovalPicker(this, options);
     if (!pick || !self || !m_live->isLive())
         co_return std::nullopt;
@@ -588,12 +644,17 @@ QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmSaveOver()
         label = valueText(m_sheet.deal->value(QStringLiteral("status")));
     auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
     dialog->setObjectName(QStringLiteral("confirmSaveDecided"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Save changes to this deal?"));
+    const auto frame =
+        recovery_dialogs::buildFrame(dialog, QStringLiteral("Save changes to this deal?"));
     frame.content->addWidget(recovery_sheet_dialogs::plainLabel(
-        QStringLiteral("This deal is %1. Its Case and Payment Details are saved on it as they stand.").arg(label),
+        QStringLiteral(
+            "This deal is %1. Its Case and Payment Details are saved on it as they stand.")
+            .arg(label),
         dialog));
-    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
-    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmSave"), QStringLiteral("Save changes"), QDialog::Accepted));
+    frame.actions->addWidget(recovery_sheet_dialogs::button(
+        dialog, QStringLiteral("confirmCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
+    frame.actions->addWidget(recovery_sheet_dialogs::button(
+        dialog, QStringLiteral("confirmSave"), QStringLiteral("Save changes"), QDialog::Accepted));
     const int code = co_await recovery_sheet_dialogs::run(dialog);
     co_return code == QDialog::Accepted;
 }
@@ -606,9 +667,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSaveFailure(QString message)
     auto *scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(recovery_sheet_dialogs::plainLabel(message, scroll, QStringLiteral("couldNotSaveText")));
+    scroll->setWidget(
+        recovery_sheet_dialogs::plainLabel(message, scroll, QStringLiteral("couldNotSaveText")));
     frame.content->addWidget(scroll);
-    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
+    frame.actions->addWidget(recovery_sheet_dialogs::button(
+        dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
     co_await recovery_sheet_dialogs::run(dialog);
 }
 
@@ -637,25 +700,27 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::save()
     }
     const bool correcting = m_sheet.correcting();
     const QJsonObject body = m_sheet.payload(pick);
-    setSaving(true);
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await PhysicalShareSaleService::saveCase(*id, body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const qint64 dealId = *id;
+    send::SendStep step = [dealId, body](QString) { return saveCasePayment(dealId, body); };
+    const QJsonObject opened = m_openedCase;
+    send::CheckStep check = [dealId, opened] { return reloadCasePayment(dealId, opened); };
+    const QByteArray fingerprint = send::fingerprint(body);
+    // A named task: the copies of step and check never stand inside the co_await.
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await sending;
     if (!self || !m_live->isLive())
         co_return;
-    if (failure) {
-        setSaving(false);
-        const QString message = failureText(failure);
-        co_await showSaveFailure(message);
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
+        co_await showSaveFailure(outcome.message);
         co_return;
     }
+    if (!outcome.ok())
+        co_return; // not confirmed: the guard has said so; the sheet stays as typed
+    const QJsonObject answer = outcome.reply;
+    markClean();
     const QJsonValue dealValue = answer.value(QStringLiteral("deal"));
     const QJsonObject deal = dealValue.isObject() ? dealValue.toObject() : *m_sheet.deal;
-    m_saving = false;
     if (answer.value(QStringLiteral("sent_for_approval")).toBool(false)) {
         QJsonObject info = deal;
         QJsonArray codes;
@@ -694,16 +759,22 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSubmitted(QJsonObject info, bo
     }
     auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
     dialog->setObjectName(QStringLiteral("caseSubmitted"));
-    auto *icon = recovery_look::iconLabel(QStringLiteral("check_circle"), recovery_look::color(recovery_look::sentGreen), 40, dialog);
-    const auto frame = recovery_dialogs::buildFrame(
-        dialog, correcting ? QStringLiteral("Sent for approval again") : QStringLiteral("Submitted for approval"), icon, 340);
+    auto *icon = recovery_look::iconLabel(
+        QStringLiteral("check_circle"), recovery_look::color(recovery_look::sentGreen), 40, dialog);
+    const auto frame =
+        recovery_dialogs::buildFrame(dialog,
+                                     correcting ? QStringLiteral("Sent for approval again")
+                                                : QStringLiteral("Submitted for approval"),
+                                     icon, 340);
     auto codeRow = [&](const QString &label, const QString &code) {
         auto *row = new QHBoxLayout;
-        QLabel *name = recovery_sheet_dialogs::plainLabel(label, dialog, QStringLiteral("submittedLabel"));
+        QLabel *name =
+            recovery_sheet_dialogs::plainLabel(label, dialog, QStringLiteral("submittedLabel"));
         name->setFixedWidth(120);
         cpsTint(name, recovery_look::slate);
         row->addWidget(name);
-        QLabel *value = recovery_sheet_dialogs::plainLabel(code, dialog, QStringLiteral("submittedCode"));
+        QLabel *value =
+            recovery_sheet_dialogs::plainLabel(code, dialog, QStringLiteral("submittedCode"));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont bold = value->font();
         bold.setBold(true);
@@ -713,23 +784,32 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSubmitted(QJsonObject info, bo
         copy->setObjectName(QStringLiteral("submittedCopy"));
         copy->setText(QStringLiteral("Copy"));
         copy->setToolTip(QStringLiteral("Copy"));
-        QObject::connect(copy, &QToolButton::clicked, dialog, [code] { QApplication::clipboard()->setText(code); });
+        QObject::connect(copy, &QToolButton::clicked, dialog,
+                         [code] { QApplication::clipboard()->setText(code); });
         row->addWidget(copy);
         frame.content->addLayout(row);
     };
     for (qsizetype i = 0; i < codes.size(); ++i)
-        codeRow(codes.size() == 1 ? QStringLiteral("Deal Code") : QStringLiteral("Case %1").arg(i + 1), codes[i]);
-    codeRow(QStringLiteral("Agreement Code"), valueText(info.value(QStringLiteral("agreement_code"))));
+        codeRow(codes.size() == 1 ? QStringLiteral("Deal Code")
+                                  : QStringLiteral("Case %1").arg(i + 1),
+                codes[i]);
+    codeRow(QStringLiteral("Agreement Code"),
+            valueText(info.value(QStringLiteral("agreement_code"))));
     const QString approvers = recovery_approval_widgets::recoveryApproversLabel(info);
-    QLabel *waits = recovery_sheet_dialogs::plainLabel(approvers.isEmpty()
-                                 ? QStringLiteral("It waits in Recovery of Shares Sale Approval until it is approved or rejected.")
-                                 : QString(QStringLiteral("It waits for ") + approvers +
-                                           QStringLiteral(" in Recovery of Shares Sale Approval until it is approved or rejected.")),
-                             dialog, QStringLiteral("submittedWaits"));
+    QLabel *waits = recovery_sheet_dialogs::plainLabel(
+        approvers.isEmpty()
+            ? QStringLiteral(
+                  "It waits in Recovery of Shares Sale Approval until it is approved or rejected.")
+            : QString(
+                  QStringLiteral("It waits for ") + approvers +
+                  QStringLiteral(
+                      " in Recovery of Shares Sale Approval until it is approved or rejected.")),
+        dialog, QStringLiteral("submittedWaits"));
     waits->setAlignment(Qt::AlignCenter);
     cpsTint(waits, recovery_look::slate);
     frame.content->addWidget(waits);
-    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("caseSubmittedOk"), QStringLiteral("OK"), QDialog::Accepted));
+    frame.actions->addWidget(recovery_sheet_dialogs::button(
+        dialog, QStringLiteral("caseSubmittedOk"), QStringLiteral("OK"), QDialog::Accepted));
     co_await recovery_sheet_dialogs::run(dialog);
 }
 
@@ -745,7 +825,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::pickOtherPayments(std::shared_ptr<
         options.append({name, name});
     const QStringList ticked = form ? form->otherPayments : m_sheet.otherPayments;
     const QString title = QStringLiteral("Other Payment");
-    const auto picked = co_await recovery_form_widgets::showRecoveryChecklist(this, options, ticked, title);
+    const auto picked =
+        co_await recovery_form_widgets::showRecoveryChecklist(this, options, ticked, title);
     if (!picked || !self || !m_live->isLive())
         co_return;
     if (form)
@@ -769,13 +850,17 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
 
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("baCommissionDialog"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("BA Commission"), nullptr, 380);
-    frame.content->addWidget(recovery_sheet_dialogs::plainLabel(QStringLiteral("The associate's share of the Charges -- the Charges being the "
-                                                     "Charges % of the Case Value, plus any fixed fee."),
-                                      dialog));
-    auto figure = [&](const QString &label, const QString &value, bool strong, const QString &objectName) {
+    const auto frame =
+        recovery_dialogs::buildFrame(dialog, QStringLiteral("BA Commission"), nullptr, 380);
+    frame.content->addWidget(recovery_sheet_dialogs::plainLabel(
+        QStringLiteral("The associate's share of the Charges -- the Charges being the "
+                       "Charges % of the Case Value, plus any fixed fee."),
+        dialog));
+    auto figure = [&](const QString &label, const QString &value, bool strong,
+                      const QString &objectName) {
         auto *row = new QHBoxLayout;
-        QLabel *name = recovery_sheet_dialogs::plainLabel(label, dialog, objectName + QStringLiteral("Label"));
+        QLabel *name =
+            recovery_sheet_dialogs::plainLabel(label, dialog, objectName + QStringLiteral("Label"));
         QLabel *amount = recovery_sheet_dialogs::plainLabel(value, dialog, objectName);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (strong) {
@@ -790,29 +875,38 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
         frame.content->addLayout(row);
         return std::make_pair(name, amount);
     };
-    figure(QStringLiteral("Case Value"), cpsRupees(caseValue), false, QStringLiteral("baCaseValue"));
-    figure(chargesPct ? QString(QStringLiteral("Charges (") + case_money::percentText(*chargesPct) + QStringLiteral("%)"))
+    figure(QStringLiteral("Case Value"), cpsRupees(caseValue), false,
+           QStringLiteral("baCaseValue"));
+    figure(chargesPct ? QString(QStringLiteral("Charges (") + case_money::percentText(*chargesPct) +
+                                QStringLiteral("%)"))
                       : QStringLiteral("Charges"),
            cpsRupees(charges), false, QStringLiteral("baCharges"));
     auto *editor = new QLineEdit(dialog);
     editor->setObjectName(QStringLiteral("baCommissionEditor"));
     editor->setText(m_sheet.baCommissionPercent);
-    editor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d{0,2}")), editor));
+    editor->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d*\\.?\\d{0,2}")), editor));
     RecoveryInputArgs look;
     look.hint = QStringLiteral("Enter BA Commission %");
     recovery_form_widgets::recoveryInput(look).apply(editor);
     RecoveryFieldOptions fieldOptions;
     fieldOptions.required = true;
-    auto *field = new RecoveryField(QStringLiteral("BA Commission %"), editor, fieldOptions, dialog);
+    auto *field =
+        new RecoveryField(QStringLiteral("BA Commission %"), editor, fieldOptions, dialog);
     frame.content->addWidget(field);
-    QLabel *error = recovery_sheet_dialogs::plainLabel(QString(), dialog, QStringLiteral("baCommissionError"));
+    QLabel *error =
+        recovery_sheet_dialogs::plainLabel(QString(), dialog, QStringLiteral("baCommissionError"));
     cpsTint(error, recovery_look::errorRed);
     frame.content->addWidget(error);
-    const auto result = figure(QStringLiteral("BA Commission"), cpsRupees(0), true, QStringLiteral("baCommissionResult"));
+    const auto result = figure(QStringLiteral("BA Commission"), cpsRupees(0), true,
+                               QStringLiteral("baCommissionResult"));
     if (wasSet)
-        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("baRemove"), QStringLiteral("Remove"), 2));
-    frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("baCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
-    QPushButton *apply = recovery_sheet_dialogs::button(dialog, QStringLiteral("baApply"), QStringLiteral("Apply"), QDialog::Accepted);
+        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("baRemove"),
+                                                                QStringLiteral("Remove"), 2));
+    frame.actions->addWidget(recovery_sheet_dialogs::button(
+        dialog, QStringLiteral("baCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
+    QPushButton *apply = recovery_sheet_dialogs::button(dialog, QStringLiteral("baApply"),
+                                                        QStringLiteral("Apply"), QDialog::Accepted);
     frame.actions->addWidget(apply);
 
     auto valid = [editor] {
@@ -829,7 +923,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
         error->setVisible(!error->text().isEmpty());
         apply->setEnabled(valid());
         if (valid()) {
-            result.first->setText(QStringLiteral("BA Commission (") + case_money::percentText(*n) + QStringLiteral("% of Charges)"));
+            result.first->setText(QStringLiteral("BA Commission (") + case_money::percentText(*n) +
+                                  QStringLiteral("% of Charges)"));
             result.second->setText(cpsRupees(case_money::percentOf(charges, t)));
         } else {
             result.first->setText(QStringLiteral("BA Commission"));
@@ -842,7 +937,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
             dialog->accept();
     });
     auto typed = std::make_shared<QString>(editor->text());
-    QObject::connect(editor, &QLineEdit::textChanged, dialog, [typed](const QString &t) { *typed = t; });
+    QObject::connect(editor, &QLineEdit::textChanged, dialog,
+                     [typed](const QString &t) { *typed = t; });
     update();
     editor->setFocus();
     const int code = co_await recovery_sheet_dialogs::run(dialog);
@@ -873,7 +969,8 @@ void PhysicalShareCasePaymentScreen::rebuild()
     if (m_loading)
         m_body = new AppLoader(40, QColor(), this);
     else if (m_loadError)
-        m_body = recovery_form_widgets::recoveryLoadError(*m_loadError, [this] { load(); }, this);
+        m_body = recovery_form_widgets::recoveryLoadError(
+            *m_loadError, [this] { load(); }, this);
     else
         m_body = buildSheet();
     m_root->addWidget(m_body, 1);
@@ -889,9 +986,11 @@ void PhysicalShareCasePaymentScreen::rebuild()
 
 void PhysicalShareCasePaymentScreen::refresh()
 {
+    syncLeave();
     for (const auto &refresher : std::as_const(m_ui->refreshers))
         refresher();
-    const bool flags[] = {m_sheet.deal.has_value(), m_sheet.caseBriefReady(), m_sheet.paymentReady()};
+    const bool flags[] = {m_sheet.deal.has_value(), m_sheet.caseBriefReady(),
+                          m_sheet.paymentReady()};
     const int ready = int(flags[0]) + int(flags[1]) + int(flags[2]);
     for (int i = 0; i < m_ui->sections.size() && i < 3; ++i) {
         if (m_ui->sections[i])
@@ -906,7 +1005,8 @@ void PhysicalShareCasePaymentScreen::refresh()
     if (m_ui->panelCount)
         m_ui->panelCount->setText(QStringLiteral("%1 of 3 ready").arg(ready));
     if (m_ui->bar) {
-        m_ui->bar->setCaption(QStringLiteral("Total Payment  \u00B7  %1 of 3 sections ready").arg(ready));
+        m_ui->bar->setCaption(
+            QStringLiteral("Total Payment  \u00B7  %1 of 3 sections ready").arg(ready));
         m_ui->bar->setValue(cpsRupees(m_sheet.grandTotal()));
     }
 }
@@ -916,15 +1016,17 @@ QString PhysicalShareCasePaymentScreen::saveLabel(bool shortLabel) const
     if (!m_sheet.toSubmit())
         return QStringLiteral("Save changes");
     if (m_sheet.correcting())
-        return shortLabel ? QStringLiteral("Save & Resend") : QStringLiteral("Save and Send for Approval Again");
-    return shortLabel ? QStringLiteral("Save & Submit") : QStringLiteral("Save and Submit for Approval");
+        return shortLabel ? QStringLiteral("Save & Resend")
+                          : QStringLiteral("Save and Send for Approval Again");
+    return shortLabel ? QStringLiteral("Save & Submit")
+                      : QStringLiteral("Save and Submit for Approval");
 }
 
 QWidget *PhysicalShareCasePaymentScreen::saveButton(bool shortLabel, bool onDark)
 {
-    auto *button = new RecoverySubmitButton(saveLabel(shortLabel), m_saving,
-                                            canSave() ? std::function<void()>([this] { save(); }) : std::function<void()>(),
-                                            onDark);
+    auto *button = new RecoverySubmitButton(
+        saveLabel(shortLabel), m_saving,
+        canSave() ? std::function<void()>([this] { save(); }) : std::function<void()>(), onDark);
     button->setObjectName(onDark ? QStringLiteral("panelSave") : QStringLiteral("barSave"));
     return button;
 }
@@ -932,28 +1034,35 @@ QWidget *PhysicalShareCasePaymentScreen::saveButton(bool shortLabel, bool onDark
 QWidget *PhysicalShareCasePaymentScreen::buildSheet()
 {
     auto *header = new RecoverySheetHeader(
-        QStringLiteral("Recovery of Shares"), QStringLiteral("Case and Payment Details"), QStringLiteral("Case and payment"),
-        QStringLiteral("The certificates, the company and what the client pays, for a Recovery of Shares Sale already submitted."));
-    const bool flags[] = {m_sheet.deal.has_value(), m_sheet.caseBriefReady(), m_sheet.paymentReady()};
+        QStringLiteral("Recovery of Shares"), QStringLiteral("Case and Payment Details"),
+        QStringLiteral("Case and payment"),
+        QStringLiteral("The certificates, the company and what the client pays, for a Recovery of "
+                       "Shares Sale already submitted."));
+    const bool flags[] = {m_sheet.deal.has_value(), m_sheet.caseBriefReady(),
+                          m_sheet.paymentReady()};
     QList<QWidget *> sections;
-    auto *s1 = new RecoverySheetSection(1, QStringLiteral("Deal"),
-                                        QStringLiteral("Pick the Agreement Code of the Recovery of Shares Sale to fill these for."),
-                                        dealCells(), flags[0]);
+    auto *s1 = new RecoverySheetSection(
+        1, QStringLiteral("Deal"),
+        QStringLiteral("Pick the Agreement Code of the Recovery of Shares Sale to fill these for."),
+        dealCells(), flags[0]);
     m_ui->sections.append(s1);
     sections.append(s1);
     if (m_sheet.deal) {
         const int count = int(m_sheet.cases.size());
         auto *s2 = new RecoverySheetSection(
             2, QStringLiteral("Case Brief Details"),
-            count > 1 ? QStringLiteral("%1 cases -- each its certificates, company, RTA and charges.").arg(count)
-                      : QStringLiteral("The certificates, the company, its RTA and the charges."),
+            count > 1
+                ? QStringLiteral("%1 cases -- each its certificates, company, RTA and charges.")
+                      .arg(count)
+                : QStringLiteral("The certificates, the company, its RTA and the charges."),
             caseBriefCells(), flags[1]);
         QString subtitle = QStringLiteral("GST and what the client pays.");
         if (m_sheet.perCaseMode())
             subtitle = QStringLiteral("Each case paid for on its own.");
         else if (count > 1)
             subtitle = QStringLiteral("One payment for all %1 cases.").arg(count);
-        auto *s3 = new RecoverySheetSection(3, QStringLiteral("Payment Details"), subtitle, paymentCells(), flags[2]);
+        auto *s3 = new RecoverySheetSection(3, QStringLiteral("Payment Details"), subtitle,
+                                            paymentCells(), flags[2]);
         m_ui->sections.append(s2);
         m_ui->sections.append(s3);
         sections.append(s2);
@@ -961,8 +1070,8 @@ QWidget *PhysicalShareCasePaymentScreen::buildSheet()
     }
     m_ui->bar = new RecoverySheetBar(QString(), QString(), saveButton(true, false));
     // Made on the screen, so that putting it in place does not restyle it once more.
-    auto *layout =
-        new RecoverySheetLayout(header, sections, static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar, this);
+    auto *layout = new RecoverySheetLayout(
+        header, sections, static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar, this);
     layout->setBusy(m_opening);
     m_ui->layout = layout;
     // Every control stays visible but none can be changed while a save runs.
@@ -988,31 +1097,46 @@ QWidget *PhysicalShareCasePaymentScreen::dealCells()
     cells.append({dealPicker(), 6});
     RecoveryReadOnlyOptions autoValue;
     autoValue.autoValue = true;
-    cells.append({cpsReadOnly(m_ui->refreshers, QStringLiteral("Client"), [text] { return text("client_name"); }, autoValue,
-                              QStringLiteral("dealClient")), 3});
-    cells.append({cpsReadOnly(m_ui->refreshers, QStringLiteral("Deal Status"), [text] { return text("status_label"); },
-                              autoValue, QStringLiteral("dealStatus")), 3});
+    cells.append(
+        {cpsReadOnly(
+             m_ui->refreshers, QStringLiteral("Client"), [text] { return text("client_name"); },
+             autoValue, QStringLiteral("dealClient")),
+         3});
+    cells.append(
+        {cpsReadOnly(
+             m_ui->refreshers, QStringLiteral("Deal Status"),
+             [text] { return text("status_label"); }, autoValue, QStringLiteral("dealStatus")),
+         3});
     if (m_sheet.deal) {
         if (recovery_approval_widgets::recoveryHasApprovers(deal)) {
-            auto *line = new RecoveryReadOnly(m_sheet.toSubmit() ? QStringLiteral("Goes For Approval To")
-                                                                  : QStringLiteral("Sent For Approval To"),
-                                              recovery_approval_widgets::recoveryApproversLabel(deal));
+            auto *line =
+                new RecoveryReadOnly(m_sheet.toSubmit() ? QStringLiteral("Goes For Approval To")
+                                                        : QStringLiteral("Sent For Approval To"),
+                                     recovery_approval_widgets::recoveryApproversLabel(deal));
             line->setObjectName(QStringLiteral("dealApprovers"));
             cells.append({line, 6});
         }
         CpsTextArgs ar;
         ar.objectName = QStringLiteral("oldArCode");
         auto touched = [this] { refresh(); };
-        cells.append({cpsTextInput(m_ui->refreshers, QStringLiteral("Old AR Code"),
-                                   [this]() -> QString & { return m_sheet.oldArCode; }, ar, m_saving, touched), 4});
+        cells.append(
+            {cpsTextInput(
+                 m_ui->refreshers, QStringLiteral("Old AR Code"),
+                 [this]() -> QString & { return m_sheet.oldArCode; }, ar, m_saving, touched),
+             4});
         CpsTextArgs dc;
         dc.objectName = QStringLiteral("oldDealCode");
-        cells.append({cpsTextInput(m_ui->refreshers, QStringLiteral("Old Deal Code"),
-                                   [this]() -> QString & { return m_sheet.oldDealCode; }, dc, m_saving, touched), 4});
+        cells.append(
+            {cpsTextInput(
+                 m_ui->refreshers, QStringLiteral("Old Deal Code"),
+                 [this]() -> QString & { return m_sheet.oldDealCode; }, dc, m_saving, touched),
+             4});
         QString saved = QStringLiteral("Not filled in yet");
         if (m_sheet.caseSavedAt) {
             saved = date_utils::formatIst(*m_sheet.caseSavedAt);
-            const QString by = m_sheet.caseSavedBy ? valueText(m_sheet.caseSavedBy->value(QStringLiteral("name"))) : QString();
+            const QString by = m_sheet.caseSavedBy
+                                   ? valueText(m_sheet.caseSavedBy->value(QStringLiteral("name")))
+                                   : QString();
             if (!by.isEmpty())
                 saved += QStringLiteral("  by ") + by;
         }
@@ -1030,18 +1154,22 @@ QWidget *PhysicalShareCasePaymentScreen::dealPicker()
     picker->setObjectName(QStringLiteral("dealPicker"));
     QList<DropdownItem> items;
     for (const QJsonObject &d : std::as_const(m_sheet.deals)) {
-        auto text = [&d](const char *key) { return valueText(d.value(QLatin1String(key))).trimmed(); };
+        auto text = [&d](const char *key) {
+            return valueText(d.value(QLatin1String(key))).trimmed();
+        };
         const QStringList rejected = recovery_approval_widgets::recoveryRejectedCodes(d);
         QStringList parts;
-        for (const QString &p : {text("client_name"), text("deal_code"), text("ar_code"), text("status_label")}) {
+        for (const QString &p :
+             {text("client_name"), text("deal_code"), text("ar_code"), text("status_label")}) {
             if (!p.isEmpty())
                 parts.append(p);
         }
         if (!rejected.isEmpty())
             parts.append(QStringLiteral("Rejected: ") + rejected.join(QStringLiteral(", ")));
         const QString tag = !rejected.isEmpty() ? QStringLiteral("To correct")
-                            : d.value(QStringLiteral("case_saved")).toBool(false) ? QStringLiteral("Filled")
-                                                                                  : QStringLiteral("To fill");
+                            : d.value(QStringLiteral("case_saved")).toBool(false)
+                                ? QStringLiteral("Filled")
+                                : QStringLiteral("To fill");
         DropdownItem item;
         item.value = valueText(d.value(QStringLiteral("id")));
         item.text = text("agreement_code") + QStringLiteral(" - ") + text("client_name");
@@ -1050,17 +1178,22 @@ QWidget *PhysicalShareCasePaymentScreen::dealPicker()
     }
     picker->setItems(items);
     picker->setLabel(QStringLiteral("Agreement Code"));
-    picker->setHint(m_sheet.deals.isEmpty() ? QStringLiteral("No deal to fill yet") : QStringLiteral("Select Agreement Code"));
-    recovery_form_widgets::recoverySearchBox(QStringLiteral("Search agreement code, AR code, client or company")).apply(picker);
+    picker->setHint(m_sheet.deals.isEmpty() ? QStringLiteral("No deal to fill yet")
+                                            : QStringLiteral("Select Agreement Code"));
+    recovery_form_widgets::recoverySearchBox(
+        QStringLiteral("Search agreement code, AR code, client or company"))
+        .apply(picker);
     recovery_form_widgets::recoverySuffix().apply(picker);
-    picker->setEmptyTexts({QStringLiteral("No deal matches \u201C%1\u201D"), QStringLiteral("No deals")});
+    picker->setEmptyTexts(
+        {QStringLiteral("No deal matches \u201C%1\u201D"), QStringLiteral("No deals")});
     const QList<QJsonObject> deals = m_sheet.deals;
     picker->setItemKeywords([deals](const QVariant &value) {
         for (const QJsonObject &d : deals) {
             if (valueText(d.value(QStringLiteral("id"))) != value.toString())
                 continue;
             QStringList words;
-            for (const char *key : {"agreement_code", "deal_code", "ar_code", "client_name", "client_code", "company"})
+            for (const char *key : {"agreement_code", "deal_code", "ar_code", "client_name",
+                                    "client_code", "company"})
                 words.append(valueText(d.value(QLatin1String(key))));
             words.append(recovery_approval_widgets::recoveryRejectedCodes(d));
             return words.join(QLatin1Char(' '));
@@ -1081,7 +1214,8 @@ QWidget *PhysicalShareCasePaymentScreen::dealPicker()
     RecoveryFieldOptions options;
     options.required = true;
     auto *field = new RecoveryField(QStringLiteral("Agreement Code"), picker, options);
-    field->setValidator([this] { return m_sheet.deal ? QString() : QStringLiteral("Select a deal"); });
+    field->setValidator(
+        [this] { return m_sheet.deal ? QString() : QStringLiteral("Select a deal"); });
     return field;
 }
 
@@ -1102,12 +1236,16 @@ QWidget *PhysicalShareCasePaymentScreen::agreementRow()
     }
     QString note;
     if (m_fetching)
-        note = QStringLiteral("Looking for the cases and Payment Details in the signed agreement...");
+        note =
+            QStringLiteral("Looking for the cases and Payment Details in the signed agreement...");
     else if (m_agreementNote)
         note = *m_agreementNote;
     else
-        note = hasAgreement ? QStringLiteral("Fills the boxes still empty from the signed agreement, every case it lists.")
-                            : kCpsNoAgreement;
+        note =
+            hasAgreement
+                ? QStringLiteral(
+                      "Fills the boxes still empty from the signed agreement, every case it lists.")
+                : kCpsNoAgreement;
     QLabel *label = recovery_sheet_dialogs::plainLabel(note, row, QStringLiteral("agreementNote"));
     cpsTint(label, recovery_look::slate);
     m_ui->agreementNote = label;
@@ -1151,7 +1289,8 @@ QWidget *PhysicalShareCasePaymentScreen::caseHeading(int index, bool removable)
     const QString code = form->dealCode.value_or(QString());
     if (!code.isEmpty() && m_sheet.deal &&
         recovery_approval_widgets::recoveryRejectedCodes(*m_sheet.deal).contains(code.trimmed())) {
-        auto *chip = new RecoveryStatusChip(QStringLiteral("REJECTED"), QStringLiteral("Rejected"), row);
+        auto *chip =
+            new RecoveryStatusChip(QStringLiteral("REJECTED"), QStringLiteral("Rejected"), row);
         chip->setObjectName(QStringLiteral("caseRejectedChip"));
         line->addWidget(chip);
     }
@@ -1163,7 +1302,8 @@ QWidget *PhysicalShareCasePaymentScreen::caseHeading(int index, bool removable)
             parts.append(form->currentCompanyName.trimmed());
         return parts.join(kCpsDot);
     };
-    QLabel *title = recovery_sheet_dialogs::plainLabel(headingText(), row, QStringLiteral("caseHeadingText"));
+    QLabel *title =
+        recovery_sheet_dialogs::plainLabel(headingText(), row, QStringLiteral("caseHeadingText"));
     title->setWordWrap(false);
     QFont bold = title->font();
     bold.setBold(true);
@@ -1176,7 +1316,8 @@ QWidget *PhysicalShareCasePaymentScreen::caseHeading(int index, bool removable)
     line->addWidget(title);
     auto *rule = new QFrame(row);
     rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color:%1;").arg(recovery_look::color(recovery_look::quietBorder).name()));
+    rule->setStyleSheet(
+        QStringLiteral("color:%1;").arg(recovery_look::color(recovery_look::quietBorder).name()));
     line->addWidget(rule, 1);
     if (removable && index >= m_sheet.savedCaseCount) {
         auto *remove = new QToolButton(row);
@@ -1222,28 +1363,55 @@ QWidget *PhysicalShareCasePaymentScreen::caseCells(const std::shared_ptr<CaseFor
         type->setObjectName(cpsIndexed(QStringLiteral("caseType"), index));
         cells.append({type, 8});
     } else {
-        cells.append({cpsDropdown(QStringLiteral("Case Type"), cpsIndexed(QStringLiteral("caseType"), index), form->caseType,
-                                  cpsOptionItems(m_sheet.caseTypes), m_saving,
-                                  [this, form](const QString &v) { form->caseType = v; refresh(); },
-                                  QStringLiteral("Select Case")), 8});
+        cells.append(
+            {cpsDropdown(
+                 QStringLiteral("Case Type"), cpsIndexed(QStringLiteral("caseType"), index),
+                 form->caseType, cpsOptionItems(m_sheet.caseTypes), m_saving,
+                 [this, form](const QString &v) {
+                     form->caseType = v;
+                     refresh();
+                 },
+                 QStringLiteral("Select Case")),
+             8});
     }
-    cells.append({cpsDropdown(QStringLiteral("Expenses To Be Borne By"), cpsIndexed(QStringLiteral("expensesBorneBy"), index),
-                              form->expensesBorneBy, cpsOptionItems(m_sheet.expensesOptions), m_saving,
-                              [this, form](const QString &v) { form->expensesBorneBy = v; refresh(); },
-                              QStringLiteral("Select")), 4});
-    cells.append({cpsTextInput(refreshers, QStringLiteral("First Holder Name"), [form]() -> QString & { return form->firstHolder; },
-                               textArgs(QStringLiteral("firstHolder")), m_saving, touched), 4});
-    cells.append({cpsTextInput(refreshers, QStringLiteral("Second Holder Name"), [form]() -> QString & { return form->secondHolder; },
-                               textArgs(QStringLiteral("secondHolder")), m_saving, touched), 4});
-    cells.append({cpsTextInput(refreshers, QStringLiteral("Third Holder Name"), [form]() -> QString & { return form->thirdHolder; },
-                               textArgs(QStringLiteral("thirdHolder")), m_saving, touched), 4});
-    cells.append({cpsTextInput(refreshers, QStringLiteral("Old Company Name"), [form]() -> QString & { return form->oldCompany; },
-                               textArgs(QStringLiteral("oldCompany")), m_saving, touched), 6});
+    cells.append({cpsDropdown(
+                      QStringLiteral("Expenses To Be Borne By"),
+                      cpsIndexed(QStringLiteral("expensesBorneBy"), index), form->expensesBorneBy,
+                      cpsOptionItems(m_sheet.expensesOptions), m_saving,
+                      [this, form](const QString &v) {
+                          form->expensesBorneBy = v;
+                          refresh();
+                      },
+                      QStringLiteral("Select")),
+                  4});
+    cells.append({cpsTextInput(
+                      refreshers, QStringLiteral("First Holder Name"),
+                      [form]() -> QString & { return form->firstHolder; },
+                      textArgs(QStringLiteral("firstHolder")), m_saving, touched),
+                  4});
+    cells.append({cpsTextInput(
+                      refreshers, QStringLiteral("Second Holder Name"),
+                      [form]() -> QString & { return form->secondHolder; },
+                      textArgs(QStringLiteral("secondHolder")), m_saving, touched),
+                  4});
+    cells.append({cpsTextInput(
+                      refreshers, QStringLiteral("Third Holder Name"),
+                      [form]() -> QString & { return form->thirdHolder; },
+                      textArgs(QStringLiteral("thirdHolder")), m_saving, touched),
+                  4});
+    cells.append({cpsTextInput(
+                      refreshers, QStringLiteral("Old Company Name"),
+                      [form]() -> QString & { return form->oldCompany; },
+                      textArgs(QStringLiteral("oldCompany")), m_saving, touched),
+                  6});
     cells.append({companyField(form), 6});
     CpsTextArgs address = textArgs(QStringLiteral("registeredAddress"));
     address.required = true;
-    cells.append({cpsTextInput(refreshers, QStringLiteral("Registered Address With RTA"),
-                               [form]() -> QString & { return form->registeredAddress; }, address, m_saving, touched), 8});
+    cells.append(
+        {cpsTextInput(
+             refreshers, QStringLiteral("Registered Address With RTA"),
+             [form]() -> QString & { return form->registeredAddress; }, address, m_saving, touched),
+         8});
 
     // The RTA picker; a stored registrar that is no longer offered must be chosen again.
     auto *rta = new SearchableDropdown;
@@ -1254,7 +1422,8 @@ QWidget *PhysicalShareCasePaymentScreen::caseCells(const std::shared_ptr<CaseFor
     rta->setItems(rtaItems);
     rta->setLabel(QStringLiteral("RTA Name"));
     const bool staleRta = !m_sheet.rtaOffered(form->rtaName);
-    rta->setHint(staleRta ? QString(*form->rtaName + QStringLiteral(" (stored, no longer offered)")) : QStringLiteral("Select RTA"));
+    rta->setHint(staleRta ? QString(*form->rtaName + QStringLiteral(" (stored, no longer offered)"))
+                          : QStringLiteral("Select RTA"));
     recovery_form_widgets::recoverySearchBox(QStringLiteral("Search RTA")).apply(rta);
     recovery_form_widgets::recoverySuffix().apply(rta);
     if (form->rtaName && !staleRta)
@@ -1267,34 +1436,52 @@ QWidget *PhysicalShareCasePaymentScreen::caseCells(const std::shared_ptr<CaseFor
     });
     auto *rtaField = new RecoveryField(QStringLiteral("RTA Name"), rta);
     rtaField->setValidator([this, form] {
-        return m_sheet.rtaOffered(form->rtaName) ? QString()
-                                                 : QStringLiteral("The stored RTA is no longer offered -- choose one");
+        return m_sheet.rtaOffered(form->rtaName)
+                   ? QString()
+                   : QStringLiteral("The stored RTA is no longer offered -- choose one");
     });
     cells.append({rtaField, 4});
 
     CpsTextArgs quantity = textArgs(QStringLiteral("quantity"));
     quantity.integer = quantity.required = true;
-    cells.append({cpsTextInput(refreshers, QStringLiteral("Quantity"), [form]() -> QString & { return form->quantity; },
-                               quantity, m_saving, figures), 4});
+    cells.append(
+        {cpsTextInput(
+             refreshers, QStringLiteral("Quantity"),
+             [form]() -> QString & { return form->quantity; }, quantity, m_saving, figures),
+         4});
     CpsTextArgs price = textArgs(QStringLiteral("price"));
     price.decimal = price.required = true;
-    cells.append({cpsTextInput(refreshers, QStringLiteral("Price"), [form]() -> QString & { return form->price; }, price,
-                               m_saving, figures), 4});
+    cells.append({cpsTextInput(
+                      refreshers, QStringLiteral("Price"),
+                      [form]() -> QString & { return form->price; }, price, m_saving, figures),
+                  4});
     RecoveryReadOnlyOptions computed;
     computed.required = computed.autoValue = true;
-    cells.append({cpsReadOnly(refreshers, QStringLiteral("Case Value"), [form] { return case_money::money(form->caseValue()); },
-                              computed, cpsIndexed(QStringLiteral("caseValue"), index)), 4});
+    cells.append({cpsReadOnly(
+                      refreshers, QStringLiteral("Case Value"),
+                      [form] { return case_money::money(form->caseValue()); }, computed,
+                      cpsIndexed(QStringLiteral("caseValue"), index)),
+                  4});
     CpsTextArgs pct = textArgs(QStringLiteral("chargesPercent"));
     pct.decimal = pct.percent = true;
-    cells.append({cpsTextInput(refreshers, QStringLiteral("Charges %"), [form]() -> QString & { return form->chargesPercent; },
-                               pct, m_saving, figures), 4});
+    cells.append(
+        {cpsTextInput(
+             refreshers, QStringLiteral("Charges %"),
+             [form]() -> QString & { return form->chargesPercent; }, pct, m_saving, figures),
+         4});
     CpsTextArgs fee = textArgs(QStringLiteral("chargesAmount"));
     fee.decimal = true;
     fee.note = QStringLiteral("fixed fee");
-    cells.append({cpsTextInput(refreshers, QStringLiteral("Charges Amount"), [form]() -> QString & { return form->chargesAmount; },
-                               fee, m_saving, figures), 4});
-    cells.append({cpsReadOnly(refreshers, QStringLiteral("Charges"), [form] { return case_money::money(form->charges()); },
-                              computed, cpsIndexed(QStringLiteral("charges"), index)), 4});
+    cells.append(
+        {cpsTextInput(
+             refreshers, QStringLiteral("Charges Amount"),
+             [form]() -> QString & { return form->chargesAmount; }, fee, m_saving, figures),
+         4});
+    cells.append({cpsReadOnly(
+                      refreshers, QStringLiteral("Charges"),
+                      [form] { return case_money::money(form->charges()); }, computed,
+                      cpsIndexed(QStringLiteral("charges"), index)),
+                  4});
     return cpsGrid(cells);
 }
 
@@ -1314,7 +1501,8 @@ QWidget *PhysicalShareCasePaymentScreen::companyField(const std::shared_ptr<Case
     edit->setText(form->currentCompanyName);
     edit->setEnabled(!m_saving);
     row->addWidget(edit, 1);
-    QLabel *verified = recovery_look::iconLabel(QStringLiteral("verified"), recovery_look::color(recovery_look::statusGreen), 18, box);
+    QLabel *verified = recovery_look::iconLabel(
+        QStringLiteral("verified"), recovery_look::color(recovery_look::statusGreen), 18, box);
     verified->setObjectName(QStringLiteral("companyVerified"));
     verified->setToolTip(QStringLiteral("From the company master"));
     verified->setVisible(form->company.has_value());
@@ -1373,23 +1561,27 @@ QWidget *PhysicalShareCasePaymentScreen::companyField(const std::shared_ptr<Case
     options.required = true;
     auto *labelled = new RecoveryField(QStringLiteral("Current Company Name"), box, options);
     labelled->setValidator([form] {
-        return form->currentCompanyName.trimmed().isEmpty() ? QStringLiteral("Type or pick the company") : QString();
+        return form->currentCompanyName.trimmed().isEmpty()
+                   ? QStringLiteral("Type or pick the company")
+                   : QString();
     });
     return labelled;
 }
 
-QWidget *PhysicalShareCasePaymentScreen::gstDropdown(const QString &objectName, std::function<QString()> current,
+QWidget *PhysicalShareCasePaymentScreen::gstDropdown(const QString &objectName,
+                                                     std::function<QString()> current,
                                                      std::function<void(const QString &)> onPick)
 {
     QList<QPair<QString, QString>> items;
     for (const QString &rate : std::as_const(m_sheet.gstRates))
         items.append({rate, rate});
-    return cpsDropdown(QStringLiteral("GST %"), objectName, current(), items, m_saving,
-                       [onPick](const QString &v) {
-                           if (!v.isEmpty())
-                               onPick(v);
-                       },
-                       {}, true);
+    return cpsDropdown(
+        QStringLiteral("GST %"), objectName, current(), items, m_saving,
+        [onPick](const QString &v) {
+            if (!v.isEmpty())
+                onPick(v);
+        },
+        {}, true);
 }
 
 QWidget *PhysicalShareCasePaymentScreen::otherPaymentInput(const std::shared_ptr<CaseForm> &form)
@@ -1409,13 +1601,16 @@ QWidget *PhysicalShareCasePaymentScreen::otherPaymentInput(const std::shared_ptr
     if (!m_saving)
         options.onTap = [this, form] { pickOtherPayments(form); };
     auto *field = new RecoveryTapField(QStringLiteral("Other Payment"),
-                                       shown.isEmpty() ? QStringLiteral("None selected") : shown.join(QStringLiteral(", ")),
+                                       shown.isEmpty() ? QStringLiteral("None selected")
+                                                       : shown.join(QStringLiteral(", ")),
                                        options);
-    field->setObjectName(form ? cpsIndexed(QStringLiteral("otherPayments"), int(m_sheet.cases.indexOf(form)))
-                              : QStringLiteral("otherPayments"));
+    field->setObjectName(
+        form ? cpsIndexed(QStringLiteral("otherPayments"), int(m_sheet.cases.indexOf(form)))
+             : QStringLiteral("otherPayments"));
     field->setValidator([stale] {
         return stale.isEmpty() ? QString()
-                               : QString(stale.join(QStringLiteral(", ")) + QStringLiteral(" is no longer offered -- choose again"));
+                               : QString(stale.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" is no longer offered -- choose again"));
     });
     return field;
 }
@@ -1435,10 +1630,11 @@ QWidget *PhysicalShareCasePaymentScreen::baCommissionInput()
     options.icon = QStringLiteral("edit");
     if (!m_saving)
         options.onTap = [this] { editBaCommission(); };
-    auto *field = new RecoveryTapField(QStringLiteral("BA Commission"),
-                                       pct ? QString(case_money::percentText(*pct) + QStringLiteral("% of Charges"))
-                                           : QStringLiteral("Set BA Commission %"),
-                                       options);
+    auto *field = new RecoveryTapField(
+        QStringLiteral("BA Commission"),
+        pct ? QString(case_money::percentText(*pct) + QStringLiteral("% of Charges"))
+            : QStringLiteral("Set BA Commission %"),
+        options);
     field->setObjectName(QStringLiteral("baCommission"));
     return field;
 }
@@ -1453,14 +1649,16 @@ QWidget *PhysicalShareCasePaymentScreen::dueToBaInput()
     if (m_sheet.baPctValue()) {
         RecoveryReadOnlyOptions options;
         options.autoValue = true;
-        return cpsReadOnly(m_ui->refreshers, QStringLiteral("Due To Associate"), [this] { return m_sheet.dueToBa; }, options,
-                           QStringLiteral("dueToBa"));
+        return cpsReadOnly(
+            m_ui->refreshers, QStringLiteral("Due To Associate"),
+            [this] { return m_sheet.dueToBa; }, options, QStringLiteral("dueToBa"));
     }
     CpsTextArgs args;
     args.objectName = QStringLiteral("dueToBa");
     args.decimal = true;
-    return cpsTextInput(m_ui->refreshers, QStringLiteral("Due To Associate"), [this]() -> QString & { return m_sheet.dueToBa; },
-                        args, m_saving, [this] { refresh(); });
+    return cpsTextInput(
+        m_ui->refreshers, QStringLiteral("Due To Associate"),
+        [this]() -> QString & { return m_sheet.dueToBa; }, args, m_saving, [this] { refresh(); });
 }
 
 QWidget *PhysicalShareCasePaymentScreen::paymentCells()
@@ -1468,7 +1666,8 @@ QWidget *PhysicalShareCasePaymentScreen::paymentCells()
     QList<RecoveryCell> cells;
     CpsRefreshers &refreshers = m_ui->refreshers;
     const int count = int(m_sheet.cases.size());
-    auto shareNote = [](const CaseShareSchedule &shares, const QString &key) -> std::optional<QString> {
+    auto shareNote = [](const CaseShareSchedule &shares,
+                        const QString &key) -> std::optional<QString> {
         for (const auto &share : shares) {
             if (share.first == key)
                 return case_money::percentText(share.second) + QStringLiteral("% of Total Payment");
@@ -1480,10 +1679,11 @@ QWidget *PhysicalShareCasePaymentScreen::paymentCells()
             m_sheet.paymentMode,
             {{QStringLiteral("COMBINED"), QStringLiteral("One payment for all cases")},
              {QStringLiteral("PER_CASE"), QStringLiteral("Separate payment per case")}},
-            m_saving ? RecoveryToggle::ChangeHandler() : RecoveryToggle::ChangeHandler([this](const QVariant &v) {
-                m_sheet.setPaymentMode(v.toString());
-                rebuild();
-            }));
+            m_saving ? RecoveryToggle::ChangeHandler()
+                     : RecoveryToggle::ChangeHandler([this](const QVariant &v) {
+                           m_sheet.setPaymentMode(v.toString());
+                           rebuild();
+                       }));
         toggle->setObjectName(QStringLiteral("paymentMode"));
         auto *holder = new QWidget;
         auto *h = new QHBoxLayout(holder);
@@ -1504,39 +1704,50 @@ QWidget *PhysicalShareCasePaymentScreen::paymentCells()
         cells.append({rule, 12});
         RecoveryReadOnlyOptions total;
         total.autoValue = true;
-        cells.append({cpsReadOnly(refreshers, QStringLiteral("Total Payment (all cases)"),
-                                  [this] { return case_money::money(m_sheet.grandTotal()); }, total,
-                                  QStringLiteral("grandTotal")), 4});
+        cells.append({cpsReadOnly(
+                          refreshers, QStringLiteral("Total Payment (all cases)"),
+                          [this] { return case_money::money(m_sheet.grandTotal()); }, total,
+                          QStringLiteral("grandTotal")),
+                      4});
         cells.append({baCommissionInput(), 4});
         cells.append({dueToBaInput(), 4});
     } else {
         if (count > 1)
-            cells.append({cpsReadOnly(refreshers, QStringLiteral("Charges (all cases)"),
-                                      [this] { return case_money::money(m_sheet.charges()); }, computed,
-                                      QStringLiteral("dealCharges")), 3});
-        cells.append({gstDropdown(QStringLiteral("dealGst"), [this] { return m_sheet.gst; },
-                                  [this](const QString &rate) {
-                                      m_sheet.gst = rate;
-                                      m_sheet.recalculate();
-                                      refresh();
-                                  }), 3});
-        cells.append({cpsReadOnly(refreshers, QStringLiteral("GST Amount"),
-                                  [this] { return case_money::money(m_sheet.gstAmount()); }, computed,
-                                  QStringLiteral("dealGstAmount")), 3});
+            cells.append({cpsReadOnly(
+                              refreshers, QStringLiteral("Charges (all cases)"),
+                              [this] { return case_money::money(m_sheet.charges()); }, computed,
+                              QStringLiteral("dealCharges")),
+                          3});
+        cells.append({gstDropdown(
+                          QStringLiteral("dealGst"), [this] { return m_sheet.gst; },
+                          [this](const QString &rate) {
+                              m_sheet.gst = rate;
+                              m_sheet.recalculate();
+                              refresh();
+                          }),
+                      3});
+        cells.append({cpsReadOnly(
+                          refreshers, QStringLiteral("GST Amount"),
+                          [this] { return case_money::money(m_sheet.gstAmount()); }, computed,
+                          QStringLiteral("dealGstAmount")),
+                      3});
         CpsTextArgs total;
         total.objectName = QStringLiteral("totalPayment");
         total.decimal = total.required = true;
         total.note = QStringLiteral("as on contract date");
-        cells.append({cpsTextInput(refreshers, QStringLiteral("Total Payment"),
-                                   [this]() -> QString & { return m_sheet.totalPayment; }, total, m_saving,
-                                   [this] {
-                                       m_sheet.spreadDeal();
-                                       refresh();
-                                   }), count > 1 ? 3 : 6});
-        const QList<std::pair<QString, int>> instalments{{QStringLiteral("agreement_amount"), 4},
-                                                         {QStringLiteral("kyc_amount"), 4},
-                                                         {QStringLiteral("el_loc_amount"), 4},
-                                                         {QStringLiteral("iepf_approval_amount"), 3}};
+        cells.append({cpsTextInput(
+                          refreshers, QStringLiteral("Total Payment"),
+                          [this]() -> QString & { return m_sheet.totalPayment; }, total, m_saving,
+                          [this] {
+                              m_sheet.spreadDeal();
+                              refresh();
+                          }),
+                      count > 1 ? 3 : 6});
+        const QList<std::pair<QString, int>> instalments{
+            {QStringLiteral("agreement_amount"), 4},
+            {QStringLiteral("kyc_amount"), 4},
+            {QStringLiteral("el_loc_amount"), 4},
+            {QStringLiteral("iepf_approval_amount"), 3}};
         auto instalment = [&](const QString &key, int width) {
             CpsTextArgs args;
             args.objectName = key;
@@ -1544,9 +1755,11 @@ QWidget *PhysicalShareCasePaymentScreen::paymentCells()
             args.note = shareNote(m_sheet.dealShares, key);
             if (!args.note && key == QLatin1String("agreement_amount"))
                 args.note = QStringLiteral("as per signed contract");
-            cells.append({cpsTextInput(refreshers, caseInstalmentLabel(key),
-                                       [this, key]() -> QString & { return m_sheet.payments[key]; }, args, m_saving,
-                                       [this] { refresh(); }), width});
+            cells.append({cpsTextInput(
+                              refreshers, caseInstalmentLabel(key),
+                              [this, key]() -> QString & { return m_sheet.payments[key]; }, args,
+                              m_saving, [this] { refresh(); }),
+                          width});
         };
         for (const auto &[key, width] : instalments)
             instalment(key, width);
@@ -1555,7 +1768,8 @@ QWidget *PhysicalShareCasePaymentScreen::paymentCells()
         cells.append({baCommissionInput(), 3});
         cells.append({dueToBaInput(), 3});
     }
-    QLabel *warnings = recovery_sheet_dialogs::plainLabel(QString(), nullptr, QStringLiteral("paymentWarnings"));
+    QLabel *warnings =
+        recovery_sheet_dialogs::plainLabel(QString(), nullptr, QStringLiteral("paymentWarnings"));
     cpsTint(warnings, recovery_look::warningAmber);
     QPointer<QLabel> guard(warnings);
     refreshers.append([this, guard] {
@@ -1577,38 +1791,54 @@ QWidget *PhysicalShareCasePaymentScreen::casePaymentCells(const std::shared_ptr<
     const CaseShareSchedule shares = m_sheet.sharesFor(*form);
     RecoveryReadOnlyOptions computed;
     computed.autoValue = true;
-    cells.append({cpsReadOnly(refreshers, QStringLiteral("Charges"), [form] { return case_money::money(form->charges()); },
-                              computed, cpsIndexed(QStringLiteral("caseCharges"), index)), 3});
-    cells.append({gstDropdown(cpsIndexed(QStringLiteral("caseGst"), index), [form] { return form->gstPercent; },
-                              [this, form](const QString &rate) {
-                                  form->gstPercent = rate;
-                                  m_sheet.recalculate(form.get());
-                                  refresh();
-                              }), 3});
-    cells.append({cpsReadOnly(refreshers, QStringLiteral("GST Amount"), [form] { return case_money::money(form->gstAmount()); },
-                              computed, cpsIndexed(QStringLiteral("caseGstAmount"), index)), 3});
+    cells.append({cpsReadOnly(
+                      refreshers, QStringLiteral("Charges"),
+                      [form] { return case_money::money(form->charges()); }, computed,
+                      cpsIndexed(QStringLiteral("caseCharges"), index)),
+                  3});
+    cells.append(
+        {gstDropdown(
+             cpsIndexed(QStringLiteral("caseGst"), index), [form] { return form->gstPercent; },
+             [this, form](const QString &rate) {
+                 form->gstPercent = rate;
+                 m_sheet.recalculate(form.get());
+                 refresh();
+             }),
+         3});
+    cells.append({cpsReadOnly(
+                      refreshers, QStringLiteral("GST Amount"),
+                      [form] { return case_money::money(form->gstAmount()); }, computed,
+                      cpsIndexed(QStringLiteral("caseGstAmount"), index)),
+                  3});
     CpsTextArgs total;
     total.objectName = cpsIndexed(QStringLiteral("caseTotal"), index);
     total.decimal = total.required = true;
-    cells.append({cpsTextInput(refreshers, QStringLiteral("Total Payment"), [form]() -> QString & { return form->totalPayment; },
-                               total, m_saving,
-                               [this, form] {
-                                   m_sheet.spreadCase(*form);
-                                   refresh();
-                               }), 3});
+    cells.append({cpsTextInput(
+                      refreshers, QStringLiteral("Total Payment"),
+                      [form]() -> QString & { return form->totalPayment; }, total, m_saving,
+                      [this, form] {
+                          m_sheet.spreadCase(*form);
+                          refresh();
+                      }),
+                  3});
     auto instalment = [&](const QString &key, int width) {
         CpsTextArgs args;
         args.objectName = cpsIndexed(key, index);
         args.decimal = true;
         for (const auto &share : shares) {
             if (share.first == key)
-                args.note = case_money::percentText(share.second) + QStringLiteral("% of Total Payment");
+                args.note =
+                    case_money::percentText(share.second) + QStringLiteral("% of Total Payment");
         }
-        cells.append({cpsTextInput(refreshers, caseInstalmentLabel(key), [form, key]() -> QString & { return form->payments[key]; },
-                                   args, m_saving, [this] { refresh(); }), width});
+        cells.append({cpsTextInput(
+                          refreshers, caseInstalmentLabel(key),
+                          [form, key]() -> QString & { return form->payments[key]; }, args,
+                          m_saving, [this] { refresh(); }),
+                      width});
     };
-    for (const QString &key : {QStringLiteral("agreement_amount"), QStringLiteral("kyc_amount"),
-                               QStringLiteral("el_loc_amount"), QStringLiteral("iepf_approval_amount")})
+    for (const QString &key :
+         {QStringLiteral("agreement_amount"), QStringLiteral("kyc_amount"),
+          QStringLiteral("el_loc_amount"), QStringLiteral("iepf_approval_amount")})
         instalment(key, 3);
     cells.append({otherPaymentInput(form), 6});
     instalment(QStringLiteral("final_payment"), 6);
@@ -1622,9 +1852,10 @@ QWidget *PhysicalShareCasePaymentScreen::buildPanel()
     QList<QWidget *> items;
     items.append(recoveryPanelHeading(QStringLiteral("Deal summary")));
     const bool chosen = m_sheet.deal.has_value();
-    items.append(recoveryPanelTitle(chosen ? valueText(m_sheet.deal->value(QStringLiteral("agreement_code")))
-                                           : QStringLiteral("No deal chosen yet"),
-                                    !chosen));
+    items.append(
+        recoveryPanelTitle(chosen ? valueText(m_sheet.deal->value(QStringLiteral("agreement_code")))
+                                  : QStringLiteral("No deal chosen yet"),
+                           !chosen));
     // A panel line whose texts follow the sheet: its QLabels in order get the texts.
     auto follow = [&refreshers](QWidget *part, const QString &labelName, const QString &valueName,
                                 std::function<std::pair<QString, QString>()> texts) {
@@ -1652,7 +1883,8 @@ QWidget *PhysicalShareCasePaymentScreen::buildPanel()
                 if (!form->dealCode.value_or(QString()).trimmed().isEmpty())
                     codes.append(form->dealCode->trimmed());
             }
-            parts.append(QStringLiteral("Deal ") + (codes.isEmpty() ? dealCode : codes.join(QStringLiteral(", "))));
+            parts.append(QStringLiteral("Deal ") +
+                         (codes.isEmpty() ? dealCode : codes.join(QStringLiteral(", "))));
         }
         for (const char *key : {"client_name", "ar_code"}) {
             const QString v = valueText(deal.value(QLatin1String(key))).trimmed();
@@ -1685,17 +1917,19 @@ QWidget *PhysicalShareCasePaymentScreen::buildPanel()
     auto figure = [&](const QString &label, std::function<std::pair<QString, QString>()> texts) {
         const auto [l, v] = texts();
         Q_UNUSED(label);
-        items.append(follow(recoveryPanelFigure(l, v), QStringLiteral("panelFigureLabel"), QStringLiteral("panelFigureValue"), texts));
+        items.append(follow(recoveryPanelFigure(l, v), QStringLiteral("panelFigureLabel"),
+                            QStringLiteral("panelFigureValue"), texts));
     };
     if (m_sheet.cases.size() == 1) {
         const auto form = m_sheet.cases.first();
         figure({}, [form] {
             return std::make_pair(QStringLiteral("Quantity \u00D7 Price"),
-                                  QString(QString::number(case_money::wholeNumber(form->quantity)) + QStringLiteral(" \u00D7 ") +
-                                          cpsRupeesText(form->price)));
+                                  QString(QString::number(case_money::wholeNumber(form->quantity)) +
+                                          QStringLiteral(" \u00D7 ") + cpsRupeesText(form->price)));
         });
     } else {
-        items.append(recoveryPanelFigure(QStringLiteral("Cases"), QString::number(m_sheet.cases.size())));
+        items.append(
+            recoveryPanelFigure(QStringLiteral("Cases"), QString::number(m_sheet.cases.size())));
         figure({}, [this] {
             qint64 sum = 0;
             for (const auto &form : std::as_const(m_sheet.cases))
@@ -1703,10 +1937,16 @@ QWidget *PhysicalShareCasePaymentScreen::buildPanel()
             return std::make_pair(QStringLiteral("Quantity"), QString::number(sum));
         });
     }
-    figure({}, [this] { return std::make_pair(QStringLiteral("Case Value"), cpsRupees(m_sheet.caseValue())); });
-    figure({}, [this] { return std::make_pair(QStringLiteral("Charges"), cpsRupees(m_sheet.charges())); });
     figure({}, [this] {
-        return std::make_pair(m_sheet.perCaseMode() ? QStringLiteral("GST") : QString(QStringLiteral("GST ") + m_sheet.gst + QLatin1Char('%')),
+        return std::make_pair(QStringLiteral("Case Value"), cpsRupees(m_sheet.caseValue()));
+    });
+    figure({}, [this] {
+        return std::make_pair(QStringLiteral("Charges"), cpsRupees(m_sheet.charges()));
+    });
+    figure({}, [this] {
+        return std::make_pair(m_sheet.perCaseMode() ? QStringLiteral("GST")
+                                                    : QString(QStringLiteral("GST ") + m_sheet.gst +
+                                                              QLatin1Char('%')),
                               cpsRupees(m_sheet.gstAmount()));
     });
     if (const auto p = m_sheet.baPctValue()) {
@@ -1720,22 +1960,26 @@ QWidget *PhysicalShareCasePaymentScreen::buildPanel()
         items.last()->setObjectName(QStringLiteral("panelBaCommission"));
     }
     items.append(recoveryPanelDivider());
-    items.append(follow(recoveryPanelTotal(QStringLiteral("Total Payment"), cpsRupees(m_sheet.grandTotal())), QString(),
-                        QStringLiteral("panelTotalValue"),
-                        [this] { return std::make_pair(QString(), cpsRupees(m_sheet.grandTotal())); }));
+    items.append(
+        follow(recoveryPanelTotal(QStringLiteral("Total Payment"), cpsRupees(m_sheet.grandTotal())),
+               QString(), QStringLiteral("panelTotalValue"),
+               [this] { return std::make_pair(QString(), cpsRupees(m_sheet.grandTotal())); }));
     items.append(recoveryPanelDivider());
-    QWidget *heading = recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 3 ready"));
+    QWidget *heading =
+        recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 3 ready"));
     for (QLabel *l : heading->findChildren<QLabel *>()) {
         if (l->text().endsWith(QStringLiteral("of 3 ready")))
             m_ui->panelCount = l;
     }
     items.append(heading);
-    const QStringList labels{QStringLiteral("Deal"), QStringLiteral("Case Brief Details"), QStringLiteral("Payment Details")};
+    const QStringList labels{QStringLiteral("Deal"), QStringLiteral("Case Brief Details"),
+                             QStringLiteral("Payment Details")};
     for (int i = 0; i < labels.size(); ++i) {
-        auto *check = new RecoveryPanelCheck(labels[i], QString(), RecoveryCheck::missing, [this, i] {
-            if (m_ui->layout && i < m_ui->sections.size() && m_ui->sections[i])
-                m_ui->layout->scrollToSection(m_ui->sections[i]);
-        });
+        auto *check =
+            new RecoveryPanelCheck(labels[i], QString(), RecoveryCheck::missing, [this, i] {
+                if (m_ui->layout && i < m_ui->sections.size() && m_ui->sections[i])
+                    m_ui->layout->scrollToSection(m_ui->sections[i]);
+            });
         m_ui->checks.append(check);
         items.append(check);
     }

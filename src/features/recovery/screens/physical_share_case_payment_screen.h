@@ -17,16 +17,21 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 struct RecoveryLivePriceMemo;
 class QVBoxLayout;
 
+namespace send {
+class SendGuard;
+}
 
 class PhysicalShareCasePaymentScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PhysicalShareCasePaymentScreen(std::optional<qint64> dealId = {}, QWidget *parent = nullptr);
+    explicit PhysicalShareCasePaymentScreen(std::optional<qint64> dealId = {},
+                                            QWidget *parent = nullptr);
     ~PhysicalShareCasePaymentScreen() override;
 
     const CasePaymentSheet &sheet() const { return m_sheet; }
@@ -44,8 +49,8 @@ public:
     QCoro::Task<> pickDeal(std::optional<QJsonObject> item);
     QCoro::Task<> save();
     QCoro::Task<> fetchFromAgreement(bool quiet = false);
-    // A back request: asks before unsaved changes are dropped, then closes.
-    QCoro::Task<> requestClose();
+    // The panel's Cancel: asks before unsaved changes are dropped, then closes.
+    void requestClose();
 
 private:
     struct Ui;
@@ -61,6 +66,7 @@ private:
     QCoro::Task<> pickOtherPayments(std::shared_ptr<CaseForm> form);
     void clearDeal();
     void markClean();
+    void syncLeave();
     void leave();
     void rebuild();
     void refresh();
@@ -91,11 +97,13 @@ private:
     std::optional<qint64> m_dealId;
     bool m_loading = true;
     bool m_opening = false;
-    bool m_saving = false;
+    bool m_saving = false; // the send guard's lock, mirrored for the page's drawing
     bool m_fetching = false;
     bool m_dealOpened = false;
     bool m_dealLoaded = false;
-    bool m_leaving = false;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
+    QJsonObject m_openedCase; // the case record as last read
     std::optional<QString> m_loadError;
     std::optional<QString> m_agreementNote;
     std::optional<QJsonObject> m_approvalOptions;

@@ -1,7 +1,10 @@
 #include "features/recovery/screens/physical_share_sale_detail_screen.h"
 
-#include "core/json.h"
+#include "core/send/send_guard.h"
+#include "features/recovery/services/recovery_send.h"
+
 #include "core/async.h"
+#include "core/json.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
@@ -16,7 +19,6 @@
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
-#include "features/shell/models/notification_routes.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -25,6 +27,7 @@
 #include "features/sheet_kit/widgets/recovery_grid.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
+#include "features/shell/models/notification_routes.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -92,7 +95,8 @@ public:
         setObjectName(QStringLiteral("decisionNoteDialog"));
         recovery_look::setRole(this, "dialog");
         DialogBackdrop::setOptions(this, DialogBackdropOptions{.dismissOnBackdrop = true});
-        const recovery_dialogs::Frame frame = recovery_dialogs::buildFrame(this, title, nullptr, 420);
+        const recovery_dialogs::Frame frame =
+            recovery_dialogs::buildFrame(this, title, nullptr, 420);
         if (!summary.isEmpty()) {
             QLabel *s = detailLabel(summary, "fieldHint", this);
             s->setObjectName(QStringLiteral("decisionSummary"));
@@ -116,7 +120,8 @@ public:
         cancel->setObjectName(QStringLiteral("decisionCancel"));
         cancel->setAutoDefault(false);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        auto *confirm = new QPushButton(approve ? QStringLiteral("Approve") : QStringLiteral("Reject"), this);
+        auto *confirm =
+            new QPushButton(approve ? QStringLiteral("Approve") : QStringLiteral("Reject"), this);
         confirm->setObjectName(QStringLiteral("decisionConfirm"));
         if (!approve)
             recovery_look::setRole(confirm, "dangerButton");
@@ -153,6 +158,11 @@ PhysicalShareSaleDetailScreen::PhysicalShareSaleDetailScreen(qint64 dealId,
     setObjectName(QStringLiteral("physicalShareSaleDetailScreen"));
     recovery_look::apply(this);
     m_live = new LiveState(this, this);
+    m_send = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("saved")});
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
+        m_deciding = busy;
+        rebuild();
+    });
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
@@ -245,7 +255,12 @@ void PhysicalShareSaleDetailScreen::rebuild()
     } else if (m_error) {
         QPointer<PhysicalShareSaleDetailScreen> self(this);
         layout->addWidget(recovery_form_widgets::recoveryLoadError(
-            *m_error, [self] { if (self) detach(self->load()); }, body));
+            *m_error,
+            [self] {
+                if (self)
+                    detach(self->load());
+            },
+            body));
     } else {
         layout->addWidget(buildPage(), 1);
         const DealView v = view();
@@ -262,23 +277,20 @@ QWidget *PhysicalShareSaleDetailScreen::buildPage()
     const DealView v = view();
     using recovery_form_widgets::recoverySection;
     const QColor accent = recovery_look::color(recovery_look::brandBlue);
-    QList<QWidget *> parts{summary(v),
-                           recoverySection(QStringLiteral("person"), QStringLiteral("Client Info"),
-                                           accent, clientInfo(v)),
-                           recoverySection(QStringLiteral("handshake"),
-                                           QStringLiteral("Agreement Details"), accent,
-                                           agreementDetails()),
-                           recoverySection(QStringLiteral("group"),
-                                           QStringLiteral("Nominee & Contact Person Details"),
-                                           accent, nomineeDetails()),
-                           recoverySection(QStringLiteral("work"),
-                                           QStringLiteral("Case Brief Details"), accent,
-                                           caseBrief(v)),
-                           recoverySection(QStringLiteral("payments"),
-                                           QStringLiteral("Payment Details"), accent,
-                                           paymentDetails(v)),
-                           recoverySection(QStringLiteral("folder"), QStringLiteral("Documents"),
-                                           accent, documentsSection(v))};
+    QList<QWidget *> parts{
+        summary(v),
+        recoverySection(QStringLiteral("person"), QStringLiteral("Client Info"), accent,
+                        clientInfo(v)),
+        recoverySection(QStringLiteral("handshake"), QStringLiteral("Agreement Details"), accent,
+                        agreementDetails()),
+        recoverySection(QStringLiteral("group"), QStringLiteral("Nominee & Contact Person Details"),
+                        accent, nomineeDetails()),
+        recoverySection(QStringLiteral("work"), QStringLiteral("Case Brief Details"), accent,
+                        caseBrief(v)),
+        recoverySection(QStringLiteral("payments"), QStringLiteral("Payment Details"), accent,
+                        paymentDetails(v)),
+        recoverySection(QStringLiteral("folder"), QStringLiteral("Documents"), accent,
+                        documentsSection(v))};
     if (!json::objects(m_deal.value(QStringLiteral("approval_history"))).isEmpty())
         parts.append(recoverySection(QStringLiteral("history"), QStringLiteral("Approval History"),
                                      accent, historySection()));
@@ -287,7 +299,8 @@ QWidget *PhysicalShareSaleDetailScreen::buildPage()
         QLabel *r = detailLabel(remarks, "infoValue", nullptr);
         r->setObjectName(QStringLiteral("dealRemarks"));
         r->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        parts.append(recoverySection(QStringLiteral("notes"), QStringLiteral("Remarks"), accent, r));
+        parts.append(
+            recoverySection(QStringLiteral("notes"), QStringLiteral("Remarks"), accent, r));
     }
     return recovery_form_widgets::recoveryPage(parts);
 }
@@ -319,9 +332,11 @@ QWidget *PhysicalShareSaleDetailScreen::summary(const DealView &v)
     left->addWidget(clientLine);
     top->addLayout(left, 1);
     auto *total = new QVBoxLayout;
-    total->addWidget(detailLabel(QStringLiteral("Total Payment"), "infoLabel", card), 0, Qt::AlignRight);
+    total->addWidget(detailLabel(QStringLiteral("Total Payment"), "infoLabel", card), 0,
+                     Qt::AlignRight);
     const QString amount = v.summaryTotal();
-    QLabel *totalValue = detailLabel(amount.isEmpty() ? QStringLiteral("-") : amount, "pageTitle", card, false);
+    QLabel *totalValue =
+        detailLabel(amount.isEmpty() ? QStringLiteral("-") : amount, "pageTitle", card, false);
     totalValue->setObjectName(QStringLiteral("summaryTotal"));
     total->addWidget(totalValue, 0, Qt::AlignRight);
     top->addLayout(total);
@@ -331,10 +346,10 @@ QWidget *PhysicalShareSaleDetailScreen::summary(const DealView &v)
         recovery_table_widgets::recoveryStatusColors(v.status());
     auto *band = new QFrame(card);
     band->setObjectName(QStringLiteral("statusBand"));
-    band->setStyleSheet(QStringLiteral("#statusBand { background-color: %1; border-radius: 8px; }"
-                                       "#statusBand QLabel { color: %2; }")
-                            .arg(colours.background.name(QColor::HexArgb),
-                                 colours.text.name(QColor::HexArgb)));
+    band->setStyleSheet(
+        QStringLiteral("#statusBand { background-color: %1; border-radius: 8px; }"
+                       "#statusBand QLabel { color: %2; }")
+            .arg(colours.background.name(QColor::HexArgb), colours.text.name(QColor::HexArgb)));
     auto *bandLayout = new QHBoxLayout(band);
     const QString s = v.status();
     const QString icon = s == QLatin1String("APPROVED")        ? QStringLiteral("verified")
@@ -371,11 +386,15 @@ void PhysicalShareSaleDetailScreen::openFile(const QJsonValue &file)
 
 QWidget *PhysicalShareSaleDetailScreen::fileField(const QString &label, const QJsonValue &file)
 {
-    const QString name = file.isObject() ? textOf(file.toObject(), QStringLiteral("name")) : QString();
+    const QString name =
+        file.isObject() ? textOf(file.toObject(), QStringLiteral("name")) : QString();
     if (name.isEmpty())
         return new RecoveryInfo(label, QString(), {}, QStringLiteral("Not uploaded"));
     QPointer<PhysicalShareSaleDetailScreen> self(this);
-    return new RecoveryInfo(label, name, [self, file] { if (self) self->openFile(file); });
+    return new RecoveryInfo(label, name, [self, file] {
+        if (self)
+            self->openFile(file);
+    });
 }
 
 QList<QWidget *> PhysicalShareSaleDetailScreen::filesField(const QString &label,
@@ -388,8 +407,11 @@ QList<QWidget *> PhysicalShareSaleDetailScreen::filesField(const QString &label,
     QPointer<PhysicalShareSaleDetailScreen> self(this);
     for (int i = 0; i < items.size(); ++i) {
         const QJsonObject file = items[i];
-        out.append(new RecoveryInfo(i == 0 ? label : QString(), textOf(file, QStringLiteral("name")),
-                                    [self, file] { if (self) self->openFile(file); }));
+        out.append(new RecoveryInfo(i == 0 ? label : QString(),
+                                    textOf(file, QStringLiteral("name")), [self, file] {
+                                        if (self)
+                                            self->openFile(file);
+                                    }));
     }
     return out;
 }
@@ -400,25 +422,46 @@ QWidget *PhysicalShareSaleDetailScreen::clientInfo(const DealView &v)
 {
     const QJsonObject &d = m_deal;
     auto *first = new RecoveryGrid;
-    first->addCell({field(QStringLiteral("First Party Name"), textOf(d, QStringLiteral("first_party"))), 6});
-    first->addCell({field(QStringLiteral("Company Name"), textOf(d, QStringLiteral("first_party_company_name"))), 6});
-    first->addCell({field(QStringLiteral("Authorised Person"), lines(d.value(QStringLiteral("first_party_authorised_persons")))), 6});
-    first->addCell({field(QStringLiteral("Address"), lines(d.value(QStringLiteral("first_party_addresses")))), 6});
-    first->addCell({field(QStringLiteral("ID Documents"), lines(d.value(QStringLiteral("first_party_id_documents")))), 6});
-    for (QWidget *w : filesField(QStringLiteral("ID Document Files"), d.value(QStringLiteral("first_party_id_files"))))
+    first->addCell(
+        {field(QStringLiteral("First Party Name"), textOf(d, QStringLiteral("first_party"))), 6});
+    first->addCell({field(QStringLiteral("Company Name"),
+                          textOf(d, QStringLiteral("first_party_company_name"))),
+                    6});
+    first->addCell({field(QStringLiteral("Authorised Person"),
+                          lines(d.value(QStringLiteral("first_party_authorised_persons")))),
+                    6});
+    first->addCell(
+        {field(QStringLiteral("Address"), lines(d.value(QStringLiteral("first_party_addresses")))),
+         6});
+    first->addCell({field(QStringLiteral("ID Documents"),
+                          lines(d.value(QStringLiteral("first_party_id_documents")))),
+                    6});
+    for (QWidget *w : filesField(QStringLiteral("ID Document Files"),
+                                 d.value(QStringLiteral("first_party_id_files"))))
         first->addCell({w, 6});
-    first->addCell({field(QStringLiteral("Verified Through"), lines(d.value(QStringLiteral("first_party_verified_through")))), 6});
+    first->addCell({field(QStringLiteral("Verified Through"),
+                          lines(d.value(QStringLiteral("first_party_verified_through")))),
+                    6});
 
     const auto clientRows = [this](RecoveryGrid *grid, const QJsonObject &o) {
         grid->addCell({field(QStringLiteral("PAN No."), textOf(o, QStringLiteral("pan_no"))), 3});
-        grid->addCell({field(QStringLiteral("Sales Manager"), detailPerson(o, "sales_manager")), 3});
+        grid->addCell(
+            {field(QStringLiteral("Sales Manager"), detailPerson(o, "sales_manager")), 3});
         grid->addCell({field(QStringLiteral("RM Name"), detailPerson(o, "rm")), 3});
-        grid->addCell({field(QStringLiteral("Service Manager"), detailPerson(o, "service_manager")), 3});
-        grid->addCell({field(QStringLiteral("Account Manager"), detailPerson(o, "account_manager")), 3});
-        grid->addCell({field(QStringLiteral("Operation Executive"), detailPerson(o, "operation_executive")), 3});
-        grid->addCell({field(QStringLiteral("Associate Status"), textOf(o, QStringLiteral("ba_status"))), 6});
-        grid->addCell({field(QStringLiteral("Client Email"), textOf(o, QStringLiteral("client_email"))), 3});
-        grid->addCell({field(QStringLiteral("Client Phone No."), textOf(o, QStringLiteral("client_phone"))), 3});
+        grid->addCell(
+            {field(QStringLiteral("Service Manager"), detailPerson(o, "service_manager")), 3});
+        grid->addCell(
+            {field(QStringLiteral("Account Manager"), detailPerson(o, "account_manager")), 3});
+        grid->addCell(
+            {field(QStringLiteral("Operation Executive"), detailPerson(o, "operation_executive")),
+             3});
+        grid->addCell(
+            {field(QStringLiteral("Associate Status"), textOf(o, QStringLiteral("ba_status"))), 6});
+        grid->addCell(
+            {field(QStringLiteral("Client Email"), textOf(o, QStringLiteral("client_email"))), 3});
+        grid->addCell(
+            {field(QStringLiteral("Client Phone No."), textOf(o, QStringLiteral("client_phone"))),
+             3});
     };
     auto *second = new RecoveryGrid;
     second->addCell({field(QStringLiteral("Client"), v.clientText()), 6});
@@ -433,46 +476,77 @@ QWidget *PhysicalShareSaleDetailScreen::clientInfo(const DealView &v)
         if (p.value(QStringLiteral("client")).isObject()) {
             const QJsonObject c = p.value(QStringLiteral("client")).toObject();
             QStringList parts;
-            for (const QString &t : {textOf(c, QStringLiteral("name")), textOf(c, QStringLiteral("client_code"))}) {
+            for (const QString &t :
+                 {textOf(c, QStringLiteral("name")), textOf(c, QStringLiteral("client_code"))}) {
                 if (!t.isEmpty())
                     parts.append(t);
             }
-            second->addCell({field(QStringLiteral("Client"), parts.join(QStringLiteral("  ·  "))), 6});
+            second->addCell(
+                {field(QStringLiteral("Client"), parts.join(QStringLiteral("  ·  "))), 6});
             clientRows(second, p);
         }
-        second->addCell({field(QStringLiteral("Second Party Name"), textOf(p, QStringLiteral("name"))), 6});
-        second->addCell({field(QStringLiteral("Authorised Person"), textOf(p, QStringLiteral("authorised_person"))), 6});
-        second->addCell({field(QStringLiteral("Address"), textOf(p, QStringLiteral("address"))), 6});
-        second->addCell({field(QStringLiteral("ID Document"), textOf(p, QStringLiteral("id_document"))), 6});
-        for (QWidget *w : filesField(QStringLiteral("ID Document Files"), p.value(QStringLiteral("id_files"))))
+        second->addCell(
+            {field(QStringLiteral("Second Party Name"), textOf(p, QStringLiteral("name"))), 6});
+        second->addCell({field(QStringLiteral("Authorised Person"),
+                               textOf(p, QStringLiteral("authorised_person"))),
+                         6});
+        second->addCell(
+            {field(QStringLiteral("Address"), textOf(p, QStringLiteral("address"))), 6});
+        second->addCell(
+            {field(QStringLiteral("ID Document"), textOf(p, QStringLiteral("id_document"))), 6});
+        for (QWidget *w :
+             filesField(QStringLiteral("ID Document Files"), p.value(QStringLiteral("id_files"))))
             second->addCell({w, 6});
-        second->addCell({field(QStringLiteral("Verified Through"), textOf(p, QStringLiteral("verified_through"))), 6});
+        second->addCell({field(QStringLiteral("Verified Through"),
+                               textOf(p, QStringLiteral("verified_through"))),
+                         6});
     }
-    return detailColumn({new RecoverySubheading(QStringLiteral("First Party Info")), first,
-                   new RecoverySubheading(QStringLiteral("Second Party Info"), std::nullopt, 12), second});
+    return detailColumn(
+        {new RecoverySubheading(QStringLiteral("First Party Info")), first,
+         new RecoverySubheading(QStringLiteral("Second Party Info"), std::nullopt, 12), second});
 }
 
 QWidget *PhysicalShareSaleDetailScreen::agreementDetails()
 {
     const QJsonObject &d = m_deal;
     auto *grid = new RecoveryGrid;
-    grid->addCell({field(QStringLiteral("Contract Date"), date_utils::reportDate(d.value(QStringLiteral("contract_date")))), 3});
-    grid->addCell({field(QStringLiteral("Agreement Code"), textOf(d, QStringLiteral("agreement_code"))), 3});
-    grid->addCell({field(QStringLiteral("Second Party (As per contract)"), textOf(d, QStringLiteral("second_party"))), 6});
-    grid->addCell({field(QStringLiteral("Agreement / Mail Confirmation"), textOf(d, QStringLiteral("agreement_confirmation"))), 6});
+    grid->addCell({field(QStringLiteral("Contract Date"),
+                         date_utils::reportDate(d.value(QStringLiteral("contract_date")))),
+                   3});
+    grid->addCell(
+        {field(QStringLiteral("Agreement Code"), textOf(d, QStringLiteral("agreement_code"))), 3});
+    grid->addCell({field(QStringLiteral("Second Party (As per contract)"),
+                         textOf(d, QStringLiteral("second_party"))),
+                   6});
+    grid->addCell({field(QStringLiteral("Agreement / Mail Confirmation"),
+                         textOf(d, QStringLiteral("agreement_confirmation"))),
+                   6});
     if (!textOf(d, QStringLiteral("nominee_name")).isEmpty()) {
-        grid->addCell({field(QStringLiteral("Nominee Name (As per ID Proof)"), textOf(d, QStringLiteral("nominee_name"))), 6});
-        grid->addCell({fileField(QStringLiteral("Nominee ID Proof"), d.value(QStringLiteral("nominee_id_proof"))), 6});
+        grid->addCell({field(QStringLiteral("Nominee Name (As per ID Proof)"),
+                             textOf(d, QStringLiteral("nominee_name"))),
+                       6});
+        grid->addCell({fileField(QStringLiteral("Nominee ID Proof"),
+                                 d.value(QStringLiteral("nominee_id_proof"))),
+                       6});
     }
-    grid->addCell({fileField(QStringLiteral("Signed Agreement"), d.value(QStringLiteral("signed_agreement"))), 6});
-    grid->addCell({field(QStringLiteral("Agreement Signed"), textOf(d, QStringLiteral("agreement_signed"))), 6});
+    grid->addCell(
+        {fileField(QStringLiteral("Signed Agreement"), d.value(QStringLiteral("signed_agreement"))),
+         6});
+    grid->addCell(
+        {field(QStringLiteral("Agreement Signed"), textOf(d, QStringLiteral("agreement_signed"))),
+         6});
     const QJsonValue audit = d.value(QStringLiteral("audit_trail"));
     if (!audit.isUndefined() && !audit.isNull())
         grid->addCell({fileField(QStringLiteral("Audit Trail"), audit), 6});
-    grid->addCell({field(QStringLiteral("Demat Account With Brevanta Capital"), textOf(d, QStringLiteral("demat_with_brevanta"))), 6});
-    grid->addCell({field(QStringLiteral("Timeline (In Months)"), textOf(d, QStringLiteral("timeline"))), 6});
-    grid->addCell({field(QStringLiteral("Witness"), lines(d.value(QStringLiteral("witnesses")))), 6});
-    grid->addCell({field(QStringLiteral("Payment Terms"), textOf(d, QStringLiteral("payment_terms"))), 12});
+    grid->addCell({field(QStringLiteral("Demat Account With Brevanta Capital"),
+                         textOf(d, QStringLiteral("demat_with_brevanta"))),
+                   6});
+    grid->addCell(
+        {field(QStringLiteral("Timeline (In Months)"), textOf(d, QStringLiteral("timeline"))), 6});
+    grid->addCell(
+        {field(QStringLiteral("Witness"), lines(d.value(QStringLiteral("witnesses")))), 6});
+    grid->addCell(
+        {field(QStringLiteral("Payment Terms"), textOf(d, QStringLiteral("payment_terms"))), 12});
     return grid;
 }
 
@@ -483,18 +557,23 @@ QWidget *PhysicalShareSaleDetailScreen::nomineeDetails()
                                     const QJsonObject &p) {
         grid->addCell({new RecoverySubheading(title), 12});
         grid->addCell({field(nameLabel, textOf(p, QStringLiteral("name"))), 6});
-        grid->addCell({field(QStringLiteral("Relation"), textOf(p, QStringLiteral("relation"))), 6});
-        grid->addCell({field(QStringLiteral("Contact Number"), textOf(p, QStringLiteral("contact_number"))), 6});
+        grid->addCell(
+            {field(QStringLiteral("Relation"), textOf(p, QStringLiteral("relation"))), 6});
+        grid->addCell(
+            {field(QStringLiteral("Contact Number"), textOf(p, QStringLiteral("contact_number"))),
+             6});
         grid->addCell({field(QStringLiteral("Mail ID"), textOf(p, QStringLiteral("email"))), 6});
         grid->addCell({field(QStringLiteral("ID Type"), textOf(p, QStringLiteral("id_type"))), 6});
-        for (QWidget *w : filesField(QStringLiteral("ID Proof"), p.value(QStringLiteral("id_files"))))
+        for (QWidget *w :
+             filesField(QStringLiteral("ID Proof"), p.value(QStringLiteral("id_files"))))
             grid->addCell({w, 6});
     };
     QList<QJsonObject> nominees = json::objects(m_deal.value(QStringLiteral("nominees")));
     if (nominees.isEmpty())
         nominees.append(QJsonObject());
     for (int i = 0; i < nominees.size(); ++i)
-        block(nominees.size() > 1 ? QStringLiteral("Nominee %1").arg(i + 1) : QStringLiteral("Nominee"),
+        block(nominees.size() > 1 ? QStringLiteral("Nominee %1").arg(i + 1)
+                                  : QStringLiteral("Nominee"),
               QStringLiteral("Nominee Name"), nominees[i]);
     block(QStringLiteral("Contact Person"), QStringLiteral("Contact Person Name"),
           m_deal.value(QStringLiteral("contact_person")).toObject());
@@ -510,30 +589,53 @@ QWidget *PhysicalShareSaleDetailScreen::caseBrief(const DealView &v)
     auto *head = new RecoveryGrid;
     if (!textOf(d, QStringLiteral("ar_code")).isEmpty())
         head->addCell({field(QStringLiteral("AR Code"), textOf(d, QStringLiteral("ar_code"))), 3});
-    head->addCell({field(QStringLiteral("Old AR Code"), textOf(d, QStringLiteral("old_ar_code"))), 3});
-    head->addCell({field(QStringLiteral("Old Deal Code"), textOf(d, QStringLiteral("old_deal_code"))), 3});
+    head->addCell(
+        {field(QStringLiteral("Old AR Code"), textOf(d, QStringLiteral("old_ar_code"))), 3});
+    head->addCell(
+        {field(QStringLiteral("Old Deal Code"), textOf(d, QStringLiteral("old_deal_code"))), 3});
     if (cases.size() > 1) {
         head->addCell({field(QStringLiteral("Cases"), QString::number(cases.size())), 3});
         head->addCell({field(QStringLiteral("Total Case Value"), detailMoney(d, "case_value")), 3});
     }
     const auto caseCells = [this](const QJsonObject &c, bool dealMode) {
         auto *grid = new RecoveryGrid;
-        grid->addCell({field(QStringLiteral("Case Type"), textOf(c, dealMode ? QStringLiteral("case_type") : QStringLiteral("case_type_label"))), 6});
-        grid->addCell({field(QStringLiteral("Current Company Name"), textOf(c, dealMode ? QStringLiteral("company") : QStringLiteral("current_company_name"))), 6});
-        grid->addCell({field(QStringLiteral("First Holder Name"), textOf(c, QStringLiteral("first_holder_name"))), 4});
-        grid->addCell({field(QStringLiteral("Second Holder Name"), textOf(c, QStringLiteral("second_holder_name"))), 4});
-        grid->addCell({field(QStringLiteral("Third Holder Name"), textOf(c, QStringLiteral("third_holder_name"))), 4});
-        grid->addCell({field(QStringLiteral("Old Company Name"), textOf(c, QStringLiteral("old_company_name"))), 6});
-        grid->addCell({field(QStringLiteral("RTA Name"), textOf(c, QStringLiteral("rta_name"))), 6});
+        grid->addCell({field(QStringLiteral("Case Type"),
+                             textOf(c, dealMode ? QStringLiteral("case_type")
+                                                : QStringLiteral("case_type_label"))),
+                       6});
+        grid->addCell({field(QStringLiteral("Current Company Name"),
+                             textOf(c, dealMode ? QStringLiteral("company")
+                                                : QStringLiteral("current_company_name"))),
+                       6});
+        grid->addCell({field(QStringLiteral("First Holder Name"),
+                             textOf(c, QStringLiteral("first_holder_name"))),
+                       4});
+        grid->addCell({field(QStringLiteral("Second Holder Name"),
+                             textOf(c, QStringLiteral("second_holder_name"))),
+                       4});
+        grid->addCell({field(QStringLiteral("Third Holder Name"),
+                             textOf(c, QStringLiteral("third_holder_name"))),
+                       4});
+        grid->addCell({field(QStringLiteral("Old Company Name"),
+                             textOf(c, QStringLiteral("old_company_name"))),
+                       6});
+        grid->addCell(
+            {field(QStringLiteral("RTA Name"), textOf(c, QStringLiteral("rta_name"))), 6});
         if (!dealMode)
-            grid->addCell({field(QStringLiteral("Expenses To Be Borne By"), textOf(c, QStringLiteral("expenses_borne_by_label"))), 6});
-        grid->addCell({field(QStringLiteral("Registered Address With RTA"), textOf(c, QStringLiteral("registered_address_rta"))), 12});
-        grid->addCell({field(QStringLiteral("Quantity"), textOf(c, QStringLiteral("quantity"))), 3});
+            grid->addCell({field(QStringLiteral("Expenses To Be Borne By"),
+                                 textOf(c, QStringLiteral("expenses_borne_by_label"))),
+                           6});
+        grid->addCell({field(QStringLiteral("Registered Address With RTA"),
+                             textOf(c, QStringLiteral("registered_address_rta"))),
+                       12});
+        grid->addCell(
+            {field(QStringLiteral("Quantity"), textOf(c, QStringLiteral("quantity"))), 3});
         grid->addCell({field(QStringLiteral("Price"), detailMoney(c, "price")), 3});
         grid->addCell({field(QStringLiteral("Case Value"), detailMoney(c, "case_value")), 3});
         grid->addCell({field(QStringLiteral("Charges"), detailMoney(c, "charges")), 3});
         grid->addCell({field(QStringLiteral("Charges %"), detailPercent(c, "charges_percent")), 3});
-        grid->addCell({field(QStringLiteral("Charges Amount"), detailMoney(c, "charges_amount")), 3});
+        grid->addCell(
+            {field(QStringLiteral("Charges Amount"), detailMoney(c, "charges_amount")), 3});
         return grid;
     };
     QList<QWidget *> parts{head};
@@ -556,29 +658,42 @@ QWidget *PhysicalShareSaleDetailScreen::paymentDetails(const DealView &v)
     const bool focused = v.focusCase().has_value();
     auto *head = new RecoveryGrid;
     if (v.allCases().size() > 1)
-        head->addCell({field(QStringLiteral("How The Client Pays"), textOf(d, QStringLiteral("payment_mode_label"))), 6});
+        head->addCell({field(QStringLiteral("How The Client Pays"),
+                             textOf(d, QStringLiteral("payment_mode_label"))),
+                       6});
     if (!(perCase && focused))
         head->addCell({field(QStringLiteral("Charges"), detailMoney(d, "charges")), 3});
     const QString commission = textOf(d, QStringLiteral("ba_commission_percent"));
     if (!commission.isEmpty())
-        head->addCell({field(QStringLiteral("BA Commission"), commission + QStringLiteral("% of Charges")), 3});
+        head->addCell(
+            {field(QStringLiteral("BA Commission"), commission + QStringLiteral("% of Charges")),
+             3});
     head->addCell({field(QStringLiteral("Due To Associate"), detailMoney(d, "due_to_ba")), 3});
     if (perCase && !focused) {
-        head->addCell({field(QStringLiteral("GST Amount (all cases)"), detailMoney(d, "gst_amount")), 3});
-        head->addCell({field(QStringLiteral("Total Payment (all cases)"), detailMoney(d, "total_payment")), 3});
+        head->addCell(
+            {field(QStringLiteral("GST Amount (all cases)"), detailMoney(d, "gst_amount")), 3});
+        head->addCell(
+            {field(QStringLiteral("Total Payment (all cases)"), detailMoney(d, "total_payment")),
+             3});
     }
     const auto paymentCells = [this](RecoveryGrid *grid, const QJsonObject &o) {
         grid->addCell({field(QStringLiteral("GST %"), detailPercent(o, "gst_percent")), 3});
         grid->addCell({field(QStringLiteral("GST Amount"), detailMoney(o, "gst_amount")), 3});
-        grid->addCell({field(QStringLiteral("Total Payment (As on date of contract)"), detailMoney(o, "total_payment")), 6});
-        grid->addCell({field(QStringLiteral("Agreement Amount (As per signed contract)"), detailMoney(o, "agreement_amount")), 6});
+        grid->addCell({field(QStringLiteral("Total Payment (As on date of contract)"),
+                             detailMoney(o, "total_payment")),
+                       6});
+        grid->addCell({field(QStringLiteral("Agreement Amount (As per signed contract)"),
+                             detailMoney(o, "agreement_amount")),
+                       6});
         grid->addCell({field(QStringLiteral("KYC Amount"), detailMoney(o, "kyc_amount")), 3});
         grid->addCell({field(QStringLiteral("EL/LOC"), detailMoney(o, "el_loc_amount")), 3});
-        grid->addCell({field(QStringLiteral("IEPF Approval"), detailMoney(o, "iepf_approval_amount")), 3});
+        grid->addCell(
+            {field(QStringLiteral("IEPF Approval"), detailMoney(o, "iepf_approval_amount")), 3});
         QStringList others;
         for (const QJsonValue &p : o.value(QStringLiteral("other_payments")).toArray())
             others.append(valueText(p));
-        grid->addCell({field(QStringLiteral("Other Payment"), others.join(QStringLiteral(", "))), 3});
+        grid->addCell(
+            {field(QStringLiteral("Other Payment"), others.join(QStringLiteral(", "))), 3});
         grid->addCell({field(QStringLiteral("Final Payment"), detailMoney(o, "final_payment")), 3});
     };
     QList<QWidget *> parts{head};
@@ -605,9 +720,10 @@ QWidget *PhysicalShareSaleDetailScreen::paymentDetails(const DealView &v)
 
 QWidget *PhysicalShareSaleDetailScreen::noDocuments(const QJsonObject &group, int shown)
 {
-    QList<QWidget *> parts{detailLabel(shown <= 1 ? QStringLiteral("No documents have been attached to this deal yet.")
-                                            : QStringLiteral("No documents have been attached to this Deal Code yet."),
-                                 "emptyMessage", nullptr)};
+    QList<QWidget *> parts{detailLabel(
+        shown <= 1 ? QStringLiteral("No documents have been attached to this deal yet.")
+                   : QStringLiteral("No documents have been attached to this Deal Code yet."),
+        "emptyMessage", nullptr)};
     if (attachShown() && !group.isEmpty()) {
         auto *button = new QPushButton(icons::icon(QStringLiteral("attach_file")),
                                        QStringLiteral("Attach Documents"));
@@ -639,19 +755,31 @@ QWidget *PhysicalShareSaleDetailScreen::personCard(const QJsonObject &p)
         title.append(textOf(p, QStringLiteral("name")));
     layout->addWidget(detailLabel(title.join(QStringLiteral("  ·  ")), "sectionTitle", card));
     auto *grid = new RecoveryGrid(QList<RecoveryCell>(), card);
-    grid->addCell({field(QStringLiteral("Alive / Deceased"), textOf(p, QStringLiteral("life_status"))), 4});
+    grid->addCell(
+        {field(QStringLiteral("Alive / Deceased"), textOf(p, QStringLiteral("life_status"))), 4});
     if (p.value(QStringLiteral("death_certificate_file")).isObject())
-        grid->addCell({fileField(QStringLiteral("Death Certificate"), p.value(QStringLiteral("death_certificate_file"))), 4});
-    grid->addCell({field(QStringLiteral("Citizenship"), textOf(p, QStringLiteral("citizenship"))), 4});
+        grid->addCell({fileField(QStringLiteral("Death Certificate"),
+                                 p.value(QStringLiteral("death_certificate_file"))),
+                       4});
+    grid->addCell(
+        {field(QStringLiteral("Citizenship"), textOf(p, QStringLiteral("citizenship"))), 4});
     const QString holding = textOf(p, QStringLiteral("holding_percent"));
-    grid->addCell({field(QStringLiteral("Holding %"), holding.isEmpty() ? QString() : holding + QLatin1Char('%')), 4});
+    grid->addCell({field(QStringLiteral("Holding %"),
+                         holding.isEmpty() ? QString() : holding + QLatin1Char('%')),
+                   4});
     const auto withKind = [&p](const QString &label, const char *key) {
         const QString kind = textOf(p, QLatin1String(key));
         return kind.isEmpty() ? label : label + QStringLiteral(" (") + kind + QLatin1Char(')');
     };
-    grid->addCell({fileField(withKind(QStringLiteral("Address Proof"), "address_proof"), p.value(QStringLiteral("address_proof_file"))), 4});
-    grid->addCell({fileField(withKind(QStringLiteral("Document"), "document_type"), p.value(QStringLiteral("document_file"))), 4});
-    grid->addCell({fileField(withKind(QStringLiteral("Bank Proof"), "bank_proof"), p.value(QStringLiteral("bank_proof_file"))), 4});
+    grid->addCell({fileField(withKind(QStringLiteral("Address Proof"), "address_proof"),
+                             p.value(QStringLiteral("address_proof_file"))),
+                   4});
+    grid->addCell({fileField(withKind(QStringLiteral("Document"), "document_type"),
+                             p.value(QStringLiteral("document_file"))),
+                   4});
+    grid->addCell({fileField(withKind(QStringLiteral("Bank Proof"), "bank_proof"),
+                             p.value(QStringLiteral("bank_proof_file"))),
+                   4});
     layout->addWidget(grid);
     return card;
 }
@@ -664,7 +792,9 @@ QWidget *PhysicalShareSaleDetailScreen::documentList(const QJsonObject &document
     const QString by = detailPerson(documents, "updated_by");
     if (!by.isEmpty())
         updated.append(QStringLiteral("by ") + by);
-    updated.append(QStringLiteral("on ") + date_utils::formatIst(documents.value(QStringLiteral("updated_at")), kDetailStamp));
+    updated.append(
+        QStringLiteral("on ") +
+        date_utils::formatIst(documents.value(QStringLiteral("updated_at")), kDetailStamp));
     auto *header = new QWidget;
     auto *headerRow = recovery_look::rowLayout(header, 8);
     headerRow->addWidget(detailLabel(updated.join(QLatin1Char(' ')), "fieldHint", header), 1);
@@ -710,14 +840,16 @@ QWidget *PhysicalShareSaleDetailScreen::documentList(const QJsonObject &document
             QStringList types;
             for (const QJsonValue &t : documents.value(QStringLiteral("case_types")).toArray())
                 types.append(valueText(t));
-            grid->addCell({field(QStringLiteral("Case Type"), types.join(QStringLiteral(", "))), 12});
+            grid->addCell(
+                {field(QStringLiteral("Case Type"), types.join(QStringLiteral(", "))), 12});
         }
         for (const QJsonObject &doc : bySection.value(section)) {
             const QString label = valueText(doc.value(QStringLiteral("label")));
             const QString preparer = detailPerson(doc, "prepared_by");
             if (!doc.value(QStringLiteral("file")).isObject() && !preparer.isEmpty()) {
                 grid->addCell({new RecoveryInfo(label, QString(), {},
-                                                QStringLiteral("To be prepared by ") + preparer), 6});
+                                                QStringLiteral("To be prepared by ") + preparer),
+                               6});
             } else if (doc.value(QStringLiteral("files")).isArray()) {
                 // A list of files takes one cell per file.
                 for (QWidget *w : filesField(label, doc.value(QStringLiteral("files"))))
@@ -784,13 +916,15 @@ QWidget *PhysicalShareSaleDetailScreen::historySection()
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("approvalHistory"));
     auto *layout = recovery_look::columnLayout(w, 12);
-    for (const QJsonObject &entry : json::objects(m_deal.value(QStringLiteral("approval_history")))) {
+    for (const QJsonObject &entry :
+         json::objects(m_deal.value(QStringLiteral("approval_history")))) {
         const QString action = valueText(entry.value(QStringLiteral("action")));
         const QString icon = action == QLatin1String("APPROVED")   ? QStringLiteral("verified")
                              : action == QLatin1String("REJECTED") ? QStringLiteral("cancel")
                                                                    : QStringLiteral("send");
         auto *row = new QHBoxLayout;
-        row->addWidget(recovery_look::iconLabel(icon, recovery_table_widgets::recoveryStatusColors(action).text, 20, w),
+        row->addWidget(recovery_look::iconLabel(
+                           icon, recovery_table_widgets::recoveryStatusColors(action).text, 20, w),
                        0, Qt::AlignTop);
         auto *text = new QVBoxLayout;
         QLabel *first = detailLabel(recovery_deal_view::historyFirstLine(entry), "sectionTitle", w);
@@ -808,8 +942,9 @@ QWidget *PhysicalShareSaleDetailScreen::historySection()
 QWidget *PhysicalShareSaleDetailScreen::decisionBar(const DealView &v)
 {
     auto *bar = recovery_look::part("decisionBar", nullptr);
-    bar->setStyleSheet(QStringLiteral("#decisionBar { background-color: white; border-top: 1px solid %1; }")
-                           .arg(recovery_look::color(recovery_look::quietBorder).name()));
+    bar->setStyleSheet(
+        QStringLiteral("#decisionBar { background-color: white; border-top: 1px solid %1; }")
+            .arg(recovery_look::color(recovery_look::quietBorder).name()));
     auto *row = recovery_look::rowLayout(bar, 12);
     row->setContentsMargins(16, 12, 16, 12);
     auto *reject = new QPushButton(icons::icon(QStringLiteral("close")), v.buttonLabel(false), bar);
@@ -818,16 +953,23 @@ QWidget *PhysicalShareSaleDetailScreen::decisionBar(const DealView &v)
     reject->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: white; "
                                          "border: 1px solid %1; border-radius: 8px; }")
                               .arg(recovery_look::color(recovery_look::errorRed).name()));
-    auto *approve = new QPushButton(icons::icon(m_deciding ? QStringLiteral("hourglass_empty") : QStringLiteral("check")),
-                                    v.buttonLabel(true), bar);
+    auto *approve = new QPushButton(
+        icons::icon(m_deciding ? QStringLiteral("hourglass_empty") : QStringLiteral("check")),
+        v.buttonLabel(true), bar);
     approve->setObjectName(QStringLiteral("approveButton"));
     for (QPushButton *b : {reject, approve}) {
         b->setMinimumHeight(48);
         b->setEnabled(!m_deciding);
     }
     QPointer<PhysicalShareSaleDetailScreen> self(this);
-    connect(reject, &QPushButton::clicked, this, [self] { if (self) detach(self->decide(false)); });
-    connect(approve, &QPushButton::clicked, this, [self] { if (self) detach(self->decide(true)); });
+    connect(reject, &QPushButton::clicked, this, [self] {
+        if (self)
+            detach(self->decide(false));
+    });
+    connect(approve, &QPushButton::clicked, this, [self] {
+        if (self)
+            detach(self->decide(true));
+    });
     row->addWidget(reject, 1);
     row->addWidget(approve, 2);
     return bar;
@@ -846,6 +988,44 @@ QCoro::Task<std::optional<QString>> PhysicalShareSaleDetailScreen::askNote(bool 
     co_return note;
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> sendDecision(qint64 id, std::optional<qint64> caseId, bool documents,
+                                        bool approve, QString remarks)
+{
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        if (documents && approve)
+            answer = co_await PhysicalShareSaleService::approveDocuments(id, remarks);
+        else if (documents)
+            answer = co_await PhysicalShareSaleService::rejectDocuments(id, remarks);
+        else if (approve)
+            answer = co_await PhysicalShareSaleService::approve(id, caseId, remarks);
+        else
+            answer = co_await PhysicalShareSaleService::reject(id, remarks, caseId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return recovery_send::outcomeOf(failure, recoveryFailureText(failure));
+    co_return send::Outcome::done(answer);
+}
+
+// After a decision timed out: the deal read again differs from the one shown when it was
+// decided (its status and history move with a decision).
+QCoro::Task<send::CheckResult> reloadDecidedDeal(qint64 dealId, std::optional<qint64> attachmentId,
+                                                 std::optional<qint64> caseId, QJsonObject shown)
+{
+    const QJsonObject now =
+        co_await PhysicalShareSaleService::fetchDeal(dealId, attachmentId, caseId);
+    if (now != shown)
+        co_return send::CheckResult::found(now);
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
 QCoro::Task<> PhysicalShareSaleDetailScreen::decide(bool approve)
 {
     if (m_deciding || m_loading || m_error)
@@ -861,30 +1041,38 @@ QCoro::Task<> PhysicalShareSaleDetailScreen::decide(bool approve)
     const std::optional<QString> note = co_await askNote(approve);
     if (!note || !self || !m_live->isLive())
         co_return;
-    m_deciding = true;
-    rebuild();
-    try {
-        QJsonObject answer;
-        if (plan.documents && approve)
-            answer = co_await PhysicalShareSaleService::approveDocuments(plan.id, *note);
-        else if (plan.documents)
-            answer = co_await PhysicalShareSaleService::rejectDocuments(plan.id, *note);
-        else if (approve)
-            answer = co_await PhysicalShareSaleService::approve(plan.id, plan.caseId, *note);
-        else
-            answer = co_await PhysicalShareSaleService::reject(plan.id, *note, plan.caseId);
-        if (!self || !m_live->isLive())
-            co_return;
-        app_messages::showSuccessMessage(recovery_deal_view::decisionMessage(answer, approve, documents));
+    const qint64 id = plan.id;
+    const std::optional<qint64> caseId = plan.caseId;
+    const bool onDocuments = plan.documents;
+    const QString remarks = *note;
+    send::SendStep step = [id, caseId, onDocuments, approve, remarks](QString) {
+        return sendDecision(id, caseId, onDocuments, approve, remarks);
+    };
+    const QJsonObject shown = m_deal;
+    const qint64 dealId = m_dealId;
+    const std::optional<qint64> attachmentId = m_attachmentId;
+    const std::optional<qint64> shownCase = m_caseId;
+    send::CheckStep check = [dealId, attachmentId, shownCase, shown] {
+        return reloadDecidedDeal(dealId, attachmentId, shownCase, shown);
+    };
+    const QJsonObject body{{QStringLiteral("id"), double(id)},
+                           {QStringLiteral("approve"), approve},
+                           {QStringLiteral("documents"), onDocuments},
+                           {QStringLiteral("remarks"), remarks}};
+    const QByteArray fingerprint = send::fingerprint(body);
+    // A named task: the copies of step and check never stand inside the co_await.
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await sending;
+    if (!self || !m_live->isLive())
+        co_return;
+    if (outcome.ok()) {
+        app_messages::showSuccessMessage(
+            recovery_deal_view::decisionMessage(outcome.reply, approve, documents));
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);
         co_return;
-    } catch (...) {
-        const QString message = recoveryFailureText(std::current_exception());
-        if (!self || !m_live->isLive())
-            co_return;
-        m_deciding = false;
-        app_messages::showErrorMessage(message);
     }
+    if (outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
     co_await load();
 }

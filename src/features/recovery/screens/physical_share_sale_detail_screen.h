@@ -11,6 +11,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
+
 class LiveState;
 class QVBoxLayout;
 
@@ -69,7 +73,8 @@ private:
     std::optional<qint64> m_attachmentId;
     QJsonObject m_deal;
     bool m_loading = true;
-    bool m_deciding = false;
+    bool m_deciding = false; // the send guard's lock, mirrored for the page's drawing
+    send::SendGuard *m_send = nullptr;
     bool m_canAttach = false;
     std::optional<QString> m_error;
     QString m_title;

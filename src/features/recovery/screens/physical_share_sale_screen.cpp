@@ -1,8 +1,9 @@
-#include "core/utils/date_utils.h"
 #include "features/recovery/screens/physical_share_sale_screen.h"
+#include "core/utils/date_utils.h"
 
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/utils/media_auth.h"
@@ -10,8 +11,11 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "features/recovery/models/recovery_approval_rules.h"
+#include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_client_picker.h"
+#include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -22,7 +26,6 @@
 #include "features/sheet_kit/widgets/recovery_rejection_note.h"
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
-#include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
@@ -43,17 +46,12 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
 
-using recovery_sheet_dialogs::kGenericFailure;
 using recovery_sheet_dialogs::kFillHighlighted;
-
-
-
-
+using recovery_sheet_dialogs::kGenericFailure;
 
 RecoveryPickedFile fromPicked(const platform::PickedFile &file)
 {
@@ -83,8 +81,8 @@ QString checkText(const QString &raw, bool integer, bool phone, bool email)
         return QStringLiteral("Must be at least 1");
     if (phone) {
         static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9 -]{6,20}$"));
-        const auto digits = std::count_if(text.cbegin(), text.cend(),
-                                          [](QChar c) { return c.isDigit(); });
+        const auto digits =
+            std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
         if (!pattern.match(text).hasMatch() || digits < 6)
             return QStringLiteral("Enter a valid contact number");
     }
@@ -94,6 +92,77 @@ QString checkText(const QString &raw, bool integer, bool phone, bool email)
             return QStringLiteral("Enter a valid mail ID");
     }
     return {};
+}
+
+// The desk's refusal as the server wrote it; anything else in general words.
+QString saleFailureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PhysicalShareSaleException &e) {
+        return e.message();
+    } catch (...) {
+        return kGenericFailure;
+    }
+}
+
+// Saves the sheet: a new one (with the guard's key) or the fill-in of a stored deal.
+QCoro::Task<send::Outcome> saveAgreementSheet(RecoverySheetFields fields, RecoverySheetFiles files,
+                                              std::optional<qint64> dealId, QString key)
+{
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        if (dealId)
+            answer = co_await PhysicalShareSaleService::fillIn(*dealId, fields, files);
+        else
+            answer = co_await PhysicalShareSaleService::create(fields, files, key);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return recovery_send::outcomeOf(failure, saleFailureText(failure));
+    co_return send::Outcome::done(answer);
+}
+
+// After a create that timed out: the new deal is the one of this client (and contract date)
+// still waiting for its case details.
+QCoro::Task<send::CheckResult> findCreatedAgreement(QString clientCode, QString contractDate)
+{
+    const std::optional<QDate> anyDay;
+    const QString anyStatus;
+    QList<QJsonObject> rows;
+    std::exception_ptr failure;
+    try {
+        rows = co_await PhysicalShareSaleService::fetchReport(anyDay, anyStatus, anyDay);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    send::CheckResult result = send::CheckResult::notFound();
+    if (failure)
+        result = send::CheckResult::unknown(saleFailureText(failure));
+    for (const QJsonObject &row : std::as_const(rows)) {
+        if (json::text(row.value(QStringLiteral("status"))) != QLatin1String("AWAITING_CASE"))
+            continue;
+        if (clientCode.isEmpty() ||
+            json::text(row.value(QStringLiteral("client_code"))) != clientCode)
+            continue;
+        const QString date = json::text(row.value(QStringLiteral("contract_date")));
+        if (!contractDate.isEmpty() && !date.startsWith(contractDate))
+            continue;
+        result = send::CheckResult::found(row);
+        break;
+    }
+    co_return result;
+}
+
+// After a fill-in that timed out: the stored sheet read again; saved when it changed.
+QCoro::Task<send::CheckResult> reloadFilledSheet(qint64 dealId, QJsonObject before)
+{
+    const QJsonObject now = co_await PhysicalShareSaleService::fetchSheet(dealId);
+    if (now != before)
+        co_return send::CheckResult::found(now);
+    co_return send::CheckResult::notFound();
 }
 
 struct TextArgs
@@ -125,32 +194,29 @@ PhysicalShareSaleScreen::PhysicalShareSaleScreen(std::optional<qint64> dealId, Q
 {
     setObjectName(QStringLiteral("physicalShareSaleScreen"));
     m_live = new LiveState(this, this);
-    m_idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_send = new send::SendGuard(this, {QStringLiteral("the agreement"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setSaving(busy); });
+    m_leave = new LeaveGuard(this);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
-    m_root->addWidget(recovery_form_widgets::recoveryAppBar(QStringLiteral("Recovery of Shares Sale"),
-                                                            {}, this));
-    Navigator::setBackHandler(this, [this] {
-        if (m_leaving)
-            return false;
-        requestClose();
-        return true;
-    });
+    m_root->addWidget(
+        recovery_form_widgets::recoveryAppBar(QStringLiteral("Recovery of Shares Sale"), {}, this));
+    // Back waits while a save runs; otherwise the leave guard asks when the sheet holds changes.
+    Navigator::setBackHandler(this, [this] { return m_send->isBusy(); });
     rebuild();
     QTimer::singleShot(0, this, [this] { load(); });
 }
 
-
 QString PhysicalShareSaleScreen::failureText(std::exception_ptr error) const
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PhysicalShareSaleException &e) {
-        return e.message();
-    } catch (...) {
-        return kGenericFailure;
-    }
+    return saleFailureText(error);
+}
+
+bool PhysicalShareSaleScreen::isSaving() const
+{
+    return m_send->isBusy();
 }
 
 bool PhysicalShareSaleScreen::isDirty() const
@@ -163,18 +229,27 @@ bool PhysicalShareSaleScreen::isDirty() const
 void PhysicalShareSaleScreen::markClean()
 {
     m_clean = m_form.snapshot();
+    m_leave->markClean();
+}
+
+// The leave guard holds what the sheet's snapshot says: changed since loaded, found or saved.
+void PhysicalShareSaleScreen::syncLeave()
+{
+    if (isDirty())
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
 }
 
 QCoro::Task<bool> PhysicalShareSaleScreen::confirmDiscard()
 {
-    if (!isDirty())
-        co_return true;
-    co_return co_await recovery_form_widgets::confirmRecoveryDiscard(this);
+    syncLeave();
+    co_return co_await m_leave->confirm();
 }
 
 void PhysicalShareSaleScreen::leave(const QVariant &result)
 {
-    m_leaving = true;
+    m_leave->markClean();
     if (Navigator *nav = Navigator::of(this))
         nav->closeRoute(this, result);
 }
@@ -263,6 +338,7 @@ QCoro::Task<> PhysicalShareSaleScreen::find()
 void PhysicalShareSaleScreen::show(const QJsonObject &sheet)
 {
     m_form.show(sheet);
+    m_send->reset(); // another record
     markClean();
     rebuild();
 }
@@ -272,7 +348,7 @@ void PhysicalShareSaleScreen::resetToNew()
     m_form.clear();
     m_form.code.clear();
     m_findError.reset();
-    m_idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_send->reset();
     markClean();
     rebuild();
 }
@@ -288,14 +364,12 @@ QCoro::Task<> PhysicalShareSaleScreen::newSheet()
     resetToNew();
 }
 
-QCoro::Task<> PhysicalShareSaleScreen::requestClose()
+void PhysicalShareSaleScreen::requestClose()
 {
-    QPointer<PhysicalShareSaleScreen> self(this);
-    if (m_saving || m_leaving)
-        co_return;
-    const bool go = co_await confirmDiscard();
-    if (go && self)
-        leave({});
+    if (m_send->isBusy())
+        return;
+    syncLeave();
+    m_leave->leave();
 }
 
 // ---- the agreement upload
@@ -323,7 +397,8 @@ QCoro::Task<> PhysicalShareSaleScreen::scanAgreement()
     m_form.scanFailed = false;
     rebuild();
     try {
-        const QJsonObject answer = co_await PhysicalShareSaleService::scanAgreement(*m_form.agreementFile);
+        const QJsonObject answer =
+            co_await PhysicalShareSaleService::scanAgreement(*m_form.agreementFile);
         if (!self || !m_live->isLive())
             co_return;
         m_form.scanning = false;
@@ -344,7 +419,7 @@ QCoro::Task<> PhysicalShareSaleScreen::scanAgreement()
 QCoro::Task<> PhysicalShareSaleScreen::submit()
 {
     QPointer<PhysicalShareSaleScreen> self(this);
-    if (m_saving || m_form.viewOnly())
+    if (m_send->isBusy() || m_form.viewOnly())
         co_return;
     if (!m_ui->sheetRoot || !RecoveryField::validateAll(m_ui->sheetRoot)) {
         app_messages::showErrorMessage(kFillHighlighted);
@@ -369,7 +444,8 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
     }
 
     // Saving over a deal that is with its approvers or approved asks first.
-    const QString status = json::text(m_form.sheet.value_or(QJsonObject()).value(QStringLiteral("status")));
+    const QString status =
+        json::text(m_form.sheet.value_or(QJsonObject()).value(QStringLiteral("status")));
     if (m_form.mode() == AgreementSheet::Mode::Filling &&
         (status == QLatin1String("PENDING") || status == QLatin1String("APPROVED"))) {
         QString label = json::text(m_form.sheet->value(QStringLiteral("status_label"))).trimmed();
@@ -377,12 +453,17 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
             label = status;
         auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
         dialog->setObjectName(QStringLiteral("confirmSaveDecided"));
-        const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Save changes to this deal?"));
+        const auto frame =
+            recovery_dialogs::buildFrame(dialog, QStringLiteral("Save changes to this deal?"));
         frame.content->addWidget(recovery_sheet_dialogs::plainLabel(
-            QStringLiteral("This deal is %1. What you add here is saved on it as it stands.").arg(label),
+            QStringLiteral("This deal is %1. What you add here is saved on it as it stands.")
+                .arg(label),
             dialog));
-        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
-        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmSave"), QStringLiteral("Save changes"), QDialog::Accepted));
+        frame.actions->addWidget(recovery_sheet_dialogs::button(
+            dialog, QStringLiteral("confirmCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
+        frame.actions->addWidget(
+            recovery_sheet_dialogs::button(dialog, QStringLiteral("confirmSave"),
+                                           QStringLiteral("Save changes"), QDialog::Accepted));
         const int code = co_await recovery_sheet_dialogs::run(dialog);
         if (code != QDialog::Accepted || !self || !m_live->isLive())
             co_return;
@@ -416,47 +497,73 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         }
     }
 
-    setSaving(true);
     const RecoverySheetFields fields = m_form.payload(pick);
     const RecoverySheetFiles files = m_form.files();
-    QJsonObject answer;
-    std::exception_ptr failure;
     const bool creating = !m_form.sheet.has_value();
-    try {
-        if (creating)
-            answer = co_await PhysicalShareSaleService::create(fields, files, m_idempotencyKey);
-        else
-            answer = co_await PhysicalShareSaleService::fillIn(m_form.dealId().value_or(0), fields, files);
-    } catch (...) {
-        failure = std::current_exception();
+    const std::optional<qint64> dealId =
+        creating ? std::nullopt : std::optional<qint64>(m_form.dealId().value_or(0));
+    send::SendStep step = [fields, files, dealId](QString key) {
+        return saveAgreementSheet(fields, files, dealId, key);
+    };
+    send::CheckStep check;
+    if (creating) {
+        const QString clientCode = json::text(
+            m_form.client.client.value_or(QJsonObject()).value(QStringLiteral("client_code")));
+        QString contractDate;
+        for (const auto &field : fields) {
+            if (field.first == QLatin1String("contract_date"))
+                contractDate = field.second;
+        }
+        check = [clientCode, contractDate] {
+            return findCreatedAgreement(clientCode, contractDate);
+        };
+    } else {
+        const qint64 id = dealId.value_or(0);
+        const QJsonObject before = m_form.sheet.value_or(QJsonObject());
+        check = [id, before] { return reloadFilledSheet(id, before); };
     }
+    const QByteArray fingerprint = recovery_send::sheetFingerprint(fields, files);
+    // A named task: the copies of step and check never stand inside the co_await.
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await sending;
     if (!self || !m_live->isLive())
         co_return;
-    if (failure) {
-        setSaving(false);
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
         auto *dialog = new QDialog(this);
         dialog->setObjectName(QStringLiteral("couldNotSave"));
         const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Could not save"));
         auto *scroll = new QScrollArea(dialog);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(recovery_sheet_dialogs::plainLabel(failureText(failure), scroll, QStringLiteral("couldNotSaveText")));
+        scroll->setWidget(recovery_sheet_dialogs::plainLabel(outcome.message, scroll,
+                                                             QStringLiteral("couldNotSaveText")));
         frame.content->addWidget(scroll);
-        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
+        frame.actions->addWidget(recovery_sheet_dialogs::button(
+            dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
         co_await recovery_sheet_dialogs::run(dialog);
         co_return;
     }
+    // Not confirmed: the guard has said so; the sheet stays as typed.
+    if (!outcome.ok())
+        co_return;
+    const QJsonObject answer = outcome.reply;
+    markClean();
 
     if (creating) {
         const QString code = json::text(answer.value(QStringLiteral("agreement_code")));
         auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
         dialog->setObjectName(QStringLiteral("agreementSaved"));
         auto *icon = new QLabel(dialog);
-        recovery_look::setIcon(icon, QStringLiteral("check_circle"), recovery_look::color(recovery_look::sentGreen), 40);
-        const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Agreement code generated"), icon);
+        recovery_look::setIcon(icon, QStringLiteral("check_circle"),
+                               recovery_look::color(recovery_look::sentGreen), 40);
+        const auto frame =
+            recovery_dialogs::buildFrame(dialog, QStringLiteral("Agreement code generated"), icon);
         auto *row = new QHBoxLayout;
-        row->addWidget(recovery_sheet_dialogs::plainLabel(QStringLiteral("Agreement Code"), dialog));
-        QLabel *codeLabel = recovery_sheet_dialogs::plainLabel(code, dialog, QStringLiteral("savedCode"));
+        row->addWidget(
+            recovery_sheet_dialogs::plainLabel(QStringLiteral("Agreement Code"), dialog));
+        QLabel *codeLabel =
+            recovery_sheet_dialogs::plainLabel(code, dialog, QStringLiteral("savedCode"));
         codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont bold = codeLabel->font();
         bold.setBold(true);
@@ -470,20 +577,21 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
                          [code] { QApplication::clipboard()->setText(code); });
         row->addWidget(copy);
         frame.content->addLayout(row);
-        QLabel *note = recovery_sheet_dialogs::plainLabel(QStringLiteral("Fill its Case and Payment Details next, by this "
-                                                 "Agreement Code. It goes for approval once they "
-                                                 "are saved."),
-                                  dialog);
+        QLabel *note = recovery_sheet_dialogs::plainLabel(
+            QStringLiteral("Fill its Case and Payment Details next, by this "
+                           "Agreement Code. It goes for approval once they "
+                           "are saved."),
+            dialog);
         note->setAlignment(Qt::AlignCenter);
         frame.content->addWidget(note);
-        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("agreementSavedOk"), QStringLiteral("OK"), QDialog::Accepted));
+        frame.actions->addWidget(recovery_sheet_dialogs::button(
+            dialog, QStringLiteral("agreementSavedOk"), QStringLiteral("OK"), QDialog::Accepted));
         co_await recovery_sheet_dialogs::run(dialog);
         if (self)
             leave(true);
         co_return;
     }
 
-    setSaving(false);
     if (answer.value(QStringLiteral("sent_for_approval")).toBool(false)) {
         QString what = recovery_approval_widgets::recoveryDealCodes(answer);
         if (what.isEmpty())
@@ -554,7 +662,8 @@ void PhysicalShareSaleScreen::setSaving(bool saving)
         if (!button)
             continue;
         button->setBusy(saving);
-        button->setOnPressed(saving || m_form.viewOnly() ? std::function<void()>() : [this] { submit(); });
+        button->setOnPressed(saving || m_form.viewOnly() ? std::function<void()>()
+                                                         : [this] { submit(); });
     }
     for (const char *name : {"panelCancel", "newDeal", "agreementSearch", "agreementCodeSearch"}) {
         if (QWidget *w = m_ui->layout->findChild<QWidget *>(QLatin1String(name)))
@@ -575,7 +684,8 @@ void PhysicalShareSaleScreen::rebuild()
     if (m_loading) {
         m_body = new AppLoader(40, QColor(), this);
     } else if (m_loadError) {
-        m_body = recovery_form_widgets::recoveryLoadError(*m_loadError, [this] { load(); }, this);
+        m_body = recovery_form_widgets::recoveryLoadError(
+            *m_loadError, [this] { load(); }, this);
     } else {
         m_body = buildSheet();
     }
@@ -591,8 +701,10 @@ void PhysicalShareSaleScreen::rebuild()
 
 QWidget *PhysicalShareSaleScreen::buildSheet()
 {
-    const QString title = m_form.sheet ? QStringLiteral("Deal ") + json::text(m_form.sheet->value(QStringLiteral("agreement_code")))
-                                       : QStringLiteral("New deal sheet");
+    const QString title =
+        m_form.sheet ? QStringLiteral("Deal ") +
+                           json::text(m_form.sheet->value(QStringLiteral("agreement_code")))
+                     : QStringLiteral("New deal sheet");
     auto *header = new RecoverySheetHeader(
         QStringLiteral("Recovery of Shares"), QStringLiteral("Recovery of Shares Sale"), title,
         QStringLiteral("A client's physical share certificates: the parties and the agreement. "
@@ -610,23 +722,26 @@ QWidget *PhysicalShareSaleScreen::buildSheet()
                            (m_form.agreementFile && !m_form.scanning && !m_form.scanFailed);
     auto *s1 = new RecoverySheetSection(
         1, QStringLiteral("Open or Start a Deal"),
-        QStringLiteral("Search a deal already submitted by its Agreement Code, to see it -- or upload "
-                       "the signed agreement, which is read to fill a new sheet below. Both optional. "
-                       "Then say whether the agreement was signed online or offline."),
+        QStringLiteral(
+            "Search a deal already submitted by its Agreement Code, to see it -- or upload "
+            "the signed agreement, which is read to fill a new sheet below. Both optional. "
+            "Then say whether the agreement was signed online or offline."),
         sectionOpen(), firstDone, actions);
-    auto *s2 = new RecoverySheetSection(2, QStringLiteral("Client Info"),
-                                        QStringLiteral("The two parties to the deal, and who looks after it."),
-                                        sectionClient(), m_form.clientReady());
-    auto *s3 = new RecoverySheetSection(3, QStringLiteral("Agreement Details"),
-                                        QStringLiteral("The contract, its terms and the signed papers."),
-                                        sectionAgreement(), m_form.agreementReady());
+    auto *s2 = new RecoverySheetSection(
+        2, QStringLiteral("Client Info"),
+        QStringLiteral("The two parties to the deal, and who looks after it."), sectionClient(),
+        m_form.clientReady());
+    auto *s3 =
+        new RecoverySheetSection(3, QStringLiteral("Agreement Details"),
+                                 QStringLiteral("The contract, its terms and the signed papers."),
+                                 sectionAgreement(), m_form.agreementReady());
     auto *s4 = new RecoverySheetSection(
         4, QStringLiteral("Nominee & Contact Person Details"),
         QStringLiteral("Who the deal names as nominees, and who to reach about it. Optional."),
         sectionPersons(), m_form.personsFilled());
-    auto *s5 = new RecoverySheetSection(5, QStringLiteral("Remarks"),
-                                        QStringLiteral("Anything the approver should know. Optional."),
-                                        sectionRemarks(), false);
+    auto *s5 = new RecoverySheetSection(
+        5, QStringLiteral("Remarks"),
+        QStringLiteral("Anything the approver should know. Optional."), sectionRemarks(), false);
     m_ui->sections = {s1, s2, s3, s4, s5};
 
     auto *barButton = new RecoverySubmitButton(
@@ -636,8 +751,9 @@ QWidget *PhysicalShareSaleScreen::buildSheet()
     m_ui->submits.append(barButton);
     m_ui->bar = new RecoverySheetBar(QStringLiteral("Sections ready"), QString(), barButton);
     // Made on the screen, so that putting it in place does not restyle it once more.
-    auto *layout = new RecoverySheetLayout(header, {s1, s2, s3, s4, s5},
-                                           static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar, this);
+    auto *layout =
+        new RecoverySheetLayout(header, {s1, s2, s3, s4, s5},
+                                static_cast<RecoverySidePanel *>(buildPanel()), m_ui->bar, this);
     m_ui->layout = layout;
     m_ui->sheetRoot = layout;
     // Every control stays visible but none can be changed while a save runs.
@@ -648,6 +764,7 @@ QWidget *PhysicalShareSaleScreen::buildSheet()
 
 void PhysicalShareSaleScreen::refreshChecks()
 {
+    syncLeave();
     if (!m_ui->layout || m_ui->sections.size() < 4)
         return;
     const bool flags[] = {m_form.clientReady(), m_form.agreementReady()};
@@ -680,9 +797,10 @@ QWidget *PhysicalShareSaleScreen::buildPanel()
     QList<QWidget *> items;
     items.append(recoveryPanelHeading(QStringLiteral("Deal summary")));
     const bool chosen = m_form.client.client.has_value();
-    items.append(recoveryPanelTitle(chosen ? json::text(m_form.client.client->value(QStringLiteral("name")))
-                                           : QStringLiteral("No client chosen yet"),
-                                    !chosen));
+    items.append(
+        recoveryPanelTitle(chosen ? json::text(m_form.client.client->value(QStringLiteral("name")))
+                                  : QStringLiteral("No client chosen yet"),
+                           !chosen));
     if (chosen) {
         QStringList parts;
         for (const QString key : {QStringLiteral("client_code"), QStringLiteral("pan_no")}) {
@@ -693,7 +811,8 @@ QWidget *PhysicalShareSaleScreen::buildPanel()
         items.append(recoveryPanelNote(parts.join(QStringLiteral("  \u00B7  "))));
     }
     items.append(recoveryPanelDivider());
-    QWidget *heading = recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 2 ready"));
+    QWidget *heading =
+        recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 2 ready"));
     for (QLabel *l : heading->findChildren<QLabel *>()) {
         if (l->text().endsWith(QStringLiteral("of 2 ready")))
             m_ui->panelCount = l;
@@ -702,10 +821,11 @@ QWidget *PhysicalShareSaleScreen::buildPanel()
     const QStringList labels{QStringLiteral("Client Info"), QStringLiteral("Agreement Details"),
                              QStringLiteral("Nominee & Contact Person Details")};
     for (int i = 0; i < labels.size(); ++i) {
-        auto *check = new RecoveryPanelCheck(labels[i], QString(), RecoveryCheck::missing, [this, i] {
-            if (m_ui->layout && i + 1 < m_ui->sections.size() && m_ui->sections[i + 1])
-                m_ui->layout->scrollToSection(m_ui->sections[i + 1]);
-        });
+        auto *check =
+            new RecoveryPanelCheck(labels[i], QString(), RecoveryCheck::missing, [this, i] {
+                if (m_ui->layout && i + 1 < m_ui->sections.size() && m_ui->sections[i + 1])
+                    m_ui->layout->scrollToSection(m_ui->sections[i + 1]);
+            });
         m_ui->checks.append(check);
         items.append(check);
     }
@@ -759,7 +879,8 @@ QWidget *PhysicalShareSaleScreen::findBox()
     else
         note = m_form.statusLine();
     if (!note.isEmpty()) {
-        QLabel *line = recovery_sheet_dialogs::plainLabel(note, box, QStringLiteral("agreementFindNote"));
+        QLabel *line =
+            recovery_sheet_dialogs::plainLabel(note, box, QStringLiteral("agreementFindNote"));
         tint(line, m_findError ? recovery_look::errorRed : recovery_look::slate);
         add(box, line);
     }
@@ -775,7 +896,9 @@ QWidget *PhysicalShareSaleScreen::agreementUpload()
     params.onPick = [this] { chooseAgreement(); };
     if (m_form.agreementFile) {
         const RecoveryPickedFile file = *m_form.agreementFile;
-        params.onViewPicked = [this, file] { picked_file_viewer::viewPickedFile(this, toPicked(file)); };
+        params.onViewPicked = [this, file] {
+            picked_file_viewer::viewPickedFile(this, toPicked(file));
+        };
         params.onRemove = [this] {
             m_form.agreementFile.reset();
             m_form.scanNote.reset();
@@ -789,10 +912,12 @@ QWidget *PhysicalShareSaleScreen::agreementUpload()
     add(box, new RecoveryField(QStringLiteral("Agreement"), fileBox));
     QLabel *status = nullptr;
     if (m_form.scanning) {
-        status = recovery_sheet_dialogs::plainLabel(QStringLiteral("Reading the agreement..."), box);
+        status =
+            recovery_sheet_dialogs::plainLabel(QStringLiteral("Reading the agreement..."), box);
         tint(status, recovery_look::hintGrey);
     } else if (!m_form.scanNote) {
-        status = recovery_sheet_dialogs::plainLabel(QStringLiteral("Any format: PDF, Word, Excel, a photo or a scan."), box);
+        status = recovery_sheet_dialogs::plainLabel(
+            QStringLiteral("Any format: PDF, Word, Excel, a photo or a scan."), box);
         tint(status, recovery_look::hintGrey);
     } else {
         status = recovery_sheet_dialogs::plainLabel(*m_form.scanNote, box);
@@ -816,13 +941,13 @@ QWidget *PhysicalShareSaleScreen::agreementUpload()
 class AgreementSheetInputs
 {
 public:
-    explicit AgreementSheetInputs(PhysicalShareSaleScreen *screen)
-        : s(screen), form(screen->m_form)
+    explicit AgreementSheetInputs(PhysicalShareSaleScreen *screen) : s(screen), form(screen->m_form)
     {}
 
     using Resolve = std::function<QString *()>;
 
-    QWidget *text(const QString &label, const QString &key, Resolve resolve, const TextArgs &args = {})
+    QWidget *text(const QString &label, const QString &key, Resolve resolve,
+                  const TextArgs &args = {})
     {
         const bool locked = form.keeps(key);
         const bool savedLook = form.filling() && form.saved.contains(key);
@@ -850,9 +975,11 @@ public:
             edit->setReadOnly(locked);
             recovery_form_widgets::recoveryInput(look).apply(edit);
             if (args.integer)
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]*")), edit));
             else if (args.phone)
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+ -]{0,20}")), edit));
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9+ -]{0,20}")), edit));
             QObject::connect(edit, &QLineEdit::textEdited, s, [this, resolve](const QString &t) {
                 if (QString *target = resolve())
                     *target = t;
@@ -870,16 +997,18 @@ public:
             if (savedLook) {
                 auto *lock = new QLabel(holder);
                 lock->setObjectName(QStringLiteral("savedFieldLock"));
-                recovery_look::setIcon(lock, QStringLiteral("lock"), recovery_look::color(recovery_look::slate), 16);
+                recovery_look::setIcon(lock, QStringLiteral("lock"),
+                                       recovery_look::color(recovery_look::slate), 16);
                 lock->setToolTip(QStringLiteral("Saved -- it cannot be changed"));
                 row->addWidget(lock);
             } else if (auto *line = qobject_cast<QLineEdit *>(control)) {
                 QToolButton *menu = recovery_form_widgets::recoverySuggestionMenu(
                     line, args.suggestions, !s->m_saving && !locked, holder);
-                QObject::connect(line, &QLineEdit::textChanged, s, [this, resolve](const QString &t) {
-                    if (QString *target = resolve())
-                        *target = t;
-                });
+                QObject::connect(line, &QLineEdit::textChanged, s,
+                                 [this, resolve](const QString &t) {
+                                     if (QString *target = resolve())
+                                         *target = t;
+                                 });
                 row->addWidget(menu);
             }
         }
@@ -889,13 +1018,15 @@ public:
         const TextArgs checks = args;
         field->setValidator([resolve, checks] {
             const QString *value = resolve();
-            return value ? checkText(*value, checks.integer, checks.phone, checks.email) : QString();
+            return value ? checkText(*value, checks.integer, checks.phone, checks.email)
+                         : QString();
         });
         return field;
     }
 
     // A drop-down over (value, shown text) items.
-    QWidget *dropdown(const QString &label, const QString &keyName, const std::optional<QString> &value,
+    QWidget *dropdown(const QString &label, const QString &keyName,
+                      const std::optional<QString> &value,
                       const QList<QPair<QString, QString>> &items, bool locked,
                       std::function<void(const QString &)> onChange, const QString &hint = {},
                       bool required = false)
@@ -922,7 +1053,9 @@ public:
         options.required = required;
         auto *field = new RecoveryField(label, combo, options);
         if (required)
-            field->setValidator([combo] { return combo->currentIndex() < 0 ? QStringLiteral("Required") : QString(); });
+            field->setValidator([combo] {
+                return combo->currentIndex() < 0 ? QStringLiteral("Required") : QString();
+            });
         return field;
     }
 
@@ -932,7 +1065,8 @@ public:
         for (const QJsonObject &o : options) {
             const QString value = json::text(o.value(QStringLiteral("value")));
             const QJsonValue label = o.value(QStringLiteral("label"));
-            items.append({value, label.isUndefined() || label.isNull() ? value : json::text(label)});
+            items.append(
+                {value, label.isUndefined() || label.isNull() ? value : json::text(label)});
         }
         return items;
     }
@@ -970,8 +1104,10 @@ public:
         if (form.contractDate.isValid())
             calendar->setSelectedDate(form.contractDate);
         frame.content->addWidget(calendar);
-        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("dateCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
-        frame.actions->addWidget(recovery_sheet_dialogs::button(dialog, QStringLiteral("dateOk"), QStringLiteral("OK"), QDialog::Accepted));
+        frame.actions->addWidget(recovery_sheet_dialogs::button(
+            dialog, QStringLiteral("dateCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
+        frame.actions->addWidget(recovery_sheet_dialogs::button(
+            dialog, QStringLiteral("dateOk"), QStringLiteral("OK"), QDialog::Accepted));
         QPointer<QCalendarWidget> cal(calendar);
         const int code = co_await recovery_dialogs::run(dialog);
         const QDate picked = cal ? cal->selectedDate() : QDate();
@@ -1022,7 +1158,9 @@ public:
             if (picked) {
                 params.pickedName = picked->name;
                 const RecoveryPickedFile file = *picked;
-                params.onViewPicked = [this, file] { picked_file_viewer::viewPickedFile(s, toPicked(file)); };
+                params.onViewPicked = [this, file] {
+                    picked_file_viewer::viewPickedFile(s, toPicked(file));
+                };
                 params.onRemove = [this, slot] {
                     slot()->reset();
                     s->rebuild();
@@ -1046,8 +1184,8 @@ public:
         QPointer<PhysicalShareSaleScreen> self(s);
         platform::PickOptions options;
         if (!anyFormat)
-            options.extensions = {QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                  QStringLiteral("png")};
+            options.extensions = {QStringLiteral("pdf"), QStringLiteral("jpg"),
+                                  QStringLiteral("jpeg"), QStringLiteral("png")};
         const auto picked = co_await platform::fileSelector().pickFile(options);
         if (!picked || !self)
             co_return;
@@ -1156,20 +1294,22 @@ QWidget *PhysicalShareSaleScreen::sectionOpen()
     add(col, agreementUpload());
     gap(col, 22);
     QList<RecoveryCell> cells;
-    cells.append({in.dropdown(QStringLiteral("Agreement Signed"), QStringLiteral("signed"), m_form.signedHow,
-                              AgreementSheetInputs::choiceItems(m_form.signedOptions),
-                              m_form.keeps(QStringLiteral("signed")),
-                              [this](const QString &v) {
-                                  const bool wasOnline = m_form.signedOnline();
-                                  m_form.signedHow = v;
-                                  if (wasOnline != m_form.signedOnline())
-                                      rebuild();
-                              },
-                              QStringLiteral("Select Online or Offline"), true),
+    cells.append({in.dropdown(
+                      QStringLiteral("Agreement Signed"), QStringLiteral("signed"),
+                      m_form.signedHow, AgreementSheetInputs::choiceItems(m_form.signedOptions),
+                      m_form.keeps(QStringLiteral("signed")),
+                      [this](const QString &v) {
+                          const bool wasOnline = m_form.signedOnline();
+                          m_form.signedHow = v;
+                          if (wasOnline != m_form.signedOnline())
+                              rebuild();
+                      },
+                      QStringLiteral("Select Online or Offline"), true),
                   6});
     if (m_form.signedOnline()) {
-        cells.append({in.fileInput(QStringLiteral("Upload Audit Trail"), QStringLiteral("auditTrailBox"),
-                                   [this] { return &m_form.auditTrailFile; }, m_form.auditTrail, true),
+        cells.append({in.fileInput(
+                          QStringLiteral("Upload Audit Trail"), QStringLiteral("auditTrailBox"),
+                          [this] { return &m_form.auditTrailFile; }, m_form.auditTrail, true),
                       6});
     }
     add(col, grid(cells));
@@ -1178,8 +1318,9 @@ QWidget *PhysicalShareSaleScreen::sectionOpen()
 
 namespace {
 
-QList<RecoveryCell> clientCells(PhysicalShareSaleScreen *screen, AgreementSheetInputs &in,
-                                RecoveryClientInfo &info, const std::function<void(const std::optional<QJsonObject> &)> &onPick)
+QList<RecoveryCell>
+clientCells(PhysicalShareSaleScreen *screen, AgreementSheetInputs &in, RecoveryClientInfo &info,
+            const std::function<void(const std::optional<QJsonObject> &)> &onPick)
 {
     const QJsonObject c = info.client.value_or(QJsonObject());
     const auto value = [&c](const char *key) { return json::text(c.value(QLatin1String(key))); };
@@ -1201,19 +1342,22 @@ QList<RecoveryCell> clientCells(PhysicalShareSaleScreen *screen, AgreementSheetI
     pickerOptions.required = true;
     auto *pickerField = new RecoveryField(QStringLiteral("Client"), picker, pickerOptions);
     const bool chosen = info.client.has_value();
-    pickerField->setValidator([chosen] { return chosen ? QString() : QStringLiteral("Select a client"); });
-    return {{pickerField, 6},
-            {readOnly(QStringLiteral("PAN No."), value("pan_no"), false), 3},
-            {readOnly(QStringLiteral("Sales Manager"), nameOf(info.salesManager), true), 3},
-            {readOnly(QStringLiteral("RM Name"), nameOf(info.rm), false), 3},
-            {readOnly(QStringLiteral("Service Manager"), nameOf(info.serviceManager), true), 3},
-            {readOnly(QStringLiteral("Account Manager"), nameOf(info.accountManager), false), 3},
-            {readOnly(QStringLiteral("Operation Executive"), nameOf(info.operationExecutive), false), 3},
-            {readOnly(QStringLiteral("Associate Status"), value("ba_status"), true,
-                      QStringLiteral("Filled in from the client")),
-             6},
-            {readOnly(QStringLiteral("Client Email"), value("email"), false), 3},
-            {readOnly(QStringLiteral("Client Phone No."), value("phone"), false), 3}};
+    pickerField->setValidator(
+        [chosen] { return chosen ? QString() : QStringLiteral("Select a client"); });
+    return {
+        {pickerField, 6},
+        {readOnly(QStringLiteral("PAN No."), value("pan_no"), false), 3},
+        {readOnly(QStringLiteral("Sales Manager"), nameOf(info.salesManager), true), 3},
+        {readOnly(QStringLiteral("RM Name"), nameOf(info.rm), false), 3},
+        {readOnly(QStringLiteral("Service Manager"), nameOf(info.serviceManager), true), 3},
+        {readOnly(QStringLiteral("Account Manager"), nameOf(info.accountManager), false), 3},
+        {readOnly(QStringLiteral("Operation Executive"), nameOf(info.operationExecutive), false),
+         3},
+        {readOnly(QStringLiteral("Associate Status"), value("ba_status"), true,
+                  QStringLiteral("Filled in from the client")),
+         6},
+        {readOnly(QStringLiteral("Client Email"), value("email"), false), 3},
+        {readOnly(QStringLiteral("Client Phone No."), value("phone"), false), 3}};
 }
 
 QWidget *headingRow(const QString &title, const QString &objectName, QWidget *trailing)
@@ -1242,12 +1386,14 @@ QWidget *PhysicalShareSaleScreen::sectionClient()
 {
     AgreementSheetInputs &in = inputs();
     auto *col = column(nullptr, 12);
-    add(col, new RecoverySubheading(QStringLiteral("First Party Info"),
-                                    QStringLiteral("Brevanta's side, as it is named on the contract."), 0));
+    add(col, new RecoverySubheading(
+                 QStringLiteral("First Party Info"),
+                 QStringLiteral("Brevanta's side, as it is named on the contract."), 0));
     QList<QPair<QString, QString>> organisations;
     for (const QJsonObject &o : std::as_const(m_form.organisations)) {
         if (const auto id = recovery_approval_widgets::integerId(o.value(QStringLiteral("id"))))
-            organisations.append({QString::number(*id), json::text(o.value(QStringLiteral("name")))});
+            organisations.append(
+                {QString::number(*id), json::text(o.value(QStringLiteral("name")))});
     }
     const auto sheetField = [this](const QString &key) {
         return AgreementSheetInputs::Resolve([this, key] { return m_form.sheetText(key); });
@@ -1260,37 +1406,46 @@ QWidget *PhysicalShareSaleScreen::sectionClient()
     TextArgs twoLines;
     twoLines.lines = 2;
     const std::optional<QString> firstParty =
-        m_form.firstParty ? std::optional<QString>(QString::number(*m_form.firstParty)) : std::nullopt;
-    add(col, grid({
-        {in.dropdown(QStringLiteral("First Party Name"), QStringLiteral("first_party"), firstParty, organisations,
-                     m_form.keeps(QStringLiteral("first_party")),
-                     [this](const QString &v) { m_form.firstParty = v.toLongLong(); },
-                     QStringLiteral("Select Organisation")),
-         6},
-        {in.text(QStringLiteral("Company Name"), QStringLiteral("first_party_company_name"),
-                 sheetField(QStringLiteral("first_party_company_name"))),
-         6},
-        {in.text(QStringLiteral("Authorised Person"), QStringLiteral("first_party_authorised_person"),
-                 sheetField(QStringLiteral("first_party_authorised_person"))),
-         6},
-        {in.text(QStringLiteral("Address"), QStringLiteral("first_party_address"),
-                 sheetField(QStringLiteral("first_party_address")), twoLines),
-         6},
-        {in.withFiles(in.text(QStringLiteral("ID Documents"), QStringLiteral("first_party_id_document"),
-                              sheetField(QStringLiteral("first_party_id_document")), idDoc),
-                      QStringLiteral("first_party_files"), [this] { return &m_form.firstPartyFiles; }, m_form.firstPartySavedFiles),
-         6},
-        {in.text(QStringLiteral("Verified Through"), QStringLiteral("first_party_verified_through"),
-                 sheetField(QStringLiteral("first_party_verified_through")), verified),
-         6},
-    }));
-    add(col, new RecoverySubheading(QStringLiteral("Second Party Info"),
-                                    QStringLiteral("The client's side, and who looks after the deal."), 26));
+        m_form.firstParty ? std::optional<QString>(QString::number(*m_form.firstParty))
+                          : std::nullopt;
+    add(col,
+        grid({
+            {in.dropdown(
+                 QStringLiteral("First Party Name"), QStringLiteral("first_party"), firstParty,
+                 organisations, m_form.keeps(QStringLiteral("first_party")),
+                 [this](const QString &v) { m_form.firstParty = v.toLongLong(); },
+                 QStringLiteral("Select Organisation")),
+             6},
+            {in.text(QStringLiteral("Company Name"), QStringLiteral("first_party_company_name"),
+                     sheetField(QStringLiteral("first_party_company_name"))),
+             6},
+            {in.text(QStringLiteral("Authorised Person"),
+                     QStringLiteral("first_party_authorised_person"),
+                     sheetField(QStringLiteral("first_party_authorised_person"))),
+             6},
+            {in.text(QStringLiteral("Address"), QStringLiteral("first_party_address"),
+                     sheetField(QStringLiteral("first_party_address")), twoLines),
+             6},
+            {in.withFiles(
+                 in.text(QStringLiteral("ID Documents"), QStringLiteral("first_party_id_document"),
+                         sheetField(QStringLiteral("first_party_id_document")), idDoc),
+                 QStringLiteral("first_party_files"), [this] { return &m_form.firstPartyFiles; },
+                 m_form.firstPartySavedFiles),
+             6},
+            {in.text(QStringLiteral("Verified Through"),
+                     QStringLiteral("first_party_verified_through"),
+                     sheetField(QStringLiteral("first_party_verified_through")), verified),
+             6},
+        }));
+    add(col, new RecoverySubheading(
+                 QStringLiteral("Second Party Info"),
+                 QStringLiteral("The client's side, and who looks after the deal."), 26));
 
-    QList<RecoveryCell> cells = clientCells(this, in, m_form.client, [this](const std::optional<QJsonObject> &c) {
-        m_form.applyClient(m_form.client, c);
-        rebuild();
-    });
+    QList<RecoveryCell> cells =
+        clientCells(this, in, m_form.client, [this](const std::optional<QJsonObject> &c) {
+            m_form.applyClient(m_form.client, c);
+            rebuild();
+        });
     const qsizetype n = m_form.parties.size();
     for (qsizetype i = 0; i < n; ++i) {
         AgreementParty &party = m_form.parties[i];
@@ -1306,19 +1461,23 @@ QWidget *PhysicalShareSaleScreen::sectionClient()
                 remove->setToolTip(QStringLiteral("Remove this party"));
                 remove->setEnabled(!m_saving && !m_form.viewOnly());
                 connect(remove, &QToolButton::clicked, this, [this, id] {
-                    m_form.parties.removeIf([id](const AgreementParty &p) { return p.identity == id; });
+                    m_form.parties.removeIf(
+                        [id](const AgreementParty &p) { return p.identity == id; });
                     rebuild();
                 });
                 trailing = remove;
             }
-            cells.append({headingRow(QStringLiteral("Party %1").arg(i + 1), QStringLiteral("partyHeading"), trailing), 12});
+            cells.append({headingRow(QStringLiteral("Party %1").arg(i + 1),
+                                     QStringLiteral("partyHeading"), trailing),
+                          12});
         }
         if (i > 0) {
-            cells.append(clientCells(this, in, party.client, [this, id](const std::optional<QJsonObject> &c) {
-                if (AgreementParty *p = partyOf(m_form, id))
-                    m_form.applyClient(p->client, c);
-                rebuild();
-            }));
+            cells.append(clientCells(this, in, party.client,
+                                     [this, id](const std::optional<QJsonObject> &c) {
+                                         if (AgreementParty *p = partyOf(m_form, id))
+                                             m_form.applyClient(p->client, c);
+                                         rebuild();
+                                     }));
         }
         const auto partyField = [this, id](const QString &key) {
             return AgreementSheetInputs::Resolve([this, id, key]() -> QString * {
@@ -1326,25 +1485,31 @@ QWidget *PhysicalShareSaleScreen::sectionClient()
                 return p ? p->field(key) : nullptr;
             });
         };
-        cells.append({in.text(QStringLiteral("Second Party Name"), party.fieldKey(QStringLiteral("name")),
-                              partyField(QStringLiteral("name"))),
-                      6});
-        cells.append({in.text(QStringLiteral("Authorised Person"), party.fieldKey(QStringLiteral("authorised_person")),
+        cells.append(
+            {in.text(QStringLiteral("Second Party Name"), party.fieldKey(QStringLiteral("name")),
+                     partyField(QStringLiteral("name"))),
+             6});
+        cells.append({in.text(QStringLiteral("Authorised Person"),
+                              party.fieldKey(QStringLiteral("authorised_person")),
                               partyField(QStringLiteral("authorised_person"))),
                       6});
         cells.append({in.text(QStringLiteral("Address"), party.fieldKey(QStringLiteral("address")),
                               partyField(QStringLiteral("address")), twoLines),
                       6});
-        cells.append({in.withFiles(in.text(QStringLiteral("ID Document"), party.fieldKey(QStringLiteral("id_document")),
-                                           partyField(QStringLiteral("id_document")), idDoc),
-                                   party.fieldKey(QStringLiteral("files")), [this, id]() -> QList<RecoveryPickedFile> * {
-                                       static QList<RecoveryPickedFile> none;
-                                       AgreementParty *p = partyOf(m_form, id);
-                                       return p ? &p->files : &none;
-                                   },
-                                   party.savedFiles),
+        cells.append({in.withFiles(
+                          in.text(QStringLiteral("ID Document"),
+                                  party.fieldKey(QStringLiteral("id_document")),
+                                  partyField(QStringLiteral("id_document")), idDoc),
+                          party.fieldKey(QStringLiteral("files")),
+                          [this, id]() -> QList<RecoveryPickedFile> * {
+                              static QList<RecoveryPickedFile> none;
+                              AgreementParty *p = partyOf(m_form, id);
+                              return p ? &p->files : &none;
+                          },
+                          party.savedFiles),
                       6});
-        cells.append({in.text(QStringLiteral("Verified Through"), party.fieldKey(QStringLiteral("verified_through")),
+        cells.append({in.text(QStringLiteral("Verified Through"),
+                              party.fieldKey(QStringLiteral("verified_through")),
                               partyField(QStringLiteral("verified_through")), verified),
                       6});
     }
@@ -1366,7 +1531,9 @@ QWidget *PhysicalShareSaleScreen::sectionAgreement()
     RecoveryReadOnlyOptions codeOptions;
     codeOptions.hint = QStringLiteral("Given on submit");
     codeOptions.autoValue = true;
-    const QString code = m_form.sheet ? json::text(m_form.sheet->value(QStringLiteral("agreement_code"))) : QString();
+    const QString code = m_form.sheet
+                             ? json::text(m_form.sheet->value(QStringLiteral("agreement_code")))
+                             : QString();
     QStringList organisationNames;
     for (const QJsonObject &o : std::as_const(m_form.organisations)) {
         const QString name = json::text(o.value(QStringLiteral("name")));
@@ -1391,30 +1558,36 @@ QWidget *PhysicalShareSaleScreen::sectionAgreement()
         {in.text(QStringLiteral("Second Party"), QStringLiteral("second_party_name"),
                  sheetField(QStringLiteral("second_party_name")), secondParty),
          6},
-        {in.dropdown(QStringLiteral("Agreement / Mail Confirmation"), QStringLiteral("confirmation"),
-                     m_form.confirmation, AgreementSheetInputs::choiceItems(m_form.confirmationOptions),
-                     m_form.keeps(QStringLiteral("confirmation")),
-                     [this](const QString &v) {
-                         m_form.confirmation = v;
-                         refreshChecks();
-                     },
-                     {}, true),
+        {in.dropdown(
+             QStringLiteral("Agreement / Mail Confirmation"), QStringLiteral("confirmation"),
+             m_form.confirmation, AgreementSheetInputs::choiceItems(m_form.confirmationOptions),
+             m_form.keeps(QStringLiteral("confirmation")),
+             [this](const QString &v) {
+                 m_form.confirmation = v;
+                 refreshChecks();
+             },
+             {}, true),
          6},
         {in.text(QStringLiteral("Timeline (In Months)"), QStringLiteral("timeline"),
                  sheetField(QStringLiteral("timeline")), months),
          6},
-        {in.fileInput(QStringLiteral("Signed Agreement"), QStringLiteral("signedAgreementBox"),
-                      [this] { return &m_form.signedFile; }, m_form.signedAgreement, false),
+        {in.fileInput(
+             QStringLiteral("Signed Agreement"), QStringLiteral("signedAgreementBox"),
+             [this] { return &m_form.signedFile; }, m_form.signedAgreement, false),
          6},
-        {in.dropdown(QStringLiteral("Demat Account With Brevanta Capital"), QStringLiteral("demat"), m_form.demat,
-                     AgreementSheetInputs::choiceItems(m_form.dematOptions), m_form.keeps(QStringLiteral("demat")),
-                     [this](const QString &v) {
-                         m_form.demat = v;
-                         refreshChecks();
-                     },
-                     QStringLiteral("Select Value"), true),
+        {in.dropdown(
+             QStringLiteral("Demat Account With Brevanta Capital"), QStringLiteral("demat"),
+             m_form.demat, AgreementSheetInputs::choiceItems(m_form.dematOptions),
+             m_form.keeps(QStringLiteral("demat")),
+             [this](const QString &v) {
+                 m_form.demat = v;
+                 refreshChecks();
+             },
+             QStringLiteral("Select Value"), true),
          6},
-        {in.text(QStringLiteral("Witness"), QStringLiteral("witness"), sheetField(QStringLiteral("witness"))), 6},
+        {in.text(QStringLiteral("Witness"), QStringLiteral("witness"),
+                 sheetField(QStringLiteral("witness"))),
+         6},
         {in.text(QStringLiteral("Payment Terms"), QStringLiteral("payment_terms"),
                  sheetField(QStringLiteral("payment_terms")), threeLines),
          6},
@@ -1438,7 +1611,8 @@ QWidget *PhysicalShareSaleScreen::sectionPersons()
             remove->setToolTip(QStringLiteral("Remove this nominee"));
             remove->setEnabled(!m_saving && !m_form.viewOnly());
             connect(remove, &QToolButton::clicked, this, [this, id] {
-                m_form.nominees.removeIf([id](const AgreementPerson &p) { return p.identity == id; });
+                m_form.nominees.removeIf(
+                    [id](const AgreementPerson &p) { return p.identity == id; });
                 rebuild();
             });
             trailing = remove;
@@ -1457,13 +1631,16 @@ QWidget *PhysicalShareSaleScreen::sectionPersons()
         phone.phone = true;
         TextArgs email;
         email.email = true;
-        cells.append({in.text((field.isEmpty() ? title : field) + QStringLiteral(" Name"),
-                              person.fieldKey(QStringLiteral("name")), personField(QStringLiteral("name"))),
-                      6});
-        cells.append({in.text(QStringLiteral("Relation"), person.fieldKey(QStringLiteral("relation")),
-                              personField(QStringLiteral("relation")), relation),
-                      6});
-        cells.append({in.text(QStringLiteral("Contact Number"), person.fieldKey(QStringLiteral("contact_number")),
+        cells.append(
+            {in.text((field.isEmpty() ? title : field) + QStringLiteral(" Name"),
+                     person.fieldKey(QStringLiteral("name")), personField(QStringLiteral("name"))),
+             6});
+        cells.append(
+            {in.text(QStringLiteral("Relation"), person.fieldKey(QStringLiteral("relation")),
+                     personField(QStringLiteral("relation")), relation),
+             6});
+        cells.append({in.text(QStringLiteral("Contact Number"),
+                              person.fieldKey(QStringLiteral("contact_number")),
                               personField(QStringLiteral("contact_number")), phone),
                       6});
         cells.append({in.text(QStringLiteral("Mail ID"), person.fieldKey(QStringLiteral("email")),
@@ -1474,19 +1651,21 @@ QWidget *PhysicalShareSaleScreen::sectionPersons()
         QList<QPair<QString, QString>> types;
         for (const QString &t : std::as_const(m_form.idTypeOptions))
             types.append({t, t});
-        add(proof, in.dropdown(QStringLiteral("ID Proof"), person.idKey(), person.idType, types,
-                               m_form.keeps(person.idKey()),
-                               [this, id](const QString &v) {
-                                   if (AgreementPerson *p = personOf(m_form, id))
-                                       p->idType = v;
-                                   rebuild();
-                               },
-                               QStringLiteral("Select ID Type")));
+        add(proof, in.dropdown(
+                       QStringLiteral("ID Proof"), person.idKey(), person.idType, types,
+                       m_form.keeps(person.idKey()),
+                       [this, id](const QString &v) {
+                           if (AgreementPerson *p = personOf(m_form, id))
+                               p->idType = v;
+                           rebuild();
+                       },
+                       QStringLiteral("Select ID Type")));
         if (QWidget *chips = in.storedChips(person.savedFiles))
             add(proof, chips);
         const bool typed = person.idType.has_value();
         add(proof, in.fileList(
-                       person.fieldKey(QStringLiteral("files")), [this, id]() -> QList<RecoveryPickedFile> * {
+                       person.fieldKey(QStringLiteral("files")),
+                       [this, id]() -> QList<RecoveryPickedFile> * {
                            static QList<RecoveryPickedFile> none;
                            AgreementPerson *p = personOf(m_form, id);
                            return p ? &p->files : &none;
@@ -1526,7 +1705,8 @@ QWidget *PhysicalShareSaleScreen::sectionRemarks()
     look.hint = QStringLiteral("Add remarks");
     look.readOnly = m_form.filling() && locked;
     recovery_form_widgets::recoveryInput(look).apply(edit);
-    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] { m_form.remarks = edit->toPlainText(); });
+    connect(edit, &QPlainTextEdit::textChanged, this,
+            [this, edit] { m_form.remarks = edit->toPlainText(); });
     return edit;
 }
 

@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class AgreementSheetInputs;
+class LeaveGuard;
 class LiveState;
 class QLabel;
 class QLineEdit;
@@ -23,6 +24,10 @@ class RecoveryPanelCheck;
 class RecoverySheetBar;
 class RecoverySheetLayout;
 class RecoverySheetSection;
+
+namespace send {
+class SendGuard;
+}
 
 class PhysicalShareSaleScreen : public QWidget
 {
@@ -33,7 +38,7 @@ public:
 
     const AgreementSheet &form() const { return m_form; }
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     bool isDirty() const;
     std::optional<QString> findError() const { return m_findError; }
 
@@ -43,8 +48,8 @@ public:
     QCoro::Task<> newSheet();
     QCoro::Task<> chooseAgreement();
     QCoro::Task<> scanAgreement();
-    // A back request: asks before unsaved changes are dropped, then closes.
-    QCoro::Task<> requestClose();
+    // The panel's Cancel: asks before unsaved changes are dropped, then closes.
+    void requestClose();
 
 private:
     struct Ui;
@@ -55,6 +60,7 @@ private:
     void setSaving(bool saving);
     void refreshChecks();
     void markClean();
+    void syncLeave();
     void show(const QJsonObject &sheet);
     void resetToNew();
     QCoro::Task<bool> confirmDiscard();
@@ -74,14 +80,14 @@ private:
     AgreementSheet m_form;
     std::optional<qint64> m_dealId;
     bool m_loading = true;
-    bool m_saving = false;
+    bool m_saving = false; // the send guard's lock, mirrored for the page's drawing
     bool m_finding = false;
     bool m_dealOpened = false;
-    bool m_leaving = false;
     std::optional<QString> m_loadError;
     std::optional<QString> m_findError;
     std::optional<QString> m_clean;
-    QString m_idempotencyKey;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
     QPointer<QWidget> m_body;

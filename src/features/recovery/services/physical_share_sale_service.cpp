@@ -5,6 +5,8 @@
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
 #include "core/net/query.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "features/recovery/services/ordered_json.h"
 
@@ -27,16 +29,9 @@ QString salePath(const QString &tail)
 }
 
 // A deal or attachment id for a path; nothing is sent for one that was never read.
-void requireId(qint64 id)
-{
-    if (id <= 0)
-        throw AppError(QStringLiteral("Invalid record id (%1): nothing was sent.").arg(id));
-}
-
 QString idPath(const QString &base, qint64 id, const QString &tail)
 {
-    requireId(id);
-    return base + QString::number(id) + QLatin1Char('/') + tail;
+    return net::recordPath(base, id, QLatin1Char('/') + tail);
 }
 
 [[noreturn]] void refuse(const net::Response &r)
@@ -45,8 +40,7 @@ QString idPath(const QString &base, qint64 id, const QString &tail)
                                      r.status);
 }
 
-QCoro::Task<net::Response> jsonGet(QString path,
-                                   net::Timeout timeout = net::defaultTimeout)
+QCoro::Task<net::Response> jsonGet(QString path, net::Timeout timeout = net::defaultTimeout)
 {
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
     const QString url = ApiConfig::api(path);
@@ -210,8 +204,9 @@ void nomineeLines(const QString &label, const OrderedJson &value, QStringList &l
         const QString head = label + QLatin1Char(' ') + QString::number(n);
         if (element->isObject()) {
             for (const auto &m : element->members)
-                lines.append(head + QLatin1Char(' ') + PhysicalShareSaleService::fieldLabel(m.first) +
-                             QStringLiteral(": ") + lineText(m.second));
+                lines.append(head + QLatin1Char(' ') +
+                             PhysicalShareSaleService::fieldLabel(m.first) + QStringLiteral(": ") +
+                             lineText(m.second));
         } else if (element->isNull()) {
             continue;
         } else if (element->isArray()) {
@@ -301,19 +296,29 @@ const QHash<QString, QString> &fieldLabels()
             {QStringLiteral("from"), QStringLiteral("From Date")},
             {QStringLiteral("to"), QStringLiteral("To Date")},
         };
-        const QStringList plain{
-            QStringLiteral("client"),         QStringLiteral("contact_person"),
-            QStringLiteral("name"),           QStringLiteral("relation"),
-            QStringLiteral("contact_number"), QStringLiteral("service_manager"),
-            QStringLiteral("account_manager"), QStringLiteral("operation_executive"),
-            QStringLiteral("second_party"),   QStringLiteral("agreement_code"),
-            QStringLiteral("payment_terms"),  QStringLiteral("nominee_name"),
-            QStringLiteral("agreement_signed"), QStringLiteral("old_deal_code"),
-            QStringLiteral("quantity"),       QStringLiteral("price"),
-            QStringLiteral("total_payment"),  QStringLiteral("final_payment"),
-            QStringLiteral("remarks"),        QStringLiteral("reason"),
-            QStringLiteral("third_approver"), QStringLiteral("documents"),
-            QStringLiteral("status")};
+        const QStringList plain{QStringLiteral("client"),
+                                QStringLiteral("contact_person"),
+                                QStringLiteral("name"),
+                                QStringLiteral("relation"),
+                                QStringLiteral("contact_number"),
+                                QStringLiteral("service_manager"),
+                                QStringLiteral("account_manager"),
+                                QStringLiteral("operation_executive"),
+                                QStringLiteral("second_party"),
+                                QStringLiteral("agreement_code"),
+                                QStringLiteral("payment_terms"),
+                                QStringLiteral("nominee_name"),
+                                QStringLiteral("agreement_signed"),
+                                QStringLiteral("old_deal_code"),
+                                QStringLiteral("quantity"),
+                                QStringLiteral("price"),
+                                QStringLiteral("total_payment"),
+                                QStringLiteral("final_payment"),
+                                QStringLiteral("remarks"),
+                                QStringLiteral("reason"),
+                                QStringLiteral("third_approver"),
+                                QStringLiteral("documents"),
+                                QStringLiteral("status")};
         for (const QString &key : plain) {
             QStringList words = key.split(QLatin1Char('_'));
             for (QString &w : words)
@@ -365,16 +370,16 @@ QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::fetchOrganisations()
 
 QCoro::Task<QJsonObject> PhysicalShareSaleService::fetchSheet(qint64 dealId)
 {
-    requireId(dealId);
+    net::requireId(dealId, QStringLiteral("the deal"));
     const QString requestPath = net::withQuery(salePath(QStringLiteral("by-agreement/")),
-                                                {{QStringLiteral("id"), QString::number(dealId)}});
+                                               {{QStringLiteral("id"), QString::number(dealId)}});
     co_return co_await getObject(requestPath);
 }
 
 QCoro::Task<QJsonObject> PhysicalShareSaleService::fetchByAgreement(QString code)
 {
     const QString requestPath = net::withQuery(salePath(QStringLiteral("by-agreement/")),
-                                                {{QStringLiteral("code"), code.trimmed()}});
+                                               {{QStringLiteral("code"), code.trimmed()}});
     co_return co_await getObject(requestPath);
 }
 
@@ -384,7 +389,7 @@ QCoro::Task<QJsonObject> PhysicalShareSaleService::create(RecoverySheetFields fi
 {
     net::Headers extra;
     if (!idempotencyKey.isEmpty())
-        extra.insert(QStringLiteral("Idempotency-Key"), idempotencyKey);
+        extra.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     co_return co_await sendSheet(kSalesPath, fields, files, extra);
 }
 
@@ -398,7 +403,8 @@ QCoro::Task<QJsonObject> PhysicalShareSaleService::fillIn(qint64 dealId, Recover
 
 QCoro::Task<QJsonObject> PhysicalShareSaleService::scanAgreement(RecoveryPickedFile file)
 {
-    MultipartRequest request("POST", QUrl(ApiConfig::api(salePath(QStringLiteral("agreement-scan/")))));
+    MultipartRequest request("POST",
+                             QUrl(ApiConfig::api(salePath(QStringLiteral("agreement-scan/")))));
     request.addFile(filePart(QStringLiteral("agreement"), file));
     const net::Response r = co_await sendMultipart(request);
     if (!r.isSuccess())
@@ -421,7 +427,7 @@ QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::searchCompanies(QStrin
 QCoro::Task<QJsonObject> PhysicalShareSaleService::fetchCompanyPrice(QString name)
 {
     const QString requestPath = net::withQuery(salePath(QStringLiteral("company-price/")),
-                                                {{QStringLiteral("name"), name.trimmed()}});
+                                               {{QStringLiteral("name"), name.trimmed()}});
     co_return co_await getObject(requestPath);
 }
 
@@ -464,14 +470,14 @@ QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::fetchApprovers()
 QCoro::Task<RecoveryApprovalList> PhysicalShareSaleService::fetchApprovals(QString status)
 {
     const QString requestPath = net::withQuery(salePath(QStringLiteral("approvals/")),
-                                                   {{QStringLiteral("status"), status}});
+                                               {{QStringLiteral("status"), status}});
     co_return co_await approvalList(requestPath);
 }
 
 QCoro::Task<RecoveryApprovalList> PhysicalShareSaleService::fetchDocumentApprovals(QString status)
 {
     const QString requestPath = net::withQuery(kAttachmentsPath + QStringLiteral("approvals/"),
-                                                   {{QStringLiteral("status"), status}});
+                                               {{QStringLiteral("status"), status}});
     co_return co_await approvalList(requestPath);
 }
 
@@ -488,9 +494,8 @@ QCoro::Task<QJsonObject> PhysicalShareSaleService::fetchDeal(qint64 dealId,
     co_return co_await getObject(requestPath);
 }
 
-QCoro::Task<QJsonObject> PhysicalShareSaleService::approve(qint64 dealId,
-                                                           std::optional<qint64> caseId,
-                                                           QString remarks)
+QCoro::Task<QJsonObject>
+PhysicalShareSaleService::approve(qint64 dealId, std::optional<qint64> caseId, QString remarks)
 {
     const QString path = idPath(kSalesPath, dealId, QStringLiteral("approve/"));
     QJsonObject body;

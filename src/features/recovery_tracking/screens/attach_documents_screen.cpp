@@ -2,12 +2,15 @@
 
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "features/recovery/services/physical_share_sale_service.h"
+#include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
@@ -28,7 +31,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,9 +44,55 @@ AttachDocumentsScreen::ReportPicker &attachReportPicker()
     return picker;
 }
 
-QString newAttachKey()
+QString attachFailureText(std::exception_ptr error)
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    try {
+        std::rethrow_exception(error);
+    } catch (const AttachDocumentsException &e) {
+        return e.message();
+    } catch (...) {
+        return kGenericFailure;
+    }
+}
+
+QCoro::Task<send::Outcome> saveAttachments(AttachSaveRequest request, std::optional<qint64> id,
+                                           QString key)
+{
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        const QJsonObject payload = request.payload();
+        // A change is a PUT of its own set: no key.
+        const QString sentKey = id ? QString() : key;
+        answer = co_await AttachDocumentsService::save(request.files, id, request.fileLists,
+                                                       payload, sentKey);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return recovery_send::outcomeOf(failure, attachFailureText(failure));
+    co_return send::Outcome::done(answer);
+}
+
+// After a new set timed out: the deal now lists documents when the set was saved.
+QCoro::Task<send::CheckResult> findAttachedDeal(QString dealKey)
+{
+    const QJsonObject options = co_await AttachDocumentsService::fetchOptions();
+    for (const QJsonObject &entry :
+         json::objects(options.value(QStringLiteral("deals_with_documents")))) {
+        if (AttachDocumentsForm::dealKey(entry) == dealKey)
+            co_return send::CheckResult::found({{QStringLiteral("deal"), entry}});
+    }
+    co_return send::CheckResult::notFound();
+}
+
+// After a change timed out: the set read again differs from the one that was opened.
+QCoro::Task<send::CheckResult> reloadAttachments(qint64 id, QJsonObject opened)
+{
+    const QJsonObject record = co_await AttachDocumentsService::fetch(id);
+    if (record != opened)
+        co_return send::CheckResult::found(record);
+    co_return send::CheckResult::notFound();
 }
 
 QLabel *attachDialogLine(const QString &text, QWidget *parent, const QString &objectName,
@@ -76,21 +124,26 @@ AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
                                              std::optional<QString> dealId,
                                              std::optional<QString> dealCode, QWidget *parent)
     : QWidget(parent), m_startAttachment(attachmentId), m_startDeal(std::move(dealId)),
-      m_startCode(std::move(dealCode)), m_idempotencyKey(newAttachKey()),
-      m_ui(std::make_unique<Ui>())
+      m_startCode(std::move(dealCode)), m_ui(std::make_unique<Ui>())
 {
     setObjectName(QStringLiteral("attachDocumentsScreen"));
     m_live = new LiveState(this, this);
+    m_send = new send::SendGuard(this, {QStringLiteral("the documents"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
+        m_saving = busy;
+        rebuild();
+    });
+    m_leave = new LeaveGuard(this);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
     m_root->addWidget(
         recovery_form_widgets::recoveryAppBar(QStringLiteral("Attach Documents"), {}, this));
+    // Back waits while a save runs; otherwise the leave guard asks when the page holds changes.
     Navigator::setBackHandler(this, [this] {
-        if (m_saving)
-            return true;
-        leaveAsked();
-        return true;
+        syncLeave();
+        return m_saving;
     });
     markClean();
     rebuild();
@@ -101,13 +154,7 @@ AttachDocumentsScreen::~AttachDocumentsScreen() = default;
 
 QString AttachDocumentsScreen::failureText(std::exception_ptr error) const
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AttachDocumentsException &e) {
-        return e.message();
-    } catch (...) {
-        return kGenericFailure;
-    }
+    return attachFailureText(error);
 }
 
 bool AttachDocumentsScreen::hasEdits() const
@@ -118,21 +165,32 @@ bool AttachDocumentsScreen::hasEdits() const
 void AttachDocumentsScreen::markClean()
 {
     m_clean = m_form.editSignature();
+    if (m_leave)
+        m_leave->markClean();
 }
 
+// The leave guard holds what the form's signature says: changed since opened or saved.
+void AttachDocumentsScreen::syncLeave()
+{
+    if (hasEdits())
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
+}
+
+// The panel's Cancel: asks first while the page holds changes.
 void AttachDocumentsScreen::leave()
 {
-    if (Navigator *nav = Navigator::of(this))
-        nav->closeRoute(this);
+    if (locked())
+        return;
+    syncLeave();
+    m_leave->leave();
 }
 
-QCoro::Task<> AttachDocumentsScreen::leaveAsked()
+QCoro::Task<bool> AttachDocumentsScreen::confirmDrop()
 {
-    QPointer<AttachDocumentsScreen> self(this);
-    if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
-        co_return;
-    if (self)
-        leave();
+    syncLeave();
+    co_return co_await m_leave->confirm();
 }
 
 // ---- drawing
@@ -175,6 +233,8 @@ void AttachDocumentsScreen::rebuild()
     m_body = body;
     m_root->addWidget(body, 1);
     body->show();
+    m_leave->watch(body);
+    syncLeave();
     if (scrolled > 0 && m_ui->layout) {
         QPointer<RecoverySheetLayout> layout = m_ui->layout;
         QTimer::singleShot(0, this, [layout, scrolled] {
@@ -186,6 +246,7 @@ void AttachDocumentsScreen::rebuild()
 
 void AttachDocumentsScreen::refreshMarks()
 {
+    syncLeave();
     for (int i = 0; i < m_ui->sections.size(); ++i) {
         if (m_ui->sections[i])
             m_ui->sections[i]->setDone(m_form.sectionComplete(i));
@@ -284,6 +345,8 @@ QCoro::Task<> AttachDocumentsScreen::open(qint64 attachmentId)
     if (!self || !m_live->isLive())
         co_return;
     m_form.fill(record);
+    m_opened = record;
+    m_send->reset(); // another set
     m_opening = false;
     markClean();
     rebuild();
@@ -362,7 +425,7 @@ QCoro::Task<> AttachDocumentsScreen::chooseDeal(std::optional<QJsonObject> entry
         if (id && id != m_form.attachmentId) {
             QPointer<AttachDocumentsScreen> self(this);
             // Opening another set drops what was typed here.
-            if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+            if (!co_await confirmDrop())
                 co_return;
             if (!self)
                 co_return;
@@ -372,7 +435,7 @@ QCoro::Task<> AttachDocumentsScreen::chooseDeal(std::optional<QJsonObject> entry
     }
     if (const std::optional<qint64> id = AttachDocumentsForm::attachmentIdOf(*entry)) {
         QPointer<AttachDocumentsScreen> self(this);
-        if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+        if (!co_await confirmDrop())
             co_return;
         if (!self)
             co_return;
@@ -390,7 +453,7 @@ QCoro::Task<> AttachDocumentsScreen::reload()
     QPointer<AttachDocumentsScreen> self(this);
     if (locked() || !m_form.attachmentId)
         co_return;
-    if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+    if (!co_await confirmDrop())
         co_return;
     if (!self || !m_form.attachmentId)
         co_return;
@@ -402,12 +465,12 @@ QCoro::Task<> AttachDocumentsScreen::anotherDeal()
     QPointer<AttachDocumentsScreen> self(this);
     if (locked())
         co_return;
-    if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+    if (!co_await confirmDrop())
         co_return;
     if (!self)
         co_return;
     m_form.clear();
-    m_idempotencyKey = newAttachKey();
+    m_send->reset();
     markClean();
     rebuild();
 }
@@ -431,7 +494,7 @@ QCoro::Task<> AttachDocumentsScreen::openReport()
     }
     if (!id || !self || !m_live->isLive())
         co_return;
-    if (hasEdits() && !co_await recovery_form_widgets::confirmRecoveryDiscard(this))
+    if (!co_await confirmDrop())
         co_return;
     if (self)
         co_await open(*id);
@@ -442,7 +505,7 @@ QCoro::Task<> AttachDocumentsScreen::openReport()
 void AttachDocumentsScreen::resetAfterSave()
 {
     m_form.clear();
-    m_idempotencyKey = newAttachKey();
+    m_send->reset();
     markClean();
     rebuild();
 }
@@ -512,31 +575,33 @@ QCoro::Task<> AttachDocumentsScreen::submit()
 
     const bool update = m_form.attachmentId.has_value();
     const bool wasCorrecting = m_form.correcting();
-    m_saving = true;
-    rebuild();
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        const QJsonObject payload = request.payload();
-        const QString key = update ? QString() : m_idempotencyKey;
-        const std::optional<qint64> id = m_form.attachmentId;
-        answer = co_await AttachDocumentsService::save(request.files, id, request.fileLists,
-                                                       payload, key);
-    } catch (...) {
-        failure = std::current_exception();
+    const std::optional<qint64> id = m_form.attachmentId;
+    send::SendStep step = [request, id](QString key) { return saveAttachments(request, id, key); };
+    send::CheckStep check;
+    if (id) {
+        const qint64 set = *id;
+        const QJsonObject opened = m_opened;
+        check = [set, opened] { return reloadAttachments(set, opened); };
+    } else {
+        const QString dealKey = AttachDocumentsForm::dealKey(*m_form.deal);
+        check = [dealKey] { return findAttachedDeal(dealKey); };
     }
+    const QByteArray fingerprint =
+        recovery_send::payloadFingerprint(request.payload(), request.files, request.fileLists);
+    // A named task: the copies of step and check never stand inside the co_await.
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await sending;
     if (!self || !m_live->isLive())
         co_return;
-    m_saving = false;
-    if (failure) {
-        rebuild();
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
         auto *dialog = new QDialog(this);
         dialog->setObjectName(QStringLiteral("couldNotSave"));
         const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Could not save"));
         auto *scroll = new QScrollArea(dialog);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(recovery_sheet_dialogs::plainLabel(failureText(failure), scroll,
+        scroll->setWidget(recovery_sheet_dialogs::plainLabel(outcome.message, scroll,
                                                              QStringLiteral("couldNotSaveText")));
         frame.content->addWidget(scroll);
         frame.actions->addWidget(recovery_sheet_dialogs::button(
@@ -544,6 +609,9 @@ QCoro::Task<> AttachDocumentsScreen::submit()
         co_await recovery_sheet_dialogs::run(dialog);
         co_return;
     }
+    if (!outcome.ok())
+        co_return; // not confirmed: the guard has said so; the page stays as it is
+    const QJsonObject answer = outcome.reply;
 
     // The server has the set now: whatever follows, the form is cleared and nothing reads
     // "Could not save".

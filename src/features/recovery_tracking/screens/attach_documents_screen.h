@@ -15,8 +15,13 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 class QVBoxLayout;
+
+namespace send {
+class SendGuard;
+}
 
 class AttachDocumentsScreen : public QWidget
 {
@@ -54,9 +59,10 @@ private:
     void rebuild();
     void refreshMarks();
     void markClean();
+    void syncLeave();
     void resetAfterSave();
     void leave();
-    QCoro::Task<> leaveAsked();
+    QCoro::Task<bool> confirmDrop();
     QCoro::Task<> loadLms();
     QCoro::Task<> refreshDeals();
     QCoro::Task<> chooseDeal(std::optional<QJsonObject> entry);
@@ -69,11 +75,13 @@ private:
     std::optional<QString> m_startCode;
     bool m_loading = true;
     bool m_opening = false;
-    bool m_saving = false;
+    bool m_saving = false; // the send guard's lock, mirrored for the page's drawing
     bool m_started = false;
     std::optional<QString> m_error;
     QByteArray m_clean;
-    QString m_idempotencyKey;
+    QJsonObject m_opened; // the set as last read
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
     QPointer<QWidget> m_body;

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -9,13 +10,15 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
-#include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/widgets/tracking_load_state.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
@@ -45,7 +48,6 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace look = recovery_tracking_look;
@@ -112,6 +114,53 @@ QLabel *plainDialogLabel(const QString &text, QWidget *parent, const QString &ob
     return label;
 }
 
+// What the check compares between a sent entry and a stored one.
+const QStringList &courierCheckKeys()
+{
+    static const QStringList keys{QStringLiteral("courier_date"), QStringLiteral("courier_company"),
+                                  QStringLiteral("tracking_id"), QStringLiteral("remarks")};
+    return keys;
+}
+
+QCoro::Task<send::Outcome> saveCourierEntry(std::optional<RecoveryPickedFile> pod,
+                                            std::optional<qint64> id, QJsonObject payload,
+                                            QString key)
+{
+    QJsonObject saved;
+    std::exception_ptr failure;
+    try {
+        // A correction is a PUT of its own record: no key.
+        const QString sentKey = id ? QString() : key;
+        saved = co_await CourierEntryService::save(pod, id, payload, sentKey);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return recovery_send::outcomeOf(failure, trackingFailureText(failure));
+    co_return send::Outcome::done(saved);
+}
+
+// After a new entry timed out: the deal's couriers hold it when one carries what was sent.
+QCoro::Task<send::CheckResult> findSavedCourier(qint64 saleId, QString dealCode,
+                                                QJsonObject payload)
+{
+    const QList<QJsonObject> rows = co_await CourierEntryService::fetchList(saleId, dealCode);
+    for (const QJsonObject &row : rows) {
+        if (recovery_send::holdsPayload(row, payload, courierCheckKeys()))
+            co_return send::CheckResult::found(row);
+    }
+    co_return send::CheckResult::notFound();
+}
+
+// After a correction timed out: the entry read again holds what was sent.
+QCoro::Task<send::CheckResult> reloadCourier(qint64 id, QJsonObject payload)
+{
+    const QJsonObject record = co_await CourierEntryService::fetch(id);
+    if (recovery_send::holdsPayload(record, payload, courierCheckKeys()))
+        co_return send::CheckResult::found(record);
+    co_return send::CheckResult::notFound();
+}
+
 } // namespace
 
 CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
@@ -120,7 +169,13 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     recovery_look::apply(this);
     m_live = new LiveState(this, this);
     m_courierDate = date_utils::todayIst();
-    m_idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the courier entry"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
+        m_saving = busy;
+        showForm();
+    });
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -139,14 +194,25 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     m_reload = new QPushButton(QStringLiteral("Reload"));
     m_reload->setObjectName(QStringLiteral("courierReload"));
     pelliton_widgets::pellitonOutlinedStyle(m_reload);
+    // Both drop what is typed: asked first.
     connect(m_reload, &QPushButton::clicked, this, [self] {
-        if (self && self->m_entryId)
-            detach(self->open(*self->m_entryId));
+        if (!self || !self->m_entryId)
+            return;
+        self->m_leave->leave([self] {
+            if (self && self->m_entryId)
+                detach(self->open(*self->m_entryId));
+        });
     });
     m_newEntry = new QPushButton(QStringLiteral("New entry"));
     m_newEntry->setObjectName(QStringLiteral("courierNewEntry"));
     pelliton_widgets::pellitonOutlinedStyle(m_newEntry);
-    connect(m_newEntry, &QPushButton::clicked, this, [this] { clearForm(); });
+    connect(m_newEntry, &QPushButton::clicked, this, [self] {
+        if (self)
+            self->m_leave->leave([self] {
+                if (self)
+                    self->clearForm();
+            });
+    });
     m_listButton = new QPushButton(QStringLiteral("Courier Entry List"));
     m_listButton->setObjectName(QStringLiteral("courierOpenList"));
     pelliton_widgets::pellitonFilledStyle(m_listButton, recovery_look::color(look::teal));
@@ -173,6 +239,8 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
         for (const QJsonObject &deal : std::as_const(m_deals)) {
             if (dealKey(deal) == v.toString()) {
                 pickDeal(deal);
+                if (m_leave)
+                    m_leave->markDirty();
                 return;
             }
         }
@@ -275,14 +343,16 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
                 detach(self->submit());
         },
         [self] {
-            if (Navigator *nav = self ? Navigator::of(self) : nullptr)
-                nav->closeRoute(self);
+            if (self && !self->isBusy())
+                self->m_leave->leave();
         });
     m_actions->saveButton()->setObjectName(QStringLiteral("courierSubmit"));
     m_actions->cancelButton()->setObjectName(QStringLiteral("courierCancel"));
     m_page = new PellitonPage(header, {dealCard, m_couriersCard, fillCard}, m_actions);
     m_page->setObjectName(QStringLiteral("courierPage"));
     m_body->addWidget(m_page);
+    m_leave = new LeaveGuard(this);
+    m_leave->watch(m_page);
 
     refresh();
     QTimer::singleShot(0, this, [self] {
@@ -591,11 +661,13 @@ QCoro::Task<> CourierEntryScreen::pickDate()
 {
     QPointer<CourierEntryScreen> self(this);
     const QDate today = date_utils::todayIst();
-    const std::optional<QDate> picked = co_await TrackingDateDialog::pick(
-        this, QStringLiteral("Courier date"), QDate(2000, 1, 1), today,
-        m_courierDate > today ? today : m_courierDate);
-    if (picked && self && m_live->isLive())
+    const std::optional<QDate> picked =
+        co_await TrackingDateDialog::pick(this, QStringLiteral("Courier date"), QDate(2000, 1, 1),
+                                          today, m_courierDate > today ? today : m_courierDate);
+    if (picked && self && m_live->isLive()) {
         setCourierDate(*picked);
+        m_leave->markDirty();
+    }
 }
 
 bool CourierEntryScreen::takeFile(const RecoveryPickedFile &file, qint64 size)
@@ -619,7 +691,8 @@ QCoro::Task<> CourierEntryScreen::chooseFile()
         co_await platform::fileSelector().pickFile(options);
     if (!picked || !self || !m_live->isLive() || isBusy())
         co_return;
-    takeFile(RecoveryPickedFile{picked->name, picked->path, std::nullopt}, picked->size);
+    if (takeFile(RecoveryPickedFile{picked->name, picked->path, std::nullopt}, picked->size))
+        m_leave->markDirty();
 }
 
 void CourierEntryScreen::fill(const QJsonObject &record)
@@ -657,8 +730,9 @@ void CourierEntryScreen::clearForm()
     m_deal.reset();
     m_couriers.reset();
     m_couriersError.reset();
-    m_idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_send->reset();
     blank();
+    m_leave->markClean();
     showForm();
 }
 
@@ -689,23 +763,38 @@ QCoro::Task<> CourierEntryScreen::submit()
     const std::optional<RecoveryPickedFile> file =
         correction && m_storedPod ? std::nullopt : m_file;
     QPointer<CourierEntryScreen> self(this);
-    m_saving = true;
-    showForm();
-    QJsonObject saved;
-    std::optional<QString> failure;
-    try {
-        saved = co_await CourierEntryService::save(file, m_entryId, payload, m_idempotencyKey);
-    } catch (...) {
-        failure = trackingFailureText(std::current_exception());
+    const std::optional<qint64> id = m_entryId;
+    send::SendStep step = [file, id, payload](QString key) {
+        return saveCourierEntry(file, id, payload, key);
+    };
+    send::CheckStep check;
+    if (id) {
+        const qint64 entry = *id;
+        check = [entry, payload] { return reloadCourier(entry, payload); };
+    } else if (const std::optional<qint64> saleId =
+                   integerId(m_deal->value(QStringLiteral("id")))) {
+        const qint64 sale = *saleId;
+        const QString dealCode = courierText(*m_deal, "deal_code");
+        check = [sale, dealCode, payload] { return findSavedCourier(sale, dealCode, payload); };
     }
+    QList<QPair<QString, RecoveryPickedFile>> parts;
+    if (file)
+        parts.append({QStringLiteral("pod"), *file});
+    const QByteArray fingerprint = recovery_send::payloadFingerprint(payload, parts);
+    // A named task: the copies of step and check never stand inside the co_await.
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await sending;
     if (!self || !m_live->isLive())
         co_return;
-    m_saving = false;
-    if (failure) {
-        showForm();
-        co_await showCouldNotSave(*failure);
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
+        co_await showCouldNotSave(outcome.message);
         co_return;
     }
+    if (!outcome.ok())
+        co_return; // not confirmed: the guard has said so; the form stays as typed
+    const QJsonObject saved = outcome.reply;
+    m_leave->markClean();
     if (!correction) {
         clearForm();
     } else {
@@ -785,6 +874,8 @@ QCoro::Task<> CourierEntryScreen::open(qint64 id)
             co_return;
         const QString before = dealKey(m_deal);
         fill(record);
+        m_send->reset(); // another record
+        m_leave->markClean();
         if (dealKey(m_deal) != before)
             m_couriers.reset();
         m_couriersError.reset();
@@ -810,6 +901,9 @@ QCoro::Task<> CourierEntryScreen::openList()
     const QVariant picked = co_await nav->push(tracking_list_routes::courierList);
     bool ok = false;
     const qint64 id = picked.toLongLong(&ok);
-    if (picked.isValid() && ok && self && m_live->isLive())
+    if (!picked.isValid() || !ok || !self || !m_live->isLive())
+        co_return;
+    const bool go = co_await m_leave->confirm();
+    if (go && self && m_live->isLive())
         co_await open(id);
 }

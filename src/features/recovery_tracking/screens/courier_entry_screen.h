@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 class PellitonFormActions;
 class QLabel;
@@ -29,6 +30,10 @@ class RecoveryReadOnly;
 class RecoveryRowsModel;
 class RecoveryTapField;
 class SearchableDropdown;
+
+namespace send {
+class SendGuard;
+}
 
 class CourierEntryScreen : public QWidget
 {
@@ -82,7 +87,7 @@ private:
 
     bool m_loading = true;
     std::optional<QString> m_error;
-    bool m_saving = false;
+    bool m_saving = false; // the send guard's lock, mirrored for the form's drawing
     bool m_opening = false;
     QString m_nextCode;
     QList<QJsonObject> m_deals;
@@ -94,7 +99,8 @@ private:
     std::optional<QJsonObject> m_storedPod;
     std::optional<QList<QJsonObject>> m_couriers;
     std::optional<QString> m_couriersError;
-    QString m_idempotencyKey;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 
     LiveState *m_live = nullptr;
     QWidget *m_appBar = nullptr;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -10,9 +11,12 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
+#include "features/recovery/services/recovery_send.h"
 #include "features/recovery_tracking/models/status_update_values.h"
+#include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/status_update_service.h"
 #include "features/recovery_tracking/widgets/deal_overview_cards.h"
@@ -39,7 +43,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using namespace status_update_values;
@@ -54,9 +57,57 @@ QDate statusToday()
     return date_utils::todayIst();
 }
 
-QString newStatusKey()
+// What the check compares between a sent update and a stored one.
+const QStringList &statusCheckKeys()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    static const QStringList keys{QStringLiteral("entry_date"), QStringLiteral("rta_level_status"),
+                                  QStringLiteral("case_status"), QStringLiteral("update_from_rta"),
+                                  QStringLiteral("client_update")};
+    return keys;
+}
+
+QCoro::Task<send::Outcome> saveStatusUpdate(std::optional<RecoveryPickedFile> file,
+                                            std::optional<qint64> id, QJsonObject payload,
+                                            QString key)
+{
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        // A correction is a PUT of its own record: no key.
+        const QString sentKey = id ? QString() : key;
+        answer = co_await StatusUpdateService::save(file, id, payload, sentKey);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return recovery_send::outcomeOf(failure, trackingFailureText(failure));
+    co_return send::Outcome::done(answer);
+}
+
+// After a new update timed out: the list holds it when an entry of the deal code carries what
+// was sent.
+QCoro::Task<send::CheckResult> findSavedStatusUpdate(QJsonObject payload)
+{
+    const QList<QJsonObject> rows = co_await StatusUpdateService::fetchList();
+    const QString dealCode = text(payload.value(QStringLiteral("deal_code")));
+    for (const QJsonObject &row : rows) {
+        QString rowCode = text(row.value(QStringLiteral("deal_code")));
+        if (rowCode.isEmpty())
+            rowCode = text(
+                row.value(QStringLiteral("deal")).toObject().value(QStringLiteral("deal_code")));
+        if (rowCode == dealCode && recovery_send::holdsPayload(row, payload, statusCheckKeys()))
+            co_return send::CheckResult::found(row);
+    }
+    co_return send::CheckResult::notFound();
+}
+
+// After a correction timed out: the record read again holds what was sent.
+QCoro::Task<send::CheckResult> reloadStatusUpdate(qint64 id, QJsonObject payload)
+{
+    const QJsonObject record = co_await StatusUpdateService::fetch(id);
+    if (recovery_send::holdsPayload(record, payload, statusCheckKeys()))
+        co_return send::CheckResult::found(record);
+    co_return send::CheckResult::notFound();
 }
 
 QLabel *statusDialogLabel(const QString &text, QWidget *parent, const char *objectName = nullptr)
@@ -117,10 +168,18 @@ void restoreStatusFocus(QWidget *root, const StatusFocus &focus)
 } // namespace
 
 PhysicalShareStatusUpdateScreen::PhysicalShareStatusUpdateScreen(Params params, QWidget *parent)
-    : QWidget(parent), m_params(std::move(params)), m_idempotencyKey(newStatusKey())
+    : QWidget(parent), m_params(std::move(params))
 {
     setObjectName(QStringLiteral("physicalShareStatusUpdateScreen"));
     m_live = new LiveState(this, this);
+    m_send =
+        new send::SendGuard(this, {QStringLiteral("the status update"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
+        m_saving = busy;
+        refreshLock();
+    });
+    m_leave = new LeaveGuard(this);
     m_form.entryDate = statusToday();
     m_baseline = m_form;
     m_root = new QVBoxLayout(this);
@@ -165,6 +224,15 @@ bool PhysicalShareStatusUpdateScreen::dealFieldsShown() const
 void PhysicalShareStatusUpdateScreen::markClean()
 {
     m_baseline = m_form;
+    m_leave->markClean();
+}
+
+void PhysicalShareStatusUpdateScreen::syncLeave()
+{
+    if (hasUnsavedValues())
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
 }
 
 // ---- loading
@@ -258,7 +326,7 @@ void PhysicalShareStatusUpdateScreen::pickDeal(const QJsonObject &row)
 {
     m_form.deal = row;
     m_form.carryFrom(row, m_options.defaultCaseStatus, statusToday());
-    m_idempotencyKey = newStatusKey(); // another entry: a resend of the last one keeps its own key
+    m_send->reset(); // another entry
     m_dealRecord.reset();
     m_form.dealFieldsFrom(std::nullopt);
     markClean();
@@ -378,7 +446,7 @@ void PhysicalShareStatusUpdateScreen::clearForm()
     m_dealRecord.reset();
     m_dealLoading = false;
     m_dealError.reset();
-    m_idempotencyKey = newStatusKey();
+    m_send->reset();
     markClean();
     rebuild();
 }
@@ -407,7 +475,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::openList()
 
 QCoro::Task<bool> PhysicalShareStatusUpdateScreen::confirmDrop()
 {
-    co_return co_await recovery_form_widgets::confirmRecoveryDiscard(this);
+    syncLeave();
+    co_return co_await m_leave->confirm();
 }
 
 // ---- pickers
@@ -498,48 +567,39 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
         if (!m_form.file->data.isEmpty())
             file->bytes = m_form.file->data;
     }
-    m_saving = true;
-    refreshLock();
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        const QString key = corrected ? QString() : m_idempotencyKey;
-        const std::optional<qint64> id = m_form.editingId;
-        answer = co_await StatusUpdateService::save(file, id, payload, key);
-    } catch (...) {
-        failure = std::current_exception();
+    const std::optional<qint64> id = m_form.editingId;
+    send::SendStep step = [file, id, payload](QString key) {
+        return saveStatusUpdate(file, id, payload, key);
+    };
+    send::CheckStep check;
+    if (id) {
+        const qint64 editing = *id;
+        check = [editing, payload] { return reloadStatusUpdate(editing, payload); };
+    } else {
+        check = [payload] { return findSavedStatusUpdate(payload); };
     }
+    QList<QPair<QString, RecoveryPickedFile>> parts;
+    if (file)
+        parts.append({QStringLiteral("attachment"), *file});
+    const QByteArray fingerprint = recovery_send::payloadFingerprint(payload, parts);
+    // A named task: the copies of step and check never stand inside the co_await.
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await sending;
     if (!self || !m_live->isLive())
         co_return;
-    m_saving = false;
-    if (failure) {
-        refreshLock();
-        bool timedOut = false;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AppError &e) {
-            timedOut = e.isTimeout();
-        } catch (...) {
-        }
-        if (timedOut) {
-            // The server may have saved it; a new entry sent again keeps its key and is not
-            // saved twice.
-            detach(refreshOptions());
-            const QString title = QStringLiteral("Save not confirmed");
-            const QString message =
-                QStringLiteral("No answer came in time, so the entry may have been "
-                               "saved. Check the list of updates, or send it again: "
-                               "it will not be saved twice.");
-            const QString name = QStringLiteral("saveNotConfirmed");
-            co_await showFailure(title, message, name);
-        } else {
-            const QString title = QStringLiteral("Could not save");
-            const QString message = failureText(failure);
-            const QString name = QStringLiteral("couldNotSave");
-            co_await showFailure(title, message, name);
-        }
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
+        const QString title = QStringLiteral("Could not save");
+        const QString name = QStringLiteral("couldNotSave");
+        co_await showFailure(title, outcome.message, name);
         co_return;
     }
+    if (!outcome.ok()) {
+        // Not confirmed: the guard has said so and checked; the form stays as typed.
+        detach(refreshOptions());
+        co_return;
+    }
+    const QJsonObject answer = outcome.reply;
 
     // What the dialog shows when the server's answer could not be read.
     QJsonObject shown = answer;
@@ -694,6 +754,8 @@ void PhysicalShareStatusUpdateScreen::rebuild()
     m_body = body;
     m_root->addWidget(body, 1);
     body->show();
+    m_leave->watch(body);
+    syncLeave();
     refreshLock();
     if (scroll >= 0) {
         if (auto *area = body->findChild<QScrollArea *>())
@@ -790,8 +852,11 @@ QWidget *PhysicalShareStatusUpdateScreen::buildPage()
         [self] {
             if (!self || self->isLocked())
                 return;
-            if (Navigator *nav = Navigator::of(self); nav && nav->canPop())
-                nav->closeRoute(self, {});
+            self->syncLeave();
+            self->m_leave->leave([self] {
+                if (Navigator *nav = self ? Navigator::of(self) : nullptr; nav && nav->canPop())
+                    nav->closeRoute(self, {});
+            });
         });
     formActions->setObjectName(QStringLiteral("statusFormActions"));
     m_actions = formActions;

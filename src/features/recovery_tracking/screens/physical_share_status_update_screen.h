@@ -18,11 +18,16 @@
 
 #include "core/load_guard.h"
 
+class LeaveGuard;
 class LiveState;
 class PellitonFormActions;
 class PellitonPage;
 class QAbstractButton;
 class QVBoxLayout;
+
+namespace send {
+class SendGuard;
+}
 
 // What the screen is opened with (all optional).
 struct StatusUpdateScreenParams
@@ -77,6 +82,7 @@ private:
     void pickDeal(const QJsonObject &row);
     void clearForm();
     void markClean();
+    void syncLeave();
     void rebuild();
     void refreshLock();
     QString failureText(std::exception_ptr error) const;
@@ -102,11 +108,12 @@ private:
     StatusUpdateOptions m_options;
     StatusUpdateForm m_form;
     StatusUpdateForm m_baseline;
-    QString m_idempotencyKey;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
     bool m_loading = true;
     std::optional<QString> m_loadError;
     bool m_opening = false;
-    bool m_saving = false;
+    bool m_saving = false; // the send guard's lock, mirrored for the page's drawing
     bool m_started = false;
     std::optional<QJsonObject> m_dealRecord;
     bool m_dealLoading = false;

@@ -5,12 +5,14 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/register/parallel.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/recovery_tracking/models/sign_up_list_index.h"
 #include "features/recovery_tracking/models/tracking_failure.h"
@@ -751,6 +753,38 @@ QCoro::Task<> SignUpListScreen::showStatusMenu(QJsonObject row, QPoint at)
     co_return;
 }
 
+namespace {
+
+QCoro::Task<send::Outcome> sendCaseStatus(qint64 saleId, QString dealCode, QString caseStatus)
+{
+    QJsonObject updated;
+    std::exception_ptr failure;
+    try {
+        updated = co_await SignUpListService::setCaseStatus(saleId, dealCode, caseStatus);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return recovery_send::outcomeOf(failure, trackingFailureText(failure));
+    co_return send::Outcome::done(updated);
+}
+
+// After a change timed out: the list read again shows the row with the new case status.
+QCoro::Task<send::CheckResult> findCaseStatus(QString rowKey, QString caseStatus)
+{
+    const QJsonObject answer = co_await SignUpListService::fetch();
+    for (const QJsonObject &row : json::objects(answer.value(QStringLiteral("rows")))) {
+        if (sign_up_rows::rowKey(row) != rowKey)
+            continue;
+        if (valueText(row.value(QStringLiteral("case_status"))) == caseStatus)
+            co_return send::CheckResult::found(row);
+        break;
+    }
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
 QCoro::Task<> SignUpListScreen::changeStatus(QJsonObject row, QString status)
 {
     const std::optional<qint64> id = integerId(row.value(QStringLiteral("id")));
@@ -784,23 +818,34 @@ QCoro::Task<> SignUpListScreen::changeStatus(QJsonObject row, QString status)
     if (!confirmed || !self || !m_live->isLive())
         co_return;
     const QString key = sign_up_rows::rowKey(row);
+    send::SendGuard *&guard = m_rowSends[key];
+    if (!guard)
+        guard = new send::SendGuard(this,
+                                    {QStringLiteral("the case status"), QStringLiteral("changed")});
+    if (guard->isBusy())
+        co_return;
     m_changing.insert(key);
     showRows();
-    try {
-        const QJsonObject updated = co_await SignUpListService::setCaseStatus(*id, code, status);
-        if (!self || !m_live->isLive())
-            co_return;
+    const qint64 saleId = *id;
+    send::SendStep step = [saleId, code, status](QString) {
+        return sendCaseStatus(saleId, code, status);
+    };
+    send::CheckStep check = [key, status] { return findCaseStatus(key, status); };
+    const QJsonObject body{{QStringLiteral("deal_code"), code},
+                           {QStringLiteral("case_status"), status}};
+    const QByteArray fingerprint = send::fingerprint(body);
+    // A named task: the copies of step and check never stand inside the co_await.
+    QCoro::Task<send::Outcome> sending = guard->run(fingerprint, step, check);
+    const send::Outcome outcome = co_await sending;
+    if (!self || !m_live->isLive())
+        co_return;
+    if (outcome.ok()) {
         // The tile counts follow the row; the options only when its client or companies
         // changed.
-        if (m_index->replaceRow(m_index->indexOfKey(key), updated))
+        if (m_index->replaceRow(m_index->indexOfKey(key), outcome.reply))
             fillFilterOptions(FilterItems::of(*m_index));
         app_messages::showSuccessMessage(code + QStringLiteral(" is now ") + label +
                                          QStringLiteral("."));
-    } catch (...) {
-        const QString message = trackingFailureText(std::current_exception());
-        if (!self || !m_live->isLive())
-            co_return;
-        app_messages::showErrorMessage(message);
     }
     m_changing.remove(key);
     showTiles();

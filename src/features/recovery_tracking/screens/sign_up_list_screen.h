@@ -7,6 +7,7 @@
 
 #include "features/recovery_tracking/models/sign_up_list_rows.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
@@ -17,6 +18,10 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+namespace send {
+class SendGuard;
+}
 
 class LiveState;
 class PellitonBox;
@@ -106,6 +111,7 @@ private:
     int m_pageSize = 10;
     int m_page = 0;
     QSet<QString> m_changing;
+    QHash<QString, send::SendGuard *> m_rowSends; // one per row: rows change side by side
 
     LiveState *m_live = nullptr;
     QWidget *m_appBar = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/net/query.h"
+#include "core/net/record_path.h"
 #include "features/recovery/services/ordered_json.h"
 
 #include <QHash>
@@ -112,15 +113,14 @@ QCoro::Task<QJsonObject> AttachDocumentsService::fetchOptions()
 
 QCoro::Task<QJsonObject> AttachDocumentsService::fetch(qint64 id)
 {
-    tracking_http::requireId(id);
-    co_return co_await tracking_http::getObject(
-        kAttachmentsBase + QString::number(id) + QLatin1Char('/'), refuseAttachments);
+    const QString path = net::recordPath(kAttachmentsBase, id, QStringLiteral("/"));
+    co_return co_await tracking_http::getObject(path, refuseAttachments);
 }
 
 QCoro::Task<std::optional<QJsonObject>>
 AttachDocumentsService::fetchLmsDocuments(qint64 saleId, std::optional<QString> dealCode)
 {
-    tracking_http::requireId(saleId);
+    net::requireId(saleId, QStringLiteral("the deal"));
     net::QueryParts query{{QStringLiteral("sale"), QString::number(saleId)}};
     if (dealCode && !dealCode->isEmpty())
         query.append({QStringLiteral("deal_code"), *dealCode});

@@ -1,6 +1,7 @@
 #include "features/recovery_tracking/services/courier_entry_service.h"
 
 #include "core/net/query.h"
+#include "core/net/record_path.h"
 #include "features/recovery_tracking/services/tracking_http.h"
 
 #include <QHash>
@@ -41,9 +42,8 @@ QCoro::Task<QJsonObject> CourierEntryService::fetchOptions()
 
 QCoro::Task<QJsonObject> CourierEntryService::fetch(qint64 id)
 {
-    tracking_http::requireId(id);
-    co_return co_await tracking_http::getObject(
-        kCouriersPath + QString::number(id) + QLatin1Char('/'), refuseCourier);
+    const QString path = net::recordPath(kCouriersPath, id, QStringLiteral("/"));
+    co_return co_await tracking_http::getObject(path, refuseCourier);
 }
 
 QCoro::Task<QList<QJsonObject>> CourierEntryService::fetchList(std::optional<qint64> saleId,

@@ -1,5 +1,6 @@
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 
+#include "core/net/record_path.h"
 #include "features/recovery/services/ordered_json.h"
 #include "features/recovery_tracking/services/tracking_http.h"
 
@@ -35,8 +36,7 @@ QCoro::Task<QJsonObject> SignUpListService::fetch()
 QCoro::Task<QJsonObject> SignUpListService::setCaseStatus(qint64 id, QString dealCode,
                                                           QString caseStatus)
 {
-    tracking_http::requireId(id);
-    const QString path = kSignUpsPath + QString::number(id) + QStringLiteral("/case-status/");
+    const QString path = net::recordPath(kSignUpsPath, id, QStringLiteral("/case-status/"));
     const QJsonObject body{{QStringLiteral("case_status"), caseStatus},
                            {QStringLiteral("deal_code"), dealCode}};
     co_return co_await tracking_http::postJson(path, body, refuseSignUp);

@@ -1,6 +1,7 @@
 #include "features/recovery_tracking/services/status_update_service.h"
 
 #include "core/net/query.h"
+#include "core/net/record_path.h"
 #include "features/recovery_tracking/services/tracking_http.h"
 
 #include <QHash>
@@ -51,20 +52,18 @@ QCoro::Task<QJsonObject> StatusUpdateService::fetchOptions()
 
 QCoro::Task<QJsonObject> StatusUpdateService::fetch(qint64 id)
 {
-    tracking_http::requireId(id);
-    co_return co_await tracking_http::getObject(
-        kStatusUpdatesPath + QString::number(id) + QLatin1Char('/'), refuseStatusUpdate);
+    const QString path = net::recordPath(kStatusUpdatesPath, id, QStringLiteral("/"));
+    co_return co_await tracking_http::getObject(path, refuseStatusUpdate);
 }
 
 QCoro::Task<QJsonObject> StatusUpdateService::fetchDeal(qint64 saleId, QString dealCode)
 {
-    tracking_http::requireId(saleId);
+    const QString base =
+        net::recordPath(kStatusUpdatesPath + QStringLiteral("deals/"), saleId, QStringLiteral("/"));
     net::QueryParts query;
     if (!dealCode.isEmpty())
         query.append({QStringLiteral("deal_code"), dealCode});
-    const QString path = net::withQuery(kStatusUpdatesPath + QStringLiteral("deals/") +
-                                            QString::number(saleId) + QLatin1Char('/'),
-                                        query);
+    const QString path = net::withQuery(base, query);
     co_return co_await tracking_http::getObject(path, refuseStatusUpdate);
 }
 

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/json_background.h"
 #include "core/net/multipart_request.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 #include "core/utils/upload_files.h"
 #include "features/recovery/services/ordered_json.h"
@@ -33,12 +34,6 @@ QString bearerOf(const net::Headers &headers)
 }
 
 } // namespace
-
-void requireId(qint64 id)
-{
-    if (id <= 0)
-        throw AppError(QStringLiteral("Invalid record id (%1): nothing was sent.").arg(id));
-}
 
 QCoro::Task<net::Response> get(QString path, Refusal refuse)
 {
@@ -99,8 +94,7 @@ QCoro::Task<QJsonObject> saveMultipart(QString path, std::optional<qint64> id, Q
                                        TrackingFiles files, TrackingFileLists fileLists,
                                        QString idempotencyKey, Refusal refuse)
 {
-    if (id)
-        requireId(*id);
+    const QString address = id ? net::recordPath(path, *id, QStringLiteral("/")) : path;
     for (const auto &f : std::as_const(files))
         requireUploadable(f.second);
     for (const auto &list : std::as_const(fileLists)) {
@@ -108,7 +102,6 @@ QCoro::Task<QJsonObject> saveMultipart(QString path, std::optional<qint64> id, Q
             requireUploadable(f);
     }
 
-    const QString address = id ? path + QString::number(*id) + QLatin1Char('/') : path;
     MultipartRequest request(id ? QByteArray("PUT") : QByteArray("POST"),
                              QUrl(ApiConfig::api(address)));
     request.addField(QStringLiteral("payload"),

@@ -79,7 +79,4 @@ std::optional<QString> errorOrDetail(const OrderedJson &body);
 QString labelledErrorText(const QByteArray &body, int status,
                           const std::function<QString(const QString &)> &label);
 
-// Ids placed in paths are whole numbers above 0.
-void requireId(qint64 id);
-
 } // namespace tracking_http

@@ -161,8 +161,10 @@ RecoverySubmitButton::RecoverySubmitButton(const QString &labelText, bool busy,
     row->addWidget(m_label);
     row->addStretch(1);
     connect(this, &QPushButton::clicked, this, [this] {
-        if (m_onPressed && !m_busy)
-            m_onPressed();
+        // A copy: the press may replace the handler (a send locks the button) while it runs.
+        const std::function<void()> press = m_onPressed;
+        if (press && !m_busy)
+            press();
     });
     m_busy = busy;
     m_onPressed = std::move(onPressed);

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the recovery desks' sends give the send guard: the end of a save read as an Outcome, and
+// the fingerprints of multipart bodies (text fields, then each file's part, name and size, so a
+// changed or re-picked file is a changed body).
+
+#include "core/send/send_guard.h"
+#include "features/recovery/services/physical_share_sale_service.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+namespace recovery_send {
+
+// The end of a save that threw, shown as text (the screen's own wording of the failure): a
+// time-out is left for the guard to settle, a lost connection or 5xx fails (the same key next
+// time), any other answer with a status is refused, anything else fails.
+send::Outcome outcomeOf(std::exception_ptr error, const QString &text);
+
+// "name|size" of a picked file (size from its bytes, else from the file on disk; -1 unknown).
+QByteArray fileStamp(const RecoveryPickedFile &file);
+
+// The agreement sheet's fields in order and its files by slot.
+QByteArray sheetFingerprint(const RecoverySheetFields &fields, const RecoverySheetFiles &files);
+
+// A JSON payload with files under part names.
+QByteArray
+payloadFingerprint(const QJsonObject &payload,
+                   const QList<QPair<QString, RecoveryPickedFile>> &files,
+                   const QList<QPair<QString, QList<RecoveryPickedFile>>> &fileLists = {});
+
+// Whether record holds payload's value under each of keys, compared as texts (a date-time in the
+// record matches the date sent). A key whose record value is an object is compared by that
+// object's "deal_code", else its "id".
+bool holdsPayload(const QJsonObject &record, const QJsonObject &payload, const QStringList &keys);
+
+} // namespace recovery_send
