@@ -11,9 +11,13 @@
 //         co_return send::Outcome::fromResponse(co_await Service::create(body, key));
 //     };
 //     send::CheckStep check = [this, body]() { return findMeeting(body); };
-//     const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+//     QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+//     const send::Outcome outcome = co_await std::move(sending); // named: see below
 //     if (!self) co_return;
 //     if (outcome.ok()) ...
+//
+// The task is named before it is awaited: GCC 12 destroys some temporaries built inside a
+// co_await expression twice (the copies of step and check among them).
 //
 // Its rules:
 // - From the press until the request (and, after a time-out, its check) has ended, the
