@@ -63,7 +63,8 @@ QCoro::Task<bool> askDiscard(QWidget *near)
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *keep = buttons->addButton(QStringLiteral("Keep editing"), QDialogButtonBox::RejectRole);
+    QPushButton *keep =
+        buttons->addButton(QStringLiteral("Keep editing"), QDialogButtonBox::RejectRole);
     keep->setObjectName(QStringLiteral("leaveGuardKeep"));
     QPushButton *discard =
         buttons->addButton(QStringLiteral("Discard"), QDialogButtonBox::DestructiveRole);
@@ -143,14 +144,26 @@ void LeaveGuard::watch(QWidget *root)
     if (!root)
         return;
     const auto edited = [this] { markDirty(); };
+    // Each control is connected once, however often watch() runs.
+    const QVariant mark = QVariant::fromValue(quintptr(this));
+    const auto fresh = [&mark](QObject *o) {
+        if (o->property("norvaneLeaveGuard") == mark)
+            return false;
+        o->setProperty("norvaneLeaveGuard", mark);
+        return true;
+    };
     for (QLineEdit *e : root->findChildren<QLineEdit *>()) {
+        if (!fresh(e))
+            continue;
         // A drop-down's or spin box's own line edit is watched through its owner.
         if (qobject_cast<QComboBox *>(e->parentWidget()) ||
             qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
             continue;
-        connect(e, &QLineEdit::textEdited, this, edited, Qt::UniqueConnection);
+        connect(e, &QLineEdit::textEdited, this, edited);
     }
     for (QTextEdit *e : root->findChildren<QTextEdit *>()) {
+        if (!fresh(e))
+            continue;
         QTextEdit *edit = e;
         connect(e, &QTextEdit::textChanged, this, [this, edit] {
             if (edit->hasFocus() && !edit->isReadOnly())
@@ -158,6 +171,8 @@ void LeaveGuard::watch(QWidget *root)
         });
     }
     for (QPlainTextEdit *e : root->findChildren<QPlainTextEdit *>()) {
+        if (!fresh(e))
+            continue;
         QPlainTextEdit *edit = e;
         connect(e, &QPlainTextEdit::textChanged, this, [this, edit] {
             if (edit->hasFocus() && !edit->isReadOnly())
@@ -165,11 +180,15 @@ void LeaveGuard::watch(QWidget *root)
         });
     }
     for (QComboBox *c : root->findChildren<QComboBox *>()) {
-        connect(c, &QComboBox::activated, this, edited, Qt::UniqueConnection);
+        if (!fresh(c))
+            continue;
+        connect(c, &QComboBox::activated, this, edited);
         if (c->isEditable() && c->lineEdit())
-            connect(c->lineEdit(), &QLineEdit::textEdited, this, edited, Qt::UniqueConnection);
+            connect(c->lineEdit(), &QLineEdit::textEdited, this, edited);
     }
     for (QAbstractSpinBox *s : root->findChildren<QAbstractSpinBox *>()) {
+        if (!fresh(s))
+            continue;
         QAbstractSpinBox *box = s;
         const auto changed = [this, box] {
             if (box->hasFocus())
@@ -183,14 +202,22 @@ void LeaveGuard::watch(QWidget *root)
             connect(dd, &QDoubleSpinBox::valueChanged, this, changed);
     }
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (!fresh(b))
+            continue;
         if (b->isCheckable())
-            connect(b, &QAbstractButton::clicked, this, edited, Qt::UniqueConnection);
+            connect(b, &QAbstractButton::clicked, this, edited);
     }
 }
 
-void LeaveGuard::markDirty() { setDirty(true); }
+void LeaveGuard::markDirty()
+{
+    setDirty(true);
+}
 
-void LeaveGuard::markClean() { setDirty(false); }
+void LeaveGuard::markClean()
+{
+    setDirty(false);
+}
 
 void LeaveGuard::setDirty(bool dirty)
 {
@@ -292,8 +319,17 @@ void LeaveGuard::guardWindow(QWidget *window)
         window->installEventFilter(new WindowCloseFilter(window));
 }
 
-LeaveGuard::Bypass::Bypass() { ++bypassDepth(); }
+LeaveGuard::Bypass::Bypass()
+{
+    ++bypassDepth();
+}
 
-LeaveGuard::Bypass::~Bypass() { --bypassDepth(); }
+LeaveGuard::Bypass::~Bypass()
+{
+    --bypassDepth();
+}
 
-bool LeaveGuard::bypassed() { return bypassDepth() > 0; }
+bool LeaveGuard::bypassed()
+{
+    return bypassDepth() > 0;
+}

@@ -32,6 +32,9 @@ QCoro::Task<net::Headers> headers();
 // temporaries of a co_await expression badly).
 QCoro::Task<net::Response> send(QByteArray method, QString path);
 QCoro::Task<net::Response> send(QByteArray method, QString path, QByteArray payload);
+// The same for a create: a non-empty idempotencyKey goes as the "Idempotency-Key" header.
+QCoro::Task<net::Response> sendKeyed(QByteArray method, QString path, QByteArray payload,
+                                     QString idempotencyKey);
 inline const QByteArray kGet = QByteArrayLiteral("GET");
 inline const QByteArray kPost = QByteArrayLiteral("POST");
 inline const QByteArray kPut = QByteArrayLiteral("PUT");

@@ -7,4 +7,5 @@ struct WaSendResult
 {
     QString error; // the server's reason; empty when it gave none
     bool ok = false;
+    int status = 0; // the answer's HTTP status
 };
