@@ -3,20 +3,23 @@
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 
+#include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/sheet_host.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_delegate.h"
 
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
 
 using norvane::test::await;
 using norvane::test::child;
@@ -29,6 +32,33 @@ const QString kSend = QStringLiteral("/api/whatsapp/send/");
 QPlainTextEdit *composer(QWidget *pane)
 {
     return child<QPlainTextEdit>(pane, "waComposer");
+}
+
+const QString kSchedule = QStringLiteral("/api/whatsapp/scheduled/");
+
+// Picks "Send this message later" from the pane's menu.
+void pickLater(QWidget *pane)
+{
+    auto *more = child<QMenu>(pane, "waMoreMenu");
+    emit more->aboutToShow();
+    more->actions().last()->trigger();
+}
+
+// The moment the open "when" dialog offers, as the pane will send it.
+QDateTime offeredMoment(QDialog *when)
+{
+    const QTime t = child<QTimeEdit>(when, "waWhenTime")->time();
+    return QDateTime(child<QCalendarWidget>(when, "waWhenDate")->selectedDate(),
+                     QTime(t.hour(), t.minute()));
+}
+
+// Every request since the last clear, as "METHOD path".
+QStringList sentSince(const FakeBackend &backend)
+{
+    QStringList out;
+    for (const RecordedRequest &r : backend.requests())
+        out << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
+    return out;
 }
 
 void typeAndEnter(QWidget *pane, const QString &text, Qt::Key key = Qt::Key_Return,
@@ -51,7 +81,11 @@ class TstWaChatComposer : public QObject
 
 private slots:
     void init() { f.start(); }
-    void cleanup() { f.stop(); }
+    void cleanup()
+    {
+        net::setIdleLimit(net::defaultTimeout);
+        f.stop();
+    }
 
     void enterSendsAndRefreshesWhole()
     {
@@ -206,6 +240,67 @@ private slots:
         for (QAction *a : more->actions())
             items << a->text();
         QCOMPARE(items, menu);
+    }
+
+    // A schedule that times out is not confirmed: the chat's scheduled list is read, and the
+    // text found there counts as scheduled without sending it again.
+    void scheduleTimeoutIsCheckedAgainstTheScheduledList()
+    {
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const QJsonObject flags{{"can_schedule", true}};
+        WhatsAppChatPane *pane = f.open(waThreadJson({}, flags));
+        f.backend->hold("POST", kSchedule);
+        composer(pane)->setPlainText("Call me at 5");
+        pickLater(pane);
+        QDialog *when = norvane::test::waitForDialog("waWhenDialog");
+        QVERIFY(when);
+        const QDateTime at = offeredMoment(when);
+        QJsonObject scheduled = flags;
+        scheduled.insert("scheduled",
+                         QJsonArray{QJsonObject{{"id", 9},
+                                                {"preview", "Call me at 5"},
+                                                {"send_at", at.toUTC().toString(Qt::ISODate)}}});
+        f.backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({}, scheduled)));
+        f.backend->clear();
+        when->accept();
+        QVERIFY(waitUntil([&] { return snackText(pane).startsWith("Scheduled."); }));
+        QVERIFY(composer(pane)->toPlainText().isEmpty());
+        QCOMPARE(sentSince(*f.backend),
+                 (QStringList{"POST " + kSchedule, "GET " + kThread, "GET " + kThread}));
+        QVERIFY(
+            !f.backend->requests("POST", kSchedule).first().header("Idempotency-Key").isEmpty());
+        f.backend->releaseAll();
+    }
+
+    // A second pick while a schedule runs sends nothing; a refusal is shown and keeps the text.
+    void twoPicksScheduleOnceAndRefusalsShow()
+    {
+        WhatsAppChatPane *pane = f.open(waThreadJson({}, {{"can_schedule", true}}));
+        f.backend->onSequence("POST", kSchedule,
+                              {FakeBackend::json(201, QJsonObject{{"id", 9}}),
+                               FakeBackend::json(400, QJsonObject{{"error", "Window closed"}})});
+        f.backend->hold("POST", kSchedule);
+        composer(pane)->setPlainText("Call me at 5");
+        pickLater(pane);
+        QDialog *when = norvane::test::waitForDialog("waWhenDialog");
+        QVERIFY(when);
+        when->accept();
+        QVERIFY(f.backend->waitForHeld("POST", kSchedule, 1));
+        pickLater(pane);
+        QCoreApplication::processEvents();
+        QVERIFY(!norvane::test::openDialog("waWhenDialog"));
+        f.backend->release("POST", kSchedule);
+        QVERIFY(waitUntil([&] { return snackText(pane).startsWith("Scheduled."); }));
+        QCOMPARE(f.backend->requests("POST", kSchedule).size(), 1);
+
+        composer(pane)->setPlainText("Another");
+        pickLater(pane);
+        when = norvane::test::waitForDialog("waWhenDialog");
+        QVERIFY(when);
+        when->accept();
+        QVERIFY(waitUntil([&] { return snackText(pane) == QStringLiteral("Window closed"); }));
+        QCOMPARE(composer(pane)->toPlainText(), QStringLiteral("Another"));
+        QCOMPARE(f.backend->requests("POST", kSchedule).size(), 2);
     }
 
     void scheduleWithEmptyComposerOnlyHints()
