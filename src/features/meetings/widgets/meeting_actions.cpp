@@ -64,21 +64,13 @@ QDialog *cancelDialog()
     return dialog;
 }
 
-// After a time-out: whether the meeting now shows the change (its status among done).
-QCoro::Task<send::CheckResult> meetingReached(qint64 id, QStringList done)
-{
-    const CrmMeeting fresh = co_await CrmMeetingsService::fetchMeeting(id);
-    if (!done.contains(fresh.status))
-        co_return send::CheckResult::notFound();
-    QJsonObject record;
-    record.insert(QStringLiteral("id"), fresh.id);
-    record.insert(QStringLiteral("status"), fresh.status);
-    co_return send::CheckResult::found(record);
-}
-
+// After a time-out: whether the meeting's status is now among done.
 send::CheckStep reached(qint64 id, QStringList done)
 {
-    return [id, done]() { return meetingReached(id, done); };
+    std::function<bool(const QJsonObject &)> matches = [done](const QJsonObject &m) {
+        return done.contains(m.value(QStringLiteral("status")).toString());
+    };
+    return [id, matches]() { return meetings_send::meetingMatches(id, matches); };
 }
 
 QByteArray actionPrint(const char *action, qint64 id, const QJsonObject &extra = {})
@@ -121,7 +113,7 @@ QCoro::Task<bool> CrmMeetingActions::start(QWidget *context, CrmMeeting meeting)
     }
     const QString word = QStringLiteral("Start");
     const bool required = !meeting.isOnline();
-    send::SendGuard *guard = meetings_send::actionGuard(context);
+    send::SendGuard *guard = meetings_send::actionGuard(context, meeting.id);
     if (guard->isBusy())
         co_return false;
     const auto place = co_await captureMeetingLocation(context, word, required);
@@ -154,7 +146,7 @@ QCoro::Task<bool> CrmMeetingActions::complete(QWidget *context, CrmMeeting meeti
     const qint64 id = meeting.id;
     // Kept until the completion has gone through: the next opening shows the same notes.
     CompleteMeetingDialog::keepDraft(id, dialog->draft());
-    send::SendGuard *guard = meetings_send::actionGuard(ctx);
+    send::SendGuard *guard = meetings_send::actionGuard(ctx, id);
     if (guard->isBusy())
         co_return false;
     const QString word = QStringLiteral("Complete");
@@ -196,8 +188,8 @@ QCoro::Task<bool> CrmMeetingActions::cancel(QWidget *context, CrmMeeting meeting
             reason = field->toPlainText().trimmed();
     if (answer != QDialog::Accepted || !ctx)
         co_return false;
-    send::SendGuard *guard = meetings_send::actionGuard(ctx);
     const qint64 id = meeting.id;
+    send::SendGuard *guard = meetings_send::actionGuard(ctx, id);
     send::SendStep step = [id, reason](QString) {
         return meetings_send::outcomeOf(CrmMeetingsService::cancelMeeting(id, reason));
     };

@@ -1,5 +1,6 @@
 #include "features/meetings/widgets/meetings_send.h"
 
+#include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_look.h"
 
 #include "core/app_error.h"
@@ -21,9 +22,9 @@ send::SendGuard *makeGuard(QObject *owner, QWidget *anchor, send::Texts texts)
     return guard;
 }
 
-send::SendGuard *actionGuard(QWidget *context)
+send::SendGuard *actionGuard(QWidget *context, qint64 meetingId)
 {
-    const QString name = QStringLiteral("meetingActionGuard");
+    const QString name = QStringLiteral("meetingActionGuard%1").arg(meetingId);
     if (auto *guard = context->findChild<send::SendGuard *>(name, Qt::FindDirectChildrenOnly))
         return guard;
     send::SendGuard *guard =
@@ -61,6 +62,33 @@ QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<QStringList> task)
     QJsonObject reply;
     reply.insert(QStringLiteral("emailed"), QJsonArray::fromStringList(emailed));
     co_return send::Outcome::done(reply);
+}
+
+QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<int> task)
+{
+    int count = 0;
+    try {
+        count = co_await std::move(task);
+    } catch (const std::exception &e) {
+        co_return failure(e);
+    }
+    QJsonObject reply;
+    reply.insert(QStringLiteral("count"), count);
+    co_return send::Outcome::done(reply);
+}
+
+QCoro::Task<send::CheckResult> meetingMatches(qint64 id,
+                                              std::function<bool(const QJsonObject &)> matches)
+{
+    const CrmMeeting fresh = co_await CrmMeetingsService::fetchMeeting(id);
+    QJsonObject record;
+    record.insert(QStringLiteral("id"), fresh.id);
+    record.insert(QStringLiteral("status"), fresh.status);
+    record.insert(QStringLiteral("campaign"),
+                  fresh.campaign ? QJsonValue(*fresh.campaign) : QJsonValue());
+    if (!matches(record))
+        co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found(record);
 }
 
 } // namespace meetings_send

@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QStringList>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -17,7 +18,7 @@ namespace meetings_send {
 send::SendGuard *makeGuard(QObject *owner, QWidget *anchor, send::Texts texts);
 
 // The guard owned by context (made on first use) for the actions on one meeting.
-send::SendGuard *actionGuard(QWidget *context);
+send::SendGuard *actionGuard(QWidget *context, qint64 meetingId);
 
 // An error as the guard's outcome, with crm_meetings_ui::errorText as its message.
 send::Outcome failure(const std::exception &error);
@@ -26,5 +27,11 @@ send::Outcome failure(const std::exception &error);
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<> task);
 // The same for a call that answers the addresses told; Done's reply holds them as "emailed".
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<QStringList> task);
+// The same for a call that answers a count; Done's reply holds it as "count".
+QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<int> task);
+
+// After a time-out: whether the meeting now reads as matches says.
+QCoro::Task<send::CheckResult> meetingMatches(qint64 id,
+                                              std::function<bool(const QJsonObject &)> matches);
 
 } // namespace meetings_send
