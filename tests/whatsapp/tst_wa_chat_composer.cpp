@@ -265,6 +265,7 @@ private slots:
         when->accept();
         QVERIFY(waitUntil([&] { return snackText(pane).startsWith("Scheduled."); }));
         QVERIFY(composer(pane)->toPlainText().isEmpty());
+        QVERIFY(f.backend->waitForRequests("GET", kThread, 2)); // the check, then the reload
         QCOMPARE(sentSince(*f.backend),
                  (QStringList{"POST " + kSchedule, "GET " + kThread, "GET " + kThread}));
         QVERIFY(

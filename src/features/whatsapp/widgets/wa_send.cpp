@@ -26,6 +26,15 @@ send::SendGuard *makeGuard(QObject *owner, QWidget *anchor, send::Texts texts)
     return guard;
 }
 
+send::SendGuard *guardOn(QWidget *owner, const QString &name, send::Texts texts)
+{
+    if (auto *guard = owner->findChild<send::SendGuard *>(name, Qt::FindDirectChildrenOnly))
+        return guard;
+    send::SendGuard *guard = makeGuard(owner, owner, std::move(texts));
+    guard->setObjectName(name);
+    return guard;
+}
+
 send::Outcome failure(const std::exception &error)
 {
     if (const auto *app = dynamic_cast<const AppError *>(&error))

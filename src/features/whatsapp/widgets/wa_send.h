@@ -14,6 +14,9 @@ namespace wa_send {
 // A guard owned by owner whose texts show as snack bars over anchor's window.
 send::SendGuard *makeGuard(QObject *owner, QWidget *anchor, send::Texts texts);
 
+// The guard named name owned by owner, made on first use like makeGuard.
+send::SendGuard *guardOn(QWidget *owner, const QString &name, send::Texts texts);
+
 // An error as the guard's outcome, with wa_dialog_kit::failureText as its message.
 send::Outcome failure(const std::exception &error);
 
