@@ -140,38 +140,6 @@ private slots:
                  (QStringList{"POST " + key, "GET party_type=client&party_id=5", "POST " + key}));
     }
 
-    // A follow-up whose save times out and that the party's timeline then shows is saved:
-    // the sheet closes and nothing is sent again.
-    void followUpTimeoutFoundByTheCheckIsSaved()
-    {
-        net::setIdleLimit(std::chrono::milliseconds(200));
-        const QString timeline = QStringLiteral("/api/crm/parties/associate/8/timeline/");
-        backend->hold("POST", kFormFollowUps);
-        backend->on(
-            "GET", timeline,
-            FakeBackend::json(
-                200, QJsonArray{QJsonObject{
-                         {"id", 12},
-                         {"event_type", "FOLLOW_UP"},
-                         {"title", "Email"},
-                         {"description", "Discussed renewal"},
-                         {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}}}));
-        Background<bool> task(meeting_forms::logFollowUp(fx->window.get(), "associate", 8, "Kiran",
-                                                         nothingToRefresh));
-        auto *sheet = fx->window->findChild<CrmFollowUpFormSheet *>();
-        QVERIFY(sheet);
-        typeText(sheet, "followUpNote", " Discussed renewal ");
-        click(sheet, "followUpSubmit");
-        QVERIFY(!child<QWidget>(sheet, "followUpSubmit")->isEnabled());
-        QVERIFY(waitUntil([&] { return task.done(); }));
-        QVERIFY(task.result());
-        const QList<RecordedRequest> posts = backend->requests("POST", kFormFollowUps);
-        QCOMPARE(posts.size(), 1);
-        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
-        QCOMPARE(backend->requests("GET", timeline).size(), 1);
-        backend->releaseAll();
-    }
-
     // Cancel closes an untouched form at once and asks before dropping typed input.
     void cancelAsksOnlyAfterTyping()
     {

@@ -73,36 +73,32 @@ QDate followUpToday()
     return date_utils::todayIst();
 }
 
-QCoro::Task<send::Outcome> createFollowUpStep(QJsonObject body, QString key)
+// What a new follow-up sends.
+struct NewFollowUp
 {
-    const auto id = [&body](const char *name) -> std::optional<qint64> {
-        const QJsonValue v = body.value(QLatin1String(name));
-        return v.isUndefined() ? std::nullopt : std::optional<qint64>(v.toInteger());
-    };
-    const std::optional<qint64> clientId = id("client");
-    const std::optional<qint64> associateId = id("associate");
-    const QString channel = body.value(QStringLiteral("channel")).toString();
-    const QString note = body.value(QStringLiteral("note")).toString();
+    QString channel;
+    QString note;
     std::optional<QDate> next;
-    if (body.contains(QStringLiteral("next_followup_date")))
-        next = QDate::fromString(body.value(QStringLiteral("next_followup_date")).toString(),
-                                 Qt::ISODate);
+    std::optional<qint64> clientId;
+    std::optional<qint64> associateId;
+};
+
+QCoro::Task<send::Outcome> createFollowUpStep(NewFollowUp f, QString key)
+{
     try {
-        co_await CrmMeetingsService::createFollowUp(channel, note, next, clientId, associateId,
-                                                    key);
+        co_await CrmMeetingsService::createFollowUp(f.channel, f.note, f.next, f.clientId,
+                                                    f.associateId, key);
     } catch (const std::exception &e) {
         co_return meetings_send::failure(e);
     }
     co_return send::Outcome::done();
 }
 
-// After a time-out: whether the party's timeline now holds this follow-up, logged since sentAt
-// (give or take the clocks' difference).
-QCoro::Task<send::CheckResult> findFollowUp(QString partyType, qint64 partyId, QString note,
-                                            QDateTime sentAt)
+// Whether entries hold this follow-up, logged since sentAt (give or take the clocks'
+// difference). Kept out of the coroutine: GCC 12 mishandles locals around a co_return.
+send::CheckResult followUpAmong(const QList<CrmTimelineEntry> &entries, const QString &note,
+                                const QDateTime &sentAt)
 {
-    const QList<CrmTimelineEntry> entries =
-        co_await CrmMeetingsService::fetchPartyTimeline(partyType, partyId);
     const QDateTime since = sentAt.addSecs(-15 * 60);
     for (const CrmTimelineEntry &e : entries) {
         if (e.eventType != QLatin1String("FOLLOW_UP") || e.description.trimmed() != note)
@@ -111,9 +107,18 @@ QCoro::Task<send::CheckResult> findFollowUp(QString partyType, qint64 partyId, Q
             continue;
         QJsonObject record;
         record.insert(QStringLiteral("id"), e.id);
-        co_return send::CheckResult::found(record);
+        return send::CheckResult::found(record);
     }
-    co_return send::CheckResult::notFound();
+    return send::CheckResult::notFound();
+}
+
+// After a time-out: whether the party's timeline now holds this follow-up.
+QCoro::Task<send::CheckResult> findFollowUp(QString partyType, qint64 partyId, QString note,
+                                            QDateTime sentAt)
+{
+    const QList<CrmTimelineEntry> entries =
+        co_await CrmMeetingsService::fetchPartyTimeline(partyType, partyId);
+    co_return followUpAmong(entries, note, sentAt);
 }
 
 } // namespace
@@ -299,14 +304,21 @@ QCoro::Task<> CrmFollowUpFormSheet::save()
         client ? std::nullopt : std::optional<qint64>(m_partyId);
     const QJsonObject body =
         CrmMeetingsService::followUpBody(m_channel, note, m_next, clientId, associateId);
-    send::SendStep step = [body](QString key) { return createFollowUpStep(body, key); };
+    NewFollowUp followUp;
+    followUp.channel = m_channel;
+    followUp.note = note;
+    followUp.next = m_next;
+    followUp.clientId = clientId;
+    followUp.associateId = associateId;
+    send::SendStep step = [followUp](QString key) { return createFollowUpStep(followUp, key); };
     const QString partyType = m_partyType;
     const qint64 partyId = m_partyId;
     const QDateTime sentAt = QDateTime::currentDateTimeUtc();
     send::CheckStep check = [partyType, partyId, note, sentAt]() {
         return findFollowUp(partyType, partyId, note, sentAt);
     };
-    const send::Outcome outcome = co_await m_send->run(send::fingerprint(body), step, check);
+    QCoro::Task<send::Outcome> running = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(running);
     if (!self || !outcome.ok())
         co_return; // the guard has said why; Save is offered again
     m_leave->markClean();

@@ -73,13 +73,15 @@ QCoro::Task<net::Response> sendKeyed(QByteArray method, QString path, QByteArray
 }
 
 QCoro::Task<net::Response> sendMultipart(QString path, QList<QPair<QString, QString>> fields,
-                                         QList<MultipartFile> files)
+                                         QList<MultipartFile> files, QString idempotencyKey)
 {
     const net::Headers bearer = co_await AuthService::requireAuthHeaders();
     MultipartRequest request("POST", QUrl(url(path)));
     for (auto it = bearer.cbegin(); it != bearer.cend(); ++it)
         if (it.key().compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) != 0)
             request.headers().insert(it.key(), it.value());
+    if (!idempotencyKey.isEmpty())
+        request.headers().insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     request.fields() = std::move(fields);
     request.files() = std::move(files);
     co_return co_await request.send();

@@ -44,7 +44,7 @@ inline const QByteArray kDelete = QByteArrayLiteral("DELETE");
 // A multipart POST to url(path) with the bearer header only, the text fields in order and the
 // file parts.
 QCoro::Task<net::Response> sendMultipart(QString path, QList<QPair<QString, QString>> fields,
-                                         QList<MultipartFile> files);
+                                         QList<MultipartFile> files, QString idempotencyKey = {});
 
 // The answer's body as a JSON object, or none when it is not one.
 std::optional<QJsonObject> objectOf(const net::Response &response);

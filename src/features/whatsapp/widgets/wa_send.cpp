@@ -66,4 +66,15 @@ QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<bool> task, QString failedText)
     co_return send::Outcome::fromStatus(400, failedText);
 }
 
+send::Outcome outcomeOf(const WaSendResult &result, const QString &fallback)
+{
+    if (result.ok)
+        return send::Outcome::done();
+    const QString text = result.error.isEmpty() ? fallback : result.error;
+    if (result.kind != ErrorKind::Other)
+        return send::Outcome::fromStatus(0, text, result.kind);
+    const bool answered = result.status >= 200 && result.status < 300;
+    return send::Outcome::fromStatus(answered ? 400 : result.status, text);
+}
+
 } // namespace wa_send

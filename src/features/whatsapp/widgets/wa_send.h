@@ -5,6 +5,8 @@
 
 #include "core/send/send_guard.h"
 
+#include "features/whatsapp/services/wa_send_result.h"
+
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -24,5 +26,9 @@ send::Outcome failure(const std::exception &error);
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<> task);
 // A call that answers success as true: false is refused with failedText.
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<bool> task, QString failedText);
+
+// A send's result as the guard's outcome: a refusal inside a 2xx answer counts as refused, a
+// time-out or broken connection as such.
+send::Outcome outcomeOf(const WaSendResult &result, const QString &fallback);
 
 } // namespace wa_send
